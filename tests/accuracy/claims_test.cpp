@@ -159,6 +159,13 @@ const std::vector<OwnDatabase>& claim_databases() {
        // each line holds how many units: the units are the lines' total
        "How many units of Oak Table were ordered?\ten\tSELECT sum(l.quantity) FROM order_lines l JOIN products p ON "
        "p.product_id = l.product_id WHERE p.product_name = 'Oak Table'\n"},
+      // prefixed PascalCase names, a staff member's manager in the same table
+      {"staffing",
+       {"CREATE TABLE tblStaff (StaffID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT, Salary REAL, HireDate "
+        "DATE, ManagerID INTEGER REFERENCES tblStaff(StaffID))",
+        "INSERT INTO tblStaff VALUES (1, 'Ada', 'Moss', 5200, '2019-04-01', NULL), (2, 'Ben', 'Hart', 3900, "
+        "'2021-09-15', 1), (3, 'Cleo', 'Diaz', 6100, '2018-01-20', NULL), (4, 'Dan', 'Ng', 3100, '2023-03-03', 3)"},
+       "List the staff hired after 2020.\ten\tSELECT FirstName FROM tblStaff WHERE HireDate >= '2021-01-01'\n"},
   };
   return databases;
 }
@@ -217,6 +224,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // the cheapest record of each group, not the group whose prices are lowest
       {10, "What is the cheapest product in each category?\ten\tSELECT p.product_name FROM products p WHERE "
            "p.unit_price = (SELECT min(q.unit_price) FROM products q WHERE q.category = p.category)\n"},
+      // two records related by the manager, not one compared with itself
+      {11, "List the staff whose manager is Cleo Diaz.\ten\tSELECT s.FirstName FROM tblStaff s JOIN tblStaff m ON "
+           "m.StaffID = s.ManagerID WHERE m.FirstName = 'Cleo' AND m.LastName = 'Diaz'\n"},
       // a part of the name, not the category that stores the same word
       {10, "List the products whose name contains Paint.\ten\tSELECT product_name FROM products WHERE product_name "
            "LIKE '%Paint%'\n"},

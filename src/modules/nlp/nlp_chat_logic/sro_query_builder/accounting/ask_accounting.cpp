@@ -137,6 +137,7 @@ class Accounting {
     judge_by_words();
     judge_out_of();
     judge_column_contains();
+    judge_whose_column_is();
     return std::move(out_);
   }
 
@@ -1396,6 +1397,35 @@ class Accounting {
                });
       });
       if (!matched_as_a_part) add(tokens_[i].text);
+    }
+  }
+
+  // "the staff whose manager is Cleo Diaz": the value is said of the column
+  // the words name, compared with it or through the join it goes by (a key
+  // to another table); compared only with other columns of the record
+  // (its own first and last name) it answers another question.
+  void judge_whose_column_is() {
+    static const std::set<std::string> whose = {"whose", "cuyo", "cuya", "cuyos", "cuyas"};
+    static const std::set<std::string> copulas = {"is", "are", "was", "were", "es", "son", "era", "eran"};
+    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
+      if (!whose.count(tokens_[i].lower)) continue;
+      std::vector<ColumnRef> named;
+      std::size_t k = i + 1;
+      for (; k < tokens_.size() && k <= i + 3 && !copulas.count(tokens_[k].lower); ++k)
+        for (const NamedElement& e : named_by(tokens_[k]))
+          if (!e.column.empty()) named.push_back({e.table, e.column});
+      if (named.empty() || k >= tokens_.size() || !copulas.count(tokens_[k].lower) || k + 1 >= tokens_.size()) continue;
+      const auto said_of = [&](const ColumnRef& column) {
+        return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+          const auto is = [&](const ColumnRef& other) {
+            return same_name(other.column, column.column) && (other.table.empty() || same_name(other.table, column.table));
+          };
+          if (!is_join(c)) return is(c.column);
+          // through a join to another table
+          return (is(c.column) || is(*c.other_column)) && !same_name(c.column.table, c.other_column->table);
+        });
+      };
+      if (std::none_of(named.begin(), named.end(), said_of)) add(tokens_[k - 1].text);
     }
   }
 
