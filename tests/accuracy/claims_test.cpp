@@ -227,6 +227,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // two records related by the manager, not one compared with itself
       {11, "List the staff whose manager is Cleo Diaz.\ten\tSELECT s.FirstName FROM tblStaff s JOIN tblStaff m ON "
            "m.StaffID = s.ManagerID WHERE m.FirstName = 'Cleo' AND m.LastName = 'Diaz'\n"},
+      // a column named in a relative clause restricts the records: shown only, it restricts nothing
+      {11, "List the staff who report to a manager.\ten\tSELECT FirstName FROM tblStaff WHERE ManagerID IS NOT "
+           "NULL\n"},
       // a part of the name, not the category that stores the same word
       {10, "List the products whose name contains Paint.\ten\tSELECT product_name FROM products WHERE product_name "
            "LIKE '%Paint%'\n"},

@@ -138,6 +138,7 @@ class Accounting {
     judge_out_of();
     judge_column_contains();
     judge_whose_column_is();
+    judge_columns_of_a_relative_clause();
     return std::move(out_);
   }
 
@@ -1427,6 +1428,42 @@ class Accounting {
       };
       if (std::none_of(named.begin(), named.end(), said_of)) add(tokens_[k - 1].text);
     }
+  }
+
+  // "the employees who report to a manager": a column named in a relative
+  // clause restricts the records; shown only (not compared, ordered,
+  // grouped, summarised or joined on) it restricts nothing.
+  void judge_columns_of_a_relative_clause() {
+    if (is_spanish(in_.locale)) return;
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      const std::string& w = tokens_[i].lower;
+      if ((w != "who" && w != "that" && w != "which") || i == 0) continue;
+      if (tokens_[i + 1].pos != "VERB" && tokens_[i + 1].pos != "AUX") continue;
+      for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+        const AskToken& t = tokens_[k];
+        if (t.pos == "PUNCT" || t.lower == "and" || t.lower == "or") break;
+        if (t.quoted || in_phrase_[k] || is_function_word(in_.locale, t.lower) || in_compared_literal(t)) continue;
+        const std::vector<NamedElement>& named = named_by(t);
+        if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+          continue;
+        if (std::none_of(named.begin(), named.end(), [&](const NamedElement& e) { return restricts_by(e); }))
+          add(t.text);
+      }
+    }
+  }
+
+  // The statement compares, orders, groups, summarises or joins on the column.
+  bool restricts_by(const NamedElement& e) const {
+    const auto is = [&](const ColumnRef& c) {
+      return same_name(c.column, e.column) && (c.table.empty() || same_name(c.table, e.table));
+    };
+    for (const Comparison& c : r_.comparisons)
+      if (is(c.column) || (c.other_column && is(*c.other_column))) return true;
+    for (const OrderKey& k : r_.order)
+      if (k.column && is(*k.column)) return true;
+    for (const ColumnUse& u : r_.columns)
+      if (is(u.column) && (u.clause == Clause::GroupBy || !u.summaries.empty() || u.joins)) return true;
+    return false;
   }
 
   // "the products that are out of stock", "out of service": a state of the
