@@ -1,5 +1,5 @@
 // Where a text puts words between quotation marks: a value the writer
-// quoted ("the album 'Let There Be Rock'") is a value whatever its words
+// quoted ("the record 'Let There Be Blues'") is a value whatever its words
 // look like, never a request or a clause of its own.
 #pragma once
 

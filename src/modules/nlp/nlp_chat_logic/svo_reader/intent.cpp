@@ -131,7 +131,7 @@ class IntentSplit {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
-      // "the album 'Let There Be Rock'": a quoted value, not a request.
+      // "the record 'Let There Be Blues'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
           !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))
         intent_verbs_.push_back(t);

@@ -63,8 +63,8 @@ std::vector<std::string> rank_title_names(const std::vector<std::string>& names,
 }
 
 // The lowered names a table's own title column can have: the first suffix's
-// word alone ("name"), or after the table's name or its singular ("shop_name",
-// "shopname", "depot_name" of depots).
+// word alone ("name"), or after the table's name or its singular ("depot_name"
+// or "depotname" of a table depot or depots).
 std::vector<std::string> own_title_names(std::string_view table_name, const MainAttributeOptions& options) {
   if (options.preferred_model_field__names_suffixes.empty()) return {};
   const std::string word = suffix_word(ascii_lower(options.preferred_model_field__names_suffixes.front()));

@@ -47,9 +47,9 @@ struct MainAttributeOptions {
 std::vector<std::string> obtain_model_main_attribute_names(const hostkit::Model* model,
                                                            const MainAttributeOptions& options = {});
 // Title columns of a reflected table, given its column names in table order.
-// The table's own name column ("Name", "shop_name") comes before the other
-// names: in a shop with "Name" and "Manager_name", the manager's name does not
-// title the shop. Nobody chose a reflected table's columns for titles, so the
+// The table's own name column ("Name", "depot_name") comes before the other
+// names: in a depot with "Name" and "Keeper_name", the keeper's name does not
+// title the depot. Nobody chose a reflected table's columns for titles, so the
 // suffix order alone would often pick another thing's name.
 std::vector<std::string> obtain_table_main_attribute_names(std::string_view table_name,
                                                            const std::vector<std::string>& column_names,

@@ -89,7 +89,7 @@ class Lexicon {
 
 // Lower case, accents removed, every run of characters that are neither
 // letters nor digits one blank, trimmed: "París" -> "paris", "R&D/QA" ->
-// "r d qa", "Google Inc." -> "google inc".
+// "r d qa", "Acme Corp." -> "acme corp".
 std::string folded(std::string_view text);
 
 // The plural forms a Spanish noun or adjective may take ("camión" ->

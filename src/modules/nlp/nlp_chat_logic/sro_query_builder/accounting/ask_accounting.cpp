@@ -252,8 +252,9 @@ class Accounting {
 
   // "how many trucks are there?" of a column Number_trucks, summed: each
   // row holds how many, and their total is the count asked for; "how many
-  // staff does each museum have?" of a column Num_of_Staff shown per museum
-  // (grouped by the museum's key, one value per group): the count of each.
+  // guards does each gallery have?" of a column Num_of_Guards shown per
+  // gallery (grouped by the gallery's key, one value per group): the count of
+  // each.
   bool sums_the_counted_column(const DemandPhrase& p) const {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
@@ -718,7 +719,7 @@ class Accounting {
   // ---- the other words
 
   // The forms a word of the ask may take in the statement: as written, in
-  // the singular ("files" of 'MPEG audio file') and, for a Spanish ask, in
+  // the singular ("files" of 'PDF report file') and, for a Spanish ask, in
   // English ("Brasil" of 'Brazil', "clientes" of a record found as
   // "customer").
   std::vector<std::string> forms(const AskToken& t) const {
@@ -904,7 +905,7 @@ class Accounting {
     });
   }
 
-  // "a flight with source depot AHD": the word names the column a join
+  // "a flight with source depot LYS": the word names the column a join
   // goes by, of two tables related in several ways.
   bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
     if (!in_.links_between) return false;
@@ -931,7 +932,7 @@ class Accounting {
             t.pos == "DET" || t.pos == "ADV");
   }
 
-  // "the employees who report to Nancy": the verb of a relative clause says
+  // "the clerks who report to Ana Ruiz": the verb of a relative clause says
   // something of the records, it asks for nothing.
   bool follows_a_relative_pronoun(std::size_t i) const {
     static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
@@ -1079,7 +1080,7 @@ class Accounting {
   // them.
   static bool names_only_through_its_lemma(const AskToken& t, const std::vector<NamedElement>& elements) {
     const std::string written = lexicon::folded(t.text);
-    // "employees who report to ..." of a column ReportsTo: the verb as
+    // "clerks who report to ..." of a column reports_to: the verb as
     // written, in its third person, is the column's word.
     std::vector<std::string> forms{written, lexicon::english_regular_plural(written)};
     for (std::string& form : lexicon::english_singular_candidates(written)) forms.push_back(std::move(form));
@@ -1350,7 +1351,7 @@ class Accounting {
   // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
   // rows ordered by the names shown answer nothing of "in descending order of
   // weight" (their order only looks right where no limit keeps the first rows).
-  // "the battles won by the Bulgarians": a "by" before words that name the
+  // "the matches won by the visitors": a "by" before words that name the
   // schema orders, groups, or names the doer a condition compares; a
   // statement that does none of these leaves it unexplained.
   void judge_by_words() {
@@ -1430,7 +1431,7 @@ class Accounting {
     }
   }
 
-  // "the employees who report to a manager": a column named in a relative
+  // "the staff who report to a manager": a column named in a relative
   // clause restricts the records; shown only (not compared, ordered,
   // grouped, summarised or joined on) it restricts nothing.
   void judge_columns_of_a_relative_clause() {
@@ -1809,7 +1810,7 @@ class Accounting {
     return !py_text::has_letter_or_digit(t.text) || coordinating.count(t.lower) > 0;
   }
 
-  // "from CVO but not from APG" asks for the records with the one and
+  // "from Lyon but not from Porto" asks for the records with the one and
   // without the other: a value of a column or the negation of another of
   // it, either of which will do, answers another question, unless the ask
   // says "or".

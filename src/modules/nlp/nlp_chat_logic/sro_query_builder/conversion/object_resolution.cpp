@@ -517,7 +517,7 @@ std::optional<std::string> leading_limit_word(const ConversionRun& run) {
   return std::nullopt;
 }
 
-// "the battles won by the Bulgarians": "by" leads the doer of a verb in the
+// "the matches won by the visitors": "by" leads the doer of a verb in the
 // passive, no order, unless that verb orders or groups ("sorted by age").
 bool leads_the_doer_of_a_passive(const ConversionRun& run, std::size_t seq) {
   const langpipe::Token* term = object_token_at(*run.SVO_sub_sentence, seq);

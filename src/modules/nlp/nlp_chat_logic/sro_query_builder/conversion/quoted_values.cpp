@@ -1,8 +1,7 @@
 // A value the ask puts between quotation marks is compared with a column of
-// text, whatever the parse made of it: "whose home city is not 'Little Lever'",
-// "whose names are not 'Jessie Alloway'", "the bulgarian commander is not
-// 'Boril'", "whose names contain the substring 'Al'", "cuyo nombre no es
-// 'Ana'".
+// text, whatever the parse made of it: "whose home port is not 'Old Quay'",
+// "whose names are not 'Ines Roux'", "the head keeper is not 'Olaf'",
+// "whose names contain the substring 'Al'", "cuyo nombre no es 'Ana'".
 //
 // The column is the one the words right before the value name (past the
 // words that link them: "is", "are", "named", "equal to"); else, for a value
@@ -18,7 +17,7 @@
 // parts.
 //
 // Each value becomes one condition group on the column's record ("not",
-// "Boril"), and its words leave the groups of the other records, where they
+// "Olaf"), and its words leave the groups of the other records, where they
 // would be compared with other columns or with the records themselves.
 #include <algorithm>
 #include <set>
@@ -392,8 +391,8 @@ ModifierItem copied(const ModifierItem& item) {
   return ModifierItem(std::move(group));
 }
 
-// "the album 'Let There Be Rock'": a word of the quoted value found a record
-// of its own too ("Rock", a genre). Its words now belong to the value: an
+// "the record 'Let There Be Blues'": a word of the quoted value found a
+// record of its own too ("Blues", a style). Its words now belong to the value: an
 // object record whose words were all of it, that no word outside the quotes
 // names and that no value is compared on, is no part of the ask, and it goes
 // with its attributes and the relations that join it.
