@@ -70,11 +70,12 @@ std::string py_list_of_texts(const std::vector<std::string>& texts) {
 // The state of one split: the parse, its intent verbs and the lead-in test.
 class IntentSplit {
  public:
-  IntentSplit(const langpipe::Doc& doc, LeadInTest is_lead_in, LeadInTest names_the_answer)
+  IntentSplit(const langpipe::Doc& doc, LeadInTest is_lead_in, LeadInTest names_the_answer,
+              std::vector<std::pair<std::size_t, std::size_t>> quoted)
       : doc_(doc),
         is_lead_in_(std::move(is_lead_in)),
         names_the_answer_(std::move(names_the_answer)),
-        quoted_(quoted_text::quoted_spans(doc.text())) {}
+        quoted_(std::move(quoted)) {}
 
   std::optional<Token> object_of(const Token& verb) const {
     for (const auto& c : verb.children())
@@ -403,7 +404,8 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
   if (!first_intent_verb) return {sentence_text};
   // "How many gigs does the venue 'Let It Rock' have?": the tagger took a
   // word of the quoted value for the request's verb; nothing to split by.
-  if (quoted_text::inside(quoted_text::quoted_spans(doc->text()), first_intent_verb->idx())) return {sentence_text};
+  std::vector<std::pair<std::size_t, std::size_t>> quoted = quoted_text::quoted_spans(doc->text());
+  if (quoted_text::inside(quoted, first_intent_verb->idx())) return {sentence_text};
   // The words of the vocabulary for an answer already given ("results",
   // "resultados").
   LeadInTest names_the_answer = [&](const Token& t) {
@@ -418,7 +420,7 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
     }
     return false;
   };
-  IntentSplit split(*doc, is_lead_in, names_the_answer);
+  IntentSplit split(*doc, is_lead_in, names_the_answer, std::move(quoted));
   auto sentences = split.split(*root, *first_intent_verb);
   if (sentences.empty()) return {sentence_text};
   hostkit::pn_log(1,

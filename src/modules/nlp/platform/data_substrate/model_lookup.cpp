@@ -28,10 +28,11 @@ std::string suffix_word(const std::string& suffix) {
 }
 
 // Prioritised names (the owner's own names given, then by suffix, then in
-// order), then the rest, cut to the maximum. The suffixes as written first; then, for names written in
-// another letter case ("Name", "CustomerName", "DEPOT_NAME"), the suffix in
-// any case, a name that is the suffix's word alone before the longer ones
-// ("Name" titles a performer, "Festival_Name" names something else of the record).
+// order), then the rest, cut to the maximum. The suffixes as written first;
+// then, for names written in another letter case ("Name", "CustomerName",
+// "DEPOT_NAME"), the suffix in any case, a name that is the suffix's word
+// alone before the longer ones ("Name" titles a performer, "Festival_Name"
+// names something else of the record).
 std::vector<std::string> rank_title_names(const std::vector<std::string>& names, const MainAttributeOptions& options,
                                           const std::vector<std::string>& own_names = {}) {
   std::vector<std::string> ranked;

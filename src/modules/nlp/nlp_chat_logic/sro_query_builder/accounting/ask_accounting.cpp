@@ -261,8 +261,7 @@ class Accounting {
     for (const NamedElement& e : named_by(tokens_[*noun])) {
       if (e.column.empty() || !named_as_a_number_of_things(e)) continue;
       if (summarised_by(e, "sum")) return true;
-      if (groups_records_of(e.table) && groups_by_the_key_of(e.table) &&
-          (summarised_by(e, "max") || summarised_by(e, "min")))
+      if (groups_by_the_key_of(e.table) && (summarised_by(e, "max") || summarised_by(e, "min")))
         return true;
     }
     return false;
@@ -388,10 +387,21 @@ class Accounting {
     return out;
   }
 
-  static bool is_measure(const std::vector<NamedElement>& measures, const ColumnRef& column) {
-    return std::any_of(measures.begin(), measures.end(), [&](const NamedElement& e) {
-      return same_name(e.column, column.column) && (column.table.empty() || same_name(e.table, column.table));
+  // The statement's column is the named one (a column written without its
+  // table stands for any table's).
+  static bool is_element(const NamedElement& e, const ColumnRef& column) {
+    return same_name(e.column, column.column) && (column.table.empty() || same_name(e.table, column.table));
+  }
+
+  // A condition (no join) compares the column, or for a table any of its columns.
+  bool compares_element(const NamedElement& e) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && same_name(c.column.table, e.table) && (e.column.empty() || same_name(c.column.column, e.column));
     });
+  }
+
+  static bool is_measure(const std::vector<NamedElement>& measures, const ColumnRef& column) {
+    return std::any_of(measures.begin(), measures.end(), [&](const NamedElement& e) { return is_element(e, column); });
   }
 
   // An extreme of the measure: ordered by it, or its MAX/MIN (`function`;
@@ -1344,13 +1354,6 @@ class Accounting {
     }
   }
 
-  // "in descending order of weight", "ordered by ascending price": the words after
-  // an order phrase and its "by" or "of", up to the next comma or "and", name
-  // what the rows are ordered by. Where one of them names a column, the
-  // order must be by a column they name, as its first key unless a limit
-  // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
-  // rows ordered by the names shown answer nothing of "in descending order of
-  // weight" (their order only looks right where no limit keeps the first rows).
   // "the matches won by the visitors": a "by" before words that name the
   // schema orders, groups, or names the doer a condition compares; a
   // statement that does none of these leaves it unexplained.
@@ -1371,10 +1374,7 @@ class Accounting {
         if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
         for (const NamedElement& e : named_by(t)) {
           names = true;
-          compared = compared || std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-                       return !is_join(c) && same_name(c.column.table, e.table) &&
-                              (e.column.empty() || same_name(c.column.column, e.column));
-                     });
+          compared = compared || compares_element(e);
         }
       }
       if (names && !compared) add(by.text);
@@ -1394,8 +1394,7 @@ class Accounting {
       if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); })) continue;
       const bool matched_as_a_part = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
         return c.pattern && std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
-                 return !e.column.empty() && same_name(c.column.column, e.column) &&
-                        (c.column.table.empty() || same_name(c.column.table, e.table));
+                 return !e.column.empty() && is_element(e, c.column);
                });
       });
       if (!matched_as_a_part) add(tokens_[i].text);
@@ -1411,20 +1410,18 @@ class Accounting {
     static const std::set<std::string> copulas = {"is", "are", "was", "were", "es", "son", "era", "eran"};
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       if (!whose.count(tokens_[i].lower)) continue;
-      std::vector<ColumnRef> named;
+      std::vector<NamedElement> named;
       std::size_t k = i + 1;
       for (; k < tokens_.size() && k <= i + 3 && !copulas.count(tokens_[k].lower); ++k)
         for (const NamedElement& e : named_by(tokens_[k]))
-          if (!e.column.empty()) named.push_back({e.table, e.column});
+          if (!e.column.empty()) named.push_back(e);
       if (named.empty() || k >= tokens_.size() || !copulas.count(tokens_[k].lower) || k + 1 >= tokens_.size()) continue;
-      const auto said_of = [&](const ColumnRef& column) {
+      const auto said_of = [&](const NamedElement& e) {
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-          const auto is = [&](const ColumnRef& other) {
-            return same_name(other.column, column.column) && (other.table.empty() || same_name(other.table, column.table));
-          };
-          if (!is_join(c)) return is(c.column);
+          if (!is_join(c)) return is_element(e, c.column);
           // through a join to another table
-          return (is(c.column) || is(*c.other_column)) && !same_name(c.column.table, c.other_column->table);
+          return (is_element(e, c.column) || is_element(e, *c.other_column)) &&
+                 !same_name(c.column.table, c.other_column->table);
         });
       };
       if (std::none_of(named.begin(), named.end(), said_of)) add(tokens_[k - 1].text);
@@ -1455,15 +1452,12 @@ class Accounting {
 
   // The statement compares, orders, groups, summarises or joins on the column.
   bool restricts_by(const NamedElement& e) const {
-    const auto is = [&](const ColumnRef& c) {
-      return same_name(c.column, e.column) && (c.table.empty() || same_name(c.table, e.table));
-    };
     for (const Comparison& c : r_.comparisons)
-      if (is(c.column) || (c.other_column && is(*c.other_column))) return true;
+      if (is_element(e, c.column) || (c.other_column && is_element(e, *c.other_column))) return true;
     for (const OrderKey& k : r_.order)
-      if (k.column && is(*k.column)) return true;
+      if (k.column && is_element(e, *k.column)) return true;
     for (const ColumnUse& u : r_.columns)
-      if (is(u.column) && (u.clause == Clause::GroupBy || !u.summaries.empty() || u.joins)) return true;
+      if (is_element(e, u.column) && (u.clause == Clause::GroupBy || !u.summaries.empty() || u.joins)) return true;
     return false;
   }
 
@@ -1476,18 +1470,21 @@ class Accounting {
         const AskToken& t = tokens_[k];
         if (is_function_word(in_.locale, t.lower)) continue;
         const std::vector<NamedElement>& named = named_by(t);
-        const bool compared = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
-          return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-            return !is_join(c) && same_name(c.column.table, e.table) &&
-                   (e.column.empty() || same_name(c.column.column, e.column));
-          });
-        });
+        const bool compared =
+            std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return compares_element(e); });
         if (!named.empty() && !compared) add(tokens_[i].text + " " + tokens_[i + 1].text);
         break;
       }
     }
   }
 
+  // "in descending order of weight", "ordered by ascending price": the words after
+  // an order phrase and its "by" or "of", up to the next comma or "and", name
+  // what the rows are ordered by. Where one of them names a column, the
+  // order must be by a column they name, as its first key unless a limit
+  // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
+  // rows ordered by the names shown answer nothing of "in descending order of
+  // weight" (their order only looks right where no limit keeps the first rows).
   void judge_the_column_ordered_by() {
     std::vector<ColumnRef> keys;
     for (const OrderKey& k : r_.order) {
