@@ -247,4 +247,45 @@ TEST(AskScoring, ReadsTheDifficultyOfAsks) {
   EXPECT_EQ(levels, (std::map<std::string, std::string>{{"How many rows?", "easy"}, {"List them by name.", "hard"}}));
 }
 
+// A folder of asks files whose databases are links left as files holding
+// the target's path, with a check part named in the README of the folder
+// above: the links lead to the databases, the check part is read from the
+// README, and a worker's scored asks come back as they were.
+TEST(AskScoring, FindsLinkedDatabasesTheCheckPartAndReadsWorkersBack) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  std::filesystem::create_directories(dir.path() / "reworded");
+  std::ofstream(dir.path() / "base" / "alpha.sqlite") << "SQLite format 3" << std::string(100, '\0');
+  std::ofstream(dir.path() / "reworded" / "alpha.sqlite") << "../base/alpha.sqlite";
+  std::ofstream(dir.path() / "reworded" / "alpha.tsv") << "How many rows?\ten\tSELECT 1\n";
+  std::ofstream(dir.path() / "reworded" / "beta.sqlite") << "../base/missing.sqlite";
+  std::ofstream(dir.path() / "reworded" / "beta.tsv") << "How many rows?\ten\tSELECT 1\n";
+  std::ofstream(dir.path() / "README.md") << "Two sets. Its **check part** is the 2 databases `beta`,\n`gamma` "
+                                             "(9 questions): measure it. Not `alpha`.\n";
+  const auto sets = aa::ask_sets_in(dir.path() / "reworded");
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].reference_sqlite, (dir.path() / "base" / "alpha.sqlite").lexically_normal());
+  // A link that leads nowhere is left as the file it is (and fails as such).
+  EXPECT_EQ(sets[1].reference_sqlite, dir.path() / "reworded" / "beta.sqlite");
+  EXPECT_EQ(aa::check_part_in(dir.path() / "reworded"), (std::vector<std::string>{"beta", "gamma"}));
+  EXPECT_TRUE(aa::check_part_in(dir.path() / "base" / "none").empty());
+
+  aa::ScoredAsk a{{"¿Cuántas filas?", "es", "SELECT 1", 4}};
+  a.claimed = true;
+  a.why = "2 rows, the gold has 1";
+  a.sql = "SELECT 1, 2";
+  a.level = "easy";
+  a.unread = {"filas"};
+  a.match = 92.5;
+  const aa::Score back = aa::score_of_json(aa::scored_asks_json({a}));
+  ASSERT_EQ(back.asks.size(), 1u);
+  EXPECT_EQ(back.asks[0].ask.ask, a.ask.ask);
+  EXPECT_EQ(back.asks[0].ask.line, 4);
+  EXPECT_EQ(back.asks[0].outcome(), aa::Outcome::ClaimedWrong);
+  EXPECT_EQ(back.asks[0].unread, a.unread);
+  EXPECT_EQ(back.asks[0].match, 92.5);
+  EXPECT_EQ(back.by_band.at("90-99").claimed_wrong, 1);
+  EXPECT_EQ(back.by_level.at("easy").claimed_wrong, 1);
+}
+
 }  // namespace

@@ -9,7 +9,9 @@
 // number of operators with more than 1 trip").
 #include <gtest/gtest.h>
 
+#include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "own_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"
@@ -71,5 +73,34 @@ const std::vector<OwnDatabase>& count_clause_databases() {
 class CountClauses : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(CountClauses, count_clause_databases())
+
+// A counted noun tried among the groups of a listed column and not kept
+// leaves the sentence as it was. It used to stay among the sentence's
+// records and be tried again in turn, so that the ask below never finished
+// (minutes of CPU on a schema of three tables).
+TEST_F(CountClauses, ACountTriedAndNotKeptEndsTheReading) {
+  namespace answerer = zembrota::ask_answerer;
+  const auto file = dir_.path() / "rooms.sqlite";
+  const std::string url = "sqlite:///" + file.string();
+  own_database::run_statements(
+      url, {"CREATE TABLE course (course_code TEXT PRIMARY KEY, course_title TEXT)",
+            "CREATE TABLE tutor (tutor_no INTEGER PRIMARY KEY, tutor_name TEXT)",
+            "CREATE TABLE session (session_code TEXT PRIMARY KEY, course_code TEXT REFERENCES course(course_code), "
+            "tutor_no INTEGER REFERENCES tutor(tutor_no), session_room TEXT)",
+            "INSERT INTO course VALUES ('C1', 'Knots'), ('C2', 'Sails')",
+            "INSERT INTO tutor VALUES (1, 'Ann'), (2, 'Bo')",
+            "INSERT INTO session VALUES ('S1', 'C1', 1, 'R10'), ('S2', 'C1', 2, 'R10'), ('S3', 'C2', 1, 'R11'), "
+            "('S4', 'C2', 2, 'R12'), ('S5', 'C1', 1, 'R12')"});
+  hostkit::demo::register_demo_models();
+  answerer::NativeAskOptions options{.locale = "en"};
+  options.connector = zembrota::sro_query_builder::transient_connector_for_url(url, "rooms");
+  options.only_this_connector = true;
+  const auto answer = answerer::answer_ask_natively(
+      "For each session room with at least 2 sessions, how many sessions are held?", options);
+  ASSERT_FALSE(answer.error) << *answer.error;
+  ASSERT_FALSE(answer.sentences.empty());
+  // Not read as the count compared per room: it may not be claimed.
+  EXPECT_FALSE(answer.sentences.back().claimed) << answer.sentences.back().sql;
+}
 
 }  // namespace

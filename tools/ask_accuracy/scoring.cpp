@@ -1,5 +1,7 @@
 #include "scoring.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -161,6 +163,21 @@ std::vector<AskCase> read_ask_file(const std::filesystem::path& tsv) {
   return out;
 }
 
+// A database file that only holds the path of another, as a link is left
+// where links could not be made (a checkout or copy without symbolic
+// links): the file it names. Any other file is itself.
+std::filesystem::path followed_link(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0 || size > 4096) return file;
+  std::ifstream in(file, std::ios::binary);
+  std::string target((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!target.empty() && (target.back() == '\n' || target.back() == '\r')) target.pop_back();
+  if (target.empty() || target.find('\0') != std::string::npos || target.rfind("SQLite format", 0) == 0) return file;
+  const std::filesystem::path named = file.parent_path() / target;
+  return std::filesystem::is_regular_file(named, ec) ? named.lexically_normal() : file;
+}
+
 std::vector<AskSet> ask_sets_in(const std::filesystem::path& folder) {
   std::vector<AskSet> out;
   std::error_code ec;
@@ -168,7 +185,9 @@ std::vector<AskSet> ask_sets_in(const std::filesystem::path& folder) {
     if (entry.path().extension() != ".tsv") continue;
     AskSet set{entry.path().stem().string(), entry.path(), entry.path()};
     set.reference_sqlite.replace_extension(".sqlite");
-    if (std::filesystem::exists(set.reference_sqlite)) out.push_back(std::move(set));
+    if (!std::filesystem::exists(set.reference_sqlite)) continue;
+    set.reference_sqlite = followed_link(set.reference_sqlite);
+    out.push_back(std::move(set));
   }
   if (ec) throw std::runtime_error("cannot list " + folder.string() + ": " + ec.message());
   std::sort(out.begin(), out.end(), [](const AskSet& a, const AskSet& b) { return a.name < b.name; });
@@ -257,7 +276,72 @@ Score& Score::operator+=(const Score& other) {
   asks.insert(asks.end(), other.asks.begin(), other.asks.end());
   for (const auto& [lang, tally] : other.by_lang) by_lang[lang] += tally;
   for (const auto& [level, tally] : other.by_level) by_level[level] += tally;
+  for (const auto& [band, tally] : other.by_band) by_band[band] += tally;
   return *this;
+}
+
+void Score::add(ScoredAsk scored) {
+  by_lang[scored.ask.lang].add(scored.outcome());
+  if (!scored.level.empty()) by_level[scored.level].add(scored.outcome());
+  by_band[match_band(scored.match)].add(scored.outcome());
+  asks.push_back(std::move(scored));
+}
+
+std::string match_band(double match) {
+  if (match >= 100) return "100+";
+  if (match >= 90) return "90-99";
+  if (match >= 80) return "80-89";
+  if (match >= 70) return "70-79";
+  if (match >= 50) return "50-69";
+  if (match > 0) return "1-49";
+  return "0";
+}
+
+std::string scored_asks_json(const std::vector<ScoredAsk>& asks) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const ScoredAsk& a : asks)
+    out.push_back({{"ask", a.ask.ask}, {"lang", a.ask.lang}, {"gold_sql", a.ask.gold_sql}, {"line", a.ask.line},
+                   {"passed", a.passed}, {"claimed", a.claimed}, {"why", a.why}, {"sql", a.sql},
+                   {"level", a.level}, {"unread", a.unread}, {"match", a.match}});
+  // Replaced, not refused: an ask or a statement in other bytes than UTF-8
+  // still reaches the report.
+  return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Score score_of_json(const std::string& text) {
+  Score score;
+  for (const nlohmann::json& a : nlohmann::json::parse(text)) {
+    ScoredAsk scored{{a.at("ask").get<std::string>(), a.at("lang").get<std::string>(),
+                      a.at("gold_sql").get<std::string>(), a.at("line").get<int>()}};
+    scored.passed = a.at("passed").get<bool>();
+    scored.claimed = a.at("claimed").get<bool>();
+    scored.why = a.at("why").get<std::string>();
+    scored.sql = a.at("sql").get<std::string>();
+    scored.level = a.at("level").get<std::string>();
+    scored.unread = a.at("unread").get<std::vector<std::string>>();
+    scored.match = a.at("match").get<double>();
+    score.add(std::move(scored));
+  }
+  return score;
+}
+
+std::vector<std::string> check_part_in(const std::filesystem::path& folder) {
+  // The folder's own README, or the one of the folder that holds it.
+  std::string text;
+  std::size_t start = std::string::npos;
+  for (const auto& readme : {folder / "README.md", std::filesystem::absolute(folder).parent_path() / "README.md"}) {
+    std::ifstream in(readme, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    start = text.find("**check part**");
+    if (start != std::string::npos) break;
+  }
+  if (start == std::string::npos) return {};
+  const std::size_t end = text.find(')', start);
+  static const std::regex name("`([A-Za-z0-9_]+)`");
+  std::vector<std::string> names;
+  const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (std::sregex_iterator it(part.begin(), part.end(), name), stop; it != stop; ++it) names.push_back((*it)[1]);
+  return names;
 }
 
 std::map<std::string, std::string> ask_levels_in(const std::filesystem::path& folder) {
@@ -284,7 +368,9 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
   hostkit::demo::register_demo_models();  // as `zembrota ask` does before answering
   const std::string reference_url = "sqlite:///" + std::filesystem::absolute(set.reference_sqlite).string();
   const std::string ask_url = options.ask_database_url.value_or(reference_url);
-  auto reference = hostkit::db::Engine(hostkit::db::Url::parse(reference_url)).connect();
+  // The reference is read, never written: no journal mode is switched and
+  // no file is left beside it.
+  auto reference = hostkit::db::Engine(hostkit::db::Url::parse(reference_url + "?mode=ro")).connect();
   Score score;
   for (const AskCase& ask : read_ask_file(set.tsv)) {
     if (options.only_lang && ask.lang != *options.only_lang) continue;
@@ -304,6 +390,7 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
         const auto& last = answer.sentences.back();
         scored.sql = one_line(last.sql);
         scored.unread = last.unused_words;
+        scored.match = last.match_probability;
         // As `zembrota ask` exits 0: some sentence counted as answered.
         scored.claimed = std::any_of(answer.sentences.begin(), answer.sentences.end(),
                                      [](const sqb::NativeSentenceAnswer& s) { return s.claimed; });
@@ -321,9 +408,7 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
     }
     if (options.levels)
       if (auto level = options.levels->find(ask.ask); level != options.levels->end()) scored.level = level->second;
-    score.by_lang[ask.lang].add(scored.outcome());
-    if (!scored.level.empty()) score.by_level[scored.level].add(scored.outcome());
-    score.asks.push_back(std::move(scored));
+    score.add(std::move(scored));
   }
   return score;
 }
@@ -343,6 +428,9 @@ std::string totals_text(const Score& score) {
       out += level + ": " + tally_text(it->second) + "\n";
   for (const auto& [level, tally] : score.by_level)
     if (std::find(known.begin(), known.end(), level) == known.end()) out += level + ": " + tally_text(tally) + "\n";
+  for (const std::string band : {"100+", "90-99", "80-89", "70-79", "50-69", "1-49", "0"})
+    if (auto it = score.by_band.find(band); it != score.by_band.end())
+      out += "match " + band + ": " + tally_text(it->second) + "\n";
   return out;
 }
 

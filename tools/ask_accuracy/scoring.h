@@ -54,7 +54,10 @@ struct AskSet {
   std::filesystem::path tsv;
   std::filesystem::path reference_sqlite;
 };
+// A database file that holds only the path of another (a link left as a
+// file where links could not be made) is the file it names.
 std::vector<AskSet> ask_sets_in(const std::filesystem::path& folder);
+std::filesystem::path followed_link(const std::filesystem::path& file);
 
 // One result column as compared: its values in normal form, in row order.
 using Column = std::vector<std::string>;
@@ -106,8 +109,15 @@ struct ScoredAsk {
   // The words of the last sentence its answer left unexplained (why a right
   // statement was declined).
   std::vector<std::string> unread;
+  // The match of the last sentence's reading (0-100+; 0 when none was read).
+  double match = 0.0;
   Outcome outcome() const;
 };
+
+// The match band an ask's reading falls in ("90-99", "100+", ...): claimed
+// answers are counted per band so that the answering threshold can be
+// checked against how often each band is right.
+std::string match_band(double match);
 
 struct Score {
   std::vector<ScoredAsk> asks;
@@ -115,8 +125,23 @@ struct Score {
   std::map<std::string, Tally> by_lang;
   // Per difficulty of the asks that have one ("easy", "medium", ...).
   std::map<std::string, Tally> by_level;
+  // Per match band of the last sentence's reading (match_band).
+  std::map<std::string, Tally> by_band;
   Score& operator+=(const Score& other);
+  // Counts one scored ask into the tallies and keeps it.
+  void add(ScoredAsk scored);
 };
+
+// A scored ask as JSON and back, for a worker process to hand its set's
+// asks to the one that prints them.
+std::string scored_asks_json(const std::vector<ScoredAsk>& asks);
+Score score_of_json(const std::string& text);
+
+// The databases a folder's README (or its parent's) names as its check part: a held-out part
+// whose figures are measured and reported apart, never read to decide what
+// to build. The README says "... **check part** is the N databases `a`,
+// `b`, ... (M questions)"; none when it names none.
+std::vector<std::string> check_part_in(const std::filesystem::path& folder);
 
 // The difficulty of the asks of a folder: every "*hardness*.txt" file in it,
 // one "ask<TAB>level" a line; the first level of an ask stands.
@@ -139,7 +164,8 @@ struct ScoreOptions {
 // copy of the same data on another server).
 Score score_ask_set(const AskSet& set, const ScoreOptions& options = {});
 
-// The totals, one language a line, then one difficulty a line:
+// The totals, one language a line, then one difficulty a line, then one
+// match band a line:
 // "en: right 12, claimed 10: 9 right (90%), 1 wrong; ...".
 std::string totals_text(const Score& score);
 

@@ -216,6 +216,39 @@ std::optional<langpipe::Token> token_writing(const SVO_sub_sentence_class& recor
   return std::nullopt;
 }
 
+// What the term resolver may change of a run, kept to undo a resolution
+// that is not used.
+struct ResolvedLists {
+  ElementList subjects, objects, relations, attributes, objects_to_start_with;
+  long long relation_sequence = 0;
+  bool term_named_entity_type = false;
+};
+
+ResolvedLists resolved_lists_of(const ConversionRun& run) {
+  auto copy = [](const ElementListRef& list) { return list ? *list : ElementList{}; };
+  return {copy(run.sentence_schema_subjects), copy(run.sentence_schema_objects),
+          copy(run.sentence_schema_relations),  copy(run.sentence_schema_attributes),
+          copy(run.sentence_schema_objects_to_start_with), run.schema_relation_sequence,
+          run.term_named_entity_type};
+}
+
+void restore_resolved_lists(ConversionRun& run, const ResolvedLists& kept) {
+  auto restore = [](ElementListRef& list, const ElementList& items) {
+    if (!list) list = new_element_list();
+    *list = items;
+  };
+  restore(run.sentence_schema_subjects, kept.subjects);
+  restore(run.sentence_schema_objects, kept.objects);
+  restore(run.sentence_schema_relations, kept.relations);
+  restore(run.sentence_schema_attributes, kept.attributes);
+  // The list the resolver starts from may be the sentence's object list
+  // itself, or a list of its own.
+  if (run.sentence_schema_objects_to_start_with != run.sentence_schema_objects)
+    restore(run.sentence_schema_objects_to_start_with, kept.objects_to_start_with);
+  run.schema_relation_sequence = kept.relation_sequence;
+  run.term_named_entity_type = kept.term_named_entity_type;
+}
+
 // "the venues with more than one gig": the counted noun left among the
 // listed records' groups resolves as an object of the sentence, related to
 // them; its element, with the words it was read from out of the group.
@@ -241,11 +274,15 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
       if (!comparison) continue;
       const Element grouped = listed;  // the element before the resolver rebinds the lists
       const std::string name = records->schema_entity_type_name;
-      const std::size_t before = run.sentence_schema_objects->size();
+      const ResolvedLists before = resolved_lists_of(run);
       resolve_phrase(run, name, word, "Object", run.object_element_seq, false);
-      if (run.sentence_schema_objects->size() <= before) return false;
-      auto* counted = run.sentence_schema_objects->back().entity_type();
-      if (!counted || counted->schema_entity_type_name == name || counted->schema_entity_type_name == " ") return false;
+      auto* counted = run.sentence_schema_objects->size() > before.objects.size()
+                          ? run.sentence_schema_objects->back().entity_type()
+                          : nullptr;
+      if (!counted || counted->schema_entity_type_name == name || counted->schema_entity_type_name == " ") {
+        restore_resolved_lists(run, before);
+        return false;
+      }
       // The resolver hands the new object the groups of the term it came
       // from: the counted records have none of their own.
       counted->schema_entity_type_modifiers = new_modifier_list();
@@ -283,11 +320,14 @@ void apply_count_comparisons(ConversionRun& run) {
       count_and_compare(run, *counted, *grouped, *comparison);
     }
   if (grouped) return;
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      Element listed = (*list)[i];
-      if (count_a_noun_of_the_groups(run, listed)) return;
-    }
+  // Only the records the sentence listed before this step: a noun tried and
+  // not counted leaves nothing behind, and what it resolved to is no record
+  // of the sentence to try in turn.
+  ElementList listed_records = *run.sentence_schema_subjects;
+  listed_records.insert(listed_records.end(), run.sentence_schema_objects->begin(),
+                        run.sentence_schema_objects->end());
+  for (Element& listed : listed_records)
+    if (count_a_noun_of_the_groups(run, listed)) return;
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
