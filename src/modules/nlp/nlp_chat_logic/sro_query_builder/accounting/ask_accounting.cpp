@@ -20,8 +20,9 @@ std::string lowered(std::string_view s) { return detail::lower(s); }
 
 bool same_name(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
 
-// The statements of the sentence read as one.
-StatementReading reading_of_all(const std::vector<std::string>& statements) {
+}  // namespace
+
+StatementReading statements_read_as_one(const std::vector<std::string>& statements) {
   StatementReading all;
   for (const std::string& text : statements) {
     StatementReading r = read_statement(text);
@@ -46,6 +47,8 @@ StatementReading reading_of_all(const std::vector<std::string>& statements) {
   return all;
 }
 
+namespace {
+
 bool is_ordering_comparison(const Comparison& c) {
   return c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=" || c.op == "between";
 }
@@ -59,14 +62,7 @@ bool has_letter(std::string_view text) {
   return false;
 }
 
-// A column named for moments ("founded_year", "birth_date", "año").
-bool holds_moments(const ColumnRef& column) {
-  for (const std::string& word : schema_loader::read_name(column.column).singular_words) {
-    const std::string w = detail::lower(word);
-    if (w == "year" || w == "yr" || w == "date" || w == "año" || w == "anio" || w == "fecha") return true;
-  }
-  return false;
-}
+bool holds_moments(const ColumnRef& column) { return names_moments(column.column); }
 
 bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
 
@@ -2055,7 +2051,7 @@ class Accounting {
 
 std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
   if (input.statements.empty()) return {};
-  const StatementReading reading = reading_of_all(input.statements);
+  const StatementReading reading = statements_read_as_one(input.statements);
   std::vector<std::string> out = Accounting(input, input.tokens, reading).words_accounted_for();
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))

@@ -84,6 +84,10 @@ struct AccountingInput {
       links_between;
 };
 
+// The statements of a sentence read as one: every table, column,
+// comparison, order and summary of each.
+StatementReading statements_read_as_one(const std::vector<std::string>& statements);
+
 // The parts of the ask the statements leave unaccounted for, in the order of
 // the ask, each once: words and phrases as written, and for a table read
 // that no word names "table NAME".

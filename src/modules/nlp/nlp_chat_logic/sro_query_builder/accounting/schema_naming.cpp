@@ -106,6 +106,16 @@ void SchemaNaming::add_name(const std::string& name, const NamedElement& element
   }
 }
 
+bool names_moments(const std::string& column_name) {
+  for (const std::string& word : schema_loader::read_name(column_name).singular_words) {
+    const std::string w = detail::lower(word);
+    if (w == "year" || w == "yr" || w == "date" || w == "año" || w == "anio" || w == "fecha" || w == "born" ||
+        w == "birthday" || w == "dob")
+      return true;
+  }
+  return false;
+}
+
 bool SchemaNaming::is_key(const std::string& table, const std::string& column) const {
   return keys_.count({detail::lower(table), detail::lower(column)}) > 0;
 }

@@ -25,6 +25,10 @@ struct NamedElement {
   friend bool operator==(const NamedElement&, const NamedElement&) = default;
 };
 
+// A column named for moments ("founded_year", "birth_date", "año"): the
+// oldest of its records hold its lowest values.
+bool names_moments(const std::string& column_name);
+
 class SchemaNaming {
  public:
   SchemaNaming() = default;

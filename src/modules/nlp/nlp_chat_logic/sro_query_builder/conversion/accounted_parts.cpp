@@ -9,6 +9,8 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/demands_met.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/ask_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
@@ -65,18 +67,17 @@ bool starts_next_request(const std::vector<ac::AskToken>& tokens, std::size_t i)
 
 // The part of the sentence a main sub-sentence reads when the sentence asks
 // for several things in turn: from the request word before its verb to the
-// next one.
-std::vector<ac::AskToken> part_of_verb(std::vector<ac::AskToken> tokens, std::optional<std::size_t> verb) {
-  if (!verb || *verb >= tokens.size()) return tokens;
+// next one. Its words [first, last).
+std::pair<std::size_t, std::size_t> part_of_verb(const std::vector<ac::AskToken>& tokens,
+                                                 std::optional<std::size_t> verb) {
   std::size_t first = 0, last = tokens.size();
+  if (!verb || *verb >= tokens.size()) return {first, last};
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (!starts_next_request(tokens, i)) continue;
     if (i <= *verb) first = i + 1;
     else if (i < last) last = i;
   }
-  if (first == 0 && last == tokens.size()) return tokens;
-  return std::vector<ac::AskToken>(tokens.begin() + static_cast<std::ptrdiff_t>(first),
-                                   tokens.begin() + static_cast<std::ptrdiff_t>(last));
+  return {first, last};
 }
 
 }  // namespace
@@ -104,18 +105,38 @@ std::vector<ac::AskToken> tokens_of_parse(const langpipe::Doc& doc) {
 struct ParseTokensMemo {
   svo_reader::ParseHandle parse;
   std::vector<ac::AskToken> tokens;
+  std::optional<reading::AskReading> reading;
+  std::string reading_locale;
 };
 
-const std::vector<ac::AskToken>& memoised_tokens_of_parse(const svo_reader::ParseHandle& parse) {
+ParseTokensMemo& memo_of_parse(const svo_reader::ParseHandle& parse) {
   thread_local ParseTokensMemo memo;
   if (memo.parse != parse) {
     memo.tokens = tokens_of_parse(*parse);
+    memo.reading.reset();
     memo.parse = parse;
   }
-  return memo.tokens;
+  return memo;
+}
+
+const std::vector<ac::AskToken>& memoised_tokens_of_parse(const svo_reader::ParseHandle& parse) {
+  return memo_of_parse(parse).tokens;
 }
 
 }  // namespace
+
+reading::AskReading sentence_reading(const ConversionState& state) {
+  for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
+    if (!record.parses || record.parses->empty() || !record.parses->front()) continue;
+    ParseTokensMemo& memo = memo_of_parse(record.parses->front());
+    if (!memo.reading || memo.reading_locale != state.locale) {
+      memo.reading = reading::read_ask(reading::words_of_parse(*record.parses->front()), state.locale);
+      memo.reading_locale = state.locale;
+    }
+    return *memo.reading;
+  }
+  return reading::read_ask(reading::words_of_text(state.original_sentence_text), state.locale);
+}
 
 std::vector<ac::AskToken> sentence_ask_tokens(const ConversionState& state) {
   for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
@@ -258,7 +279,10 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (input.statements.empty() || !state.schema_entity_attributes) return {};
   input.locale = state.locale;
   input.sentence_tokens = sentence_ask_tokens(state);
-  input.tokens = part_of_verb(input.sentence_tokens, first_verb(state));
+  const std::size_t parse_words = input.sentence_tokens.size();
+  const auto [part_first, part_last] = part_of_verb(input.sentence_tokens, first_verb(state));
+  input.tokens.assign(input.sentence_tokens.begin() + static_cast<std::ptrdiff_t>(part_first),
+                      input.sentence_tokens.begin() + static_cast<std::ptrdiff_t>(part_last));
   // What a seeded statement holds of the sentences it was seeded with was
   // accounted for in their own reading; here their words account for it.
   for (const std::string& text : state.seed_texts)
@@ -344,6 +368,26 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     };
   }
   std::vector<std::string> parts = ac::unaccounted_parts(input);
+  // Every demand of the reading met in kind and in detail.
+  if (part_last > part_first) {
+    const reading::AskReading read = sentence_reading(state);
+    if (read.words.size() == parse_words) {
+      const ac::StatementReading statement = ac::statements_read_as_one(input.statements);
+      const ac::DemandCheckInput demands{.reading = &read,
+                                         .first = part_first,
+                                         .last = part_last - 1,
+                                         .statement = &statement,
+                                         .naming = naming.get(),
+                                         .measured_nouns = input.measured_nouns};
+      std::vector<std::string> unmet = ac::unmet_demands(demands);
+      for (std::string& part : ac::unasked_parts(demands)) unmet.push_back(std::move(part));
+      if (hostkit::pn_log_enabled(2))
+        hostkit::pn_log(2, "Reading of the ask: " + reading::reading_text(read) + " -> demands unmet: " +
+                               detail::texts_repr(unmet));
+      for (const std::string& part : unmet)
+        if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+    }
+  }
   if (hostkit::pn_log_enabled(2)) {
     std::string tokens;
     for (const ac::AskToken& t : input.tokens) tokens += " " + t.text + "/" + t.pos + "/" + t.tag;

@@ -7,6 +7,8 @@
 // with the answer, and the interpretation is not rated as a confident one.
 #pragma once
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/ask_reading.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
 // accounting/ask_accounting.h): phrases asking for a construct the statement
 // lacks, words naming what it does not touch, values it should not compare,
 // tables no word names. Empty when no statement was composed.
+// The reading of the sentence being converted, read once per parse.
+reading::AskReading sentence_reading(const ConversionState& state);
+
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas);
 

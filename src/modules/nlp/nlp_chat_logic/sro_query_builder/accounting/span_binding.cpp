@@ -1,0 +1,57 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/span_binding.h"
+
+#include <algorithm>
+#include <map>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+bool same_table_name(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
+
+bool same_element(const NamedElement& a, const NamedElement& b) {
+  return same_table_name(a.table, b.table) && detail::lower(a.column) == detail::lower(b.column);
+}
+
+std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
+  std::vector<NamedElement> out;
+  if (i >= reading_.words.size()) return out;
+  const reading::Word& w = reading_.words[i];
+  auto take = [&](const std::vector<NamedElement>& elements) {
+    for (const NamedElement& e : elements)
+      if (std::none_of(out.begin(), out.end(), [&](const NamedElement& o) { return same_element(o, e); }))
+        out.push_back(e);
+  };
+  take(naming_.named_by(w.lower));
+  if (w.lemma != w.lower) take(naming_.named_by(w.lemma));
+  const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR";
+  if (measured_nouns_ && (adjective || w.pos.empty()))
+    for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
+  return out;
+}
+
+SpanBinding SpanBinder::bind(const reading::Span& span) const {
+  SpanBinding out;
+  // Each element scored by how many words of the span name it.
+  std::vector<std::pair<NamedElement, int>> scored;
+  for (std::size_t i = span.first; i <= span.last && i < reading_.words.size(); ++i) {
+    const reading::Word& w = reading_.words[i];
+    if (is_function_word(reading_.locale, w.lower)) continue;
+    for (const NamedElement& e : named_by_word(i)) {
+      auto it = std::find_if(scored.begin(), scored.end(), [&](const auto& s) { return same_element(s.first, e); });
+      if (it == scored.end()) scored.emplace_back(e, 1);
+      else ++it->second;
+    }
+  }
+  int best_column = 0, best_table = 0;
+  for (const auto& [e, score] : scored) (e.column.empty() ? best_table : best_column) = std::max(
+      e.column.empty() ? best_table : best_column, score);
+  for (const auto& [e, score] : scored) {
+    if (e.column.empty() && score == best_table) out.tables.push_back(e);
+    if (!e.column.empty() && score == best_column) out.columns.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,109 @@
+// Every construct an ask can demand of the statement that answers it, and
+// the details each carries. The words that ask for a construct are the
+// language's own and live in the vocabulary files
+// (config/vocabulary/constructs_<lang>.csv), one row a phrase, under the
+// names below; nothing else in the code lists them.
+//
+//   construct     asks for                           detail (vocabulary "value")
+//   count         how many records                   -
+//   sum           a total of a measure               -
+//   average       an average of a measure            -
+//   maximum       the largest value of a measure     -
+//   minimum       the smallest value of a measure    -
+//   extreme       the records at one end             end: high | low | older | younger
+//   mode          the value most (or fewest) records high | low
+//                 share: "the most common city"
+//   end           (an adjective's end, for           high | low | older | younger
+//                 superlatives and comparatives)
+//   group         one answer per value or record     -
+//   by            "by": a group, an order or a       -
+//                 passive's agent, by what follows
+//   distinct      each value once                    -
+//   order         the rows in an order               asc | desc | "" (none said)
+//   limit         the first rows                     high | low (which end)
+//   comparison    a value compared                   = | <> | < | <= | > | >= | between
+//   comparison_after  the same, written after the    (as comparison)
+//                 value ("10 or more")
+//   than          the word that closes a comparative -
+//   pattern       a value matched as a part          contains | starts | ends
+//   negation      records or values left out         -
+//   both          every one of several values        -
+//   either        any one of several values          -
+//   place         where something is                 -
+//   frame         words that frame an ask and ask    -
+//                 for nothing ("show", "what")
+//   record        nouns that stand for whatever the  -
+//                 answer holds ("details")
+//   delete        a verb asking to delete records    -
+//   numeral       a number written as a word         the number ("four": 4)
+//
+// Periods and dates are read by data_substrate/dates (one reader of date
+// words); the reading marks the words it reads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zembrota::sro_query_builder::reading {
+
+enum class Construct {
+  Count,
+  Sum,
+  Average,
+  Maximum,
+  Minimum,
+  Extreme,
+  Mode,
+  End,
+  Group,
+  By,
+  Distinct,
+  Order,
+  Limit,
+  Comparison,
+  ComparisonAfter,
+  Than,
+  Pattern,
+  Negation,
+  Both,
+  Either,
+  Place,
+  Frame,
+  Record,
+  Delete,
+  Numeral,
+};
+
+// The vocabulary name of a construct ("count", "comparison_after") and back.
+std::string_view construct_name(Construct construct);
+std::optional<Construct> construct_named(std::string_view name);
+
+// The end of a measure a word points at: the high or the low end, or an
+// age's ends, which a column of moments (a birth date) holds the other way
+// round.
+enum class End { None, High, Low, Older, Younger };
+std::optional<End> end_named(std::string_view name);
+std::string_view end_name(End end);
+
+// Which end a word points at on a column: +1 the high end, -1 the low end,
+// 0 none. A column of moments (dates, years of birth) keeps the oldest at
+// its low end.
+int end_direction(End end, bool column_holds_moments);
+
+enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge, Between };
+std::optional<CompareOp> compare_op_named(std::string_view name);
+std::string_view compare_op_name(CompareOp op);
+// The operator with its sides swapped ("< 10" said as "10 >").
+CompareOp mirrored(CompareOp op);
+// The operator negated ("not more than" is "at most").
+CompareOp negated(CompareOp op);
+
+enum class Direction { Unsaid, Ascending, Descending };
+std::optional<Direction> direction_named(std::string_view name);
+
+enum class PatternKind { Contains, StartsWith, EndsWith };
+std::optional<PatternKind> pattern_kind_named(std::string_view name);
+std::string_view pattern_kind_name(PatternKind kind);
+
+}  // namespace zembrota::sro_query_builder::reading

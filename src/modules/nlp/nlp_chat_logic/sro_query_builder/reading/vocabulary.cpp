@@ -1,0 +1,128 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::sro_query_builder::reading {
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Whether the value fits what the construct carries.
+bool value_fits(Construct construct, const std::string& value) {
+  switch (construct) {
+    case Construct::Extreme:
+    case Construct::Mode:
+    case Construct::End:
+    case Construct::Limit: return value.empty() ? construct != Construct::End : end_named(value).has_value();
+    case Construct::Order: return direction_named(value).has_value();
+    case Construct::Comparison:
+    case Construct::ComparisonAfter: return compare_op_named(value).has_value();
+    case Construct::Pattern: return pattern_kind_named(value).has_value();
+    case Construct::Numeral: return detail::is_numeric_word(value);
+    default: return value.empty();
+  }
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("the construct vocabulary " + path.string() + " cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Vocabulary read_vocabulary(const std::string& language) {
+  const std::string name = "constructs_" + language + ".csv";
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
+  return Vocabulary::parse(file_text(path), path.string());
+}
+
+}  // namespace
+
+Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_name) {
+  Vocabulary out;
+  bool header_seen = false;
+  std::size_t line = 0;
+  for (const std::vector<std::string>& cells : compat::csv_rows(csv_text)) {
+    ++line;
+    if (cells.empty() || (cells.size() == 1 && trimmed(cells[0]).empty())) continue;
+    if (!cells[0].empty() && cells[0][0] == '#') continue;
+    if (!header_seen) {
+      header_seen = true;
+      continue;
+    }
+    const auto where = [&] { return std::string(source_name) + ":" + std::to_string(line) + ": "; };
+    if (cells.size() < 2) throw std::invalid_argument(where() + "a row is construct,phrase[,value]");
+    const std::optional<Construct> construct = construct_named(trimmed(cells[0]));
+    if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + trimmed(cells[0]) + "\"");
+    const std::string value = cells.size() > 2 ? trimmed(cells[2]) : std::string();
+    if (!value_fits(*construct, value))
+      throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
+                                  std::string(construct_name(*construct)));
+    std::vector<std::string> words;
+    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
+    out.by_first_word_.emplace(words.front(), out.rows_.size());
+    out.rows_.push_back({*construct, std::move(words), value});
+  }
+  return out;
+}
+
+const Vocabulary& Vocabulary::of(std::string_view locale) {
+  static const Vocabulary english = read_vocabulary("en");
+  static const Vocabulary spanish = read_vocabulary("es");
+  return locale.substr(0, 2) == "es" ? spanish : english;
+}
+
+std::vector<const VocabularyRow*> Vocabulary::phrases_at(const std::vector<std::string>& words, std::size_t at) const {
+  std::vector<const VocabularyRow*> out;
+  if (at >= words.size()) return out;
+  const auto [from, to] = by_first_word_.equal_range(words[at]);
+  for (auto it = from; it != to; ++it) {
+    const VocabularyRow& row = rows_[it->second];
+    if (at + row.words.size() > words.size()) continue;
+    if (std::equal(row.words.begin(), row.words.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
+      out.push_back(&row);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const VocabularyRow* a, const VocabularyRow* b) { return a->words.size() > b->words.size(); });
+  return out;
+}
+
+const VocabularyRow* Vocabulary::longest_at(const std::vector<std::string>& words, std::size_t at,
+                                            std::initializer_list<Construct> constructs) const {
+  for (const VocabularyRow* row : phrases_at(words, at))
+    if (std::find(constructs.begin(), constructs.end(), row->construct) != constructs.end()) return row;
+  return nullptr;
+}
+
+bool Vocabulary::is(Construct construct, std::string_view lowered_word) const {
+  return value_of(construct, lowered_word).has_value();
+}
+
+std::optional<std::string> Vocabulary::value_of(Construct construct, std::string_view lowered_word) const {
+  const auto [from, to] = by_first_word_.equal_range(lowered_word);
+  for (auto it = from; it != to; ++it) {
+    const VocabularyRow& row = rows_[it->second];
+    if (row.construct == construct && row.words.size() == 1) return row.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<End> end_value(const VocabularyRow& row) { return end_named(row.value); }
+std::optional<CompareOp> compare_value(const VocabularyRow& row) { return compare_op_named(row.value); }
+
+}  // namespace zembrota::sro_query_builder::reading

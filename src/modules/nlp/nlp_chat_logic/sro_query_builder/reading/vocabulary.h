@@ -1,0 +1,59 @@
+// The construct vocabulary of a language: the rows of
+// config/vocabulary/constructs_<lang>.csv (construct, phrase, value), read
+// once per process (the host's copy in ../config/vocabulary/ wins over the
+// packaged file). A phrase is matched word by word on lower-case words; the
+// longest phrase at a place wins.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/constructs.h"
+
+namespace zembrota::sro_query_builder::reading {
+
+struct VocabularyRow {
+  Construct construct;
+  std::vector<std::string> words;  // the phrase, lower case
+  std::string value;               // the construct's detail, "" when none
+};
+
+class Vocabulary {
+ public:
+  // Reads the rows of a vocabulary file's text. Throws std::invalid_argument
+  // naming the line of a row whose construct is unknown or whose value does
+  // not fit its construct.
+  static Vocabulary parse(std::string_view csv_text, std::string_view source_name);
+
+  // The vocabulary of a locale ("en", "es_ES": by its language; English for
+  // any other), read once.
+  static const Vocabulary& of(std::string_view locale);
+
+  // The rows of `construct` whose phrase is written at `words[at...]`,
+  // longest first. `words` are lower case.
+  std::vector<const VocabularyRow*> phrases_at(const std::vector<std::string>& words, std::size_t at) const;
+  // The longest phrase of any of `constructs` at `at`, or null.
+  const VocabularyRow* longest_at(const std::vector<std::string>& words, std::size_t at,
+                                  std::initializer_list<Construct> constructs) const;
+  // Whether the one word is a phrase of the construct.
+  bool is(Construct construct, std::string_view lowered_word) const;
+  // The value of the one-word phrase of the construct, or none.
+  std::optional<std::string> value_of(Construct construct, std::string_view lowered_word) const;
+
+  const std::vector<VocabularyRow>& rows() const { return rows_; }
+
+ private:
+  std::vector<VocabularyRow> rows_;
+  // Row positions by the phrase's first word.
+  std::multimap<std::string, std::size_t, std::less<>> by_first_word_;
+};
+
+// Reads a value of a row into its typed detail; none when it does not fit.
+std::optional<End> end_value(const VocabularyRow& row);
+std::optional<CompareOp> compare_value(const VocabularyRow& row);
+
+}  // namespace zembrota::sro_query_builder::reading
