@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
@@ -111,9 +112,30 @@ bool schemas_were_answered(const SchemaList& schemas) {
          });
 }
 
+// A word that points back to what the sentence before named ("their
+// names", "this city", "them").
+bool points_back(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+  const auto& vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    return !t.quoted && vocabulary.is(sro_query_builder::reading::Construct::Back, t.lower);
+  });
+}
+
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
-  if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty()) return FollowUp::None;
+  if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
+  // A sentence that points back to the one before it ("Return their
+  // names.", "What is the id of this city?"), or that only says what to
+  // show, is no request of its own: when the one before it was not
+  // answered, neither is it.
+  if (s.call.sentence_before_answered && !*s.call.sentence_before_answered) {
+    const std::vector<ac::AskToken> tokens = sentence_tokens(m);
+    const std::string verb =
+        !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.empty() ? "" : tokens.front().lower;
+    if (!tokens.empty() && (points_back(tokens, s.call.locale) || is_display_verb(verb, s.call.locale)))
+      return FollowUp::OfUnansweredSentence;
+  }
+  if (!earlier || earlier->empty()) return FollowUp::None;
   if (s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (tokens.empty()) return FollowUp::None;

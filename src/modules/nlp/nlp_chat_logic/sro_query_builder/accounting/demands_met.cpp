@@ -46,8 +46,63 @@ class DemandCheck {
   explicit DemandCheck(const DemandCheckInput& in)
       : in_(in), r_(*in.reading), s_(*in.statement), binder_(r_, *in.naming, in.measured_nouns) {}
 
-  std::vector<std::string> unmet() {
+  // "the customer ids of the accounts": a phrase of several words that all
+  // name one column asks for that column; a column the statement uses
+  // only to join, or another column of the same table, does not answer it.
+  std::vector<std::string> phrases_unanswered() const {
     std::vector<std::string> out;
+    const std::vector<std::size_t>& content = r_.content;
+    std::size_t k = 0;
+    while (k < content.size()) {
+      std::size_t last = k;
+      while (last + 1 < content.size() && content[last + 1] == content[last] + 1 && phrase_word(content[last + 1]))
+        ++last;
+      if (phrase_word(content[k]) && last > k && content[k] >= in_.first && content[last] <= in_.last) {
+        const rd::Span span{content[k], content[last]};
+        const std::vector<NamedElement> named = fully_named(span, true);
+        // A phrase that names a table whole ("poker players") names its records.
+        if (!named.empty() && fully_named(span, false).empty() && !any_used(named)) out.push_back(r_.text_of(span));
+      }
+      k = last + 1;
+    }
+    return out;
+  }
+
+  bool phrase_word(std::size_t i) const {
+    const rd::Word& w = r_.words[i];
+    if (w.quoted || detail::is_numeric_word(w.text)) return false;
+    if (!w.pos.empty() && w.pos != "NOUN" && w.pos != "ADJ" && w.pos != "PROPN") return false;
+    return std::none_of(r_.values.begin(), r_.values.end(),
+                        [&](const rd::WrittenValue& v) { return v.span.holds(i) && v.kind != rd::WrittenValue::Kind::Word; });
+  }
+
+  // The columns (or the tables) every word of the span names.
+  std::vector<NamedElement> fully_named(const rd::Span& span, bool columns_wanted) const {
+    std::vector<NamedElement> out;
+    bool first = true;
+    for (std::size_t i = span.first; i <= span.last; ++i) {
+      std::vector<NamedElement> columns;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (e.column.empty() != columns_wanted) columns.push_back(e);
+      if (first) out = columns;
+      else
+        std::erase_if(out, [&](const NamedElement& e) {
+          return std::none_of(columns.begin(), columns.end(), [&](const NamedElement& c) { return same_element(c, e); });
+        });
+      first = false;
+      if (out.empty()) break;
+    }
+    return out;
+  }
+
+  bool any_used(const std::vector<NamedElement>& columns) const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [&](const ColumnUse& u) { return !u.joins && among(u.column, columns); });
+  }
+
+ public:
+  std::vector<std::string> unmet() {
+    std::vector<std::string> out = phrases_unanswered();
     for (const rd::Demand& d : r_.demands) {
       if (d.words.first < in_.first || d.words.last > in_.last) continue;
       if (met(d)) continue;

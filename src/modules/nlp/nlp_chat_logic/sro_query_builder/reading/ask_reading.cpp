@@ -303,7 +303,7 @@ class Reader {
       for (const VocabularyRow* candidate : vocabulary_.phrases_at(lowered_, i)) {
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
-            candidate->construct == Construct::Numeral)
+            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 25> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 26> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 25> kConstructNames
     {Construct::Record, "record"},
     {Construct::Delete, "delete"},
     {Construct::Numeral, "numeral"},
+    {Construct::Back, "back"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 4> kEndNames = {

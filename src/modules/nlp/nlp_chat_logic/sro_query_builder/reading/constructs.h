@@ -36,6 +36,8 @@
 //                 answer holds ("details")
 //   delete        a verb asking to delete records    -
 //   numeral       a number written as a word         the number ("four": 4)
+//   back          a word that points back to what an -
+//                 earlier sentence named ("their")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -73,6 +75,7 @@ enum class Construct {
   Record,
   Delete,
   Numeral,
+  Back,
 };
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
