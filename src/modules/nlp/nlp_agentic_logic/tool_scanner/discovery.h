@@ -62,12 +62,14 @@ MethodDefaults _METHOD_DEFAULTS(std::string_view method);
 // - a route the host keeps for Admins (its rights check refuses every other
 //   role) is allowed for "Admin" alone, whatever its method: an agent never
 //   offers a user a tool the host would refuse;
-// - a route of the system's own packages that the host keeps for Admins (the
-//   NL module's settings, registries, connectors, plans and tools) is found
-//   switched off: an agent is no administrator of the system it runs in. An
-//   Admin may switch one on in the API tools manager;
-// - a route that answers asks is found switched off (see
-//   RouteOptions::answers_asks).
+// - every route of the system's own packages is found switched off: its
+//   chat routes (pages, sentences, scope, suggestions, dashboards, reports)
+//   would let an agent answer, rewrite or reconfigure the chat it runs in,
+//   and its administration routes (settings, registries, connectors, plans,
+//   tools) are no agent's business. An Admin may switch one on in the API
+//   tools manager;
+// - a route that answers asks, whoever declares it, is found switched off
+//   (see RouteOptions::answers_asks).
 MethodDefaults discovered_defaults(const hostkit::http::Route& route, const std::string& path,
                                    const std::string& module_name);
 

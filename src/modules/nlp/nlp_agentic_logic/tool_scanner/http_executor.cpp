@@ -168,8 +168,10 @@ std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs
     // The token goes to the application's own origin as it is now, not as it
     // was when the tool was built: a tool built before the address changed
     // calls without it (and the old address refuses the call).
-    if (settings.own_api && api_origins::on_own_origin(url))
+    if (settings.own_api && api_origins::on_own_origin(url)) {
       if (auto token = _get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
+      headers.emplace(api_origins::kAgentToolCallHeader, "1");
+    }
     const bool no_body = settings.method == "GET" || settings.method == "DELETE" || body.empty();
     auto [status, text] = send(settings, url, query, no_body ? std::nullopt : std::optional(compat::json_dumps(body)), headers);
     if (status >= 400) return std::string(TOOL_ERROR_MARKER) + " " + std::to_string(status) + "] " + text;

@@ -291,8 +291,12 @@ MethodDefaults discovered_defaults(const Route& route, const std::string& path, 
   as_served.options = route.options;
   const bool admins_only = hostkit::auth::route_requires_admin(as_served);
   if (admins_only) defaults.allowed_roles = {"Admin"};
+  // The system's own routes are the chat an agent answers in (its pages,
+  // sentences, scope, suggestions, dashboards and reports) and the system's
+  // administration: an agent answers from the host's business data, and
+  // neither answers, rewrites nor reconfigures the chat it runs in.
   const bool own_package = module_name.rfind(kOwnPackagesPrefix, 0) == 0;
-  if ((own_package && admins_only) || route.options.answers_asks) defaults.enabled = false;
+  if (own_package || route.options.answers_asks) defaults.enabled = false;
   return defaults;
 }
 

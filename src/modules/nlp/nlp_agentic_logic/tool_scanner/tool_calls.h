@@ -2,8 +2,10 @@
 // URL is fixed when the tool is built; each call builds one request, checks
 // that its address lies under that base (or, for an outside service, under
 // an allowed address) and that the acting user's role may use the tool, and
-// sends it with a client of its own. Nothing is retried; every failure is a
-// "[TOOL_ERROR" text.
+// sends it with a client of its own; a call to the application's own API
+// carries the token that names the acting user and the agent-call header
+// (api_origins::kAgentToolCallHeader). Nothing is retried; every failure is
+// a "[TOOL_ERROR" text.
 #pragma once
 
 #include <functional>
