@@ -123,6 +123,11 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   EXPECT_EQ(call_as(ana_, "POST__customer", {{"customer_name", "Otra"}}),
             "[TOOL_ERROR 403] The tool 'POST__customer' is not allowed for the role 'User'.");
   EXPECT_EQ(sql_number("SELECT COUNT(*) FROM customer"), customers + 1);
+  // A change sends its fields as the JSON body of the record's route.
+  const ordered_json changed =
+      answer(call_as(root_, "PATCH__customer__eid", {{"eid", created["eid"]}, {"customer_name", "Tienda Renombrada SL"}}));
+  EXPECT_EQ(changed["customer_name"], "Tienda Renombrada SL");
+  EXPECT_EQ(sql_number("SELECT COUNT(*) FROM customer WHERE customer_name = 'Tienda Renombrada SL'"), 1);
 
   // The token names the user: another user's chat is refused by the host
   // (through a route of the system's own that an Admin switched on).

@@ -107,6 +107,12 @@ std::optional<ordered_json> _crud_list_search_param(std::string_view method, std
 std::optional<std::string> _crud_tool_description(std::string_view method, std::string_view path);
 
 // ---- route discovery ------------------------------------------------------------
+//
+// A route's request body becomes its entry's "body" parameters: one record
+// per field of a record model, or, for a body taken whole (a JSON object of
+// any shape), one record {"name", "type": "object", "required", "default":
+// null, "whole_body": true} whose value the tool sends as the body itself.
+// Neither is ever a query parameter.
 
 struct RoutePair {
   const hostkit::http::Route* route = nullptr;

@@ -132,6 +132,17 @@ std::pair<int, std::string> send(const ExecutorSettings& settings, const std::st
   return {result->status, result->body};
 }
 
+// The value of a body taken whole: a text that holds JSON (a model may
+// write the object as text) as that JSON, anything else as it is.
+ordered_json whole_body(const ordered_json& value) {
+  if (!value.is_string()) return value;
+  try {
+    return compat::json_loads(value.get<std::string>());
+  } catch (const std::exception&) {
+    return value;
+  }
+}
+
 std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs) {
   // Arguments under their declared names, in the order given.
   std::vector<std::pair<std::string, ordered_json>> restored;
@@ -158,7 +169,9 @@ std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs
   for (const auto& [name, value] : restored) {
     if (query_names.count(name))
       add_query_value(query, name, value);
-    else
+    else if (settings.whole_body_param && name == *settings.whole_body_param)
+      body = whole_body(value);
+    else if (!settings.whole_body_param)
       body[name] = value;
   }
   try {

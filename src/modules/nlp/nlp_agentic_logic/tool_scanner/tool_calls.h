@@ -34,6 +34,10 @@ struct ExecutorSettings {
   std::map<std::string, std::string> param_name_map;  // offered name -> declared name
   double timeout_seconds = 60.0;
   bool own_api = true;  // the host's own API: the token goes along
+  // The declared name of a body taken whole: that argument's value is the
+  // request's JSON body (a text holding JSON is read first); none: the body
+  // is the object of the arguments that are neither path nor query ones.
+  std::optional<std::string> whole_body_param = std::nullopt;
 };
 // The executor of one HTTP tool; it keeps no state between calls.
 ToolFunction _make_executor(ExecutorSettings settings);
