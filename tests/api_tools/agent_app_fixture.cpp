@@ -120,14 +120,6 @@ std::string asked_text(const testsupport::RecordedRequest& r) {
   return text;
 }
 
-std::vector<std::string> offered_tools(const testsupport::RecordedRequest& r) {
-  std::vector<std::string> names;
-  const json body = json::parse(r.body);
-  if (body.contains("tools"))
-    for (const auto& tool : body["tools"]) names.push_back(tool.at("function").at("name").get<std::string>());
-  return names;
-}
-
 std::string tool_call(const std::string& name, const json& args) {
   return testsupport::openai_reply("", {{name, args.dump()}}, 40, 9);
 }

@@ -62,8 +62,6 @@ class AgentApp : public ::testing::Test {
 
 // The text of the last human message of a chat-completion request.
 std::string asked_text(const testsupport::RecordedRequest& r);
-// The names of the tools a chat-completion request offers the model.
-std::vector<std::string> offered_tools(const testsupport::RecordedRequest& r);
 // An OpenAI-style reply calling one tool.
 std::string tool_call(const std::string& name, const json& args);
 
