@@ -302,6 +302,46 @@ TEST_F(AgentsOverHttp, AModelThatCannotBeReachedIsSaidSoInThePagesLanguage) {
   }
 }
 
+// The agent's database tool runs the native road on a temporary answer
+// record; the road declines, and the direct model answer, which the cascade
+// tries next inside the tool, lands on that record. The record goes after the
+// tool's use: no answer row is left linked to no sentence, and the usage and
+// the confidence reports count the same stamped answers (the agent's, whose
+// tokens include the inner call's).
+TEST_F(AgentsOverHttp, TheUsageAndConfidenceReportsAgreeAfterTheDatabaseToolsInnerAnswer) {
+  write_llm_settings("direct_llm_use_documents = False\nenable_ask_suggester_fallback = False\n"
+                     "answer_asks_via_pn_when_used_as_agent_tool = True\n" +
+                     workflow_agent());
+  provider_.respond(kCompletions, [](const testsupport::RecordedRequest& r) {
+    const json body = json::parse(r.body);
+    const std::size_t tools = body.contains("tools") ? body["tools"].size() : 0;
+    bool tool_answered = false;
+    for (const auto& message : body.at("messages")) tool_answered = tool_answered || message.value("role", "") == "tool";
+    if (tools > 1 && !tool_answered)
+      return testsupport::ScriptedReply{
+          .body = tool_call("ask_to_answer_query_requests_via_llm_tool", {{"database_asks", "which zebras like the moon"}})};
+    if (tools > 0)
+      return testsupport::ScriptedReply{.body = testsupport::openai_reply(
+                                            "", {{"submit_final_answer", R"({"answer": "The moon.", "has_answer": true})"}}, 50, 20)};
+    return testsupport::ScriptedReply{.body = testsupport::openai_reply("SELECT 1 AS one", {}, 30, 5)};
+  });
+  const long long sentence = chat_of("root", "which zebras like the moon");
+  answered_block(sentence, "root");
+  EXPECT_GT(provider_.requests(kCompletions).size(), 1u) << "the tool's inner answer asked the model";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer WHERE eid NOT IN (SELECT eid_to FROM is_interpreted_as)"), 0);
+  const std::string linked = "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid";
+  const long long linked_tokens =
+      count("SELECT COALESCE(SUM(COALESCE(a.pn_consumed_input_tokens, 0) + COALESCE(a.pn_consumed_output_tokens, 0)), 0) " +
+            linked);
+  const long long linked_confident = count("SELECT COUNT(*) " + linked + " WHERE a.pn_answer_confidence IS NOT NULL");
+  ASSERT_GT(linked_tokens, 0);
+  const auto usage = get("/executions-savings-summary", "root");
+  const auto confidence = get("/nl-answers-confidence-summary", "root");
+  ASSERT_TRUE(usage && confidence);
+  EXPECT_EQ(json::parse(usage->body).at("total_tokens_used"), linked_tokens) << usage->body;
+  EXPECT_EQ(json::parse(confidence->body).at("total_answers"), linked_confident) << confidence->body;
+}
+
 // The tools the agents are offered, with the host's business routes
 // discovered beside the system's own: an Admin's agent gets the business
 // tools and none of the NL module's routes, of any family (its chat pages,

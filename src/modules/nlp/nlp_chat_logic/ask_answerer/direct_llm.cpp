@@ -285,8 +285,12 @@ DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks
                      {"consumed_input_tokens", out.input_tokens},
                      {"consumed_output_tokens", out.output_tokens}};
 
-  // A failed call is shown, never kept: the next request asks again.
-  if (!entity || reply.failed) return out;
+  // A failed call is shown, never kept: the next request asks again. An
+  // answer for a record that is no sentence (the temporary answer record
+  // through which the agents' database tool runs the native road) would be
+  // no sentence's answer, counted by the usage report alone: it goes back
+  // to its caller and is not kept either.
+  if (!entity || reply.failed || !sro_query_builder::entity_is_nlsentence(*entity)) return out;
   try {
     const hostkit::Value& language = entity->get("nl_sentence_language");
     std::optional<hostkit::Record> stored = sro_query_builder::insert_nl_answer_and_associate_connector(
