@@ -34,10 +34,8 @@ void declare_answering(Router& router, const std::string& method, const std::str
                  // on for agents): the answering it starts runs no agent, as
                  // inside any agent's tool. The flag stays with this request,
                  // whose streamed body is pulled in its context.
-                 if (!request.header(zembrota::api_origins::kAgentToolCallHeader).empty()) {
-                   const auto set = zembrota::ask_answerer::_inside_agentic_tool_call_var().set(true);
-                   (void)set;
-                 }
+                 if (!request.header(zembrota::api_origins::kAgentToolCallHeader).empty())
+                   (void)zembrota::ask_answerer::_inside_agentic_tool_call_var().set(true);
                  return handler(request, args);
                });
 }
