@@ -90,11 +90,10 @@ std::string cleared_session_cookie();
 // ---- bearer tokens -----------------------------------------------------------
 //
 // Short-lived signed tokens with which the system calls its own routes: JWT
-// signed with HS256 over the secret of the environment variable AUTH_SECRET
-// (the secret is read, never stored, logged or shown). A token must carry
-// "exp" (and not be past it); "sub" "0" names the service identity, any other
-// "sub" the pn_user with that eid, with the role stored for that user (the
-// token's own "roles" claim grants nothing).
+// signed with HS256 over the bearer signing key (bearer_signing_key). A token
+// must carry "exp" (and not be past it); "sub" "0" names the service
+// identity, any other "sub" the pn_user with that eid, with the role stored
+// for that user (the token's own "roles" claim grants nothing).
 
 struct BearerClaims {
   std::string sub;
@@ -102,14 +101,23 @@ struct BearerClaims {
   std::vector<std::string> roles;
   std::chrono::system_clock::time_point expires;
 };
+// The key tokens are signed and checked with: the secret of the environment
+// variable AUTH_SECRET when it is set and not empty (read, never stored,
+// logged or shown); otherwise a random key this process made for itself at
+// first use and keeps in its memory only. Tokens signed with that key open
+// the routes of this process alone: no other process can make or check them,
+// so the system reaches its own API without a configured secret, and nothing
+// outside learns a key. Several processes that serve one address need
+// AUTH_SECRET. Throws std::runtime_error when no random key can be made.
+std::string bearer_signing_key();
 // The token text, signed with `secret`; no value for an empty secret or when
 // signing fails.
 std::optional<std::string> sign_bearer_token(const BearerClaims& claims, std::string_view secret);
 // The service identity: the Admin "zembrota-service", eid 0.
 http::User service_identity();
-// The user a token names; no value when AUTH_SECRET is unset or empty, the
-// token is not an HS256 token signed with it (an unsigned "none" token
-// included), has no "exp" or is past it, or names no user.
+// The user a token names; no value when the token is not an HS256 token
+// signed with the bearer signing key (an unsigned "none" token included), has
+// no "exp" or is past it, or names no user.
 std::optional<http::User> user_of_bearer_token(Session& session, std::string_view token);
 // The token of a request's "Authorization: Bearer <token>" header, if any.
 std::optional<std::string> request_bearer_token(const http::Request& request);

@@ -22,6 +22,7 @@
 #include "hostkit/files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 
 namespace pagetest {
@@ -247,15 +248,110 @@ TEST_F(AgentsOverHttp, ARegisteredPlanThatFailsShowsItsOwnFailureText) {
   EXPECT_TRUE(provider_.requests(kCompletions).empty());
 }
 
+// A chat model that is configured but cannot be reached: every call answers
+// 500, or nothing listens at its address. The agents' card says that the
+// language model could not be reached and names the provider and what went
+// wrong, in the page's language, and asks for no rephrasing; nothing is
+// stored. The ask waits for one call's attempts at most (its later calls fail
+// at once), and [LLM] llm_unreachable_wait_seconds shorter than the pause
+// before a retry leaves one attempt.
+TEST_F(AgentsOverHttp, AModelThatCannotBeReachedIsSaidSoInThePagesLanguage) {
+  std::string closed;
+  {
+    testsupport::ScriptedLlmServer gone;
+    closed = gone.base_url();
+  }
+  struct Case {
+    std::string what, lang, extra_settings, provider_address, shown;
+    std::size_t most_provider_calls;
+  };
+  const std::vector<Case> cases = {
+      {"500, English", "en", "", provider_.base_url(),
+       "I could not answer your request, because the language model could not be reached: deepseek (status 500)", 3},
+      {"500, Spanish", "es", "", provider_.base_url(),
+       "No he podido responder a tu petición porque no se ha podido contactar con el modelo de lenguaje: deepseek "
+       "(estado 500)",
+       3},
+      {"no listener, Spanish", "es", "", closed,
+       "No he podido responder a tu petición porque no se ha podido contactar con el modelo de lenguaje: deepseek "
+       "(sin conexión)",
+       0},
+      {"a wait shorter than the pause before a retry", "en", "llm_unreachable_wait_seconds = 0.2\n",
+       provider_.base_url(), "could not be reached: deepseek (status 500)", 1},
+  };
+  provider_.script(kCompletions, {{.status = 500, .body = R"({"error": "overloaded"})"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings(workflow_agent());
+    std::string ini = hostkit::read_file_bytes(dir_.path() / "pn_config.ini");
+    const std::string address_line = "deepseek_base_url = " + provider_.base_url() + "/v1";
+    ini.replace(ini.find(address_line), address_line.size(), "deepseek_base_url = " + c.provider_address + "/v1");
+    ini.replace(ini.find("[LLM]\n"), 6, "[LLM]\n" + c.extra_settings);
+    dir_.write("pn_config.ini", ini);
+    zembrota::data_substrate::pn_reset_config_cache();
+    zembrota::action_executor::reset_llm_client_cache();
+    const std::size_t calls_before = provider_.requests(kCompletions).size();
+    const long long sentence = chat_of("ana", "how many zebras are in stock");
+    const auto page = get("/nlchat/" + std::to_string(chat_) + "/custom_content?lang=" + c.lang, "ana");
+    ASSERT_TRUE(page);
+    const std::string block = answer_block(json::parse(page->body).at("html").get<std::string>(), sentence);
+    EXPECT_NE(block.find(c.shown), std::string::npos) << block.substr(0, 3000);
+    for (const char* rephrase : {"rephrase", "reformular"}) EXPECT_EQ(block.find(rephrase), std::string::npos) << block;
+    EXPECT_LE(provider_.requests(kCompletions).size() - calls_before, c.most_provider_calls);
+    EXPECT_EQ(answers_of(sentence), 0);
+  }
+}
+
+// The agent's database tool runs the native road on a temporary answer
+// record; the road declines, and the direct model answer, which the cascade
+// tries next inside the tool, lands on that record. The record goes after the
+// tool's use: no answer row is left linked to no sentence, and the usage and
+// the confidence reports count the same stamped answers (the agent's, whose
+// tokens include the inner call's).
+TEST_F(AgentsOverHttp, TheUsageAndConfidenceReportsAgreeAfterTheDatabaseToolsInnerAnswer) {
+  write_llm_settings("direct_llm_use_documents = False\nenable_ask_suggester_fallback = False\n"
+                     "answer_asks_via_pn_when_used_as_agent_tool = True\n" +
+                     workflow_agent());
+  provider_.respond(kCompletions, [](const testsupport::RecordedRequest& r) {
+    const json body = json::parse(r.body);
+    const std::size_t tools = body.contains("tools") ? body["tools"].size() : 0;
+    bool tool_answered = false;
+    for (const auto& message : body.at("messages")) tool_answered = tool_answered || message.value("role", "") == "tool";
+    if (tools > 1 && !tool_answered)
+      return testsupport::ScriptedReply{
+          .body = tool_call("ask_to_answer_query_requests_via_llm_tool", {{"database_asks", "which zebras like the moon"}})};
+    if (tools > 0)
+      return testsupport::ScriptedReply{.body = testsupport::openai_reply(
+                                            "", {{"submit_final_answer", R"({"answer": "The moon.", "has_answer": true})"}}, 50, 20)};
+    return testsupport::ScriptedReply{.body = testsupport::openai_reply("SELECT 1 AS one", {}, 30, 5)};
+  });
+  const long long sentence = chat_of("root", "which zebras like the moon");
+  answered_block(sentence, "root");
+  EXPECT_GT(provider_.requests(kCompletions).size(), 1u) << "the tool's inner answer asked the model";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer WHERE eid NOT IN (SELECT eid_to FROM is_interpreted_as)"), 0);
+  const std::string linked = "FROM pn_nlanswer a JOIN is_interpreted_as l ON l.eid_to = a.eid";
+  const long long linked_tokens =
+      count("SELECT COALESCE(SUM(COALESCE(a.pn_consumed_input_tokens, 0) + COALESCE(a.pn_consumed_output_tokens, 0)), 0) " +
+            linked);
+  const long long linked_confident = count("SELECT COUNT(*) " + linked + " WHERE a.pn_answer_confidence IS NOT NULL");
+  ASSERT_GT(linked_tokens, 0);
+  const auto usage = get("/executions-savings-summary", "root");
+  const auto confidence = get("/nl-answers-confidence-summary", "root");
+  ASSERT_TRUE(usage && confidence);
+  EXPECT_EQ(json::parse(usage->body).at("total_tokens_used"), linked_tokens) << usage->body;
+  EXPECT_EQ(json::parse(confidence->body).at("total_answers"), linked_confident) << confidence->body;
+}
+
 // The tools the agents are offered, with the host's business routes
 // discovered beside the system's own: an Admin's agent gets the business
-// tools first and none of the NL module's administration routes (those are
-// found switched off, until an Admin switches one on in the API tools
+// tools and none of the NL module's routes, of any family (its chat pages,
+// sentences, scope, suggestions, dashboards, reports and its administration
+// are found switched off, until an Admin switches one on in the API tools
 // manager); a plain user's agent gets the business reads the host serves
 // every signed-in user and no tool whose route the host refuses to a plain
-// user; the suggestion prompt's tool block lists the business tools first,
-// without the administration routes, and for a plain user only the tools
-// that user's agent is offered.
+// user; the suggestion prompt's tool block lists the business tools, none of
+// the system's own, and for a plain user only the tools that user's agent is
+// offered.
 class ToolsOfferedOverHttp : public AgentsOverHttp {
  protected:
   void SetUp() override {
@@ -299,15 +395,6 @@ class ToolsOfferedOverHttp : public AgentsOverHttp {
   int asks_ = 0;
 };
 
-// The route families of the NL module's own administration.
-bool administration_path(const json& entry) {
-  const std::string path = entry.value("path", "");
-  for (const char* family : {"/ai-config", "/api-tools", "/dbconnector", "/deterministic-plans", "/potential-plans",
-                             "/agent-toolset"})
-    if (path.rfind(family, 0) == 0) return true;
-  return false;
-}
-
 // The tool names of a suggestion prompt's block of actionable tools.
 std::vector<std::string> tool_block(const std::string& prompt) {
   std::vector<std::string> names;
@@ -346,16 +433,16 @@ TEST_F(ToolsOfferedOverHttp, AgentsGetTheBusinessToolsAndNoneOfTheSystemsOwnAdmi
     EXPECT_EQ(tools[name]["allowed_roles"], json({"Admin"}));
     EXPECT_EQ(position(admins, name), -1);
   }
+  // Every route the registry holds is the host's, none the NL module's:
+  // whichever family, a route of the system's own would let the agent
+  // answer, rewrite or reconfigure a chat or the module.
+  std::size_t own_routes = 0;
+  for (const auto& [name, entry] : tools.items()) own_routes += own_route(entry);
+  EXPECT_GT(own_routes, 60u) << "the NL module's routes are all discovered";
   for (const auto& name : admins)
-    if (tools.contains(name) && own_route(tools[name])) EXPECT_FALSE(administration_path(tools[name])) << name;
-  // The business tools come before the system's own, within the cap.
-  const std::ptrdiff_t customers = position(admins, "GET__customer");
-  ASSERT_GE(customers, 0) << ::testing::PrintToString(admins);
-  for (std::size_t i = 0; i < admins.size(); ++i)
-    if (tools.contains(admins[i]) && own_route(tools[admins[i]])) {
-      EXPECT_LT(customers, static_cast<std::ptrdiff_t>(i)) << admins[i];
-      break;
-    }
+    if (tools.contains(name)) EXPECT_FALSE(own_route(tools[name])) << name;
+  EXPECT_GE(position(admins, "GET__customer"), 0) << ::testing::PrintToString(admins);
+  EXPECT_GE(position(admins, "POST__customer"), 0) << "an Admin's agent may write business records";
   EXPECT_LE(admins.size(), 120u);
 
   // A plain user: the host serves the business reads to a User, not the writes.
@@ -366,7 +453,10 @@ TEST_F(ToolsOfferedOverHttp, AgentsGetTheBusinessToolsAndNoneOfTheSystemsOwnAdmi
   EXPECT_EQ(position(users, "POST__customer"), -1);
   EXPECT_GE(position(users, "GET__inventory"), 0) << "a tool every role may use is offered";
   for (const auto& name : users)
-    if (tools.contains(name)) EXPECT_NE(tools[name]["allowed_roles"], json({"Admin"})) << name;
+    if (tools.contains(name)) {
+      EXPECT_NE(tools[name]["allowed_roles"], json({"Admin"})) << name;
+      EXPECT_FALSE(own_route(tools[name])) << name;
+    }
 
   // The suggestion prompt's tool block: business tools first, no administration.
   httplib::Client client("127.0.0.1", served_->port());

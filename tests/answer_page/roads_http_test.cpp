@@ -232,7 +232,7 @@ TEST_F(RoadsOverHttp, AProviderThatNeverAnswersEndsTheAskWithinItsTimeLimit) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_LT(seconds, 10.0);
   EXPECT_EQ(provider_.requests(kCompletions).size(), 1u);
-  EXPECT_NE(block.find("could not answer your asks"), std::string::npos) << block.substr(0, 2000);
+  EXPECT_NE(block.find("the language model could not be reached: deepseek (time-out)"), std::string::npos) << block.substr(0, 2000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM pn_nlanswer WHERE pn_answering_method = 'direct_llm'"), 0);
 }
 

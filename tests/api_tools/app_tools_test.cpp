@@ -50,6 +50,11 @@ class AppTools : public RegistryTest {
     thread_ = std::thread([this] { server_.run(); });
     write_settings("api_tool_local_base_url = http://127.0.0.1:" + std::to_string(port_));
     invalidate_api_tools_cache();
+    (void)create_api_tools({.force_refresh = true});
+    // A route of the system's own that an Admin switched on for agents.
+    ordered_json registry = read_host_copy();
+    registry["tools"]["GET__nlchat__nl_chat_eid__scope"]["enabled"] = true;
+    write_host_copy(registry.dump(2));
     for (const auto& tool : create_api_tools({.force_refresh = true})) tools_[tool->name] = tool;
   }
   void TearDown() override {
@@ -118,8 +123,14 @@ TEST_F(AppTools, DiscoveredRoutesRunAsToolsForTheUserTheAgentActsFor) {
   EXPECT_EQ(call_as(ana_, "POST__customer", {{"customer_name", "Otra"}}),
             "[TOOL_ERROR 403] The tool 'POST__customer' is not allowed for the role 'User'.");
   EXPECT_EQ(sql_number("SELECT COUNT(*) FROM customer"), customers + 1);
+  // A change sends its fields as the JSON body of the record's route.
+  const ordered_json changed =
+      answer(call_as(root_, "PATCH__customer__eid", {{"eid", created["eid"]}, {"customer_name", "Tienda Renombrada SL"}}));
+  EXPECT_EQ(changed["customer_name"], "Tienda Renombrada SL");
+  EXPECT_EQ(sql_number("SELECT COUNT(*) FROM customer WHERE customer_name = 'Tienda Renombrada SL'"), 1);
 
-  // The token names the user: another user's chat is refused by the host.
+  // The token names the user: another user's chat is refused by the host
+  // (through a route of the system's own that an Admin switched on).
   const std::string refused = call_as(ana_, "GET__nlchat__nl_chat_eid__scope", {{"nl_chat_eid", bobs_chat_}});
   EXPECT_EQ(refused.rfind("[TOOL_ERROR 403] ", 0), 0u) << refused;
   // A route that answers asks is no tool until an Admin turns it on.

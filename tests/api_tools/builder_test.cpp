@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "api_tools/api_tools_fixture.h"
+#include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_builder.h"
 #include "support/scripted_llm_server.h"
 
@@ -153,3 +155,42 @@ TEST_F(ToolBuilder, AToolRunsOnlyForTheRolesItAllowsAndAWrongTypedArgumentSendsN
 }
 
 }  // namespace
+
+// A route that takes its JSON body whole (a mapping of any shape, no record
+// model): discovery gives it one body parameter of type object, never a query
+// parameter; its tool's schema shows an object, and the tool sends that
+// object as the request's body, also when the model wrote it as text.
+TEST_F(ToolBuilder, ABodyTakenWholeIsAnObjectArgumentSentAsTheBody) {
+  using namespace hostkit::http;
+  hostkit::register_module({.name = "apitest_whole_body.modules.orders.api", .router = []() -> const Router& {
+                              static const Router router = [] {
+                                Router r;
+                                r.route({"PATCH", "/orders/{order_id}", "change_order",
+                                         {param::path("order_id", "int"), param::body("payload"), param::session()}},
+                                        [](Request&, const Args&) { return Response::json_text("{}"); });
+                                return r;
+                              }();
+                              return router;
+                            }});
+  const ordered_json entry = _discover_tools_from_module("apitest_whole_body.modules.orders")["PATCH__orders__order_id"];
+  EXPECT_EQ(entry["parameters"]["query"], ordered_json::array());
+  EXPECT_EQ(entry["parameters"]["body"], ordered_json::parse(
+                                             R"([{"name": "payload", "type": "object", "required": true, "default": null,
+                                                  "whole_body": true}])"));
+  EXPECT_EQ(entry["request_body"], ordered_json({{"description", "Request payload"}}));
+
+  auto tool = _build_langchain_tool("PATCH__orders__order_id", entry);
+  const ordered_json schema = zembrota::agent_tool::parameters_json_schema(*tool);
+  EXPECT_EQ(schema["properties"]["payload"]["type"], "object") << schema.dump();
+  EXPECT_EQ(schema["required"], ordered_json({"order_id", "payload"})) << schema.dump();
+  server_.script("/api/orders/7", {{.body = R"({"status": "shipped"})"}});
+  auto admin = zembrota::confidence_ledger::nlp_request_user().bind(user(1, "root", "Admin"));
+  for (const ordered_json& payload : {ordered_json{{"status", "shipped"}}, ordered_json(R"({"status": "shipped"})")}) {
+    SCOPED_TRACE(payload.dump());
+    EXPECT_EQ(text(*tool, {{"order_id", 7}, {"payload", payload}}), R"({"status": "shipped"})");
+    const auto sent = server_.requests("/api/orders/7").back();
+    EXPECT_EQ(sent.method, "PATCH");
+    EXPECT_EQ(sent.target, "/api/orders/7");
+    EXPECT_EQ(ordered_json::parse(sent.body), ordered_json({{"status", "shipped"}}));
+  }
+}

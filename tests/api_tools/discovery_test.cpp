@@ -7,6 +7,7 @@
 #include "hostkit/crud.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/modules.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 
 namespace {
@@ -306,17 +307,28 @@ TEST_F(DiscoveryDriver, EnvironmentPrefixesKeepTheirOrderAndRepeatsAndAScanFailu
   EXPECT_TRUE(tools.contains("GET__nlchat__nl_chat_eid__custom_content")) << "the system's own routes first";
 }
 
-// The routes that answer asks are found switched off: an agent given one
-// would start answering again; every other GET route is on for every role.
-TEST_F(DiscoveryDriver, RoutesThatAnswerAsksAreFoundSwitchedOff) {
+// The routes that answer asks, the sentence's chart (its results page)
+// among them, are found switched off: an agent given one would answer
+// another sentence, and start answering again. So is every other route of
+// the system's own packages, while the host's GET routes are on for every role.
+TEST_F(DiscoveryDriver, RoutesThatAnswerAsksAndTheSystemsOwnRoutesAreFoundSwitchedOff) {
   const ordered_json tools = discover_api_tools_metadata();
   for (const char* key : {"GET__nlchat__nl_chat_eid__custom_content", "GET__nlchat__nl_chat_eid__custom_content__stream",
-                          "GET__nlsentence__nl_sentence_eid__custom_content"}) {
+                          "GET__nlsentence__nl_sentence_eid__custom_content", "GET__nlsentence__nl_sentence_eid__chart"}) {
     ASSERT_TRUE(tools.contains(key)) << key;
     EXPECT_EQ(tools[key]["enabled"], false) << key;
   }
-  ASSERT_TRUE(tools.contains("GET__nlsentence__nl_sentence_eid__chart"));
-  EXPECT_EQ(tools["GET__nlsentence__nl_sentence_eid__chart"]["enabled"], true);
+  std::size_t own = 0;
+  for (const auto& [key, entry] : tools.items()) {
+    if (!is_own_route_entry(entry)) continue;
+    ++own;
+    EXPECT_EQ(entry["enabled"], false) << key;
+  }
+  EXPECT_GT(own, 50u) << "the NL module's routes are discovered";
+  Route chart;
+  for (const auto& pair : _collect_routes(zembrota::nl_endpoints::router()))
+    if (pair.route->pattern == "/nlsentence/{nl_sentence_eid}/chart") chart = *pair.route;
+  EXPECT_TRUE(chart.options.answers_asks) << "the chart route says that it answers";
 }
 
 // What a found route is given beyond its method's defaults: a route the host
@@ -336,7 +348,8 @@ TEST(DiscoveredDefaults, AdminRoutesAreForAdminsAndTheSystemsOwnAreFoundSwitched
       {"host GET for everyone", "GET", "/widgets", host, {}, true, {"*"}},
       {"host GET the host keeps for Admins", "GET", "/widgets", host, {.requires_admin = true}, true, {"Admin"}},
       {"host POST", "POST", "/widgets", host, {.requires_admin = true}, true, {"Admin"}},
-      {"own GET for everyone", "GET", "/nlsentence/{nl_sentence_eid}/chart", own, {}, true, {"*"}},
+      {"own GET for everyone", "GET", "/nlchat/{nl_chat_eid}/scope", own, {}, false, {"*"}},
+      {"host GET that answers asks", "GET", "/widgets/{eid}/page", host, {.answers_asks = true}, false, {"*"}},
       {"own settings read", "GET", "/ai-config/ini", own, {.tags = {"ai-management"}}, false, {"Admin"}},
       {"own settings write", "PUT", "/ai-config/ini", own, {.tags = {"ai-management"}}, false, {"Admin"}},
       {"own tool registry", "POST", "/api-tools", own, {.tags = {"api-tools"}}, false, {"Admin"}},

@@ -120,11 +120,14 @@ TEST_F(Execution, OnlyTheHostsOwnApiGetsTheTokenAndAServerNotAllowedReceivesNoth
   ASSERT_EQ(token.rfind("Bearer ", 0), 0u);
   EXPECT_EQ(claims_of(token.substr(7))["sub"], "0");
   EXPECT_EQ(claims_of(token.substr(7))["username"], "zembrota-service");
+  // The own API learns that an agent's tool calls it (an answering route then starts no agent).
+  EXPECT_EQ(server_.requests("/own").at(0).header("x-zembrota-agent-tool-call"), "1");
   auto external = [&](const std::string& base, const std::string& path) {
     return _make_executor({"GET", path, base, {}, {}, {}, 5.0, false});
   };
   EXPECT_EQ(external(external_.base_url() + "/v1", "/rates")({}), "rates");
   EXPECT_EQ(external_.requests().at(0).header("authorization"), "") << "never to an outside service";
+  EXPECT_EQ(external_.requests().at(0).header("x-zembrota-agent-tool-call"), "");
   struct Case {
     ToolFunction call;
     std::string url;
@@ -149,7 +152,7 @@ TEST_F(Execution, OnlyTheHostsOwnApiGetsTheTokenAndAServerNotAllowedReceivesNoth
   EXPECT_EQ(server_.requests().size(), 1u);
 }
 
-TEST_F(Execution, TheTokenNamesTheActingUserAndIsNeverMadeWithoutASecret) {
+TEST_F(Execution, TheTokenNamesTheActingUserAndWithoutASecretIsSignedWithTheProcessesOwnKey) {
   set_clock([] { return fixed_time(); });
   hostkit::Record ana(hostkit::host_models().User);
   ana.set("eid", hostkit::Value(42LL));
@@ -164,11 +167,16 @@ TEST_F(Execution, TheTokenNamesTheActingUserAndIsNeverMadeWithoutASecret) {
     EXPECT_EQ(claims["exp"], std::chrono::system_clock::to_time_t(fixed_time()) + 300);
   }
   EXPECT_EQ(claims_of(*_get_service_token())["roles"], ordered_json({"Admin"}));
+  // Without a secret the token is signed with the key the process made for
+  // itself, which the host checks it with: the own API's calls still name
+  // their user.
   testsupport::ScopedEnv empty("AUTH_SECRET", "");
-  EXPECT_FALSE(_get_service_token());
+  const hostkit::auth::BearerClaims service{"0", "zembrota-service", {"Admin"}, fixed_time() + std::chrono::minutes(5)};
+  EXPECT_EQ(_get_service_token(), hostkit::auth::sign_bearer_token(service, hostkit::auth::bearer_signing_key()));
+  EXPECT_NE(_get_service_token(), hostkit::auth::sign_bearer_token(service, "tool-test-secret"));
   server_.script("/own", {{.body = "own"}});
   own("GET", "/own")({});
-  EXPECT_EQ(server_.requests("/own").at(0).header("authorization"), "");
+  EXPECT_EQ(server_.requests("/own").at(0).header("authorization"), "Bearer " + *_get_service_token());
 }
 
 TEST_F(Execution, TheBaseUrlOfATool) {

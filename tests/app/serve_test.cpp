@@ -160,10 +160,17 @@ class ServedApp {
   int port() const { return port_; }
   const std::string& printed() const { return printed_; }
   // The Admin's live test of an API tool of this definition.
-  nlohmann::json test_tool(const nlohmann::json& definition) {
-    auto r = client_->Post("/api/api-tools/test", admin_, definition.dump(), "application/json");
-    EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
-    return r ? nlohmann::json::parse(r->body) : nlohmann::json();
+  nlohmann::json test_tool(const nlohmann::json& definition) { return post("/api/api-tools/test", definition); }
+  // The Admin's requests; the answer's JSON (null when it fails).
+  nlohmann::json post(const std::string& path, const nlohmann::json& body) {
+    auto r = client_->Post(path, admin_, body.dump(), "application/json");
+    EXPECT_TRUE(r && r->status == 200) << path << ": " << (r ? r->body : "no answer");
+    return r && r->status == 200 ? nlohmann::json::parse(r->body) : nlohmann::json();
+  }
+  nlohmann::json get(const std::string& path) {
+    auto r = client_->Get(path, admin_);
+    EXPECT_TRUE(r && r->status == 200) << path << ": " << (r ? r->body : "no answer");
+    return r && r->status == 200 ? nlohmann::json::parse(r->body) : nlohmann::json();
   }
 
  private:
@@ -173,6 +180,38 @@ class ServedApp {
   std::unique_ptr<httplib::Client> client_;
   httplib::Headers admin_;
 };
+
+// The packaged start, with no AUTH_SECRET: an ask the native road cannot
+// answer goes to the agent, whose business read tool calls this server's own
+// API and gets the record, not a refusal; the card shows the record.
+TEST(Serve, WithoutAnAuthSecretTheAgentsBusinessReadToolsWork) {
+  testsupport::TempDir dir;
+  testsupport::ScriptedLlmServer provider;
+  provider.respond("/v1/chat/completions", [](const testsupport::RecordedRequest& r) {
+    const bool offers_tools = nlohmann::json::parse(r.body).contains("tools");
+    return testsupport::ScriptedReply{
+        .body = offers_tools ? testsupport::openai_reply("", {{"GET__customer", "{}"}})
+                             : testsupport::openai_reply("no tools here")};
+  });
+  dir.write("pn_config.ini", "[LLM]\nllm_type = deepseek\nllm_model = deepseek-chat\ndeepseek_base_url = " +
+                                 provider.base_url() +
+                                 "/v1\n\n[nlp]\nuse_agentic_planner_and_deterministic_executor = False\n"
+                                 "use_workflow_agent = True\nanswer_asks_via_deterministic_plan_and_execution = False\n"
+                                 "answer_asks_via_llm = False\nenable_ask_suggester_fallback = False\n");
+  testsupport::ScopedEnv no_secret("AUTH_SECRET", std::nullopt);
+  testsupport::ScopedEnv key("DEEPSEEK_API_KEY", "sk-serve-agent-test");
+  ServedApp app(dir);
+  ASSERT_TRUE(app.signed_in()) << app.printed();
+
+  const auto chat = app.post("/api/pn_nlchat", {{"nl_chat_name", "agents"}});
+  ASSERT_TRUE(chat.contains("eid"));
+  const std::string chats = "/api/nlchat/" + std::to_string(chat["eid"].get<long long>());
+  app.post(chats + "/nlsentence", {{"nl_sentence", "which zebras like the moon"}});
+  const std::string page = app.get(chats + "/custom_content").value("html", "");
+  ASSERT_FALSE(provider.requests("/v1/chat/completions").empty()) << "the agent ran";
+  EXPECT_EQ(page.find("TOOL_ERROR"), std::string::npos) << page.substr(0, 3000);
+  EXPECT_NE(page.find("customer_name"), std::string::npos) << page.substr(0, 3000);
+}
 
 // The address `serve` binds is the application's own one: the Admin's live
 // tool test without a base URL reaches this server with the service token,

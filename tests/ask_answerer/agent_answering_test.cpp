@@ -237,6 +237,8 @@ TEST_F(Agents, RunsThatFailLeaveAClearCardAndNoAnswerRow) {
     bool model_call_failed;
     std::string failure_part;   // part of the failure's text
     std::string tool_error;     // part of a tool message the model was sent ("": none)
+    // Part of the card: a failed model call is the provider's fault, and says so.
+    std::string card = "I could not answer your request with the information provided.";
   };
   const std::string looping = call("get_date_of_today_tool", json::object());
   const Case cases[] = {
@@ -247,9 +249,12 @@ TEST_F(Agents, RunsThatFailLeaveAClearCardAndNoAnswerRow) {
        "agent_max_steps = 2\n", false, "2 model calls", "must be a JSON object"},
       {"incomplete arguments", {{.body = call("ask_to_answer_query_requests_via_llm_tool", {{"database_name", "x"}})}},
        "agent_max_steps = 2\n", false, "2 model calls", "argument 'database_asks' is required"},
-      {"a silent provider", {{.hang = true}}, "agent_time_budget_seconds = 1\n", true, "deepseek (", ""},
-      {"a refused key", {{.status = 401, .body = R"({"error": "bad key"})"}}, "", true, "status 401", ""},
-      {"a failing provider", {{.status = 500, .body = R"({"error": "down"})"}}, "", true, "status 500", ""},
+      {"a silent provider", {{.hang = true}}, "agent_time_budget_seconds = 1\n", true, "deepseek (", "",
+       "I could not answer your request, because the language model could not be reached: deepseek (time-out)"},
+      {"a refused key", {{.status = 401, .body = R"({"error": "bad key"})"}}, "", true, "status 401", "",
+       "Unfortunately, I could not answer your asks, because of the following error: deepseek (status 401)"},
+      {"a failing provider", {{.status = 500, .body = R"({"error": "down"})"}}, "", true, "status 500", "",
+       "I could not answer your request, because the language model could not be reached: deepseek (status 500)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,7 +272,7 @@ TEST_F(Agents, RunsThatFailLeaveAClearCardAndNoAnswerRow) {
     ASSERT_TRUE(out.failure);
     EXPECT_NE(out.failure->find(c.failure_part), std::string::npos) << *out.failure;
     const std::string card = out.answer_dict["answer_view_content"];
-    EXPECT_NE(card.find("I could not answer your request"), std::string::npos) << card;
+    EXPECT_NE(card.find(c.card), std::string::npos) << card;
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / zembrota::plan_ledger::_POTENTIAL_FILE_NAME));
     if (!c.tool_error.empty()) {
       const auto bodies = completions();

@@ -127,7 +127,7 @@ TEST_F(DirectLlm, AFailedCallIsShownAtConfidenceZeroAndNotStored) {
   aa::DirectLlmOutcome out = aa::answer_ask_via_llm(nullptr, "what is churn?", true, false, &s, nullptr);
   EXPECT_TRUE(out.llm_failed);
   EXPECT_EQ(out.answer_text,
-            "Unfortunately, I could not answer your asks, because of the following error:deepseek (status 500)");
+            "I could not answer your request, because the language model could not be reached: deepseek (status 500)");
   EXPECT_EQ(out.answer_dict["answer_confidence"], 0.0);
   EXPECT_FALSE(out.stored_answer_eid);
   EXPECT_EQ(answers_of(s), 0);

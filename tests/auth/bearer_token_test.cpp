@@ -1,5 +1,5 @@
 // Bearer tokens with which the system calls its own routes: HS256 over
-// AUTH_SECRET, "exp" required; "sub" "0" is the service identity, another
+// AUTH_SECRET or a key the process made for itself, "exp" required; "sub" "0" is the service identity, another
 // "sub" the user of that eid with the role stored for them.
 #include <gtest/gtest.h>
 
@@ -108,13 +108,23 @@ TEST_F(BearerTokens, ATokenNamesTheServiceIdentityOrAUserWithTheRoleStoredForThe
   for (const auto& c : cases) EXPECT_EQ(who(c.authorization), c.expected) << c.what;
 }
 
-TEST_F(BearerTokens, WithoutASecretNoTokenIsMadeAndNoneIsAccepted) {
-  const std::string signed_before = token("0", "s3cret-for-tests", system_clock::now() + minutes(5));
+// Without AUTH_SECRET (unset or empty) the key is one the process made for
+// itself: the same for every token of the process, never the text of a
+// secret set before, and never an empty key.
+TEST_F(BearerTokens, WithoutASecretTheProcessSignsWithAKeyOfItsOwn) {
+  const auto later = system_clock::now() + minutes(5);
+  const std::string signed_before = token("0", "s3cret-for-tests", later);
+  EXPECT_EQ(hostkit::auth::bearer_signing_key(), "s3cret-for-tests");
   EXPECT_FALSE(hostkit::auth::sign_bearer_token({"0", "x", {"Admin"}, system_clock::now()}, ""));
-  testsupport::ScopedEnv unset("AUTH_SECRET", std::nullopt);
-  EXPECT_EQ(who("Bearer " + signed_before), "401");
-  testsupport::ScopedEnv empty("AUTH_SECRET", "");
-  EXPECT_EQ(who("Bearer " + signed_before), "401");
+  for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    SCOPED_TRACE(value ? "empty" : "unset");
+    testsupport::ScopedEnv without("AUTH_SECRET", value);
+    const std::string key = hostkit::auth::bearer_signing_key();
+    EXPECT_GE(key.size(), 32u);
+    EXPECT_EQ(hostkit::auth::bearer_signing_key(), key);
+    EXPECT_EQ(who("Bearer " + signed_before), "401");
+    EXPECT_EQ(who("Bearer " + token(std::to_string(ana), key, later)), "\"ana/User/" + std::to_string(ana) + "\"");
+  }
 }
 
 }  // namespace

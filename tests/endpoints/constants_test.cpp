@@ -17,7 +17,7 @@ using namespace zembrota::nl_endpoints;
 
 TEST(NlSettingsCatalogue, HoldsItsUniqueSettingsInContiguousConsoleGroups) {
   const auto& keys = _AI_CONFIG_KEYS();
-  ASSERT_EQ(keys.size(), 94u);
+  ASSERT_EQ(keys.size(), 95u);
   std::map<std::string, int> by_section, by_type, by_subsection;
   std::set<std::string> lower_keys, labels;
   std::vector<std::string> group_runs;
@@ -31,9 +31,9 @@ TEST(NlSettingsCatalogue, HoldsItsUniqueSettingsInContiguousConsoleGroups) {
     EXPECT_FALSE(k.tooltip.empty()) << k.key;
     if (group_runs.empty() || group_runs.back() != k.subsection) group_runs.push_back(k.subsection);
   }
-  EXPECT_EQ(by_section, (std::map<std::string, int>{{"nlp", 75}, {"LLM", 16}, {"documents", 3}}));
-  EXPECT_EQ(by_type, (std::map<std::string, int>{{"bool", 31}, {"int", 25}, {"string", 21}, {"float", 16}, {"multiline", 1}}));
-  EXPECT_EQ(by_subsection, (std::map<std::string, int>{{"native", 11}, {"deterministic", 13}, {"agentic", 13}, {"llm", 25},
+  EXPECT_EQ(by_section, (std::map<std::string, int>{{"nlp", 75}, {"LLM", 17}, {"documents", 3}}));
+  EXPECT_EQ(by_type, (std::map<std::string, int>{{"bool", 31}, {"int", 25}, {"string", 21}, {"float", 17}, {"multiline", 1}}));
+  EXPECT_EQ(by_subsection, (std::map<std::string, int>{{"native", 11}, {"deterministic", 13}, {"agentic", 13}, {"llm", 26},
                                                        {"suggestions", 16}, {"all_methods", 12}, {"datasets", 4}}));
   EXPECT_EQ(group_runs, (std::vector<std::string>{"native", "deterministic", "agentic", "llm", "suggestions",
                                                   "all_methods", "datasets"}));
@@ -50,6 +50,8 @@ TEST(NlSettingsCatalogue, HoldsItsUniqueSettingsInContiguousConsoleGroups) {
   for (const char* address : {"ollama_base_url", "deepseek_base_url", "qwen_base_url", "kimi_base_url", "watsonx_url",
                               "azure_endpoint", "aws_region"})
     EXPECT_TRUE(llm_keys.count(address)) << address;
+  // So can the bound of the wait for a language model that cannot be reached.
+  EXPECT_TRUE(llm_keys.count("llm_unreachable_wait_seconds"));
   EXPECT_EQ(_AI_RELEVANT_SECTIONS(), (std::set<std::string>{"nlp", "LLM", "documents"}));
   EXPECT_EQ(ai_config_key_json(keys[32]).dump(),
             R"({"section":"LLM","key":"lrm_type","type":"string","subsection":"agentic","label":"LRM type","tooltip":)"

@@ -298,6 +298,9 @@ TEST(NlRouteTable, ReportAndConsoleRoutesAreDescribed) {
       {"personalization_journeys_summary", "Return KPI summary for the User Journeys section.", ""},
       {"personalization_pageconfig_summary", "Return KPI summary for the Page Configuration section.", ""},
       {"personalization_templates_summary", "Return KPI summary for the Template Builder section.", ""},
+      {"plans_summary", "Return summary KPIs for deterministic plans.", ""},
+      {"api_tools_summary", "Return summary KPIs for the API Tools Manager.", ""},
+      {"ai_wardence_summary", "Return a combined KPI summary from all four wardence sources.", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,8 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/perform_action.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/log_capture.h"
@@ -307,6 +309,33 @@ TEST_P(PerformOnHostDatabases, AToolChainSavesItsEstimatedBaselineStoredOnce) {
             Value(std::string("tool_chainer")));
   EXPECT_EQ(db_->cell("SELECT pn_saved_input_tokens FROM pn_nlanswer WHERE eid = " + std::to_string(*results[1].nlanswer_eid)),
             Value(results[0].saved_input_tokens));
+}
+
+// A "perform" sentence that opens with a lead-in naming the action: the plan
+// reader is given the sentence's intent (the request, without the lead-in and
+// the relative clause), and matches the plan that the request names.
+TEST_P(PerformOnHostDatabases, ThePlanReaderIsGivenTheIntentWithoutTheLeadIn) {
+  // The answering pass has loaded the sentence's pipeline and its synonyms by then.
+  hostkit::Record english(hostkit::host_models().NLSentence);
+  english.set("nl_sentence_language", Value(std::string("en")));
+  zembrota::svo_reader::initialize_nlp(english, nullptr, nullptr, false);
+  write_here("deterministic_plan_registry.json",
+             R"({"count_sleeping_zebras": {"description": "count the sleeping zebras", "start_node": "count",
+                 "nodes": {"count": {"id": "count", "tool": "count_overdue_tool", "purpose": "count them"}}}})");
+  const std::string ask = "Perform the following: count the sleeping zebras, which have stripes";
+  hostkit::Record entity = sentence_record(10);
+  entity.set("nl_sentence", Value(ask));
+  int calls = 0;
+  testsupport::LogCapture log;
+  const ae::PerformResult r = ae::execute_perform_type_commands(
+      {.entity = &entity,
+       .sentence_text = ask,
+       .synonyms_df = zembrota::schema_loader::initialize_synonyms("en", nullptr),
+       .agent_tools = at::AgentTools{counting_tool(&calls, "4 zebras")}});
+  EXPECT_TRUE(log.contains("Input: 'count the sleeping zebras'")) << log.text();
+  EXPECT_TRUE(r.has_answer);
+  EXPECT_EQ(r.plan_name, std::optional<std::string>("count_sleeping_zebras"));
+  EXPECT_EQ(calls, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PerformOnHostDatabases, ::testing::ValuesIn(ledgertest::ledger_servers()),

@@ -1,4 +1,5 @@
-// Bearer tokens: JWT signed with HS256 over AUTH_SECRET (see hostkit/auth.h).
+// Bearer tokens: JWT signed with HS256 over the bearer signing key (see
+// hostkit/auth.h).
 #include <jwt.h>
 
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/auth.h"
+#include "hostkit/auth/passwords.h"
 #include "hostkit/session.h"
 
 namespace hostkit::auth {
@@ -73,11 +75,22 @@ std::optional<std::string> sign_bearer_token(const BearerClaims& claims, std::st
   return std::string(text.get());
 }
 
+std::string bearer_signing_key() {
+  const std::string secret = auth_secret();
+  if (!secret.empty()) return secret;
+  static const std::string made_here = random_token(32);
+  return made_here;
+}
+
 http::User service_identity() { return {0, "zembrota-service", "Admin"}; }
 
 std::optional<http::User> user_of_bearer_token(Session& session, std::string_view token) {
-  const std::string secret = auth_secret();
-  if (secret.empty()) return std::nullopt;
+  std::string secret;
+  try {
+    secret = bearer_signing_key();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
   JwtPtr jwt = verified(token, secret);
   if (!jwt) return std::nullopt;
   errno = 0;

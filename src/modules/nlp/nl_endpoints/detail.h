@@ -24,7 +24,9 @@ void declare(Router& router, const std::string& method, const std::string& path,
              const std::string& tag, std::vector<Param> params, TypedHandler handler, int status_code = 0,
              const std::string& summary = {}, const std::string& description = {});
 
-// A route that answers asks itself (see RouteOptions::answers_asks).
+// A route that answers asks itself (see RouteOptions::answers_asks); reached
+// by an agent's tool call (api_origins::kAgentToolCallHeader), its answering
+// starts no agent.
 void declare_answering(Router& router, const std::string& method, const std::string& path, const std::string& name,
                        const std::string& tag, std::vector<Param> params, TypedHandler handler);
 

@@ -88,7 +88,7 @@ struct AiConfigKey {
 };
 // {"nlp", "LLM", "documents"}.
 const std::set<std::string>& _AI_RELEVANT_SECTIONS();
-// The 94 settings the AI management console shows, in console order.
+// The 95 settings the AI management console shows, in console order.
 const std::vector<AiConfigKey>& _AI_CONFIG_KEYS();
 // One entry as the JSON mapping of its six fields, in order.
 nlohmann::ordered_json ai_config_key_json(const AiConfigKey& entry);

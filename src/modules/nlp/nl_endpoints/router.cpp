@@ -4,6 +4,8 @@
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_endpoints/suggestions.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
+#include "modules/nlp/platform/api_origins.h"
 
 namespace zembrota::nl_endpoints {
 namespace detail {
@@ -26,7 +28,16 @@ void declare_answering(Router& router, const std::string& method, const std::str
   hostkit::http::RouteOptions options;
   options.tags = {tag};
   options.answers_asks = true;
-  router.route({method, path, name, std::move(params), std::move(options)}, std::move(handler));
+  router.route({method, path, name, std::move(params), std::move(options)},
+               [handler = std::move(handler)](Request& request, const Args& args) {
+                 // Reached by an agent's tool call (an Admin switched the route
+                 // on for agents): the answering it starts runs no agent, as
+                 // inside any agent's tool. The flag stays with this request,
+                 // whose streamed body is pulled in its context.
+                 if (!request.header(zembrota::api_origins::kAgentToolCallHeader).empty())
+                   (void)zembrota::ask_answerer::_inside_agentic_tool_call_var().set(true);
+                 return handler(request, args);
+               });
 }
 
 std::vector<Param> report_params() {

@@ -182,7 +182,8 @@ void add_chat_content_routes(Router& router) {
               return Response::json({{"html", html}, {"title", title}});
             });
   }
-  declare(router, "GET", "/nlsentence/{nl_sentence_eid}/chart", "get_nlsentence_chart", tag,
+  // The chart is the sentence's results page: rendering it answers the sentence.
+  declare_answering(router, "GET", "/nlsentence/{nl_sentence_eid}/chart", "get_nlsentence_chart", tag,
           {p::path("nl_sentence_eid", "int"), p::request(), p::query("lang", "Optional[str]"), p::session()},
           [](Request& request, const Args& args) {
             return Response::json({{"chart_html", sentence_page(request, args, true, false)}});

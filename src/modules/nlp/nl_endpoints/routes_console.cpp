@@ -118,13 +118,16 @@ void add_schema_and_summary_routes(Router& router) {
           "\"error\"}]} (\"field\" is empty for entity types); a connector that cannot be reached is listed "
           "under \"errors\" instead of failing the whole list.");
   declare(router, "GET", "/ai-config/plans-summary", "plans_summary", tag, {},
-          answers([](Request&, const Args&) { return plans_summary(); }));
+          answers([](Request&, const Args&) { return plans_summary(); }), 0, {},
+          "Return summary KPIs for deterministic plans.");
   declare(router, "GET", "/ai-config/api-tools-summary", "api_tools_summary", tag, {},
-          answers([](Request&, const Args&) { return api_tools_summary(); }));
+          answers([](Request&, const Args&) { return api_tools_summary(); }), 0, {},
+          "Return summary KPIs for the API Tools Manager.");
   declare(router, "GET", "/ai-wardence/summary", "ai_wardence_summary", tag, report_params(),
           answers([](Request& request, const Args& args) {
             return ai_wardence_summary(&request, args.text("lang"), args.text("start_date"), args.text("end_date"));
-          }));
+          }),
+          0, {}, "Return a combined KPI summary from all four wardence sources.");
   declare(router, "GET", "/personalization-summary/business-rules", "personalization_business_rules_summary", personal,
           {}, answers([](Request&, const Args&) { return personalization_business_rules_summary(); }), 0, {},
           "Return KPI summary for the Business Rules section.");

@@ -1,4 +1,4 @@
-// The settings catalogue: the 94 settings of pn_config.ini that the AI
+// The settings catalogue: the 95 settings of pn_config.ini that the AI
 // management console shows and edits, with their section, value kind,
 // console group, label and help text, in console order.
 #include <nlohmann/json.hpp>
@@ -133,6 +133,10 @@ const std::vector<AiConfigKey>& _AI_CONFIG_KEYS() {
        "azure_openai, bedrock)"},
       {"LLM", "llm_model", "string", "llm", "LLM model", "Model id of the generative LLM at its provider"},
       {"LLM", "llm_temperature", "float", "llm", "LLM temperature", "0 = conservative/predictable, 1 = creative"},
+      {"LLM", "llm_unreachable_wait_seconds", "float", "llm", "Wait for an unreachable LLM (seconds)",
+       "Seconds an ask waits at most for a language model it cannot reach (no connection, or only server errors), "
+       "connecting and retrying, before its answer card says that the model could not be reached; the ask's later "
+       "calls to that model then fail at once. 0 = only the ask time limit bounds the wait"},
       {"LLM", "watsonx_url", "string", "llm", "watsonx.ai URL",
        "Only used when LLM/LRM type = watsonx.ai. Falls back to the WATSONX_URL environment variable when blank."},
       {"LLM", "watsonx_project_id", "string", "llm", "watsonx.ai project ID",

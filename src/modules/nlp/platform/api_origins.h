@@ -18,6 +18,11 @@
 
 namespace zembrota::api_origins {
 
+// The header an agent's tool call to the application's own API carries
+// (value "1"): a route that answers asks, reached so, starts no agent of its
+// own, which bounds agents calling agents to one level.
+inline constexpr const char* kAgentToolCallHeader = "x-zembrota-agent-tool-call";
+
 // Records the address the server of this process listens on
 // ("http://127.0.0.1:9123"); an empty text forgets it. Called by `serve`
 // once it is bound.

@@ -94,12 +94,10 @@ hostkit::http::Middleware create_base_url_middleware() {
 }
 
 std::optional<std::string> _get_service_token() {
-  const char* secret = std::getenv("AUTH_SECRET");
-  if (!secret || !*secret) return std::nullopt;
   hostkit::auth::BearerClaims claims{"0", "zembrota-service", {"Admin"}, now() + kTokenLifetime};
   if (auto user = acting_user()) claims = {std::to_string(user->eid), user->login, {user->role}, now() + kTokenLifetime};
   try {
-    return hostkit::auth::sign_bearer_token(claims, secret);
+    return hostkit::auth::sign_bearer_token(claims, hostkit::auth::bearer_signing_key());
   } catch (const std::exception&) {
     return std::nullopt;
   }

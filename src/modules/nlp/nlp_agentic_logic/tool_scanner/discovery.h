@@ -62,12 +62,14 @@ MethodDefaults _METHOD_DEFAULTS(std::string_view method);
 // - a route the host keeps for Admins (its rights check refuses every other
 //   role) is allowed for "Admin" alone, whatever its method: an agent never
 //   offers a user a tool the host would refuse;
-// - a route of the system's own packages that the host keeps for Admins (the
-//   NL module's settings, registries, connectors, plans and tools) is found
-//   switched off: an agent is no administrator of the system it runs in. An
-//   Admin may switch one on in the API tools manager;
-// - a route that answers asks is found switched off (see
-//   RouteOptions::answers_asks).
+// - every route of the system's own packages is found switched off: its
+//   chat routes (pages, sentences, scope, suggestions, dashboards, reports)
+//   would let an agent answer, rewrite or reconfigure the chat it runs in,
+//   and its administration routes (settings, registries, connectors, plans,
+//   tools) are no agent's business. An Admin may switch one on in the API
+//   tools manager;
+// - a route that answers asks, whoever declares it, is found switched off
+//   (see RouteOptions::answers_asks).
 MethodDefaults discovered_defaults(const hostkit::http::Route& route, const std::string& path,
                                    const std::string& module_name);
 
@@ -105,6 +107,12 @@ std::optional<ordered_json> _crud_list_search_param(std::string_view method, std
 std::optional<std::string> _crud_tool_description(std::string_view method, std::string_view path);
 
 // ---- route discovery ------------------------------------------------------------
+//
+// A route's request body becomes its entry's "body" parameters: one record
+// per field of a record model, or, for a body taken whole (a JSON object of
+// any shape), one record {"name", "type": "object", "required", "default":
+// null, "whole_body": true} whose value the tool sends as the body itself.
+// Neither is ever a query parameter.
 
 struct RoutePair {
   const hostkit::http::Route* route = nullptr;

@@ -132,6 +132,17 @@ std::pair<int, std::string> send(const ExecutorSettings& settings, const std::st
   return {result->status, result->body};
 }
 
+// The value of a body taken whole: a text that holds JSON (a model may
+// write the object as text) as that JSON, anything else as it is.
+ordered_json whole_body(const ordered_json& value) {
+  if (!value.is_string()) return value;
+  try {
+    return compat::json_loads(value.get<std::string>());
+  } catch (const std::exception&) {
+    return value;
+  }
+}
+
 std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs) {
   // Arguments under their declared names, in the order given.
   std::vector<std::pair<std::string, ordered_json>> restored;
@@ -158,7 +169,9 @@ std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs
   for (const auto& [name, value] : restored) {
     if (query_names.count(name))
       add_query_value(query, name, value);
-    else
+    else if (settings.whole_body_param && name == *settings.whole_body_param)
+      body = whole_body(value);
+    else if (!settings.whole_body_param)
       body[name] = value;
   }
   try {
@@ -168,8 +181,10 @@ std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs
     // The token goes to the application's own origin as it is now, not as it
     // was when the tool was built: a tool built before the address changed
     // calls without it (and the old address refuses the call).
-    if (settings.own_api && api_origins::on_own_origin(url))
+    if (settings.own_api && api_origins::on_own_origin(url)) {
       if (auto token = _get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
+      headers.emplace(api_origins::kAgentToolCallHeader, "1");
+    }
     const bool no_body = settings.method == "GET" || settings.method == "DELETE" || body.empty();
     auto [status, text] = send(settings, url, query, no_body ? std::nullopt : std::optional(compat::json_dumps(body)), headers);
     if (status >= 400) return std::string(TOOL_ERROR_MARKER) + " " + std::to_string(status) + "] " + text;

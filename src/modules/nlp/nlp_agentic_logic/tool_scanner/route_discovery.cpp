@@ -92,17 +92,31 @@ ordered_json default_value(const Param& p) {
 struct SignatureParts {
   ordered_json query = ordered_json::array();
   std::vector<const Param*> body_models;
+  // A body taken whole, as a JSON object of any shape (no record model).
+  std::vector<const Param*> whole_bodies;
   bool request_body = false;
 };
+
+// The parameter record of a body taken whole: its value is the request's
+// JSON body itself, an object.
+ordered_json whole_body_record(const Param& p) {
+  ordered_json record = ordered_json::object();
+  record["name"] = p.name;
+  record["type"] = "object";
+  record["required"] = p.required;
+  record["default"] = nullptr;
+  record["whole_body"] = true;
+  return record;
+}
 
 // Fills `parts` parameter by parameter: a failure keeps what was read.
 void read_signature(const Route& route, const ordered_json& path_params, SignatureParts& parts) {
   for (const Param& p : route.params) {
     if (excluded_name(p.name) || p.in == ParamIn::Request || p.in == ParamIn::Session) continue;
     if (has_name(path_params, p.name)) continue;
-    if (p.in == ParamIn::Body && !p.model.empty()) {
+    if (p.in == ParamIn::Body) {
       parts.request_body = true;
-      parts.body_models.push_back(&p);
+      (p.model.empty() ? parts.whole_bodies : parts.body_models).push_back(&p);
       continue;
     }
     ordered_json record = ordered_json::object();
@@ -116,7 +130,11 @@ void read_signature(const Route& route, const ordered_json& path_params, Signatu
 
 ordered_json body_records(const SignatureParts& parts, const ordered_json& path_params, const std::string& path) {
   ordered_json body = ordered_json::array();
-  if (parts.body_models.size() != 1) return body;
+  if (parts.body_models.empty() && parts.whole_bodies.size() == 1) {
+    body.push_back(whole_body_record(*parts.whole_bodies.front()));
+    return body;
+  }
+  if (parts.body_models.size() != 1 || !parts.whole_bodies.empty()) return body;
   try {
     for (auto& record : _body_model_params(*parts.body_models.front())) {
       const std::string name = record.value("name", "");
@@ -291,8 +309,12 @@ MethodDefaults discovered_defaults(const Route& route, const std::string& path, 
   as_served.options = route.options;
   const bool admins_only = hostkit::auth::route_requires_admin(as_served);
   if (admins_only) defaults.allowed_roles = {"Admin"};
+  // The system's own routes are the chat an agent answers in (its pages,
+  // sentences, scope, suggestions, dashboards and reports) and the system's
+  // administration: an agent answers from the host's business data, and
+  // neither answers, rewrites nor reconfigures the chat it runs in.
   const bool own_package = module_name.rfind(kOwnPackagesPrefix, 0) == 0;
-  if ((own_package && admins_only) || route.options.answers_asks) defaults.enabled = false;
+  if (own_package || route.options.answers_asks) defaults.enabled = false;
   return defaults;
 }
 

@@ -86,10 +86,26 @@ bool is_required(const ordered_json& parameter) {
   return it == parameter.end() || compat::truthy(*it);
 }
 
+// A body taken whole: its one parameter is the request's JSON body.
+bool is_whole_body(const ordered_json& parameter) {
+  return parameter.is_object() && compat::truthy(parameter.value("whole_body", ordered_json(false)));
+}
+
+std::optional<std::string> whole_body_param(const ordered_json& body_params) {
+  for (const auto& parameter : body_params)
+    if (is_whole_body(parameter)) return parameter_name(parameter);
+  return std::nullopt;
+}
+
 ArgField argument_field(const ordered_json& parameter) {
   ArgField field;
   field.name = _sanitize_param_name(parameter_name(parameter));
   field.type = _py_type(parameter.contains("type") ? parameter["type"] : ordered_json("str"));
+  // The schema says that the body is a JSON object, not a text.
+  if (is_whole_body(parameter)) {
+    field.type = ArgType::Json;
+    field.json_schema = {{"type", "object"}};
+  }
   auto description = parameter.find("description");
   field.description = description == parameter.end() ? parameter_name(parameter)
                       : description->is_string()     ? description->get<std::string>()
@@ -223,7 +239,7 @@ std::shared_ptr<const agent_tool::AgentTool> _build_langchain_tool(const std::st
   } else {
     const ToolBase base = tool_base_url(meta);
     function = _make_executor({method, path, base.base, path_params, query_params, name_map, _tool_timeout_seconds(meta),
-                               base.own_api});
+                               base.own_api, whole_body_param(body_params)});
   }
   auto tool = std::make_shared<agent_tool::AgentTool>();
   tool->name = tool_key;

@@ -2,8 +2,10 @@
 // URL is fixed when the tool is built; each call builds one request, checks
 // that its address lies under that base (or, for an outside service, under
 // an allowed address) and that the acting user's role may use the tool, and
-// sends it with a client of its own. Nothing is retried; every failure is a
-// "[TOOL_ERROR" text.
+// sends it with a client of its own; a call to the application's own API
+// carries the token that names the acting user and the agent-call header
+// (api_origins::kAgentToolCallHeader). Nothing is retried; every failure is
+// a "[TOOL_ERROR" text.
 #pragma once
 
 #include <functional>
@@ -32,6 +34,10 @@ struct ExecutorSettings {
   std::map<std::string, std::string> param_name_map;  // offered name -> declared name
   double timeout_seconds = 60.0;
   bool own_api = true;  // the host's own API: the token goes along
+  // The declared name of a body taken whole: that argument's value is the
+  // request's JSON body (a text holding JSON is read first); none: the body
+  // is the object of the arguments that are neither path nor query ones.
+  std::optional<std::string> whole_body_param = std::nullopt;
 };
 // The executor of one HTTP tool; it keeps no state between calls.
 ToolFunction _make_executor(ExecutorSettings settings);

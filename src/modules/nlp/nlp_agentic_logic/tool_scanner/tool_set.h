@@ -79,9 +79,10 @@ hostkit::ContextVar<std::optional<std::string>>& _current_request_base_url();
 // the pulls of its streamed body, and puts the earlier value back after.
 hostkit::http::Middleware create_base_url_middleware();
 
-// A token for one call to the host's own API, signed with AUTH_SECRET (HS256,
-// five minutes): naming the user the agent acts for (the request user of
-// the answering code), else the service identity; none without a secret.
+// A token for one call to the host's own API, signed with the host's bearer
+// signing key (AUTH_SECRET, else a key of this process's own; HS256, five
+// minutes): naming the user the agent acts for (the request user of the
+// answering code), else the service identity; none when signing fails.
 std::optional<std::string> _get_service_token();
 
 // The time-out of one call of the entry's tool: its positive "timeout", else

@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_prompts.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/model_failure.h"
 #include "modules/nlp/platform/data_substrate/constants.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -265,7 +266,10 @@ GraphAgentRun ask_to_answer_requests_via_langGraph_agent(const hostkit::View*, c
     log("An error has occurred in ask_to_answer_requests_via_langGraph_agent:");
     log(e.what());
     const bool no_model = dynamic_cast<const _NoLLMConfiguredError*>(&e) != nullptr;
-    run.agent_answer = PyValue::str(fallback_answer_text(no_model));
+    // A model that failed is the provider's fault, not the user's wording:
+    // the card says so rather than asking for a rephrasing.
+    const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
+    run.agent_answer = PyValue::str(llm ? model_call_failure_text(*llm) : fallback_answer_text(no_model));
     run.agent_answer_success = PyValue::boolean(false);
     run.agent_answer_raw_has_answer = PyValue::boolean(false);
     run.answer_confidence = PyValue::integer(0);

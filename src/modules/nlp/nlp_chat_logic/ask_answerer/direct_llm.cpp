@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/model_failure.h"
 
 #include <mutex>
 
@@ -115,8 +116,8 @@ void mark_failed(Reply& reply, const std::exception& e) {
   // The card names the provider and the status, nothing a reply body or a
   // credential could carry.
   const auto* llm = dynamic_cast<const pc::LlmError*>(&e);
-  reply.text = hostkit::_("Unfortunately, I could not answer your asks, because of the following error:") +
-               (llm ? llm->short_description() : std::string(e.what()));
+  reply.text = llm ? model_call_failure_text(*llm)
+                   : hostkit::_("Unfortunately, I could not answer your asks, because of the following error:") + " " + e.what();
   reply.failed = true;
 }
 
@@ -143,9 +144,10 @@ Reply ask_the_model(const pc::LlmClientPtr& client, const std::vector<pc::ChatMe
     }
     return reply;
   } catch (const pc::LlmError& e) {
-    // A provider that did not answer in time, or could not be reached, is not
-    // asked again in another form: that would only double the wait.
-    if (e.kind() == pc::LlmErrorKind::Timeout || e.kind() == pc::LlmErrorKind::Connection) {
+    // A provider that could not be reached (no connection, no answer in time,
+    // server errors, a rate limit) is not asked again in another form: that
+    // would only double the wait.
+    if (pc::model_unreachable(e.kind())) {
       mark_failed(reply, e);
       return reply;
     }
@@ -283,8 +285,12 @@ DirectLlmOutcome answer_ask_via_llm(const void* self, const std::string& nl_asks
                      {"consumed_input_tokens", out.input_tokens},
                      {"consumed_output_tokens", out.output_tokens}};
 
-  // A failed call is shown, never kept: the next request asks again.
-  if (!entity || reply.failed) return out;
+  // A failed call is shown, never kept: the next request asks again. An
+  // answer for a record that is no sentence (the temporary answer record
+  // through which the agents' database tool runs the native road) would be
+  // no sentence's answer, counted by the usage report alone: it goes back
+  // to its caller and is not kept either.
+  if (!entity || reply.failed || !sro_query_builder::entity_is_nlsentence(*entity)) return out;
   try {
     const hostkit::Value& language = entity->get("nl_sentence_language");
     std::optional<hostkit::Record> stored = sro_query_builder::insert_nl_answer_and_associate_connector(

@@ -9,8 +9,9 @@
 // stored as method "direct_llm", type "probabilistic", with its tokens.
 //
 // A stored answer of the same sentence for the same ask is replayed without a
-// call. A failed call shows its card at confidence 0, naming the provider and
-// the status only, and is not stored.
+// call. A failed call shows its card at confidence 0, saying that the model
+// could not be reached or naming the error, with the provider and the status
+// only, and is not stored. Nor is an answer for a record that is no sentence.
 #pragma once
 
 #include <functional>

@@ -56,6 +56,21 @@ std::optional<std::chrono::steady_clock::time_point> model_calls_deadline(const 
          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// [LLM] llm_unreachable_wait_seconds: how long one model call of the ask
+// connects and retries before the model counts as not reached (0 or less:
+// no bound of its own; the ask's time limit still holds).
+std::chrono::milliseconds unreachable_model_wait() {
+  constexpr double kDefault = 10.0;
+  double seconds = kDefault;
+  try {
+    seconds = data_substrate::pn_obtain_config()->getfloat("LLM", "llm_unreachable_wait_seconds", kDefault);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"[LLM] llm_unreachable_wait_seconds could not be read, the default applies:", e.what()});
+  }
+  if (seconds <= 0) return std::chrono::hours(24);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
 
 void load_answering_modules() {
@@ -123,6 +138,9 @@ AnsweringResult parse_and_execute_actions_for_all_sentences_with(const hostkit::
   // A provider that never answers costs the ask its time limit, not a
   // read time-out for every call of every method and pass.
   const provider_catalog::ScopedLlmCallsDeadline model_calls(model_calls_deadline(options));
+  // A model that cannot be reached costs the ask one bounded wait; its later
+  // calls (other methods, cycles and passes) fail at once.
+  const provider_catalog::ScopedUnreachableModelWatch unreachable_model(unreachable_model_wait());
   std::shared_ptr<dataset_pool::FrameList> own_frames;
   agent_tool::DeferredAgentTools own_tools;
   fill_call_lists(options, own_frames, own_tools);

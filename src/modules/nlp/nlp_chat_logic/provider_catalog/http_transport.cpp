@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -203,9 +204,66 @@ milliseconds capped(milliseconds timeout, const std::optional<milliseconds>& lef
 ScopedLlmCallsDeadline::ScopedLlmCallsDeadline(std::optional<std::chrono::steady_clock::time_point> deadline)
     : binding_(llm_calls_deadline().bind(earlier_deadline(deadline))) {}
 
+struct ScopedUnreachableModelWatch::Watch {
+  milliseconds wait;
+  std::mutex mutex;
+  std::map<std::string, LlmError> unreachable;  // by provider and origin
+
+  std::optional<LlmError> known(const std::string& where) {
+    std::lock_guard lock(mutex);
+    const auto it = unreachable.find(where);
+    return it == unreachable.end() ? std::nullopt : std::optional<LlmError>(it->second);
+  }
+  void remember(const std::string& where, const LlmError& error) {
+    std::lock_guard lock(mutex);
+    unreachable.emplace(where, error);
+  }
+};
+
+namespace {
+
+hostkit::ContextVar<std::shared_ptr<ScopedUnreachableModelWatch::Watch>>& unreachable_watch() {
+  static hostkit::ContextVar<std::shared_ptr<ScopedUnreachableModelWatch::Watch>> var("llm_unreachable_watch", nullptr);
+  return var;
+}
+
+// The provider and the origin of the address a call goes to.
+std::string watched_place(const HttpRequest& request, const std::string& provider) {
+  try {
+    return provider + " " + http_address::split_http_address(request.url).origin;
+  } catch (const http_address::UnusableAddress&) {
+    return provider + " " + url_without_query(request.url);
+  }
+}
+
+}  // namespace
+
+ScopedUnreachableModelWatch::ScopedUnreachableModelWatch(milliseconds wait) {
+  if (unreachable_watch().get()) return;
+  auto watch = std::make_shared<Watch>();
+  watch->wait = wait;
+  binding_.emplace(unreachable_watch(), std::move(watch));
+}
+
+ScopedUnreachableModelWatch::~ScopedUnreachableModelWatch() = default;
+
 HttpResponse send_llm_request(const HttpRequest& request, const std::string& provider, const std::string& model) {
   const TransportPolicy policy = llm_transport_policy();
   const auto deadline = llm_calls_deadline().get();
+  const std::shared_ptr<ScopedUnreachableModelWatch::Watch> watch = unreachable_watch().get();
+  const std::string place = watch ? watched_place(request, provider) : std::string();
+  if (watch)
+    if (auto known = watch->known(place)) throw *known;
+  const auto call_started = std::chrono::steady_clock::now();
+  // Under a watch, connecting and retrying stop once the call has waited its bound.
+  auto within_wait = [&](milliseconds more) {
+    return !watch || std::chrono::steady_clock::now() - call_started + more < watch->wait;
+  };
+  const milliseconds connect_timeout = watch ? std::min(policy.connect_timeout, watch->wait) : policy.connect_timeout;
+  auto unreachable = [&](LlmError error) {
+    if (watch && model_unreachable(error.kind())) watch->remember(place, error);
+    return error;
+  };
   auto past_deadline = [&] {
     return LlmError(LlmErrorKind::Timeout, provider, model, 0, "the ask's time limit ran out before the model answered");
   };
@@ -219,11 +277,11 @@ HttpResponse send_llm_request(const HttpRequest& request, const std::string& pro
     // A retry whose wait would end past the deadline is not made.
     auto may_retry = [&](milliseconds wait) {
       const auto now_left = time_left(deadline);
-      return attempt < policy.retries && (!now_left || wait < *now_left);
+      return attempt < policy.retries && (!now_left || wait < *now_left) && within_wait(wait);
     };
     HttpResponse response;
     try {
-      response = send_http(request, capped(policy.connect_timeout, left), capped(policy.read_timeout, left));
+      response = send_http(request, capped(connect_timeout, left), capped(policy.read_timeout, left));
     } catch (const TransportError& e) {
       if (e.kind() == TransportError::Kind::Connection && may_retry(backoff())) {
         wait_for(policy, backoff());
@@ -231,8 +289,8 @@ HttpResponse send_llm_request(const HttpRequest& request, const std::string& pro
       }
       // A time-out is not retried: the provider may still be working on the
       // request, and three waits of the read time-out help nobody.
-      throw LlmError(e.kind() == TransportError::Kind::Timeout ? LlmErrorKind::Timeout : LlmErrorKind::Connection,
-                     provider, model, 0, e.what());
+      throw unreachable(LlmError(e.kind() == TransportError::Kind::Timeout ? LlmErrorKind::Timeout : LlmErrorKind::Connection,
+                                 provider, model, 0, e.what()));
     }
     if (response.status >= 200 && response.status <= 299) return response;
     if (retryable_status(response.status)) {
@@ -243,8 +301,8 @@ HttpResponse send_llm_request(const HttpRequest& request, const std::string& pro
         continue;
       }
     }
-    throw LlmError(kind_of_status(response.status), provider, model, response.status,
-                   "HTTP " + std::to_string(response.status) + " from " + url_without_query(request.url));
+    throw unreachable(LlmError(kind_of_status(response.status), provider, model, response.status,
+                               "HTTP " + std::to_string(response.status) + " from " + url_without_query(request.url)));
   }
 }
 

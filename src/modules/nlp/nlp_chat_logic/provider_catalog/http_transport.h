@@ -112,6 +112,28 @@ class ScopedLlmCallsDeadline {
   hostkit::ContextVar<std::optional<std::chrono::steady_clock::time_point>>::Binding binding_;
 };
 
+// What the model calls of one ask learn of a language model that cannot be
+// reached, and how long they wait for one. Within the scope, a call to a
+// provider that does not answer (no connection, no answer in time, server
+// errors or a rate limit after its retries) makes every later call of the
+// ask to that provider at that address fail at once with the same error;
+// and one call spends at most `wait` connecting and retrying before it gives
+// up (an answer being read is not cut short). A scope opened while another
+// is in force shares the outer one: an ask nested in an agent's tool knows
+// what the ask around it learnt.
+class ScopedUnreachableModelWatch {
+ public:
+  explicit ScopedUnreachableModelWatch(std::chrono::milliseconds wait);
+  ~ScopedUnreachableModelWatch();
+  ScopedUnreachableModelWatch(const ScopedUnreachableModelWatch&) = delete;
+  ScopedUnreachableModelWatch& operator=(const ScopedUnreachableModelWatch&) = delete;
+
+  struct Watch;
+
+ private:
+  std::optional<hostkit::ContextVar<std::shared_ptr<Watch>>::Binding> binding_;
+};
+
 // A transport failure: no HTTP reply at all.
 class TransportError : public std::runtime_error {
  public:
@@ -128,10 +150,10 @@ class TransportError : public std::runtime_error {
 HttpResponse send_http(const HttpRequest& request, std::chrono::milliseconds connect_timeout,
                        std::chrono::milliseconds read_timeout);
 
-// The exchange of an LLM call under the current policy and within the ask's
-// deadline: retried on connection failures, 408, 429 and 5xx; a 2xx reply
-// comes back; anything else becomes LlmError naming `provider`, `model` and
-// the status (never the body).
+// The exchange of an LLM call under the current policy, within the ask's
+// deadline and its unreachable-model watch: retried on connection failures,
+// 408, 429 and 5xx; a 2xx reply comes back; anything else becomes LlmError
+// naming `provider`, `model` and the status (never the body).
 HttpResponse send_llm_request(const HttpRequest& request, const std::string& provider, const std::string& model);
 
 // `url` without its query string and fragment (for messages).

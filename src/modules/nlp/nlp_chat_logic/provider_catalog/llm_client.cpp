@@ -14,6 +14,11 @@ std::string error_text(LlmErrorKind kind, const std::string& provider, const std
 
 }  // namespace
 
+bool model_unreachable(LlmErrorKind kind) {
+  return kind == LlmErrorKind::Connection || kind == LlmErrorKind::Timeout || kind == LlmErrorKind::Server ||
+         kind == LlmErrorKind::RateLimited;
+}
+
 std::string llm_error_kind_text(LlmErrorKind kind) {
   switch (kind) {
     case LlmErrorKind::Authentication: return "authentication refused";

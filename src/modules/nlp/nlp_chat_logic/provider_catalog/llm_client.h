@@ -139,6 +139,10 @@ class LlmError : public std::runtime_error {
 
 // "authentication refused", "rate limited", ...
 std::string llm_error_kind_text(LlmErrorKind kind);
+// True for the failures of a model that could not be reached: no connection,
+// no answer in time, server errors or a rate limit that outlasted the
+// retries (not a refused credential or request, nor an unreadable reply).
+bool model_unreachable(LlmErrorKind kind);
 
 enum class ClientKind {
   Chat,        // message lists in, chat replies out (token counts as usage metadata)
