@@ -1,5 +1,7 @@
 #include "own_database.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -68,6 +70,21 @@ aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir)
   aa::AskSet set{db.name, dir / (std::string(db.name) + ".tsv"), dir / (std::string(db.name) + ".sqlite")};
   run_statements(sqlite_url(set.reference_sqlite), db.statements);
   std::ofstream(set.tsv) << db.asks;
+  // A developer's copy of the database and its asks, to ask them again by
+  // hand (`zembrota ask --db`, `ask_accuracy FOLDER`).
+  if (const char* keep = std::getenv("ZEMBROTA_KEEP_OWN_DATABASES"); keep && *keep) {
+    std::error_code ec;
+    std::filesystem::create_directories(keep, ec);
+    // With its log: what was written may still be there.
+    for (const char* suffix : {"", "-wal"}) {
+      const std::filesystem::path from = set.reference_sqlite.string() + suffix;
+      const std::filesystem::path to = std::filesystem::path(keep) / (set.reference_sqlite.filename().string() + suffix);
+      std::filesystem::remove(to, ec);
+      if (std::filesystem::exists(from)) std::filesystem::copy_file(from, to, ec);
+    }
+    std::filesystem::copy_file(set.tsv, std::filesystem::path(keep) / set.tsv.filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
   return set;
 }
 

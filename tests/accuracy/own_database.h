@@ -29,7 +29,8 @@ struct OwnDatabase {
 
 void run_statements(const std::string& url, const std::vector<const char*>& statements);
 
-// The database file and its asks file in `dir`.
+// The database file and its asks file in `dir` (and a copy in the folder
+// $ZEMBROTA_KEEP_OWN_DATABASES names, when set).
 aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir);
 
 // The asks not answered rightly and claimed, one a line with the statement;

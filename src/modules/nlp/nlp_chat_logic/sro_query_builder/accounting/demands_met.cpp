@@ -195,7 +195,9 @@ class DemandCheck {
       return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || has_summary(u.summaries, "sum"));
     });
-    if (!counts) return column_of_counts;
+    // "how many units were ordered": a count of no table's records is the
+    // sum of what is counted in a column.
+    if (!counts) return column_of_counts || (tables_of(d.of).empty() && s_.summaries.count("sum"));
     const auto columns = columns_of(d.of);
     const auto tables = tables_of(d.of);
     std::vector<const ColumnUse*> counted;
@@ -245,6 +247,11 @@ class DemandCheck {
   }
 
   bool summary_met(const rd::Demand& d, std::string_view f) const {
+    // "the total of the invoices" over a column named total.
+    for (const NamedElement& column : binder_.named_by_word(d.words.first))
+      if (!column.column.empty() && d.words.size() == 1)
+        for (const ColumnUse& u : s_.columns)
+          if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f)) return true;
     if (const auto named = column_named_with_the_word(d)) {
       for (const ColumnUse& u : s_.columns)
         if (!u.joins && same_column(u.column, *named) && has_summary(u.summaries, f)) return false;
@@ -304,7 +311,7 @@ class DemandCheck {
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
-      const bool moments = names_moments(u.column.column);
+      const bool moments = in_.naming->holds_moments(u.column.table, u.column.column);
       const int wanted = rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments);
       if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
         return true;
@@ -341,18 +348,27 @@ class DemandCheck {
     const bool picks_rows = s_.limit.has_value() || s_.having ||
                             std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
                                         [](const Comparison& c) { return c.with_query; });
-    if (!picks_rows && d.construct == Construct::Extreme) return false;
+    // "the cheapest tools", "the builders with the most designs": records
+    // of a plural, no number said, ranked whole in the direction asked.
+    const bool ranks_a_list = d.construct == Construct::Extreme && !d.rows && ranks_plural_records(d);
+    if (!picks_rows && d.construct == Construct::Extreme && !ranks_a_list) return false;
     if (d.rows && (!s_.limit || *s_.limit != *d.rows)) return false;
-    const auto columns = d.counts_following_noun ? std::vector<NamedElement>{} : columns_of(d.of);
-    const auto tables = d.counts_following_noun ? tables_of(d.of) : std::vector<NamedElement>{};
+    // "the vehicle with the most seats" where the seats are a column
+    // (num_seats): the column measures, no count of records.
+    const bool counts = d.counts_following_noun && !tables_of(d.of).empty();
+    const auto columns = counts ? std::vector<NamedElement>{} : columns_of(d.of);
+    const auto tables = counts ? tables_of(d.of) : std::vector<NamedElement>{};
     for (const OrderKey& key : s_.order) {
       if (key.query_depth != 0) continue;
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
-      if (d.counts_following_noun) measures = counted;
+      if (counts) measures = counted;
       else if (key.column) measures = columns.empty() ? !counted : among(*key.column, columns);
+      // "the newest band", "the oldest member": the one column of moments
+      // (or of ages) of the records measures time, whatever it is named.
+      if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
       if (!measures) continue;
-      const bool moments = key.column && names_moments(key.column->column);
+      const bool moments = key.column && in_.naming->holds_moments(key.column->table, key.column->column);
       const int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
       if (wanted != 0 && end_taken(key) != wanted) return false;
       (void)tables;
@@ -360,6 +376,31 @@ class DemandCheck {
     }
     // A summary of the measure ("the maximum price" as MAX(price)) meets
     // "maximum"/"minimum" without rows picked.
+    return false;
+  }
+
+  // A column that measures what a time end ("newest", "earliest") or an age
+  // end ("oldest") points at, when no word names one: the only column of
+  // moments of its table (for ages also a column of ages).
+  bool measures_time(const rd::Demand&, rd::End end, const ColumnRef& column) const {
+    const bool time = end == rd::End::Later || end == rd::End::Earlier;
+    const bool age = end == rd::End::Older || end == rd::End::Younger;
+    if (!time && !age) return false;
+    if (age && among(column, binder_.named_by_age())) return true;
+    if (!in_.naming->holds_moments(column.table, column.column)) return false;
+    int moments = 0;
+    for (const NamedElement& c : in_.naming->columns_of_table(column.table))
+      if (in_.naming->holds_moments(c.table, c.column)) ++moments;
+    return moments == 1;
+  }
+
+  // The superlative is said of records in the plural ("the cheapest tools",
+  // "the builders with the most designs").
+  bool ranks_plural_records(const rd::Demand& d) const {
+    for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 3; ++k)
+      if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN") return r_.words[k].plural && !d.counts_following_noun;
+    for (std::size_t k = d.words.first; k-- > 0 && k + 6 > d.words.first;)
+      if (r_.words[k].pos == "NOUN") return r_.words[k].plural;
     return false;
   }
 
@@ -438,7 +479,10 @@ class DemandCheck {
     if (numbers.empty()) return true;
     std::vector<rd::Span> spans = d.of;
     if (d.unit) spans.push_back(*d.unit);
-    const auto columns = all_columns_of(spans);
+    auto columns = all_columns_of(spans);
+    // "older than 40", "mayores de 40": what an age is kept in.
+    if (d.end == rd::End::Older || d.end == rd::End::Younger)
+      for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     auto on_measure = [&](const Comparison& c) {
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
@@ -446,7 +490,7 @@ class DemandCheck {
     };
     auto op_for = [&](const Comparison& c) {
       // "older than" on a column of moments (a birth year) is a lower value.
-      if ((d.end == rd::End::Older || d.end == rd::End::Younger) && names_moments(c.column.column))
+      if ((d.end == rd::End::Older || d.end == rd::End::Younger) && in_.naming->holds_moments(c.column.table, c.column.column))
         return rd::mirrored(d.op);
       return d.op;
     };
@@ -469,10 +513,23 @@ class DemandCheck {
         if (on_measure(c)) return true;
         continue;
       }
-      // Nothing of the ask names the column compared: a guess.
-      return false;
+      // Nothing of the ask names the column compared: a guess, unless the
+      // value can only be of that column ("made in 2016 or later": a year,
+      // and the one column of moments of the table).
+      return is_year(numbers.front()) && only_column_of_moments(c.column);
     }
     return false;
+  }
+
+  static bool is_year(double value) { return value >= 1000 && value <= 2999 && std::floor(value) == value; }
+
+  // The column is the one column of its table named for moments.
+  bool only_column_of_moments(const ColumnRef& column) const {
+    if (!in_.naming->holds_moments(column.table, column.column)) return false;
+    int moments = 0;
+    for (const NamedElement& c : in_.naming->columns_of_table(column.table))
+      if (in_.naming->holds_moments(c.table, c.column)) ++moments;
+    return moments == 1;
   }
 
   bool pattern_met(const rd::Demand& d) const {

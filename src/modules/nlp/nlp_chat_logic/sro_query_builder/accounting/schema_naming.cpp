@@ -61,6 +61,11 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
       const bool key = pk.is_bool() ? pk.as_bool() : pk.is_int() ? pk.as_int() != 0 : (text == "true" || text == "1");
       if (key) keys_.insert({detail::lower(table), detail::lower(column)});
     }
+    ordered_columns_.push_back(element);
+    const std::string type_name = detail::lower(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME"));
+    if (type_name.find("date") != std::string::npos || type_name.find("time") != std::string::npos ||
+        names_moments(column))
+      moments_.insert({detail::lower(table), detail::lower(column)});
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
@@ -114,6 +119,17 @@ bool names_moments(const std::string& column_name) {
       return true;
   }
   return false;
+}
+
+bool SchemaNaming::holds_moments(const std::string& table, const std::string& column) const {
+  return moments_.count({detail::lower(table), detail::lower(column)}) > 0 || names_moments(column);
+}
+
+std::vector<NamedElement> SchemaNaming::columns_of_table(const std::string& table) const {
+  std::vector<NamedElement> out;
+  for (const NamedElement& e : ordered_columns_)
+    if (detail::lower(e.table) == detail::lower(table)) out.push_back(e);
+  return out;
 }
 
 bool SchemaNaming::is_key(const std::string& table, const std::string& column) const {

@@ -53,6 +53,12 @@ class SchemaNaming {
   // writes them, any letter case).
   bool is_key(const std::string& table, const std::string& column) const;
 
+  // Whether a column holds moments: typed as a date or a time, or named for
+  // one (names_moments).
+  bool holds_moments(const std::string& table, const std::string& column) const;
+  // The columns of a table (by the statement's names), in schema order.
+  std::vector<NamedElement> columns_of_table(const std::string& table) const;
+
   // The elements the word names; none for a function word.
   std::vector<NamedElement> named_by(std::string_view word) const;
   // The forms a word is compared in: folded, singular, its lemmas.
@@ -69,6 +75,8 @@ class SchemaNaming {
   std::map<std::string, std::string> tables_;
   std::map<std::pair<std::string, std::string>, std::string> columns_;
   std::set<std::pair<std::string, std::string>> keys_;  // lower case
+  std::set<std::pair<std::string, std::string>> moments_;  // lower case
+  std::vector<NamedElement> ordered_columns_;
 };
 
 }  // namespace zembrota::sro_query_builder::accounting

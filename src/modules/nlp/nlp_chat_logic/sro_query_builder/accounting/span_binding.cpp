@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
 
@@ -28,6 +29,20 @@ std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
   const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR";
   if (measured_nouns_ && (adjective || w.pos.empty()))
     for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
+  return out;
+}
+
+std::vector<NamedElement> SpanBinder::named_by_age() const {
+  std::vector<NamedElement> out;
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> nouns = lexicon.adjective_attributes("old");
+  for (const std::string& noun : std::vector<std::string>(nouns))
+    for (const lexicon::Translation& t : lexicon.spanish_of_english(noun))
+      if (t.pos == "n") nouns.push_back(t.lemma);
+  for (const std::string& noun : nouns)
+    for (const NamedElement& e : naming_.named_by(noun))
+      if (!e.column.empty() && std::none_of(out.begin(), out.end(), [&](const NamedElement& o) { return same_element(o, e); }))
+        out.push_back(e);
   return out;
 }
 

@@ -35,6 +35,9 @@ class SpanBinder {
   // What one word names (its forms, and what it measures when it is an
   // adjective).
   std::vector<NamedElement> named_by_word(std::size_t i) const;
+  // What the nouns of an age name ("older", "younger", "mayores" are said
+  // of it): the nouns "old" measures.
+  std::vector<NamedElement> named_by_age() const;
 
  private:
   const reading::AskReading& reading_;

@@ -56,14 +56,17 @@ std::vector<bool> date_words_of(const std::vector<Word>& words, std::string_view
     for (std::size_t from = first >= 3 ? first - 3 : 0; from <= first; ++from)
       for (std::size_t last = std::min(words.size() - 1, from + 3); last >= first; --last) {
         std::string run, dashed;
-        bool numbers = true;
+        bool numbers = true, punctuation = false;
         for (std::size_t k = from; k <= last; ++k) {
+          punctuation = punctuation || words[k].pos == "PUNCT" ||
+                        (!detail::has_letter(words[k].text) && !detail::is_numeric_word(words[k].text));
           run += (run.empty() ? "" : " ") + words[k].lower;
           dashed += (dashed.empty() ? "" : "-") + words[k].lower;
           numbers = numbers && detail::is_numeric_word(words[k].text);
         }
-        const bool reads = data_substrate::read_period(run, options).has_value() ||
-                           (numbers && from < last && data_substrate::read_period(dashed, options).has_value());
+        const bool reads = !punctuation && (data_substrate::read_period(run, options).has_value() ||
+                                            (numbers && from < last &&
+                                             data_substrate::read_period(dashed, options).has_value()));
         if (reads) {
           for (std::size_t k = from; k <= last; ++k) out[k] = true;
           break;
@@ -256,6 +259,8 @@ class Reader {
       case End::Low: return End::High;
       case End::Older: return End::Younger;
       case End::Younger: return End::Older;
+      case End::Later: return End::Earlier;
+      case End::Earlier: return End::Later;
       case End::None: return End::None;
     }
     return End::None;
@@ -315,6 +320,7 @@ class Reader {
       // A phrase of the vocabulary longer than the graded word, or a
       // comparison written out ("more than"), wins.
       if (written && (!found || written->words.size() > found->words.size() ||
+                      (written->words.size() == found->words.size() && written->construct != found->construct) ||
                       (written->construct == Construct::Comparison && found->construct != Construct::Extreme)))
         found = std::move(written);
       if (!found) continue;
@@ -571,6 +577,11 @@ class Reader {
         while (k + 1 < size() && (w()[k].lower == "and" || w()[k].lower == "y" || w()[k].lower == ",") &&
                is_summary_word(k + 1))
           k += 2;
+        // "el peso máximo", "the price on average": the noun right before
+        // is what is summarised; else the noun after.
+        const bool noun_right_before = d.words.first > 0 && classes_.is_noun(w()[d.words.first - 1]) &&
+                                       !w()[d.words.first - 1].quoted;
+        if (noun_right_before) push_of(d, noun_phrase_before(d.words.first, 0));
         push_of(d, noun_phrase_after(k));
         push_of(d, noun_phrase_before(d.words.first, 1));
         break;
@@ -578,6 +589,7 @@ class Reader {
       case Construct::Extreme: {
         if (d.counts_following_noun) {
           push_of(d, noun_phrase_after(after));
+          if (auto counted = rows_of_the_records_before(d.words.first)) d.rows = counted;
           break;
         }
         // "the highest rating": the noun measured; "the oldest student" and
@@ -598,6 +610,8 @@ class Reader {
           d.rows = std::atoll(w()[d.words.first - 1].text.c_str());
         else if (after < size() && detail::is_numeric_word(w()[after].text))
           d.rows = std::atoll(w()[after].text.c_str());
+        else if (auto counted = rows_of_the_records_before(d.words.first))
+          d.rows = counted;
         break;
       }
       case Construct::Mode:
@@ -655,6 +669,16 @@ class Reader {
 
   static bool is_summary(Construct c) {
     return c == Construct::Sum || c == Construct::Average || c == Construct::Maximum || c == Construct::Minimum;
+  }
+
+  // "the 2 customers with the most sales", "los 3 clientes que más
+  // compran": a number right before the records a superlative ranks.
+  std::optional<long long> rows_of_the_records_before(std::size_t at) const {
+    const std::optional<Span> records = noun_phrase_before(at, 3);
+    if (!records || records->first == 0) return std::nullopt;
+    std::size_t k = records->first - 1;
+    if (detail::is_numeric_word(w()[k].text)) return std::atoll(w()[k].text.c_str());
+    return std::nullopt;
   }
 
   bool is_summary_word(std::size_t k) const {
@@ -717,6 +741,14 @@ class Reader {
     const bool measuring_adjective = d.comparative && end_of_adjective_is_specific_comparative(first);
     if (measuring_adjective) push_of(d, Span{d.words.first, d.words.first});
     push_of(d, noun_phrase_before(d.words.first));
+    // "a fine over 1", "mayores de 40": the word right before, whatever the
+    // parse took it for, or the comparison's own adjective.
+    if (d.words.first > 0 && classes_.names_something(w()[d.words.first - 1]) &&
+        !classes_.is_function(w()[d.words.first - 1]) && !w()[d.words.first - 1].quoted &&
+        !r_.construct_word[d.words.first - 1])
+      push_of(d, Span{d.words.first - 1, d.words.first - 1});
+    if (classes_.is_adjective_or_adverb(first) && end_of_adjective(first) != End::None)
+      push_of(d, Span{d.words.first, d.words.first});
     if (!measuring_adjective && d.comparative) push_of(d, Span{d.words.first, d.words.first});
     // "more than 3 airports", "between 100 and 300 hours": the noun right
     // after the value is counted or is the measure's unit.
@@ -752,7 +784,8 @@ class Reader {
       if (compared) continue;
       std::optional<Span> unit = noun_phrase_after(v.span.last + 1, nullptr, 0);
       const auto adjective = measuring_adjective_after(unit ? unit->last + 1 : v.span.last + 1);
-      if (!adjective) continue;
+      // "the 3 largest": a number before a superlative counts the rows.
+      if (!adjective || r_.construct_word[*adjective] || w()[*adjective].tag == "JJS") continue;
       Demand d{.construct = Construct::Comparison, .words = {*adjective, *adjective}, .op = CompareOp::Eq};
       d.values.push_back(v);
       d.unit = unit;

@@ -35,8 +35,12 @@ constexpr std::array<std::pair<Construct, std::string_view>, 26> kConstructNames
     {Construct::Back, "back"},
 }};
 
-constexpr std::array<std::pair<End, std::string_view>, 4> kEndNames = {
-    {{End::High, "high"}, {End::Low, "low"}, {End::Older, "older"}, {End::Younger, "younger"}}};
+constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
+                                                                        {End::Low, "low"},
+                                                                        {End::Older, "older"},
+                                                                        {End::Younger, "younger"},
+                                                                        {End::Later, "later"},
+                                                                        {End::Earlier, "earlier"}}};
 
 constexpr std::array<std::pair<CompareOp, std::string_view>, 7> kOpNames = {{{CompareOp::Eq, "="},
                                                                              {CompareOp::Ne, "<>"},
@@ -77,6 +81,8 @@ int end_direction(End end, bool column_holds_moments) {
     case End::Low: return -1;
     case End::Older: return column_holds_moments ? -1 : 1;
     case End::Younger: return column_holds_moments ? 1 : -1;
+    case End::Later: return 1;
+    case End::Earlier: return -1;
     case End::None: return 0;
   }
   return 0;

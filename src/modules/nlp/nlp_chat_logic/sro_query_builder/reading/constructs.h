@@ -10,10 +10,10 @@
 //   average       an average of a measure            -
 //   maximum       the largest value of a measure     -
 //   minimum       the smallest value of a measure    -
-//   extreme       the records at one end             end: high | low | older | younger
+//   extreme       the records at one end             end: high | low | older | younger | later | earlier
 //   mode          the value most (or fewest) records high | low
 //                 share: "the most common city"
-//   end           (an adjective's end, for           high | low | older | younger
+//   end           (an adjective's end, for           high | low | older | younger | later | earlier
 //                 superlatives and comparatives)
 //   group         one answer per value or record     -
 //   by            "by": a group, an order or a       -
@@ -82,10 +82,11 @@ enum class Construct {
 std::string_view construct_name(Construct construct);
 std::optional<Construct> construct_named(std::string_view name);
 
-// The end of a measure a word points at: the high or the low end, or an
+// The end of a measure a word points at: the high or the low end, an
 // age's ends, which a column of moments (a birth date) holds the other way
-// round.
-enum class End { None, High, Low, Older, Younger };
+// round, or the ends of time itself ("newest", "earliest"), which only a
+// column of moments measures.
+enum class End { None, High, Low, Older, Younger, Later, Earlier };
 std::optional<End> end_named(std::string_view name);
 std::string_view end_name(End end);
 

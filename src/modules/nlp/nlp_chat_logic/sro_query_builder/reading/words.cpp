@@ -1,5 +1,6 @@
 // The words of an ask: from its parse, or from its text alone (the words of
 // an earlier sentence, read without a parse).
+#include <algorithm>
 #include <cctype>
 
 #include <unicode/uchar.h>
@@ -44,6 +45,8 @@ std::vector<Word> words_of_parse(const langpipe::Doc& doc) {
     w.pos = t.pos_();
     w.tag = t.tag_();
     w.dep = t.dep_();
+    const auto number = t.morph().get("Number");
+    w.plural = std::find(number.begin(), number.end(), "Plur") != number.end() || w.tag == "NNS" || w.tag == "NNPS";
     const int32_t head = t.head().i();
     w.head = head == i ? -1 : head;
     out.push_back(std::move(w));
