@@ -1020,6 +1020,7 @@ int Server::bind() {
     if (!in.local_addr.empty())
       req.local_address = (in.local_addr.find(':') != std::string::npos ? "[" + in.local_addr + "]" : in.local_addr) +
                           ":" + std::to_string(in.local_port);
+    req.remote_address = in.remote_addr;
     const auto question = in.target.find('?');
     req.raw_path = in.target.substr(0, question);
     // The query string only: a url-encoded form body is no query parameter.

@@ -49,6 +49,9 @@ struct Request {
   std::string scheme = "http";
   // The address the connection arrived on ("127.0.0.1:8000"), when known.
   std::string local_address;
+  // The client's address as the connection shows it ("127.0.0.1", "::1"),
+  // without its port; empty when the request came without the network.
+  std::string remote_address;
   std::string path;  // without the query string, decoded
   // The path as the client sent it (percent-escapes kept), when known: path
   // parameters are cut from it and decoded once, so an escape inside a
