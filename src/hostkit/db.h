@@ -109,13 +109,20 @@ class Connection {
 class Engine {
  public:
   explicit Engine(Url url);
+  // An engine whose connections go through its server's breaker
+  // (connect_breaker.h): a server that could not be reached lately is not
+  // tried again until its back-off has passed. For the databases of
+  // connectors, which every ask may search.
+  static Engine guarded(Url url);
   const Url& url() const { return url_; }
   std::string dialect() const { return url_.dialect(); }
   // A new driver-level connection. Throws DatabaseError on failure.
   std::unique_ptr<Connection> connect() const;
 
  private:
+  std::unique_ptr<Connection> open() const;
   Url url_;
+  bool guarded_ = false;
 };
 
 // Adds a driver for a dialect the built-in ones do not serve (or serves it in
