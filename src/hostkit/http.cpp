@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -998,8 +999,16 @@ int Server::bind() {
   // acknowledgement, which a browser on a kept-alive connection delays by
   // up to 40 ms, so every such response stalled.
   svr.set_tcp_nodelay(true);
-  const std::size_t workers = options.worker_threads == 0 ? 1 : options.worker_threads;
-  svr.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  // Request heads and bodies are read by the front's event loop; a worker
+  // serves only a request read whole (http_front.h).
+  svr.configure_front({.limits = {.max_header_bytes = options.max_header_bytes,
+                                  .max_header_count = options.max_header_count,
+                                  .max_body_bytes = options.max_body_bytes},
+                       .workers = options.worker_threads == 0 ? 1 : options.worker_threads,
+                       .max_connections = options.max_connections,
+                       .max_connections_per_address = options.max_connections_per_address,
+                       .head_deadline = std::chrono::seconds(options.head_deadline_seconds),
+                       .request_deadline = std::chrono::seconds(options.request_deadline_seconds)});
   svr.set_pre_routing_handler([options](const httplib::Request& in, httplib::Response& out) {
     auto refusal = header_refusal(in, options);
     if (!refusal) refusal = body_framing_refusal(in);
@@ -1053,8 +1062,12 @@ int Server::bind() {
       // producer (and whatever it holds open) without another step.
       auto producer = std::make_shared<std::function<std::optional<std::string>()>>(std::move(res.stream));
       const bool compressed = in.has_header("Accept-Encoding");
-      out.set_chunked_content_provider(res.content_type, [producer, compressed](size_t, httplib::DataSink& sink) {
-        if (!*producer) return false;
+      out.set_chunked_content_provider(res.content_type, [this, producer, compressed](size_t, httplib::DataSink& sink) {
+        // A stopping server makes no more chunks: the stream ends here.
+        if (!*producer || impl_->server.stopping()) {
+          *producer = nullptr;
+          return false;
+        }
         t_last_stream_chunk = false;
         auto chunk = (*producer)();
         const bool last = std::exchange(t_last_stream_chunk, false);
