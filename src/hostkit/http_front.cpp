@@ -31,6 +31,9 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 // Bytes read from one connection per turn of the loop: one client sending
 // fast cannot keep the loop from the others.
 constexpr std::size_t kReadPerTurn = 64 * 1024;
+// How long, and how much, a refused client's bytes are read and dropped.
+constexpr auto kDrainTime = std::chrono::seconds(2);
+constexpr std::size_t kLongestDrain = 4 * 1024 * 1024;
 
 std::string client_address(int sock) {
   sockaddr_storage addr{};
@@ -75,6 +78,11 @@ struct Connection {
   std::size_t served = 0;
   bool continue_sent = false;
   bool client_done = false;
+  // Answered with a refusal: what the client still sends is read and
+  // dropped for a moment, so that its end is not reset before it reads the
+  // answer (a client in the middle of a large body would see only the reset).
+  bool draining = false;
+  std::size_t drained = 0;
   Clock::time_point began = Clock::now();      // the request's first byte, or when the wait began
   Clock::time_point last_bytes = Clock::now();
 
@@ -209,6 +217,14 @@ struct Front::Impl {
 
   void read_from(std::unique_ptr<Connection>& c) {
     char chunk[16 * 1024];
+    if (c->draining) {
+      for (;;) {
+        const ssize_t n = ::recv(c->sock, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0 && (c->drained += static_cast<std::size_t>(n)) <= kLongestDrain) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        return drop(c->sock);
+      }
+    }
     std::size_t read_now = 0;
     while (read_now < kReadPerTurn) {
       const ssize_t n = ::recv(c->sock, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -231,7 +247,11 @@ struct Front::Impl {
     const auto state = c->reader.judge(c->buffer, c->client_done);
     if (state == wire::RequestReader::State::Refused) {
       send_now(c->sock, wire::refusal_bytes(c->reader.status(), c->reader.reason()));
-      return drop(c->sock);
+      ::shutdown(c->sock, SHUT_WR);
+      c->draining = true;
+      c->began = Clock::now();
+      c->buffer.clear();
+      return;
     }
     if (state == wire::RequestReader::State::NeedMore) {
       if (c->client_done) return drop(c->sock);
@@ -270,8 +290,10 @@ struct Front::Impl {
     const auto now = Clock::now();
     std::vector<int> late, idle;
     for (const auto& [fd, c] : waiting) {
-      if (stopping.load()) {
+      if (stopping.load() || (c->draining && now - c->began > kDrainTime)) {
         idle.push_back(fd);
+      } else if (c->draining) {
+        continue;
       } else if (c->buffer.empty()) {
         // Waiting for a request: the first one within the read time-out, a
         // kept-alive connection's next one within the keep-alive time.

@@ -77,13 +77,15 @@ RequestReader::State RequestReader::refuse(int status, std::string reason) {
 RequestReader::State RequestReader::judge(std::string_view bytes, bool client_done) {
   if (status_ != 0) return State::Refused;
   if (head_length_ == 0) {
-    for (std::size_t i = scanned_; i < bytes.size(); ++i) {
+    const std::size_t end = bytes.find("\r\n\r\n", scanned_ >= 3 ? scanned_ - 3 : 0);
+    // Only the head's own bytes: the body may hold anything.
+    const std::size_t head_end = end == std::string_view::npos ? bytes.size() : end + 4;
+    for (std::size_t i = scanned_; i < head_end; ++i) {
       if (bytes[i] == '\0') return refuse(400, "The request head holds a NUL byte.");
       if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
         return refuse(400, "A line of the request head ends in a bare LF: lines end in CRLF.");
     }
-    const std::size_t end = bytes.find("\r\n\r\n", scanned_ >= 3 ? scanned_ - 3 : 0);
-    scanned_ = bytes.size();
+    scanned_ = head_end;
     if (end == std::string_view::npos) {
       const std::size_t first_line = std::min(bytes.find(kCrlf), bytes.size());
       if (first_line > limits_.max_request_line) return refuse(414, "The request line is too long.");

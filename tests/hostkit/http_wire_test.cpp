@@ -171,10 +171,12 @@ TEST(HostileRequests, EachIsAnsweredOnceAtOnceWithItsStatusAndItsConnectionClose
   const Exchange good = exchange(
       server,
       "GET /api/health HTTP/1.1\r\nHost: x\r\n\r\n"
+      "POST /api/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n\r\n{\n\"a\"}"
       "POST /api/echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3;ext=1\r\nabc\r\n2\r\nde\r\n0\r\nX-T: 1\r\n\r\n"
       "POST /api/echo HTTP/1.0\r\nContent-Length: 4\r\n\r\nwxyz",
       false);
-  EXPECT_EQ(responses_in(good.reply), 3u) << good.reply;
+  EXPECT_EQ(responses_in(good.reply), 4u) << good.reply;
+  EXPECT_NE(good.reply.find("{\"n\": 6}"), std::string::npos) << "a body's own line breaks are no framing error";
   EXPECT_NE(good.reply.find("{\"status\": \"ok\"}"), std::string::npos) << good.reply;
   EXPECT_NE(good.reply.find("{\"n\": 5}"), std::string::npos) << good.reply;
   EXPECT_NE(good.reply.find("{\"n\": 4}"), std::string::npos) << good.reply;
