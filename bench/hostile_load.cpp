@@ -60,7 +60,9 @@ Sample asks_for(const benchsupport::AppServer& server, const std::string& cookie
   httplib::Client client("127.0.0.1", server.port);
   client.set_default_headers({{"Cookie", cookie}});
   client.set_read_timeout(60, 0);
+  // As a browser: one kept-alive connection, small writes sent at once.
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   Sample sample;
   const auto until = Clock::now() + std::chrono::seconds(seconds);
   for (std::size_t i = 0; Clock::now() < until; ++i) {

@@ -1,11 +1,12 @@
 #include "modules/nlp/platform/result_views/cards/stored_markup.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::result_views {
 namespace {
@@ -38,13 +39,6 @@ const std::set<std::string, std::less<>>& allowed_attributes() {
       "type",  "reversed", "datetime", "lang", "dir",   "span",   "color",    "size",    "border", "cellpadding",
       "cellspacing", "nowrap", "loading"};
   return names;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool is_name_char(char c) {
@@ -87,7 +81,7 @@ std::string html_unescaped_prefix(std::string_view value) {
 
 // Whether an address may stay: relative (no scheme), or of an allowed scheme.
 bool allowed_address(std::string_view attribute, std::string_view value) {
-  const std::string url = lower(compacted(html_unescaped_prefix(value)));
+  const std::string url = ascii_lower(compacted(html_unescaped_prefix(value)));
   const std::size_t colon = url.find(':');
   const std::size_t first_end = url.find_first_of("/?#");
   if (colon == std::string::npos || (first_end != std::string::npos && first_end < colon)) return true;
@@ -101,7 +95,7 @@ bool allowed_address(std::string_view attribute, std::string_view value) {
 
 // An inline style that can fetch or run nothing.
 bool allowed_style(std::string_view value) {
-  const std::string text = lower(compacted(value));
+  const std::string text = ascii_lower(compacted(value));
   for (const char* bad : {"url(", "expression(", "javascript:", "@import", "behavior", "-moz-binding", "\\"})
     if (text.find(bad) != std::string::npos) return false;
   return true;
@@ -137,7 +131,7 @@ std::optional<Tag> read_tag(std::string_view html, std::size_t at) {
   const std::size_t name_start = i;
   while (i < html.size() && is_name_char(html[i])) ++i;
   if (i == name_start || !((html[name_start] | 0x20) >= 'a' && (html[name_start] | 0x20) <= 'z')) return std::nullopt;
-  tag.name = lower(html.substr(name_start, i - name_start));
+  tag.name = ascii_lower(html.substr(name_start, i - name_start));
   for (;;) {
     while (i < html.size() && is_space(html[i])) ++i;
     if (i >= html.size()) return std::nullopt;
@@ -152,7 +146,7 @@ std::optional<Tag> read_tag(std::string_view html, std::size_t at) {
     }
     const std::size_t attribute_start = i;
     while (i < html.size() && !is_space(html[i]) && html[i] != '=' && html[i] != '>' && html[i] != '/') ++i;
-    std::string name = lower(html.substr(attribute_start, i - attribute_start));
+    std::string name = ascii_lower(html.substr(attribute_start, i - attribute_start));
     while (i < html.size() && is_space(html[i])) ++i;
     std::string value;
     if (i < html.size() && html[i] == '=') {
@@ -199,7 +193,7 @@ std::string written(const Tag& tag) {
 // tag), or the end of the text when it is never closed.
 std::size_t past_closing_tag(std::string_view html, std::size_t from, const std::string& name) {
   for (std::size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
-    if (lower(html.substr(at + 2, name.size())) != name) continue;
+    if (ascii_lower(html.substr(at + 2, name.size())) != name) continue;
     const std::size_t close = html.find('>', at);
     return close == std::string_view::npos ? html.size() : close + 1;
   }
