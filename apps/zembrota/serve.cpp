@@ -3,7 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
 #include "hostkit/auth.h"
+#include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/http.h"
 #include "hostkit/log.h"
@@ -73,6 +77,34 @@ void ensure_first_admin() {
                 password->c_str());
 }
 
+// What a stopping server may still take before the process ends without it:
+// the statements running are interrupted and the requests in flight end with
+// them, but a request may wait on something no signal reaches (a language
+// model's answer), and a stop must not wait for it.
+constexpr auto kStopDeadline = std::chrono::milliseconds(4000);
+
+// Stops the server: interrupts the statements that run (and refuses new
+// ones), ends the connections, and when requests are still running at the
+// deadline, ends the process with what the log holds written out.
+void stop_within_deadline(hostkit::http::Server& server, const std::atomic<bool>& served) {
+  const std::size_t interrupted = hostkit::db::interrupt_running_statements();
+  if (interrupted > 0)
+    hostkit::pn_log(1, {"zembrota: stopping,", std::to_string(interrupted), "running statement(s) interrupted"});
+  std::thread deadline([&served] {
+    const auto until = std::chrono::steady_clock::now() + kStopDeadline;
+    while (!served.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (served.load()) return;
+    hostkit::pn_log(1, "zembrota: requests still running at the stop deadline are left unfinished", "YELLOW");
+    hostkit::set_log_buffering(false);
+    std::printf("zembrota: stopped\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
+  deadline.detach();
+  server.stop();
+}
+
 int serve_command(const std::vector<std::string>& args) {
   auto rest = parse_database_option("serve", args);
   if (!rest) return kExitUsage;
@@ -125,14 +157,18 @@ int serve_command(const std::vector<std::string>& args) {
     ~LogBuffering() { hostkit::set_log_buffering(false); }
   } log_buffering;
 
+  // Static: the stop's deadline thread may outlive this call.
+  static std::atomic<bool> served{false};
   std::thread waiter([&] {
     int sig = 0;
     sigwait(&signals, &sig);
+    if (served.load()) return;
     std::printf("zembrota: stopping\n");
     std::fflush(stdout);
-    server.stop();
+    stop_within_deadline(server, served);
   });
   server.run();
+  served.store(true);
   // The server stopped by itself (never expected): wake the waiter.
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();

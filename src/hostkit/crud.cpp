@@ -113,6 +113,16 @@ std::optional<Value> column_value(const ColumnDef& column, const ordered_json& g
     return std::nullopt;
   }
   const auto& text = given.get_ref<const std::string&>();
+  // Line breaks and tabs belong in texts; NUL and the other control
+  // characters do not (a NUL cuts the text short wherever C reads it).
+  if (std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7f;
+      })) {
+    refusal.msg = "must not hold control characters";
+    refusal.type = "string_pattern_mismatch";
+    return std::nullopt;
+  }
   const std::size_t limit = ask_text ? kMaxAskCharacters : kMaxTextCharacters;
   if (utf8_length(text) > limit) {
     refusal.msg = fmt::format("must hold at most {} characters", limit);

@@ -1,5 +1,7 @@
 #include "hostkit/db.h"
 
+#include "hostkit/connect_breaker.h"
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -217,7 +219,18 @@ void register_driver(const std::string& dialect, DriverFactory open) {
   else g_drivers.erase(dialect);
 }
 
+Engine Engine::guarded(Url url) {
+  Engine engine(std::move(url));
+  engine.guarded_ = true;
+  return engine;
+}
+
 std::unique_ptr<Connection> Engine::connect() const {
+  if (!guarded_) return open();
+  return connect_through_breaker(url_, [this] { return open(); });
+}
+
+std::unique_ptr<Connection> Engine::open() const {
   auto dialect = url_.dialect();
   DriverFactory registered;
   {

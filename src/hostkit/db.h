@@ -109,13 +109,20 @@ class Connection {
 class Engine {
  public:
   explicit Engine(Url url);
+  // An engine whose connections go through its server's breaker
+  // (connect_breaker.h): a server that could not be reached lately is not
+  // tried again until its back-off has passed. For the databases of
+  // connectors, which every ask may search.
+  static Engine guarded(Url url);
   const Url& url() const { return url_; }
   std::string dialect() const { return url_.dialect(); }
   // A new driver-level connection. Throws DatabaseError on failure.
   std::unique_ptr<Connection> connect() const;
 
  private:
+  std::unique_ptr<Connection> open() const;
   Url url_;
+  bool guarded_ = false;
 };
 
 // Adds a driver for a dialect the built-in ones do not serve (or serves it in
@@ -162,6 +169,40 @@ void notify_statement_sent(std::string_view dialect, std::string_view text, std:
 std::uint64_t rows_fetched_on_this_thread();
 // Called by the drivers for the rows they read.
 void count_rows_fetched(std::size_t rows);
+
+// ---- Stopping what runs when the process stops ---------------------------------
+
+// Interrupts every statement running now, each in its database's own way
+// (SQLite's interrupt, PostgreSQL's cancel request, MariaDB/MySQL's KILL
+// QUERY from a second connection, ODBC's cancel), and makes every statement
+// started later fail at once: the process is stopping (SIGTERM, SIGINT) and a
+// statement left running would keep it alive until it ends. Returns how many
+// were interrupted. Safe to call from any thread, more than once.
+std::size_t interrupt_running_statements();
+// Whether interrupt_running_statements() was called (and not undone).
+bool statements_interrupted();
+// Lets statements run again (a test that stopped them; a server started anew
+// in the same process).
+void allow_statements_again();
+
+// Held by a driver while one statement runs on a connection: `interrupt`
+// stops it from another thread (it is called at most once, never after the
+// holder is gone). Throws DatabaseError when statements are interrupted
+// already, so a stopping process starts none.
+class RunningStatement {
+ public:
+  explicit RunningStatement(std::function<void()> interrupt);
+  ~RunningStatement();
+  RunningStatement(const RunningStatement&) = delete;
+  RunningStatement& operator=(const RunningStatement&) = delete;
+  // Whether this statement was interrupted because the process is stopping.
+  bool interrupted() const;
+
+ private:
+  std::uint64_t id_;
+};
+// The message of a statement stopped because the process is stopping.
+inline constexpr const char* kStatementStoppedMessage = "The statement was stopped: the server is stopping.";
 
 // Replaces every ":name" parameter reference of `sql` outside quoted literals
 // with `rewrite(name)`; "::" (PostgreSQL casts) is left alone. Shared by the

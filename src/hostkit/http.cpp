@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -164,15 +165,6 @@ bool match(std::string_view pattern, const std::vector<std::string>& parts, std:
   return match_from(split_path(pattern), 0, parts, 0, params);
 }
 
-// The limits on header lines; the body's is enforced while reading.
-std::optional<Response> header_refusal(const httplib::Request& in, const ServerOptions& options) {
-  std::size_t bytes = 0;
-  for (const auto& [k, v] : in.headers) bytes += k.size() + v.size() + 4;
-  if (in.headers.size() > options.max_header_count || bytes > options.max_header_bytes)
-    return Response::error(431, "Request Header Fields Too Large");
-  return std::nullopt;
-}
-
 // A stream's chunk written to the client. A stream is not compressed (see
 // choose_compression), so the connection frames the chunk itself, in place;
 // an empty chunk (which the library's writer takes for the stream's end), a
@@ -194,40 +186,6 @@ void copy_headers_lower_cased(const httplib::Headers& headers, std::map<std::str
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     into.insert_or_assign(into.end(), std::move(name), v);
   }
-}
-
-bool is_chunked(const httplib::Request& in) {
-  std::string encoding = in.get_header_value("Transfer-Encoding");
-  for (auto& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return encoding.find("chunked") != std::string::npos;
-}
-
-// How the body of a request is delimited, judged before a byte of it is
-// read, so that a client never holds a worker waiting for a body that will
-// not come: POST, PUT and PATCH need a length (411 without one; a request
-// without any is never read "until the client closes"), and a length must be
-// a plain decimal number a body could have (400 for "-1", "abc", a number
-// past 2^64 or two different lengths). A length over the body limit is left
-// to the library, which answers 413 while it discards what comes.
-std::optional<Response> body_framing_refusal(const httplib::Request& in) {
-  const bool chunked = is_chunked(in);
-  const std::size_t lengths = in.get_header_value_count("Content-Length");
-  if (lengths == 0) {
-    const bool needs_body = in.method == "POST" || in.method == "PUT" || in.method == "PATCH";
-    if (needs_body && !chunked) return Response::error(411, "Length Required: the request has no Content-Length");
-    return std::nullopt;
-  }
-  if (chunked) return Response::error(400, "A request may not carry both Content-Length and Transfer-Encoding");
-  const std::string first = in.get_header_value("Content-Length", 0);
-  for (std::size_t i = 1; i < lengths; ++i)
-    if (in.get_header_value("Content-Length", i) != first)
-      return Response::error(400, "The request carries different Content-Length values");
-  unsigned long long length = 0;
-  const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), length);
-  if (first.empty() || error != std::errc() || end != first.data() + first.size() || first.front() == '-' ||
-      first.front() == '+')
-    return Response::error(400, "Content-Length must be a whole number of bytes");
-  return std::nullopt;
 }
 
 // Exactly these texts count: "TRUE", "yes" or " 1" leave authentication on.
@@ -998,21 +956,16 @@ int Server::bind() {
   // acknowledgement, which a browser on a kept-alive connection delays by
   // up to 40 ms, so every such response stalled.
   svr.set_tcp_nodelay(true);
-  const std::size_t workers = options.worker_threads == 0 ? 1 : options.worker_threads;
-  svr.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-  svr.set_pre_routing_handler([options](const httplib::Request& in, httplib::Response& out) {
-    auto refusal = header_refusal(in, options);
-    if (!refusal) refusal = body_framing_refusal(in);
-    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
-    out.status = refusal->status;
-    // The client is told to end the connection with this answer (the library
-    // writes "Connection: close" from the request's own header).
-    auto& request = const_cast<httplib::Request&>(in);
-    request.headers.erase("Connection");
-    request.headers.emplace("Connection", "close");
-    out.set_content(refusal->body, refusal->content_type);
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  // Request heads and bodies are read by the front's event loop; a worker
+  // serves only a request read whole (http_front.h).
+  svr.configure_front({.limits = {.max_header_bytes = options.max_header_bytes,
+                                  .max_header_count = options.max_header_count,
+                                  .max_body_bytes = options.max_body_bytes},
+                       .workers = options.worker_threads == 0 ? 1 : options.worker_threads,
+                       .max_connections = options.max_connections,
+                       .max_connections_per_address = options.max_connections_per_address,
+                       .head_deadline = std::chrono::seconds(options.head_deadline_seconds),
+                       .request_deadline = std::chrono::seconds(options.request_deadline_seconds)});
   auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
     Request req;
     req.method = in.method;
@@ -1020,6 +973,7 @@ int Server::bind() {
     if (!in.local_addr.empty())
       req.local_address = (in.local_addr.find(':') != std::string::npos ? "[" + in.local_addr + "]" : in.local_addr) +
                           ":" + std::to_string(in.local_port);
+    req.remote_address = in.remote_addr;
     const auto question = in.target.find('?');
     req.raw_path = in.target.substr(0, question);
     // The query string only: a url-encoded form body is no query parameter.
@@ -1052,8 +1006,12 @@ int Server::bind() {
       // producer (and whatever it holds open) without another step.
       auto producer = std::make_shared<std::function<std::optional<std::string>()>>(std::move(res.stream));
       const bool compressed = in.has_header("Accept-Encoding");
-      out.set_chunked_content_provider(res.content_type, [producer, compressed](size_t, httplib::DataSink& sink) {
-        if (!*producer) return false;
+      out.set_chunked_content_provider(res.content_type, [this, producer, compressed](size_t, httplib::DataSink& sink) {
+        // A stopping server makes no more chunks: the stream ends here.
+        if (!*producer || impl_->server.stopping()) {
+          *producer = nullptr;
+          return false;
+        }
         t_last_stream_chunk = false;
         auto chunk = (*producer)();
         const bool last = std::exchange(t_last_stream_chunk, false);

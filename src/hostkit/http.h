@@ -49,6 +49,9 @@ struct Request {
   std::string scheme = "http";
   // The address the connection arrived on ("127.0.0.1:8000"), when known.
   std::string local_address;
+  // The client's address as the connection shows it ("127.0.0.1", "::1"),
+  // without its port; empty when the request came without the network.
+  std::string remote_address;
   std::string path;  // without the query string, decoded
   // The path as the client sent it (percent-escapes kept), when known: path
   // parameters are cut from it and decoded once, so an escape inside a
@@ -380,7 +383,16 @@ struct ServerOptions {
   std::size_t max_body_bytes = 1024 * 1024;
   std::size_t max_header_count = 100;        // more header lines: 431
   std::size_t max_header_bytes = 32 * 1024;  // all header names and values together; more: 431
-  int read_timeout_seconds = 5;              // a client silent this long is dropped
+  int read_timeout_seconds = 5;              // a client silent this long is dropped (408 within a request)
+  // Heads and bodies are read without a worker (an event loop); a request's
+  // head must be read within head_deadline_seconds and the whole request
+  // within request_deadline_seconds (408 otherwise).
+  int head_deadline_seconds = 10;
+  int request_deadline_seconds = 60;
+  // Connections held at once, in all and per client address; one more is
+  // answered 503 and closed.
+  std::size_t max_connections = 10000;
+  std::size_t max_connections_per_address = 256;
   int write_timeout_seconds = 5;             // a client not reading this long is dropped
   int keep_alive_timeout_seconds = 2;        // an idle kept-alive connection is closed
   // Requests served on one connection before the server closes it.

@@ -2,7 +2,6 @@
 
 #include <netdb.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -24,7 +23,6 @@ namespace {
 // A reply's bytes are gathered up to this size; a larger piece (a big page or
 // file) goes out at once after what was gathered before it, without a copy.
 constexpr std::size_t kGatheredAtMost = 64 * 1024;
-constexpr std::size_t kReadBufferSize = 16 * 1024;
 
 int milliseconds_of(time_t seconds, time_t microseconds) {
   const long long ms = static_cast<long long>(seconds) * 1000 + static_cast<long long>(microseconds) / 1000;
@@ -64,36 +62,25 @@ struct Address {
   int port = 0;
 };
 
-// The connection's stream: reads buffered (without a poll while data is
-// there), writes gathered until send() or a read (a reply is complete
-// before its client is read again, e.g. a "100 Continue").
+// The connection's stream for one request: its bytes read from what the
+// front read, writes gathered until send() or a read.
 class ConnectionStream final : public httplib::Stream {
  public:
-  ConnectionStream(int sock, int read_timeout_ms, int write_timeout_ms)
-      : sock_(sock), read_timeout_ms_(read_timeout_ms), write_timeout_ms_(write_timeout_ms) {}
+  // The request's bytes, read whole by the front: the library reads them
+  // from here and never waits on the client for them.
+  ConnectionStream(int sock, int write_timeout_ms, std::string request)
+      : sock_(sock), write_timeout_ms_(write_timeout_ms), request_(std::move(request)) {}
 
-  bool is_readable() const override {
-    return read_at_ < read_end_ || wait_ready(sock_, POLLIN, read_timeout_ms_);
-  }
+  bool is_readable() const override { return request_at_ < request_.size(); }
   bool is_writable() const override { return !failed_; }
 
   ssize_t read(char* ptr, size_t size) override {
-    // The library reads a request's head a byte at a time.
-    if (size == 1 && read_at_ < read_end_) {
-      *ptr = read_buffer_[read_at_++];
-      return 1;
-    }
-    if (read_at_ == read_end_) {
-      if (!send()) return -1;
-      if (size >= kReadBufferSize) return receive(ptr, size);
-      const ssize_t n = receive(read_buffer_, kReadBufferSize);
-      if (n <= 0) return n;
-      read_at_ = 0;
-      read_end_ = static_cast<size_t>(n);
-    }
-    const size_t taken = std::min(size, read_end_ - read_at_);
-    std::memcpy(ptr, read_buffer_ + read_at_, taken);
-    read_at_ += taken;
+    // Sends what the reply gathered before anything is read (a reply is
+    // complete before its client is read again); the request is all here.
+    if (!send()) return -1;
+    const size_t taken = std::min(size, request_.size() - request_at_);
+    std::memcpy(ptr, request_.data() + request_at_, taken);
+    request_at_ += taken;
     return static_cast<ssize_t>(taken);
   }
 
@@ -151,34 +138,7 @@ class ConnectionStream final : public httplib::Stream {
     return send();
   }
 
-  // Whether the next request's bytes are here already or come within the
-  // keep-alive timeout, in one wait that the server's stop (`stop_fd`
-  // becoming readable) also ends.
-  bool wait_for_request(time_t keep_alive_timeout_seconds, int stop_fd) const {
-    if (read_at_ < read_end_) return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_seconds);
-    pollfd fds[2] = {{sock_, POLLIN, 0}, {stop_fd, POLLIN, 0}};
-    for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      const int n = ::poll(fds, stop_fd >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-      if (n > 0) return fds[1].revents == 0;
-      if (n == 0 || errno != EINTR) return false;
-    }
-  }
-
  private:
-  // Reads what the socket has, waiting up to the read timeout when it has
-  // nothing yet: -1 on the timeout or an error, 0 at the client's end.
-  ssize_t receive(char* into, size_t size) const {
-    for (;;) {
-      const ssize_t n = ::recv(sock_, into, size, MSG_DONTWAIT);
-      if (n >= 0) return n;
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-      if (!wait_ready(sock_, POLLIN, read_timeout_ms_)) return -1;
-    }
-  }
-
   bool client_still_there() const {
     char byte;
     const ssize_t n = ::recv(sock_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
@@ -262,15 +222,14 @@ class ConnectionStream final : public httplib::Stream {
   }
 
   const int sock_;
-  const int read_timeout_ms_;
   const int write_timeout_ms_;
+  const std::string request_;
+  size_t request_at_ = 0;
   bool failed_ = false;
   std::string gathered_;
   // The last chunk of a stream, sent after gathered_ and followed by what
   // the reply wrote after it (the end marker).
   std::string held_, after_held_;
-  size_t read_at_ = 0, read_end_ = 0;
-  char read_buffer_[kReadBufferSize];
   // A connection's two ends do not change: looked up once.
   mutable std::optional<Address> remote_, local_;
 };
@@ -291,39 +250,61 @@ class CurrentConnection {
 
 }  // namespace
 
-GatheringServer::GatheringServer() : stop_signal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+namespace {
 
-GatheringServer::~GatheringServer() {
-  if (stop_signal_ >= 0) ::close(stop_signal_);
+// The library's accept loop hands each connection to its task queue; this
+// one passes it straight on to the front, which keeps it off the workers
+// until a request of it is read whole.
+class AdoptingQueue final : public httplib::TaskQueue {
+ public:
+  explicit AdoptingQueue(front::Front& front) : front_(front) {}
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override { front_.shutdown(); }
+
+ private:
+  front::Front& front_;
+};
+
+}  // namespace
+
+GatheringServer::GatheringServer() {
+  new_task_queue = [this]() -> httplib::TaskQueue* { return new AdoptingQueue(the_front()); };
 }
 
-void GatheringServer::end_idle_connections() {
-  if (stop_signal_ < 0) return;
-  const std::uint64_t one = 1;
-  // Never read: the signal stays up for every connection that waits later.
-  [[maybe_unused]] const ssize_t written = ::write(stop_signal_, &one, sizeof one);
+GatheringServer::~GatheringServer() = default;
+
+void GatheringServer::configure_front(front::FrontOptions options) {
+  options.read_idle = std::chrono::milliseconds(milliseconds_of(read_timeout_sec_, read_timeout_usec_));
+  options.keep_alive_idle = std::chrono::seconds(keep_alive_timeout_sec_);
+  options.max_requests_per_connection = keep_alive_max_count_;
+  front_options_ = options;
 }
+
+front::Front& GatheringServer::the_front() {
+  std::lock_guard lock(front_mutex_);
+  if (!front_)
+    front_ = std::make_unique<front::Front>(front_options_, [this](int sock, std::string bytes, bool last) {
+      return serve_request(sock, std::move(bytes), last);
+    });
+  return *front_;
+}
+
+void GatheringServer::end_idle_connections() { the_front().end_idle(); }
+
+bool GatheringServer::stopping() { return the_front().stopping(); }
 
 bool GatheringServer::process_and_close_socket(socket_t sock) {
-  bool served = false;
-  {
-    // The stream lives as long as the connection: bytes of a next request
-    // read with this one stay for it, and the addresses are looked up once.
-    auto stream = std::make_unique<ConnectionStream>(sock, milliseconds_of(read_timeout_sec_, read_timeout_usec_),
-                                                     milliseconds_of(write_timeout_sec_, write_timeout_usec_));
-    CurrentConnection current(stream.get());
-    for (size_t left = keep_alive_max_count_;
-         svr_sock_ != INVALID_SOCKET && left > 0 && stream->wait_for_request(keep_alive_timeout_sec_, stop_signal_);
-         --left) {
-      bool connection_closed = false;
-      served = process_request(*stream, left == 1, connection_closed, nullptr);
-      if (!stream->send()) served = false;
-      if (!served || connection_closed) break;
-    }
-  }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return served;
+  the_front().adopt(sock);
+  return true;
+}
+
+bool GatheringServer::serve_request(int sock, std::string bytes, bool last) {
+  ConnectionStream stream(sock, milliseconds_of(write_timeout_sec_, write_timeout_usec_), std::move(bytes));
+  CurrentConnection current(&stream);
+  bool connection_closed = false;
+  bool served = process_request(stream, last, connection_closed, nullptr);
+  if (!stream.send()) served = false;
+  return served && !connection_closed && !last;
 }
 
 bool send_gathered() { return t_current ? t_current->send_chunk() : true; }

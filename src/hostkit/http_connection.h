@@ -10,28 +10,43 @@
 
 #include <httplib.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include "hostkit/http_front.h"
 
 namespace hostkit::http::connection {
 
-// The library's server with its per-connection loop replaced: the same
-// keep-alive rules (request count, idle timeout, the server's stop), read and
-// write timeouts, and the same requests handled by the library, over a
-// stream that gathers what a reply writes.
+// The library's server with its per-connection loop replaced: connections
+// are read by the front (http_front.h), without a worker, and a request
+// read whole is handled by the library on a worker of the front, over a
+// stream that gathers what the reply writes. The keep-alive rules (request
+// count, idle time-out) and the read and write time-outs are the library's
+// settings, passed on to the front.
 class GatheringServer : public httplib::Server {
  public:
   GatheringServer();
   ~GatheringServer() override;
 
+  // The front's limits and workers; the library's time-outs and keep-alive
+  // count, set before, are taken in as they are.
+  void configure_front(front::FrontOptions options);
+
   // Ends the connections that wait for their next request, and those that
   // begin to wait from now on, instead of letting them wait out the
   // keep-alive timeout: the server is stopping.
   void end_idle_connections();
+  bool stopping();
 
  private:
   bool process_and_close_socket(socket_t sock) override;
+  bool serve_request(int sock, std::string bytes, bool last);
+  front::Front& the_front();
 
-  const int stop_signal_;  // an eventfd, readable once the server stops
+  std::mutex front_mutex_;
+  front::FrontOptions front_options_;
+  std::unique_ptr<front::Front> front_;
 };
 
 // Sends what the reply being written on this thread has gathered so far (a

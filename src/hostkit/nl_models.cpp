@@ -103,6 +103,10 @@ HostModels register_all() {
                   col("scope_document_urls", ColumnKind::Text),
                   col("created_by", ColumnKind::Text),
                   col("creation_date", ColumnKind::DateTime)};
+  // The languages asks are answered in: another value (a path, markup)
+  // would reach the pipelines and the pages that name it.
+  for (auto& c : chat.columns)
+    if (c.name == "nl_chat_language") c.declared_values = {"en", "es"};
   const Model& NLChat = nl_model(chat);
 
   Model sentence;
@@ -126,6 +130,8 @@ HostModels register_all() {
                       col("creation_date", ColumnKind::DateTime)};
   sentence.relationships = {{"nl_answers", "NLAnswer", "eid", "eid", true, "is_interpreted_as", "eid_from", "eid_to"}};
   sentence.created_elsewhere = "A sentence is added to its chat: POST /api/nlchat/{nl_chat_eid}/nlsentence.";
+  for (auto& c : sentence.columns)
+    if (c.name == "nl_sentence_language") c.declared_values = {"en", "es"};
   const Model& NLSentence = nl_model(sentence);
 
   Model answer;

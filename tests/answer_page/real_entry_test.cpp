@@ -3,16 +3,25 @@
 // language-model fallbacks on a scripted provider.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <thread>
 #include <tuple>
 
 #include "answer_page/page_fixture.h"
 #include "hostkit/auth.h"
+#include "hostkit/connect_breaker.h"
 #include "hostkit/db.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
@@ -130,6 +139,88 @@ TEST_F(RealEntryPage, AConnectorThatCannotBeOpenedIsNamedOnTheChatPage) {
     EXPECT_EQ(page.find(ap::_render_sentence_error_card(hostkit::Value(), nullptr)), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A TCP port that accepts connections and closes them at once, as a port
+// that does not speak PostgreSQL would; it counts the connections.
+class ClosingListener {
+ public:
+  ClosingListener() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(socket_, 64);
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0) continue;
+        const int client = ::accept(socket_, nullptr, nullptr);
+        if (client < 0) continue;
+        ++accepted_;
+        ::close(client);
+      }
+    });
+  }
+  ~ClosingListener() {
+    stop_ = true;
+    thread_.join();
+    ::close(socket_);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+// A registered connector whose port does not answer as PostgreSQL: the first
+// sentence that searches it tries it once; the other sentences of the page,
+// and the next page, skip it for its back-off without a connection attempt,
+// and each card names it as not searched; after the back-off it is tried
+// again, once.
+TEST_F(RealEntryPage, ADeadConnectorIsTriedOnceAndThenSkippedForItsBackOff) {
+  using namespace std::chrono_literals;
+  ap::install_answering_services(ap::default_answering_services());
+  write_nlp_settings("answer_asks_via_pn = True\nanswer_asks_via_llm = False");
+  hostkit::db::reset_breakers();
+  hostkit::db::set_breaker_rules({.first_back_off = 1500ms, .longest_back_off = 3000ms});
+  ClosingListener dead;
+  hostkit::Record connector(hostkit::host_models().DbConnector);
+  connector.set("database_alias", hostkit::Value("remote_sales"));
+  connector.set("database_name", hostkit::Value("sales"));
+  connector.set("database_server_type", hostkit::Value("Postgres"));
+  connector.set("host_name", hostkit::Value("127.0.0.1"));
+  connector.set("database_host_port", hostkit::Value(dead.port()));
+  connector.set("database_user_name", hostkit::Value("reader"));
+  zembrota::data_substrate::pn_store_db_connector(connector);
+
+  const std::string note =
+      "The database connector &quot;remote_sales&quot; is unavailable (it could not be opened) and was not searched.";
+  const auto notes_on = [&](const std::string& page) {
+    std::size_t count = 0;
+    for (auto at = page.find(note); at != std::string::npos; at = page.find(note, at + 1)) ++count;
+    return count;
+  };
+  const auto chat = make_chat({"how many gadgets are there?", "list the widgets", "count the sprockets"});
+  ChatContentRoute route(chat);
+  EXPECT_EQ(notes_on(route.page()), 3u);
+  EXPECT_EQ(dead.accepted(), 1) << "one attempt for the three sentences";
+  EXPECT_EQ(notes_on(route.page()), 3u);
+  EXPECT_EQ(dead.accepted(), 1) << "skipped within its back-off";
+  std::this_thread::sleep_for(1600ms);
+  EXPECT_EQ(notes_on(route.page()), 3u);
+  EXPECT_EQ(dead.accepted(), 2) << "tried again once after the back-off";
+  hostkit::db::set_breaker_rules({});
+  hostkit::db::reset_breakers();
 }
 
 // The page is the view the entry answers for: what the actions write to it

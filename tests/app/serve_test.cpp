@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +18,7 @@
 #include "app/run_zembrota.h"
 #include "support/demo_database.h"
 #include "support/scripted_llm_server.h"
+#include "support/servers.h"
 #include "support/test_support.h"
 
 namespace {
@@ -129,9 +134,14 @@ TEST(Serve, BadOptionsAndAnUnusableDatabaseGiveMessagesNotCrashes) {
 // Admin signed in; stopped (and its exit checked) when it goes.
 class ServedApp {
  public:
-  explicit ServedApp(const testsupport::TempDir& dir) {
-    testsupport::copy_demo_database(dir.path() / "host.db");
-    child_ = spawn({"serve", "--port", "0", "--db", "sqlite:///" + (dir.path() / "host.db").string()}, dir.path());
+  // On a copy of the demo database, or on the database at `url` (the demo
+  // company is created there on the first start).
+  explicit ServedApp(const testsupport::TempDir& dir, std::optional<std::string> url = std::nullopt) {
+    if (!url) {
+      testsupport::copy_demo_database(dir.path() / "host.db");
+      url = "sqlite:///" + (dir.path() / "host.db").string();
+    }
+    child_ = spawn({"serve", "--port", "0", "--db", *url}, dir.path());
     std::string password;
     char line[512];
     while (child_.pid > 0 && port_ == 0 && std::fgets(line, sizeof line, child_.out)) {
@@ -155,6 +165,34 @@ class ServedApp {
     kill(child_.pid, SIGTERM);
     EXPECT_EQ(wait_exit(child_.pid), 0);
     fclose(child_.out);
+  }
+  // SIGTERM, then the exit code and how long the process took to end.
+  struct Stopped {
+    int exit_code = -1;
+    std::chrono::milliseconds took{0};
+  };
+  Stopped stop() {
+    const auto asked = std::chrono::steady_clock::now();
+    kill(child_.pid, SIGTERM);
+    Stopped stopped{wait_exit(child_.pid)};
+    stopped.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    fclose(child_.out);
+    child_.pid = -1;
+    return stopped;
+  }
+  // A request as the signed-in Admin, on a connection of its own.
+  httplib::Result admin_request(const std::string& method, const std::string& path, const std::string& body = {}) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(120, 0);
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = admin_;
+    if (!body.empty()) {
+      request.body = body;
+      request.set_header("Content-Type", "application/json");
+    }
+    return client.send(request);
   }
   bool signed_in() const { return !admin_.empty(); }
   int port() const { return port_; }
@@ -281,3 +319,81 @@ TEST(Serve, TheStartSaysWhatBecomesOfConnectorPasswordsWithoutAKey) {
   const std::string allowed = start_up_output(dir.path());
   EXPECT_NE(allowed.find("database connector passwords are stored UNENCRYPTED"), std::string::npos) << allowed;
 }
+
+namespace {
+
+// A statement that runs for minutes on the demo company's data: the customers
+// joined with themselves five times over, counted.
+const char* const kLongStatement =
+    "SELECT COUNT(*) AS n FROM customer AS a, customer AS b, customer AS c, customer AS d, customer AS e";
+
+// The stored answer of the one sentence of a new chat, its statement replaced
+// in the database itself by one that runs for minutes; the chat's id.
+long long chat_whose_stored_answer_runs_long(ServedApp& app, const std::string& url) {
+  auto chat = app.admin_request("POST", "/api/pn_nlchat", R"({"nl_chat_name": "stopping"})");
+  EXPECT_TRUE(chat && chat->status == 200) << (chat ? chat->body : "no answer");
+  if (!chat) return 0;
+  const long long chat_eid = nlohmann::json::parse(chat->body)["eid"].get<long long>();
+  const std::string base = "/api/nlchat/" + std::to_string(chat_eid);
+  auto sentence = app.admin_request("POST", base + "/nlsentence", R"({"nl_sentence": "how many customers are there?"})");
+  EXPECT_TRUE(sentence && sentence->status == 200) << (sentence ? sentence->body : "no answer");
+  auto answered = app.admin_request("GET", base + "/custom_content");
+  EXPECT_TRUE(answered && answered->status == 200) << (answered ? answered->body : "no answer");
+  auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+  const auto stored = c->execute(
+      "SELECT a.eid, a.nl_answer_content_json FROM pn_nlanswer AS a JOIN is_interpreted_as AS i ON i.eid_to = a.eid "
+      "JOIN has_nl_sentence AS h ON h.eid_to = i.eid_from WHERE h.eid_from = :chat",
+      {{"chat", hostkit::Value(chat_eid)}});
+  EXPECT_EQ(stored.rows.size(), 1u) << "the sentence was answered and its answer stored";
+  if (stored.rows.size() != 1) return 0;
+  nlohmann::ordered_json content = nlohmann::ordered_json::parse(stored.rows[0][1].to_text());
+  content["sentence_executable_command"] = kLongStatement;
+  c->execute("UPDATE pn_nlanswer SET db_query_string = :q, nl_answer_content_json = :c WHERE eid = :e",
+             {{"q", hostkit::Value(kLongStatement)}, {"c", hostkit::Value(content.dump())}, {"e", stored.rows[0][0]}});
+  c->commit();
+  return chat_eid;
+}
+
+// SIGTERM while a stored answer's statement runs (a cross join that would run
+// for minutes, well within its 30 s time-out at first): the statement is
+// interrupted and the server ends within 5 s, cleanly, on a SQLite and on a
+// PostgreSQL host database.
+TEST(Serve, SigtermDuringALongStatementStopsTheServerWithinFiveSeconds) {
+  std::vector<conntest::Server> servers = {conntest::Server::Sqlite, conntest::Server::Postgres};
+  std::string absent;
+  for (conntest::Server server : servers) {
+    SCOPED_TRACE(conntest::server_name(server));
+    testsupport::TempDir dir;
+    std::unique_ptr<conntest::PostgresSchema> schema;
+    std::optional<std::string> url;
+    if (server == conntest::Server::Postgres) {
+      std::string why;
+      schema = conntest::PostgresSchema::create(dir, "zembrota_stop", why);
+      if (!schema) {
+        absent = why;
+        continue;
+      }
+      url = schema->url();
+    }
+    ServedApp app(dir, url);
+    ASSERT_TRUE(app.signed_in()) << app.printed();
+    const std::string host_url = url.value_or("sqlite:///" + (dir.path() / "host.db").string());
+    const long long chat = chat_whose_stored_answer_runs_long(app, host_url);
+    ASSERT_NE(chat, 0);
+
+    std::atomic<bool> answered{false};
+    std::thread shown([&] {
+      (void)app.admin_request("GET", "/api/nlchat/" + std::to_string(chat) + "/custom_content");
+      answered.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(answered.load()) << "the stored statement runs when the signal comes";
+    const ServedApp::Stopped stopped = app.stop();
+    shown.join();
+    EXPECT_EQ(stopped.exit_code, 0);
+    EXPECT_LT(stopped.took, std::chrono::seconds(5)) << stopped.took.count() << " ms";
+  }
+  if (!absent.empty()) GTEST_SKIP() << "*** not checked on PostgreSQL: " << absent << " ***";
+}
+
+}  // namespace

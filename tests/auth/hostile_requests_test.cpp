@@ -186,6 +186,71 @@ TEST_P(HostileRequests, NumbersNoDoubleHoldsAndFieldsOfTheWrongTypeAreRefusedWit
   }
 }
 
+// Inputs a write would once have stored unchecked, to fail later where they
+// were read: plan steps of any shape, a plan named like a path, a language
+// that is a path or markup, a name holding a NUL, addresses of another
+// scheme for a discovery or a test. Each is refused when it is written, and
+// nothing is stored.
+TEST_P(HostileRequests, InputsThatWouldFailLaterAreRefusedWhenTheyAreWritten) {
+  struct Case {
+    std::string method, path, who, body;
+    int status;
+    std::string detail_holds;
+  };
+  const std::string chat = std::to_string(thread_.chat), sentence = std::to_string(thread_.sentence);
+  const auto plan_with_step = [](const std::string& step) {
+    return R"({"name": "p", "start_node": "s1", "nodes": {"s1": )" + step + "}}";
+  };
+  const std::string long_prompt(5000, 'x');
+  const std::vector<Case> cases = {
+      {"POST", "/api/deterministic-plans", root, plan_with_step(R"({"tool": 5})"), 422, "Step 's1': tool must be a text"},
+      {"POST", "/api/deterministic-plans", root, plan_with_step(R"({"tool": {"name": "t"}})"), 422, "tool must be a text"},
+      {"POST", "/api/deterministic-plans", root, plan_with_step(R"({"tool": "t", "prompt": {"a": 1}})"), 422,
+       "prompt must be a text"},
+      {"POST", "/api/deterministic-plans", root, plan_with_step(R"({"tool": "t", "params": "a=1"})"), 422,
+       "params must be a mapping"},
+      {"POST", "/api/deterministic-plans", root, plan_with_step(R"({"tool": "t", "transitions": ["s2"]})"), 422,
+       "transitions must be a mapping"},
+      {"POST", "/api/deterministic-plans", root,
+       plan_with_step(R"({"tool": "t", "transitions": {"paths": [{"target": 7}]}})"), 422, "target must be a text"},
+      {"POST", "/api/deterministic-plans", root, plan_with_step(R"({"tool": "t", "prompt": ")" + long_prompt + R"("})"),
+       422, "prompt must be at most 4000 characters"},
+      {"POST", "/api/deterministic-plans", root, plan_with_step("3"), 422, "a step must be a mapping"},
+      {"POST", "/api/deterministic-plans", root, R"({"name": "../../../../tmp/x"})", 422,
+       "name must not hold a slash"},
+      {"PATCH", "/api/pn_nlsentence/" + sentence, ana, R"({"nl_sentence_language": "../../../../etc/passwd"})", 422,
+       "must be one of: en, es"},
+      {"PATCH", "/api/pn_nlchat/" + chat, ana, R"j({"nl_chat_language": "<b onmouseover=alert(1)>es</b>"})j", 422,
+       "must be one of: en, es"},
+      {"POST", chat_path() + "/nlsentence", ana, R"({"nl_sentence_language": "xx"})", 422, "must be one of: en, es"},
+      {"PATCH", "/api/pn_nlchat/" + chat, ana, R"({"nl_chat_name": "before\u0000after"})", 422,
+       "must not hold control characters"},
+      {"POST", "/api/api-tools/discover", root, R"j({"url": "javascript:alert(1)"})j", 400,
+       "Only http and https addresses can be discovered, not 'javascript'"},
+      {"POST", "/api/api-tools/test", root, R"({"path": "/etc/passwd", "base_url": "file:///"})", 400,
+       "Not an allowed base URL: file://"},
+      {"POST", "/api/api-tools/test", root, R"({"path": "/", "base_url": "gopher://127.0.0.1:70"})", 400,
+       "Not an allowed base URL: gopher://127.0.0.1:70"},
+  };
+  const std::string before = everything();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.path + " " + c.body.substr(0, 100));
+    const Reply reply = send(c.method, c.path, c.who, c.body);
+    EXPECT_EQ(reply.status, c.status) << reply.text.substr(0, 400);
+    EXPECT_NE(reply.text.find(c.detail_holds), std::string::npos) << reply.text.substr(0, 400);
+    EXPECT_EQ(everything(), before);
+  }
+  // What the checks let through: a plan of well-formed steps, a language the
+  // answering speaks, a name with a line break.
+  EXPECT_EQ(send("POST", "/api/deterministic-plans", root,
+                 plan_with_step(R"({"id": "s1", "tool": "t", "purpose": "Execute t", "transitions": {"default": "__end__",
+                    "paths": [{"condition": "x > 1", "target": "__end__", "param_mappings": [{"from_param": "a",
+                    "to_param": "b", "from_step": "s1"}]}]}})"))
+                .status,
+            200);
+  EXPECT_EQ(send("PATCH", "/api/pn_nlchat/" + chat, ana, R"({"nl_chat_language": "es", "nl_chat_name": "a\nb"})").status, 200);
+}
+
 TEST_P(HostileRequests, APasswordThisServerMayNotStoreIsAClientErrorAndNothingIsStored) {
   testsupport::ScopedEnv no_key("ZEMBROTA_ENCRYPTION_KEY", std::nullopt);
   const std::string before = everything();

@@ -1,7 +1,10 @@
 // The sign-in routes over HTTP on 127.0.0.1: refusals with a "detail", the
 // cookie's attributes, /me, logout revoking the token, and the password kept
-// out of logs, responses and the database.
+// out of logs, responses and the database, and repeated failures slowed down.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +12,7 @@
 #include "auth/auth_fixture.h"
 #include "hostkit/auth.h"
 #include "hostkit/auth/passwords.h"
+#include "hostkit/auth/throttle.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -88,6 +92,80 @@ TEST_F(LoginRoutes, AnUnknownLoginCostsWhatAWrongPasswordCosts) {
   hostkit::auth::set_derivation_observer({});
   EXPECT_EQ(wrong_password, std::vector<int>{hostkit::auth::kPasswordIterations});
   EXPECT_EQ(unknown_login, wrong_password);
+}
+
+// Guessing a password: five wrong tries within a minute are answered 401; the
+// sixth is refused with 429 and a Retry-After before its password is checked,
+// with the same answer for a login nobody has; the right password after the
+// wait signs in, and each failure past the free ones doubles the wait.
+TEST_F(LoginRoutes, RepeatedFailuresAreSlowedDownAndTheRightPasswordAfterTheWaitSignsIn) {
+  for (const std::string who : {"ana", "nobody"}) {
+    SCOPED_TRACE(who);
+    const std::string wrong = R"({"login": ")" + who + R"(", "password": "guess"})";
+    for (int i = 1; i <= 5; ++i) {
+      auto r = login(wrong);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, 401) << "try " << i;
+    }
+    std::vector<int> derived;
+    hostkit::auth::set_derivation_observer([&](int n) { derived.push_back(n); });
+    auto refused = login(R"({"login": ")" + who + R"(", "password": "Tr0ub4dor&3 secret"})");
+    hostkit::auth::set_derivation_observer({});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(nlohmann::json::parse(refused->body)["detail"], "Too many sign-in attempts; try again in 1 second.");
+    EXPECT_TRUE(derived.empty()) << "no password was hashed for a refused try";
+    EXPECT_FALSE(refused->has_header("Set-Cookie"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  auto right = login(R"({"login": "ana", "password": "Tr0ub4dor&3 secret"})");
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->status, 200) << right->body;
+  // The unknown login, still guessed: one more failure, then twice the wait.
+  auto failed = login(R"({"login": "nobody", "password": "guess"})");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status, 401);
+  auto doubled = login(R"({"login": "nobody", "password": "guess"})");
+  ASSERT_TRUE(doubled);
+  EXPECT_EQ(doubled->status, 429);
+  EXPECT_EQ(doubled->get_header_value("Retry-After"), "2");
+}
+
+// One client address guessing many logins is slowed down as a whole.
+TEST_F(LoginRoutes, OneAddressGuessingManyLoginsIsSlowedDown) {
+  int first_refused = 0;
+  for (int i = 1; i <= 25 && first_refused == 0; ++i) {
+    auto r = login(R"({"login": "user)" + std::to_string(i) + R"(", "password": "guess"})");
+    ASSERT_TRUE(r);
+    if (r->status == 429) first_refused = i;
+  }
+  EXPECT_EQ(first_refused, 21) << "twenty failures from one address are free";
+}
+
+// The throttle's own rule: the lock doubles per failure up to its cap, and a
+// quiet key starts afresh.
+TEST(FailureThrottle, TheLockDoublesUpToItsCapAndIsForgottenAfterAQuietWhile) {
+  using namespace std::chrono_literals;
+  hostkit::auth::FailureThrottle throttle({.free_failures = 2, .first_lock = 1000ms, .longest_lock = 5000ms,
+                                           .forget_after = 60000ms, .most_keys = 3});
+  const auto t0 = hostkit::auth::FailureThrottle::Clock::time_point{} + 1h;
+  throttle.failed("k", t0);
+  EXPECT_EQ(throttle.wait_for("k", t0), 0ms);
+  const long long expected[] = {1000, 2000, 4000, 5000, 5000};
+  for (long long ms : expected) {
+    throttle.failed("k", t0);
+    EXPECT_EQ(throttle.wait_for("k", t0), std::chrono::milliseconds(ms));
+  }
+  EXPECT_EQ(throttle.wait_for("other", t0), 0ms);
+  throttle.failed("k", t0 + 61s);
+  EXPECT_EQ(throttle.wait_for("k", t0 + 61s), 0ms) << "forgotten, and counted afresh";
+  // A flood of keys keeps at most the table's size.
+  for (int i = 0; i < 10; ++i) throttle.failed("flood" + std::to_string(i), t0 + 62s + std::chrono::seconds(i));
+  throttle.failed("flood9", t0 + 80s);
+  EXPECT_GT(throttle.wait_for("flood9", t0 + 80s), 0ms) << "the newest keys are kept";
+  throttle.cleared("flood9");
+  EXPECT_EQ(throttle.wait_for("flood9", t0 + 80s), 0ms);
 }
 
 TEST_F(LoginRoutes, TheCookieIsHttpOnlyStrictAndLogoutRevokesIt) {

@@ -2,10 +2,12 @@
 // statement, on every database kind: a query over a million rows asked for
 // 50 reads 50 rows from the database (the drivers' fetch count), in the
 // query's order, and a statement that runs past a short time-out is an error
-// that says so, never an empty answer.
+// that says so, never an empty answer; a stopping process interrupts a
+// statement that runs, on every database kind.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "hostkit/db.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
@@ -120,7 +122,7 @@ TEST(StatementTimeOuts, AStatementPastItsTimeOutFailsOnEveryDatabase) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
-TEST(StatementTimeOuts, TheSettingGivesTheDefaultAndZeroMeansNoLimit) {
+TEST(StatementTimeOuts, TheSettingGivesTheDefaultZeroMeansNoLimitAndBelowZeroTheDefault) {
   testsupport::TempDir dir;
   testsupport::ScopedCwd cwd(dir.path());
   ds::pn_reset_config_cache();
@@ -131,7 +133,56 @@ TEST(StatementTimeOuts, TheSettingGivesTheDefaultAndZeroMeansNoLimit) {
   dir.write("pn_config.ini", "[nlp]\nsql_statement_timeout_seconds = 0\n");
   ds::pn_reset_config_cache();
   EXPECT_EQ(ds::pn_statement_timeout_ms(), std::nullopt);
+  // A negative number written into the file by hand does not turn the limit off.
+  dir.write("pn_config.ini", "[nlp]\nsql_statement_timeout_seconds = -5\n");
   ds::pn_reset_config_cache();
+  EXPECT_EQ(ds::pn_statement_timeout_ms(), 30000);
+  ds::pn_reset_config_cache();
+}
+
+}  // namespace
+
+namespace {
+
+// A stopping process interrupts a statement that would otherwise run until
+// its end (no time-out set here), on each kind of database, from another
+// thread: the statement fails at once with the stop's message, and the
+// process starts no statement after it.
+TEST(StatementInterrupts, AStoppingProcessEndsARunningStatementOnEveryDatabase) {
+  testsupport::TempDir dir;
+  conntest::AbsentServers absent;
+  for (Server server : {Server::Sqlite, Server::Postgres, Server::MariaDB}) {
+    const conntest::TestDatabase db = conntest::test_database(server, dir);
+    if (!db.url) {
+      absent.add(server, db);
+      continue;
+    }
+    SCOPED_TRACE(conntest::server_name(server));
+    auto connection = hostkit::db::Engine(hostkit::db::Url::parse(*db.url)).connect();
+    std::string failure;
+    std::chrono::steady_clock::time_point ended;
+    std::thread running([&] {
+      try {
+        connection->execute(endless(server));
+      } catch (const hostkit::db::DatabaseError& e) {
+        failure = e.what();
+      }
+      ended = std::chrono::steady_clock::now();
+    });
+    // Until the statement is under way (a cancel before it is sent reaches nothing).
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(hostkit::db::interrupt_running_statements(), 1u);
+    running.join();
+    EXPECT_LT(ended - asked, std::chrono::seconds(2));
+    EXPECT_EQ(failure, hostkit::db::kStatementStoppedMessage);
+    // Nothing new starts while the process stops, on any connection.
+    auto another = hostkit::db::Engine(hostkit::db::Url::parse(*db.url)).connect();
+    EXPECT_THROW(another->execute("SELECT 1"), hostkit::db::DatabaseError);
+    hostkit::db::allow_statements_again();
+    EXPECT_EQ(another->execute("SELECT 1").rows.size(), 1u);
+  }
+  CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
 }  // namespace

@@ -147,6 +147,15 @@ TEST_F(Settings, BadInputIsRefusedWholeAndNothingIsWritten) {
       {R"({"updates": {"nlp": {"sql_max_retries": 2.5}}})", 422, "must be a whole number"},
       {R"({"updates": {"nlp": {"answer_asks_via_pn": "maybe"}}})", 422, "must be a truth value"},
       {R"({"updates": {"nlp": {"native_semantic_match_threshold": "high"}}})", 422, "must be a number"},
+      // Numbers outside their setting's range, which would switch a limit off
+      // or set a threshold nothing can meet.
+      {R"({"updates": {"nlp": {"sql_statement_timeout_seconds": -5}}})", 422, "must lie in the range 0 to 3600"},
+      {R"({"updates": {"nlp": {"ask_deadline_seconds": "-1"}}})", 422, "must lie in the range 0 to 3600"},
+      {R"({"updates": {"nlp": {"sql_max_retries": 11}}})", 422, "must lie in the range 0 to 10"},
+      {R"({"updates": {"nlp": {"native_semantic_match_threshold": 1.5}}})", 422, "must lie in the range 0 to 1"},
+      {R"({"updates": {"nlp": {"answer_confidence_low_threshold": "nan"}}})", 422, "must lie in the range 0 to 1"},
+      {R"({"updates": {"LLM": {"llm_temperature": "inf"}}})", 422, "must lie in the range 0 to 2"},
+      {R"({"updates": {"nlp": {"named_dataset_max_rows": 0}}})", 422, "must lie in the range 1 to 100000"},
       {R"({"updates": {"LLM": {"llm_model": "a\nb"}}})", 422, "must be on one line"},
       {R"({"updates": {"LLM": {"llm_model": ")" + long_text + R"("}}})", 422, "longer than 1000 characters"},
       {R"({"updates": {"LLM": {"llm_model": ["m"]}}})", 422, "must be a text, a number or a truth value"},
@@ -178,6 +187,28 @@ TEST_F(Settings, BadInputIsRefusedWholeAndNothingIsWritten) {
   // Folders inside the working directory are fine, also through "..".
   call("PUT", "/api/ai-config/ini", R"({"updates": {"documents": {"documents_dir": "inside/../docs"}}})");
   EXPECT_NE(testsupport::read_file(override_file()).find("documents_dir = inside/../docs\n"), std::string::npos);
+}
+
+// Every numeric setting has a range, and what the packaged file ships lies in it.
+TEST_F(Settings, EveryNumericSettingHasARangeThatHoldsItsPackagedValue) {
+  zembrota::data_substrate::Config packaged;
+  packaged.read_string(testsupport::read_file(zembrota::data_substrate::packaged_nlp_dir() / "pn_config.ini"), "packaged");
+  for (const auto& entry : zembrota::nl_endpoints::_AI_CONFIG_KEYS()) {
+    if (entry.type != "int" && entry.type != "float") continue;
+    SCOPED_TRACE(entry.key);
+    const auto range = zembrota::nl_endpoints::setting_range(entry.key);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_LT(range->min, range->max);
+    const auto shipped = packaged.find(entry.section, entry.key);
+    if (!shipped || shipped->empty() || *shipped == "None") continue;
+    const double value = std::stod(*shipped);
+    EXPECT_GE(value, range->min);
+    EXPECT_LE(value, range->max);
+  }
+  // The ends of a range are inside it.
+  EXPECT_EQ(call("PUT", "/api/ai-config/ini",
+                 R"({"updates": {"nlp": {"sql_statement_timeout_seconds": 0, "sql_max_retries": 10}}})"),
+            Json({{"status", "ok"}}));
 }
 
 // The time limits of an ask and of a statement a model wrote (or a stored
@@ -215,8 +246,9 @@ TEST_F(Settings, TheAskAndStatementTimeLimitsAreShownAndSaved) {
 
 TEST_F(Settings, ConcurrentSavesOfDifferentKeysAllSurvive) {
   const std::vector<std::pair<std::string, int>> keys = {
-      {"sql_max_retries", 11},         {"sql_retries_sleep_seconds", 12}, {"tool_chainer_max_depth", 13},
-      {"named_dataset_max_rows", 14},  {"max_token_limit", 15},           {"pandasai_max_retries", 16}};
+      {"ask_suggester_max_dbconnectors_considered", 11}, {"sql_retries_sleep_seconds", 12},
+      {"named_dataset_summarize_row_threshold", 13},     {"named_dataset_max_rows", 14},
+      {"max_token_limit", 15},                           {"attribute_value_entity_synonyms_max_distinct_count", 16}};
   std::vector<std::thread> savers;
   for (const auto& [key, value] : keys)
     savers.emplace_back([this, key, value] {

@@ -10,6 +10,9 @@
 #include "support/test_support.h"
 #include "build_paths.h"
 #include "ui/signed_server.h"
+#include "hostkit/db.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -133,6 +136,56 @@ TEST(BrowserApp, WhatAUserWritesRunsNoScriptInTheAdminsBrowser) {
   const std::string output = run(command, status);
   EXPECT_EQ(status, 0) << output;
   std::printf("%s", output.c_str());
+}
+
+// A stored answer planted straight into the database file runs no script in
+// the Admin's browser when the chat is shown again (tests/ui/planted_answer.js).
+// What someone with the database file in hand writes as the chat's answer:
+// a script, handlers, a javascript: link, beside a text and a table.
+std::string planted_content() {
+  const std::string view =
+      "<p>The planted answer text</p><script>window.__pwned=1</script>"
+      "<img src=x onerror=\"window.__pwned=2\"><a href=\"javascript:window.__pwned=3\">link</a>"
+      "<div onclick=\"window.__pwned=4\" style=\"background:url(javascript:window.__pwned=5)\">d</div>"
+      "<svg onload=\"window.__pwned=6\"></svg><iframe src=\"javascript:window.__pwned=7\"></iframe>"
+      "<table class=\"planted\"><tr><td>a</td><td>b</td></tr></table>";
+  return nlohmann::json({{"answer_view_content", view}, {"steps_view_content", "<script>window.__pwned=8</script>"}}).dump();
+}
+
+TEST(BrowserApp, APlantedStoredAnswerRunsNoScriptWhenItIsShownAgain) {
+  ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "Debian chromium is missing: run scripts/setup";
+  ASSERT_TRUE(fs::exists(kSource / "node_modules" / "puppeteer-core")) << "npm puppeteer-core is missing: run scripts/setup";
+  const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+  const fs::path shots = build / "ui_screenshots";
+  fs::create_directories(shots);
+  testsupport::TempDir dir;
+  const fs::path db = dir.path() / "demo.db";
+  dir.write("pn_config.ini", "[nlp]\nanswer_asks_via_llm = False\n");
+  SignedServer server(dir.path(), "sqlite:///" + db.string());
+  ASSERT_GT(server.port(), 0) << "zembrota serve did not start";
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string node = "cd " + (kSource / "tests" / "ui").string() + " && NODE_PATH=" +
+                           (kSource / "node_modules").string() + " node planted_answer.js ";
+  int status = 0;
+  const std::string prepared = run(node + "prepare " + origin + " admin " + server.password() + " 2>&1", status);
+  ASSERT_EQ(status, 0) << prepared;
+  const long long chat = nlohmann::json::parse(prepared.substr(prepared.rfind("{\"chat\"")))["chat"].get<long long>();
+
+  // Written into the file itself: no statement to run again, only the content to replay.
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + db.string())).connect();
+    const auto changed = c->execute(
+        "UPDATE pn_nlanswer SET db_query_string = NULL, nl_answer_content_json = :content WHERE eid IN (SELECT "
+        "i.eid_to FROM is_interpreted_as AS i JOIN has_nl_sentence AS h ON h.eid_to = i.eid_from WHERE h.eid_from = :chat)",
+        {{"content", hostkit::Value(planted_content())}, {"chat", hostkit::Value(chat)}});
+    ASSERT_EQ(changed.rowcount, 1) << "the chat's one stored answer";
+    c->commit();
+  }
+  const std::string output = run(node + "check " + origin + " admin " + server.password() + " " + std::to_string(chat) +
+                                     " " + shots.string() + " 2>&1",
+                                 status);
+  EXPECT_EQ(status, 0) << output;
+  std::printf("%s\n", output.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The sign-in routes: login (public), logout and me.
+#include <memory>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "hostkit/auth.h"
+#include "hostkit/auth/throttle.h"
 #include "hostkit/log.h"
 #include "hostkit/session.h"
 
@@ -58,17 +60,33 @@ std::string user_json(const http::User& user) {
   return out.dump();
 }
 
-http::Response login(http::Request& request) {
+// 429 with the seconds to wait, the same for every login, existing or not.
+http::Response too_many_tries(long long seconds) {
+  http::Response response = http::Response::error(
+      429, "Too many sign-in attempts; try again in " + std::to_string(seconds) + (seconds == 1 ? " second." : " seconds."));
+  response.headers.emplace_back("Retry-After", std::to_string(seconds));
+  return response;
+}
+
+http::Response login(SignInGate& gate, http::Request& request) {
   auto given = credentials(request);
   if (auto* refusal = std::get_if<http::Response>(&given)) return std::move(*refusal);
   const auto& [login_text, password] = std::get<0>(given);
+  if (const long long wait = gate.seconds_to_wait(login_text, request.remote_address); wait > 0) {
+    pn_log(2, "auth: a sign-in was refused before its password was checked: too many failed attempts", "YELLOW");
+    return too_many_tries(wait);
+  }
+  const SignInGate::HashingPlace place(gate);
+  if (!place.held()) return too_many_tries(1);
   auto session = get_session();
   const auto signed_in = sign_in(*session, login_text, password);
   if (!signed_in) {
+    gate.failed(login_text, request.remote_address);
     // The login is not logged: people type their password there by mistake.
     pn_log(2, "auth: a sign-in was refused", "YELLOW");
     return http::Response::error(401, "Incorrect login or password");
   }
+  gate.succeeded(login_text);
   pn_log(2, {"auth:", signed_in->user.login, "signed in"});
   http::Response response = http::Response::json_text(user_json(signed_in->user));
   response.headers.emplace_back("Set-Cookie", session_cookie(signed_in->token));
@@ -92,7 +110,10 @@ http::Response me(http::Request& request) { return http::Response::json_text(use
 
 http::Router auth_router() {
   http::Router router;
-  router.post("/auth/login", login, {.tags = {"auth"}, .requires_user = false});
+  // One gate per application: its throttles count the tries made on it.
+  auto gate = std::make_shared<SignInGate>();
+  router.post("/auth/login", [gate](http::Request& request) { return login(*gate, request); },
+              {.tags = {"auth"}, .requires_user = false});
   router.post("/auth/logout", logout, {.tags = {"auth"}});
   router.get("/auth/me", me, {.tags = {"auth"}});
   return router;

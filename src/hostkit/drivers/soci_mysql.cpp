@@ -249,6 +249,7 @@ class MysqlConnection final : public Connection {
     auto positional = detail::to_positional(text, flat, false, [](size_t) { return std::string("?"); });
     if (positional.text.find_first_not_of(" \t\r\n;") == std::string::npos) return Result{};
 
+    const RunningStatement running = killable();
     MYSQL_STMT* stmt = mysql_stmt_init(conn_);
     if (!stmt) fail(mysql_error(conn_));
     struct CloseStmt {
@@ -345,7 +346,18 @@ class MysqlConnection final : public Connection {
     if (!session_) throw DatabaseError("Cannot operate on a closed database.");
   }
   [[noreturn]] void fail(const char* message) const {
+    if (statements_interrupted()) throw DatabaseError(kStatementStoppedMessage);
     throw DatabaseError(detail::scrub_password(message ? message : "unknown MySQL error", url_));
+  }
+
+  // The server stops a statement of this connection when another connection
+  // asks it to (KILL QUERY with this connection's id); the statement then
+  // fails with "Query execution was interrupted".
+  RunningStatement killable() {
+    return RunningStatement([url = url_, id = mysql_thread_id(conn_)] {
+      soci::session killer(*soci::factory_mysql(), build_connect_string(url));
+      killer << ("KILL QUERY " + std::to_string(id));
+    });
   }
 
   // A statement the server cannot prepare (a few administrative ones), sent as

@@ -265,8 +265,9 @@ class OdbcConnection final : public Connection {
       if (max_rows && *max_rows > 0)
         SQLSetStmtAttr(static_cast<soci::odbc_statement_backend*>(st.get_backend())->hstmt_, SQL_ATTR_MAX_ROWS,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*max_rows)), 0);
-      const StatementWatchdog watchdog(static_cast<soci::odbc_statement_backend*>(st.get_backend())->hstmt_,
-                                       timeout_ms_);
+      const SQLHSTMT handle = static_cast<soci::odbc_statement_backend*>(st.get_backend())->hstmt_;
+      const StatementWatchdog watchdog(handle, timeout_ms_);
+      const RunningStatement running([handle] { SQLCancel(handle); });
       notify_statement_sent(url_.dialect(), positional.text, positional.values.size());
       st.prepare(positional.text);
       for (const Value* v : positional.values) uses.bind(st, *v);

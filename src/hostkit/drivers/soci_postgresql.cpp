@@ -157,6 +157,7 @@ class PostgresConnection final : public Connection {
 
   Result execute(std::string_view sql, const Params& params) override {
     ensure_open();
+    const RunningStatement running = cancellable();
     auto [text, flat] = expand_list_params(sql, params);
     auto positional = detail::to_positional(text, flat, true, [](size_t i) { return "$" + std::to_string(i); });
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !runs_outside_transaction(positional.text)) run("BEGIN");
@@ -169,6 +170,7 @@ class PostgresConnection final : public Connection {
   Result execute_at_most(std::string_view sql, const Params& params, std::size_t max_rows) override {
     if (!is_query(sql)) return execute(sql, params);
     ensure_open();
+    const RunningStatement running = cancellable();
     auto [text, flat] = expand_list_params(sql, params);
     auto positional = detail::to_positional(text, flat, true, [](size_t i) { return "$" + std::to_string(i); });
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE) run("BEGIN");
@@ -204,6 +206,8 @@ class PostgresConnection final : public Connection {
     }
     session_.reset();
     conn_ = nullptr;
+    if (cancel_) PQfreeCancel(cancel_);
+    cancel_ = nullptr;
   }
   bool closed() const override { return !session_; }
 
@@ -224,6 +228,17 @@ class PostgresConnection final : public Connection {
   }
 
   static constexpr std::string_view kCursor = "pn_rows_at_most";
+
+  // The statements of this call, interruptible by a cancel request: the
+  // server stops the statement and it fails with "canceling statement due
+  // to user request". The request's handle is made once per connection.
+  RunningStatement cancellable() {
+    if (!cancel_) cancel_ = PQgetCancel(conn_);
+    return RunningStatement([cancel = cancel_] {
+      char error[256];
+      if (cancel) PQcancel(cancel, error, sizeof error);
+    });
+  }
 
   struct Cleared {
     PGresult* r;
@@ -248,6 +263,7 @@ class PostgresConnection final : public Connection {
   }
 
   [[noreturn]] void fail(const char* message) const {
+    if (statements_interrupted()) throw DatabaseError(kStatementStoppedMessage);
     std::string text = message && *message ? message : PQerrorMessage(conn_);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     throw DatabaseError(detail::scrub_password(text, url_));
@@ -295,6 +311,7 @@ class PostgresConnection final : public Connection {
   std::unique_ptr<soci::session> session_;
   Url url_;
   PGconn* conn_ = nullptr;
+  PGcancel* cancel_ = nullptr;
 };
 
 }  // namespace

@@ -206,6 +206,9 @@ class SqliteConnection final : public Connection {
     bind_all(*kept, flat);
     begin_if_needed(stmt);
     deadline_ = std::chrono::steady_clock::now() + timeout_;
+    // A stopping process interrupts the statement from another thread, which
+    // the library allows while the handle is open (it is, while this runs).
+    const RunningStatement running([db = db_] { sqlite3_interrupt(db); });
 
     Result result;
     size_t ncols = 0;
@@ -230,6 +233,8 @@ class SqliteConnection final : public Connection {
         result.rows.push_back(std::move(row));
       } else if (rc == SQLITE_DONE) {
         break;
+      } else if (rc == SQLITE_INTERRUPT && running.interrupted()) {
+        throw DatabaseError(kStatementStoppedMessage);
       } else if (rc == SQLITE_INTERRUPT && timeout_ != std::chrono::milliseconds::zero()) {
         throw DatabaseError(fmt::format("The statement was stopped after {} ms (statement time-out).", timeout_.count()));
       } else {
@@ -617,7 +622,8 @@ int nap_while_busy(void*, int tries) {
   thread_local Clock::time_point waiting_since;
   const auto now = Clock::now();
   if (tries == 0) waiting_since = now;
-  if (now - waiting_since >= kBusyTimeout) return 0;
+  // A stopping process waits for no other writer.
+  if (now - waiting_since >= kBusyTimeout || statements_interrupted()) return 0;
   std::this_thread::sleep_for(std::chrono::microseconds(tries < 10 ? 50 : 200));
   return 1;
 }

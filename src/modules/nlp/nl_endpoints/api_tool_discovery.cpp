@@ -221,6 +221,19 @@ void probe_endpoint(const std::string& url, const std::string& requested_method,
 
 }  // namespace
 
+std::optional<std::string> explicit_scheme(const std::string& url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])) ||
+      !std::all_of(url.begin(), url.begin() + static_cast<long>(colon), is_scheme_char))
+    return std::nullopt;
+  // "host:8000", "host:8000/path": a port, not a scheme's opaque part.
+  std::size_t digits = colon + 1;
+  while (digits < url.size() && std::isdigit(static_cast<unsigned char>(url[digits]))) ++digits;
+  if (digits > colon + 1 && (digits == url.size() || std::string_view("/?#").find(url[digits]) != std::string_view::npos))
+    return std::nullopt;
+  return py_text::lower(url.substr(0, colon));
+}
+
 SplitUrl split_url(const std::string& url) {
   SplitUrl out;
   std::string rest = url;
@@ -375,6 +388,10 @@ ordered_json discover_api_endpoint(const ordered_json& body) {
   static const std::set<std::string> methods = {"GET", "POST", "PUT", "PATCH", "DELETE"};
   if (!methods.count(method)) throw HttpError(400, "Unsupported HTTP method: " + method);
 
+  // An address of another scheme ("javascript:...", "mailto:...") is not
+  // read as a host without one.
+  if (const auto scheme = explicit_scheme(url); scheme && *scheme != "http" && *scheme != "https")
+    throw HttpError(400, "Only http and https addresses can be discovered, not '" + *scheme + "'");
   const SplitUrl parsed = split_url(url.find("://") == std::string::npos ? "http://" + url : url);
   // A tool calls over HTTP: an address of another scheme (file, gopher, ftp
   // ...) is no endpoint, and is neither probed nor proposed.

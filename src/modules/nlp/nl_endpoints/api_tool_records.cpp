@@ -211,6 +211,13 @@ void require_allowed_origin(const std::string& url) {
     address = http_address::split_http_address(url);
     (void)http_address::parse_http_url(url);
   } catch (const http_address::UnusableAddress&) {
+    // An address of another scheme (file, gopher, ftp ...) is no allowed
+    // origin: refused as one, before anything is tried. Others the client
+    // cannot use are the test's own failure (InvalidURL).
+    if (const auto scheme = explicit_scheme(url); scheme && *scheme != "http" && *scheme != "https") {
+      const SplitUrl parts = split_url(url);
+      throw HttpError(400, "Not an allowed base URL: " + *scheme + "://" + parts.netloc);
+    }
     return;
   }
   if (api_origins::origin_reachable(url)) return;

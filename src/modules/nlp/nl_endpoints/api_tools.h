@@ -105,6 +105,10 @@ struct SplitUrl {
 // The generic URL syntax split, scheme lower-cased; for http(s) the path ends
 // before a ";" after its last "/".
 SplitUrl split_url(const std::string& url);
+// The scheme an address names ("javascript" of "javascript:alert(1)",
+// lower-cased), or none for one written without a scheme ("host/path",
+// "localhost:8000/path": a host and port are no scheme).
+std::optional<std::string> explicit_scheme(const std::string& url);
 // Percent-decoding as UTF-8 (invalid sequences as U+FFFD, a stray "%" kept).
 std::string percent_decode(const std::string& text);
 

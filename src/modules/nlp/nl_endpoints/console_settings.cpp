@@ -3,9 +3,12 @@
 // which holds only what differs from the packaged defaults.
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "hostkit/db.h"
 #include "hostkit/files.h"
@@ -97,6 +100,20 @@ std::optional<std::string> form_problem(const AiConfigKey& entry, const Json& va
   return std::nullopt;
 }
 
+std::string range_bound_text(double bound, bool whole) {
+  if (whole || bound == std::floor(bound)) return fmt::format("{:.0f}", bound);
+  return fmt::format("{}", bound);
+}
+
+// The reason a number lies outside its setting's range (NaN included).
+std::optional<std::string> range_problem(const AiConfigKey& entry, double number) {
+  const auto range = setting_range(entry.key);
+  if (!range || (number >= range->min && number <= range->max)) return std::nullopt;
+  const bool whole = entry.type == "int";
+  return "The value must lie in the range " + range_bound_text(range->min, whole) + " to " +
+         range_bound_text(range->max, whole) + ".";
+}
+
 // The reason a value (as the configuration will read it) is not of its
 // entry's type; none when it is.
 std::optional<std::string> type_problem(const AiConfigKey& entry, const std::string& value) {
@@ -107,13 +124,14 @@ std::optional<std::string> type_problem(const AiConfigKey& entry, const std::str
       if (lowered == w) return std::nullopt;
     return "The value must be a truth value (True or False).";
   }
+  if (entry.type != "int" && entry.type != "float") return std::nullopt;
+  double number = 0;
   try {
-    if (entry.type == "int") compat::py_int(value);
-    if (entry.type == "float") compat::py_float(value);
+    number = entry.type == "int" ? static_cast<double>(compat::py_int(value)) : compat::py_float(value);
   } catch (const compat::ValueError&) {
     return entry.type == "int" ? "The value must be a whole number." : "The value must be a number.";
   }
-  return std::nullopt;
+  return range_problem(entry, number);
 }
 
 // "%%" read as "%", as the configuration reads it.

@@ -92,6 +92,13 @@ const std::set<std::string>& _AI_RELEVANT_SECTIONS();
 const std::vector<AiConfigKey>& _AI_CONFIG_KEYS();
 // One entry as the JSON mapping of its six fields, in order.
 nlohmann::ordered_json ai_config_key_json(const AiConfigKey& entry);
+// The inclusive range a numeric ("int" or "float") setting of the catalogue
+// must lie in; every numeric entry has one (a save outside it is refused).
+struct SettingRange {
+  double min = 0;
+  double max = 0;
+};
+std::optional<SettingRange> setting_range(const std::string& key);
 
 // ---- API tool constants -----------------------------------------------------------
 

@@ -166,7 +166,69 @@ std::string body_name(const json& body, const char* name) {
   if (!value.is_string()) throw HttpError(422, std::string(name) + " must be a text");
   if (compat::py_len(value.get<std::string>()) > kMaxPlanNameCharacters)
     throw HttpError(422, std::string(name) + " must be at most " + std::to_string(kMaxPlanNameCharacters) + " characters");
-  return py_text::strip(value.get<std::string>());
+  std::string text = py_text::strip(value.get<std::string>());
+  // A plan's name is its key, and a path segment of its routes: one that
+  // holds a slash could never be reached again, and one that reads as a path
+  // is refused wherever it would be taken for one.
+  const bool control = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  if (control || text.find_first_of("/\\") != std::string::npos || text == "." || text == "..")
+    throw HttpError(422, std::string(name) + " must not hold a slash, a backslash or a control character");
+  return text;
+}
+
+namespace {
+
+[[noreturn]] void refuse_node(const std::string& id, const std::string& what) {
+  throw HttpError(422, "Step '" + id + "': " + what);
+}
+
+// A member of a plan step that must be a text (or be left out), of at most `limit` characters.
+void check_text_member(const std::string& id, const json& node, const char* member, std::size_t limit) {
+  const json& value = plan_member(node, member);
+  if (value.is_null()) return;
+  if (!value.is_string()) refuse_node(id, std::string(member) + " must be a text");
+  if (compat::py_len(value.get<std::string>()) > limit)
+    refuse_node(id, std::string(member) + " must be at most " + std::to_string(limit) + " characters");
+}
+
+void check_mappings(const std::string& id, const json& mappings, const char* member) {
+  if (mappings.is_null()) return;
+  if (!mappings.is_array()) refuse_node(id, std::string(member) + " must be a list of parameter mappings");
+  for (const json& mapping : mappings) {
+    if (!mapping.is_object()) refuse_node(id, std::string(member) + " must be a list of parameter mappings");
+    for (const char* field : {"from_param", "to_param", "from_step"}) check_text_member(id, mapping, field, kMaxPlanNameCharacters);
+  }
+}
+
+void check_transitions(const std::string& id, const json& transitions) {
+  if (transitions.is_null()) return;
+  if (!transitions.is_object()) refuse_node(id, "transitions must be a mapping");
+  check_text_member(id, transitions, "default", kMaxPlanNameCharacters);
+  check_mappings(id, plan_member(transitions, "default_param_mappings"), "default_param_mappings");
+  const json& paths = plan_member(transitions, "paths");
+  if (paths.is_null()) return;
+  if (!paths.is_array()) refuse_node(id, "transitions.paths must be a list");
+  for (const json& path : paths) {
+    if (!path.is_object()) refuse_node(id, "each of transitions.paths must be a mapping");
+    check_text_member(id, path, "condition", kMaxPlanPromptCharacters);
+    check_text_member(id, path, "target", kMaxPlanNameCharacters);
+    check_mappings(id, plan_member(path, "param_mappings"), "param_mappings");
+  }
+}
+
+}  // namespace
+
+void check_plan_nodes(const json& nodes) {
+  for (const auto& [id, node] : nodes.items()) {
+    if (compat::py_len(id) > kMaxPlanNameCharacters)
+      throw HttpError(422, "A step id must be at most " + std::to_string(kMaxPlanNameCharacters) + " characters");
+    if (!node.is_object()) refuse_node(id, "a step must be a mapping");
+    for (const char* member : {"id", "tool"}) check_text_member(id, node, member, kMaxPlanNameCharacters);
+    for (const char* member : {"purpose", "prompt"}) check_text_member(id, node, member, kMaxPlanPromptCharacters);
+    const json& params = plan_member(node, "params");
+    if (!params.is_null() && !params.is_object()) refuse_node(id, "params must be a mapping");
+    check_transitions(id, plan_member(node, "transitions"));
+  }
 }
 
 json plan_fields(const json& body) {
@@ -179,6 +241,7 @@ json plan_fields(const json& body) {
   }
   if (body.contains("nodes") && !body["nodes"].is_null()) {
     if (!body["nodes"].is_object()) throw HttpError(400, "nodes must be an object");
+    check_plan_nodes(body["nodes"]);
     fields["nodes"] = body["nodes"];
   }
   return fields;

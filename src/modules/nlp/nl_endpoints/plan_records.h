@@ -16,8 +16,10 @@
 
 namespace zembrota::nl_endpoints {
 
-// The longest plan name or key taken, in characters.
+// The longest plan name or key taken, in characters; the longest prompt,
+// purpose or condition of a step.
 inline constexpr std::size_t kMaxPlanNameCharacters = 1000;
+inline constexpr std::size_t kMaxPlanPromptCharacters = 4000;
 
 // The registry (candidates) as it stands; the caller holds the file's lock.
 // `for_update`: throws HttpError 500 when the file exists but cannot be read
@@ -37,7 +39,8 @@ void _validate_plan_conditions(const nlohmann::ordered_json& nodes);
 
 // The member `member` of `body` as a trimmed text ("" when absent, null or
 // another false value). Throws HttpError 422 naming the member when it is
-// another kind of value or longer than kMaxPlanNameCharacters.
+// another kind of value, longer than kMaxPlanNameCharacters, or holds a
+// slash, a backslash or a control character (or is "." or "..").
 std::string body_name(const nlohmann::ordered_json& body, const char* member);
 // The plan fields "description", "status" and "start_node" a create or an
 // update body sends, each a text (422 naming the first member of another
@@ -45,6 +48,14 @@ std::string body_name(const nlohmann::ordered_json& body, const char* member);
 // be an object" for another kind of value). Members left out are not in the
 // result.
 nlohmann::ordered_json plan_fields(const nlohmann::ordered_json& body);
+// The steps of a plan a request writes, each checked for the shape the
+// executor reads (a mapping whose "id", "tool", "purpose" and "prompt" are
+// texts, "params" a mapping, "transitions" a mapping of a text "default",
+// a list of "paths" with text "condition" and "target", and lists of
+// parameter mappings of texts), names within kMaxPlanNameCharacters and
+// prompts, purposes and conditions within kMaxPlanPromptCharacters: 422
+// naming the step and the member otherwise.
+void check_plan_nodes(const nlohmann::ordered_json& nodes);
 // A plan key of a path: 422 when it is longer than kMaxPlanNameCharacters.
 std::string checked_plan_key(const std::string& key);
 

@@ -1,6 +1,8 @@
 // The settings catalogue: the 95 settings of pn_config.ini that the AI
 // management console shows and edits, with their section, value kind,
 // console group, label and help text, in console order.
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
@@ -283,6 +285,62 @@ const std::vector<AiConfigKey>& _AI_CONFIG_KEYS() {
        "columns/sample detail modes"},
   };
   return keys;
+}
+
+// What each numeric setting may be. A value outside would not merely be
+// unusual: a negative retry count or time limit turns the limit off, a
+// confidence above 1 or a share above 100 per cent can never be met.
+std::optional<SettingRange> setting_range(const std::string& key) {
+  constexpr double kBillion = 1e9;
+  static const std::map<std::string, SettingRange, std::less<>> ranges = {
+      {"sql_max_retries", {0, 10}},
+      {"sql_retries_sleep_seconds", {0, 60}},
+      {"native_semantic_match_threshold", {0, 1}},
+      {"native_semantic_match_max_candidates", {1, 100}},
+      {"native_semantic_entity_match_attribute_term_threshold", {0, 100}},
+      {"tool_chainer_goal_confidence_threshold", {0, 1}},
+      {"tool_chainer_goal_margin_threshold", {0, 1}},
+      {"tool_chainer_provider_confidence_threshold", {0, 1}},
+      {"tool_chainer_provider_margin_threshold", {0, 1}},
+      {"tool_chainer_max_depth", {0, 10}},
+      {"deterministic_plan_max_transitions", {1, 1000}},
+      {"agent_iterations_memory", {0, 1000}},
+      {"max_agent_execution_retries", {0, 10}},
+      {"max_token_limit", {1, 10'000'000}},
+      {"llm_temperature", {0, 2}},
+      {"llm_answer_default_confidence", {0, 1}},
+      {"pandasai_answer_default_confidence", {0, 1}},
+      {"pandasai_max_retries", {0, 10}},
+      {"ask_suggester_count", {0, 50}},
+      {"ask_suggester_llm_proportion", {0, 100}},
+      {"ask_suggester_native_proportion", {0, 100}},
+      {"ask_suggester_deterministic_plan_proportion", {0, 100}},
+      {"ask_suggester_limit_operand_probability", {0, 1}},
+      {"native_maximum_related_models_to_suggest", {0, 50}},
+      {"native_maximum_models_categorical_fields_to_suggest", {0, 50}},
+      {"native_maximum_models_numeric_fields_to_suggest", {0, 50}},
+      {"ask_suggester_max_dbconnectors_considered", {0, 1000}},
+      {"attribute_value_entity_synonyms_max_distinct_count", {0, 100'000}},
+      {"too_low_answering_confidence", {0, 1}},
+      {"too_low_answering_confidence_retries", {0, 10}},
+      // Above 1 always delegates on zero rows, which the help text offers.
+      {"zero_row_delegation_max_confidence", {0, 10}},
+      {"answer_confidence_high_threshold", {0, 1}},
+      {"answer_confidence_medium_threshold", {0, 1}},
+      {"answer_confidence_low_threshold", {0, 1}},
+      // Saved minus consumed tokens: negative is a real figure here.
+      {"token_savings_consumption_high_threshold", {-kBillion, kBillion}},
+      {"token_savings_consumption_medium_threshold", {-kBillion, kBillion}},
+      {"token_savings_consumption_low_threshold", {-kBillion, kBillion}},
+      // 0 is the documented "no limit"; below it the limit would be gone too.
+      {"ask_deadline_seconds", {0, 3600}},
+      {"sql_statement_timeout_seconds", {0, 3600}},
+      {"named_dataset_max_rows", {1, 100'000}},
+      {"named_dataset_summarize_row_threshold", {1, 100'000}},
+  };
+  const auto found = ranges.find(key);
+  if (found == ranges.end()) return std::nullopt;
+  return found->second;
 }
 
 nlohmann::ordered_json ai_config_key_json(const AiConfigKey& entry) {

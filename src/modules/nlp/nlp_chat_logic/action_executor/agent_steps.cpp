@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/agent_answer.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/platform/regex.h"
+#include "modules/nlp/platform/result_views/cards/stored_markup.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 
 namespace zembrota::action_executor {
@@ -215,8 +216,15 @@ std::pair<nlohmann::ordered_json, bool> extract_answer_from_NLAnswer(const std::
     success = false;
     loaded = "";
   }
-  if (loaded.is_object()) return {loaded, success};
-  answer_dict["answer_view_content"] = compat::py_str(loaded);
+  if (loaded.is_object()) {
+    // The stored content comes back through the database, which other hands
+    // may have written: only the markup the renderers write is shown again.
+    for (const char* key : {"answer_view_content", "steps_view_content"})
+      if (loaded.contains(key) && loaded[key].is_string())
+        loaded[key] = result_views::sanitise_stored_markup(loaded[key].get<std::string>());
+    return {loaded, success};
+  }
+  answer_dict["answer_view_content"] = result_views::sanitise_stored_markup(compat::py_str(loaded));
   answer_dict["steps_view_content"] = "";
   return {answer_dict, success};
 }

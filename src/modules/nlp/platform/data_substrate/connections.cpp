@@ -75,19 +75,27 @@ Url with_sqlite_file_mode(Url url, bool for_writing) {
   return url;
 }
 
+// A connector's engine. A database server that could not be reached is left
+// alone for its back-off (hostkit/connect_breaker.h), so that an ask, and
+// every ask after it, does not wait for it again; a SQLite file fails or
+// opens at once and needs no such memory.
+hostkit::db::Engine connector_engine(Url url) {
+  if (url.dialect() == "sqlite") return hostkit::db::Engine(std::move(url));
+  return hostkit::db::Engine::guarded(std::move(url));
+}
+
 std::unique_ptr<hostkit::db::Connection> connect_external(const DbConnector& c, bool for_writing) {
   const std::string type = server_type(c);
-  if (type == "postgres" || type == "postgresql")
-    return hostkit::db::Engine(server_url(c, "postgresql", 5432)).connect();
-  if (type == "mysql" || type == "mariadb") return hostkit::db::Engine(server_url(c, "mysql", 3306)).connect();
+  if (type == "postgres" || type == "postgresql") return connector_engine(server_url(c, "postgresql", 5432)).connect();
+  if (type == "mysql" || type == "mariadb") return connector_engine(server_url(c, "mysql", 3306)).connect();
   if (type == "sqlite") {
     Url url;
     url.drivername = "sqlite";
     const hostkit::Value& name = c.get("database_name");
     if (compat::truthy(name)) url.database = compat::py_str(name);
-    return hostkit::db::Engine(with_sqlite_file_mode(url, for_writing)).connect();
+    return connector_engine(with_sqlite_file_mode(url, for_writing)).connect();
   }
-  return hostkit::db::Engine(with_sqlite_file_mode(Url::parse(_external_sqlalchemy_url(c)), for_writing)).connect();
+  return connector_engine(with_sqlite_file_mode(Url::parse(_external_sqlalchemy_url(c)), for_writing)).connect();
 }
 
 std::string server_family(const Url& url) {
@@ -187,7 +195,7 @@ bool url_reaches_host_database(const Url& url) {
 
 std::shared_ptr<hostkit::db::Engine> pn_obtain_db(const DbConnector* c) {
   if (_is_local_connector(c)) return hostkit::db::get_engine();
-  return std::make_shared<hostkit::db::Engine>(with_sqlite_file_mode(Url::parse(_external_sqlalchemy_url(*c)), false));
+  return std::make_shared<hostkit::db::Engine>(connector_engine(with_sqlite_file_mode(Url::parse(_external_sqlalchemy_url(*c)), false)));
 }
 
 std::unique_ptr<hostkit::db::Connection> pn_connect_to_db(const DbConnector* c, const ConnectOptions& options) {

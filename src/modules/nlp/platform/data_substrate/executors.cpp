@@ -1,6 +1,9 @@
 // pn_execute_sql and the small executor services around it.
 #include "modules/nlp/platform/data_substrate/executors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
@@ -142,8 +145,15 @@ std::optional<long long> pn_statement_timeout_ms() {
   } catch (const std::exception& e) {
     hostkit::pn_log(1, {"[nlp] sql_statement_timeout_seconds could not be read, the default applies:", e.what()});
   }
-  if (!(seconds > 0)) return std::nullopt;
-  return static_cast<long long>(seconds * 1000.0 + 0.5);
+  // 0 is "no limit"; a negative or unreadable number (a file edited by hand)
+  // must not switch the limit off, so the default holds for it.
+  if (seconds == 0) return std::nullopt;
+  if (!(seconds > 0) || !std::isfinite(seconds)) {
+    hostkit::pn_log(1, {"[nlp] sql_statement_timeout_seconds is not a number of seconds from 0 on, the default applies:",
+                        std::to_string(seconds)});
+    seconds = kDefaultSeconds;
+  }
+  return static_cast<long long>(std::min(seconds, 86400.0) * 1000.0 + 0.5);
 }
 
 std::tuple<std::optional<RsetRows>, Frame, bool> pn_execute_query_from_db_query(
