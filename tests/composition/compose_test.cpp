@@ -118,7 +118,9 @@ TEST_F(ComposeTest, ACountedEntityTypeCountsEachRecordOnceWhenJoined) {
   }
   state.DbConnector_entity_element = external_connector();
   const std::string alone = sql({.subjects = {entry({customers})}});
-  EXPECT_NE(alone.find(R"x(SELECT  COUNT("customer"."customer_name") as "C(count)")x"), std::string::npos) << alone;
+  // Alone in the statement, every row is a record: all of them counted,
+  // not the ones whose title column holds something.
+  EXPECT_NE(alone.find(R"x(SELECT  COUNT(*) as "C(count)")x"), std::string::npos) << alone;
   EXPECT_EQ(alone.find("DISTINCT"), std::string::npos) << alone;
 }
 

@@ -135,20 +135,30 @@ class HostileNamesTest : public ::testing::Test {
                                                         .groups = {entry({amount})}}))
                          .executable_command);
   }
+  // The records listed: their title column shown.
+  std::string compose_title_sql() {
+    return normalise(compose_executable_query_command(
+                         state, sentence_schema("SQL", {.subjects = {entry({subject("Weird", "W\"v")})}}))
+                         .executable_command);
+  }
   ConversionState state;
 };
 
 TEST_F(HostileNamesTest, NamesAndLabelsStayQuotedOnEveryDialect) {
   state.sql_dialect = SqlDialect::Sqlite;
+  EXPECT_NE(compose_title_sql().find("\"we\"\"ird;tbl\".\"ti`tle\"\"; --\""), std::string::npos) << compose_title_sql();
+  state.sql_dialect = SqlDialect::Mysql;
+  EXPECT_NE(compose_title_sql().find("`we\"ird;tbl`.`ti``tle\"; --`"), std::string::npos) << compose_title_sql();
+  state.sql_dialect = SqlDialect::Sqlite;
   EXPECT_EQ(compose_sql(),
-            "SELECT  COUNT(\"we\"\"ird;tbl\".\"ti`tle\"\"; --\") as \"W\"\"v(count)\" , "
+            "SELECT  COUNT(*) as \"W\"\"v(count)\" , "
             "\"we\"\"ird;tbl\".\"am\"\"ount`; DROP TABLE x; --\" as \"La\"\"bel`; DROP TABLE x; --\"\n\n"
             " FROM  \"we\"\"ird;tbl\"\n\n"
             "GROUP BY  \"we\"\"ird;tbl\".\"am\"\"ount`; DROP TABLE x; --\"\n\n"
             " ORDER BY  \"we\"\"ird;tbl\".\"am\"\"ount`; DROP TABLE x; --\" \n\n");
   state.sql_dialect = SqlDialect::Mysql;
   EXPECT_EQ(compose_sql(),
-            "SELECT  COUNT(`we\"ird;tbl`.`ti``tle\"; --`) as `W\"v(count)` , "
+            "SELECT  COUNT(*) as `W\"v(count)` , "
             "`we\"ird;tbl`.`am\"ount``; DROP TABLE x; --` as `La\"bel``; DROP TABLE x; --`\n\n"
             " FROM  `we\"ird;tbl`\n\n"
             "GROUP BY  `we\"ird;tbl`.`am\"ount``; DROP TABLE x; --`\n\n"

@@ -308,6 +308,8 @@ std::optional<SettingRange> setting_range(const std::string& key) {
       {"max_agent_execution_retries", {0, 10}},
       {"max_token_limit", {1, 10'000'000}},
       {"llm_temperature", {0, 2}},
+      // 0 leaves only the ask's own time limit to bound the wait.
+      {"llm_unreachable_wait_seconds", {0, 120}},
       {"llm_answer_default_confidence", {0, 1}},
       {"pandasai_answer_default_confidence", {0, 1}},
       {"pandasai_max_retries", {0, 10}},

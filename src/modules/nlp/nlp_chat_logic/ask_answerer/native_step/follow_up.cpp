@@ -115,9 +115,9 @@ bool schemas_were_answered(const SchemaList& schemas) {
 // A word that points back to what the sentence before named ("their
 // names", "this city", "them").
 bool points_back(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
-  const auto& vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
   return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
-    return !t.quoted && vocabulary.is(sro_query_builder::reading::Construct::Back, t.lower);
+    return !t.quoted && vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower);
   });
 }
 
@@ -128,7 +128,10 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   // names.", "What is the id of this city?"), or that only says what to
   // show, is no request of its own: when the one before it was not
   // answered, neither is it.
-  if (s.call.sentence_before_answered && !*s.call.sentence_before_answered) {
+  // (A sentence before that read nothing of the schema, a directive such
+  // as "call this result ...", left nothing unanswered.)
+  const bool read_something_before = earlier && !earlier->empty() && !earlier->back().empty();
+  if (s.call.sentence_before_answered && !*s.call.sentence_before_answered && read_something_before) {
     const std::vector<ac::AskToken> tokens = sentence_tokens(m);
     const std::string verb =
         !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.empty() ? "" : tokens.front().lower;

@@ -1,11 +1,14 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/demands_met.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::accounting {
 namespace {
@@ -100,7 +103,115 @@ class DemandCheck {
                        [&](const ColumnUse& u) { return !u.joins && among(u.column, columns); });
   }
 
+  bool demands_in_part(Construct c) const {
+    return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
+      return d.construct == c && d.words.first >= in_.first && d.words.last <= in_.last;
+    });
+  }
+
+  // Ranges the statement takes as alternatives ("price > 10 OR price < 5")
+  // come only from an "or" of the ask; "and" between two ranges keeps both.
+  bool ranges_taken_as_alternatives() const {
+    if (!s_.disjunction || demands_in_part(Construct::Either)) return false;
+    int ranges = 0;
+    for (const Comparison& c : s_.comparisons)
+      if ((c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=") && c.query_depth == 0 && !c.other_column &&
+          c.summaries.empty())
+        ++ranges;
+    return ranges >= 2;
+  }
+
+  // A word of the part that points back ("their", "its").
+  bool points_back() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+      if (rd::Vocabulary::of(r_.locale)->is(Construct::Back, r_.words[i].lower)) return true;
+    return false;
+  }
+
+  // A GROUP BY the ask asks for: a group, a "by", the most common value, a
+  // superlative of counted records, a count compared per record ("cities
+  // with more than 3 airports"), a count or summary of "their" records.
+  bool grouping_asked() const {
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      switch (d.construct) {
+        case Construct::Group:
+        case Construct::By:
+        case Construct::Mode:
+        case Construct::Distinct: return true;
+        case Construct::Extreme:
+          if (d.counts_following_noun) return true;
+          break;
+        case Construct::Comparison:
+        case Construct::ComparisonAfter:
+          if (d.unit && !binder_.bind(*d.unit).tables.empty()) return true;
+          break;
+        default: break;
+      }
+    }
+    return points_back();
+  }
+
+  // "the city and the maximum capacity": every key of the outer GROUP BY is
+  // a column a word of the part names (a column listed beside a summary).
+  bool group_keys_named() const {
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) continue;
+      any = true;
+      bool named = false;
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
+        if (r_.construct_word[i]) continue;
+        for (const NamedElement& e : binder_.named_by_word(i))
+          if (!e.column.empty() && same_column(u.column, e)) named = true;
+      }
+      if (!named) return false;
+    }
+    return any;
+  }
+
+  // The shown columns are only those the statement holds equal to a value
+  // of the ask ("who is the president": the answer 'President'): the answer
+  // repeats the ask and says nothing of what it asks.
+  bool repeats_its_own_values() const {
+    // Asked of a person ("who is ..."): the answer names someone.
+    bool who = false;
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const std::string& w = r_.words[i].lower;
+      who = who || w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+    }
+    if (!who) return false;
+    std::vector<const ColumnUse*> shown;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins) shown.push_back(&u);
+    if (shown.empty()) return false;
+    for (const ColumnUse* u : shown) {
+      if (!u->summaries.empty()) return false;
+      const bool held = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && !c.negated && (c.op == "=" || (c.op == "like" && !c.pattern)) &&
+               !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
+               detail::lower(c.column.column) == detail::lower(u->column.column) &&
+               same_table_name(c.column.table, u->column.table);
+      });
+      if (!held) return false;
+    }
+    return true;
+  }
+
  public:
+  // What the statements do that the part does not ask for, by the words
+  // that make it plain.
+  std::vector<std::string> unasked() const {
+    std::vector<std::string> out;
+    if (ranges_taken_as_alternatives()) out.push_back("and");
+    const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && u.query_depth == 0;
+    });
+    if (grouped_outside && !grouping_asked() && !group_keys_named()) out.push_back("group");
+    if (repeats_its_own_values()) out.push_back("what");
+    return out;
+  }
+
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
     for (const rd::Demand& d : r_.demands) {
@@ -136,6 +247,23 @@ class DemandCheck {
     return {};
   }
 
+  // What a measure is kept in: the columns of the likeliest span that names
+  // any, passing over a span that names the records themselves ("the 3
+  // largest invoices", "tracks longer than ...": the invoices and the
+  // tracks are no measure) and the keys of the tables its words name.
+  std::vector<NamedElement> measure_columns_of(const std::vector<rd::Span>& spans) const {
+    for (int pass = 0; pass < 2; ++pass)
+      for (const rd::Span& span : spans) {
+        const SpanBinding b = binder_.bind(span);
+        if (pass == 0 && !b.tables.empty()) continue;
+        std::vector<NamedElement> out;
+        for (const NamedElement& c : b.columns)
+          if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column))) out.push_back(c);
+        if (!out.empty()) return out;
+      }
+    return {};
+  }
+
   std::vector<NamedElement> tables_of(const std::vector<rd::Span>& spans) const {
     std::vector<NamedElement> out;
     for (const rd::Span& span : spans)
@@ -149,6 +277,64 @@ class DemandCheck {
     for (const rd::Span& span : spans)
       for (const NamedElement& c : binder_.bind(span).columns) out.push_back(c);
     return out;
+  }
+
+  // The tables the outermost query reads (a nested query's are its own).
+  std::vector<std::string> outer_tables() const {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& table) {
+      if (!table.empty() && std::none_of(out.begin(), out.end(), [&](const std::string& t) { return same_table_name(t, table); }))
+        out.push_back(table);
+    };
+    for (const ColumnUse& u : s_.columns)
+      if (u.query_depth == 0 && u.column.column != "*") add(u.column.table);
+    for (const Comparison& c : s_.comparisons)
+      if (c.query_depth == 0) {
+        add(c.column.table);
+        if (c.other_column) add(c.other_column->table);
+      }
+    return out;
+  }
+
+  // Every other table of the outer query is reached from the counted one
+  // along references to single records (trips -> their stop, books -> their
+  // publisher): the join holds one row per counted record.
+  bool joins_only_to_one_record(const std::vector<std::string>& outer, const std::vector<NamedElement>& counted) const {
+    if (!in_.links_between) return false;
+    std::vector<std::string> reached;
+    for (const std::string& t : outer)
+      if (in_tables(t, counted)) reached.push_back(t);
+    if (reached.empty()) return false;
+    bool grew = true;
+    while (grew && reached.size() < outer.size()) {
+      grew = false;
+      for (const std::string& t : outer) {
+        if (std::any_of(reached.begin(), reached.end(), [&](const std::string& r) { return same_table_name(r, t); }))
+          continue;
+        for (const std::string& from : reached) {
+          bool to_one = false;
+          for (const auto& [referring, referred] : in_.links_between(from, t))
+            if (same_table_name(referring.table, from) && same_table_name(referred.table, t) && joined_by(referring, referred))
+              to_one = true;
+          if (to_one) {
+            reached.push_back(t);
+            grew = true;
+            break;
+          }
+        }
+      }
+    }
+    return reached.size() == outer.size();
+  }
+
+  bool joined_by(const ColumnRef& a, const ColumnRef& b) const {
+    auto same = [](const ColumnRef& x, const ColumnRef& y) {
+      return same_table_name(x.table, y.table) && detail::lower(x.column) == detail::lower(y.column);
+    };
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.other_column && c.op == "=" &&
+             ((same(c.column, a) && same(*c.other_column, b)) || (same(c.column, b) && same(*c.other_column, a)));
+    });
   }
 
   // The count demand whose words a span starts in ("the average number of
@@ -214,11 +400,17 @@ class DemandCheck {
              }) ||
              (s_.distinct && !counted.empty());
     }
-    // Records of the table the words name: a count of one of its columns
-    // (its key, or a row of it), or of every row.
+    // Records of the table the words name: every row counted, or its key
+    // (once each where other tables are joined: a row of the join is no
+    // record of it). A column that may be empty counts fewer records.
     if (tables.empty() || counted.empty()) return true;
+    const std::vector<std::string> outer = outer_tables();
+    const bool joined = outer.size() > 1 && !joins_only_to_one_record(outer, tables);
     return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
-      return u->column.column == "*" || in_tables(u->column.table, tables) || among(u->column, columns);
+      if (u->column.column == "*") return !joined;
+      if (!in_tables(u->column.table, tables)) return among(u->column, columns);
+      const bool key = in_.naming->is_key(u->column.table, u->column.column);
+      return key && (u->distinct || !joined);
     });
   }
 
@@ -232,18 +424,38 @@ class DemandCheck {
   std::optional<NamedElement> column_named_with_the_word(const rd::Demand& d) const {
     for (const rd::Span& span : d.of) {
       if (span.first != d.words.last + 1) continue;
-      const rd::Span whole{d.words.first, span.last};
-      const SpanBinding with = binder_.bind(whole);
-      if (with.columns.size() != 1) continue;
-      // every word of the whole span names the column
-      bool all = true;
-      for (std::size_t k = whole.first; k <= whole.last && all; ++k) {
-        const auto named = binder_.named_by_word(k);
-        all = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return same_element(e, with.columns.front()); });
-      }
-      if (all) return with.columns.front();
+      // Of the columns the words after name, the one whose own name holds
+      // the summary word ("Total Amount": total_amount, not invoice_amount).
+      std::vector<NamedElement> holding;
+      for (const NamedElement& column : binder_.bind(span).columns)
+        if (column_name_holds_word(column.column, r_.words[d.words.first]) &&
+            column_name_within(column.column, rd::Span{d.words.first, span.last}))
+          holding.push_back(column);
+      if (holding.size() == 1) return holding.front();
     }
     return std::nullopt;
+  }
+
+  // Every word of the column's name is written in the span (in one of
+  // its forms).
+  bool column_name_within(const std::string& column, const rd::Span& span) const {
+    for (const std::string& name_word : schema_loader::read_name(column).singular_words) {
+      bool written = false;
+      for (std::size_t k = span.first; k <= span.last && !written; ++k) {
+        const rd::Word& w = r_.words[k];
+        for (const std::string& form : in_.naming->forms_of(w.lower))
+          if (form == detail::lower(name_word)) written = true;
+        written = written || detail::lower(name_word) == w.lemma;
+      }
+      if (!written) return false;
+    }
+    return true;
+  }
+
+  static bool column_name_holds_word(const std::string& column, const rd::Word& word) {
+    for (const std::string& w : schema_loader::read_name(column).words)
+      if (detail::lower(w) == word.lower || detail::lower(w) == word.lemma) return true;
+    return false;
   }
 
   bool summary_met(const rd::Demand& d, std::string_view f) const {
@@ -253,8 +465,10 @@ class DemandCheck {
         for (const ColumnUse& u : s_.columns)
           if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f)) return true;
     if (const auto named = column_named_with_the_word(d)) {
+      // Summed or averaged only where the ask groups the rows.
+      const bool grouping = in_.seeded || demands_in_part(Construct::Group) || demands_in_part(Construct::By);
       for (const ColumnUse& u : s_.columns)
-        if (!u.joins && same_column(u.column, *named) && has_summary(u.summaries, f)) return false;
+        if (!u.joins && same_column(u.column, *named) && has_summary(u.summaries, f) && !grouping) return false;
       return std::any_of(s_.columns.begin(), s_.columns.end(),
                          [&](const ColumnUse& u) { return !u.joins && same_column(u.column, *named); });
     }
@@ -282,23 +496,45 @@ class DemandCheck {
            });
   }
 
+  // "the Line Total", "la fecha máxima" of a column named so: the summary
+  // word and the noun right before it name one column, which is used.
+  bool names_a_column_with_the_noun_before(const rd::Demand& d) const {
+    if (d.words.first == 0) return false;
+    std::size_t first = d.words.first;
+    while (first > 0 && !r_.words[first - 1].quoted && !r_.construct_word[first - 1] &&
+           (r_.words[first - 1].pos == "NOUN" || r_.words[first - 1].pos == "PROPN" || r_.words[first - 1].pos == "ADJ"))
+      --first;
+    if (first == d.words.first) return false;
+    const rd::Span whole{first, d.words.last};
+    const SpanBinding b = binder_.bind(whole);
+    for (const NamedElement& column : b.columns) {
+      bool all = true;
+      for (std::size_t k = whole.first; k <= whole.last && all; ++k) {
+        const auto named = binder_.named_by_word(k);
+        all = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return same_element(e, column); });
+      }
+      if (all && any_used({column})) return true;
+    }
+    return false;
+  }
+
   // "the total score", "the average price" kept in a column of that name:
   // the summary word is a word of the column's name, and the column is used.
   bool names_a_column_used(const rd::Demand& d) const {
+    if (names_a_column_with_the_noun_before(d)) return true;
+    // "el Total de la línea": the word and what it is said of name one
+    // column, the word itself among its names, and the column is used.
+    const auto named_by_the_word = binder_.named_by_word(d.words.first);
     for (const rd::Span& span : d.of) {
       const rd::Span whole{std::min(span.first, d.words.first), std::max(span.last, d.words.last)};
-      if (whole.size() > span.size() + d.words.size() + 1) continue;
-      const SpanBinding with = binder_.bind(whole), without = binder_.bind(span);
-      for (const NamedElement& column : with.columns) {
-        if (std::any_of(without.columns.begin(), without.columns.end(),
-                        [&](const NamedElement& c) { return same_element(c, column); }) &&
-            with.columns.size() >= without.columns.size())
-          continue;
-        const bool used = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
-          return !u.joins && same_column(u.column, column);
-        });
-        if (used) return true;
-      }
+      if (whole.size() > span.size() + d.words.size() + 2) continue;
+      const SpanBinding with = binder_.bind(whole);
+      if (with.columns.size() != 1) continue;
+      const NamedElement& column = with.columns.front();
+      if (std::none_of(named_by_the_word.begin(), named_by_the_word.end(),
+                       [&](const NamedElement& e) { return same_element(e, column); }))
+        continue;
+      if (any_used({column})) return true;
     }
     return false;
   }
@@ -307,7 +543,7 @@ class DemandCheck {
   // end, a maximum or minimum of what the demand names.
   bool extreme_value_met(const rd::Demand& d) const {
     if (d.counts_following_noun || d.rows) return false;
-    const auto columns = columns_of(d.of);
+    const auto columns = measure_columns_of(d.of);
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
@@ -355,20 +591,24 @@ class DemandCheck {
     if (d.rows && (!s_.limit || *s_.limit != *d.rows)) return false;
     // "the vehicle with the most seats" where the seats are a column
     // (num_seats): the column measures, no count of records.
-    const bool counts = d.counts_following_noun && !tables_of(d.of).empty();
-    const auto columns = counts ? std::vector<NamedElement>{} : columns_of(d.of);
+    const bool counts = d.counts_following_noun &&
+                        (!tables_of(d.of).empty() ||
+                         std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& s) { return count_in(s) != nullptr; }));
+    const auto columns = counts ? std::vector<NamedElement>{} : measure_columns_of(d.of);
     const auto tables = counts ? tables_of(d.of) : std::vector<NamedElement>{};
     for (const OrderKey& key : s_.order) {
       if (key.query_depth != 0) continue;
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
       if (counts) measures = counted;
-      else if (key.column) measures = columns.empty() ? !counted : among(*key.column, columns);
+      else if (key.column) measures = !columns.empty() && among(*key.column, columns);
       // "the newest band", "the oldest member": the one column of moments
       // (or of ages) of the records measures time, whatever it is named.
       if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
       if (!measures) continue;
-      const bool moments = key.column && in_.naming->holds_moments(key.column->table, key.column->column);
+      const bool moments = key.column && (in_.naming->holds_moments(key.column->table, key.column->column) ||
+                                          (time_end(end) && keeps_no_moments(key.column->table) &&
+                                           in_.naming->is_key(key.column->table, key.column->column)));
       const int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
       if (wanted != 0 && end_taken(key) != wanted) return false;
       (void)tables;
@@ -379,6 +619,16 @@ class DemandCheck {
     return false;
   }
 
+  static bool time_end(rd::End end) {
+    return end == rd::End::Later || end == rd::End::Earlier || end == rd::End::Older || end == rd::End::Younger;
+  }
+
+  bool keeps_no_moments(const std::string& table) const {
+    for (const NamedElement& c : in_.naming->columns_of_table(table))
+      if (in_.naming->holds_moments(c.table, c.column)) return false;
+    return true;
+  }
+
   // A column that measures what a time end ("newest", "earliest") or an age
   // end ("oldest") points at, when no word names one: the only column of
   // moments of its table (for ages also a column of ages).
@@ -387,20 +637,27 @@ class DemandCheck {
     const bool age = end == rd::End::Older || end == rd::End::Younger;
     if (!time && !age) return false;
     if (age && among(column, binder_.named_by_age())) return true;
-    if (!in_.naming->holds_moments(column.table, column.column)) return false;
     int moments = 0;
     for (const NamedElement& c : in_.naming->columns_of_table(column.table))
       if (in_.naming->holds_moments(c.table, c.column)) ++moments;
-    return moments == 1;
+    // A table that keeps no moments: its records were numbered as they
+    // came, so its key tells the latest from the earliest.
+    if (moments == 0) return in_.naming->is_key(column.table, column.column);
+    return moments == 1 && in_.naming->holds_moments(column.table, column.column);
   }
 
   // The superlative is said of records in the plural ("the cheapest tools",
   // "the builders with the most designs").
   bool ranks_plural_records(const rd::Demand& d) const {
-    for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 3; ++k)
-      if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN") return r_.words[k].plural && !d.counts_following_noun;
-    for (std::size_t k = d.words.first; k-- > 0 && k + 6 > d.words.first;)
-      if (r_.words[k].pos == "NOUN") return r_.words[k].plural;
+    // The records said before ("the customers with the highest credit
+    // limit"), else the noun after ("the cheapest tools").
+    for (std::size_t k = d.words.first; k-- > 0 && k + 6 > d.words.first;) {
+      if (r_.words[k].pos == "PUNCT" || r_.words[k].pos == "VERB") break;
+      if (r_.words[k].pos == "NOUN" && r_.words[k].plural) return true;
+    }
+    if (!d.counts_following_noun)
+      for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 3; ++k)
+        if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN") return r_.words[k].plural;
     return false;
   }
 
@@ -435,14 +692,34 @@ class DemandCheck {
         break;
       }
     if (!first) return false;
-    if (d.direction == rd::Direction::Ascending && first->descending) return false;
-    if (d.direction == rd::Direction::Descending && !first->descending) return false;
+    auto direction_fits = [&](const OrderKey& key) {
+      return !((d.direction == rd::Direction::Ascending && key.descending) ||
+               (d.direction == rd::Direction::Descending && !key.descending));
+    };
+    // "by the unit price descending and the unit cost ascending": each
+    // direction is the one of the key it is said of.
+    std::vector<NamedElement> named;
+    for (const rd::Span& span : d.of) {
+      const SpanBinding b = binder_.bind(span);
+      for (const NamedElement& c : b.columns)
+        if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column))) named.push_back(c);
+    }
+    if (!named.empty()) {
+      bool keyed = false;
+      for (const OrderKey& key : s_.order)
+        if (key.query_depth == 0 && key.column && among(*key.column, named)) {
+          if (direction_fits(key)) return true;
+          keyed = true;
+        }
+      if (keyed) return false;
+    }
+    if (!direction_fits(*first)) return false;
     if (d.of.empty()) return true;
     // "in descending order of the number of guests": ordered by the count.
     for (const rd::Span& span : d.of)
       if (count_in(span)) return has_summary(first->summaries, "count") ||
                                  (first->column && among(*first->column, all_columns_of(d.of)));
-    const auto columns = all_columns_of(d.of);
+    const auto& columns = named;
     if (columns.empty()) return true;
     return std::any_of(s_.order.begin(), s_.order.end(), [&](const OrderKey& key) {
       return key.query_depth == 0 && key.column && among(*key.column, columns);
@@ -465,12 +742,34 @@ class DemandCheck {
     return false;
   }
 
+  // A year compared with a column of moments is written as the bounds of
+  // the year ("after 2020": from 2021-01-01 on).
+  bool compares_year_as_dates(const Comparison& c, double year) const {
+    if (!is_year(year) || !in_.naming->holds_moments(c.column.table, c.column.column)) return false;
+    return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) {
+      if (t.size() < 4 || !std::all_of(t.begin(), t.begin() + 4, [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+        return false;
+      const double written = std::strtod(t.substr(0, 4).c_str(), nullptr);
+      return std::fabs(written - year) <= 1;
+    });
+  }
+
   bool compares_number(const Comparison& c, double value) const {
     return std::any_of(c.numbers.begin(), c.numbers.end(), [&](const std::string& n) { return same_number(n, value); }) ||
            std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& n) { return same_number(n, value); });
   }
 
   bool comparison_met(const rd::Demand& d) const {
+    if (comparison_met_by_words(d)) return true;
+    std::vector<double> numbers;
+    for (const rd::WrittenValue& v : d.values)
+      if (v.kind == rd::WrittenValue::Kind::Number && v.number) numbers.push_back(*v.number);
+    std::vector<rd::Span> spans = d.of;
+    if (d.unit) spans.push_back(*d.unit);
+    return year_of_the_records(numbers, all_columns_of(spans), d);
+  }
+
+  bool comparison_met_by_words(const rd::Demand& d) const {
     std::vector<double> numbers;
     for (const rd::WrittenValue& v : d.values)
       if (v.kind == rd::WrittenValue::Kind::Number && v.number) numbers.push_back(*v.number);
@@ -479,13 +778,19 @@ class DemandCheck {
     if (numbers.empty()) return true;
     std::vector<rd::Span> spans = d.of;
     if (d.unit) spans.push_back(*d.unit);
-    auto columns = all_columns_of(spans);
-    // "older than 40", "mayores de 40": what an age is kept in.
-    if (d.end == rd::End::Older || d.end == rd::End::Younger)
+    // What is compared: the columns of the likeliest span that names any
+    // (the measuring adjective of "older than 20" before the records it is
+    // said of), never the key of a table the same words name.
+    std::vector<NamedElement> columns = measure_columns_of(spans);
+    const bool age_said = d.end == rd::End::Older || d.end == rd::End::Younger;
+    if (age_said)
       for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     auto on_measure = [&](const Comparison& c) {
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
+      // "teams older than 1990": an age said of a year, the one column of
+      // moments of the records.
+      if (age_said && measures_time(d, d.end, c.column)) return true;
       return among(c.column, columns);
     };
     auto op_for = [&](const Comparison& c) {
@@ -507,6 +812,15 @@ class DemandCheck {
       return from && to;
     }
     for (const Comparison& c : s_.comparisons) {
+      if (compares_year_as_dates(c, numbers.front())) {
+        const bool later = d.op == rd::CompareOp::Gt || d.op == rd::CompareOp::Ge;
+        const bool earlier = d.op == rd::CompareOp::Lt || d.op == rd::CompareOp::Le;
+        const bool later_op = c.op == ">" || c.op == ">=";
+        const bool earlier_op = c.op == "<" || c.op == "<=";
+        if ((later && !later_op) || (earlier && !earlier_op)) continue;
+        if (columns.empty() || on_measure(c)) return true;
+        continue;
+      }
       if (!compares_number(c, numbers.front())) continue;
       if (!same_op(c, op_for(c))) continue;
       if (!columns.empty() || !counted.empty()) {
@@ -517,6 +831,26 @@ class DemandCheck {
       // value can only be of that column ("made in 2016 or later": a year,
       // and the one column of moments of the table).
       return is_year(numbers.front()) && only_column_of_moments(c.column);
+    }
+    return false;
+  }
+
+  // A year said of records whose words name no column of moments ("the
+  // customers who signed up since 2024"): the one column of moments of the
+  // records' table takes it.
+  bool year_of_the_records(const std::vector<double>& numbers, const std::vector<NamedElement>& columns,
+                           const rd::Demand& d) const {
+    if (numbers.empty() || !is_year(numbers.front())) return false;
+    if (std::any_of(columns.begin(), columns.end(),
+                    [&](const NamedElement& c) { return in_.naming->holds_moments(c.table, c.column); }))
+      return false;
+    for (const Comparison& c : s_.comparisons) {
+      if (!only_column_of_moments(c.column)) continue;
+      if (!compares_number(c, numbers.front()) && !compares_year_as_dates(c, numbers.front())) continue;
+      const bool later = d.op == rd::CompareOp::Gt || d.op == rd::CompareOp::Ge;
+      const bool earlier = d.op == rd::CompareOp::Lt || d.op == rd::CompareOp::Le;
+      if ((later && c.op != ">" && c.op != ">=") || (earlier && c.op != "<" && c.op != "<=")) continue;
+      return true;
     }
     return false;
   }
@@ -582,11 +916,20 @@ class DemandCheck {
   }
 
   bool either_met(const rd::Demand& d) const {
-    if (d.values.size() < 2) return true;
+    std::vector<std::string> distinct;
+    for (const rd::WrittenValue& v : d.values)
+      if (std::find(distinct.begin(), distinct.end(), detail::lower(v.text)) == distinct.end())
+        distinct.push_back(detail::lower(v.text));
+    if (distinct.size() < 2) return true;
     const int compared = values_compared(d);
     if (compared == 0) return true;
     if (compared < 2) return false;
-    return s_.disjunction;
+    // "not from Madrid or Barcelona": neither, each value left out.
+    const bool negated_each = demands_in_part(Construct::Negation) &&
+                              std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                          [](const Comparison& c) { return c.negated; });
+    return s_.disjunction || negated_each ||
+           std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [](const Comparison& c) { return c.op == "in"; });
   }
 
   const DemandCheckInput& in_;
@@ -603,24 +946,8 @@ std::vector<std::string> unmet_demands(const DemandCheckInput& input) {
 }
 
 std::vector<std::string> unasked_parts(const DemandCheckInput& input) {
-  std::vector<std::string> out;
-  if (!input.reading || !input.statement) return out;
-  const StatementReading& s = *input.statement;
-  const rd::AskReading& r = *input.reading;
-  // Alternatives of ranges ("price > 10 OR price < 5") come only from an
-  // "or" of the ask; "and" between two ranges keeps both.
-  const bool asks_either = std::any_of(r.demands.begin(), r.demands.end(), [&](const rd::Demand& d) {
-    return d.construct == Construct::Either && d.words.first >= input.first && d.words.last <= input.last;
-  });
-  if (s.disjunction && !asks_either) {
-    std::vector<const Comparison*> ranges;
-    for (const Comparison& c : s.comparisons)
-      if ((c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=") && c.query_depth == 0 && !c.other_column &&
-          c.summaries.empty())
-        ranges.push_back(&c);
-    if (ranges.size() >= 2) out.push_back("and");
-  }
-  return out;
+  if (!input.reading || !input.statement || !input.naming || input.seeded) return {};
+  return DemandCheck(input).unasked();
 }
 
 }  // namespace zembrota::sro_query_builder::accounting

@@ -9,6 +9,7 @@
 // what the ask asked, and it is not claimed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ struct DemandCheckInput {
   const StatementReading* statement = nullptr;
   const SchemaNaming* naming = nullptr;
   SpanBinder::MeasuredNouns measured_nouns;
+  // The statements were seeded with the statement of an earlier sentence
+  // ("... , order by the price"): what they hold of it was asked there.
+  bool seeded = false;
+  // The ways two tables are related: per relation the referring column and
+  // the one it refers to. Null: none known.
+  std::function<std::vector<std::pair<ColumnRef, ColumnRef>>(const std::string& table, const std::string& other)>
+      links_between;
 };
 
 // The demands of the part the statements leave unmet, each by its words as

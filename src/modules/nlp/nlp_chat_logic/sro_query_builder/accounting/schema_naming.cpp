@@ -133,7 +133,13 @@ std::vector<NamedElement> SchemaNaming::columns_of_table(const std::string& tabl
 }
 
 bool SchemaNaming::is_key(const std::string& table, const std::string& column) const {
-  return keys_.count({detail::lower(table), detail::lower(column)}) > 0;
+  const std::string t = detail::lower(table), c = detail::lower(column);
+  if (keys_.count({t, c})) return true;
+  // A table whose schema marks no key (the host's own models) is keyed by
+  // its record id.
+  for (const auto& [key_table, key_column] : keys_)
+    if (key_table == t) return false;
+  return c == "eid" || c == "id";
 }
 
 std::string SchemaNaming::table_of(const std::string& entity_type) const {

@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -26,7 +27,10 @@ std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
   };
   take(naming_.named_by(w.lower));
   if (w.lemma != w.lower) take(naming_.named_by(w.lemma));
-  const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR";
+  // An adjective, or a word the vocabulary knows the end of ("la más cara",
+  // whatever the tagger took "cara" for).
+  const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR" ||
+                         reading::Vocabulary::of(reading_.locale)->is(reading::Construct::End, w.lower);
   if (measured_nouns_ && (adjective || w.pos.empty()))
     for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
   return out;
@@ -57,6 +61,22 @@ SpanBinding SpanBinder::bind(const reading::Span& span) const {
       auto it = std::find_if(scored.begin(), scored.end(), [&](const auto& s) { return same_element(s.first, e); });
       if (it == scored.end()) scored.emplace_back(e, 1);
       else ++it->second;
+    }
+  }
+  // "the invoice total": a word naming the table that owns a column named
+  // by another word points at that column.
+  for (auto& [e, score] : scored) {
+    if (e.column.empty()) continue;
+    for (std::size_t i = span.first; i <= span.last && i < reading_.words.size(); ++i) {
+      const auto named = named_by_word(i);
+      const bool names_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) { return same_element(n, e); });
+      const bool names_owner = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
+        return n.column.empty() && same_table_name(n.table, e.table);
+      });
+      if (names_owner && !names_column) {
+        ++score;
+        break;
+      }
     }
   }
   int best_column = 0, best_table = 0;

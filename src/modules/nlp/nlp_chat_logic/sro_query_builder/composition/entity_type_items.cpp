@@ -45,6 +45,12 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
            alias(state, (title.empty() || on_host_database(state) ? element.label : element.var_name) +
                             summary.aggregate_function_label_suffix);
     if (!title.empty() && !on_host_database(state)) any_clause.labels.emplace_back(title, detail::upper(title));
+  } else if (!title.empty() && !on_host_database(state) && detail::upper(summary.aggregate_function_prefix) == "COUNT(" &&
+             summary.rows_are_records) {
+    // "how many gigs": every row of the table alone is a record, counted
+    // whole: its title column may be empty in some of them.
+    item = "COUNT(*)" + alias(state, element.var_name + summary.aggregate_function_label_suffix);
+    any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (!title.empty() && !on_host_database(state)) {
     // A grouped entity type shows its key beside its title: the groups are
     // records, and titles need not be unique.

@@ -378,7 +378,9 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                          .last = part_last - 1,
                                          .statement = &statement,
                                          .naming = naming.get(),
-                                         .measured_nouns = input.measured_nouns};
+                                         .measured_nouns = input.measured_nouns,
+                                         .seeded = !state.seed_texts.empty() || !state.texts_combined_in.empty(),
+                                         .links_between = input.links_between};
       std::vector<std::string> unmet = ac::unmet_demands(demands);
       for (std::string& part : ac::unasked_parts(demands)) unmet.push_back(std::move(part));
       if (hostkit::pn_log_enabled(2))

@@ -82,7 +82,7 @@ std::vector<bool> date_words_of(const std::vector<Word>& words, std::string_view
 class Reader {
  public:
   Reader(std::vector<Word> words, std::string_view locale)
-      : locale_(locale), vocabulary_(Vocabulary::of(locale)), classes_(locale) {
+      : locale_(locale), vocabulary_holder_(Vocabulary::of(locale)), vocabulary_(*vocabulary_holder_), classes_(locale) {
     r_.locale = std::string(locale);
     r_.words = std::move(words);
     for (const Word& w : r_.words) lowered_.push_back(w.lower);
@@ -165,7 +165,13 @@ class Reader {
     if (!row) return nullptr;
     const Word& t = w()[i];
     if (t.pos.empty()) return vocabulary_.is(Construct::Frame, t.lower) ? nullptr : row;
-    return t.pos == "NUM" || (row->words.size() > 1) ? row : nullptr;
+    // "more than one order", "más de una venta": the article of one thing,
+    // counted after a comparison.
+    const bool counted_after_comparison = i > 0 && i + 1 < size() && classes_.is_noun(w()[i + 1]) &&
+                                          vocabulary_.is(Construct::Than, w()[i - 1].lower);
+    const bool after_de = i > 0 && i + 1 < size() && classes_.is_noun(w()[i + 1]) && w()[i - 1].lower == "de" && i > 1 &&
+                          (w()[i - 2].lower == "más" || w()[i - 2].lower == "menos" || w()[i - 2].lower == "mas");
+    return t.pos == "NUM" || row->words.size() > 1 || counted_after_comparison || after_de ? row : nullptr;
   }
 
   bool is_number_word(std::size_t k) const {
@@ -206,7 +212,13 @@ class Reader {
     if (more_or_less && i + 1 < size()) {
       const Word& next = w()[i + 1];
       const End base = (t.lower == "least" || t.lower == "fewest" || t.lower == "menos") ? End::Low : End::High;
-      if (classes_.is_adjective_or_adverb(next) && t.lower != "fewest" && !vocabulary_.is(Construct::Frame, next.lower)) {
+      // "la más cara": after an article, a word with an end of its own is
+      // the adjective, whatever the tagger took it for.
+      const bool after_article = i > 0 && (w()[i - 1].pos == "DET" || w()[i - 1].lower == "la" ||
+                                           w()[i - 1].lower == "el" || w()[i - 1].lower == "las" ||
+                                           w()[i - 1].lower == "los" || w()[i - 1].lower == "the");
+      const bool adjective = classes_.is_adjective_or_adverb(next) || (after_article && end_of_adjective(next) != End::None);
+      if (adjective && t.lower != "fewest" && !vocabulary_.is(Construct::Frame, next.lower)) {
         // "more expensive than" is the comparison; "the most expensive" the extreme.
         if (es() && than_follows(i + 1)) return std::nullopt;
         Demand d{.construct = Construct::Extreme, .words = {i, i + 1}};
@@ -307,6 +319,7 @@ class Reader {
       std::optional<Demand> written;
       for (const VocabularyRow* candidate : vocabulary_.phrases_at(lowered_, i)) {
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
+            candidate->construct == Construct::Extent ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
             candidate->construct == Construct::Numeral || candidate->construct == Construct::Back)
           continue;
@@ -409,10 +422,33 @@ class Reader {
       case Construct::Extreme:
         // "most" as an adverb of frequency is read with its verb ("most
         // often"); "top"/"bottom" before a number are limits.
-        if ((t.lower == "top" || t.lower == "bottom") && d.words.size() == 1 && i + 1 < size() &&
-            detail::is_numeric_word(w()[i + 1].text))
-          return false;
+        // A word that also limits the rows, before a number ("top 5",
+        // "las peores 10"), is the limit.
+        if (is_number_word(d.words.last + 1)) {
+          const std::vector<const VocabularyRow*> here = vocabulary_.phrases_at(lowered_, i);
+          if (std::any_of(here.begin(), here.end(), [&](const VocabularyRow* row) {
+                return row->construct == Construct::Limit && row->words.size() == d.words.size();
+              }))
+            return false;
+        }
         return true;
+      case Construct::Order: {
+        // "ordered by", "in descending order", "sorted alphabetically":
+        // a word of ordering says what or how; alone ("the units ordered")
+        // it is a verb of the records.
+        if (d.direction != Direction::Unsaid) return true;
+        const std::size_t next = d.words.last + 1;
+        if (next < size() && (w()[next].lower == "by" || w()[next].lower == "por" || w()[next].lower == "according" ||
+                              w()[next].lower == "from" || w()[next].lower == "de" || w()[next].lower == "them" ||
+                              w()[next].lower == "it" || w()[next].lower == "the" || w()[next].lower == "los" ||
+                              w()[next].lower == "las" || vocabulary_.longest_at(lowered_, next, {Construct::Order})))
+          return true;
+        if (i > 0 && (w()[i - 1].lower == "in" || w()[i - 1].lower == "en" ||
+                      vocabulary_.longest_at(lowered_, i - 1, {Construct::Order})))
+          return true;
+        // An imperative that opens its sentence: "Sort the names ...", "Ordena ...".
+        return i == 0 || w()[i - 1].pos == "PUNCT";
+      }
       case Construct::Count:
         // "the dock count", "the apartment number of ...": a noun after
         // another names a column, it asks for no count.
@@ -428,7 +464,20 @@ class Reader {
         // the first is a word of what is summarised.
         if (!r_.demands.empty() && r_.demands.back().words.last + 1 == i && is_summary(r_.demands.back().construct))
           return false;
+        // "a total greater than 20", "the invoice total": the noun that names
+        // what was summed; "the total of ..." sums.
+        if (t.pos == "NOUN" && d.words.size() == 1 && !(i + 1 < size() && (w()[i + 1].lower == "of" || w()[i + 1].lower == "de")) &&
+            i > 0 && (w()[i - 1].pos == "DET" || classes_.is_noun(w()[i - 1])))
+          return false;
         return !(t.lower == "sum" && i + 1 < size() && w()[i + 1].lower == "up");
+      case Construct::Pattern: {
+        // A one-word pattern word that is also a common word ("like",
+        // "como") matches a part only of a value written after it.
+        if (d.words.size() > 1 || t.pos == "VERB") return true;
+        const std::size_t k = skip_to_value(d.words.last + 1);
+        const auto v = value_at(k);
+        return v && (v->kind == WrittenValue::Kind::Quoted || v->kind == WrittenValue::Kind::Name);
+      }
       case Construct::Negation:
         // Spanish "no" answering nothing before a comma is no negation of the ask.
         return true;
@@ -494,10 +543,20 @@ class Reader {
     if (from == 0) return std::nullopt;
     std::size_t k = from;
     std::size_t skipped = 0;
+    // "el coste unitario ascendente": adjectives written after their noun
+    // belong to its phrase.
+    std::optional<std::size_t> trailing_adjective;
     while (k > 0 && skipped <= reach) {
       --k;
       const Word& t = w()[k];
+      // ("el Importe total": a summary word after its noun is one of them.)
+      if (es() && !t.quoted && ((classes_.is_content_adjective(t) && !r_.construct_word[k]) || is_summary_word(k)) &&
+          (trailing_adjective || k + 1 == from)) {
+        if (!trailing_adjective) trailing_adjective = k;
+        continue;
+      }
       if (classes_.is_noun(t) && !t.quoted) {
+        const std::size_t end = trailing_adjective && *trailing_adjective > k ? *trailing_adjective : k;
         std::size_t first = k;
         while (first > 0 && !w()[first - 1].quoted && !r_.construct_word[first - 1] &&
                (classes_.is_noun(w()[first - 1]) || classes_.is_content_adjective(w()[first - 1])))
@@ -505,9 +564,11 @@ class Reader {
         // "whose total score is": a summary word right before may be a word
         // of the column's name; the binding tells.
         if (first > 0 && is_summary_word(first - 1)) --first;
-        return Span{first, k};
+        return Span{first, end};
       }
-      if (t.pos == "PUNCT" || t.quoted) return std::nullopt;
+      // A comma or a coordinator starts another part of the ask ("7 seats
+      // or made before 2012": "before" is not said of the seats).
+      if (t.pos == "PUNCT" || t.quoted || t.pos == "CCONJ") return std::nullopt;
       if (!classes_.is_function(t) && !vocabulary_.is(Construct::Frame, t.lower) && t.pos != "AUX" &&
           t.pos != "VERB")
         return std::nullopt;
@@ -524,7 +585,7 @@ class Reader {
   // marks and a noun that only says what kind of text follows ("the word
   // 'court'", "la letra 'a'") when a value comes right after it.
   std::size_t skip_to_value(std::size_t k) const {
-    while (k < size() && !w()[k].quoted &&
+    while (k < size() && !w()[k].quoted && !value_at(k) &&
            (w()[k].pos == "DET" || w()[k].lower == "the" || w()[k].lower == "$" || w()[k].lower == "el" ||
             w()[k].lower == "la" || w()[k].lower == "los" || w()[k].lower == "las" || is_quote_mark(w()[k])))
       ++k;
@@ -598,11 +659,17 @@ class Reader {
         const Word& last = w()[d.words.last];
         const bool adjective_measures = end_of_adjective_is_specific(last);
         std::optional<Span> noun = noun_phrase_after(after, nullptr, 2);
+        if (es() && !adjective_measures && d.words.first > 0 && classes_.is_noun(w()[d.words.first - 1]))
+          push_of(d, noun_phrase_before(d.words.first, 0));
+        else if (es() && !adjective_measures && d.words.first > 1 && w()[d.words.first - 1].pos == "DET")
+          push_of(d, noun_phrase_before(d.words.first, 1));
         if (adjective_measures) {
           push_of(d, Span{d.words.last, d.words.last});
           push_of(d, noun);
         } else {
           push_of(d, noun);
+          // "whose number of trucks is the smallest": the noun said before.
+          if (!noun) push_of(d, noun_phrase_before(d.words.first, 3));
           push_of(d, Span{d.words.last, d.words.last});
         }
         // "the 3 largest", "los 5 más caros": the rows counted.
@@ -638,6 +705,9 @@ class Reader {
           ++k;
         if (k < size() && (w()[k].lower == "by" || w()[k].lower == "of" || w()[k].lower == "por" || w()[k].lower == "de"))
           push_of(d, noun_phrase_after(k + 1));
+        // "... y el coste unitario ascendente", "price descending": a
+        // direction written after the key it orders.
+        if (d.of.empty() && d.direction != Direction::Unsaid) push_of(d, noun_phrase_before(d.words.first, 2));
         break;
       }
       case Construct::Comparison:
@@ -689,16 +759,12 @@ class Reader {
     return false;
   }
 
-  // A superlative of an adjective that measures something of its own
-  // ("oldest", "cheapest", "tallest"), as opposed to one that ranks any
-  // measure the next noun names ("highest", "largest", "most", "top").
-  bool end_of_adjective_is_specific(const Word& superlative) const {
-    static const char* const general[] = {"highest", "lowest", "largest", "smallest", "biggest", "greatest",
-                                          "most",    "least",  "top",     "bottom",   "best",    "worst",
-                                          "maximum", "minimum", "fewest", "mayor",    "menor",   "más",
-                                          "mas",     "menos",  "mejor",   "peor",     "mayores", "menores"};
-    for (const char* g : general)
-      if (superlative.lower == g) return false;
+  // A superlative or comparative of an adjective that measures something of
+  // its own ("oldest", "cheaper"), as opposed to one that grades any measure
+  // its noun names ("highest", "more", "alto").
+  bool end_of_adjective_is_specific(const Word& graded) const {
+    if (vocabulary_.is(Construct::Extent, graded.lower) || vocabulary_.is(Construct::Extent, graded.lemma)) return false;
+    if (!es() && vocabulary_.is(Construct::Extent, lexicon::Lexicon::instance().adjective_base(graded.lower))) return false;
     return true;
   }
 
@@ -738,15 +804,20 @@ class Reader {
     // "older than 20": the adjective measures; "whose price is more than 10",
     // "a price higher than 10": the noun before does.
     const Word& first = w()[d.words.first];
-    const bool measuring_adjective = d.comparative && end_of_adjective_is_specific_comparative(first);
+    const bool measuring_adjective = d.comparative && end_of_adjective_is_specific(first);
     if (measuring_adjective) push_of(d, Span{d.words.first, d.words.first});
+    // "workshops opened after 2000", "a fine over 1": the word right before
+    // the comparison, whatever the parse took it for, before the noun the
+    // clause is about.
+    {
+      std::size_t k = d.words.first;
+      // "signed up since 2024": past the verb's particle.
+      if (k > 1 && (w()[k - 1].pos == "ADP" || w()[k - 1].pos == "PART") && w()[k - 2].pos == "VERB") --k;
+      if (k > 0 && classes_.names_something(w()[k - 1]) && !classes_.is_function(w()[k - 1]) && !w()[k - 1].quoted &&
+          !r_.construct_word[k - 1] && !classes_.is_noun(w()[k - 1]))
+        push_of(d, Span{k - 1, k - 1});
+    }
     push_of(d, noun_phrase_before(d.words.first));
-    // "a fine over 1", "mayores de 40": the word right before, whatever the
-    // parse took it for, or the comparison's own adjective.
-    if (d.words.first > 0 && classes_.names_something(w()[d.words.first - 1]) &&
-        !classes_.is_function(w()[d.words.first - 1]) && !w()[d.words.first - 1].quoted &&
-        !r_.construct_word[d.words.first - 1])
-      push_of(d, Span{d.words.first - 1, d.words.first - 1});
     if (classes_.is_adjective_or_adverb(first) && end_of_adjective(first) != End::None)
       push_of(d, Span{d.words.first, d.words.first});
     if (!measuring_adjective && d.comparative) push_of(d, Span{d.words.first, d.words.first});
@@ -795,14 +866,6 @@ class Reader {
     }
     std::stable_sort(r_.demands.begin(), r_.demands.end(),
                      [](const Demand& a, const Demand& b) { return a.words.first < b.words.first; });
-  }
-
-  bool end_of_adjective_is_specific_comparative(const Word& comparative) const {
-    static const char* const general[] = {"more", "less", "fewer", "higher", "lower", "greater", "larger",
-                                          "smaller", "bigger", "mayor", "menor", "más", "mas", "menos"};
-    for (const char* g : general)
-      if (comparative.lower == g) return false;
-    return true;
   }
 
   // "both X and Y", "X or Y", "either X or Y": the values on each side.
@@ -891,10 +954,11 @@ class Reader {
     std::erase_if(r_.demands, [&](const Demand& d) {
       if (d.construct != Construct::By || d.words.first == 0) return false;
       const Word& before = w()[d.words.first - 1];
-      const bool passive = before.tag == "VBN" || (es() && (before.lower.ends_with("ado") || before.lower.ends_with("ido") ||
-                                                            before.lower.ends_with("ada") || before.lower.ends_with("ida") ||
-                                                            before.lower.ends_with("ados") || before.lower.ends_with("idos") ||
-                                                            before.lower.ends_with("adas") || before.lower.ends_with("idas")));
+      const bool participle_form = before.lower.ends_with("ado") || before.lower.ends_with("ido") ||
+                                   before.lower.ends_with("ada") || before.lower.ends_with("ida") ||
+                                   before.lower.ends_with("ados") || before.lower.ends_with("idos") ||
+                                   before.lower.ends_with("adas") || before.lower.ends_with("idas");
+      const bool passive = before.tag == "VBN" || (es() && participle_form && before.pos == "VERB");
       if (passive) r_.construct_word[d.words.first] = false;
       return passive;
     });
@@ -918,6 +982,7 @@ class Reader {
   }
 
   std::string locale_;
+  std::shared_ptr<const Vocabulary> vocabulary_holder_;
   const Vocabulary& vocabulary_;
   WordClasses classes_;
   AskReading r_;

@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 26> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 27> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 26> kConstructNames
     {Construct::Extreme, "extreme"},
     {Construct::Mode, "mode"},
     {Construct::End, "end"},
+    {Construct::Extent, "extent"},
     {Construct::Group, "group"},
     {Construct::By, "by"},
     {Construct::Distinct, "distinct"},

@@ -16,6 +16,9 @@
 //   end           (an adjective's end, for           high | low | older | younger | later | earlier
 //                 superlatives and comparatives)
 //   group         one answer per value or record     -
+//   extent        an adjective that grades whatever -
+//                 its noun names ("highest", "alto"),
+//                 unlike one that measures ("oldest")
 //   by            "by": a group, an order or a       -
 //                 passive's agent, by what follows
 //   distinct      each value once                    -
@@ -58,6 +61,7 @@ enum class Construct {
   Extreme,
   Mode,
   End,
+  Extent,
   Group,
   By,
   Distinct,

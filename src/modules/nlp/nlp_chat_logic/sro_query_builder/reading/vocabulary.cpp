@@ -1,14 +1,19 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/config_file_looks.h"
 
 namespace zembrota::sro_query_builder::reading {
 namespace {
@@ -44,11 +49,64 @@ std::string file_text(const std::filesystem::path& path) {
   return text.str();
 }
 
-Vocabulary read_vocabulary(const std::string& language) {
+// The construct a keyword row of the synonyms vocabulary names, by its
+// keyword type and term, with the construct's detail; none for the others.
+std::optional<std::pair<Construct, std::string>> construct_of_keyword(const std::string& type, const std::string& term) {
+  static const std::map<std::pair<std::string, std::string>, std::pair<Construct, std::string>> known = {
+      {{"attribute_aggregate_modifier", "count"}, {Construct::Count, ""}},
+      {{"attribute_aggregate_modifier", "sum"}, {Construct::Sum, ""}},
+      {{"attribute_aggregate_modifier", "avg"}, {Construct::Average, ""}},
+      {{"attribute_aggregate_modifier", "min"}, {Construct::Minimum, ""}},
+      {{"attribute_aggregate_modifier", "max"}, {Construct::Maximum, ""}},
+      {{"distinct_modifier", "distinct"}, {Construct::Distinct, ""}},
+      {{"group_type", "group"}, {Construct::Group, ""}},
+      {{"order_type", "order"}, {Construct::Order, ""}},
+      {{"order_type", "ascending"}, {Construct::Order, "asc"}},
+      {{"order_type", "descending"}, {Construct::Order, "desc"}},
+      {{"limit_operand", "top"}, {Construct::Limit, "high"}},
+      {{"limit_operand", "bottom"}, {Construct::Limit, "low"}},
+      {{"limit_operand", "first"}, {Construct::Limit, "low"}},
+      {{"limit_operand", "last"}, {Construct::Limit, "high"}},
+      {{"comparison_operand", "equal"}, {Construct::Comparison, "="}},
+      {{"comparison_operand", "larger"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "higher"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "more"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "later"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "smaller"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "lower"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "less"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "earlier"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "like"}, {Construct::Pattern, "contains"}},
+      {{"comparison_operand", "starts_with"}, {Construct::Pattern, "starts"}},
+      {{"comparison_operand", "ends_with"}, {Construct::Pattern, "ends"}},
+  };
+  const auto found = known.find({type, detail::lower(term)});
+  if (found == known.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::vector<std::string>> synonyms_rows(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  std::vector<std::vector<std::string>> rows;
+  for (std::vector<std::string>& cells : compat::csv_rows(file_text(path)))
+    if (cells.size() >= 3 && !cells[0].empty() && cells[0][0] != '#') rows.push_back(std::move(cells));
+  return rows;
+}
+
+std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
   const std::string name = "constructs_" + language + ".csv";
   const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
-  return Vocabulary::parse(file_text(path), path.string());
+  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::parse(file_text(path), path.string()));
+  vocabulary->add_keyword_rows(synonyms_rows(synonyms));
+  return vocabulary;
 }
+
+struct KeptVocabulary {
+  std::mutex lock;
+  std::shared_ptr<const Vocabulary> vocabulary;
+  data_substrate::NlpConfigFileLook synonyms;
+};
 
 }  // namespace
 
@@ -75,16 +133,42 @@ Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_
     std::vector<std::string> words;
     for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
     if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
-    out.by_first_word_.emplace(words.front(), out.rows_.size());
-    out.rows_.push_back({*construct, std::move(words), value});
+    out.add_row({*construct, std::move(words), value});
   }
   return out;
 }
 
-const Vocabulary& Vocabulary::of(std::string_view locale) {
-  static const Vocabulary english = read_vocabulary("en");
-  static const Vocabulary spanish = read_vocabulary("es");
-  return locale.substr(0, 2) == "es" ? spanish : english;
+void Vocabulary::add_row(VocabularyRow row) {
+  for (const VocabularyRow& kept : rows_)
+    if (kept.construct == row.construct && kept.words == row.words && kept.value == row.value) return;
+  by_first_word_.emplace(row.words.front(), rows_.size());
+  rows_.push_back(std::move(row));
+}
+
+void Vocabulary::add_keyword_rows(const std::vector<std::vector<std::string>>& rows) {
+  for (const std::vector<std::string>& cells : rows) {
+    if (cells.size() < 3) continue;
+    const auto construct = construct_of_keyword(trimmed(cells[2]), trimmed(cells[0]));
+    if (!construct) continue;
+    std::vector<std::string> words;
+    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    if (!words.empty()) add_row({construct->first, std::move(words), construct->second});
+  }
+}
+
+std::shared_ptr<const Vocabulary> Vocabulary::of(std::string_view locale) {
+  const std::string language = locale.substr(0, 2) == "es" ? "es" : "en";
+  static KeptVocabulary english, spanish;
+  KeptVocabulary& kept = language == "es" ? spanish : english;
+  // Looked at once per ask: an edit of the synonyms is read by the next one.
+  const data_substrate::NlpConfigFileLook look = data_substrate::pn_look_at_nlp_config_file(
+      schema_loader::host_synonyms_path(language), "synonyms/synonyms_" + language + ".csv");
+  std::lock_guard guard(kept.lock);
+  if (!kept.vocabulary || kept.synonyms.path != look.path || kept.synonyms.mtime != look.mtime) {
+    kept.vocabulary = read_vocabulary(language, look.path);
+    kept.synonyms = look;
+  }
+  return kept.vocabulary;
 }
 
 std::vector<const VocabularyRow*> Vocabulary::phrases_at(const std::vector<std::string>& words, std::size_t at) const {

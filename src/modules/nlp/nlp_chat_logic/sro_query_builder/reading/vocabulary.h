@@ -1,7 +1,11 @@
 // The construct vocabulary of a language: the rows of
-// config/vocabulary/constructs_<lang>.csv (construct, phrase, value), read
-// once per process (the host's copy in ../config/vocabulary/ wins over the
-// packaged file). A phrase is matched word by word on lower-case words; the
+// config/vocabulary/constructs_<lang>.csv (construct, phrase, value), and
+// the keyword rows of the language's synonyms vocabulary that name a
+// construct (its summaries, comparisons, orders, groups, distinct values
+// and row limits), so that what the organisation adds there is read as the
+// query builder reads it. The host's copy of each file wins over the
+// packaged one; the vocabulary is read again when the synonyms file
+// changes. A phrase is matched word by word on lower-case words; the
 // longest phrase at a place wins.
 #pragma once
 
@@ -30,8 +34,12 @@ class Vocabulary {
   static Vocabulary parse(std::string_view csv_text, std::string_view source_name);
 
   // The vocabulary of a locale ("en", "es_ES": by its language; English for
-  // any other), read once.
-  static const Vocabulary& of(std::string_view locale);
+  // any other).
+  static std::shared_ptr<const Vocabulary> of(std::string_view locale);
+
+  // Adds the keyword rows of a synonyms table (term, synonym, keyword_type)
+  // that name a construct.
+  void add_keyword_rows(const std::vector<std::vector<std::string>>& rows);
 
   // The rows of `construct` whose phrase is written at `words[at...]`,
   // longest first. `words` are lower case.
@@ -47,6 +55,7 @@ class Vocabulary {
   const std::vector<VocabularyRow>& rows() const { return rows_; }
 
  private:
+  void add_row(VocabularyRow row);
   std::vector<VocabularyRow> rows_;
   // Row positions by the phrase's first word.
   std::multimap<std::string, std::size_t, std::less<>> by_first_word_;

@@ -23,10 +23,10 @@ bool WordClasses::is_adjective_or_adverb(const Word& w) const {
 
 bool WordClasses::is_content_adjective(const Word& w) const {
   if (w.pos.empty() ? !is_adjective_or_adverb(w) : w.pos != "ADJ") return false;
-  const Vocabulary& vocabulary = Vocabulary::of(locale_);
+  const auto vocabulary = Vocabulary::of(locale_);
   for (const Construct c : {Construct::Distinct, Construct::Sum, Construct::Average, Construct::Maximum,
                             Construct::Minimum, Construct::Extreme, Construct::Frame})
-    if (vocabulary.is(c, w.lower)) return false;
+    if (vocabulary->is(c, w.lower)) return false;
   return w.tag != "JJS" && w.tag != "JJR";
 }
 
