@@ -5,7 +5,8 @@
 // no quoting rule of any driver (backslashes on MySQL, the old string syntax
 // of PostgreSQL, ODBC drivers of every kind) can turn a value into SQL. A
 // command the composer has just written runs bound from its typed query
-// (query::bound_statement), in the same form.
+// (query::bound_statement), in the same form. A stored command is its text
+// alone: the tables it reads are read from it too.
 #pragma once
 
 #include <string>
