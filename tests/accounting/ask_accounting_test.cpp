@@ -1,13 +1,17 @@
 // The accounting of an ask against the statement composed for it, on a small
 // schema of the test's own (no database): each part of the ask must show in
-// the statement, and what the statement holds must be asked for.
+// the statement, and what the statement holds must be asked for. The
+// statements are written as SQL for short and read into typed queries.
 #include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+#include "typed_statement.h"
 
 namespace {
+
+using accountingtest::typed_statement;
 
 namespace ac = zembrota::sro_query_builder::accounting;
 using zembrota::Frame;
@@ -39,7 +43,7 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
   ac::AccountingInput input;
   input.locale = locale;
   input.tokens = ac::tokens_of_text(ask);
-  input.statements = {statement};
+  input.statements = {typed_statement(statement)};
   input.naming = locale == "es" ? &naming_es : &naming_en;
   return ac::unaccounted_parts(input);
 }
@@ -257,7 +261,7 @@ TEST(AskAccounting, AJoinOfTwoWaysIsTheOneTheAskSays) {
   const auto unread = [](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
     input.tokens = ac::tokens_of_text(ask);
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = &naming;
     input.links_between = [](const std::string&, const std::string&) {
       return std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{{{"passage", "origin_port"}, {"port", "port_code"}},
@@ -314,7 +318,7 @@ TEST(AskAccounting, APhraseExplainsItsWordsOnlyWhereItNamesItsElement) {
   const auto unread = [&](const std::string& ask, std::vector<std::string> phrase) {
     ac::AccountingInput input;
     input.tokens = ac::tokens_of_text(ask);
-    input.statements = {R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q"};
+    input.statements = {typed_statement(R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q")};
     input.naming = &naming;
     input.elements = {{{"vessel", "tonnage"}, std::move(phrase)}};
     return ac::unaccounted_parts(input);
@@ -346,7 +350,7 @@ TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
     input.tokens = ac::tokens_of_text(ask);
     for (ac::AskToken& t : input.tokens)
       if (t.lower == "lost") t.pos = pos_of_lost;
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = &naming;
     return ac::unaccounted_parts(input);
   };
@@ -360,15 +364,15 @@ TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
   listed.tokens = ac::tokens_of_text("How many ships are listed?");
   for (ac::AskToken& t : listed.tokens)
     if (t.lower == "listed") t.tag = "VBN", t.lemma = "list", t.pos = "VERB";
-  listed.statements = {R"q(SELECT COUNT(*) FROM "ship")q"};
+  listed.statements = {typed_statement(R"q(SELECT COUNT(*) FROM "ship")q")};
   listed.naming = &naming;
   EXPECT_EQ(ac::unaccounted_parts(listed), Parts{});
   // after a comma the imperative opens a request: it names no table of lists
   ac::AccountingInput after_comma;
   after_comma.tokens = ac::tokens_of_text("For each battle list its name");
   after_comma.tokens.insert(after_comma.tokens.begin() + 3, ac::AskToken{",", ",", ",", "PUNCT", ",", false, false});
-  after_comma.statements = {
-      R"q(SELECT "battle"."battle_name" FROM "battle", "price_list" WHERE "battle"."battle_id" = "price_list"."price_list_id")q"};
+  after_comma.statements = {typed_statement(
+      R"q(SELECT "battle"."battle_name" FROM "battle", "price_list" WHERE "battle"."battle_id" = "price_list"."price_list_id")q")};
   after_comma.naming = &naming;
   EXPECT_EQ(ac::unaccounted_parts(after_comma), Parts{"table price_list"});
 }
@@ -381,7 +385,8 @@ TEST(AskAccounting, AParticipleNamesTheTableOfItsStem) {
     input.tokens = ac::tokens_of_text("list the vessels that were never voyaged");
     for (ac::AskToken& t : input.tokens)
       if (t.lower == "voyaged") t.pos = pos_of_participle;
-    input.statements = {R"q(SELECT "vessel"."vessel_name" FROM "vessel" WHERE NOT EXISTS ( SELECT 1 FROM "voyage" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" ))q"};
+    input.statements = {typed_statement(
+        R"q(SELECT "vessel"."vessel_name" FROM "vessel" WHERE NOT EXISTS ( SELECT 1 FROM "voyage" WHERE "voyage"."vessel_id" = "vessel"."vessel_id" ))q")};
     static const Frame english = attribute_table(false);
     static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
     input.naming = &naming;
@@ -407,7 +412,7 @@ TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
     input.tokens = ac::tokens_of_text(ask);
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = &naming;
     return ac::unaccounted_parts(input);
   };
@@ -439,7 +444,7 @@ TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
     input.tokens = ac::tokens_of_text(ask);
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = &naming;
     return ac::unaccounted_parts(input);
   };
@@ -492,7 +497,7 @@ TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
     input.tokens = ac::tokens_of_text(ask);
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = &naming;
     return ac::unaccounted_parts(input);
   };
@@ -612,7 +617,7 @@ TEST(AskAccounting, AVerbNamesAColumnOnlyAsWritten) {
   const auto unread = [&](std::vector<ac::AskToken> tokens, const char* statement) {
     ac::AccountingInput input;
     input.tokens = std::move(tokens);
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = &naming;
     return ac::unaccounted_parts(input);
   };

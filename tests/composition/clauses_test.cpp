@@ -1,7 +1,7 @@
 // The clause builders one by one over small hand-made schema tables: FROM
 // (order of tables, relation tables, identity, repeats), GROUP BY and ORDER
-// BY (items per element kind and command type, keys, directions, aggregate
-// wrapping), and the group element names.
+// BY (the typed keys per element kind and command type, record keys,
+// directions, aggregates reused), and the group element names.
 #include <gtest/gtest.h>
 
 #include "compose_fixtures.h"
@@ -26,11 +26,11 @@ TEST_F(ClauseTest, FromListsEachTableOnceInOrderOfFirstMention) {
   add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Item", "X"), subject("Item", "X2")}),
                                     "entity_type");
   add_schema_element_to_from_clause(state, "SQL", from, entry({object("Vendor", "Y")}), "entity_type");
-  EXPECT_EQ(from.text, R"x( "items" , "vendors")x");
+  EXPECT_EQ(from.tables, (std::vector<std::string>{"items", "vendors"}));
   EXPECT_EQ(from.count, 2);
   add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", "supplied_by", "Vendor", "Y")}),
                                     "relation_type");
-  EXPECT_EQ(from.text, R"x( "items" , "vendors" , "item_vendor")x");
+  EXPECT_EQ(from.tables, (std::vector<std::string>{"items", "vendors", "item_vendor"}));
   EXPECT_EQ(from.count, 3);
 }
 
@@ -38,7 +38,7 @@ TEST_F(ClauseTest, FromRelationAloneWritesSubjectObjectThenRelationTable) {
   FromClauseState from;
   add_schema_element_to_from_clause(state, "ORM SQL", from,
                                     entry({relation("Item", "X", "supplied_by", "Vendor", "Y")}), "relation_type");
-  EXPECT_EQ(from.text, R"x( "items" , "vendors" , "item_vendor")x");
+  EXPECT_EQ(from.tables, (std::vector<std::string>{"items", "vendors", "item_vendor"}));
 }
 
 TEST_F(ClauseTest, FromIdentityAndBlankRelationsAddNoTableOfTheirOwn) {
@@ -47,13 +47,13 @@ TEST_F(ClauseTest, FromIdentityAndBlankRelationsAddNoTableOfTheirOwn) {
                                     "relation_type");
   add_schema_element_to_from_clause(state, "SQL", from, entry({relation("Item", "X", " ", "Vendor", "Y")}),
                                     "relation_type");
-  EXPECT_EQ(from.text, R"x( "items" , "vendors")x");
+  EXPECT_EQ(from.tables, (std::vector<std::string>{"items", "vendors"}));
 }
 
 TEST_F(ClauseTest, FromUnderRqlAddsNothingAndLooksNothingUp) {
   FromClauseState from;
   add_schema_element_to_from_clause(state, "RQL", from, entry({subject("Unknown", "X")}), "entity_type");
-  EXPECT_EQ(from.text, "");
+  EXPECT_TRUE(from.tables.empty());
   EXPECT_EQ(from.count, 0);
 }
 
@@ -63,12 +63,11 @@ TEST_F(ClauseTest, FromFailsForAnEntityTypeTheSchemaDoesNotHold) {
                std::out_of_range);
 }
 
-TEST_F(ClauseTest, FromQuotesReservedAndOrdinaryTablesPerDialect) {
+TEST_F(ClauseTest, FromListsTablesByTheirDatabaseNames) {
   FromClauseState from;
-  state.sql_dialect = SqlDialect::Mysql;
   add_schema_element_to_from_clause(state, "SQL", from, entry({subject("Purchase", "P"), subject("Item", "X")}),
                                     "entity_type");
-  EXPECT_EQ(from.text, " `group` , `items`");
+  EXPECT_EQ(from.tables, (std::vector<std::string>{"group", "items"}));
 }
 
 TEST_F(ClauseTest, AnEntryThatIsNoListIsATypeError) {
@@ -79,46 +78,56 @@ TEST_F(ClauseTest, AnEntryThatIsNoListIsATypeError) {
 
 // ---------------------------------------------------------------- GROUP BY
 
+namespace q = zembrota::sro_query_builder::query;
+
+q::Expression col(const std::string& table, const std::string& column) { return q::Expression::column_of(table, column); }
+q::Expression summary(const std::string& function, q::Expression of) {
+  return q::Expression::summary({.function = function}, std::move(of));
+}
+
 TEST_F(ClauseTest, GroupByWritesVariablesUnderRqlAndColumnsUnderSql) {
   const Element group = entry({subject("Customer", "C"), attribute("Purchase", "status", "S"),
                                attribute("Purchase", "status", "S")});
-  ClauseState rql;
+  GroupByClauseState rql;
   add_schema_element_to_group_by_clause(state, "RQL", rql, group, *state.schema_entity_types);
   EXPECT_EQ(rql.text, " C , S");
 
+  // An entity type stands for its records by its title columns.
   state.DbConnector_entity_element = external_connector();
-  ClauseState sql;
+  GroupByClauseState sql;
   add_schema_element_to_group_by_clause(state, "SQL", sql, group, *state.schema_entity_types);
-  EXPECT_EQ(sql.text, R"x(  "customer_tbl"."name", "customer_tbl"."city" , "group"."status")x");
+  EXPECT_EQ(sql.keys, (std::vector<q::GroupKey>{{col("customer_tbl", "name"), true, false},
+                                                {col("customer_tbl", "city"), true, true},
+                                                {col("group", "status")}}));
   EXPECT_EQ(sql.count, 2);
 }
 
 TEST_F(ClauseTest, GroupBySkipsBlankVariablesAndRepeatsAcrossGroups) {
-  ClauseState group_by;
+  GroupByClauseState group_by;
   add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({attribute("Item", "price", " ")}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(group_by.text, "");
+  EXPECT_TRUE(group_by.keys.empty());
   add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({attribute("Item", "price", "P")}),
                                         *state.schema_entity_types);
   add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({attribute("Item", "price", "P2")}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(group_by.text, R"x( "items"."price")x");
+  EXPECT_EQ(group_by.keys, (std::vector<q::GroupKey>{{col("items", "price")}}));
 }
 
 TEST_F(ClauseTest, GroupByLeavesOutAnEntityTypeOfWhichNoColumnIsKnown) {
-  ClauseState group_by;
+  GroupByClauseState group_by;
   add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({subject("Vendor", "V")}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(group_by.text, "");
+  EXPECT_TRUE(group_by.keys.empty());
   EXPECT_EQ(group_by.count, 0);
 }
 
 TEST_F(ClauseTest, GroupByOnTheHostDatabaseUsesTheHostModelsKey) {
   use_demo_schema(state);
-  ClauseState group_by;
+  GroupByClauseState group_by;
   add_schema_element_to_group_by_clause(state, "SQL", group_by, entry({subject("Customer", "C")}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(group_by.text, R"x(  "customer"."eid")x");
+  EXPECT_EQ(group_by.keys, (std::vector<q::GroupKey>{{col("customer", "eid"), true}}));
 }
 
 // ---------------------------------------------------------------- ORDER BY
@@ -126,33 +135,33 @@ TEST_F(ClauseTest, GroupByOnTheHostDatabaseUsesTheHostModelsKey) {
 TEST_F(ClauseTest, OrderByDirectionComesFromDescendingOrTopWords) {
   struct Case {
     Groups modifiers;
-    std::string expected;
+    bool descending;
   };
   const std::vector<Case> cases = {
-      {{}, R"x( "items"."price" )x"},
-      {{{"descending"}}, R"x( "items"."price" DESC)x"},
-      {{{"top", "5"}}, R"x( "items"."price" DESC)x"},
-      {{{"red"}, {"descending"}, {"ascending"}}, R"x( "items"."price" DESC)x"},
-      {{{"ascending"}}, R"x( "items"."price" )x"},
+      {{}, false},
+      {{{"descending"}}, true},
+      {{{"top", "5"}}, true},
+      {{{"red"}, {"descending"}, {"ascending"}}, true},
+      {{{"ascending"}}, false},
   };
   for (const Case& c : cases) {
-    ClauseState order_by;
+    OrderByClauseState order_by;
     add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({attribute("Item", "price", "P", "", c.modifiers)}),
                                           *state.schema_entity_types);
-    EXPECT_EQ(order_by.text, c.expected);
+    EXPECT_EQ(order_by.keys, (std::vector<q::OrderKey>{{col("items", "price"), c.descending}}));
   }
 }
 
 TEST_F(ClauseTest, OrderByReusesTheAggregateOfTheSelectItem) {
   AggregatedSelectElements aggregated;
-  aggregated[ElementKey::attribute("Item", "price")] = {"AVG(", ")"};
-  ClauseState order_by;
+  aggregated[ElementKey::attribute("Item", "price")] = {.function = "AVG"};
+  OrderByClauseState order_by;
   add_schema_element_to_order_by_clause(state, "SQL", order_by,
                                         entry({attribute("Item", "price", "P", "", {{"descending"}})}),
                                         *state.schema_entity_types, &aggregated);
-  EXPECT_EQ(order_by.text, R"x( AVG("items"."price") DESC)x");
+  EXPECT_EQ(order_by.keys, (std::vector<q::OrderKey>{{summary("AVG", col("items", "price")), true}}));
 
-  ClauseState rql;
+  OrderByClauseState rql;
   add_schema_element_to_order_by_clause(state, "RQL", rql, entry({attribute("Item", "price", "P")}),
                                         *state.schema_entity_types, &aggregated);
   EXPECT_EQ(rql.text, " P ");
@@ -162,15 +171,15 @@ TEST_F(ClauseTest, OrderByReusesTheAggregateOfTheSelectItem) {
 // own database; a table of no known key is not ordered by a guessed column,
 // which may not exist.
 TEST_F(ClauseTest, OrderByEntityTypeUsesItsKeyAndNeverAGuessedOne) {
-  ClauseState order_by;
+  OrderByClauseState order_by;
   add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({subject("Purchase", "P", "", {{"top"}})}),
                                         *state.schema_entity_types);
-  EXPECT_EQ(order_by.text, "");
+  EXPECT_TRUE(order_by.keys.empty());
 
   use_demo_schema(state);
-  ClauseState host;
+  OrderByClauseState host;
   add_schema_element_to_order_by_clause(state, "SQL", host, entry({subject("Order", "O")}), *state.schema_entity_types);
-  EXPECT_EQ(host.text, R"x( "order"."eid" )x");
+  EXPECT_EQ(host.keys, (std::vector<q::OrderKey>{{col("order", "eid")}}));
 }
 
 // Another database's table named like a host model ("order") keeps its own
@@ -179,19 +188,20 @@ TEST_F(ClauseTest, OrderByOnAnotherDatabaseNeverNamesAHostKeyTheTableLacks) {
   use_demo_schema(state);
   state.DbConnector_entity_element = external_connector();
   auto order_by_order = [&] {
-    ClauseState order_by;
+    OrderByClauseState order_by;
     add_schema_element_to_order_by_clause(state, "SQL", order_by, entry({subject("Order", "O")}),
                                           *state.schema_entity_types);
-    return order_by.text;
+    return order_by.keys;
   };
-  EXPECT_EQ(order_by_order(), R"x( "order"."eid" )x");  // the table has the model's key column
+  EXPECT_EQ(order_by_order(), (std::vector<q::OrderKey>{{col("order", "eid")}}));  // the table has the model's key column
   const Frame& attributes = *state.schema_entity_attributes;
   std::vector<bool> kept;
   for (std::size_t i = 0; i < attributes.rows(); ++i)
     kept.push_back(!(attributes.at(i, "ENTITY_TYPE_NAME") == Value("Order") &&
                      attributes.at(i, "ENTITY_ATTR_DB_NAME") == Value("eid")));
   state.schema_entity_attributes = std::make_shared<const Frame>(attributes.filter(kept));
-  EXPECT_EQ(order_by_order().find("eid"), std::string::npos) << order_by_order();
+  for (const q::OrderKey& key : order_by_order())
+    for (const q::Column& column : key.value.columns()) EXPECT_NE(column.column, "eid");
 }
 
 // ---------------------------------------------------------------- select list: relation subjects
@@ -207,17 +217,24 @@ TEST_F(ClauseTest, RelationSubjectIsShownByAllItsTitleColumnsOnAnExternalDatabas
   };
   state.DbConnector_entity_element = external_connector();
   SelectListState plain = select({});
-  EXPECT_EQ(plain.text, R"x( "customer_tbl"."name", "customer_tbl"."city" as "C")x");
+  EXPECT_EQ(plain.items, (std::vector<q::SelectItem>{
+                             {.value = col("customer_tbl", "name"), .record_title = true},
+                             {.value = col("customer_tbl", "city"), .label = "C", .record_title = true,
+                              .continues_previous = true}}));
   EXPECT_EQ(plain.labels, (SelectItemLabels{{"customer_tbl", "Customer"}}));
   // The object of a relation adds nothing under SQL.
   EXPECT_EQ(plain.count, 1);
 
   const ElementList by_item{entry({subject("Item", "I")})};
-  EXPECT_EQ(select(by_item).text, R"x( MAX("customer_tbl"."name"), MAX("customer_tbl"."city") as "C(max)")x");
+  EXPECT_EQ(select(by_item).items,
+            (std::vector<q::SelectItem>{{.value = summary("MAX", col("customer_tbl", "name"))},
+                                        {.value = summary("MAX", col("customer_tbl", "city")),
+                                         .label = "C(max)",
+                                         .continues_previous = true}}));
 
   // On the host's own database a table without host model shows all its columns.
   state.DbConnector_entity_element.reset();
-  EXPECT_EQ(select({}).text, R"x( "customer_tbl".*)x");
+  EXPECT_EQ(select({}).items, (std::vector<q::SelectItem>{{.value = q::Expression::all_columns_of("customer_tbl")}}));
 }
 
 TEST_F(ClauseTest, RelationEndsUnderRqlAreSelectedOnce) {

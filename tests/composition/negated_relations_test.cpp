@@ -1,16 +1,20 @@
 // The negation of related records: which words of an ask a negation governs
 // (and which negations negate a comparison, or come twice, and so govern no
-// relation), and the WHERE clause that moves the negated tables and their
-// conditions into a correlated NOT EXISTS, or refuses to when that would not
-// read soundly.
+// relation), and the WHERE part that moves the negated tables and their
+// conditions into related rows that must not exist, or refuses to when that
+// would not read soundly.
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
 
+namespace zembrota::sro_query_builder::query {
+// A condition as the failure message shows it.
+void PrintTo(const Condition& condition, std::ostream* os) { *os << condition_text(condition, SqlDialect::Sqlite); }
+}  // namespace zembrota::sro_query_builder::query
+
 namespace {
 
 using zembrota::sro_query_builder::relation_negation_scope;
-using zembrota::sro_query_builder::split_where_conjuncts;
 using zembrota::sro_query_builder::where_without_negated_rows;
 namespace ac = zembrota::sro_query_builder::accounting;
 
@@ -55,56 +59,102 @@ TEST(RelationNegationScope, GovernsTheWordsOfItsClause) {
   for (const Case& c : cases) EXPECT_EQ(scope_text(c.ask, c.locale), c.scope) << c.ask;
 }
 
-std::string quoted(const std::string& table) { return "\"" + table + "\""; }
+namespace q = zembrota::sro_query_builder::query;
 
-TEST(WhereWithoutNegatedRows, MovesTheNegatedTablesAndTheirConditionsIntoNotExists) {
-  struct Case {
-    const char* where;
-    std::vector<std::string> outer, negated;
-    const char* expected;  // "(none)": refused
-  };
-  const Case cases[] = {
-      {R"( "orders"."cust_id" = "customers"."id" )",
-       {"customers"},
-       {"orders"},
-       R"( NOT EXISTS ( SELECT 1 FROM "orders" WHERE "orders"."cust_id" = "customers"."id" ) )"},
-      // a condition on the outer table stays outside, one on the negated
-      // table goes in with the join; a literal holding AND is no split
-      {R"( "orders"."cust_id" = "customers"."id" 
- AND ( LOWER("customers"."city") LIKE LOWER( 'Leeds AND York' ) ESCAPE '\' ) 
- AND ( "orders"."year" = 2021 ) )",
-       {"customers"},
-       {"orders"},
-       R"( ( LOWER("customers"."city") LIKE LOWER( 'Leeds AND York' ) ESCAPE '\' )
- AND NOT EXISTS ( SELECT 1 FROM "orders" WHERE "orders"."cust_id" = "customers"."id" AND ( "orders"."year" = 2021 ) ) )"},
-      // through a link table
-      {R"( "members"."id" = "membership"."member_id" AND "membership"."club_id" = "clubs"."id" )",
-       {"members"},
-       {"membership", "clubs"},
-       R"( NOT EXISTS ( SELECT 1 FROM "membership" , "clubs" WHERE "members"."id" = "membership"."member_id" AND "membership"."club_id" = "clubs"."id" ) )"},
-      // nothing links the negated table to the outer one
-      {R"( ( "orders"."year" = 2021 ) )", {"customers"}, {"orders"}, "(none)"},
-      // a condition already negated: the negation word would be read twice
-      {R"( "orders"."cust_id" = "customers"."id" AND NOT ( LOWER("orders"."kind") LIKE LOWER( 'web' ) ESCAPE '\' ) )",
-       {"customers"},
-       {"orders"},
-       "(none)"},
-      {R"( "orders"."cust_id" = "customers"."id" AND "orders"."year" <> 2021 )", {"customers"}, {"orders"}, "(none)"},
-      // a top-level OR: which side the negation takes is not told
-      {R"( "orders"."cust_id" = "customers"."id" OR "customers"."age" > 30 )", {"customers"}, {"orders"}, "(none)"},
-  };
-  for (const Case& c : cases) {
-    const auto where = where_without_negated_rows(c.where, c.outer, c.negated, quoted);
-    EXPECT_EQ(where.value_or("(none)"), c.expected) << c.where;
-  }
+q::Condition join(const q::Column& from, const q::Column& to) {
+  return {q::Join{.links = {{from, to}}, .tables = {from.table, to.table}}};
 }
 
-TEST(WhereConjuncts, SplitsAtTopLevelAndOnly) {
-  const auto conjuncts = split_where_conjuncts(R"( a = 1 AND ( b = 2 AND c = 3 ) 
- AND d LIKE 'x AND y' )");
-  EXPECT_EQ(conjuncts.conditions, (std::vector<std::string>{"a = 1", "( b = 2 AND c = 3 )", "d LIKE 'x AND y'"}));
-  EXPECT_FALSE(conjuncts.has_top_level_or);
-  EXPECT_TRUE(split_where_conjuncts(" a = 1 OR b = 2 ").has_top_level_or);
+// One attribute's condition as the composer adds it: its lists of values,
+// here one list of one value.
+q::Condition values_of(q::Filter filter) {
+  return q::chain_of(q::Spelling::Values, {q::Condition{std::move(filter)}});
+}
+q::Condition attribute_condition(q::Filter filter) {
+  return q::chain_of(q::Spelling::AttributeLists, {values_of(std::move(filter))});
+}
+
+q::Filter equal_number(const q::Column& column, const char* number) {
+  return {.subject = q::Expression::column_of(column.table, column.column),
+          .operand = {.kind = q::Operand::Kind::Number, .value = number}};
+}
+
+q::Condition where(std::vector<q::Condition> items, q::Joint joint = q::Joint::And) {
+  return q::chain_of(q::Spelling::Where, std::move(items), joint);
+}
+
+q::Condition missing(std::vector<std::string> tables, std::vector<q::Condition> conditions) {
+  return {q::RelatedRows{.must_exist = false,
+                         .tables = std::move(tables),
+                         .where = std::make_shared<q::Condition>(q::chain_of(q::Spelling::Conjuncts, std::move(conditions)))}};
+}
+
+TEST(WhereWithoutNegatedRows, MovesTheNegatedTablesAndTheirConditionsIntoMissingRelatedRows) {
+  const q::Column order_customer{"orders", "cust_id"}, customer{"customers", "id"};
+  const q::Filter city{.subject = q::Expression::column_of("customers", "city"),
+                       .op = q::Comparator::Like,
+                       .operand = {.kind = q::Operand::Kind::Text, .value = "Leeds AND York"}};
+  const q::Filter year = equal_number({"orders", "year"}, "2021");
+  struct Case {
+    const char* name;
+    q::Condition where;
+    std::vector<std::string> outer, negated;
+    std::optional<q::Condition> expected;  // none: refused
+  };
+  const Case cases[] = {
+      {"the join alone", where({join(order_customer, customer)}), {"customers"}, {"orders"},
+       q::chain_of(q::Spelling::BesideMissingRows, {missing({"orders"}, {join(order_customer, customer)})})},
+      // a condition on the outer table stays outside, one on the negated
+      // table goes in with the join
+      {"conditions on either side",
+       where({join(order_customer, customer), attribute_condition(city), attribute_condition(year)}), {"customers"},
+       {"orders"},
+       q::chain_of(q::Spelling::BesideMissingRows,
+                   {values_of(city), missing({"orders"}, {join(order_customer, customer), values_of(year)})})},
+      // through a link table: each link is a condition of its own
+      {"through a link table",
+       where({q::Condition{q::Join{.links = {{{"members", "id"}, {"membership", "member_id"}},
+                                             {{"clubs", "id"}, {"membership", "club_id"}}},
+                                   .link_table = "membership",
+                                   .tables = {"members", "membership", "clubs"}}}}),
+       {"members"}, {"membership", "clubs"},
+       q::chain_of(q::Spelling::BesideMissingRows,
+                   {missing({"membership", "clubs"},
+                            {join({"members", "id"}, {"membership", "member_id"}),
+                             join({"clubs", "id"}, {"membership", "club_id"})})})},
+      // nothing links the negated table to the outer one
+      {"nothing links them", where({attribute_condition(year)}), {"customers"}, {"orders"}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(where_without_negated_rows(c.where, c.outer, c.negated), c.expected) << c.name;
+
+  // a condition already negated: the negation word would be read twice
+  q::Filter not_web{.subject = q::Expression::column_of("orders", "kind"),
+                    .op = q::Comparator::Like,
+                    .operand = {.kind = q::Operand::Kind::Text, .value = "web"},
+                    .negated = true};
+  EXPECT_FALSE(where_without_negated_rows(where({join(order_customer, customer), attribute_condition(not_web)}),
+                                          {"customers"}, {"orders"}));
+  // conditions joined by OR: which side the negation takes is not told
+  EXPECT_FALSE(where_without_negated_rows(where({join(order_customer, customer), attribute_condition(year)}, q::Joint::Or),
+                                          {"customers"}, {"orders"}));
+  EXPECT_FALSE(where_without_negated_rows(std::nullopt, {"customers"}, {"orders"}));
+}
+
+TEST(Conjuncts, AreTheOuterConditionsJoinedByAnd) {
+  const q::Condition two_links{q::Join{.links = {{{"a", "x"}, {"b", "x"}}, {{"a", "y"}, {"b", "y"}}},
+                                       .tables = {"a", "b"}}};
+  q::Condition either = q::chain_of(
+      q::Spelling::Values, {q::Condition{equal_number({"a", "n"}, "1")}, q::Condition{equal_number({"a", "n"}, "2")}},
+      q::Joint::Or, true);
+  const q::Condition lists = q::chain_of(q::Spelling::AttributeLists, {either, either});
+  const q::Conjuncts conjuncts = q::conjuncts_of(where({two_links, lists}));
+  EXPECT_EQ(conjuncts.conditions,
+            (std::vector<q::Condition>{join({"a", "x"}, {"b", "x"}), join({"a", "y"}, {"b", "y"}), either, either}));
+  EXPECT_FALSE(conjuncts.joined_by_or);
+  // lists joined by OR stand between brackets: one condition
+  const q::Condition alternatives = q::chain_of(q::Spelling::AttributeLists, {either, either}, q::Joint::Or, true);
+  EXPECT_EQ(q::conjuncts_of(where({two_links, alternatives})).conditions.size(), 3u);
+  EXPECT_TRUE(q::conjuncts_of(where({two_links, either}, q::Joint::Or)).joined_by_or);
 }
 
 }  // namespace

@@ -40,45 +40,47 @@ class SummaryTest : public ::testing::Test {
 };
 
 struct Expected {
-  std::string prefix, suffix;
+  zembrota::sro_query_builder::query::Aggregate aggregate;
   bool include;
   std::string label_suffix;
 };
 
 void expect(const SummaryDecision& d, const Expected& e) {
-  EXPECT_EQ(d.aggregate_function_prefix, e.prefix);
-  EXPECT_EQ(d.aggregate_function_suffix, e.suffix);
+  EXPECT_EQ(d.aggregate, e.aggregate);
   EXPECT_EQ(d.include_element_in_any_clause, e.include);
   EXPECT_EQ(d.aggregate_function_label_suffix, e.label_suffix);
 }
 
-const char* kRoundedSuffix = ") AS DECIMAL(38, 10)), 2)";
+zembrota::sro_query_builder::query::Aggregate plain(const char* function) { return {.function = function}; }
+zembrota::sro_query_builder::query::Aggregate rounded(const char* function) {
+  return {.function = function, .rounded = true};
+}
 
 TEST_F(SummaryTest, OutcomesByGroupsWordsAndColumnType) {
   const Element by_vendor = entry({subject("Vendor", "V")});
   const Element empty_group = entry({});
   // Not grouped, nothing forced: untouched.
-  expect(decide(attribute("Item", "price", "P"), {}), {"", "", true, ""});
+  expect(decide(attribute("Item", "price", "P"), {}), {{}, true, ""});
   // The element is in the last group.
-  expect(decide(subject("Vendor", "V"), {by_vendor}), {"", "", true, ""});
+  expect(decide(subject("Vendor", "V"), {by_vendor}), {{}, true, ""});
   // Outside the group: its own word; else an entity type's records are
   // counted per group, and left out beside a summary the sentence asks of
   // something else.
-  expect(decide(attribute("Item", "item_name", "N", "", {{"minimum"}}), {by_vendor}), {"MIN(", ")", true, "(min)"});
-  expect(decide(subject("Item", "X"), {by_vendor}), {"COUNT(", ")", true, "(count)"});
+  expect(decide(attribute("Item", "item_name", "N", "", {{"minimum"}}), {by_vendor}), {plain("MIN"), true, "(min)"});
+  expect(decide(subject("Item", "X"), {by_vendor}), {plain("COUNT"), true, "(count)"});
   EXPECT_FALSE(decide(subject("Item", "X"), {by_vendor}, "SQL", true).include_element_in_any_clause);
   // A group without names summarises nothing.
-  expect(decide(subject("Item", "X"), {empty_group}), {"", "", true, ""});
+  expect(decide(subject("Item", "X"), {empty_group}), {{}, true, ""});
   // Numeric columns are summed, or averaged when their words name nothing.
   expect(decide(attribute("Item", "price", "P"), {by_vendor}),
-         {"ROUND(CAST(SUM(", kRoundedSuffix, true, "(sum)"});
-  expect(decide(attribute("Item", "price", "P"), {by_vendor}, "RQL"), {"SUM(", ")", true, "(sum)"});
+         {rounded("SUM"), true, "(sum)"});
+  expect(decide(attribute("Item", "price", "P"), {by_vendor}, "RQL"), {plain("SUM"), true, "(sum)"});
   expect(decide(attribute("Item", "price", "P", "", {{"cheap"}}), {by_vendor}),
-         {"ROUND(CAST(AVG(", kRoundedSuffix, true, "(avg)"});
+         {rounded("AVG"), true, "(avg)"});
   expect(decide(attribute("Item", "price", "P", "", {{"cheap"}, {"maximum"}}), {by_vendor}),
-         {"ROUND(CAST(MAX(", kRoundedSuffix, true, "(max)"});
+         {rounded("MAX"), true, "(max)"});
   // BIGINT is not one of the numeric types.
-  expect(decide(attribute("Item", "weight", "W"), {by_vendor}), {"MAX(", ")", true, "(max)"});
+  expect(decide(attribute("Item", "weight", "W"), {by_vendor}), {plain("MAX"), true, "(max)"});
 }
 
 // A word of the attribute's own label ("Total" of a column labelled "Total
@@ -118,19 +120,20 @@ TEST_F(SummaryTest, TheWordsOfAnAttributesOwnLabelAskNoSummary) {
   const Element by_vendor = entry({subject("Vendor", "V")});
   Element total_price = attribute("Item", "price", "P", "Total Price", {{"Total"}, {"Total", "Price"}});
   total_price.attribute()->svo_name = "Total Price";
-  expect(decide(total_price, {by_vendor}), {"ROUND(CAST(SUM(", kRoundedSuffix, true, "(sum)"});
+  expect(decide(total_price, {by_vendor}), {rounded("SUM"), true, "(sum)"});
 }
 
 TEST_F(SummaryTest, ForcedSummaryKeepsOnlyElementsWithTheirOwnWord) {
-  expect(decide(attribute("Item", "price", "P", "", {{"total"}}), {}, "SQL", true), {"SUM(", ")", true, "(sum)"});
-  expect(decide(subject("Item", "X"), {}, "SQL", true), {"MAX(", ")", false, "(max)"});
-  expect(decide(subject("Item", "X", "", {{"red"}}), {}, "SQL", true), {"MAX(", ")", false, "(max)"});
+  expect(decide(attribute("Item", "price", "P", "", {{"total"}}), {}, "SQL", true), {plain("SUM"), true, "(sum)"});
+  expect(decide(subject("Item", "X"), {}, "SQL", true), {plain("MAX"), false, "(max)"});
+  expect(decide(subject("Item", "X", "", {{"red"}}), {}, "SQL", true), {plain("MAX"), false, "(max)"});
 }
 
-TEST_F(SummaryTest, SqlServerCastsInsideTheAggregate) {
+// How a rounded summary is written (SQL Server casts inside the aggregate) is
+// the rendering's: the decision is the same on every dialect.
+TEST_F(SummaryTest, ARoundedSummaryIsOneOnEveryDialect) {
   state.sql_dialect = SqlDialect::Mssql;
-  expect(decide(attribute("Item", "price", "P"), {entry({subject("Vendor", "V")})}),
-         {"ROUND(SUM(CAST(", " AS DECIMAL(38, 10))), 2)", true, "(sum)"});
+  expect(decide(attribute("Item", "price", "P"), {entry({subject("Vendor", "V")})}), {rounded("SUM"), true, "(sum)"});
 }
 
 TEST_F(SummaryTest, FunctionNamesComeOnlyFromTheTargetsAllowList) {
@@ -151,7 +154,7 @@ TEST_F(SummaryTest, FunctionNamesComeOnlyFromTheTargetsAllowList) {
   EXPECT_EQ(f.function_name, "AVG");
   EXPECT_EQ(f.term, "avg");
   expect(decide(attribute("Item", "item_name", "N", "", {{"evil"}}), {}, "SQL", true),
-         {"MAX(", ")", false, "(max)"});
+         {plain("MAX"), false, "(max)"});
 }
 
 // Composing asks the same word lists again: each time the answer is the one
@@ -214,7 +217,7 @@ TEST_F(SummaryTest, AnAggregatePhraseSplitIntoWordsStillNamesItsFunction) {
     EXPECT_EQ(f.term, c.term);
   }
   // "how many orders": the entity type itself is counted, not left out.
-  expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {"COUNT(", ")", true, "(count)"});
+  expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {plain("COUNT"), true, "(count)"});
 }
 
 // A label's function word is in the sentence's language, that of its schema
@@ -231,7 +234,7 @@ TEST_F(SummaryTest, TheLabelsFunctionWordIsInTheSentencesLanguage) {
     SCOPED_TRACE(std::string(c.sentence_locale) + " sentence on a " + c.page_locale + " page");
     hostkit::ScopedRequestLocale page(c.page_locale);
     state.locale = c.sentence_locale;
-    expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {"COUNT(", ")", true, c.label});
+    expect(decide(subject("Item", "X", "", {{"number", "of"}}), {}, "SQL", true), {plain("COUNT"), true, c.label});
   }
   state.locale = "en";
 }

@@ -115,4 +115,25 @@ TEST(BoundCommand, TheBoundFormSelectsWhatTheReadableFormSelects) {
   }
 }
 
+// A command stored by an earlier visit is its text alone: the tables it
+// reads are those after FROM and JOIN, nested queries included, derived
+// tables' names and a FROM inside a function left out.
+TEST(StoredCommandTables, AreTheTablesAfterFromAndJoin) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> tables;
+  };
+  const Case cases[] = {
+      {R"x(SELECT "a"."x" FROM "a" , "b" WHERE "a"."id" = "b"."a_id")x", {"a", "b"}},
+      {R"x(SELECT "a"."x" FROM "a" WHERE NOT EXISTS ( SELECT 1 FROM "c" WHERE "c"."a_id" = "a"."id" ))x", {"a", "c"}},
+      {R"x(SELECT COUNT(*) as "n" FROM ( SELECT "a"."x" FROM "a" GROUP BY "a"."x" ) kept_groups )x", {"a"}},
+      {R"x(SELECT "a"."x" FROM "a" GROUP BY "a"."x" HAVING COUNT(*) = ( SELECT MAX(measured.m) FROM ( SELECT COUNT(*) AS m FROM "a" GROUP BY "a"."x" ) measured ))x",
+       {"a"}},
+      {R"x(SELECT EXTRACT(YEAR FROM "a"."d") FROM "a" JOIN "b" ON "a"."id" = "b"."id")x", {"a", "b"}},
+      {"SELECT `a`.`x` FROM `a` , `group` WHERE `a`.`n` = 'it\\'s FROM x'", {"a", "group"}},
+      {"not a statement ( FROM", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tables_of_stored_command(c.command), c.tables) << c.command;
+}
+
 }  // namespace

@@ -111,7 +111,8 @@ TEST(AttributeReferences, AStoredValueThatOnlyResemblesAnAttributeNameStaysAValu
       .sql_dialect = SqlDialect::Sqlite,
       .now = reference_now(),
   });
-  EXPECT_EQ(out.where_clause_expression_condition,
+  ASSERT_TRUE(out.condition);
+  EXPECT_EQ(query::condition_text(*out.condition, SqlDialect::Sqlite),
             "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ");
   // A reference by the attribute's own words still compares the two columns.
   EXPECT_EQ(condition_of({"Product", "unit_price", {{"larger", "cost"}}}).where_clause_expression_condition,

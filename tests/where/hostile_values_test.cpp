@@ -157,7 +157,8 @@ TEST_F(HostileValues, WholeWherePartRunsOnTheDemoDatabase) {
   where = add_schema_element_to_where_clause(state, "SQL", where, {Element(segment)}, "attribute_type", options);
   where = add_schema_element_to_where_clause(state, "SQL", where, {Element(amount)}, "attribute_type", options);
   EXPECT_EQ(where.where_clause_elements_added_count, 3);
-  const std::string sql = "SELECT COUNT(*) FROM \"order\", \"customer\" WHERE \n" + where.where_clause;
+  const std::string sql =
+      "SELECT COUNT(*) FROM \"order\", \"customer\" WHERE \n" + query::condition_text(*where_condition(where), SqlDialect::Sqlite);
   const std::string expected = db->scalar(
       "SELECT COUNT(*) FROM \"order\" o JOIN customer c ON o.customer_id = c.eid "
       "WHERE c.segment IN ('Retail', 'Online') AND o.total_amount > 100");

@@ -88,6 +88,16 @@ class WhereClause : public ::testing::Test {
     a.schema_attribute_modifiers = new_modifier_list(modifiers);
     return Element(a);
   }
+  // The SQL conditions added, as the WHERE part writes them.
+  std::string sql(const WhereClauseAccumulators& acc) const {
+    const std::optional<query::Condition> where = where_condition(acc);
+    return where ? query::condition_text(*where, state.sql_dialect) : std::string();
+  }
+  // An equality of two columns, added before.
+  static WhereClauseAccumulators joined_before(const query::Column& from, const query::Column& to) {
+    return {.conditions = {query::Condition{query::Join{.links = {{from, to}}, .tables = {from.table, to.table}}}},
+            .where_clause_elements_added_count = 1};
+  }
   ConversionState state;
   Frame attribute_table;
 };
@@ -110,13 +120,13 @@ TEST_F(WhereClause, SqlEntityTypeWithoutModifiersAddsNothing) {
 
 TEST_F(WhereClause, BlankVariableOrTypeIsSkipped) {
   EXPECT_EQ(add({product(" ", {{"red"}})}, "entity_type", "RQL").where_clause, "");
-  EXPECT_EQ(add({product("", {{"red"}})}, "entity_type").where_clause, "");
+  EXPECT_EQ(sql(add({product("", {{"red"}})}, "entity_type")), "");
 }
 
 TEST_F(WhereClause, ModifierWordMatchesAdmissibleValuesOfEveryAttribute) {
   const auto acc = add({product("X", {{"red", "red"}})}, "entity_type");
   // color and finish both admit Red; size's constraint is no JSON and is passed over.
-  EXPECT_EQ(acc.where_clause, " \"product\".\"color\" = 'Red'\n AND \"product\".\"finish\" = 'Red'\n");
+  EXPECT_EQ(sql(acc), " \"product\".\"color\" = 'Red'\n AND \"product\".\"finish\" = 'Red'\n");
   EXPECT_EQ(acc.where_clause_elements_added_count, 2);
   const auto rql = add({product("X", {{"red"}})}, "entity_type", "RQL");
   EXPECT_EQ(rql.where_clause, " X is Product\n , X color \"Red\"\n , X finish \"Red\"\n");
@@ -124,9 +134,9 @@ TEST_F(WhereClause, ModifierWordMatchesAdmissibleValuesOfEveryAttribute) {
 
 TEST_F(WhereClause, AdmissibleValueWithQuoteStaysALiteral) {
   const auto acc = add({product("X", {{"O'Brien red"}})}, "entity_type", "SQL");
-  EXPECT_EQ(acc.where_clause, " \"product\".\"color\" = 'O''Brien red'\n");
+  EXPECT_EQ(sql(acc), " \"product\".\"color\" = 'O''Brien red'\n");
   state.sql_dialect = SqlDialect::Mysql;
-  EXPECT_EQ(add({product("X", {{"O'Brien red"}})}, "entity_type").where_clause, " `product`.`color` = 'O''Brien red'\n");
+  EXPECT_EQ(sql(add({product("X", {{"O'Brien red"}})}, "entity_type")), " `product`.`color` = 'O''Brien red'\n");
 }
 
 TEST_F(WhereClause, RelationTriplesInRql) {
@@ -140,14 +150,14 @@ TEST_F(WhereClause, RelationTriplesInRql) {
 
 TEST_F(WhereClause, RelationJoinColumnByColumn) {
   const auto acc = add({relation("Order", "customer", "Customer")}, "relation_type");
-  EXPECT_EQ(acc.where_clause,
+  EXPECT_EQ(sql(acc),
             " \"order\".\"customer_id\" = \"customer\".\"eid\" AND \"order\".\"region\" = \"customer\".\"region\"\n");
   EXPECT_EQ(acc.where_clause_elements_added_count, 1);
 }
 
 TEST_F(WhereClause, IdentityAddsNothingInSql) {
   const auto acc = add({relation("Product", "identity", "Product")}, "relation_type");
-  EXPECT_EQ(acc.where_clause, "");
+  EXPECT_EQ(sql(acc), "");
   EXPECT_EQ(acc.where_clause_elements_added_count, 0);
 }
 
@@ -158,9 +168,9 @@ TEST_F(WhereClause, ManyToManyGoesThroughTheLinkTableWithFallbackNames) {
   ASSERT_EQ(zembrota::data_substrate::pn_obtain_model_by_name("tag"), nullptr);
   ASSERT_NE(zembrota::data_substrate::pn_obtain_model_by_name("product"), nullptr);
   const auto acc = add({relation("Product", "tagged", "Tag")}, "relation_type", "SQL",
-                       {.where_clause = " x\n", .where_clause_elements_added_count = 1});
-  EXPECT_EQ(acc.where_clause, " x\n AND \"product\".\"eid\" = \"product_tag\".\"eid_from\"  AND \"tag\".\"cw_eid\" = "
-                              "\"product_tag\".\"eid_to\" \n");
+                       joined_before({"product", "eid"}, {"tag", "eid"}));
+  EXPECT_EQ(sql(acc), " \"product\".\"eid\" = \"tag\".\"eid\"\n AND \"product\".\"eid\" = \"product_tag\".\"eid_from\"  AND "
+                      "\"tag\".\"cw_eid\" = \"product_tag\".\"eid_to\" \n");
   EXPECT_EQ(acc.where_clause_elements_added_count, 2);
 }
 
@@ -176,14 +186,14 @@ TEST_F(WhereClause, AttributeBranchRqlTripleThenCondition) {
 }
 
 TEST_F(WhereClause, AttributeWithLimitWordGetsNoComparison) {
-  EXPECT_EQ(add({attribute("unit_price", {{"top", "5"}})}, "attribute_type").where_clause, "");
+  EXPECT_EQ(sql(add({attribute("unit_price", {{"top", "5"}})}, "attribute_type")), "");
   EXPECT_EQ(add({attribute("unit_price", {{"top", "5"}})}, "attribute_type", "RQL").where_clause, " X unit_price V1\n");
 }
 
 TEST_F(WhereClause, DuplicateAttributesAreMergedIntoOneCondition) {
   const auto acc =
       add({attribute("unit_price", {{"larger"}}), attribute("unit_price", {{"100"}})}, "attribute_type", "SQL");
-  EXPECT_EQ(acc.where_clause, "\n  ( \"product\".\"unit_price\" > 100 ) ");
+  EXPECT_EQ(sql(acc), "\n  ( \"product\".\"unit_price\" > 100 ) ");
   EXPECT_EQ(acc.where_clause_elements_added_count, 1);
 }
 
@@ -191,18 +201,17 @@ TEST_F(WhereClause, DuplicateAttributesAreMergedIntoOneCondition) {
 // list starts with the or-word) are one alternative, between parentheses so
 // that the conditions before them still hold for both.
 TEST_F(WhereClause, AttributesTheAskJoinsByOrAreOneAlternative) {
-  const WhereClauseAccumulators before{.where_clause = " \"product\".\"eid\" = \"tag\".\"eid\"\n",
-                                       .where_clause_elements_added_count = 1};
+  const WhereClauseAccumulators before = joined_before({"product", "eid"}, {"tag", "eid"});
   const auto acc = add({attribute("color", {{"Red"}}, "V1"), attribute("finish", {{"or", "Matt"}}, "V2")},
                        "attribute_type", "SQL", before);
-  EXPECT_EQ(acc.where_clause,
+  EXPECT_EQ(sql(acc),
             " \"product\".\"eid\" = \"tag\".\"eid\"\n"
             "\n AND (  (  LOWER(\"product\".\"color\")  LIKE LOWER( 'Red'  ) ESCAPE '\\'  ) "
             "\n OR  (  LOWER(\"product\".\"finish\")  LIKE LOWER( 'Matt'  ) ESCAPE '\\'  )  )\n");
   // Without the or-word both hold.
   const auto both = add({attribute("color", {{"Red"}}, "V1"), attribute("finish", {{"Matt"}}, "V2")},
                         "attribute_type", "SQL", before);
-  EXPECT_EQ(both.where_clause,
+  EXPECT_EQ(sql(both),
             " \"product\".\"eid\" = \"tag\".\"eid\"\n"
             "\n AND  (  LOWER(\"product\".\"color\")  LIKE LOWER( 'Red'  ) ESCAPE '\\'  ) "
             "\n AND  (  LOWER(\"product\".\"finish\")  LIKE LOWER( 'Matt'  ) ESCAPE '\\'  ) ");
@@ -215,7 +224,7 @@ TEST_F(WhereClause, EntityTypeValueComparedByAnAttributeRecordIsNotWrittenTwice)
   const auto acc = add_schema_element_to_where_clause(state, "SQL", {}, {product("X", {{"red"}})}, "entity_type",
                                                       {.schema_entity_attributes = &attribute_table,
                                                        .schema_attribute_entries = &attribute_entries});
-  EXPECT_EQ(acc.where_clause, " \"product\".\"finish\" = 'Red'\n");
+  EXPECT_EQ(sql(acc), " \"product\".\"finish\" = 'Red'\n");
   EXPECT_EQ(acc.where_clause_elements_added_count, 1);
 }
 

@@ -89,7 +89,7 @@ long long DemoDatabase::rows(const std::string& sql) const {
 AttributeCondition condition_of(const ConditionCase& c) {
   const auto& schema = demo_schema();
   const std::string type = get_attribute_info(Value(c.attribute), Value(c.subject), schema.entity_attributes).attribute_type;
-  return compose_where_clause_attribute_expression_condition({
+  AttributeCondition out = compose_where_clause_attribute_expression_condition({
       .schema_subject_name = c.subject,
       .schema_subject_var_name = "X",
       .schema_entity_type_name = c.attribute,
@@ -104,6 +104,8 @@ AttributeCondition condition_of(const ConditionCase& c) {
       .sql_dialect = c.dialect,
       .now = reference_now(),
   });
+  if (out.condition) out.where_clause_expression_condition = query::condition_text(*out.condition, c.dialect);
+  return out;
 }
 
 }  // namespace wheretest

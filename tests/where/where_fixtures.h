@@ -53,6 +53,8 @@ struct ConditionCase {
   long long count = 0;
   std::string locale = "en";
 };
+// Under SQL its text is that of its typed condition, as the WHERE part
+// writes it.
 AttributeCondition condition_of(const ConditionCase& c);
 
 }  // namespace wheretest

@@ -167,6 +167,7 @@ void search_entity_type(const PhraseSearch& p, const std::string& type_name, std
   const bool filtered = command.find("WHERE") != std::string::npos;
   if (filtered) command += goal_condition(type_name);
   schemas.front().sentence_executable_command = command;
+  if (filtered) schemas.front().sentence_typed_query.reset();
   p.result.schema_lists.push_back(schemas);
   if (!p.options.execute_pn_commands) return;
   if (filtered) {

@@ -130,7 +130,7 @@ bool native_zero_row_result_is_trustworthy(
   // No group stands out when every group measures the same: the empty
   // result of the most (or least) of them answers nothing.
   for (const auto& schema : SRO_sentence_schemas_for_one_sentence)
-    if (sro_query_builder::keeps_the_best_groups(command_text(schema))) return false;
+    if (sro_query_builder::keeps_the_best_groups(schema)) return false;
   const PerEntityProbabilities records = _extract_per_entity_probabilities(SRO_sentence_schemas_for_one_sentence);
   const double confidence = confidence_ledger::compute_native_svo_sro_confidence(SRO_to_SVO_match_probability, &records);
   if (confidence < confidence_ledger::get_zero_row_delegation_max_confidence()) return false;

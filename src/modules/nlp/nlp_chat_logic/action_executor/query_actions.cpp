@@ -102,7 +102,8 @@ void execute_schema(const Call& call, Schema& s) {
   if (s.command_type != "SQL" && s.command_type != "ORM SQL") return;
   s.executed = true;
   sqb::QueryCommandOptions run_options{.DbConnector_entity = call.options.DbConnector_entity,
-                                       .timeout_ms = call.options.timeout_ms};
+                                       .timeout_ms = call.options.timeout_ms,
+                                       .typed_query = s.schema.sentence_typed_query};
   if (call.options.ROZ_UraveDozoViza) run_options.ROZ_UraveDozoViza = call.options.ROZ_UraveDozoViza;
   try {
     run_options.command_parameters = sqb::stored_command_parameters(s.schema.sentence_executable_command_parameters);

@@ -177,6 +177,7 @@ NativeSentenceAnswer common_part(const RecordAnswer& r) {
 
 void take_command(NativeSentenceAnswer& s, const RecordAnswer& r, const sqb::SRO_sentence_schema_class& schema) {
   s.sql = *schema.sentence_executable_command;
+  s.typed_query = schema.sentence_typed_query;
   s.connector_record = r.DbConnector_entity;
   s.connector = connector_alias(r.DbConnector_entity);
   s.dialect = schema.sentence_executable_command_type.value_or("SQL");

@@ -80,7 +80,7 @@ std::string text_literal(SqlDialect dialect, std::string_view text) {
   return out;
 }
 
-std::string like_literal(SqlDialect dialect, std::string_view text, std::string_view before, std::string_view after) {
+std::string like_pattern(SqlDialect dialect, std::string_view text, std::string_view before, std::string_view after) {
   std::string pattern(before);
   for (char c : text) {
     // SQL Server reads [ ] as a character class inside a pattern.
@@ -89,8 +89,14 @@ std::string like_literal(SqlDialect dialect, std::string_view text, std::string_
     pattern += c;
   }
   pattern += after;
-  return text_literal(dialect, pattern) + " ESCAPE " + text_literal(dialect, "\\");
+  return pattern;
 }
+
+std::string like_literal(SqlDialect dialect, std::string_view text, std::string_view before, std::string_view after) {
+  return text_literal(dialect, like_pattern(dialect, text, before, after)) + " ESCAPE " + like_escape_literal(dialect);
+}
+
+std::string like_escape_literal(SqlDialect dialect) { return text_literal(dialect, "\\"); }
 
 bool number_literal(std::string_view text, std::string& out) {
   std::string_view body = text;

@@ -40,6 +40,11 @@ std::string text_literal(SqlDialect dialect, std::string_view text);
 // gives '%50\%%' ESCAPE '\'.
 std::string like_literal(SqlDialect dialect, std::string_view text, std::string_view before = "%",
                          std::string_view after = "%");
+// The pattern itself, unquoted: the text escaped inside its wildcard frame
+// (%50\%% of "50%"), and the literal of its escape character.
+std::string like_pattern(SqlDialect dialect, std::string_view text, std::string_view before = "%",
+                         std::string_view after = "%");
+std::string like_escape_literal(SqlDialect dialect);
 
 // A number literal: accepted only in plain decimal form (optional sign,
 // digits, optional fraction; thousands separators are not accepted) and

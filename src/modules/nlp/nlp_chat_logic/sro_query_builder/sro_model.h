@@ -262,6 +262,10 @@ void each_record(const std::optional<ElementList>& entries, Visit&& visit) {
 
 // ---------------------------------------------------------------- the sentence schema
 
+namespace query {
+struct TypedQuery;
+}
+
 // One sentence's interpretation against the data schema. A plain record:
 // nothing is validated. Members that a stored JSON text may hold as null are
 // optional (an absent optional is null).
@@ -274,6 +278,10 @@ struct SRO_sentence_schema_class {
   std::optional<ElementList> sentence_schema_orders = ElementList{};
   std::optional<ElementList> sentence_schema_groups = ElementList{};
   std::optional<std::string> sentence_executable_command;
+  // The typed query the command was rendered from, while the command is the
+  // composer's own (none for a command read from storage, and dropped when
+  // the command is changed). Held in memory only, never in the JSON text.
+  std::shared_ptr<const query::TypedQuery> sentence_typed_query;
   // The values of the command's named parameters as stored beside it (a JSON
   // object; empty: none). Held in memory only, never in the JSON text.
   std::string sentence_executable_command_parameters;

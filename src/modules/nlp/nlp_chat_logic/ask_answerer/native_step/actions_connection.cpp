@@ -123,8 +123,7 @@ void note_query_action_result(State& s, std::optional<long long> row_count, cons
       !action_executor::native_zero_row_result_is_trustworthy(executed, s.SRO_to_SVO_match_probability))
     s.any_empty_query_result_not_trusted = true;
   for (const auto& schema : executed)
-    if (schema.sentence_executable_command && sqb::keeps_the_best_groups(*schema.sentence_executable_command) &&
-        !s.why_not_answered)
+    if (sqb::keeps_the_best_groups(schema) && !s.why_not_answered)
       s.why_not_answered = "every group measures the same: none is the most or the least";
 }
 

@@ -7,7 +7,8 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
@@ -80,12 +81,17 @@ std::optional<std::size_t> count_read_before(const std::vector<ac::AskToken>& to
   return std::nullopt;
 }
 
+// The tables the statements of the sentence before read: those of their
+// typed queries, or of the text of a command stored by an earlier visit.
 std::set<std::string> tables_read_by(const SchemaList& schemas) {
   std::set<std::string> out;
-  for (const auto& schema : schemas)
-    if (schema.sentence_executable_command)
-      for (const std::string& t : ac::read_statement(*schema.sentence_executable_command).tables)
-        out.insert(similarity_core::text::lower(t));
+  for (const auto& schema : schemas) {
+    std::vector<std::string> tables;
+    if (schema.sentence_typed_query) tables = sro_query_builder::query::facts_of(*schema.sentence_typed_query).tables;
+    else if (schema.sentence_executable_command)
+      tables = sro_query_builder::tables_of_stored_command(*schema.sentence_executable_command);
+    for (const std::string& t : tables) out.insert(similarity_core::text::lower(t));
+  }
   return out;
 }
 

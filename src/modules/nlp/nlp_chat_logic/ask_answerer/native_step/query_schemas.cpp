@@ -165,6 +165,7 @@ void order_the_kept_rows_again(State& s, const MainSubSentence& m) {
         sqb::ordered_again_among_the_kept_rows(*schema.sentence_executable_command, *m.orders_the_rows_kept_by);
     if (reordered) {
       schema.sentence_executable_command = *reordered;
+      schema.sentence_typed_query.reset();
     } else {
       s.follows_an_unanswered_sentence =
           "the sentence before kept its top rows by an order; another order alone would keep other rows";

@@ -20,35 +20,6 @@ std::string lowered(std::string_view s) { return detail::lower(s); }
 
 bool same_name(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
 
-}  // namespace
-
-StatementReading statements_read_as_one(const std::vector<std::string>& statements) {
-  StatementReading all;
-  for (const std::string& text : statements) {
-    StatementReading r = read_statement(text);
-    for (auto& t : r.tables)
-      if (!all.reads_table(t)) all.tables.push_back(t);
-    all.columns.insert(all.columns.end(), r.columns.begin(), r.columns.end());
-    all.comparisons.insert(all.comparisons.end(), r.comparisons.begin(), r.comparisons.end());
-    all.order.insert(all.order.end(), r.order.begin(), r.order.end());
-    all.summaries.insert(r.summaries.begin(), r.summaries.end());
-    all.set_operations.insert(all.set_operations.end(), r.set_operations.begin(), r.set_operations.end());
-    all.texts.insert(all.texts.end(), r.texts.begin(), r.texts.end());
-    all.numbers.insert(all.numbers.end(), r.numbers.begin(), r.numbers.end());
-    all.distinct = all.distinct || r.distinct;
-    all.grouped = all.grouped || r.grouped;
-    all.having = all.having || r.having;
-    all.exists = all.exists || r.exists;
-    all.negation = all.negation || r.negation;
-    all.disjunction = all.disjunction || r.disjunction;
-    all.nested_queries += r.nested_queries;
-    if (r.limit) all.limit = r.limit;
-  }
-  return all;
-}
-
-namespace {
-
 bool is_ordering_comparison(const Comparison& c) {
   return c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=" || c.op == "between";
 }
@@ -2051,7 +2022,7 @@ class Accounting {
 
 std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
   if (input.statements.empty()) return {};
-  const StatementReading reading = statements_read_as_one(input.statements);
+  const StatementReading reading = query::facts_of(input.statements);
   std::vector<std::string> out = Accounting(input, input.tokens, reading).words_accounted_for();
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))

@@ -27,9 +27,18 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder::accounting {
+
+// What the accounting reads of the statements: the facts of their typed
+// queries.
+using ColumnRef = query::Column;
+using Clause = query::Clause;
+using ColumnUse = query::ColumnUse;
+using Comparison = query::Comparison;
+using OrderKey = query::OrderFact;
+using StatementReading = query::QueryFacts;
 
 // An element record of the sentence schemas: the table (and column) it
 // stands for and the words of the phrase it was found for.
@@ -49,7 +58,7 @@ struct AccountingInput {
   // summaries and orders of the statement are accounted for by these.
   // Empty: `tokens`.
   std::vector<AskToken> sentence_tokens;
-  std::vector<std::string> statements;
+  std::vector<std::shared_ptr<const query::TypedQuery>> statements;
   const SchemaNaming* naming = nullptr;
   std::vector<ElementWords> elements;
   // Words (lower case) the conversion read itself: superlatives that became
@@ -83,10 +92,6 @@ struct AccountingInput {
   std::function<std::vector<std::pair<ColumnRef, ColumnRef>>(const std::string& table, const std::string& other)>
       links_between;
 };
-
-// The statements of a sentence read as one: every table, column,
-// comparison, order and summary of each.
-StatementReading statements_read_as_one(const std::vector<std::string>& statements);
 
 // The parts of the ask the statements leave unaccounted for, in the order of
 // the ask, each once: words and phrases as written, and for a table read

@@ -15,7 +15,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/span_binding.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/ask_reading.h"
 
 namespace zembrota::sro_query_builder::accounting {

@@ -6,6 +6,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
@@ -49,13 +50,18 @@ ExecutedCommand run_published_command(const hostkit::Record& entity, const std::
   }
   // The composed values run as bound parameters; a command whose literals do
   // not close is not run.
+  const SqlDialect dialect = sql_dialect_of_connector(options.DbConnector_entity);
   BoundCommand bound;
-  try {
-    bound = bind_composed_values(command, sql_dialect_of_connector(options.DbConnector_entity));
-  } catch (const std::invalid_argument&) {
-    hostkit::pn_log(1, {"execute_query_type_commands: the command was not run: a quoted value does not close"});
-    out.failure = "a quoted value in it does not close";
-    return out;
+  if (options.typed_query && query::line_breaks_normalised(query::sql_text(*options.typed_query, dialect)) == command) {
+    bound = query::bound_statement(*options.typed_query, dialect);
+  } else {
+    try {
+      bound = bind_composed_values(command, dialect);
+    } catch (const std::invalid_argument&) {
+      hostkit::pn_log(1, {"execute_query_type_commands: the command was not run: a quoted value does not close"});
+      out.failure = "a quoted value in it does not close";
+      return out;
+    }
   }
   bound.params.insert(bound.params.end(), options.command_parameters.begin(), options.command_parameters.end());
   auto result = data_substrate::pn_execute_sql(bound.sql, {.sql_command_parameters = std::move(bound.params),
@@ -111,6 +117,7 @@ void execute_query_type_commands(const void* /*self*/, const hostkit::Record& en
     if (command.find_first_not_of(" \t\r\n") == std::string::npos) continue;
     if (schema.sentence_executable_command_type.value_or("") == "RQL") data_substrate::pn_execute_rql();
     QueryCommandOptions schema_options = options;
+    schema_options.typed_query = schema.sentence_typed_query;
     try {
       schema_options.command_parameters = stored_command_parameters(schema.sentence_executable_command_parameters);
     } catch (const std::invalid_argument& e) {

@@ -42,6 +42,9 @@ struct QueryCommandOptions {
   std::optional<long long> timeout_ms = std::nullopt;
   // Values of the command's own named parameters (a stored converted query's).
   hostkit::db::Params command_parameters = {};
+  // The typed query the command was rendered from, if any: while the command
+  // is still its text, it runs with the query's values bound.
+  std::shared_ptr<const query::TypedQuery> typed_query = nullptr;
 };
 
 // Runs the composed command of each sentence schema (see
@@ -67,7 +70,9 @@ struct ExecutedCommand {
 
 // Runs one composed command read-only: a text that is not one read statement
 // (data_substrate::refused_read_statement) is refused before it reaches the
-// database, and the database runs it in its read-only mode. A command that
+// database, and the database runs it in its read-only mode. Its values run as
+// bound parameters: those of its typed query when the command is that
+// query's text, else those read from the text (a stored command). A command that
 // ran adds (result set, raw rows) to `DF_DataLake` and publishes the labelled
 // rows with the raw ones, source "native_svo_sro", the sentence's eid and the
 // entity type of each labelled column (a table without rows is not

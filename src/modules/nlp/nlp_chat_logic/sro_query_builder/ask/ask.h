@@ -35,6 +35,9 @@ struct EntityTypeDescription {
 struct NativeSentenceAnswer {
   std::string text;                     // the sentence as it was converted
   std::string sql;                      // the executable command; "" when none was composed
+  // The typed query the command was rendered from (none for a stored or
+  // changed command).
+  std::shared_ptr<const query::TypedQuery> typed_query;
   std::string dialect;                  // its command type ("SQL"); "" when none
   std::string connector;                // alias of the database it ran on ("local_app_db": the host's own)
   std::optional<data_substrate::DbConnector> connector_record;  // none: the host's own database

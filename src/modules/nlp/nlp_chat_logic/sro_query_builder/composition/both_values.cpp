@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -16,7 +15,7 @@
 namespace zembrota::sro_query_builder {
 namespace {
 
-using accounting::ColumnRef;
+using ColumnRef = query::Column;
 using Words = std::vector<std::string>;
 
 // The words between "both" and the first "and" after it, and the words
@@ -58,10 +57,10 @@ struct ComparedValues {
   bool only_equalities = true;
   bool texts = false;
 };
-std::vector<ComparedValues> compared_values(const accounting::StatementReading& reading) {
+std::vector<ComparedValues> compared_values(const query::QueryFacts& facts) {
   std::vector<ComparedValues> out;
-  for (const accounting::Comparison& c : reading.comparisons) {
-    if (c.query_depth != 0 || c.other_column || c.clause != accounting::Clause::Where) continue;
+  for (const query::Comparison& c : facts.comparisons) {
+    if (c.query_depth != 0 || c.other_column || c.clause != query::Clause::Where) continue;
     auto found = std::find_if(out.begin(), out.end(), [&](const ComparedValues& v) { return same_column(v.column, c.column); });
     if (found == out.end()) found = out.insert(out.end(), ComparedValues{c.column, {}, true, false});
     const bool equality = c.op == "=" || c.op == "like" || c.op == "in";
@@ -127,26 +126,25 @@ const schema_entity_type_class* first_subject(const ListedTypes& listed) {
 // The expression the listed records are told apart by, its table, and
 // whether it is a column the ask lists (not the records' key).
 struct ListedRecords {
-  std::string expression;
-  std::string table;
+  query::Column column;
   bool by_attribute = false;
 };
 
-bool listed_in_from(const ConversionState& state, const std::string& from, const std::string& table) {
-  return from.find(sql_identifier(state, table)) != std::string::npos;
+bool listed_in_from(const std::vector<std::string>& from, const std::string& table) {
+  return std::find(from.begin(), from.end(), table) != from.end();
 }
 
 // The key of the first subject's records, when they are of another table
 // than the compared column's and have a key of one column.
 std::optional<ListedRecords> subject_key(const ConversionState& state, const ListedTypes& subjects,
-                                         const ColumnRef& compared, const std::string& from) {
+                                         const ColumnRef& compared, const std::vector<std::string>& from) {
   const schema_entity_type_class* subject = first_subject(subjects);
   if (!subject) return std::nullopt;
   const std::string table = entity_type_table_name(*state.schema_entity_types, subject->schema_entity_type_name);
-  if (same_name(table, compared.table) || !listed_in_from(state, from, table)) return std::nullopt;
+  if (same_name(table, compared.table) || !listed_in_from(from, table)) return std::nullopt;
   const auto key = record_key_column(state, table, subject->schema_entity_type_name);
   if (!key) return std::nullopt;
-  return ListedRecords{qualified_column(state, table, *key), table, false};
+  return ListedRecords{{table, *key}, false};
 }
 
 // The first attribute the ask lists without comparing it, of another
@@ -173,12 +171,12 @@ std::optional<ColumnRef> listed_attribute(const ConversionState& state, const El
 // first subject's records when the attribute is theirs or none is listed.
 std::optional<ListedRecords> listed_records(const ConversionState& state, const ListedTypes& subjects,
                                             const ElementList& attributes, const std::vector<ComparedValues>& columns,
-                                            const ColumnRef& compared, const std::string& from) {
+                                            const ColumnRef& compared, const std::vector<std::string>& from) {
   const std::optional<ListedRecords> key = subject_key(state, subjects, compared, from);
   const std::optional<ColumnRef> attribute = listed_attribute(state, attributes, columns, compared);
-  if (!attribute || (key && same_name(key->table, attribute->table))) return key;
-  if (!listed_in_from(state, from, attribute->table)) return std::nullopt;
-  return ListedRecords{qualified_column(state, attribute->table, attribute->column), attribute->table, true};
+  if (!attribute || (key && same_name(key->column.table, attribute->table))) return key;
+  if (!listed_in_from(from, attribute->table)) return std::nullopt;
+  return ListedRecords{*attribute, true};
 }
 
 }  // namespace
@@ -186,16 +184,16 @@ std::optional<ListedRecords> listed_records(const ConversionState& state, const 
 std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
                                                    std::string_view executable_command_type,
                                                    const ElementList& subjects, const ElementList& objects,
-                                                   const ElementList& attributes, const std::string& from,
-                                                   const std::string& where) {
-  if (!detail::is_sql_command_type(executable_command_type) || where.empty() || from.empty() ||
+                                                   const ElementList& attributes, const std::vector<std::string>& from,
+                                                   const std::optional<query::Condition>& where) {
+  if (!detail::is_sql_command_type(executable_command_type) || !where || from.empty() ||
       !state.schema_entity_types || !state.schema_entity_attributes)
     return std::nullopt;
   const auto halves = halves_after_both(detail::letter_digit_words(state.sentence_text));
   if (!halves) return std::nullopt;
-  const accounting::StatementReading reading = accounting::read_statement("SELECT * FROM t WHERE " + where);
-  if (!reading.disjunction) return std::nullopt;
-  const std::vector<ComparedValues> columns = compared_values(reading);
+  const query::QueryFacts facts = query::facts_of(*where);
+  if (!facts.disjunction) return std::nullopt;
+  const std::vector<ComparedValues> columns = compared_values(facts);
   const auto compared = column_of_both(columns, *halves);
   if (!compared) return std::nullopt;
   std::optional<ListedRecords> listed;
@@ -207,14 +205,15 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
     return std::nullopt;
   }
   if (!listed) return std::nullopt;
-  const std::string column = qualified_column(state, compared->column.table, compared->column.column);
-  const std::string distinct_values = compared->texts ? "COUNT(DISTINCT LOWER(" + column + "))"
-                                                      : "COUNT(DISTINCT " + column + ")";
-  hostkit::pn_log(1, {"Both values of", column, "kept per", listed->expression});
-  const std::string& key = listed->expression;
-  return BothValuesKept{" ( " + where + " ) \n AND " + key + " IN ( SELECT " + key + " FROM " + from + " WHERE " +
-                            where + " GROUP BY " + key + " HAVING " + distinct_values + " = 2 ) ",
-                        listed->table, listed->by_attribute};
+  hostkit::pn_log(1, {"Both values of", compared->column.table + "." + compared->column.column, "kept per",
+                      listed->column.table + "." + listed->column.column});
+  query::BothValues both{.key = query::Expression::column_of(listed->column.table, listed->column.column),
+                         .from = from,
+                         .where = std::make_shared<query::Condition>(*where),
+                         .compared = compared->column,
+                         .texts = compared->texts};
+  return BothValuesKept{query::chain_of(query::Spelling::AfterWhere, {*where, query::Condition{std::move(both)}}),
+                        listed->column.table, listed->by_attribute};
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -21,21 +22,21 @@ namespace zembrota::sro_query_builder {
 // theirs the ask names ("the towns in which ...") rather than as
 // records.
 struct BothValuesKept {
-  std::string where;
+  query::Condition where;
   std::string listed_table;
   bool listed_by_attribute = false;
 };
 
-// `where` (conditions only) with the listed records kept to those holding
-// both values, when the ask writes "both <value> and <value>", the clause
-// compares one column with each of the two values as alternatives, and the
-// ask lists records of another table (its first subject, or first object
-// without a subject) or a column of another table; none otherwise (SQL
-// commands only).
+// `where` with the listed records kept to those holding both values, when
+// the ask writes "both <value> and <value>", the conditions compare one
+// column with each of the two values as alternatives, and the ask lists
+// records of another table (its first subject, or first object without a
+// subject) or a column of another table; none otherwise (SQL commands only).
+// `from` is the query's tables.
 std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
                                                    std::string_view executable_command_type,
                                                    const ElementList& subjects, const ElementList& objects,
-                                                   const ElementList& attributes, const std::string& from,
-                                                   const std::string& where);
+                                                   const ElementList& attributes, const std::vector<std::string>& from,
+                                                   const std::optional<query::Condition>& where);
 
 }  // namespace zembrota::sro_query_builder

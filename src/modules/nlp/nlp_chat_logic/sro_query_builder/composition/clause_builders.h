@@ -2,9 +2,10 @@
 // schema (a list of schema element records: one entry of its subjects,
 // objects, relations or attributes, one order entry or one group) to its
 // clause, carried in a ClauseState from call to call. Clause texts carry no
-// keyword; every item starts with its separator (" " first, " , " after).
-// Under "SQL" and "ORM SQL" tables are named by their database names, without
-// aliases, and every identifier is quoted by the target dialect's rule.
+// keyword. Under "SQL" and "ORM SQL" the clause items are typed parts of the
+// query, tables and columns named by their database names, without aliases;
+// under "RQL" they are text, every item after its separator (" " first,
+// " , " after).
 #pragma once
 
 #include <cstdint>
@@ -63,30 +64,20 @@ void add_schema_element_to_from_clause(const ConversionState& state, std::string
 // variable under "RQL"; the qualified column of an attribute, or the columns
 // that stand for an entity type under SQL.
 void add_schema_element_to_group_by_clause(const ConversionState& state, std::string_view executable_command_type,
-                                           ClauseState& group_by_clause,
+                                           GroupByClauseState& group_by_clause,
                                            const Element& one_schema_element_for_group_by_clause,
                                            const Frame& schema_entity_types);
 
 // ---------------------------------------------------------------- ORDER BY
 
-// One item of an ORDER BY clause as written: what it orders by (with the
-// aggregate wrapping of its select item) and in which direction.
-struct OrderByItem {
-  std::string expression;
-  bool descending = false;
-  bool aggregated = false;
-};
-
 // One item per entity type or attribute of the order entry not yet ordered,
-// "DESC" when a modifier names a descending order or a "top" limit, wrapped
-// in the aggregate of its select item when it has one. Each item written is
-// also appended to `items` when given.
+// descending when a modifier names a descending order or a "top" limit,
+// wrapped in the summary of its select item when it has one.
 void add_schema_element_to_order_by_clause(const ConversionState& state, std::string_view executable_command_type,
-                                           ClauseState& order_by_clause,
+                                           OrderByClauseState& order_by_clause,
                                            const Element& one_schema_element_for_order_by_clause,
                                            const Frame& schema_entity_types,
-                                           const AggregatedSelectElements* aggregated_select_elements = nullptr,
-                                           std::vector<OrderByItem>* items = nullptr);
+                                           const AggregatedSelectElements* aggregated_select_elements = nullptr);
 
 // The list an entry or group must be; throws compat::TypeError otherwise.
 const ElementList& entry_items(const Element& entry);

@@ -1,8 +1,9 @@
 // What travels from one clause-builder call to the next while one sentence
-// schema is composed: the clause text (its items, each after its separator,
-// no keyword), how many items it holds, which elements it already holds, and,
-// for the select list, the (name, label) pairs of its items and the aggregate
-// wrapping of aggregated items that ORDER BY reuses.
+// schema is composed: the items of the clause (typed parts of the query
+// under SQL; under RQL its text, each item after its separator, no keyword),
+// how many items it holds, which elements it already holds, and, for the
+// select list, the (name, label) pairs of its items and the summary of
+// aggregated items that ORDER BY reuses.
 #pragma once
 
 #include <compare>
@@ -15,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -35,7 +37,7 @@ struct ElementKey {
 };
 
 struct ClauseState {
-  std::string text;
+  std::string text;  // RQL
   long long count = 0;
   std::vector<ElementKey> added;
 
@@ -45,12 +47,21 @@ struct ClauseState {
   std::string next_item_separator();
 };
 
-// The FROM clause also keeps the database tables it lists, in order.
+// The FROM clause: the database tables it lists, in order.
 struct FromClauseState : ClauseState {
   std::vector<std::string> tables;
 };
 
+struct GroupByClauseState : ClauseState {
+  std::vector<query::GroupKey> keys;
+};
+
+struct OrderByClauseState : ClauseState {
+  std::vector<query::OrderKey> keys;
+};
+
 struct SelectListState : ClauseState {
+  std::vector<query::SelectItem> items;
   SelectItemLabels labels;
   // The row limit of the last entity type whose words asked for one (none,
   // or zero rows, left out), with whether its number was written.
@@ -59,12 +70,8 @@ struct SelectListState : ClauseState {
   bool distinct = false;
 };
 
-// The text put before and after an aggregated select item's column expression.
-struct AggregateWrap {
-  std::string prefix;
-  std::string suffix;
-};
-using AggregatedSelectElements = std::map<ElementKey, AggregateWrap>;
+// The summary an aggregated select item wraps its column in.
+using AggregatedSelectElements = std::map<ElementKey, query::Aggregate>;
 
 using detail::is_blank_name;
 using detail::is_sql_command_type;

@@ -82,12 +82,13 @@ struct SchemaLists {
 struct ComposedClauses {
   SelectListState any_clause;
   std::optional<std::int64_t> row_limit;
-  ClauseState order_by, group_by;
+  OrderByClauseState order_by;
+  GroupByClauseState group_by;
   FromClauseState from;
-  std::vector<OrderByItem> order_items;
-  std::string where_clause;
+  std::string rql_where;
+  std::optional<query::Condition> where;
   std::vector<std::vector<std::string>> joined_tables;
-  std::string having_clause;
+  std::optional<query::Condition> having;
   // The entity types whose records each show in one row of the join.
   std::set<std::string> one_row_per_record;
 };
@@ -142,8 +143,9 @@ void compose_where_clause(ConversionState& state, std::string_view type, const S
     where = add_schema_element_to_where_clause(state, type, std::move(where), entry_items(entry), "attribute_type",
                                                {.schema_entity_attributes = attributes, .now = state.now});
   }
-  clauses.where_clause = std::move(where.where_clause);
+  clauses.rql_where = std::move(where.where_clause);
   clauses.joined_tables = std::move(where.joined_tables);
+  clauses.where = where_condition(std::move(where));
 }
 
 // The entity types of `table` among the entries, each entry with its items
@@ -184,8 +186,7 @@ void compose_order_by_clause(ConversionState& state, std::string_view type, cons
                              ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
   const Frame& types = table_or_empty(state.schema_entity_types);
   for (const Element& entry : lists.orders)
-    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated,
-                                          &clauses.order_items);
+    add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated);
 }
 
 // "the operators with trips from both ...": the rows joined for the two
@@ -206,8 +207,7 @@ void show_the_listed_records_once(ConversionState& state, std::string_view type,
   aggregated.clear();
   compose_select_list(state, type, listed, clauses, aggregated);
   clauses.any_clause.distinct = true;
-  clauses.order_by = ClauseState{};
-  clauses.order_items.clear();
+  clauses.order_by = OrderByClauseState{};
   compose_order_by_clause(state, type, listed, clauses, aggregated);
 }
 
@@ -229,16 +229,16 @@ std::optional<std::string> unjoined_tables_refusal(std::string_view type, const 
 // same, none is the most or the least: the best is then NULL and no group is
 // kept ("the most common city" of customers from as many cities as there are
 // customers), which the answer does not vouch for.
-void keep_the_best_groups(ComposedClauses& clauses, const OrderByItem& first) {
-  std::string measured = "SELECT " + first.expression + " AS group_measure FROM " + clauses.from.text;
-  if (!clauses.where_clause.empty()) measured += " WHERE " + clauses.where_clause;
-  measured += " GROUP BY " + clauses.group_by.text;
-  const std::string best = std::string(first.descending ? "MAX(" : "MIN(") + "measured_groups.group_measure)";
-  const std::string one_stands_out =
-      "COUNT(*) = 1 OR MIN(measured_groups.group_measure) < MAX(measured_groups.group_measure)";
-  clauses.having_clause = " " + first.expression + " = ( SELECT CASE WHEN " + one_stands_out + " THEN " + best +
-                          " END FROM ( " + measured + " ) " + std::string(BEST_GROUPS_ALIAS) + " ) ";
+void keep_the_best_groups(ComposedClauses& clauses, const query::OrderKey& first) {
+  query::BestGroups best{.measure = first.value,
+                         .highest = first.descending,
+                         .from = clauses.from.tables,
+                         .group_by = clauses.group_by.keys};
+  if (clauses.where) best.where = std::make_shared<query::Condition>(*clauses.where);
+  clauses.having = query::Condition{std::move(best)};
 }
+
+bool is_aggregated(const query::OrderKey& key) { return key.value.kind == query::Expression::Kind::Summary; }
 
 // The row limit the sentence's own words ask for. A number written ("top 5")
 // limits the rows. Limit words without a number ("the best supplier", "the
@@ -246,33 +246,30 @@ void keep_the_best_groups(ComposedClauses& clauses, const OrderByItem& first) {
 // with nothing to order by they limit nothing (the whole list is answered and
 // the unused words lower its match); ordered and not grouped under SQL, the
 // top rows are those whose first ordering value is the best one, ties kept,
-// written into the WHERE clause; grouped and ordered by an aggregate, the
-// groups whose aggregate is the best one, ties kept, written into HAVING;
-// otherwise the first row.
+// kept by the WHERE part; grouped and ordered by an aggregate, the groups
+// whose aggregate is the best one, ties kept, kept by HAVING; otherwise the
+// first row.
 std::optional<std::int64_t> words_row_limit(std::string_view type, ComposedClauses& clauses) {
   const std::optional<RowLimitRequest>& request = clauses.any_clause.row_limit_request;
   if (!clauses.row_limit || !request || request->counted) return clauses.row_limit;
-  if (clauses.order_items.empty()) return std::nullopt;
-  const OrderByItem& first = clauses.order_items.front();
-  if (is_sql_command_type(type) && !clauses.group_by.text.empty() && first.aggregated) {
+  // Under RQL no order defines the top row.
+  if (!is_sql_command_type(type) || clauses.order_by.keys.empty()) return std::nullopt;
+  const query::OrderKey& first = clauses.order_by.keys.front();
+  if (!clauses.group_by.keys.empty() && is_aggregated(first)) {
     keep_the_best_groups(clauses, first);
     return std::nullopt;
   }
-  if (!is_sql_command_type(type) || !clauses.group_by.text.empty() || first.aggregated) return clauses.row_limit;
-  const std::string best = std::string(first.descending ? "MAX(" : "MIN(") + first.expression + ")";
-  std::string subquery = "SELECT " + best + " FROM " + clauses.from.text;
-  if (!clauses.where_clause.empty()) subquery += " WHERE " + clauses.where_clause;
-  const std::string ties = " " + first.expression + " = ( " + subquery + " ) ";
-  clauses.where_clause = clauses.where_clause.empty() ? ties : " ( " + clauses.where_clause + " ) \n AND " + ties;
+  if (!clauses.group_by.keys.empty() || is_aggregated(first)) return clauses.row_limit;
+  query::TopOfMeasure top{.measure = first.value, .highest = first.descending, .from = clauses.from.tables};
+  if (clauses.where) top.where = std::make_shared<query::Condition>(*clauses.where);
+  query::Condition ties{std::move(top)};
+  clauses.where = clauses.where ? query::chain_of(query::Spelling::AfterWhere, {*clauses.where, std::move(ties)})
+                                : std::move(ties);
   return std::nullopt;
 }
 
-// The FROM clause of the outer tables alone, and the joins among them.
-void keep_outer_tables(const ConversionState& state, const NegatedTables& negated, FromClauseState& from) {
-  from.tables = negated.outer;
-  from.text.clear();
-  for (const std::string& table : negated.outer) from.text += (from.text.empty() ? " " : " , ") + sql_identifier(state, table);
-}
+// The FROM clause of the outer tables alone.
+void keep_outer_tables(const NegatedTables& negated, FromClauseState& from) { from.tables = negated.outer; }
 
 // Hides the negated entity types from the select list while one command is
 // composed: the answer shows the records kept, not the ones they lack.
@@ -291,25 +288,38 @@ class HiddenNegatedEntityTypes {
   std::set<std::string> saved_;
 };
 
-// Moves the negated tables and their conditions into NOT EXISTS; false when
-// that cannot be written soundly (the command is then refused: the positive
-// join would answer the opposite of the ask).
+bool reads_any_of(const query::Expression& e, const std::vector<std::string>& tables) {
+  for (const query::Column& c : e.columns())
+    if (std::find(tables.begin(), tables.end(), c.table) != tables.end()) return true;
+  return false;
+}
+
+// Whether a clause shows a column of one of the tables.
+template <typename Items>
+bool shows_any_of(const Items& items, const std::vector<std::string>& tables) {
+  return std::any_of(items.begin(), items.end(), [&](const auto& item) { return reads_any_of(item.value, tables); });
+}
+
+// Moves the negated tables and their conditions into a block of related
+// rows that must not exist; false when that cannot be written soundly (the
+// command is then refused: the positive join would answer the opposite of
+// the ask).
 bool write_negated_rows_away(ConversionState& state, const NegatedTables& negated, ComposedClauses& clauses) {
-  const auto quoted = [&state](const std::string& table) { return sql_identifier(state, table); };
-  for (const std::string* clause : {&clauses.any_clause.text, &clauses.group_by.text, &clauses.order_by.text})
-    if (names_any_table(*clause, negated.inner, quoted)) {
-      hostkit::pn_log(1, {"Negated records not written: a clause shows them:", *clause});
-      return false;
-    }
-  const std::optional<std::string> where =
-      negated.unjoined_link.empty()
-          ? where_without_negated_rows(clauses.where_clause, negated.outer, negated.inner, quoted)
-          : where_with_unjoined_negated_table(clauses.where_clause, negated.inner.front(), negated.unjoined_link, quoted);
-  if (!where) {
-    hostkit::pn_log(1, {"Negated records not written: their conditions do not split:", clauses.where_clause});
+  if (shows_any_of(clauses.any_clause.items, negated.inner) || shows_any_of(clauses.group_by.keys, negated.inner) ||
+      shows_any_of(clauses.order_by.keys, negated.inner)) {
+    hostkit::pn_log(1, "Negated records not written: a clause shows them");
     return false;
   }
-  clauses.where_clause = *where;
+  const std::optional<query::Condition> where =
+      !negated.unjoined_link ? where_without_negated_rows(clauses.where, negated.outer, negated.inner)
+                             : where_with_unjoined_negated_table(clauses.where, negated.inner.front(),
+                                                                 *negated.unjoined_link);
+  if (!where) {
+    hostkit::pn_log(1, {"Negated records not written: their conditions do not split:",
+                        clauses.where ? query::condition_text(*clauses.where, state.sql_dialect) : std::string()});
+    return false;
+  }
+  clauses.where = *where;
   std::erase_if(clauses.joined_tables, [&](const std::vector<std::string>& joined) {
     return std::any_of(joined.begin(), joined.end(), [&](const std::string& table) {
       return std::find(negated.inner.begin(), negated.inner.end(), table) != negated.inner.end();
@@ -322,10 +332,10 @@ bool write_negated_rows_away(ConversionState& state, const NegatedTables& negate
 // "hotels that were reviewed": only the records with related rows the verb
 // names are kept.
 void keep_records_with_related_rows(const ConversionState& state, std::string_view type, ComposedClauses& clauses) {
-  const std::optional<std::string> related = related_rows_named_by_a_verb(state, type, clauses.from.tables);
+  std::optional<query::Condition> related = related_rows_named_by_a_verb(state, type, clauses.from.tables);
   if (!related) return;
-  clauses.where_clause =
-      clauses.where_clause.empty() ? *related : " ( " + clauses.where_clause + " ) \n AND" + *related;
+  clauses.where = clauses.where ? query::chain_of(query::Spelling::AfterWhere, {*clauses.where, std::move(*related)})
+                                : std::move(*related);
 }
 
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
@@ -334,7 +344,7 @@ std::string with_keyword(std::string_view keyword, const std::string& clause) {
 
 std::string assemble_rql(const ComposedClauses& c, const RowLimitParts& limit) {
   if (c.any_clause.text.empty()) return " ";
-  const std::string where = with_keyword(" WHERE \n", c.where_clause);
+  const std::string where = with_keyword(" WHERE \n", c.rql_where);
   // A grouped RQL query is ordered by its grouping.
   const std::string group_by = with_keyword(" GROUPBY ", c.group_by.text);
   const std::string order_by = c.group_by.text.empty() ? with_keyword(" ORDERBY ", c.order_by.text)
@@ -343,21 +353,28 @@ std::string assemble_rql(const ComposedClauses& c, const RowLimitParts& limit) {
          "\n\n";
 }
 
-std::string assemble_sql(const ComposedClauses& c, const RowLimitParts& limit) {
-  if (c.from.text.empty()) return " ";
-  const std::string select = "SELECT " + std::string(c.any_clause.distinct ? "DISTINCT " : "") + limit.after_select +
-                             (c.any_clause.text.empty() ? std::string("* ") : c.any_clause.text);
-  return select + "\n\n" + with_keyword(" FROM ", c.from.text) + "\n\n" + with_keyword(" WHERE \n", c.where_clause) +
-         "\n\n" + with_keyword(" GROUP BY ", c.group_by.text) + "\n" + with_keyword(" HAVING ", c.having_clause) + "\n" +
-         with_keyword(" ORDER BY ", c.order_by.text) +
-         "\n\n" + limit.at_end + "\n\n";
+// The typed query of the clauses; none when there is nothing to select from.
+std::optional<query::TypedQuery> typed_query(ComposedClauses& c, std::optional<std::int64_t> limit) {
+  if (c.from.tables.empty()) return std::nullopt;
+  query::TypedQuery typed;
+  query::Query& q = typed.rows;
+  q.distinct = c.any_clause.distinct;
+  q.select = std::move(c.any_clause.items);
+  q.from = std::move(c.from.tables);
+  q.where = std::move(c.where);
+  q.group_by = std::move(c.group_by.keys);
+  q.having = std::move(c.having);
+  q.order_by = std::move(c.order_by.keys);
+  q.limit = limit;
+  return typed;
 }
 
 }  // namespace
 
-bool keeps_the_best_groups(std::string_view executable_command) {
-  const std::string marker = " ) " + std::string(BEST_GROUPS_ALIAS) + " ) ";
-  return executable_command.find(marker) != std::string_view::npos;
+bool keeps_the_best_groups(const SRO_sentence_schema_class& schema) {
+  if (schema.sentence_typed_query) return query::keeps_the_best_groups(*schema.sentence_typed_query);
+  return schema.sentence_executable_command &&
+         schema.sentence_executable_command->find(" ) measured_groups ) ") != std::string::npos;
 }
 
 ComposedQueryCommand compose_executable_query_command(ConversionState& state,
@@ -375,20 +392,21 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     add_schema_element_to_from_clause(state, type, clauses.from, entry, "relation_type");
   const std::optional<NegatedTables> negated = negated_tables_of(state, type, SRO_sentence_schema, clauses.from.tables);
   const HiddenNegatedEntityTypes hidden(state, negated);
-  if (negated) keep_outer_tables(state, *negated, clauses.from);
+  if (negated) keep_outer_tables(*negated, clauses.from);
   clauses.one_row_per_record = entity_types_kept_one_row_per_record(state, lists.relations, clauses.from.tables);
   compose_select_list(state, type, lists, clauses, aggregated_select_elements);
   compose_order_by_clause(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& group : lists.groups)
     add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
-  hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
-                      compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
+  if (hostkit::pn_log_enabled(2))
+    hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
+                        compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
   if (!negated) keep_records_with_related_rows(state, type, clauses);
   if (auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
-                                       clauses.from.text, clauses.where_clause)) {
-    clauses.where_clause = std::move(both->where);
+                                       clauses.from.tables, clauses.where)) {
+    clauses.where = std::move(both->where);
     show_the_listed_records_once(state, type, lists, *both, clauses, aggregated_select_elements);
   }
 
@@ -396,31 +414,49 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   std::optional<std::int64_t> limit = sentence_row_limit(state.entity);
   if (const auto asked = words_row_limit(type, clauses)) limit = asked;
   bool groups_kept_by_counts = false;
-  if (!clauses.group_by.text.empty())
-    if (const std::string counts = count_conditions(state, type, {&lists.subjects, &lists.objects}, types,
-                                                    aggregated_select_elements, clauses.one_row_per_record);
-        !counts.empty()) {
-      clauses.having_clause = clauses.having_clause.empty() ? counts : " ( " + clauses.having_clause + " ) AND" + counts;
+  if (!clauses.group_by.keys.empty()) {
+    std::vector<query::Condition> counts = count_conditions(state, type, {&lists.subjects, &lists.objects}, types,
+                                                           aggregated_select_elements, clauses.one_row_per_record);
+    if (!counts.empty()) {
+      query::Condition kept = query::chain_of(query::Spelling::CountConditions, std::move(counts));
+      clauses.having = clauses.having
+                           ? query::chain_of(query::Spelling::BesideBestGroups, {*clauses.having, std::move(kept)})
+                           : std::move(kept);
       groups_kept_by_counts = true;
     }
-  const RowLimitParts limit_parts = row_limit_parts(type, state.sql_dialect, limit);
+  }
 
   ComposedQueryCommand composed;
-  if (type == "RQL") composed.executable_command = assemble_rql(clauses, limit_parts);
-  else if (is_sql_command_type(type)) composed.executable_command = assemble_sql(clauses, limit_parts);
   composed.any_clause_elements_labels_added = std::move(clauses.any_clause.labels);
-  if (groups_kept_by_counts)
-    // Every group kept is counted: the row limit is the count's, not the groups'.
-    if (auto kept = count_of_the_kept_groups(state, type, lists.groups, assemble_sql(clauses, RowLimitParts{}))) {
-      composed.executable_command = std::move(kept->statement);
-      composed.any_clause_elements_labels_added = std::move(kept->labels);
+  const std::optional<std::string> refusal = unjoined_tables_refusal(type, clauses);
+  if (type == "RQL") {
+    composed.executable_command = assemble_rql(clauses, row_limit_parts(type, state.sql_dialect, limit));
+  } else if (is_sql_command_type(type)) {
+    std::optional<query::TypedQuery> typed = typed_query(clauses, limit);
+    if (typed && groups_kept_by_counts)
+      // Every group kept is counted: the row limit is the count's, not the groups'.
+      if (auto kept = count_of_the_kept_groups(state, type, lists.groups)) {
+        typed->rows.limit.reset();
+        typed->kept_groups_counted_as = kept->label;
+        composed.any_clause_elements_labels_added = std::move(kept->labels);
+      }
+    if (typed) {
+      composed.executable_command = query::sql_text(*typed, state.sql_dialect);
+      composed.typed_query = std::make_shared<const query::TypedQuery>(std::move(*typed));
+    } else {
+      composed.executable_command = " ";
     }
-  if ((composed.refusal = unjoined_tables_refusal(type, clauses))) composed.executable_command = " ";
+  }
+  if ((composed.refusal = refusal)) {
+    composed.executable_command = " ";
+    composed.typed_query.reset();
+  }
   if (negation_unwritten) {
     composed.refusal = hostkit::_(
         "No command was run: the ask says which related records must be missing, and that could not be written "
         "for these tables.");
     composed.executable_command = " ";
+    composed.typed_query.reset();
   }
   return composed;
 }

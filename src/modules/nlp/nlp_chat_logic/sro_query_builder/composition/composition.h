@@ -9,11 +9,14 @@
 // sentence record, synonyms, locale) is read from the ConversionState of the
 // driver call and never changed.
 //
-// SQL texts follow the target's dialect (state.sql_dialect): identifiers and
-// labels are always quoted by its rule, the row limit is LIMIT, TOP or FETCH
-// FIRST, and summary functions come from the dialect's allow-list.
+// Under "SQL" and "ORM SQL" the clauses are typed parts of one query
+// (query/), whose text is rendered for the target's dialect
+// (state.sql_dialect): identifiers and labels are always quoted by its rule,
+// the row limit is LIMIT, TOP or FETCH FIRST, and summary functions come from
+// the dialect's allow-list. "RQL" is composed as text.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 
 namespace zembrota::sro_query_builder {
@@ -43,14 +47,18 @@ struct ComposedQueryCommand {
   // that no join condition links to the others is refused: it would pair
   // every row of one table with every row of another.
   std::optional<std::string> refusal;
+  // The typed query the SQL command was rendered from; none for RQL, for
+  // nothing to select from and for a refused command.
+  std::shared_ptr<const query::TypedQuery> typed_query;
 };
 
-// The name of the derived table that measures every group of a command that
-// keeps only the groups of the best measure ("the customer with the most
-// orders"). Such a command keeps no group when every group measures the
-// same: its empty result says that none stands out, not that nothing matched.
-inline constexpr std::string_view BEST_GROUPS_ALIAS = "measured_groups";
-bool keeps_the_best_groups(std::string_view executable_command);
+// Whether the schema's command keeps only the groups of the best measure
+// ("the customer with the most orders"): such a command keeps no group when
+// every group measures the same, and its empty result says that none stands
+// out, not that nothing matched. Read from its typed query; a command stored
+// by an earlier visit has its text alone, which says it by its derived table
+// of measured groups.
+bool keeps_the_best_groups(const SRO_sentence_schema_class& schema);
 
 // Composes the query of one sentence schema. Throws (std::out_of_range,
 // compat::TypeError, ...) when the schema names an entity type or attribute

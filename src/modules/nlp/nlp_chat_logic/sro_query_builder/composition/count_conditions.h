@@ -7,20 +7,22 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
 
 namespace zembrota::sro_query_builder {
 
-// The conditions of the entries' counted entity types on their counts,
-// joined by AND, without the HAVING keyword; empty when there are none. The
-// count is written as its select item counts (`aggregated`), by the record's
-// key; an entity type with no single key column whose records each show in
-// one row of the join (`counted_by_rows`) counts the rows. SQL only.
-std::string count_conditions(const ConversionState& state, std::string_view executable_command_type,
-                             const std::vector<const ElementList*>& entries, const Frame& schema_entity_types,
-                             const AggregatedSelectElements& aggregated,
-                             const std::set<std::string>& counted_by_rows = {});
+// The conditions of the entries' counted entity types on their counts; none
+// when there are none. The count is the one its select item writes
+// (`aggregated`), of the record's key; an entity type with no single key
+// column whose records each show in one row of the join (`counted_by_rows`)
+// counts the rows. SQL only.
+std::vector<query::Condition> count_conditions(const ConversionState& state, std::string_view executable_command_type,
+                                               const std::vector<const ElementList*>& entries,
+                                               const Frame& schema_entity_types,
+                                               const AggregatedSelectElements& aggregated,
+                                               const std::set<std::string>& counted_by_rows = {});
 
 }  // namespace zembrota::sro_query_builder

@@ -71,7 +71,7 @@ bool only_compared_beside_distinct_values(const ConversionState& state, const El
 }
 
 void count_distinct_values(SummaryDecision& summary) {
-  if (summary.aggregate_function_prefix == "COUNT(") summary.aggregate_function_prefix = "COUNT(DISTINCT ";
+  if (is_plain_count(summary.aggregate)) summary.aggregate.distinct = true;
 }
 
 }  // namespace zembrota::sro_query_builder

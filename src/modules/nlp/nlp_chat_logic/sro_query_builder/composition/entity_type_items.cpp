@@ -14,8 +14,6 @@ bool on_host_database(const ConversionState& state) {
   return data_substrate::_is_local_connector(state.DbConnector_entity_element);
 }
 
-std::string alias(const ConversionState& state, const std::string& name) { return " as " + sql_identifier(state, name); }
-
 bool is_grouped(const ElementList& sentence_schema_groups, const std::string& entity_type_name) {
   for (const Element& group : sentence_schema_groups)
     for (const Element& item : entry_items(group))
@@ -24,69 +22,81 @@ bool is_grouped(const ElementList& sentence_schema_groups, const std::string& en
   return false;
 }
 
+query::Expression item_column(const std::string& table, const std::string& column) {
+  return query::Expression::column_of(table, column);
+}
+
+// The columns of one element shown one after the other.
+void add_entry(SelectListState& any_clause, std::vector<query::SelectItem> items) {
+  ++any_clause.count;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i].continues_previous = i > 0;
+    any_clause.items.push_back(std::move(items[i]));
+  }
+}
+
 }  // namespace
 
 void add_entity_type_select_item(const ConversionState& state, SelectListState& any_clause,
                                  const Frame& schema_entity_types, const ElementList& sentence_schema_groups,
                                  const SelectElementNames& element, const SummaryDecision& summary) {
-  const std::string separator = any_clause.next_item_separator();
   const std::string table = entity_type_table_name(schema_entity_types, element.name);
   const std::vector<std::string> title_names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_NAME", element.name);
   std::string title = title_names.empty() ? std::string() : title_names.front();
   const HostTableKey key = host_table_key_on(state, table, element.name);
   // A key column is never shown as a title.
   if (key.is_key_column(title)) title.clear();
+  const query::Aggregate& aggregate = summary.aggregate;
 
-  std::string item;
+  std::vector<query::SelectItem> items;
   if (const auto& record_key = summary.record_key_counted) {
     // Counted by its key, shown under the title's count label.
-    item = summary.aggregate_function_prefix + qualified_column(state, table, *record_key) +
-           summary.aggregate_function_suffix +
-           alias(state, (title.empty() || on_host_database(state) ? element.label : element.var_name) +
-                            summary.aggregate_function_label_suffix);
+    items.push_back({.value = query::Expression::summary(aggregate, item_column(table, *record_key)),
+                     .label = (title.empty() || on_host_database(state) ? element.label : element.var_name) +
+                              summary.aggregate_function_label_suffix});
     if (!title.empty() && !on_host_database(state)) any_clause.labels.emplace_back(title, detail::upper(title));
-  } else if (!title.empty() && !on_host_database(state) && detail::upper(summary.aggregate_function_prefix) == "COUNT(" &&
-             summary.rows_are_records) {
+  } else if (!title.empty() && !on_host_database(state) && is_plain_count(aggregate) && summary.rows_are_records) {
     // "how many gigs": every row of the table alone is a record, counted
     // whole: its title column may be empty in some of them.
-    item = "COUNT(*)" + alias(state, element.var_name + summary.aggregate_function_label_suffix);
+    items.push_back({.value = query::Expression::row_count(),
+                     .label = element.var_name + summary.aggregate_function_label_suffix});
     any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (!title.empty() && !on_host_database(state)) {
     // A grouped entity type shows its key beside its title: the groups are
     // records, and titles need not be unique.
-    if (summary.aggregate_function_prefix.empty() && is_grouped(sentence_schema_groups, element.name))
+    if (aggregate.empty() && is_grouped(sentence_schema_groups, element.name))
       for (const std::string& key_column :
            reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"), element.name))
-        if (key_column != title) item += qualified_column(state, table, key_column) + alias(state, key_column) + ", ";
-    item += summary.aggregate_function_prefix + qualified_column(state, table, title) +
-            summary.aggregate_function_suffix +
-            alias(state, element.var_name + summary.aggregate_function_label_suffix);
+        if (key_column != title)
+          items.push_back({.value = item_column(table, key_column), .label = key_column, .key_beside_title = true});
+    items.push_back({.value = query::Expression::summary(aggregate, item_column(table, title)),
+                     .label = element.var_name + summary.aggregate_function_label_suffix,
+                     .record_title = aggregate.empty()});
     // Shown as it is, the title column is selected; summarised ("COUNT"), its
     // values are not, and the attribute may still be shown (grouped by a period).
-    if (summary.aggregate_function_prefix.empty()) any_clause.added.push_back(ElementKey::attribute(element.name, title));
+    if (aggregate.empty()) any_clause.added.push_back(ElementKey::attribute(element.name, title));
     any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (key.first_column() && !title.empty()) {
     // An aggregated key is a number, not a record id: its alias must not
     // read as an id column, or the ids-to-titles step turns it into a title.
-    const bool aggregated = !summary.aggregate_function_prefix.empty();
-    item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
-           summary.aggregate_function_suffix +
-           alias(state, aggregated ? element.label + summary.aggregate_function_label_suffix : key.id_alias());
+    const bool aggregated = !aggregate.empty();
+    items.push_back({.value = query::Expression::summary(aggregate, item_column(table, *key.first_column())),
+                     .label = aggregated ? element.label + summary.aggregate_function_label_suffix : key.id_alias()});
   } else if (key.first_column()) {
     if (has_populated_group(sentence_schema_groups)) {
-      item = "COUNT(" + qualified_column(state, table, *key.first_column()) + ")" +
-             alias(state, element.label + " (" + hostkit::translate("count", state.locale) + ")");
+      items.push_back({.value = query::Expression::summary({.function = "COUNT"}, item_column(table, *key.first_column())),
+                       .label = element.label + " (" + hostkit::translate("count", state.locale) + ")"});
     } else {
-      item = qualified_column(state, table, *key.first_column()) + alias(state, key.id_alias());
+      items.push_back({.value = item_column(table, *key.first_column()), .label = key.id_alias()});
     }
-  } else if (detail::upper(summary.aggregate_function_prefix) == "COUNT(" && summary.rows_are_records) {
+  } else if (is_plain_count(aggregate) && summary.rows_are_records) {
     // "how many flights": a table keyed by several columns, alone in the
     // statement, holds one row per record.
-    item = "COUNT(*)" + alias(state, element.label + summary.aggregate_function_label_suffix);
+    items.push_back({.value = query::Expression::row_count(), .label = element.label + summary.aggregate_function_label_suffix});
   } else {
-    item = sql_identifier(state, table) + ".*";
+    items.push_back({.value = query::Expression::all_columns_of(table)});
   }
-  any_clause.text += separator + item;
+  add_entry(any_clause, std::move(items));
   any_clause.added.push_back(ElementKey::variable(element.var_name));
   any_clause.labels.emplace_back(element.name, element.label);
 }
@@ -96,35 +106,34 @@ void add_relation_subject_select_item(const ConversionState& state, SelectListSt
                                       const SelectElementNames& subject, const SummaryDecision& summary) {
   const std::string table = entity_type_table_name(schema_entity_types, subject.name);
 
-  std::string title_expression;
+  std::vector<query::SelectItem> titles;
   std::vector<std::string> names = main_attribute_names(schema_entity_types, "ENTITY_TYPE_DB_NAME", table);
   if (!names.empty()) {
     const HostTableKey key = host_table_key_on(state, table, subject.name);
-    bool first = true;
     for (const std::string& name : names) {
       if (key.is_key_column(name)) continue;
-      title_expression += (first ? "" : ", ") + summary.aggregate_function_prefix +
-                          qualified_column(state, table, name) + summary.aggregate_function_suffix;
-      first = false;
+      titles.push_back({.value = query::Expression::summary(summary.aggregate, item_column(table, name)),
+                        .record_title = summary.aggregate.empty()});
     }
   }
 
-  std::string item;
-  if (!title_expression.empty() && !on_host_database(state)) {
-    item = title_expression + alias(state, subject.var_name + summary.aggregate_function_label_suffix);
+  std::vector<query::SelectItem> items;
+  if (!titles.empty() && !on_host_database(state)) {
+    titles.back().label = subject.var_name + summary.aggregate_function_label_suffix;
+    items = std::move(titles);
   } else if (const HostTableKey key = host_table_key_on(state, table, subject.name); key.first_column()) {
-    item = summary.aggregate_function_prefix + qualified_column(state, table, *key.first_column()) +
-           summary.aggregate_function_suffix + alias(state, key.id_alias());
-  } else if (title_expression.empty() || has_populated_group(sentence_schema_groups)) {
+    items.push_back({.value = query::Expression::summary(summary.aggregate, item_column(table, *key.first_column())),
+                     .label = key.id_alias()});
+  } else if (titles.empty() || has_populated_group(sentence_schema_groups)) {
     // A link table keyed by the tables it joins ("enrolments" of students
     // and classes) has nothing of its own to show: its rows would only
     // repeat the keys, and beside a grouping ("the members that booked at
     // least two workshops") no server could show them.
     return;
   } else {
-    item = sql_identifier(state, table) + ".*";
+    items.push_back({.value = query::Expression::all_columns_of(table)});
   }
-  any_clause.text += any_clause.next_item_separator() + item;
+  add_entry(any_clause, std::move(items));
   any_clause.added.push_back(ElementKey::variable(subject.var_name));
   any_clause.labels.emplace_back(table, subject.label);
 }

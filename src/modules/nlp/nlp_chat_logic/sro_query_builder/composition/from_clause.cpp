@@ -9,9 +9,8 @@ namespace {
 
 bool listed(const ClauseState& clause, const std::string& name) { return clause.holds(ElementKey::variable(name)); }
 
-void write_table(const ConversionState& state, FromClauseState& clause, const std::string& name,
-                 const std::string& table_name) {
-  clause.text += clause.next_item_separator() + sql_identifier(state, table_name);
+void list_table(FromClauseState& clause, const std::string& name, const std::string& table_name) {
+  ++clause.count;
   clause.added.push_back(ElementKey::variable(name));
   clause.tables.push_back(table_name);
 }
@@ -19,7 +18,7 @@ void write_table(const ConversionState& state, FromClauseState& clause, const st
 void add_entity_type_table(const ConversionState& state, std::string_view command_type, FromClauseState& clause,
                            const std::string& name) {
   if (listed(clause, name) || is_blank_name(name) || !is_sql_command_type(command_type)) return;
-  write_table(state, clause, name, entity_type_table_name(schema_table(state.schema_entity_types, "entity-type"), name));
+  list_table(clause, name, entity_type_table_name(schema_table(state.schema_entity_types, "entity-type"), name));
 }
 
 }  // namespace
@@ -44,8 +43,8 @@ void add_schema_element_to_from_clause(const ConversionState& state, std::string
       if (listed(from_clause, name) || is_blank_name(name) || name == "identity" ||
           !is_sql_command_type(executable_command_type))
         continue;
-      write_table(state, from_clause, name,
-                  relation_table_name(schema_table(state.schema_relations, "relation"), name, relation->schema_relation_subject_name,
+      list_table(from_clause, name,
+                 relation_table_name(schema_table(state.schema_relations, "relation"), name, relation->schema_relation_subject_name,
                                       relation->schema_relation_object_name));
     }
   }

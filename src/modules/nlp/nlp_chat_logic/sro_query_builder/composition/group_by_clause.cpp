@@ -13,12 +13,16 @@ namespace {
 // less its host model's key columns (the first key column when none is
 // left), or on the host's own database the first key column alone. Empty
 // when nothing is known of the table.
-std::string entity_type_group_columns(const ConversionState& state, const Frame& schema_entity_types,
-                                      const std::string& entity_type_name) {
+std::vector<query::GroupKey> entity_type_group_columns(const ConversionState& state, const Frame& schema_entity_types,
+                                                       const std::string& entity_type_name) {
   const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
   const HostTableKey key = host_table_key_on(state, table, entity_type_name);
+  const auto record_column = [&](const std::string& column, bool first) {
+    return query::GroupKey{
+        .value = query::Expression::column_of(table, column), .record_column = true, .continues_previous = !first};
+  };
   if (key.first_column() && data_substrate::_is_local_connector(state.DbConnector_entity_element))
-    return " " + qualified_column(state, table, *key.first_column());
+    return {record_column(*key.first_column(), true)};
 
   // On a connector an entity type groups by its key as well: two customers of
   // one first name are two groups.
@@ -31,15 +35,15 @@ std::string entity_type_group_columns(const ConversionState& state, const Frame&
   if (names.empty() && key.first_column() && schema_entity_types.has_column("ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES"))
     names.push_back(*key.first_column());
 
-  std::string columns;
-  for (std::size_t i = 0; i < names.size(); ++i) columns += (i == 0 ? " " : ", ") + qualified_column(state, table, names[i]);
+  std::vector<query::GroupKey> columns;
+  for (std::size_t i = 0; i < names.size(); ++i) columns.push_back(record_column(names[i], i == 0));
   return columns;
 }
 
 }  // namespace
 
 void add_schema_element_to_group_by_clause(const ConversionState& state, std::string_view executable_command_type,
-                                           ClauseState& group_by_clause,
+                                           GroupByClauseState& group_by_clause,
                                            const Element& one_schema_element_for_group_by_clause,
                                            const Frame& schema_entity_types) {
   for (const Element& element : entry_items(one_schema_element_for_group_by_clause)) {
@@ -54,16 +58,19 @@ void add_schema_element_to_group_by_clause(const ConversionState& state, std::st
       group_by_clause.text += group_by_clause.next_item_separator() + var_name;
     } else if (is_sql_command_type(executable_command_type)) {
       if (attribute) {
-        group_by_clause.text +=
-            group_by_clause.next_item_separator() +
-            shown_attribute_expression(state, schema_entity_types,
-                                       schema_table(state.schema_entity_attributes, "attribute"), *attribute);
+        ++group_by_clause.count;
+        group_by_clause.keys.push_back(
+            {.value = shown_attribute(state, schema_entity_types,
+                                      schema_table(state.schema_entity_attributes, "attribute"), *attribute)});
       } else {
         // An entity type of which no column is known adds no item: an empty
         // grouping expression would break the query.
-        const std::string columns =
+        std::vector<query::GroupKey> columns =
             entity_type_group_columns(state, schema_entity_types, entity_type->schema_entity_type_name);
-        if (!columns.empty()) group_by_clause.text += group_by_clause.next_item_separator() + columns;
+        if (!columns.empty()) {
+          ++group_by_clause.count;
+          for (query::GroupKey& column : columns) group_by_clause.keys.push_back(std::move(column));
+        }
       }
     } else {
       continue;

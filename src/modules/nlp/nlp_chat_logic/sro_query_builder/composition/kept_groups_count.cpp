@@ -1,7 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_groups_count.h"
 
 #include "hostkit/i18n.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 
@@ -27,16 +26,13 @@ const schema_entity_type_class* counted_group(const ConversionState& state, std:
 
 std::optional<KeptGroupsCount> count_of_the_kept_groups(const ConversionState& state,
                                                         std::string_view executable_command_type,
-                                                        const ElementList& groups,
-                                                        const std::string& grouped_statement) {
-  if (!detail::is_sql_command_type(executable_command_type) || grouped_statement.empty()) return std::nullopt;
+                                                        const ElementList& groups) {
+  if (!detail::is_sql_command_type(executable_command_type)) return std::nullopt;
   const schema_entity_type_class* counted = counted_group(state, executable_command_type, groups);
   if (!counted) return std::nullopt;
   const std::string label =
       detail::upper(counted->schema_entity_type_label) + "(" + hostkit::translate("count", state.locale) + ")";
-  return KeptGroupsCount{"SELECT COUNT(*) as " + sql_identifier(state, label) + " FROM ( " + grouped_statement +
-                             " ) kept_groups ",
-                         {{counted->schema_entity_type_name, label}}};
+  return KeptGroupsCount{label, {{counted->schema_entity_type_name, label}}};
 }
 
 }  // namespace zembrota::sro_query_builder

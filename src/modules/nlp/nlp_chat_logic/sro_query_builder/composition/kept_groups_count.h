@@ -1,7 +1,7 @@
 // "the number of operators with more than 10 trips": the records a count
 // condition keeps are counted themselves when the words of the grouped
-// records ask for their number. The grouped statement becomes a derived
-// table and its rows are counted.
+// records ask for their number. The grouped query becomes a derived table
+// and its rows are counted.
 #pragma once
 
 #include <optional>
@@ -14,16 +14,15 @@
 namespace zembrota::sro_query_builder {
 
 struct KeptGroupsCount {
-  std::string statement;
+  std::string label;  // of the count
   SelectItemLabels labels;
 };
 
-// The count of the rows of `grouped_statement` (an SQL statement whose
-// groups a count condition keeps), when one of the grouped entity types
-// carries a count of its own ("number of", "how many"); none otherwise.
+// The count of the groups of a query whose groups a count condition keeps,
+// when one of the grouped entity types carries a count of its own ("number
+// of", "how many"); none otherwise.
 std::optional<KeptGroupsCount> count_of_the_kept_groups(const ConversionState& state,
                                                         std::string_view executable_command_type,
-                                                        const ElementList& groups,
-                                                        const std::string& grouped_statement);
+                                                        const ElementList& groups);
 
 }  // namespace zembrota::sro_query_builder

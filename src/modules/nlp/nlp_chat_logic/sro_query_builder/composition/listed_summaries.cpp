@@ -61,12 +61,12 @@ void replace_once(std::string& text, const std::string& from, const std::string&
   if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
 }
 
-// `shown` with `to` in the place of `from`: the function of its prefix and
-// the word of its label ("(avg)" or its translation).
+// `shown` with `to` in the place of `from`: its function and the word of its
+// label ("(avg)" or its translation).
 SummaryDecision with_function(const ConversionState& state, const SummaryDecision& shown, const SummaryFunction& from,
                               const SummaryFunction& to) {
   SummaryDecision d = shown;
-  replace_once(d.aggregate_function_prefix, from.function_name + "(", to.function_name + "(");
+  d.aggregate.function = to.function_name;
   const std::string translated_from = "(" + hostkit::translate(from.term, state.locale) + ")";
   if (d.aggregate_function_label_suffix == translated_from)
     d.aggregate_function_label_suffix = "(" + hostkit::translate(to.term, state.locale) + ")";
@@ -81,11 +81,10 @@ std::vector<SummaryDecision> further_listed_summaries(const ConversionState& sta
                                                       const SummaryDecision& shown,
                                                       std::string_view executable_command_type) {
   const ModifierListPtr* lists = element_modifier_lists(element);
-  if (!lists || !*lists || shown.aggregate_function_prefix.empty() || shown.record_key_counted) return {};
+  if (!lists || !*lists || shown.aggregate.empty() || shown.record_key_counted) return {};
   for (const ModifierItem& list : **lists) {
     const std::vector<SummaryFunction> listed = functions_listed(state, element, list, executable_command_type);
-    if (listed.empty() || shown.aggregate_function_prefix.find(listed.front().function_name + "(") == std::string::npos)
-      continue;
+    if (listed.empty() || shown.aggregate.function != listed.front().function_name) continue;
     std::vector<SummaryDecision> out;
     for (std::size_t k = 1; k < listed.size(); ++k) out.push_back(with_function(state, shown, listed.front(), listed[k]));
     return out;

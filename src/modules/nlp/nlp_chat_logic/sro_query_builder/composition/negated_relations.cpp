@@ -187,110 +187,45 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
   return out;
 }
 
-namespace negated_relation_words {
-
-bool word_at(const std::string& text, std::size_t i, std::string_view word) {
-  if (i + word.size() > text.size()) return false;
-  for (std::size_t k = 0; k < word.size(); ++k)
-    if (std::toupper(static_cast<unsigned char>(text[i + k])) != word[k]) return false;
-  const bool space_before = i == 0 || std::isspace(static_cast<unsigned char>(text[i - 1]));
-  const bool space_after = i + word.size() == text.size() || std::isspace(static_cast<unsigned char>(text[i + word.size()]));
-  return space_before && space_after;
-}
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// Whether a condition negates: NOT, <> or != outside its literals.
-bool negates(const std::string& condition) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < condition.size(); ++i) {
-    const char c = condition[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (word_at(condition, i, "NOT")) return true;
-    if ((c == '<' || c == '!') && i + 1 < condition.size() && (condition[i + 1] == '>' || condition[i + 1] == '='))
-      if (c == '!' || condition[i + 1] == '>') return true;
-  }
-  return false;
-}
-
-}  // namespace negated_relation_words
-
-WhereConjuncts split_where_conjuncts(const std::string& where_clause) {
-  namespace w = negated_relation_words;
-  WhereConjuncts out;
-  int depth = 0;
-  bool quoted = false;
-  std::size_t start = 0;
-  auto cut = [&](std::size_t end) {
-    const std::string condition = w::trimmed(where_clause.substr(start, end - start));
-    if (!condition.empty()) out.conditions.push_back(condition);
-  };
-  for (std::size_t i = 0; i < where_clause.size(); ++i) {
-    const char c = where_clause[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (depth == 0 && w::word_at(where_clause, i, "OR")) out.has_top_level_or = true;
-    else if (depth == 0 && w::word_at(where_clause, i, "AND")) {
-      cut(i);
-      start = i + 3;
-    }
-  }
-  cut(where_clause.size());
-  if (out.has_top_level_or) out.conditions = {w::trimmed(where_clause)};
-  return out;
-}
-
-bool names_any_table(const std::string& clause, const std::vector<std::string>& tables,
-                     const std::function<std::string(const std::string&)>& quoted) {
-  return std::any_of(tables.begin(), tables.end(),
-                     [&](const std::string& table) { return clause.find(quoted(table) + ".") != std::string::npos; });
-}
-
-std::optional<std::string> where_without_negated_rows(const std::string& where_clause,
-                                                      const std::vector<std::string>& outer_tables,
-                                                      const std::vector<std::string>& negated_tables,
-                                                      const std::function<std::string(const std::string&)>& quoted) {
-  namespace w = negated_relation_words;
-  const WhereConjuncts conjuncts = split_where_conjuncts(where_clause);
-  if (conjuncts.has_top_level_or || outer_tables.empty() || negated_tables.empty()) return std::nullopt;
-  std::vector<std::string> kept, inner;
+std::optional<query::Condition> where_without_negated_rows(const std::optional<query::Condition>& where,
+                                                           const std::vector<std::string>& outer_tables,
+                                                           const std::vector<std::string>& negated_tables) {
+  if (!where || outer_tables.empty() || negated_tables.empty()) return std::nullopt;
+  const query::Conjuncts conjuncts = query::conjuncts_of(*where);
+  if (conjuncts.joined_by_or) return std::nullopt;
+  std::vector<query::Condition> kept, inner;
   bool correlated = false;
-  for (const std::string& condition : conjuncts.conditions) {
-    if (w::negates(condition)) return std::nullopt;
-    if (!names_any_table(condition, negated_tables, quoted)) {
+  for (const query::Condition& condition : conjuncts.conditions) {
+    if (query::negates(condition)) return std::nullopt;
+    if (!query::reads_any_of(condition, negated_tables)) {
       kept.push_back(condition);
       continue;
     }
-    correlated = correlated || names_any_table(condition, outer_tables, quoted);
+    correlated = correlated || query::reads_any_of(condition, outer_tables);
     inner.push_back(condition);
   }
   if (!correlated) return std::nullopt;
-  std::string from;
-  for (const std::string& table : negated_tables) from += (from.empty() ? " " : " , ") + quoted(table);
-  std::string subquery = " NOT EXISTS ( SELECT 1 FROM" + from + " WHERE " + detail::join(inner, " AND ") + " ) ";
-  if (kept.empty()) return subquery;
-  return " " + detail::join(kept, "\n AND ") + "\n AND" + subquery;
+  kept.push_back(query::Condition{query::RelatedRows{
+      .must_exist = false,
+      .tables = negated_tables,
+      .where = std::make_shared<query::Condition>(query::chain_of(query::Spelling::Conjuncts, std::move(inner)))}});
+  return query::chain_of(query::Spelling::BesideMissingRows, std::move(kept));
 }
 
-std::optional<std::string> where_with_unjoined_negated_table(const std::string& where_clause, const std::string& table,
-                                                             const std::string& link,
-                                                             const std::function<std::string(const std::string&)>& quoted) {
-  namespace w = negated_relation_words;
-  const WhereConjuncts conjuncts = split_where_conjuncts(where_clause);
-  for (const std::string& condition : conjuncts.conditions)
-    if (w::negates(condition)) return std::nullopt;
-  const std::string subquery = " NOT EXISTS ( SELECT 1 FROM " + quoted(table) + " WHERE " + link + " ) ";
-  if (conjuncts.conditions.empty()) return subquery;
-  const std::string kept = conjuncts.has_top_level_or ? "( " + conjuncts.conditions.front() + " )"
-                                                      : detail::join(conjuncts.conditions, "\n AND ");
-  return " " + kept + "\n AND" + subquery;
+std::optional<query::Condition> where_with_unjoined_negated_table(const std::optional<query::Condition>& where,
+                                                                  const std::string& table, const query::Link& link) {
+  query::Condition missing{query::RelatedRows{
+      .must_exist = false,
+      .tables = {table},
+      .where = std::make_shared<query::Condition>(query::Join{.links = {link}, .tables = {link.from.table, link.to.table}})}};
+  if (!where) return missing;
+  const query::Conjuncts conjuncts = query::conjuncts_of(*where);
+  for (const query::Condition& condition : conjuncts.conditions)
+    if (query::negates(condition)) return std::nullopt;
+  std::vector<query::Condition> kept =
+      conjuncts.joined_by_or ? std::vector{query::chain_of(query::Spelling::Bracketed, {*where})} : conjuncts.conditions;
+  kept.push_back(std::move(missing));
+  return query::chain_of(query::Spelling::BesideMissingRows, std::move(kept));
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -3,12 +3,12 @@
 // any product weighing more than 5", "clientes que no tienen pedidos".
 //
 // The ask names the records it keeps before a negation word and the related
-// records they must not have after it. The composed statement first joins
+// records they must not have after it. The composed query first joins
 // both, as for the positive ask; the rows kept are then those of the outer
 // tables for which no row of the negated tables exists through the same
 // joins and conditions: the negated tables, the conditions on them and the
-// join conditions that reach them move into a correlated NOT EXISTS, which
-// reads alike on every dialect the composer writes.
+// join conditions that reach them move into a block of related rows that
+// must not exist (a correlated NOT EXISTS on every dialect).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 
 namespace zembrota::sro_query_builder {
@@ -77,35 +78,20 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
                                                 const SRO_sentence_schema_class& schema,
                                                 const RecordNaming& naming = {});
 
-// The conditions of a WHERE clause joined by a top-level AND, in order,
-// trimmed; the whole text as one condition when it holds a top-level OR
-// (then `has_top_level_or` is set).
-struct WhereConjuncts {
-  std::vector<std::string> conditions;
-  bool has_top_level_or = false;
-};
-WhereConjuncts split_where_conjuncts(const std::string& where_clause);
+// The WHERE part that keeps the rows of the outer tables with no row of
+// the negated ones: the conditions that read only outer tables, then the
+// negated tables' rows that must not exist with the other conditions. None
+// when the split cannot be written soundly: no condition links a negated
+// table to an outer one, a condition is itself negated (the negation word
+// would be read twice), or the conditions are joined by an OR.
+std::optional<query::Condition> where_without_negated_rows(const std::optional<query::Condition>& where,
+                                                           const std::vector<std::string>& outer_tables,
+                                                           const std::vector<std::string>& negated_tables);
 
-// The WHERE clause that keeps the rows of the outer tables with no row of
-// the negated ones: the conditions that name only outer tables, then NOT
-// EXISTS over the negated tables with the other conditions. `quoted` turns a
-// table name into its quoted identifier. None when the split cannot be
-// written soundly: no condition links a negated table to an outer one, a
-// condition is itself negated (the negation word would be read twice), or
-// the clause holds a top-level OR.
-std::optional<std::string> where_without_negated_rows(const std::string& where_clause,
-                                                      const std::vector<std::string>& outer_tables,
-                                                      const std::vector<std::string>& negated_tables,
-                                                      const std::function<std::string(const std::string&)>& quoted);
-
-// The WHERE clause with NOT EXISTS over a table the reading did not join,
-// linked by `link`; none when a condition of the clause is itself negated.
-std::optional<std::string> where_with_unjoined_negated_table(const std::string& where_clause, const std::string& table,
-                                                             const std::string& link,
-                                                             const std::function<std::string(const std::string&)>& quoted);
-
-// Whether a clause text names a column of one of the tables.
-bool names_any_table(const std::string& clause, const std::vector<std::string>& tables,
-                     const std::function<std::string(const std::string&)>& quoted);
+// The WHERE part with the rows of a table the reading did not join, linked
+// by `link`, that must not exist; none when a condition of the part is itself
+// negated.
+std::optional<query::Condition> where_with_unjoined_negated_table(const std::optional<query::Condition>& where,
+                                                                  const std::string& table, const query::Link& link);
 
 }  // namespace zembrota::sro_query_builder

@@ -16,23 +16,23 @@ namespace negated_tables_detail {
 using detail::is_blank_name;
 using detail::is_sql_command_type;
 
-// The one join condition between `table` and one of `others` by the
-// schema's relations, written with the tables' names; "" for none or several.
-std::string the_one_link(const ConversionState& state, const std::string& type_name,
-                         const std::vector<std::string>& others) {
+// The one link between `table` and one of `others` by the schema's
+// relations; none for none or several.
+std::optional<query::Link> the_one_link(const ConversionState& state, const std::string& type_name,
+                                        const std::vector<std::string>& others) {
   namespace col = schema_loader::col;
-  if (!state.schema_relations || !state.schema_entity_types) return "";
+  if (!state.schema_relations || !state.schema_entity_types) return std::nullopt;
   const Frame& relations = *state.schema_relations;
   for (const char* column : {col::CARDINALITY, col::SUBJECT_ENTITY_TYPE_NAME, col::OBJECT_ENTITY_TYPE_NAME,
                              col::SUBJECT_ENTITY_TYPE_COLUMNS, col::OBJECT_ENTITY_TYPE_COLUMNS})
-    if (!relations.has_column(column)) return "";
+    if (!relations.has_column(column)) return std::nullopt;
   const Frame& types = schema_table(state.schema_entity_types, "entity-type");
   const auto text = [&](std::size_t row, const char* column) {
     const Value& cell = relations.at(row, column);
     return cell.is_text() ? cell.as_text() : std::string();
   };
   const std::string table = entity_type_table_name(types, type_name);
-  std::set<std::string> links;
+  std::vector<query::Link> links;
   for (std::size_t row = 0; row < relations.rows(); ++row) {
     const std::string cardinality = text(row, col::CARDINALITY);
     if (cardinality != schema_loader::CARDINALITY_MANY_TO_ONE && cardinality != schema_loader::CARDINALITY_ONE_TO_MANY)
@@ -45,13 +45,15 @@ std::string the_one_link(const ConversionState& state, const std::string& type_n
     if (std::find(others.begin(), others.end(), other) == others.end()) continue;
     const auto subject_columns = schema_loader::list_cell_items(relations.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS));
     const auto object_columns = schema_loader::list_cell_items(relations.at(row, col::OBJECT_ENTITY_TYPE_COLUMNS));
-    if (subject_columns.size() != 1 || object_columns.size() != 1) return "";
+    if (subject_columns.size() != 1 || object_columns.size() != 1) return std::nullopt;
     // Written from the referring side, whichever way the row reads.
     const std::string& referring = many_first ? subject_columns.front() : object_columns.front();
     const std::string& referred = many_first ? object_columns.front() : subject_columns.front();
-    links.insert(qualified_column(state, table, referring) + " = " + qualified_column(state, other, referred));
+    const query::Link link{{table, referring}, {other, referred}};
+    if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
   }
-  return links.size() == 1 ? *links.begin() : "";
+  if (links.size() != 1) return std::nullopt;
+  return links.front();
 }
 
 // "drivers who did not get fined": the reading kept the drivers and
@@ -66,8 +68,8 @@ std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state
     return std::nullopt;
   for (const std::string& from : from_tables)
     if (!kept_tables.count(from)) return std::nullopt;
-  const std::string link = the_one_link(state, relation.unjoined_negated_entity_type, from_tables);
-  if (link.empty()) return std::nullopt;
+  const std::optional<query::Link> link = the_one_link(state, relation.unjoined_negated_entity_type, from_tables);
+  if (!link) return std::nullopt;
   return NegatedTables{.outer = from_tables, .inner = {table}, .negation_words = relation.scope.negation_words,
                        .unjoined_link = link};
 }
@@ -167,8 +169,8 @@ std::optional<NegatedTables> negated_tables_of(const ConversionState& state, std
   return out;
 }
 
-std::optional<std::string> related_rows_named_by_a_verb(const ConversionState& state, std::string_view type,
-                                                        const std::vector<std::string>& from_tables) {
+std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionState& state, std::string_view type,
+                                                             const std::vector<std::string>& from_tables) {
   using namespace negated_tables_detail;
   if (!is_sql_command_type(type) || from_tables.empty() || !state.schema_entity_types) return std::nullopt;
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
@@ -187,11 +189,16 @@ std::optional<std::string> related_rows_named_by_a_verb(const ConversionState& s
     }
   }
   if (named.size() != 1) return std::nullopt;
-  const std::string link = the_one_link(state, *named.begin(), from_tables);
-  if (link.empty()) return std::nullopt;
+  const std::optional<query::Link> link = the_one_link(state, *named.begin(), from_tables);
+  if (!link) return std::nullopt;
   hostkit::pn_log(2, {"Records kept by related rows a verb names:", *named.begin()});
-  return " EXISTS ( SELECT 1 FROM " + sql_identifier(state, entity_type_table_name(types, *named.begin())) + " WHERE " +
-         link + " ) ";
+  return linked_rows(true, entity_type_table_name(types, *named.begin()), *link);
+}
+
+query::Condition linked_rows(bool must_exist, const std::string& table, const query::Link& link) {
+  query::Join join{.links = {link}, .tables = {link.from.table, link.to.table}};
+  return query::Condition{query::RelatedRows{
+      .must_exist = must_exist, .tables = {table}, .where = std::make_shared<query::Condition>(std::move(join))}};
 }
 
 }  // namespace zembrota::sro_query_builder

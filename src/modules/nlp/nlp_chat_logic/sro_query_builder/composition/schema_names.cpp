@@ -152,36 +152,28 @@ std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attrib
   return out;
 }
 
-std::string sql_identifier(const ConversionState& state, std::string_view name) {
-  return quote_identifier_always(state.sql_dialect, name);
-}
-
-std::string qualified_column(const ConversionState& state, std::string_view table, std::string_view column) {
-  return sql_identifier(state, table) + "." + sql_identifier(state, column);
-}
-
-std::string attribute_column_expression(const ConversionState& state, const Frame& schema_entity_types,
-                                        const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
+query::Expression attribute_column(const Frame& schema_entity_types, const Frame& schema_entity_attributes,
+                                   const schema_attribute_class& attribute) {
   const std::string& owner = attribute.schema_attribute_subject_name;
-  const std::string table = entity_type_table_name(schema_entity_types, owner);
-  const std::string column = attribute_column_name(schema_entity_attributes, owner, attribute.schema_attribute_name);
-  return qualified_column(state, table, column);
+  std::string table = entity_type_table_name(schema_entity_types, owner);
+  return query::Expression::column_of(
+      std::move(table), attribute_column_name(schema_entity_attributes, owner, attribute.schema_attribute_name));
 }
 
-std::string shown_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
-                                       const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
-  const std::string column = attribute_column_expression(state, schema_entity_types, schema_entity_attributes, attribute);
+query::Expression shown_attribute(const ConversionState& state, const Frame& schema_entity_types,
+                                  const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
+  query::Expression column = attribute_column(schema_entity_types, schema_entity_attributes, attribute);
   const auto period = grouping_period_of(state, attribute);
-  return period ? period_expression(state.sql_dialect, *period, column) : column;
+  return period ? query::Expression::period_of(*period, std::move(column)) : column;
 }
 
-std::string measured_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
-                                          const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
-  const std::string shown = shown_attribute_expression(state, schema_entity_types, schema_entity_attributes, attribute);
+query::Expression measured_attribute(const ConversionState& state, const Frame& schema_entity_types,
+                                     const Frame& schema_entity_attributes, const schema_attribute_class& attribute) {
+  query::Expression shown = shown_attribute(state, schema_entity_types, schema_entity_attributes, attribute);
   if (grouping_period_of(state, attribute) ||
       !stores_numbers_as_text(state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name))
     return shown;
-  return numeric_cast_expression(state.sql_dialect, shown);
+  return query::Expression::number_of_text(std::move(shown));
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -1,7 +1,5 @@
-// The database names that the SQL clauses write, found in the candidate's
-// schema tables, and how they are written: every table, column and alias is
-// quoted by the target dialect's rule (names come from reflected schemas and
-// override files, so none is trusted to be a plain word).
+// The database names of the tables and columns the query names, found in
+// the candidate's schema tables.
 #pragma once
 
 #include <optional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {
@@ -75,21 +74,17 @@ std::optional<std::string> record_key_column(const ConversionState& state, const
 std::vector<std::string> reflected_key_columns(const Frame& schema_entity_attributes,
                                                const std::string& entity_type_name);
 
-// An identifier written for the candidate's dialect.
-std::string sql_identifier(const ConversionState& state, std::string_view name);
-// table.column, both quoted.
-std::string qualified_column(const ConversionState& state, std::string_view table, std::string_view column);
-// The attribute's column qualified by its owning entity type's table.
-std::string attribute_column_expression(const ConversionState& state, const Frame& schema_entity_types,
-                                        const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
-// The same, as the select list, GROUP BY and ORDER BY write it: the period
+// The attribute's column, of its owning entity type's table.
+query::Expression attribute_column(const Frame& schema_entity_types, const Frame& schema_entity_attributes,
+                                   const schema_attribute_class& attribute);
+// The same, as the select list, GROUP BY and ORDER BY show it: the period
 // the column's value falls in when the attribute is grouped by a period
 // ("per month"), the column otherwise.
-std::string shown_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
-                                       const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
+query::Expression shown_attribute(const ConversionState& state, const Frame& schema_entity_types,
+                                  const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
 // The same as a number is ordered, summed or compared: a text column that
-// stores numbers cast to the dialect's number (composition/stored_numbers).
-std::string measured_attribute_expression(const ConversionState& state, const Frame& schema_entity_types,
-                                          const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
+// stores numbers read as a number (composition/stored_numbers).
+query::Expression measured_attribute(const ConversionState& state, const Frame& schema_entity_types,
+                                     const Frame& schema_entity_attributes, const schema_attribute_class& attribute);
 
 }  // namespace zembrota::sro_query_builder

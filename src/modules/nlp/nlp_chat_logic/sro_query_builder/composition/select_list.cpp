@@ -17,6 +17,12 @@ namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// A summary under RQL, around the variable it summarises.
+std::string rql_summary(const query::Aggregate& aggregate, const std::string& var_name) {
+  if (aggregate.empty()) return var_name;
+  return aggregate.function + "(" + (aggregate.distinct ? "DISTINCT " : "") + var_name + ")";
+}
+
 // True when some element of the sentence carries an aggregate word: then
 // every select element is summarised (or left out).
 bool sentence_names_a_summary_function(const ConversionState& state, const AnyClauseOptions& options,
@@ -54,10 +60,10 @@ struct SelectListCall {
   // "how many customers placed orders": each customer once, however many
   // orders it has. The ORDER BY reuses the wrapping, around the same key.
   void count_records_once(SummaryDecision& summary, const std::string& entity_type_name) const {
-    if (summary.aggregate_function_prefix != "COUNT(" || !is_sql_command_type(command_type)) return;
+    if (!is_plain_count(summary.aggregate) || !is_sql_command_type(command_type)) return;
     const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
     summary.record_key_counted = record_key_column(state, table, entity_type_name);
-    if (summary.record_key_counted) summary.aggregate_function_prefix = "COUNT(DISTINCT ";
+    if (summary.record_key_counted) summary.aggregate.distinct = true;
   }
 
   bool is_grouped_by(const std::string& var_name) const {
@@ -165,14 +171,12 @@ struct SelectListCall {
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
     // word) is not shown and does not change it.
-    if (options.aggregated_select_elements && !summary.aggregate_function_prefix.empty() && !any_clause.holds(key))
-      (*options.aggregated_select_elements)[key] = {summary.aggregate_function_prefix,
-                                                    summary.aggregate_function_suffix};
+    if (options.aggregated_select_elements && !summary.aggregate.empty() && !any_clause.holds(key))
+      (*options.aggregated_select_elements)[key] = summary.aggregate;
     if (is_blank_name(*var_name) || any_clause.holds(key) || !summary.include_element_in_any_clause) return row_limit;
 
     if (command_type == "RQL") {
-      any_clause.text += any_clause.next_item_separator() + summary.aggregate_function_prefix + *var_name +
-                         summary.aggregate_function_suffix;
+      any_clause.text += any_clause.next_item_separator() + rql_summary(summary.aggregate, *var_name);
       any_clause.added.push_back(std::move(key));
       any_clause.labels.emplace_back(*name, *label);
     } else if (is_sql_command_type(command_type) && contains(element_type, "attribute_type")) {
@@ -193,23 +197,20 @@ struct SelectListCall {
   void add_attribute_item(const Element& element, const SummaryDecision& summary, std::optional<ElementKey> key) {
     const schema_attribute_class* attribute = element.attribute();
     if (!attribute) throw compat::TypeError("an attribute entry holds " + element.repr());
-    const std::string separator = any_clause.next_item_separator();
+    ++any_clause.count;
     // A period grouping shows its unit beside the label: "order_date(month)".
     const auto period = grouping_period_of(state, *attribute);
     const std::string period_suffix =
         period ? "(" + hostkit::translate(data_substrate::period_unit_name(*period), state.locale) + ")" : std::string();
     // A sum, an average or an end of a text column that stores numbers is
     // one of numbers; a count counts the values as they are.
-    const bool measured = !summary.aggregate_function_prefix.empty() &&
-                          summary.aggregate_function_prefix.find("COUNT(") == std::string::npos;
-    any_clause.text += separator + summary.aggregate_function_prefix +
-                       (measured ? measured_attribute_expression(state, schema_entity_types, schema_entity_attributes,
-                                                                 *attribute)
-                                 : shown_attribute_expression(state, schema_entity_types, schema_entity_attributes,
-                                                              *attribute)) +
-                       summary.aggregate_function_suffix + " as " +
-                       sql_identifier(state, attribute->schema_attribute_label + period_suffix +
-                                                 summary.aggregate_function_label_suffix);
+    const bool measured = !summary.aggregate.empty() && !summary.aggregate.counts();
+    query::Expression column =
+        measured ? measured_attribute(state, schema_entity_types, schema_entity_attributes, *attribute)
+                 : shown_attribute(state, schema_entity_types, schema_entity_attributes, *attribute);
+    any_clause.items.push_back(
+        {.value = query::Expression::summary(summary.aggregate, std::move(column)),
+         .label = attribute->schema_attribute_label + period_suffix + summary.aggregate_function_label_suffix});
     if (key) any_clause.added.push_back(std::move(*key));
     any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
   }

@@ -53,29 +53,20 @@ std::string label_suffix(const ConversionState& state, std::string_view word) {
 
 void set_plain(SummaryDecision& d, const ConversionState& state, const std::string& function_name,
                std::string_view label_word) {
-  d.aggregate_function_prefix = function_name + "(";
-  d.aggregate_function_suffix = ")";
+  d.aggregate = {.function = function_name};
   d.aggregate_function_label_suffix = label_suffix(state, label_word);
 }
 
 void clear(SummaryDecision& d) {
-  d.aggregate_function_prefix.clear();
-  d.aggregate_function_suffix.clear();
+  d.aggregate = {};
   d.aggregate_function_label_suffix.clear();
 }
 
-// A numeric aggregate rounded to two decimals. SQL Server keeps the type of
-// an integer column through AVG and SUM (its average of 1 and 2 is 1), so
-// there the column is made decimal inside the aggregate; elsewhere the
-// aggregate's result is.
-void set_rounded(SummaryDecision& d, const ConversionState& state, const std::string& function_name) {
-  if (state.sql_dialect == SqlDialect::Mssql) {
-    d.aggregate_function_prefix = "ROUND(" + function_name + "(CAST(";
-    d.aggregate_function_suffix = std::string(MSSQL_ROUNDED_AGGREGATE_SUFFIX);
-    return;
-  }
-  d.aggregate_function_prefix = std::string(ROUNDED_AGGREGATE_PREFIX) + function_name + "(";
-  d.aggregate_function_suffix = ")" + std::string(ROUNDED_AGGREGATE_SUFFIX);
+// A numeric aggregate rounded to two decimals (the rendering makes an
+// integer column decimal where the dialect keeps its type through AVG and
+// SUM).
+void set_rounded(SummaryDecision& d, const std::string& function_name) {
+  d.aggregate = {.function = function_name, .rounded = true};
 }
 
 // The lower-case words of a name or label, cut at every character that is
@@ -169,7 +160,7 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
   const bool sql = is_sql_command_type(command_type);
   auto set_numeric = [&](const std::string& function_name, const std::string& label) {
     if (sql) {
-      set_rounded(d, state, function_name);
+      set_rounded(d, function_name);
       d.aggregate_function_label_suffix = label;
     } else {
       set_plain(d, state, function_name, "");
@@ -326,8 +317,7 @@ bool element_asks_a_summary(const ConversionState& state, const Element& element
 void refuse_arithmetic_on_what_is_no_measure(SummaryDecision& d, const ConversionState& state, const Element& element,
                                              const Frame& attributes, const std::optional<std::string>& subject_name,
                                              const std::string& name) {
-  const std::string& prefix = d.aggregate_function_prefix;
-  const bool arithmetic = prefix.find("SUM(") != std::string::npos || prefix.find("AVG(") != std::string::npos;
+  const bool arithmetic = d.aggregate.function == "SUM" || d.aggregate.function == "AVG";
   if (!arithmetic) return;
   if (const auto* attribute = element.attribute(); attribute && subject_name) {
     const auto type = attribute_type_of(attributes, *subject_name, name);
@@ -519,6 +509,10 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
   return {};
 }
 
+bool is_plain_count(const query::Aggregate& aggregate) {
+  return aggregate.counts() && !aggregate.distinct && !aggregate.rounded;
+}
+
 bool has_populated_group(const ElementList& sentence_schema_groups) {
   for (const Element& group : sentence_schema_groups) {
     const ElementList* items = group.items();
@@ -579,7 +573,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
     }
   }
 
-  if (force_summary_functions_in_all_any_element && d.aggregate_function_prefix.empty() &&
+  if (force_summary_functions_in_all_any_element && d.aggregate.empty() &&
       !names_contain(last_group_names, schema_entity_type_var_name)) {
     if (modifier_lists && *modifier_lists) {
       for (const ModifierItem& list : **modifier_lists) {
@@ -593,7 +587,7 @@ SummaryDecision apply_group_by_logic_to_any_element(
         d.include_element_in_any_clause = false;
       }
     }
-    if (d.aggregate_function_prefix.empty()) {
+    if (d.aggregate.empty()) {
       set_plain(d, state, "MAX", "max");
       d.include_element_in_any_clause = false;
     }

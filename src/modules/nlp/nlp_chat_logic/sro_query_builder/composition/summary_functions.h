@@ -16,6 +16,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
 
 namespace zembrota::sro_query_builder {
@@ -64,18 +65,21 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
                                          std::string_view executable_command_type);
 
 struct SummaryDecision {
-  std::string aggregate_function_prefix;
-  std::string aggregate_function_suffix;
+  // The summary function the item is wrapped in; none: shown as it is.
+  query::Aggregate aggregate;
   bool include_element_in_any_clause = true;
   std::string aggregate_function_label_suffix;
   // The key column by which an entity type's records are counted once each
-  // ("COUNT(DISTINCT "): joined to another table, a record shows in as many
+  // (a count of distinct keys): joined to another table, a record shows in as many
   // rows as it has related records. None: not counted so.
   std::optional<std::string> record_key_counted;
   // The records are the rows of the one table read: a count of an entity
   // type whose table has no title and no single key counts its rows.
   bool rows_are_records = false;
 };
+
+// A count of the values as they come: neither of distinct values nor rounded.
+bool is_plain_count(const query::Aggregate& aggregate);
 
 struct GroupByLogicOptions {
   // False: an element outside a group is kept out of the select list instead

@@ -272,9 +272,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   ac::AccountingInput input;
   for (const SRO_sentence_schema_class& schema : schemas) {
     const std::string type = schema.sentence_executable_command_type.value_or("SQL");
-    if (!detail::is_sql_command_type(type) || !schema.sentence_executable_command) continue;
-    if (schema.sentence_executable_command->find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    input.statements.push_back(*schema.sentence_executable_command);
+    if (!detail::is_sql_command_type(type) || !schema.sentence_typed_query) continue;
+    input.statements.push_back(schema.sentence_typed_query);
   }
   if (input.statements.empty() || !state.schema_entity_attributes) return {};
   input.locale = state.locale;
@@ -372,7 +371,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (part_last > part_first) {
     const reading::AskReading read = sentence_reading(state);
     if (read.words.size() == parse_words) {
-      const ac::StatementReading statement = ac::statements_read_as_one(input.statements);
+      const ac::StatementReading statement = query::facts_of(input.statements);
       const ac::DemandCheckInput demands{.reading = &read,
                                          .first = part_first,
                                          .last = part_last - 1,
@@ -393,7 +392,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (hostkit::pn_log_enabled(2)) {
     std::string tokens;
     for (const ac::AskToken& t : input.tokens) tokens += " " + t.text + "/" + t.pos + "/" + t.tag;
-    for (const std::string& statement : input.statements) tokens += "; statement: " + statement;
+    for (const auto& statement : input.statements)
+      tokens += "; statement: " + query::line_breaks_normalised(query::sql_text(*statement, state.sql_dialect));
     tokens += "; elements:";
     for (const ac::ElementWords& e : input.elements)
       tokens += " " + e.element.table + "." + e.element.column + "=" + detail::texts_repr(e.words);

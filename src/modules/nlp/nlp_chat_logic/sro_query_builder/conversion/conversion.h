@@ -152,6 +152,8 @@ struct ComposedCommand {
   PyValue labels = PyValue::list();
   // Why the command must not run (it is then blank); see ComposedQueryCommand.
   std::optional<std::string> refusal;
+  // The typed query the command was rendered from; none for RQL.
+  std::shared_ptr<const query::TypedQuery> typed_query;
 };
 
 struct ConversionOperations {

@@ -38,7 +38,7 @@ SubSentenceRelation complete_sub_sentence(ConversionState& state, const SubSente
 ComposedCommand compose(ConversionState& state, const SRO_sentence_schema_class& schema) {
   ComposedQueryCommand composed = compose_executable_query_command(state, schema);
   return {std::move(composed.executable_command), select_item_labels_as_py_value(composed.any_clause_elements_labels_added),
-          std::move(composed.refusal)};
+          std::move(composed.refusal), std::move(composed.typed_query)};
 }
 
 }  // namespace

@@ -3,45 +3,12 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder {
 
 std::string normalise_command_line_breaks(std::string command) {
-  std::string unified;
-  unified.reserve(command.size());
-  for (std::size_t i = 0; i < command.size(); ++i) {
-    if (command[i] == '\r') {
-      unified += '\n';
-      if (i + 1 < command.size() && command[i + 1] == '\n') ++i;
-    } else {
-      unified += command[i];
-    }
-  }
-  // Runs of three or more line breaks (blanks and tabs after each included)
-  // become exactly one empty line.
-  std::string out;
-  out.reserve(unified.size());
-  std::size_t i = 0;
-  while (i < unified.size()) {
-    if (unified[i] != '\n') {
-      out += unified[i++];
-      continue;
-    }
-    std::size_t j = i, breaks = 0, end_of_run = i;
-    while (j < unified.size() && unified[j] == '\n') {
-      ++breaks;
-      ++j;
-      while (j < unified.size() && (unified[j] == ' ' || unified[j] == '\t')) ++j;
-      end_of_run = j;
-    }
-    if (breaks >= 3) {
-      out += "\n\n";
-      i = end_of_run;
-    } else {
-      out += unified[i++];
-    }
-  }
-  return out;
+  return query::line_breaks_normalised(std::move(command));
 }
 
 }  // namespace zembrota::sro_query_builder
@@ -71,6 +38,7 @@ SRO_sentence_schema_class& create_SRO_sentence_schema(
     ComposedCommand composed = operations.compose_executable_query_command(state, schema);
     if (composed.command) composed.command = normalise_command_line_breaks(std::move(*composed.command));
     schema.sentence_executable_command = std::move(composed.command);
+    schema.sentence_typed_query = std::move(composed.typed_query);
     schema.sentence_executable_command_any_clause_labels = std::move(composed.labels);
     auto& refusals = state.composition_refusals;
     if (composed.refusal && std::find(refusals.begin(), refusals.end(), *composed.refusal) == refusals.end())

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/statement_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
@@ -292,13 +292,14 @@ std::unordered_set<std::string> verbs_leading_to_the_owner(const ConversionState
 // holds where a transfer comes from).
 std::set<LinkRole> ends_joined_by(const std::vector<SRO_sentence_schema_class>& schemas) {
   std::set<LinkRole> ends;
-  for (const SRO_sentence_schema_class& schema : schemas)
-    for (const accounting::Comparison& c :
-         accounting::read_statement(schema.sentence_executable_command.value_or("")).comparisons) {
+  for (const SRO_sentence_schema_class& schema : schemas) {
+    if (!schema.sentence_typed_query) continue;
+    for (const query::Comparison& c : query::facts_of(*schema.sentence_typed_query).comparisons) {
       if (!c.other_column || !c.texts.empty() || !c.numbers.empty()) continue;
       for (const std::string* column : {&c.column.column, &c.other_column->column})
         if (const LinkRole role = role_of_column(*column); role != LinkRole::None) ends.insert(role);
     }
+  }
   return ends;
 }
 

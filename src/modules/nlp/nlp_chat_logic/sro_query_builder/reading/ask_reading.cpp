@@ -217,7 +217,8 @@ class Reader {
       const bool after_article = i > 0 && (w()[i - 1].pos == "DET" || w()[i - 1].lower == "la" ||
                                            w()[i - 1].lower == "el" || w()[i - 1].lower == "las" ||
                                            w()[i - 1].lower == "los" || w()[i - 1].lower == "the");
-      const bool adjective = classes_.is_adjective_or_adverb(next) || (after_article && end_of_adjective(next) != End::None);
+      const bool adjective = (classes_.is_adjective_or_adverb(next) && !classes_.is_noun_by_lexicon(next)) ||
+                             (after_article && end_of_adjective(next) != End::None);
       if (adjective && t.lower != "fewest" && !vocabulary_.is(Construct::Frame, next.lower)) {
         // "more expensive than" is the comparison; "the most expensive" the extreme.
         if (es() && than_follows(i + 1)) return std::nullopt;
@@ -225,7 +226,7 @@ class Reader {
         d.end = combined_end(base, end_of_adjective(next));
         return d;
       }
-      if (classes_.is_noun(next) || next.lower == "number") {
+      if (classes_.is_noun(next) || classes_.is_noun_by_lexicon(next) || next.lower == "number") {
         if (es() && than_follows(i)) return std::nullopt;
         Demand d{.construct = Construct::Extreme, .words = {i, i}, .end = base};
         d.counts_following_noun = true;

@@ -13,12 +13,26 @@ bool WordClasses::is_noun(const Word& w) const {
     const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
     return !lex.is_adjective(w.lower) && (lex.is_noun(w.lower) || !lex.noun_bases(w.lower).empty());
   }
+  // The Spanish tagger takes some plural nouns for adjectives ("más
+  // facturas"): the dictionary tells.
+  if (w.pos == "ADJ" && is_spanish_locale(locale_)) return is_noun_by_lexicon(w);
   return w.pos == "NOUN" || w.pos == "PROPN";
 }
 
 bool WordClasses::is_adjective_or_adverb(const Word& w) const {
   if (w.pos.empty()) return !is_spanish_locale(locale_) && lexicon::Lexicon::instance().is_adjective(w.lower);
   return w.pos == "ADJ" || w.pos == "ADV";
+}
+
+bool WordClasses::is_noun_by_lexicon(const Word& w) const {
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  if (!is_spanish_locale(locale_)) return lex.is_noun(w.lower) && !lex.is_adjective(w.lower);
+  bool noun = false, other = false;
+  std::vector<std::string> lemmas = lex.spanish_lemmas(w.lower);
+  lemmas.push_back(w.lemma);
+  for (const std::string& lemma : lemmas)
+    for (const lexicon::Translation& t : lex.english_of_spanish(lemma)) (t.pos == "n" ? noun : other) = true;
+  return noun && !other;
 }
 
 bool WordClasses::is_content_adjective(const Word& w) const {

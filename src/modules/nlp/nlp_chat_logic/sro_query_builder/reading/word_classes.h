@@ -18,6 +18,9 @@ class WordClasses {
 
   bool is_noun(const Word& w) const;
   bool is_adjective_or_adverb(const Word& w) const;
+  // A word the dictionary knows only as a noun, whatever the tagger took it
+  // for ("más facturas").
+  bool is_noun_by_lexicon(const Word& w) const;
   // An adjective that may name a column of its own ("annual salary"), not
   // a construct's ("different", "average").
   bool is_content_adjective(const Word& w) const;

@@ -68,17 +68,20 @@ bool is_an_alternative_to_the_previous_attribute(const ConversionState& state, c
 }
 
 // Appends an attribute's SQL conditions; as one alternative with the last
-// attribute's conditions when the ask says so, both between parentheses.
-void append_attribute_condition(WhereClauseAccumulators& acc, const std::string& condition, bool alternative) {
-  if (condition.empty()) return;
-  if (alternative && acc.last_attribute_condition_at != std::string::npos) {
-    const std::string previous = acc.where_clause.substr(acc.last_attribute_condition_at);
-    acc.where_clause.resize(acc.last_attribute_condition_at);
-    acc.where_clause += parenthesised_condition(previous + "\n OR " + condition_body(condition));
+// attribute's conditions when the ask says so.
+void append_attribute_condition(WhereClauseAccumulators& acc, std::optional<query::Condition> condition,
+                                bool alternative) {
+  if (!condition) return;
+  if (alternative && acc.last_attribute_condition && *acc.last_attribute_condition < acc.conditions.size()) {
+    query::Condition previous = std::move(acc.conditions[*acc.last_attribute_condition]);
+    acc.conditions.resize(*acc.last_attribute_condition);
+    acc.conditions.push_back(query::Condition{query::Chain{
+        .spelling = query::Spelling::Alternatives,
+        .items = {{query::Joint::Or, std::move(previous)}, {query::Joint::Or, std::move(*condition)}}}});
     return;
   }
-  acc.last_attribute_condition_at = acc.where_clause.size();
-  acc.where_clause += condition;
+  acc.last_attribute_condition = acc.conditions.size();
+  acc.conditions.push_back(std::move(*condition));
 }
 
 // The words that name the attribute: those of its label and of its name as
@@ -181,7 +184,7 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .now = options.now,
     });
     if (is_sql_command_type(executable_command_type))
-      append_attribute_condition(acc, condition.where_clause_expression_condition,
+      append_attribute_condition(acc, condition.condition,
                                  is_an_alternative_to_the_previous_attribute(state, record.schema_attribute_modifiers));
     else
       acc.where_clause += condition.where_clause_expression_condition;

@@ -344,7 +344,14 @@ void log_list(const AttributeConditionRequest& request, std::size_t index, const
   pn_log(kTraceRelevance, {"schema_attribute_modifiers_possibly_being_values:",
                            words_repr(list.schema_attribute_modifiers_possibly_being_values)});
   pn_log(kTraceRelevance, "where_clause_expression_condition:");
-  pn_log(kTraceRelevance, running.where_clause_expression_condition);
+  if (!running.lists.empty())
+    pn_log(kTraceRelevance,
+           query::condition_text(query::Condition{query::Chain{.spelling = query::Spelling::AttributeLists,
+                                                                .opens_where = running.opens_where,
+                                                                .items = running.lists}},
+                                 request.sql_dialect));
+  else
+    pn_log(kTraceRelevance, running.where_clause_expression_condition);
   pn_log(kTraceRelevance, "");
 }
 
@@ -408,14 +415,14 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
   RunningCondition running;
   running.where_clause_elements_added_count = request.where_clause_elements_added_count;
   if (!request.schema_attribute_modifiers || request.schema_attribute_modifiers->empty())
-    return {"", request.where_clause_elements_added_count};
+    return {.where_clause_elements_added_count = request.where_clause_elements_added_count};
   if (!schema_knows(request)) {
     hostkit::pn_log(1,
                     "⚠️ Skipping where-clause for unresolved subject/attribute ('" +
                         request.schema_subject_name.value_or("None") + "', '" + request.schema_entity_type_name +
                         "') -- no matching schema metadata.",
                     "YELLOW");
-    return {"", request.where_clause_elements_added_count};
+    return {.where_clause_elements_added_count = request.where_clause_elements_added_count};
   }
   ModifierListAnalysis shared;
   shared.attribute_type_upper = ascii_upper(request.attribute_type);
@@ -475,17 +482,22 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;
-    const std::size_t text_before = running.where_clause_expression_condition.size();
+    const long long values_before = running.applied_modifier_list_element_count;
     const long long count_before = running.where_clause_elements_added_count;
     if (!candidates.empty()) where_detail::compose_modifiers_list_conditions(request, list, running);
-    if (running.where_clause_expression_condition.size() > text_before)
+    if (running.applied_modifier_list_element_count > values_before)
       written.add(count_before == 0 ? std::string(" ") : list.conjunction_operator_between_attributes);
-    log_list(request, index++, list, and_flag, running);
+    if (hostkit::pn_log_enabled(kTraceRelevance)) log_list(request, index, list, and_flag, running);
+    ++index;
   }
-  if (where_detail::is_sql_command_type(request.executable_command_type) && written.joined_by_or)
-    running.where_clause_expression_condition =
-        where_detail::parenthesised_condition(running.where_clause_expression_condition);
-  return {running.where_clause_expression_condition, running.where_clause_elements_added_count};
+  AttributeCondition out{.where_clause_expression_condition = running.where_clause_expression_condition,
+                         .where_clause_elements_added_count = running.where_clause_elements_added_count};
+  if (where_detail::is_sql_command_type(request.executable_command_type) && !running.lists.empty())
+    out.condition = query::Condition{query::Chain{.spelling = query::Spelling::AttributeLists,
+                                                  .bracketed = written.joined_by_or,
+                                                  .opens_where = running.opens_where,
+                                                  .items = std::move(running.lists)}};
+  return out;
 }
 
 }  // namespace zembrota::sro_query_builder

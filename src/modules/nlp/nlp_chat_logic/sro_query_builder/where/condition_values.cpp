@@ -1,8 +1,8 @@
 // The attribute-condition builder, second half: what each candidate value of
 // one modifier list stands for (another attribute, a text filter, a number, a
-// date, a period, a day counted from today) and the condition written for
-// it. In "SQL" and "ORM SQL" every value is written through the dialect's
-// literal forms; identifiers are always quoted.
+// date, a period, a day counted from today) and the condition made of it:
+// RQL text, or under "SQL" and "ORM SQL" a typed filter or date range of the
+// query (its values typed, written by the rendering of each dialect).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -126,7 +126,27 @@ bool names_attribute_with_its_words(const std::string& candidate, const schema_a
   });
 }
 
-// ---- condition text
+// ---- conditions
+
+// The bounds of a span of days compared: from a day (inclusive), before a
+// day (exclusive).
+struct DayBounds {
+  std::optional<std::string> from, before;
+  bool empty() const { return !from && !before; }
+};
+
+query::Comparator comparator_of(const std::string& op) {
+  if (op == " > ") return query::Comparator::Greater;
+  if (op == " >= ") return query::Comparator::GreaterOrEqual;
+  if (op == " < ") return query::Comparator::Less;
+  if (op == " <= ") return query::Comparator::LessOrEqual;
+  if (op == " ILIKE ") return query::Comparator::Like;
+  return query::Comparator::Equal;
+}
+
+query::Joint joint_of(const std::string& conjunction) {
+  return conjunction == " OR " ? query::Joint::Or : query::Joint::And;
+}
 
 struct Writer {
   const AttributeConditionRequest& request;
@@ -136,36 +156,56 @@ struct Writer {
   // one for a start or an end).
   bool wildcards = false;
   long long mod_values_added = 0;
-  std::string grouper;
-  bool group_closed = false;
 
   bool rql() const { return request.executable_command_type == "RQL"; }
   // The wildcards around a text matched as a part.
   std::string before_value() const { return list.text_part == ModifierListAnalysis::TextPart::Start ? "" : "%"; }
   std::string after_value() const { return list.text_part == ModifierListAnalysis::TextPart::End ? "" : "%"; }
-  SqlDialect dialect() const { return request.sql_dialect; }
   const std::string& op() const { return running.where_expression_condition_operand; }
 
-  // The separators before a condition of this list.
+  // The separators before an RQL condition of this list; under SQL the list
+  // of values it opens, and the joint of the value.
   std::string open_condition(const std::string& conjunction_for_value) {
     std::string text;
     if (mod_values_added == 0) {
       running.where_clause_elements_added_count += 1;
-      const std::string conj =
-          running.where_clause_elements_added_count == 1 ? " " : list.conjunction_operator_between_attributes;
+      const bool first = running.where_clause_elements_added_count == 1;
+      const std::string conj = first ? " " : list.conjunction_operator_between_attributes;
+      const bool bracketed = list.schema_attribute_modifiers_possibly_being_values.size() > 1;
       if (rql()) {
         text += conj;
       } else {
-        text += "\n" + conj;
-        if (list.schema_attribute_modifiers_possibly_being_values.size() > 1) {
-          grouper = "( ";
-          text += grouper;
-        }
+        if (running.lists.empty()) running.opens_where = first;
+        running.lists.push_back(
+            {joint_of(list.conjunction_operator_between_attributes),
+             query::Condition{query::Chain{.spelling = query::Spelling::Values, .bracketed = bracketed}}});
       }
     }
     text += mod_values_added == 0 ? " " : conjunction_for_value;
     mod_values_added += 1;
     return text;
+  }
+
+  // The bounds of a span value under the operator; none when the value is
+  // no span. Empty bounds: the operator asks for a side of the span that it
+  // leaves open ("later than since March"), and the value yields no
+  // condition.
+  std::optional<DayBounds> span_bounds(const CandidateValue& value) const {
+    if (value.kind != CandidateValue::Kind::date || value.date.day || value.date.days_from_today) return std::nullopt;
+    const auto& begin = value.date.begin;
+    const auto& end = value.date.end;
+    const std::string& o = value.date.self_contained ? std::string(" = ") : op();
+    if (o == " > ") return DayBounds{.from = end};
+    if (o == " >= ") return DayBounds{.from = begin};
+    if (o == " < ") return DayBounds{.before = begin};
+    if (o == " <= ") return DayBounds{.before = end};
+    if (begin && end) return DayBounds{.from = begin, .before = end};
+    return begin ? DayBounds{.from = begin} : DayBounds{.before = end};
+  }
+
+  bool asks_for_open_side(const CandidateValue& value) const {
+    const std::optional<DayBounds> bounds = span_bounds(value);
+    return bounds && bounds->empty();
   }
 
   // ---- RQL
@@ -193,10 +233,13 @@ struct Writer {
   void write_rql(const CandidateValue& value, const std::string& conjunction_for_value) {
     std::string text = open_condition(conjunction_for_value) + list.negation_operand + "( ";
     const std::string subject = request.schema_subject_var_name + " " + request.schema_entity_type_name;
-    const std::optional<std::string> range = date_range_condition(value, [&](const std::string& o, const std::string& iso) {
-      return subject + o + rql_date(iso);
-    }, " , ");
-    text += range ? *range : subject + op() + rql_value(value);
+    if (const std::optional<DayBounds> bounds = span_bounds(value)) {
+      if (bounds->from) text += subject + " >= " + rql_date(*bounds->from);
+      if (bounds->from && bounds->before) text += " , ";
+      if (bounds->before) text += subject + " < " + rql_date(*bounds->before);
+    } else {
+      text += subject + op() + rql_value(value);
+    }
     text += " ) \n";
     running.where_clause_elements_added_count += 1;
     running.applied_modifier_list_element_count += 1;
@@ -209,98 +252,75 @@ struct Writer {
 
   // ---- SQL
 
-  std::string column() const {
-    const std::string column =
-        quoted_table_name(dialect(), *request.schema_entity_types, request.schema_subject_name.value_or("")) + "." +
-        quoted_column_name(dialect(), *request.schema_entity_attributes, request.schema_subject_name.value_or(""),
-                           request.schema_entity_type_name);
-    return request.numbers_stored_as_text ? numeric_cast_expression(dialect(), column) : column;
+  // The compared column, of the table of the attribute's entity type.
+  query::Expression column() const {
+    const std::string subject = request.schema_subject_name.value_or("");
+    query::Expression column = query::Expression::column_of(
+        table_name(*request.schema_entity_types, subject),
+        column_name(*request.schema_entity_attributes, subject, request.schema_entity_type_name));
+    return request.numbers_stored_as_text ? query::Expression::number_of_text(std::move(column)) : column;
   }
 
-  std::string other_attribute_column(const CandidateValue& value) const {
+  query::Column other_attribute_column(const CandidateValue& value) const {
     const schema_attribute_class& other = value.attributes.front();
     const Frame types = obtain_entity_type_metadata(Value(other.schema_attribute_subject_name), *request.schema_entity_types);
     const Frame columns = obtain_entity_attribute_metadata(Value(other.schema_attribute_subject_name),
                                                            Value(other.schema_attribute_name),
                                                            *request.schema_entity_attributes);
-    if (types.rows() == 0 || columns.rows() == 0) return quote_identifier_always(dialect(), value.text);
-    return quote_identifier_always(dialect(), first_cell_text(types, "ENTITY_TYPE_DB_NAME")) + "." +
-           quote_identifier_always(dialect(), first_cell_text(columns, "ENTITY_ATTR_DB_NAME"));
+    if (types.rows() == 0 || columns.rows() == 0) return {"", value.text};
+    return {first_cell_text(types, "ENTITY_TYPE_DB_NAME"), first_cell_text(columns, "ENTITY_ATTR_DB_NAME")};
   }
 
-  std::string sql_date(const std::string& iso) const { return date_literal(dialect(), iso); }
-
-  // A span of days as one or two comparisons joined by `joint`; none when
-  // the value is no span, or when the operator asks for a side the span leaves open.
-  template <typename Comparison>
-  std::optional<std::string> date_range_condition(const CandidateValue& value, Comparison comparison,
-                                                  const std::string& joint) const {
-    if (value.kind != CandidateValue::Kind::date || value.date.day || value.date.days_from_today) return std::nullopt;
-    const auto& begin = value.date.begin;
-    const auto& end = value.date.end;
-    const std::string& o = value.date.self_contained ? std::string(" = ") : op();
-    if (o == " > ") return end ? comparison(" >= ", *end) : std::string();
-    if (o == " >= ") return begin ? comparison(" >= ", *begin) : std::string();
-    if (o == " < ") return begin ? comparison(" < ", *begin) : std::string();
-    if (o == " <= ") return end ? comparison(" < ", *end) : std::string();
-    if (begin && end) return comparison(" >= ", *begin) + joint + comparison(" < ", *end);
-    return begin ? comparison(" >= ", *begin) : comparison(" < ", *end);
+  query::Operand operand_of(const CandidateValue& value) const {
+    switch (value.kind) {
+      case CandidateValue::Kind::text: return {.kind = query::Operand::Kind::Text, .value = value.text};
+      case CandidateValue::Kind::number: return {.kind = query::Operand::Kind::Number, .value = value.text};
+      case CandidateValue::Kind::attribute:
+        return {.kind = query::Operand::Kind::Column, .column = other_attribute_column(value)};
+      case CandidateValue::Kind::summary:
+        // The attribute's summary over all the records of its table.
+        return {.kind = query::Operand::Kind::SummaryOfAll,
+                .value = value.text,
+                .table = table_name(*request.schema_entity_types, request.schema_subject_name.value_or(""))};
+      default: return {};
+    }
   }
 
-  // True when the operator asks for a side of a span that the span leaves
-  // open ("later than since March"): such a value yields no condition.
-  bool asks_for_open_side(const CandidateValue& value) const {
-    const auto condition = date_range_condition(value, [](const std::string&, const std::string&) {
-      return std::string("x");
-    }, "");
-    return condition && condition->empty();
+  query::TextMatch text_match() const {
+    if (!wildcards) return query::TextMatch::WholeValue;
+    switch (list.text_part) {
+      case ModifierListAnalysis::TextPart::Start: return query::TextMatch::StartsWith;
+      case ModifierListAnalysis::TextPart::End: return query::TextMatch::EndsWith;
+      default: return query::TextMatch::Contains;
+    }
+  }
+
+  query::Condition sql_condition(const CandidateValue& value) const {
+    const bool negated = !list.negation_operand.empty();
+    if (value.kind == CandidateValue::Kind::date) {
+      // The column itself against day bounds, so that its index can serve.
+      if (const std::optional<DayBounds> bounds = span_bounds(value)) {
+        const auto day = [](const std::optional<std::string>& iso) {
+          return iso ? std::optional(query::Day{.iso = iso}) : std::nullopt;
+        };
+        return {query::DateRange{column(), day(bounds->from), day(bounds->before), negated}};
+      }
+      // A date has no pattern form: a like-word compares it for equality.
+      query::DateRange range = single_day_range(op(), value.date.day, value.date.days_from_today.value_or(0));
+      range.subject = column();
+      range.negated = negated;
+      return {std::move(range)};
+    }
+    query::Filter filter{.subject = column(), .op = comparator_of(op()), .operand = operand_of(value), .negated = negated};
+    if (filter.op == query::Comparator::Like && value.kind == CandidateValue::Kind::text) filter.match = text_match();
+    return {std::move(filter)};
   }
 
   void write_sql(const CandidateValue& value, const std::string& conjunction_for_value) {
-    std::string text = open_condition(conjunction_for_value) + list.negation_operand + "( ";
-    if (value.kind == CandidateValue::Kind::date) {
-      // The column itself against day bounds, so that its index can serve.
-      const std::string date_column = column();
-      if (auto range = date_range_condition(value, [&](const std::string& o, const std::string& iso) {
-            return date_column + o + sql_date(iso);
-          }, " AND ")) {
-        text += *range;
-      } else {
-        // A date has no pattern form: a like-word compares it for equality.
-        text += single_day_condition(dialect(), date_column, op(), value.date.day,
-                                     value.date.days_from_today.value_or(0));
-      }
-    } else if (op() == " ILIKE ") {
-      text += " LOWER(" + column() + ") " + " LIKE LOWER(";
-      if (value.kind == CandidateValue::Kind::text) {
-        const std::string pattern = wildcards ? like_literal(dialect(), value.text, before_value(), after_value())
-                                              : like_literal(dialect(), value.text, "", "");
-        const auto escape = pattern.rfind(" ESCAPE ");
-        text += " " + pattern.substr(0, escape) + " " + " ) " + pattern.substr(escape + 1) + " ";
-      } else {
-        text += sql_operand(value) + " ) ";
-      }
-    } else {
-      text += column() + op() + sql_operand(value);
-    }
-    text += " ) ";
+    open_condition(conjunction_for_value);
+    auto& values = std::get<query::Chain>(running.lists.back().condition.node);
+    values.items.push_back({joint_of(conjunction_for_value), sql_condition(value)});
     running.applied_modifier_list_element_count += 1;
-    running.where_clause_expression_condition += text;
-  }
-
-  std::string sql_operand(const CandidateValue& value) const {
-    switch (value.kind) {
-      case CandidateValue::Kind::text: return " " + text_literal(dialect(), value.text) + " ";
-      case CandidateValue::Kind::number: return value.text;
-      case CandidateValue::Kind::attribute: return other_attribute_column(value);
-      case CandidateValue::Kind::summary:
-        // The attribute's summary over all the records of its table (the
-        // table's name inside names the inner rows).
-        return "( SELECT " + value.text + "(" + column() + ") FROM " +
-               quoted_table_name(dialect(), *request.schema_entity_types, request.schema_subject_name.value_or("")) +
-               " )";
-      default: return {};
-    }
   }
 };
 
@@ -386,10 +406,6 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       value.kind = CandidateValue::Kind::summary;
       value.text = *function;
       if (sql) writer.write_sql(value, conjunction_for_value);
-      if (position + 1 == candidates.size() && !writer.grouper.empty()) {
-        running.where_clause_expression_condition += " )\n";
-        writer.group_closed = true;
-      }
       continue;
     }
     // Another attribute of the same type named by the candidate.
@@ -456,12 +472,7 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       if (rql) writer.write_rql(value, conjunction_for_value);
       if (sql) writer.write_sql(value, conjunction_for_value);
     }
-    if (position + 1 == candidates.size() && !writer.grouper.empty()) {
-      running.where_clause_expression_condition += " )\n";
-      writer.group_closed = true;
-    }
   }
-  if (!writer.grouper.empty() && !writer.group_closed) running.where_clause_expression_condition += " )\n";
 }
 
 }  // namespace zembrota::sro_query_builder::where_detail

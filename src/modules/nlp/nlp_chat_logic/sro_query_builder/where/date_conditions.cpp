@@ -1,4 +1,4 @@
-// One-day date conditions as half-open spans of the column itself.
+// One-day date conditions as half-open ranges of days.
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
 
 #include <chrono>
@@ -24,18 +24,25 @@ std::string iso_day_after(const std::string& iso_day, int days) {
 
 }  // namespace
 
-std::string single_day_condition(SqlDialect dialect, const std::string& column, const std::string& op,
-                                 const std::optional<std::string>& iso_day, int days_from_today) {
+query::DateRange single_day_range(const std::string& op, const std::optional<std::string>& iso_day,
+                                  int days_from_today) {
   // The start of the day, or of a day `shift` days later.
   const auto bound = [&](int shift) {
-    return iso_day ? date_literal(dialect, iso_day_after(*iso_day, shift))
-                   : current_date_expression(dialect, days_from_today + shift);
+    return iso_day ? query::Day{.iso = iso_day_after(*iso_day, shift)}
+                   : query::Day{.days_from_today = days_from_today + shift};
   };
-  if (op == " > ") return column + " >= " + bound(1);
-  if (op == " >= ") return column + " >= " + bound(0);
-  if (op == " < ") return column + " < " + bound(0);
-  if (op == " <= ") return column + " < " + bound(1);
-  return column + " >= " + bound(0) + " AND " + column + " < " + bound(1);
+  query::DateRange range;
+  if (op == " > ") range.from = bound(1);
+  else if (op == " >= ") range.from = bound(0);
+  else if (op == " < ") range.before = bound(0);
+  else if (op == " <= ") range.before = bound(1);
+  else range = {.from = bound(0), .before = bound(1)};
+  return range;
+}
+
+std::string single_day_condition(SqlDialect dialect, const std::string& column, const std::string& op,
+                                 const std::optional<std::string>& iso_day, int days_from_today) {
+  return query::date_range_text(single_day_range(op, iso_day, days_from_today), column, dialect);
 }
 
 }  // namespace zembrota::sro_query_builder::where_detail

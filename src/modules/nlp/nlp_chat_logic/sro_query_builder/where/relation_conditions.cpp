@@ -1,6 +1,7 @@
-// The relation branch of the WHERE clause: RQL relation triples, and the
-// equality joins of SQL between a relation's two entity-type tables (column
-// by column from the relation table, or through the relation's link table).
+// The relation branch of the WHERE clause: RQL relation triples, and the SQL
+// joins between a relation's two entity-type tables with the links they use
+// (column by column from the relation table, or through the relation's link
+// table).
 #include <optional>
 #include <stdexcept>
 
@@ -170,18 +171,10 @@ LinkColumns link_columns(const std::string& relation_db_name, const std::string&
   return link;
 }
 
-std::string qualified(SqlDialect dialect, const std::string& table, const std::string& column) {
-  return quote_identifier_always(dialect, table) + "." + quote_identifier_always(dialect, column);
-}
-
-// The SQL join condition of one relation (without separator and line break)
-// and the tables it links.
-struct SqlJoin {
-  std::string condition;
-  std::vector<std::string> tables;
-};
-
-SqlJoin sql_join_condition(ConversionState& state, const schema_relation_class& relation) {
+// The SQL join of one relation: the links between the relation's two
+// entity-type tables, column by column from the relation table, or through
+// the relation's link table.
+query::Join sql_join(ConversionState& state, const schema_relation_class& relation) {
   if (!state.schema_relations || !state.schema_entity_types)
     throw std::out_of_range("no relation or entity-type table");
   const Frame& schema_relations = *state.schema_relations;
@@ -196,22 +189,16 @@ SqlJoin sql_join_condition(ConversionState& state, const schema_relation_class& 
   const std::string subject_table = first_cell_text(
       obtain_entity_type_metadata(Value(relation.schema_relation_subject_name), *state.schema_entity_types),
       "ENTITY_TYPE_DB_NAME");
-  const SqlDialect dialect = state.sql_dialect;
-  std::string join;
-  for (std::size_t i = 0; i < columns.subject_columns.size(); ++i) {
-    // A shorter object list leaves the unpaired subject columns out.
-    if (i >= columns.object_columns.size()) break;
-    if (i > 0) join += " AND ";
-    join += qualified(dialect, subject_table, columns.subject_columns[i]) + " = " +
-            qualified(dialect, object_table, columns.object_columns[i]);
-  }
-  if (!join.empty()) return {join, {subject_table, object_table}};
+  query::Join join{.tables = {subject_table, object_table}};
+  // A shorter object list leaves the unpaired subject columns out.
+  for (std::size_t i = 0; i < columns.subject_columns.size() && i < columns.object_columns.size(); ++i)
+    join.links.push_back({{subject_table, columns.subject_columns[i]}, {object_table, columns.object_columns[i]}});
+  if (!join.links.empty()) return join;
   const LinkColumns link = link_columns(relation_db_name, subject_table, object_table);
-  return {qualified(dialect, subject_table, *link.subj_ref_col) + " = " +
-              qualified(dialect, relation_db_name, *link.subj_fk_col) + " " + " AND " +
-              qualified(dialect, object_table, *link.obj_ref_col) + " = " +
-              qualified(dialect, relation_db_name, *link.obj_fk_col) + " ",
-          {subject_table, relation_db_name, object_table}};
+  return {.links = {{{subject_table, *link.subj_ref_col}, {relation_db_name, *link.subj_fk_col}},
+                    {{object_table, *link.obj_ref_col}, {relation_db_name, *link.obj_fk_col}}},
+          .link_table = relation_db_name,
+          .tables = {subject_table, relation_db_name, object_table}};
 }
 
 }  // namespace
@@ -237,12 +224,11 @@ void add_relation_conditions(ConversionState& state, std::string_view executable
     if (!is_sql_command_type(executable_command_type) || relation->schema_relation_name == "identity") continue;
     // Names are looked up before anything is counted, so a failing lookup
     // leaves the accumulators as they were.
-    SqlJoin join = sql_join_condition(state, *relation);
+    query::Join join = sql_join(state, *relation);
     acc.where_clause_elements_added_count += 1;
-    const std::string separator = acc.where_clause_elements_added_count == 1 ? " " : " AND ";
-    acc.where_clause += separator + join.condition + "\n";
     acc.where_clause_elements_added.emplace_back(key);
-    acc.joined_tables.push_back(std::move(join.tables));
+    acc.joined_tables.push_back(join.tables);
+    acc.conditions.push_back(query::Condition{std::move(join)});
   }
 }
 

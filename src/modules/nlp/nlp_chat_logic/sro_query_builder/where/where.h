@@ -2,28 +2,26 @@
 // sentence schema adds (entity-type type tests and value conditions, relation
 // triples and joins, attribute comparisons), and the attribute-condition
 // builder that turns an attribute's modifier words (comparison words, values,
-// dates, negations, conjunctions) into condition text.
+// dates, negations, conjunctions) into conditions.
 //
-// "RQL" is written as the RQL syntax has it (shown, never executed). "SQL"
-// and "ORM SQL" are written for the dialect of the database being tried
-// (ConversionState::sql_dialect): identifiers always quoted by the dialect's
-// rule, and every value that comes from an ask written through the dialect's
-// literal forms (text, LIKE pattern, number, date, current date), so that no
-// value can leave its literal.
+// "RQL" is written as text, as the RQL syntax has it (shown, never executed).
+// "SQL" and "ORM SQL" conditions are typed parts of the query (query/), which
+// the rendering writes for the dialect of the database being tried, every
+// value of an ask through the dialect's literal forms or bound apart.
 //
 // Values of SQL conditions, by attribute type:
-//  - text: a case-insensitive match, LOWER(column) LIKE LOWER(pattern) with
-//    an ESCAPE clause; the whole text for an equality, %text% after a
-//    like-word; "%" and "_" typed by the user match themselves;
-//  - number: only plain decimal numbers ("12", "-0.50"), written normalised;
+//  - text: a match that ignores case, of the whole text for an equality, of
+//    a part after a like-word ("contains": any part, "starts with", "ends
+//    with"); "%" and "_" typed by the user match themselves;
+//  - number: only plain decimal numbers ("12", "-0.50"), kept normalised;
 //  - date: the column itself compared with the starts of days, as a
 //    half-open span, so that an index on it can serve ("= 2024-03-05" is
-//    >= 2024-03-05 AND < 2024-03-06); a day counted from today ("today",
-//    "yesterday", "hace 3 dias") with the database's current date and an
+//    from 2024-03-05 before 2024-03-06); a day counted from today ("today",
+//    "yesterday", "hace 3 dias") as the database's current date and an
 //    offset, so a stored query keeps its meaning; a period ("last year",
-//    "since March", "between January and March", "el mes pasado") as a >= / <
-//    range of days, the comparison word choosing a side ("later than March
-//    2025" is from April 2025 on).
+//    "since March", "between January and March", "el mes pasado") as a range
+//    of days, the comparison word choosing a side ("later than March 2025"
+//    is from April 2025 on).
 #pragma once
 
 #include <optional>
@@ -35,6 +33,7 @@
 #include "hostkit/value.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/frame.h"
@@ -64,16 +63,18 @@ struct WhereAttributeKey {
 // (entity-type branch), a relation key or an attribute key.
 using WhereElementKey = std::variant<std::string, WhereRelationKey, WhereAttributeKey>;
 
-// The three values that flow from call to call while one sentence schema's
-// WHERE part is built; start empty (text "", count 0, no keys).
+// The values that flow from call to call while one sentence schema's WHERE
+// part is built; start empty (no text, no conditions, count 0, no keys).
 struct WhereClauseAccumulators {
-  std::string where_clause;  // conditions only, never the WHERE keyword
+  std::string where_clause;  // RQL: conditions only, never the WHERE keyword
+  // SQL: the conditions in the order they were added.
+  std::vector<query::Condition> conditions;
   long long where_clause_elements_added_count = 0;
   std::vector<WhereElementKey> where_clause_elements_added;
-  // Where the last attribute's SQL conditions start in where_clause (npos:
-  // none yet), so that an attribute the ask joins to it by "or" can be
-  // written as one alternative of the two.
-  std::size_t last_attribute_condition_at = std::string::npos;
+  // Which of `conditions` are the last attribute's (none yet: none), so that
+  // an attribute the ask joins to it by "or" can be written as one
+  // alternative of the two.
+  std::optional<std::size_t> last_attribute_condition;
   // The database tables each SQL join condition links (the two ends, and the
   // link table of a relation that has one), so that the composition can tell
   // whether every table of its FROM clause is joined to the others.
@@ -113,6 +114,9 @@ WhereClauseAccumulators add_schema_element_to_where_clause(ConversionState& stat
                                                            std::string_view element_type,
                                                            const WhereElementOptions& options = {});
 
+// The SQL conditions added, as the WHERE part of the query; none when none was.
+std::optional<query::Condition> where_condition(WhereClauseAccumulators accumulators);
+
 // ---------------------------------------------------------------- attribute conditions
 
 // The thirteen inputs of one attribute's condition, plus the target dialect
@@ -147,8 +151,10 @@ struct AttributeConditionRequest {
 };
 
 struct AttributeCondition {
-  // The text this call wrote, with its own leading separators ("" for none).
+  // RQL: the text this call wrote, with its own leading separators ("" for none).
   std::string where_clause_expression_condition;
+  // SQL: the attribute's lists of values; none when no list wrote one.
+  std::optional<query::Condition> condition;
   // The count after this call.
   long long where_clause_elements_added_count = 0;
 };

@@ -24,32 +24,16 @@ std::string first_cell_text(const Frame& rows, std::string_view column) {
   return cell.is_text() ? cell.as_text() : compat::py_str(cell);
 }
 
-std::string quoted_table_name(SqlDialect dialect, const Frame& schema_entity_types, std::string_view entity_type_name) {
-  const Frame rows = obtain_entity_type_metadata(Value(std::string(entity_type_name)), schema_entity_types);
-  return quote_identifier_always(dialect, first_cell_text(rows, "ENTITY_TYPE_DB_NAME"));
+std::string table_name(const Frame& schema_entity_types, std::string_view entity_type_name) {
+  return first_cell_text(obtain_entity_type_metadata(Value(std::string(entity_type_name)), schema_entity_types),
+                         "ENTITY_TYPE_DB_NAME");
 }
 
-std::string quoted_column_name(SqlDialect dialect, const Frame& schema_entity_attributes,
-                               std::string_view entity_type_name, std::string_view attribute_name) {
-  const Frame rows = obtain_entity_attribute_metadata(Value(std::string(entity_type_name)),
-                                                      Value(std::string(attribute_name)), schema_entity_attributes);
-  return quote_identifier_always(dialect, first_cell_text(rows, "ENTITY_ATTR_DB_NAME"));
-}
-
-std::string condition_separator(const std::string& condition_text) {
-  for (const char* separator : {"\n AND ", "\n OR ", "\n "})
-    if (condition_text.starts_with(separator)) return separator;
-  return {};
-}
-
-std::string condition_body(const std::string& condition_text) {
-  return condition_text.substr(condition_separator(condition_text).size());
-}
-
-std::string parenthesised_condition(const std::string& condition_text) {
-  std::string body = condition_body(condition_text);
-  while (!body.empty() && body.back() == '\n') body.pop_back();
-  return condition_separator(condition_text) + "( " + body + " )\n";
+std::string column_name(const Frame& schema_entity_attributes, std::string_view entity_type_name,
+                        std::string_view attribute_name) {
+  return first_cell_text(obtain_entity_attribute_metadata(Value(std::string(entity_type_name)),
+                                                          Value(std::string(attribute_name)), schema_entity_attributes),
+                         "ENTITY_ATTR_DB_NAME");
 }
 
 std::string rql_string(std::string_view text, char quote) {
@@ -102,18 +86,27 @@ std::optional<std::string> matching_admissible_value(const std::string& word, co
   return std::nullopt;
 }
 
-std::string value_condition(ConversionState& state, std::string_view executable_command_type,
-                            const std::string& separator, const std::string& type_name, const std::string& var_name,
-                            const std::string& attribute_name, const std::string& value,
-                            const Frame& schema_entity_attributes) {
-  if (executable_command_type == "RQL")
-    return separator + var_name + " " + attribute_name + " " + rql_string(value, '"') + "\n";
-  if (!is_sql_command_type(executable_command_type)) return {};
-  if (!state.schema_entity_types) throw std::out_of_range("no entity-type table");
-  const SqlDialect dialect = state.sql_dialect;
-  return separator + quoted_table_name(dialect, *state.schema_entity_types, type_name) + "." +
-         quoted_column_name(dialect, schema_entity_attributes, type_name, attribute_name) + " = " +
-         text_literal(dialect, value) + "\n";
+// The condition of one admissible value the word names: RQL text, or an
+// SQL filter.
+void add_value_condition(ConversionState& state, std::string_view executable_command_type,
+                         WhereClauseAccumulators& acc, const std::string& type_name, const std::string& var_name,
+                         const std::string& attribute_name, const std::string& value,
+                         const Frame& schema_entity_attributes) {
+  if (executable_command_type == "RQL") {
+    acc.where_clause += next_separator(acc, executable_command_type) + var_name + " " + attribute_name + " " +
+                        rql_string(value, '"') + "\n";
+  } else if (is_sql_command_type(executable_command_type)) {
+    if (!state.schema_entity_types) throw std::out_of_range("no entity-type table");
+    query::Filter filter{
+        .subject = query::Expression::column_of(table_name(*state.schema_entity_types, type_name),
+                                                column_name(schema_entity_attributes, type_name, attribute_name)),
+        .operand = {.kind = query::Operand::Kind::Text, .value = value},
+        .admitted_value = true};
+    acc.conditions.push_back(query::Condition{std::move(filter)});
+  } else {
+    return;
+  }
+  acc.where_clause_elements_added_count += 1;
 }
 
 void log_value_found(const Frame& type_rows, const std::string& word, const std::string& type_name,
@@ -176,11 +169,8 @@ void add_value_conditions(ConversionState& state, std::string_view executable_co
       const std::string attribute_name = compat::py_str(schema_entity_attributes.at(r, "ENTITY_ATTR_NAME"));
       if (compared_by_an_attribute_record(attribute_entries, type_name, attribute_name, word)) continue;
       log_value_found(type_rows, word, type_name, attribute_name);
-      const std::string line = value_condition(state, executable_command_type, next_separator(acc, executable_command_type),
-                                               type_name, var_name, attribute_name, *value, schema_entity_attributes);
-      if (line.empty()) continue;
-      acc.where_clause += line;
-      acc.where_clause_elements_added_count += 1;
+      add_value_condition(state, executable_command_type, acc, type_name, var_name, attribute_name, *value,
+                          schema_entity_attributes);
     } catch (const std::exception&) {
       // A row whose admissible values cannot be read or written adds nothing.
     }
@@ -218,6 +208,11 @@ void add_entity_type_conditions(ConversionState& state, std::string_view executa
 }
 
 }  // namespace where_detail
+
+std::optional<query::Condition> where_condition(WhereClauseAccumulators accumulators) {
+  if (accumulators.conditions.empty()) return std::nullopt;
+  return query::chain_of(query::Spelling::Where, std::move(accumulators.conditions));
+}
 
 WhereClauseAccumulators add_schema_element_to_where_clause(ConversionState& state,
                                                            std::string_view executable_command_type,

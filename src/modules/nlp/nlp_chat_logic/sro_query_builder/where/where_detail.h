@@ -1,6 +1,6 @@
 // Internals shared by the WHERE clause sources: the branches of
 // add_schema_element_to_where_clause, the second half of the attribute
-// condition builder and the small text helpers they share. Not for other units.
+// condition builder and the small helpers they share. Not for other units.
 #pragma once
 
 #include <string>
@@ -22,21 +22,11 @@ using detail::is_sql_command_type;
 // the table has no row or no such column).
 std::string first_cell_text(const Frame& rows, std::string_view column);
 
-// The quoted database name of an entity type's table, and of an attribute's
+// The database name of an entity type's table, and of an attribute's
 // column (first matching rows; throws std::out_of_range when none).
-std::string quoted_table_name(SqlDialect dialect, const Frame& schema_entity_types, std::string_view entity_type_name);
-std::string quoted_column_name(SqlDialect dialect, const Frame& schema_entity_attributes,
-                               std::string_view entity_type_name, std::string_view attribute_name);
-
-// An attribute's SQL condition text ("\n" and its separator, then its
-// conditions) with the conditions between parentheses: "\n AND ( c1 OR c2 )\n".
-// Conditions joined by OR inside an attribute, or two attributes joined by
-// OR, must not let the OR reach the conditions around them (a join condition
-// ANDed before them).
-std::string parenthesised_condition(const std::string& condition_text);
-// The separator part of such a text ("\n AND " or "\n "), and its conditions.
-std::string condition_separator(const std::string& condition_text);
-std::string condition_body(const std::string& condition_text);
+std::string table_name(const Frame& schema_entity_types, std::string_view entity_type_name);
+std::string column_name(const Frame& schema_entity_attributes, std::string_view entity_type_name,
+                        std::string_view attribute_name);
 
 // A text between the given quote character in RQL: the quote and the
 // backslash escaped with a backslash.
@@ -74,7 +64,11 @@ struct ModifierListAnalysis {
 
 struct RunningCondition {
   std::string where_expression_condition_operand = " = ";
-  std::string where_clause_expression_condition;
+  std::string where_clause_expression_condition;  // RQL
+  // SQL: the lists of values written, each with its joint to the one
+  // before, and whether the first one opens the WHERE part.
+  std::vector<query::ChainItem> lists;
+  bool opens_where = false;
   long long where_clause_elements_added_count = 0;
   long long applied_modifier_list_element_count = 0;
   bool there_is_an_and_operand_for_value = false;
