@@ -166,6 +166,29 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO tblStaff VALUES (1, 'Ada', 'Moss', 5200, '2019-04-01', NULL), (2, 'Ben', 'Hart', 3900, "
         "'2021-09-15', 1), (3, 'Cleo', 'Diaz', 6100, '2018-01-20', NULL), (4, 'Dan', 'Ng', 3100, '2023-03-03', 3)"},
        "List the staff hired after 2020.\ten\tSELECT FirstName FROM tblStaff WHERE HireDate >= '2021-01-01'\n"},
+      // columns named for the summary of each day's measure
+      {"tides",
+       {"CREATE TABLE tides (tide_id INTEGER PRIMARY KEY, tide_day TEXT, max_height REAL, mean_height REAL, "
+        "min_height REAL)",
+        "INSERT INTO tides VALUES (1, '2024-03-01', 3.4, 2.1, 0.8), (2, '2024-03-02', 2.9, 1.8, 0.6), "
+        "(3, '2024-03-03', 3.8, 2.4, 1.1), (4, '2024-03-04', 3.1, 2.0, 0.9)"},
+       "Give me the days when the mean height was higher than 2.\ten\tSELECT tide_day FROM tides WHERE mean_height "
+       "> 2\n"},
+      // several stays per lodge
+      {"lodges",
+       {"CREATE TABLE lodges (lodge_id INTEGER PRIMARY KEY, lodge_number TEXT, rooms INTEGER)",
+        "CREATE TABLE stays (stay_id INTEGER PRIMARY KEY, lodge_id INTEGER REFERENCES lodges(lodge_id), stay_state "
+        "TEXT)",
+        "INSERT INTO lodges VALUES (1, 'L-10', 3), (2, 'L-11', 2), (3, 'L-12', 4)",
+        "INSERT INTO stays VALUES (1, 1, 'Held'), (2, 1, 'Held'), (3, 2, 'Open'), (4, 3, 'Held'), (5, 1, 'Open')"},
+       "How many stays are there?\ten\tSELECT count(*) FROM stays\n"},
+      // a type column and a number column in a table named for its owner
+      {"passes",
+       {"CREATE TABLE Holder_Passes (pass_id INTEGER PRIMARY KEY, holder_id INTEGER, pass_type_code TEXT, "
+        "pass_number TEXT)",
+        "INSERT INTO Holder_Passes VALUES (1, 1, 'Day', 'P-100'), (2, 2, 'Season', 'P-101'), (3, 1, 'Day', "
+        "'P-102'), (4, 3, 'Week', 'P-103')"},
+       "How many passes are there?\ten\tSELECT count(*) FROM Holder_Passes\n"},
   };
   return databases;
 }
@@ -235,6 +258,13 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "LIKE '%Paint%'\n"},
       // a state said of the records that no stored value holds (the lines' states are Spanish)
       {10, "How many order lines are pending?\ten\tSELECT count(*) FROM order_lines WHERE line_state = 'pending'\n"},
+      // "maximum" is a word of the column's name: no maximum per day was asked
+      {12, "What are the days with a maximum height over 3?\ten\tSELECT tide_day FROM tides WHERE max_height > 3\n"},
+      // a lodge once per stay that has the state
+      {13, "Show the lodge numbers of lodges that have stays with state 'Held'.\ten\tSELECT DISTINCT l.lodge_number "
+           "FROM lodges l JOIN stays s ON s.lodge_id = l.lodge_id WHERE s.stay_state = 'Held'\n"},
+      // how many types there are, not how many passes of each type
+      {14, "Show the number of pass types.\ten\tSELECT count(DISTINCT pass_type_code) FROM Holder_Passes\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

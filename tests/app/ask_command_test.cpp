@@ -113,6 +113,20 @@ TEST_F(AskCommand, AnAskNoMethodAnswersShowsEveryMethodTried) {
   EXPECT_NE(text.out.find("No tools are configured to answer this type of request."), std::string::npos) << text.out;
 }
 
+
+// An ask answered in part is not answered as asked: the answered sentence is
+// shown with its rows, and the command still ends with 3.
+TEST_F(AskCommand, AnAskAnsweredInPartExitsWithThree) {
+  Outcome run = run_zembrota(
+      {"ask", "--no-record", "--json", "--db", demo_url_, "how many customers are there? sing the zebras a lullaby"},
+      cwd_.path());
+  EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+  auto j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["sentences"].size(), 2u);
+  EXPECT_TRUE(j["sentences"][0]["claimed"].get<bool>());
+  EXPECT_FALSE(j["sentences"][0]["rows"].empty());
+  EXPECT_FALSE(j["sentences"][1]["claimed"].get<bool>());
+}
 // An import ends in the disabled RQL execution: the native step fails, no
 // later method answers in its place, and the command ends with an error.
 TEST_F(AskCommand, AFailingNativeStepIsAnErrorNoOtherMethodAnswers) {

@@ -322,7 +322,8 @@ class Reader {
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
             candidate->construct == Construct::Extent ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
-            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back)
+            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
+            candidate->construct == Construct::Counter)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;
