@@ -20,6 +20,7 @@
 
 #include "hostkit/http_connection.h"
 #include "hostkit/log.h"
+#include "hostkit/page_security.h"
 
 namespace hostkit::http {
 namespace {
@@ -933,6 +934,7 @@ Response Server::handle(Request& request) const {
       });
     };
   }
+  add_security_headers(response);
   return response;
 }
 

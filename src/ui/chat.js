@@ -15,7 +15,11 @@ export async function showChat(view, eid) {
   const chat = await api.get(`/pn_nlchat/${eid}`);
   const page = el('div', { id: 'chat-page', className: 'answer-page' });
   const status = el('p', { className: 'muted', id: 'chat-status' });
-  const ask = el('textarea', { id: 'ask', rows: 3, maxlength: MAX_ASK, placeholder: _('Ask a question about your data') });
+  const ask = el('textarea', { id: 'ask', rows: 3, maxlength: MAX_ASK, placeholder: _('Ask a question about your data'),
+    'aria-label': _('Ask a question about your data') });
+  // Read out when an answer has been drawn (the page itself is not a live
+  // region: a whole chat drawn again would be read out whole).
+  const announcer = el('p', { id: 'chat-announcer', className: 'visually-hidden', role: 'status', 'aria-live': 'polite' });
   const send = el('button', { type: 'submit', id: 'ask-send' }, _('Ask'));
   const form = el('form', { id: 'ask-form', className: 'ask' }, ask, send);
   const recompute = el('button', { type: 'button', id: 'chat-recompute' }, _('Recompute'));
@@ -37,6 +41,7 @@ export async function showChat(view, eid) {
         hideKeptAlternatives(page);
         running = null;
         status.textContent = '';
+        announce(page, announcer);
         suggestions.refresh();
       }
     } catch (e) {
@@ -92,13 +97,22 @@ export async function showChat(view, eid) {
       notify(e.message, 'error');
     }
   });
-  saveFieldsOnChange(page, attr => (attr === 'nl_sentence' ? reload() : undefined));
+  // An edited ask, or follow-up question, is answered again.
+  saveFieldsOnChange(page, () => reload());
 
   view.append(
     el('div', { className: 'row title' },
       el('h1', {}, chat.nl_chat_name || _('Chat {eid}', { eid })), el('span', { className: 'spacer' }), recompute, settings),
-    page, status, suggestions, form);
+    page, status, announcer, suggestions, form);
   reload();
+}
+
+// Tells a screen reader that the last sentence's answer is drawn, with the ask it answers.
+function announce(page, announcer) {
+  const blocks = page.querySelectorAll(':scope > .sentence-block');
+  if (!blocks.length) { announcer.textContent = ''; return; }
+  const field = blocks[blocks.length - 1].querySelector('textarea[data-attr="nl_sentence"]');
+  announcer.textContent = _('Answer ready: {ask}', { ask: field ? field.value : '' });
 }
 
 function sentenceTools(chatEid, sentenceEid, reload) {

@@ -9,7 +9,8 @@ const PAGE = 50;
 
 export async function showChats(view) {
   const list = el('ul', { className: 'chats' });
-  const name = el('input', { id: 'new-chat-name', type: 'text', maxlength: 1000, placeholder: _('Name of the new chat') });
+  const name = el('input', { id: 'new-chat-name', type: 'text', maxlength: 1000, placeholder: _('Name of the new chat'),
+    'aria-label': _('Name of the new chat') });
   const form = el('form', { className: 'row', id: 'new-chat' }, name, el('button', { type: 'submit' }, _('New chat')));
   form.addEventListener('submit', async event => {
     event.preventDefault();

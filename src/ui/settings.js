@@ -79,7 +79,7 @@ function settingsForm(eid, chat) {
 
 // A searchable, paged option list; `row(item)` draws one option.
 function optionList(path, row, prefix) {
-  const search = el('input', { type: 'search', id: prefix + '-search', placeholder: _('Search') });
+  const search = el('input', { type: 'search', id: prefix + '-search', placeholder: _('Search'), 'aria-label': _('Search') });
   const items = el('ul', { className: 'options', id: prefix + '-options' });
   const prev = el('button', { type: 'button' }, _('Previous'));
   const next = el('button', { type: 'button' }, _('Next'));
@@ -125,7 +125,7 @@ class Chosen {
     clear(this.node);
     if (!this.values.length) this.node.append(el('li', { className: 'muted' }, _('No restriction')));
     for (const v of this.values) {
-      const remove = el('button', { type: 'button', title: _('Remove') }, '×');
+      const remove = el('button', { type: 'button', title: _('Remove'), 'aria-label': _('Remove') }, '×');
       remove.addEventListener('click', () => this.remove(v.value));
       this.node.append(el('li', { className: 'chip' }, v.text, remove));
     }

@@ -183,4 +183,10 @@ class Figure {
 // A fresh random container id (UUID version 4 text).
 std::string new_div_id();
 
+// The config every chart is drawn with: it fits its container, its controls
+// send nothing to another host (no share or edit-in-cloud control, no logo
+// linking out; the PNG download stays), and its controls speak the language
+// of the request.
+Json chart_config();
+
 }  // namespace zembrota::result_views::plotly

@@ -21,7 +21,7 @@ namespace {
 
 // The only style and hover handlers a link cell may carry: those of the
 // entity links the system writes itself.
-constexpr std::string_view kEntityLinkStyle = "color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer";
+constexpr std::string_view kEntityLinkStyle = "color:var(--pn-text-link,#0958d9);text-decoration:none;cursor:pointer";
 constexpr std::string_view kHoverIn = "this.style.textDecoration='underline'";
 constexpr std::string_view kHoverOut = "this.style.textDecoration='none'";
 

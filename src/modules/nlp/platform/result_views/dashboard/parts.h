@@ -115,8 +115,10 @@ struct ImageItem {
 std::vector<ImageItem> _collect_dashboard_image_items(const ResultRows& result);
 bool _is_image_record_like_dynamic_resource(const ResultRows& result, const std::vector<Value>& row);
 bool _record_has_data_like_dynamic_resource(const ResultRows& result, const std::vector<Value>& row);
-// <img> with the one-time fallback to the configured base address.
+// <img> with the one-time fallback to the configured base address, which the
+// script of image_fallback_script() (placed before the pictures) carries out.
 std::string _dashboard_image_tag_html(std::string_view image_url, std::string_view style);
+std::string image_fallback_script();
 
 // ---------------------------------------------------------------- readers
 

@@ -253,9 +253,9 @@ constexpr ScopedRule kTableRules[] = {
      "color:inherit !important; text-decoration:none !important; font:inherit !important; line-height:inherit !important;"},
     {".pn-table tbody td a.pn-entity-link, | .pn-table tbody td a.pn-entity-link:visited, | "
      ".pn-table tbody td a.pn-entity-link:active",
-     "color:var(--pn-text-link,#1677ff) !important; text-decoration:none !important; cursor:pointer !important;"},
+     "color:var(--pn-text-link,#0958d9) !important; text-decoration:none !important; cursor:pointer !important;"},
     {".pn-table tbody td a.pn-entity-link:hover",
-     "color:var(--pn-text-link,#1677ff) !important; text-decoration:underline !important;"},
+     "color:var(--pn-text-link,#0958d9) !important; text-decoration:underline !important;"},
     {".pn-table tbody tr:last-child td", "border-bottom:none;"},
     {".pn-sort-btn", "flex:1; min-width:0; display:flex; gap:6px; align-items:center; justify-content:space-between; "
                      "border:none; background:transparent; padding:4px 2px; cursor:pointer; color:inherit; "
