@@ -1169,6 +1169,7 @@ class Accounting {
       if (asks_for_names(t) && shows_a_title_column()) return;
       if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
         return;
+      if (in_presentation_phrase(i)) return;
       add(t.text);
       return;
     }
@@ -1199,6 +1200,17 @@ class Accounting {
         return;
     }
     add(t.text);
+  }
+
+  // "line chart" over a schema that also has order lines: with the words
+  // before or after it the word says how the answer is shown ("line chart",
+  // "gráfico de líneas"), not which data; alone it still names the data.
+  bool in_presentation_phrase(std::size_t i) const {
+    if (!in_.is_presentation_word) return false;
+    const auto word = [&](std::size_t k) -> const std::string& { return tokens_[k].lower; };
+    if (i + 1 < tokens_.size() && in_.is_presentation_word(word(i) + " " + word(i + 1))) return true;
+    if (i >= 1 && in_.is_presentation_word(word(i - 1) + " " + word(i))) return true;
+    return i >= 2 && in_.is_presentation_word(word(i - 2) + " " + word(i - 1) + " " + word(i));
   }
 
   // ---- constructs the statement has that no word asks for
