@@ -127,6 +127,10 @@ constexpr std::string_view kCardStyles = R"(<style>
   padding-left: 20px;
   list-style-type: disc;
 }
+/* Record links underline on hover and focus (no inline handler does it). */
+a.pn-entity-link:hover, a.pn-entity-link:focus-visible {
+  text-decoration: underline !important;
+}
 /* On a narrow screen the cards of a grid row stand one below the other,
    each as wide as the screen, however wide their cell would be. */
 @media (max-width: 640px) {
@@ -243,12 +247,13 @@ function pnPageAreaWidth(container) {
   var width = area ? area.clientWidth : 0;
   return width > 0 ? width : window.innerWidth;
 }
-// Enlarges the card at once to all of its content: as high as the content,
-// and as wide as the page area (or the content, when that is wider), out of
-// its grid cell; shown above the cards beside it.
+// Enlarges the card at once: as wide as the page area (or its content, when
+// that is wider), out of its grid cell, and as high as its content or most of
+// the window, whichever is more; shown above the cards beside it.
 function maximizeCardSize(S) {
+  var view = (window.parent && window.parent !== window) ? window.parent : window;
   var r = pnMeasureFace(S, function (face) {
-    return {height: getMaxContentHeight(face), width: getMaxContentWidth(face)};
+    return {height: Math.max(getMaxContentHeight(face), 0.8 * view.innerHeight), width: getMaxContentWidth(face)};
   });
   if (!r) return;
   var width = Math.max(r.width, pnPageAreaWidth(r.container));
@@ -266,6 +271,10 @@ function minimizeCardSize(S) {
   r.container.style.setProperty('--card-width', r.width + 'px');
 }
 function optimizeCardSizeInViewPort(S) {
+  // A card the user sized himself keeps that size: the start-up re-fits,
+  // still running for a moment after the card arrived, pass it over.
+  var sized = document.getElementById('cardContainer' + S);
+  if (sized && sized.dataset.pnUserSized === '1') return;
   var view = (window.parent && window.parent !== window) ? window.parent : window;
   var viewportWidth = view.innerWidth, viewportHeight = view.innerHeight;
   var r = pnMeasureFace(S, function (face, container) {
@@ -292,6 +301,7 @@ function optimizeCardSizeInViewPort(S) {
 function pnFitCardToWindow(S) {
   var container = document.getElementById('cardContainer' + S);
   if (container) {
+    delete container.dataset.pnUserSized;
     container.style.removeProperty('--card-width');
     container.style.removeProperty('z-index');
   }
@@ -312,9 +322,16 @@ if (!window.pnCardButtonsWired) {
   document.addEventListener('click', function (event) {
     var button = event.target && event.target.closest ? event.target.closest('button[data-pn-card-action]') : null;
     if (!button) return;
-    var act = pnCardActions[button.getAttribute('data-pn-card-action')];
+    var action = button.getAttribute('data-pn-card-action');
+    var act = pnCardActions[action];
     var S = button.getAttribute('data-pn-card');
-    if (act && /^[0-9]+$/.test(S || '')) act(S);
+    if (!act || !/^[0-9]+$/.test(S || '')) return;
+    var container = document.getElementById('cardContainer' + S);
+    if (container) {
+      if (action === 'flipCard') delete container.dataset.pnUserSized;
+      else if (action !== 'optimizeCardSizeInViewPort') container.dataset.pnUserSized = '1';
+    }
+    act(S);
   });
 }
 function increaseCardWidth(S) {

@@ -71,8 +71,7 @@ std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c
 // A link to the show page of an object whose title is already escaped.
 std::string link_with_escaped_title(std::string_view segment, std::int64_t eid, std::string_view escaped_title) {
   static constexpr std::string_view kAttributes =
-      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#0958d9);text-decoration:none;cursor:pointer\" "
-      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
+      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#0958d9);text-decoration:none;cursor:pointer\">";
   // Of the address only the segment can hold a character to escape: the
   // slashes and the id's digits never do.
   const bool plain_segment = segment.find_first_of("&<>\"'") == std::string_view::npos;
