@@ -52,13 +52,14 @@ const Asset kAssets[] = {
 // which means a restart.
 const std::string* cached_file(const Asset& asset) {
   static std::mutex mutex;
-  static std::map<std::string, std::string> files;
+  static std::map<std::filesystem::path, std::string> files;
+  const std::filesystem::path path = node_modules_dir() / asset.package_file;
   std::lock_guard lock(mutex);
-  if (auto it = files.find(asset.route); it != files.end()) return &it->second;
-  auto content = read_file(node_modules_dir() / asset.package_file);
+  if (auto it = files.find(path); it != files.end()) return &it->second;
+  auto content = read_file(path);
   if (!content) return nullptr;
   if (asset.suffix) *content += asset.suffix();
-  return &files.emplace(asset.route, std::move(*content)).first->second;
+  return &files.emplace(path, std::move(*content)).first->second;
 }
 
 }  // namespace

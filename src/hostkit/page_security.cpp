@@ -18,8 +18,6 @@ bool has_header(const Response& response, std::string_view name) {
   });
 }
 
-bool is_html(const Response& response) { return response.content_type.rfind("text/html", 0) == 0; }
-
 }  // namespace
 
 std::string new_script_nonce() { return auth::random_token(18); }
@@ -60,8 +58,6 @@ Response secured_page(std::string html, FrameAncestors frames, int status) {
 
 void add_security_headers(Response& response) {
   if (!has_header(response, "X-Content-Type-Options")) response.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  if (is_html(response) && !has_header(response, kPolicyHeader))
-    response.headers.emplace_back(std::string(kPolicyHeader), content_security_policy(""));
 }
 
 }  // namespace hostkit::http

@@ -31,8 +31,9 @@ std::string with_script_nonce(std::string_view html, std::string_view nonce);
 // own): each script element gets a fresh nonce, the policy admits those.
 Response secured_page(std::string html, FrameAncestors frames = FrameAncestors::None, int status = 200);
 
-// Adds to `response` what every response carries (nosniff) and, to an HTML
-// response that set no policy of its own, the policy without inline scripts.
+// Adds to `response` what every response carries (nosniff). The pages
+// (secured_page) carry their policy; HTML fragments that the application's
+// page inserts (answer pages) run under that page's policy.
 void add_security_headers(Response& response);
 
 }  // namespace hostkit::http

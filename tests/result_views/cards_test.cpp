@@ -77,7 +77,7 @@ TEST(CardPage, CardIdOfTheSecondRecordOfSentence42) {
   const std::string id = std::to_string(42LL * 10000000 + 1 * 1000 + 2 * 100 + 1);
   EXPECT_NE(page.find("id=\"cardContainer" + id + "\""), std::string::npos);
   EXPECT_NE(page.find("id=\"myCard" + id + "\""), std::string::npos);
-  EXPECT_NE(page.find("onclick=\"reduceCardWidth(" + id + ")\""), std::string::npos);
+  EXPECT_NE(page.find("data-pn-card-action=\"reduceCardWidth\" data-pn-card=\"" + id + "\""), std::string::npos);
   EXPECT_NE(page.find("optimizeCardSizeInViewPort(" + id + ");"), std::string::npos);
   EXPECT_EQ(count_of(page, "<button type=\"button\" title="), 12u);  // six per card
 }
@@ -87,7 +87,7 @@ TEST(CardPage, TabularRowsGetSpacersAndSharedCellsStack) {
   for (int i = 0; i < 3; ++i) pn_append_view_content(list);
   pn_append_view_content(list, {.row_column = RowColumn{1, 1}});
   const std::string page = pn_render_views({}, 1, "ask", list);
-  EXPECT_EQ(count_of(page, "<table style="), 2u);
+  EXPECT_EQ(count_of(page, "<table class=\"pn-card-grid\" style="), 2u);
   EXPECT_EQ(count_of(page, "<td style=\"min-width:10px; vertical-align: top;\"></td>"), 1u);  // row 2, column 2
   EXPECT_EQ(count_of(page, "<td style=\"border-radius: 16px;"), 4u);
 }

@@ -31,8 +31,11 @@ std::string connector_text(const data_substrate::DbConnector& c, const char* fie
 
 std::string database_paragraph(const data_substrate::DbConnector* c) {
   std::string out = "<p>" + _("Answered from this database: ");
+  // The connector by its name only: its database name is a file path or a
+  // server's database, which the card's every reader, not only the Admin who
+  // registered it, would see.
   if (c)
-    out += html_escape(connector_text(*c, "database_name")) + " (" + html_escape(connector_text(*c, "database_alias")) + ")";
+    out += html_escape(connector_text(*c, "database_alias"));
   else
     out += _("Application's own Database");
   return out + "</p>";
