@@ -156,7 +156,7 @@ TEST(CardPage, EveryToolbarButtonHasItsPictureAndATitle) {
       ASSERT_NE(at, std::string::npos) << locale << ": " << b.handler;
       const auto end = page.find("</button>", at);
       const std::string whole = page.substr(at, end - at);
-      EXPECT_NE(whole.find(std::string(b.handler) + "("), std::string::npos) << whole;
+      EXPECT_NE(whole.find("data-pn-card-action=\"" + std::string(b.handler) + "\""), std::string::npos) << whole;
       EXPECT_NE(whole.find(std::string(card_icon_svg(b.icon))), std::string::npos) << whole;
     }
     for (const char* emoji : {"\u2796", "\u2795", "\u3007", "\U0001F5D6", "\U0001F5D5", "\U0001F4DA", "\U0001F3AF", "\U0001F4B0"})

@@ -95,7 +95,7 @@ bool follow_up_can_be_answered() {
   try {
     const auto config = data_substrate::pn_obtain_config();
     const std::string llm_type = config->get("LLM", "llm_type", "");
-    return !llm_type.empty() && action_executor::obtain_llm_api_key(llm_type).found;
+    return !llm_type.empty() && action_executor::find_llm_api_key(llm_type).found;
   } catch (const std::exception& e) {
     hostkit::pn_log(1, {"Whether a language model answers follow-up questions could not be read:", e.what()});
     return false;
