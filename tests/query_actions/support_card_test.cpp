@@ -36,8 +36,10 @@ TEST_F(SupportCard, DatabaseParagraph) {
   const std::string named = ae::_compose_database_reference_content(&sales, 0);
   EXPECT_TRUE(contains(named, "Answered from this database: erp</p>")) << named;
   EXPECT_FALSE(contains(named, "sales.db")) << named;
+  // The connector that stands for the application's own database, by what it is.
   const auto own = connector("zembrota.db", "local_app_db");
-  EXPECT_TRUE(contains(ae::_compose_database_reference_content(&own, 0), "Answered from this database: local_app_db</p>"));
+  EXPECT_TRUE(contains(ae::_compose_database_reference_content(&own, 0),
+                       "Answered from this database: Application's own Database</p>"));
   hostkit::Record nameless(hostkit::host_models().DbConnector);
   EXPECT_THROW(ae::_compose_database_reference_content(&nameless, 0), std::invalid_argument);
 }

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace zembrota::action_executor {
 namespace {
@@ -34,7 +35,9 @@ std::string database_paragraph(const data_substrate::DbConnector* c) {
   // The connector by its name only: its database name is a file path or a
   // server's database, which the card's every reader, not only the Admin who
   // registered it, would see.
-  if (c)
+  // The host's own database, also as the unsaved connector that stands for
+  // it, by what it is: its alias is a name of the system's own.
+  if (c && !data_substrate::_is_local_connector(c))
     out += html_escape(connector_text(*c, "database_alias"));
   else
     out += _("Application's own Database");
