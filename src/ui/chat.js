@@ -141,19 +141,21 @@ function sentenceTools(chatEid, sentenceEid, reload) {
 }
 
 // The panel of what the user could ask next, fetched again each time the
-// page has been answered; hidden when no language model can suggest. A
-// suggestion is shown as text and asked when clicked.
+// page has been answered; without a language model only an empty chat has
+// something in it: asks the chat's own road answers, as examples. Hidden
+// when empty. A suggestion is shown as text and asked when clicked.
 function suggestionPanel(eid, askSentence) {
   const list = el('ul', { className: 'suggestion-list' });
-  const panel = el('aside', { id: 'suggestions', className: 'suggestions', hidden: true },
-    el('h2', {}, _('Suggested questions')), list);
+  const heading = el('h2', {}, _('Suggested questions'));
+  const panel = el('aside', { id: 'suggestions', className: 'suggestions', hidden: true }, heading, list);
   let asked = 0;  // answers of older requests are dropped
   panel.refresh = async () => {
     const mine = ++asked;
     try {
       const answer = await api.get(`/nlchat/${eid}/ask-suggester?lang=${language()}`);
       if (mine !== asked) return;
-      const items = answer && answer.llm_available ? answer.suggestions || [] : [];
+      const items = (answer && answer.suggestions) || [];
+      heading.textContent = answer && answer.llm_available ? _('Suggested questions') : _('Questions you can ask');
       list.replaceChildren(...items.map(item => el('li', {},
         el('button', { type: 'button', className: 'suggestion', 'data-category': item.category,
           onclick: () => askSentence(item.text) }, item.text))));

@@ -15,7 +15,8 @@ export async function showChats(view) {
   form.addEventListener('submit', async event => {
     event.preventDefault();
     try {
-      const chat = await api.post('/pn_nlchat', { nl_chat_name: name.value.trim() || _('New chat') });
+      // A chat is in the language of the page it was made on.
+      const chat = await api.post('/pn_nlchat', { nl_chat_name: name.value.trim() || _('New chat'), nl_chat_language: language() });
       location.hash = `#/chat/${chat.eid}`;
     } catch (e) {
       notify(e.message, 'error');

@@ -268,11 +268,11 @@ TEST(Badges, LevelsTitlesAndVisibility) {
       {"half to even up", {.answer_confidence = 0.375}, {"Confidence: 38%"}},
       {"savings 10,000 green",
        {.saved_input_tokens = 12000, .saved_output_tokens = 0, .consumed_input_tokens = 1500, .consumed_output_tokens = 500},
-       {"Token Savings-Consumption: 10,000", "#52c41a"}},
-      {"only saved input, yellow", {.saved_input_tokens = 5000}, {"Token Savings-Consumption: 5,000", "#fadb14"}},
-      {"only consumed output, red", {.consumed_output_tokens = 20000}, {"Token Savings-Consumption: -20,000", "#f5222d"}},
-      {"all zero, yellow 0", {.saved_input_tokens = 0, .consumed_input_tokens = 0}, {"Token Savings-Consumption: 0\"", "#fadb14"}},
-      {"fraction dropped", {.saved_input_tokens = 10.7}, {"Token Savings-Consumption: 10\""}},
+       {"Estimated token savings less tokens used: 10,000", "#52c41a"}},
+      {"only saved input, yellow", {.saved_input_tokens = 5000}, {"Estimated token savings less tokens used: 5,000", "#fadb14"}},
+      {"only consumed output, red", {.consumed_output_tokens = 20000}, {"Estimated token savings less tokens used: -20,000", "#f5222d"}},
+      {"all zero, yellow 0", {.saved_input_tokens = 0, .consumed_input_tokens = 0}, {"Estimated token savings less tokens used: 0\"", "#fadb14"}},
+      {"fraction dropped", {.saved_input_tokens = 10.7}, {"Estimated token savings less tokens used: 10\""}},
       {"not a number: no badge", {.answer_confidence = std::nan("")}, {}, {"Confidence"}},
   };
   for (const auto& c : cases) {
@@ -349,7 +349,7 @@ TEST(CardPage, SpanishLabels) {
   pn_append_view_content(list, {.row_column = RowColumn{1, 1}});
   const std::string page = pn_render_views({}, 1, "ask", list, {.render_style = "rows with carousel"});
   EXPECT_NE(page.find("Confianza: 90%"), std::string::npos);
-  EXPECT_NE(page.find("Ahorro-consumo de tokens: 12.345"), std::string::npos) << "thousands grouped as Spanish writes them";
+  EXPECT_NE(page.find("Ahorro estimado de tokens menos los tokens usados: 12.345"), std::string::npos) << "thousands grouped as Spanish writes them";
   EXPECT_NE(page.find("aria-label=\"Diapositiva anterior\""), std::string::npos);
   EXPECT_NE(page.find("Vista de archivo 2"), std::string::npos);
   EXPECT_NE(page.find(std::string(card_icon_svg(CardIcon::Support)) + " Soporte </h4>"), std::string::npos);

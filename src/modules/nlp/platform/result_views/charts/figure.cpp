@@ -106,6 +106,11 @@ bool Trace::has_hovertemplate() const {
   return it != data_.end() && !it->is_null();
 }
 
+std::string Trace::name() const {
+  auto it = data_.find("name");
+  return it != data_.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::string Trace::legendgrouptitle_text() const {
   auto group = data_.find("legendgrouptitle");
   if (group == data_.end() || !group->is_object()) return {};

@@ -87,6 +87,8 @@ class Trace {
   bool has_hovertemplate() const;
   // The legend group title's text, "" when none.
   std::string legendgrouptitle_text() const;
+  // The trace's name, "" when none.
+  std::string name() const;
 
  private:
   friend class Figure;
