@@ -1,14 +1,22 @@
 // Drives the web application in headless chromium as a business user meets
-// it, in English and then in Spanish: the page's security headers and no
-// script the page did not write; a declined ask says which words it did not
-// understand; a chart's toolbar sends nothing to another host and speaks the
-// page's language; the card buttons work by keyboard and change the card
-// visibly; a chart view type draws the chat's answers; how an ask was
-// understood adds no empty card; the skip link, the live region and, at 1280
-// and 390 px, an accessibility run (axe-core) with no serious or critical
-// finding over the chat, sentence and settings pages, and no sideways scroll
-// on a phone. Any console error, page error or failed check fails it. Prints
-// {failures, notes}; exits 1 on failures.
+// it, in English and then in Spanish. Each failure names the point it is
+// about:
+//   [pages]  the pages' security headers; no script the page did not write
+//   [1] a declined ask says which words it did not understand
+//   [2] a chart's toolbar sends nothing to another host, speaks the page's language
+//   [3] a line chart is drawn; a chart view type draws the chat's answers; how
+//       an ask was understood adds no empty card; the card buttons change the
+//       card visibly
+//   [7] numbers in the page's locale, humanized headers and series names, the
+//       knowledge graph by labels, the apply note, module names, the chat's language
+//   [8] card buttons by keyboard, the skip link, the live region and, at 1280
+//       and 390 px, an accessibility run (axe-core) with no serious or critical
+//       finding over the chat, sentence and settings pages, no sideways scroll
+//   [9] no follow-up field without a model, a name column shown once after
+//       "order them by name", example asks in an empty chat that are answered,
+//       the token badge labelled an estimate, no console noise
+// Any console error, page error or failed check fails it. Prints {failures,
+// notes}; exits 1 on failures.
 //   node business_user.js <origin> <login> <password> <screenshot folder>
 'use strict';
 const fs = require('fs');
@@ -18,7 +26,8 @@ const puppeteer = require('puppeteer-core');
 const [origin, login, password, shotsDir] = process.argv.slice(2);
 const failures = [];
 const notes = [];
-function expect(condition, message) { if (!condition) failures.push(message); }
+let point = 'pages';  // the point of the list above the checks are about
+function expect(condition, message) { if (!condition) failures.push(`[${point}] ${message}`); }
 
 // The asks of each language: one the native road declines for a word it does
 // not know, a chart, and a plain count.
@@ -28,12 +37,20 @@ const LANGUAGES = {
     notUnderstood: 'Words not understood', knows: 'Your data knows these words for it',
     chart: 'show a line chart of the number of orders per month', count: 'how many customers are there?',
     png: 'Download plot as a PNG', skip: 'Skip to the ask box',
+    sum: 'what is the total amount of all orders?', sumHeader: 'Total amount (sum)', money: /^\d{1,3}(,\d{3})*\.\d{2}$/,
+    list: 'show the customers', order: 'order them by name', orderAlone: 'order them by name',
+    applyNote: /no previous sentence to apply an ordering to/, estimate: /^Estimated token savings/,
+    english: /^(Count|Exception Alert|Mechanism|Nlp)$/, examples: 'Questions you can ask',
   },
   es: {
     declined: '¿cuántas facturas son morosas?', word: 'morosas',
     notUnderstood: 'Palabras no entendidas', knows: null,
     chart: 'muestra un gráfico de líneas del número de pedidos por mes', count: '¿cuántos clientes hay?',
     png: 'Descargar gráfica como PNG', skip: 'Saltar al cuadro de preguntas',
+    sum: '¿cuál es el importe total de los pedidos?', sumHeader: 'Importe total (suma)', money: /^\d{1,3}(\.\d{3})*,\d{2}$/,
+    list: 'muestra los clientes', order: 'ordénalos por nombre', orderAlone: 'ordénalos por nombre',
+    applyNote: /No hay una frase anterior a la que aplicar una ordenación/, estimate: /^Ahorro estimado de tokens/,
+    english: /^(Count|Exception Alert|Mechanism|Nlp)$|NLSentence|apply_order/, examples: 'Preguntas que puedes hacer',
   },
 };
 
@@ -187,7 +204,7 @@ async function axeRun(page, name) {
       .map(v => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map(n => n.target.join(' ')).join(' | ')}`);
   });
   expect(result !== null, `${name}: axe-core could not be loaded`);
-  for (const v of result || []) failures.push(`${name}: ${v}`);
+  for (const v of result || []) failures.push(`[8] ${name}: ${v}`);
 }
 
 // The chat, a sentence's page and the settings at one window width.
@@ -222,32 +239,137 @@ async function setChat(page, chatEid, settings) {
   expect(status === 200, `the chat's settings were not saved (${status})`);
 }
 
+// [7] The sum's figure in the page's locale under a humanized header.
+async function checkSum(page, lang, block) {
+  const t = LANGUAGES[lang];
+  const seen = await page.$eval(`${block} .sentence-answer .front`, f => ({
+    headers: Array.from(f.querySelectorAll('th')).map(h => h.innerText.trim()),
+    figure: (f.querySelector('.pn-numeric-text') || { textContent: '' }).textContent.trim(),
+  }));
+  expect(seen.headers.some(h => h.startsWith(t.sumHeader)), `${lang}: the sum's header among ${JSON.stringify(seen.headers)}`);
+  expect(t.money.test(seen.figure), `${lang}: the sum is written "${seen.figure}"`);
+}
+
+// [7] What the charts and the knowledge graphs of the page name in words.
+async function checkChartWords(page, lang) {
+  const words = await page.evaluate(() => Array.from(document.querySelectorAll('.js-plotly-plot')).map(p => {
+    const title = (p.layout && p.layout.title && p.layout.title.text) || '';
+    return {
+      graph: /Knowledge Graph|Grafo de conocimiento/.test(title),
+      series: (p._fullData || []).map(d => d.name || '').filter(Boolean),
+      texts: (p.data || []).flatMap(d => Array.isArray(d.text) ? d.text : []).concat(((p.layout || {}).annotations || []).map(a => a.text)),
+    };
+  }));
+  const graphs = words.filter(w => w.graph);
+  expect(graphs.length > 0, `${lang}: no knowledge graph on the cards' backs`);
+  for (const g of graphs) {
+    // Schema names in parentheses; on a Spanish page also the sentence's record by its class name.
+    const technical = g.texts.filter(x => /\([A-Za-z_][\w.]*\)/.test(x) || (lang === 'es' && /NLSentence/.test(x)));
+    expect(technical.length === 0, `${lang}: the knowledge graph shows schema names: ${JSON.stringify(technical)}`);
+  }
+  const series = words.filter(w => !w.graph).flatMap(w => w.series);
+  const raw = series.filter(n => /\S\((count|sum|avg|recuento|suma|media)\)$|_/.test(n) || (lang === 'es' && n === 'Count'));
+  expect(series.length > 0 && raw.length === 0, `${lang}: the charts' series are named ${JSON.stringify(series)}`);
+}
+
+// [9] No column repeats, row for row, another column of the answer.
+async function checkColumnsOnce(page, lang, block) {
+  const columns = await page.$eval(`${block} .sentence-answer .front table`, table => {
+    const rows = Array.from(table.querySelectorAll('tbody tr')).map(r => Array.from(r.cells).map(c => c.innerText.trim()));
+    const width = rows.length ? rows[0].length : 0;
+    return Array.from({ length: width }, (_, c) => rows.map(r => r[c]).join('\n'));
+  });
+  const repeated = columns.some((c, i) => columns.indexOf(c) !== i);
+  expect(columns.length > 0 && !repeated, `${lang}: after "${LANGUAGES[lang].order}" a column shows twice (${columns.length} columns)`);
+}
+
+// [9] An empty chat offers asks, and the one asked is answered.
+async function checkExampleAsks(page, lang) {
+  const t = LANGUAGES[lang];
+  await newChat(page, `Examples ${lang}`);
+  const shown = await page.waitForFunction(() => { const p = document.getElementById('suggestions'); return p && !p.hidden; },
+    { timeout: 20000 }).then(() => true, () => false);
+  expect(shown, `${lang}: an empty chat offers no example asks`);
+  if (!shown) return;
+  const offered = await page.$eval('#suggestions', p => ({ heading: p.querySelector('h2').textContent,
+    asks: Array.from(p.querySelectorAll('button.suggestion')).map(b => b.textContent) }));
+  expect(offered.heading === t.examples && offered.asks.length > 0, `${lang}: the examples offered: ${JSON.stringify(offered)}`);
+  await page.click('#suggestions button.suggestion');
+  await page.waitForFunction(() => document.querySelectorAll('.sentence-answer').length === 1 &&
+                                   document.getElementById('chat-status').textContent === '');
+  const front = await page.$eval('.sentence-answer .front', f => f.innerText);
+  expect(!/Words not understood|Palabras no entendidas|No tools are configured|No hay herramientas/.test(front),
+         `${lang}: the example "${offered.asks[0]}" was not answered: ${front.slice(0, 300)}`);
+}
+
 async function round(page, lang) {
   const t = LANGUAGES[lang];
   const chatEid = await newChat(page, `Business ${lang}`);
+  point = 'pages';
   await checkForeignScriptsStayDead(page);
+  point = '1';
   await checkDecline(page, lang, await ask(page, t.declined));
-  await checkChartToolbar(page, lang, await ask(page, t.chart));
+  point = '3';
+  const charted = await ask(page, t.chart);
+  const line = await page.waitForFunction(b => Array.from(document.querySelectorAll(b + ' .js-plotly-plot'))
+    .some(p => (p._fullData || []).some(d => d.type === 'scatter' && /lines/.test(d.mode || ''))), { timeout: 20000 }, charted)
+    .then(() => true, () => false);
+  expect(line, `${lang}: "${t.chart}" drew no line chart`);
+  point = '2';
+  if (line) await checkChartToolbar(page, lang, charted);
+  point = '3';
   const counted = await ask(page, t.count);
   await checkCardButtons(page, counted);
+  point = '7';
+  await checkSum(page, lang, await ask(page, t.sum));
+  const stored = await page.evaluate(async eid => (await (await fetch(`/api/pn_nlchat/${eid}`)).json()).nl_chat_language, chatEid);
+  expect(stored === lang, `${lang}: a chat made on this page is stored as "${stored}"`);
+  point = '9';
+  const followUps = await page.$$eval('textarea[data-attr="nl_asks_sentence"]', fs => fs.length);
+  expect(followUps === 0, `${lang}: ${followUps} follow-up fields without a language model`);
+  const tokens = await page.$$eval('.pn-answer-indicator[title]', bs => bs.map(b => b.getAttribute('title')).filter(x => /token/i.test(x)));
+  expect(tokens.length > 0 && tokens.every(x => t.estimate.test(x)), `${lang}: the token badges read ${JSON.stringify(tokens)}`);
+  point = '8';
   await checkSkipAndLive(page, lang);
   await shot(page, `${lang}_asked`);
 
   // How each ask was understood: on the back of its answer, no empty card beside it.
+  point = '3';
   await setChat(page, chatEid, { show_nl_chat_composition: true, nl_chat_view_type: 'pie' });
   await page.click('#chat-recompute');
-  await page.waitForFunction(() => document.querySelectorAll('.sentence-answer').length === 3);
+  await page.waitForFunction(() => document.querySelectorAll('.sentence-answer').length === 4);
   await idle(page);
   const fronts = await page.$$eval('.sentence-answer .front', fs => fs.map(f => f.innerText));
   expect(!fronts.some(f => /\(9\)/.test(f)), `${lang}: an empty card beside an answer: ${JSON.stringify(fronts.map(f => f.slice(0, 80)))}`);
   // The chart view type: the count per month is drawn as a pie.
   await page.waitForFunction(() => Array.from(document.querySelectorAll('.js-plotly-plot'))
     .some(p => p._fullData && p._fullData.some(d => d.type === 'pie')), { timeout: 20000 })
-    .catch(() => failures.push(`${lang}: the chat's view type "pie" drew no pie`));
+    .catch(() => expect(false, `${lang}: the chat's view type "pie" drew no pie`));
+  point = '7';
+  await checkChartWords(page, lang);
   await setChat(page, chatEid, { show_nl_chat_composition: false, nl_chat_view_type: 'table' });
 
+  point = '8';
   for (const width of [1280, 390]) await accessibilityAt(page, width, chatEid, lang);
   await page.setViewport({ width: 1280, height: 900 });
+
+  // [7] The module names on the settings page, and the note of an option
+  // with no sentence before it.
+  point = '7';
+  await page.goto(`${origin}/ui/#/chat/${chatEid}/settings`);
+  await page.waitForSelector('#modules-options li span');
+  const modules = await page.$$eval('#modules-options li > span', ss => ss.map(x => x.textContent));
+  expect(lang === 'en' || !modules.some(m => t.english.test(m)), `${lang}: the modules are named ${JSON.stringify(modules)}`);
+  await newChat(page, `Apply ${lang}`);
+  const note = await page.$eval(await ask(page, t.orderAlone) + ' .sentence-answer', a => a.textContent);
+  expect(t.applyNote.test(note) && !/apply_order/.test(note), `${lang}: the note of an ordering with nothing before it: ${note.slice(0, 400)}`);
+
+  // [9] A name column after "order them by name"; the asks of an empty chat.
+  point = '9';
+  await newChat(page, `Names ${lang}`);
+  await ask(page, t.list);
+  await checkColumnsOnce(page, lang, await ask(page, t.order));
+  await checkExampleAsks(page, lang);
 }
 
 async function main() {
@@ -261,10 +383,10 @@ async function main() {
   await page.setViewport({ width: 1280, height: 900 });
   const violations = [];
   page.on('console', m => {
-    if (m.type() === 'error' && !planting) failures.push('console error: ' + m.text());
-    else if (/not found\.|container missing/.test(m.text())) failures.push('console noise: ' + m.text());
+    if (m.type() === 'error' && !planting) failures.push(`[${point}] console error: ` + m.text());
+    else if (/not found\.|container missing/.test(m.text())) failures.push('[9] console noise: ' + m.text());
   });
-  page.on('pageerror', e => failures.push('page error: ' + e.message));
+  page.on('pageerror', e => failures.push(`[${point}] page error: ` + e.message));
   page.on('dialog', d => d.accept());
   // The page's own scripts never meet the policy; the two planted above do.
   await page.evaluateOnNewDocument(() => {
@@ -292,10 +414,10 @@ async function main() {
       violations.push(...seen);
     }
   } catch (e) {
-    failures.push('check failed: ' + e.message);
+    failures.push(`[${point}] check failed: ` + e.message);
     await shot(page, 'failure').catch(() => {});
   }
-  for (const v of violations) failures.push('the policy blocked a script of the page: ' + v);
+  for (const v of violations) failures.push('[pages] the policy blocked a script of the page: ' + v);
   console.log(JSON.stringify({ failures, notes }));
   await browser.close();
   process.exit(failures.length ? 1 : 0);
