@@ -28,6 +28,16 @@ const failures = [];
 const notes = [];
 let point = 'pages';  // the point of the list above the checks are about
 function expect(condition, message) { if (!condition) failures.push(`[${point}] ${message}`); }
+// Runs the checks of one point; one that cannot go on fails that point and
+// the others still run.
+async function checking(which, checks) {
+  point = which;
+  try {
+    await checks();
+  } catch (e) {
+    failures.push(`[${which}] check failed: ${e.message}`);
+  }
+}
 
 // The asks of each language: one the native road declines for a word it does
 // not know, a chart, and a plain count.
@@ -36,6 +46,7 @@ const LANGUAGES = {
     declined: 'how many invoices are overdue?', word: 'overdue',
     notUnderstood: 'Words not understood', knows: 'Your data knows these words for it',
     chart: 'show a line chart of the number of orders per month', count: 'how many customers are there?',
+    bar: 'show a bar chart of the number of products per category',
     png: 'Download plot as a PNG', skip: 'Skip to the ask box',
     sum: 'what is the total amount of all orders?', sumHeader: 'Total amount (sum)', money: /^\d{1,3}(,\d{3})*\.\d{2}$/,
     list: 'show the customers', order: 'order them by name', orderAlone: 'order them by name',
@@ -46,6 +57,7 @@ const LANGUAGES = {
     declined: '¿cuántas facturas son morosas?', word: 'morosas',
     notUnderstood: 'Palabras no entendidas', knows: null,
     chart: 'muestra un gráfico de líneas del número de pedidos por mes', count: '¿cuántos clientes hay?',
+    bar: 'muestra un gráfico de barras del número de productos por categoría',
     png: 'Descargar gráfica como PNG', skip: 'Saltar al cuadro de preguntas',
     sum: '¿cuál es el importe total de los pedidos?', sumHeader: 'Importe total (suma)', money: /^\d{1,3}(\.\d{3})*,\d{2}$/,
     list: 'muestra los clientes', order: 'ordénalos por nombre', orderAlone: 'ordénalos por nombre',
@@ -150,35 +162,47 @@ async function checkChartToolbar(page, lang, block) {
   if (lang === 'es') expect(!bar.titles.some(t => /^(Zoom in|Zoom out|Autoscale|Reset axes|Pan)$/.test(t)), `es: English chart controls: ${JSON.stringify(bar.titles)}`);
 }
 
-// The card's buttons: shown when reached by keyboard; Enlarge makes the card
-// larger and Fit brings a widened card back within the window.
-async function checkCardButtons(page, block) {
+// [8] A card's buttons are shown when reached by keyboard.
+async function checkCardButtonsByKeyboard(page, block) {
   const container = `${block} .container`;
   await page.evaluate(c => document.querySelector(c + ' .pn-card-buttons button').focus(), container);
   await new Promise(r => setTimeout(r, 400));
   const shown = await page.$eval(`${container} .pn-card-buttons`, e => getComputedStyle(e).opacity);
   expect(Number(shown) === 1, `a card button focused by keyboard is shown (opacity ${shown})`);
+}
+
+// [3] Each card button does what its title says, measured on the page:
+// Enlarge makes the card larger, Fit brings a widened card back within the
+// window, Turn over turns it. The buttons are found by their titles.
+const BUTTONS = {
+  en: { enlarge: 'Enlarge the card', wider: 'Wider card', fit: 'Fit the card to the window', turn: 'Turn the card over' },
+  es: { enlarge: 'Ampliar la tarjeta', wider: 'Tarjeta más ancha', fit: 'Ajustar la tarjeta a la ventana',
+        turn: 'Dar la vuelta a la tarjeta' },
+};
+async function checkCardButtons(page, lang, block) {
+  const container = `${block} .container`;
+  const b = BUTTONS[lang];
   const box = () => page.$eval(container, e => { const r = e.getBoundingClientRect(); return [Math.round(r.width), Math.round(r.height)]; });
-  const press = async action => {
-    await page.$eval(`${container} button[data-pn-card-action="${action}"]`, b => b.click());
+  const press = async title => {
+    await page.$eval(`${container} .pn-card-buttons button[aria-label="${title}"]`, x => x.click());
     await new Promise(r => setTimeout(r, 900));
   };
   const before = await box();
-  await press('maximizeCardSize');
+  await press(b.enlarge);
   const enlarged = await box();
-  expect(enlarged[0] * enlarged[1] > before[0] * before[1] * 1.05, `Enlarge the card: ${before} -> ${enlarged}`);
-  await press('increaseCardWidth');
-  await press('increaseCardWidth');
+  expect(enlarged[0] * enlarged[1] > before[0] * before[1] * 1.05, `${lang}: Enlarge the card: ${before} -> ${enlarged}`);
+  await press(b.wider);
+  await press(b.wider);
   const widened = await box();
-  await press('optimizeCardSizeInViewPort');
+  await press(b.fit);
   const fitted = await box();
   const window = await page.evaluate(() => [document.documentElement.clientWidth, innerHeight]);
-  expect(fitted[0] <= window[0] && fitted[0] < widened[0], `Fit the card to the window: ${widened} -> ${fitted} in ${window}`);
-  expect(fitted[1] <= window[1], `the fitted card is within the window's height: ${fitted} in ${window}`);
-  await press('flipCard');
+  expect(fitted[0] <= window[0] && fitted[0] < widened[0], `${lang}: Fit the card to the window: ${widened} -> ${fitted} in ${window}`);
+  expect(fitted[1] <= window[1], `${lang}: the fitted card is within the window's height: ${fitted} in ${window}`);
+  await press(b.turn);
   const flipped = await page.$eval(`${block} .card`, e => e.classList.contains('is-flipped'));
-  expect(flipped, 'Turn the card over');
-  await press('flipCard');
+  expect(flipped, `${lang}: Turn the card over`);
+  await press(b.turn);
 }
 
 async function checkSkipAndLive(page, lang) {
@@ -275,7 +299,8 @@ async function checkChartWords(page, lang) {
 // [9] No column repeats, row for row, another column of the answer.
 async function checkColumnsOnce(page, lang, block) {
   const columns = await page.$eval(`${block} .sentence-answer .front table`, table => {
-    const rows = Array.from(table.querySelectorAll('tbody tr')).map(r => Array.from(r.cells).map(c => c.innerText.trim()));
+    const rows = Array.from(table.querySelectorAll('tr')).filter(r => r.querySelector('td'))
+      .map(r => Array.from(r.cells).map(c => c.textContent.trim()));
     const width = rows.length ? rows[0].length : 0;
     return Array.from({ length: width }, (_, c) => rows.map(r => r[c]).join('\n'));
   });
@@ -305,71 +330,72 @@ async function checkExampleAsks(page, lang) {
 async function round(page, lang) {
   const t = LANGUAGES[lang];
   const chatEid = await newChat(page, `Business ${lang}`);
-  point = 'pages';
-  await checkForeignScriptsStayDead(page);
-  point = '1';
-  await checkDecline(page, lang, await ask(page, t.declined));
-  point = '3';
-  const charted = await ask(page, t.chart);
-  const line = await page.waitForFunction(b => Array.from(document.querySelectorAll(b + ' .js-plotly-plot'))
-    .some(p => (p._fullData || []).some(d => d.type === 'scatter' && /lines/.test(d.mode || ''))), { timeout: 20000 }, charted)
-    .then(() => true, () => false);
-  expect(line, `${lang}: "${t.chart}" drew no line chart`);
-  point = '2';
-  if (line) await checkChartToolbar(page, lang, charted);
-  point = '3';
+  await checking('pages', () => checkForeignScriptsStayDead(page));
+  await checking('1', async () => checkDecline(page, lang, await ask(page, t.declined)));
+  await checking('2', async () => checkChartToolbar(page, lang, await ask(page, t.bar)));
+  await checking('3', async () => {
+    const charted = await ask(page, t.chart);
+    const line = await page.waitForFunction(b => Array.from(document.querySelectorAll(b + ' .js-plotly-plot'))
+      .some(p => (p._fullData || []).some(d => d.type === 'scatter' && /lines/.test(d.mode || ''))), { timeout: 20000 }, charted)
+      .then(() => true, () => false);
+    expect(line, `${lang}: "${t.chart}" drew no line chart`);
+  });
   const counted = await ask(page, t.count);
-  await checkCardButtons(page, counted);
-  point = '7';
-  await checkSum(page, lang, await ask(page, t.sum));
-  const stored = await page.evaluate(async eid => (await (await fetch(`/api/pn_nlchat/${eid}`)).json()).nl_chat_language, chatEid);
-  expect(stored === lang, `${lang}: a chat made on this page is stored as "${stored}"`);
-  point = '9';
-  const followUps = await page.$$eval('textarea[data-attr="nl_asks_sentence"]', fs => fs.length);
-  expect(followUps === 0, `${lang}: ${followUps} follow-up fields without a language model`);
-  const tokens = await page.$$eval('.pn-answer-indicator[title]', bs => bs.map(b => b.getAttribute('title')).filter(x => /token/i.test(x)));
-  expect(tokens.length > 0 && tokens.every(x => t.estimate.test(x)), `${lang}: the token badges read ${JSON.stringify(tokens)}`);
-  point = '8';
-  await checkSkipAndLive(page, lang);
+  await checking('8', () => checkCardButtonsByKeyboard(page, counted));
+  await checking('3', () => checkCardButtons(page, lang, counted));
+  await checking('7', async () => {
+    await checkSum(page, lang, await ask(page, t.sum));
+    const stored = await page.evaluate(async eid => (await (await fetch(`/api/pn_nlchat/${eid}`)).json()).nl_chat_language, chatEid);
+    expect(stored === lang, `${lang}: a chat made on this page is stored as "${stored}"`);
+  });
+  await checking('9', async () => {
+    const followUps = await page.$$eval('textarea[data-attr="nl_asks_sentence"]', fs => fs.length);
+    expect(followUps === 0, `${lang}: ${followUps} follow-up fields without a language model`);
+    const tokens = await page.$$eval('.pn-answer-indicator[title]', bs => bs.map(b => b.getAttribute('title')).filter(x => /token/i.test(x)));
+    expect(tokens.length > 0 && tokens.every(x => t.estimate.test(x)), `${lang}: the token badges read ${JSON.stringify(tokens)}`);
+  });
+  await checking('8', () => checkSkipAndLive(page, lang));
   await shot(page, `${lang}_asked`);
 
-  // How each ask was understood: on the back of its answer, no empty card beside it.
-  point = '3';
-  await setChat(page, chatEid, { show_nl_chat_composition: true, nl_chat_view_type: 'pie' });
-  await page.click('#chat-recompute');
-  await page.waitForFunction(() => document.querySelectorAll('.sentence-answer').length === 4);
-  await idle(page);
-  const fronts = await page.$$eval('.sentence-answer .front', fs => fs.map(f => f.innerText));
-  expect(!fronts.some(f => /\(9\)/.test(f)), `${lang}: an empty card beside an answer: ${JSON.stringify(fronts.map(f => f.slice(0, 80)))}`);
-  // The chart view type: the count per month is drawn as a pie.
-  await page.waitForFunction(() => Array.from(document.querySelectorAll('.js-plotly-plot'))
-    .some(p => p._fullData && p._fullData.some(d => d.type === 'pie')), { timeout: 20000 })
-    .catch(() => expect(false, `${lang}: the chat's view type "pie" drew no pie`));
-  point = '7';
-  await checkChartWords(page, lang);
+  // How each ask was understood: on the back of its answer, no empty card
+  // beside it; the chart view type draws the count per month as a pie.
+  await checking('3', async () => {
+    const answers = await page.$$eval('.sentence-answer', as => as.length);
+    await setChat(page, chatEid, { show_nl_chat_composition: true, nl_chat_view_type: 'pie' });
+    await page.click('#chat-recompute');
+    await page.waitForFunction(n => document.querySelectorAll('.sentence-answer').length === n, {}, answers);
+    await idle(page);
+    const fronts = await page.$$eval('.sentence-answer .front', fs => fs.map(f => f.innerText));
+    expect(!fronts.some(f => /\(9\)/.test(f)), `${lang}: an empty card beside an answer: ${JSON.stringify(fronts.map(f => f.slice(0, 80)))}`);
+    const pie = await page.waitForFunction(() => Array.from(document.querySelectorAll('.js-plotly-plot'))
+      .some(p => p._fullData && p._fullData.some(d => d.type === 'pie')), { timeout: 20000 }).then(() => true, () => false);
+    expect(pie, `${lang}: the chat's view type "pie" drew no pie`);
+  });
+  await checking('7', () => checkChartWords(page, lang));
   await setChat(page, chatEid, { show_nl_chat_composition: false, nl_chat_view_type: 'table' });
 
-  point = '8';
-  for (const width of [1280, 390]) await accessibilityAt(page, width, chatEid, lang);
+  for (const width of [1280, 390]) await checking('8', () => accessibilityAt(page, width, chatEid, lang));
   await page.setViewport({ width: 1280, height: 900 });
 
-  // [7] The module names on the settings page, and the note of an option
-  // with no sentence before it.
-  point = '7';
-  await page.goto(`${origin}/ui/#/chat/${chatEid}/settings`);
-  await page.waitForSelector('#modules-options li span');
-  const modules = await page.$$eval('#modules-options li > span', ss => ss.map(x => x.textContent));
-  expect(lang === 'en' || !modules.some(m => t.english.test(m)), `${lang}: the modules are named ${JSON.stringify(modules)}`);
-  await newChat(page, `Apply ${lang}`);
-  const note = await page.$eval(await ask(page, t.orderAlone) + ' .sentence-answer', a => a.textContent);
-  expect(t.applyNote.test(note) && !/apply_order/.test(note), `${lang}: the note of an ordering with nothing before it: ${note.slice(0, 400)}`);
+  // The module names on the settings page, and the note of an option with
+  // no sentence before it.
+  await checking('7', async () => {
+    await page.goto(`${origin}/ui/#/chat/${chatEid}/settings`);
+    await page.waitForSelector('#modules-options li span');
+    const modules = await page.$$eval('#modules-options li > span', ss => ss.map(x => x.textContent));
+    expect(lang === 'en' || !modules.some(m => t.english.test(m)), `${lang}: the modules are named ${JSON.stringify(modules)}`);
+    await newChat(page, `Apply ${lang}`);
+    const note = await page.$eval(await ask(page, t.orderAlone) + ' .sentence-answer', a => a.textContent);
+    expect(t.applyNote.test(note) && !/apply_order/.test(note), `${lang}: the note of an ordering with nothing before it: ${note.slice(0, 400)}`);
+  });
 
-  // [9] A name column after "order them by name"; the asks of an empty chat.
-  point = '9';
-  await newChat(page, `Names ${lang}`);
-  await ask(page, t.list);
-  await checkColumnsOnce(page, lang, await ask(page, t.order));
-  await checkExampleAsks(page, lang);
+  // A name column after "order them by name"; the asks of an empty chat.
+  await checking('9', async () => {
+    await newChat(page, `Names ${lang}`);
+    await ask(page, t.list);
+    await checkColumnsOnce(page, lang, await ask(page, t.order));
+  });
+  await checking('9', () => checkExampleAsks(page, lang));
 }
 
 async function main() {

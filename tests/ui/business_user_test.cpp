@@ -1,10 +1,12 @@
 // The web application as a business user meets it, in a real browser:
 // `zembrota serve` on a fresh demo database with sign-in on and no language
 // model, driven by headless chromium in English and in Spanish
-// (tests/ui/business_user.js): the pages' security headers, declines that
-// say which words were not understood, chart toolbars that send nothing out,
-// card buttons by keyboard and by measure, a chart view type, and an
-// accessibility run at 1280 and 390 px.
+// (tests/ui/business_user.js, whose failures name the point they are about):
+// the pages' security headers, declines that say which words were not
+// understood, chart toolbars that send nothing out, a line chart, a chart
+// view type, card buttons by keyboard and by measure, numbers, headers and
+// chart words in the page's language, an accessibility run at 1280 and 390
+// px, a name column shown once, and the example asks of an empty chat.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
