@@ -22,6 +22,8 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const steps = require('./chat_steps');
+const { idle, ask } = steps;
 
 const [origin, login, password, shotsDir] = process.argv.slice(2);
 const failures = [];
@@ -49,7 +51,7 @@ const LANGUAGES = {
     bar: 'show a bar chart of the number of products per category',
     png: 'Download plot as a PNG', skip: 'Skip to the ask box',
     sum: 'what is the total amount of all orders?', sumHeader: 'Total amount (sum)', money: /^\d{1,3}(,\d{3})*\.\d{2}$/,
-    list: 'show the customers', order: 'order them by name', orderAlone: 'order them by name',
+    list: 'show the customers', order: 'order them by name',
     applyNote: /no previous sentence to apply an ordering to/, estimate: /^Estimated token savings/,
     english: /^(Count|Exception Alert|Mechanism|Nlp)$/, examples: 'Questions you can ask',
   },
@@ -60,7 +62,7 @@ const LANGUAGES = {
     bar: 'muestra un gráfico de barras del número de productos por categoría',
     png: 'Descargar gráfica como PNG', skip: 'Saltar al cuadro de preguntas',
     sum: '¿cuál es el importe total de los pedidos?', sumHeader: 'Importe total (suma)', money: /^\d{1,3}(\.\d{3})*,\d{2}$/,
-    list: 'muestra los clientes', order: 'ordénalos por nombre', orderAlone: 'ordénalos por nombre',
+    list: 'muestra los clientes', order: 'ordénalos por nombre',
     applyNote: /No hay una frase anterior a la que aplicar una ordenación/, estimate: /^Ahorro estimado de tokens/,
     english: /^(Count|Exception Alert|Mechanism|Nlp)$|NLSentence|apply_order/, examples: 'Preguntas que puedes hacer',
   },
@@ -70,29 +72,7 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(shotsDir, `business_${name}.png`), fullPage: true });
 }
 
-async function idle(page) {
-  await page.waitForFunction(() => { const s = document.getElementById('chat-status'); return s && s.textContent === ''; });
-}
-
-async function ask(page, text) {
-  const before = await page.$$eval('.sentence-block', bs => bs.length);
-  await page.waitForFunction(() => { const b = document.getElementById('ask-send'); return b && !b.disabled; });
-  await page.type('#ask', text);
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(n => document.querySelectorAll('.sentence-answer').length === n &&
-                                  document.getElementById('chat-status').textContent === '', {}, before + 1);
-  return '.sentence-block:last-of-type';
-}
-
-async function newChat(page, name) {
-  await page.goto(origin + '/ui/#/chats');
-  await page.waitForSelector('#new-chat');
-  await page.type('#new-chat-name', name);
-  await page.click('#new-chat button');
-  await page.waitForSelector('#chat-page');
-  await idle(page);
-  return Number(page.url().match(/#\/chat\/(\d+)/)[1]);
-}
+const newChat = (page, name) => steps.newChat(page, origin, name);
 
 // The headers of the application's page and of the sign-in page.
 async function checkHeaders(page) {
@@ -385,7 +365,7 @@ async function round(page, lang) {
     const modules = await page.$$eval('#modules-options li > span', ss => ss.map(x => x.textContent));
     expect(lang === 'en' || !modules.some(m => t.english.test(m)), `${lang}: the modules are named ${JSON.stringify(modules)}`);
     await newChat(page, `Apply ${lang}`);
-    const note = await page.$eval(await ask(page, t.orderAlone) + ' .sentence-answer', a => a.textContent);
+    const note = await page.$eval(await ask(page, t.order) + ' .sentence-answer', a => a.textContent);
     expect(t.applyNote.test(note) && !/apply_order/.test(note), `${lang}: the note of an ordering with nothing before it: ${note.slice(0, 400)}`);
   });
 

@@ -15,6 +15,7 @@
 'use strict';
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const steps = require('./chat_steps');
 
 const [origin, admin, adminPassword, user, userPassword, shotsDir, file, secret, ask, expected] = process.argv.slice(2);
 const failures = [];
@@ -68,24 +69,12 @@ const TEXTS = {
   },
 };
 
-async function newChat(page, name) {
-  await page.goto(origin + '/ui/#/chats');
-  await page.waitForSelector('#new-chat');
-  await page.type('#new-chat-name', name);
-  await page.click('#new-chat button');
-  await page.waitForSelector('#chat-page');
-  await page.waitForFunction(() => document.getElementById('chat-status').textContent === '');
-}
+const newChat = (page, name) => steps.newChat(page, origin, name);
 
 // Asks `text` in the chat shown; the new answer's front or back (its text).
 async function askAndRead(page, text, side) {
-  const before = await page.$$eval('.sentence-answer', as => as.length);
-  await page.waitForFunction(() => !document.getElementById('ask-send').disabled);
-  await page.type('#ask', text);
-  await page.click('#ask-send');
-  await page.waitForFunction(n => document.querySelectorAll('.sentence-answer').length === n &&
-                                  document.getElementById('chat-status').textContent === '', {}, before + 1);
-  return page.$eval(`.sentence-block:last-of-type .sentence-answer .${side}`, e => e.textContent);
+  const block = await steps.ask(page, text);
+  return page.$eval(`${block} .sentence-answer .${side}`, e => e.textContent);
 }
 
 // The database each answer shown says it was answered from, in page order.
@@ -114,7 +103,7 @@ async function scopedChat(page, lang, connectorEid) {
   await shot(page, `scope_${lang}`);
   await page.click('#back-to-chat');
   await page.waitForSelector('#ask');
-  await page.waitForFunction(() => document.getElementById('chat-status').textContent === '');
+  await steps.idle(page);
 
   // The connector's own table: its count, and the connector by its name.
   const front = await askAndRead(page, ask, 'front');
