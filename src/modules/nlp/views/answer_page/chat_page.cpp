@@ -232,7 +232,8 @@ class ChatPageState {
   // after answering exactly those, when one is kept; they are then not
   // answered again (their stored queries would run again).
   void start_from_answered_state() {
-    if (!options_.after_sentence) return;
+    // A page for a host record seeds its pool with the record: no kept state is its.
+    if (!options_.after_sentence || !options_.target_entities.empty()) return;
     const std::vector<hostkit::Record> shown = shown_sentences();
     if (shown.empty()) return;
     std::optional<CarriedState> kept =
@@ -328,8 +329,8 @@ class ChatPageState {
       return;
     }
     phase_ = Phase::Done;
-    // Only the targets' own pages seed a pool of theirs: a chat's state is
-    // kept for the chat as the application shows it.
+    // A page for a host record seeded its pool with the record: its state is
+    // no state of the chat as the application shows it.
     if (options_.target_entities.empty()) keep_answered_state();
   }
 
