@@ -143,6 +143,14 @@ std::optional<std::string> statement_keeping_top_rows(const State& s, const Sche
   return std::nullopt;
 }
 
+// What an apply option does, as the reader's note names it.
+std::string option_in_words(const std::string& action) {
+  if (action == "apply_order") return hostkit::_("an ordering");
+  if (action == "apply_group") return hostkit::_("a grouping");
+  if (action == "apply_filter") return hostkit::_("a filter");
+  return hostkit::_("an option");
+}
+
 void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   m.main_sub_sentence_applies = query_refiner::apply_option_of(action);
   if (query_refiner::is_apply_verb(m.verb, s.call.locale, s.call.synonyms_df) && !m.SVO_sub_sentences.empty())
@@ -163,8 +171,8 @@ void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   }
   hostkit::pn_log(1, "'" + action + "': there is no previous sentence to apply it to; answering it as a '" +
                          query_refiner::APPLY_FALLBACK_ACTION + "'.");
-  std::string note = hostkit::_("There is no previous sentence to apply '{action}' to; it was answered as a query.");
-  if (const auto at = note.find("{action}"); at != std::string::npos) note.replace(at, 8, action);
+  std::string note = hostkit::_("There is no previous sentence to apply {action} to; it was answered as a query.");
+  if (const auto at = note.find("{action}"); at != std::string::npos) note.replace(at, 8, option_in_words(action));
   s.notes.push_back(std::move(note));
 }
 

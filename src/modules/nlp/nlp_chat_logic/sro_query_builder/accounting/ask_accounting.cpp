@@ -1136,6 +1136,7 @@ class Accounting {
       if (asks_for_names(t) && shows_a_title_column()) return;
       if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
         return;
+      if (in_presentation_phrase(i)) return;
       add(t.text);
       return;
     }
@@ -1166,6 +1167,34 @@ class Accounting {
         return;
     }
     add(t.text);
+  }
+
+  // "line chart" over a schema that also has order lines: with the words
+  // before or after it the word says how the answer is shown ("line chart",
+  // "gráfico de líneas"), not which data; alone it still names the data.
+  // Every word of the phrase is such a word or a function word: "product
+  // line" names data.
+  bool in_presentation_phrase(std::size_t i) const {
+    if (!in_.is_presentation_word || !in_.is_presentation_word(tokens_[i].lower)) return false;
+    const auto presentation = [&](std::size_t from, std::size_t to) {
+      std::string phrase;
+      int shown = 0;
+      for (std::size_t k = from; k <= to; ++k) {
+        const std::string& w = tokens_[k].lower;
+        if (is_function_word(in_.locale, w)) {
+          if (k == from || k == to) return false;
+        } else if (in_.is_presentation_word(w)) {
+          ++shown;
+        } else {
+          return false;
+        }
+        phrase += (phrase.empty() ? "" : " ") + w;
+      }
+      return shown >= 2 && in_.is_presentation_word(phrase);
+    };
+    if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
+    if (i >= 1 && presentation(i - 1, i)) return true;
+    return i >= 2 && presentation(i - 2, i);
   }
 
   // ---- constructs the statement has that no word asks for

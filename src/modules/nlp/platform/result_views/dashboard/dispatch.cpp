@@ -85,9 +85,11 @@ std::string render_query_rows_as_dashboard_view_html(ResultRows& result, std::op
   const std::string view_type = resolve_dashboard_view_type(requested_view_type);
   if (result.rows.empty()) return "No results found for this ask. (1).";
   _resolve_entity_eid_cells(result, sql_statement);
+  _drop_columns_repeating_link_texts(result);
   const std::vector<std::string> display = _derive_display_column_names(sql_statement, result.columns);
   if (view_type == "table" || view_type == "editable-table" || view_type == "totals-details")
-    return _render_searchable_paginated_table_html(result, {.display_columns = display});
+    return _render_searchable_paginated_table_html(
+        result, {.display_columns = display, .measure_columns = _aggregate_result_columns(sql_statement, result.columns)});
   if (view_type == "list") return _render_searchable_paginated_list_html(result, display);
   if (view_type == "gallery") return _render_searchable_paginated_gallery_html(result);
   if (view_type == "image") return _render_image_view_html(result);
