@@ -533,7 +533,7 @@ TEST(AskAccounting, AChartWordInAPhraseOfChartWordsIsThePresentation) {
     ac::AccountingInput input;
     input.locale = locale;
     input.tokens = ac::tokens_of_text(ask);
-    input.statements = {statement};
+    input.statements = {typed_statement(statement)};
     input.naming = locale == "es" ? &naming_es : &naming_en;
     input.is_presentation_word = [](const std::string& w) {
       static const std::set<std::string> words = {"line", "chart", "line chart", "gráfico", "líneas", "gráfico de líneas"};

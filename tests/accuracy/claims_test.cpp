@@ -188,7 +188,10 @@ const std::vector<OwnDatabase>& claim_databases() {
         "pass_number TEXT)",
         "INSERT INTO Holder_Passes VALUES (1, 1, 'Day', 'P-100'), (2, 2, 'Season', 'P-101'), (3, 1, 'Day', "
         "'P-102'), (4, 3, 'Week', 'P-103')"},
-       "How many passes are there?\ten\tSELECT count(*) FROM Holder_Passes\n"},
+       "How many passes are there?\ten\tSELECT count(*) FROM Holder_Passes\n"
+       // the types asked for, each once, where no word names the passes
+       "Show all pass type codes.\ten\tSELECT DISTINCT pass_type_code FROM Holder_Passes\n"
+       "List the pass type codes of all passes.\ten\tSELECT pass_type_code FROM Holder_Passes\n"},
   };
   return databases;
 }

@@ -26,6 +26,16 @@ bool asks_for_distinct_values(const ConversionState& state, const Element& eleme
 bool shows_distinct_values(const ConversionState& state, const std::vector<const ElementList*>& entries,
                            const ElementList& groups);
 
+// True when the sentence lists values and names no records: its only
+// entries are attributes with no condition, no key among them, of entity
+// types no word names (implied by the attributes alone: "show all the
+// majors", "what are the card types"), with no relation, order, group or
+// summary. The values are asked for, each once, not one row per record.
+bool lists_values_of_records_not_named(const ConversionState& state, const ElementList& subjects,
+                                       const ElementList& objects, const ElementList& relations,
+                                       const ElementList& attributes, const ElementList& orders,
+                                       const ElementList& groups);
+
 // Under SELECT DISTINCT, an attribute that asks for no distinct values of
 // its own and carries a condition ("performers above age 20") is compared, not
 // shown: its values would make the rows distinct pairs.
