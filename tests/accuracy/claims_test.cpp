@@ -192,6 +192,15 @@ const std::vector<OwnDatabase>& claim_databases() {
        // the types asked for, each once, where no word names the passes
        "Show all pass type codes.\ten\tSELECT DISTINCT pass_type_code FROM Holder_Passes\n"
        "List the pass type codes of all passes.\ten\tSELECT pass_type_code FROM Holder_Passes\n"},
+      // a column that keeps how many of something each record has
+      {"regions",
+       {"CREATE TABLE regions (region_id INTEGER PRIMARY KEY, region_name TEXT, country TEXT, number_towns INTEGER)",
+        "INSERT INTO regions VALUES (1, 'Alto', 'Norland', 12), (2, 'Bajo', 'Norland', 3), (3, 'Costa', 'Sudmark', "
+        "7), (4, 'Delta', 'Sudmark', 2)"},
+       "How many regions have a number of towns smaller than 5?\ten\tSELECT count(*) FROM regions WHERE "
+       "number_towns < 5\n"
+       "What is the average number of towns of the regions in Norland?\ten\tSELECT avg(number_towns) FROM regions "
+       "WHERE country = 'Norland'\n"},
   };
   return databases;
 }
@@ -268,6 +277,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "FROM lodges l JOIN stays s ON s.lodge_id = l.lodge_id WHERE s.stay_state = 'Held'\n"},
       // how many types there are, not how many passes of each type
       {14, "Show the number of pass types.\ten\tSELECT count(DISTINCT pass_type_code) FROM Holder_Passes\n"},
+      // the number of towns is a column: no count of the countries was asked
+      {15, "List all countries of regions in descending order of number of towns.\ten\tSELECT country FROM regions "
+           "ORDER BY number_towns DESC\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

@@ -254,6 +254,7 @@ class DemandCheck {
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
+    if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
@@ -429,18 +430,56 @@ class DemandCheck {
     }
   }
 
+  // "the number of employees" kept in a column of its own: the column
+  // shown, summed, compared or ordered answers it ("the markets with a
+  // number of cities under 300" of a column number_cities).
+  bool answered_by_a_column_of_counts(const rd::Demand& d) const {
+    if (d.distinct) return false;
+    const auto named = all_columns_of(d.of);
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
+             (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
+              has_summary(u.summaries, "sum")) &&
+             holds_a_count(u.column.column);
+    });
+  }
+
+  // A count shown that the part asks for nowhere: every count it asks for
+  // is kept in a column of counts, and nothing else of it counts records
+  // (no "most common", no "the most invoices", no count compared).
+  bool counts_what_a_column_keeps() const {
+    const bool shows_a_count = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && has_summary(u.summaries, "count");
+    });
+    if (!shows_a_count) return false;
+    bool any = false;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      switch (d.construct) {
+        case Construct::Count:
+          if (!answered_by_a_column_of_counts(d)) return false;
+          any = true;
+          break;
+        case Construct::Mode: return false;
+        case Construct::Extreme:
+          if (d.counts_following_noun) return false;
+          break;
+        case Construct::Comparison:
+        case Construct::ComparisonAfter:
+          if (d.unit && !binder_.bind(*d.unit).tables.empty()) return false;
+          break;
+        default: break;
+      }
+    }
+    return any;
+  }
+
   bool count_met(const rd::Demand& d) const {
     const bool counts = s_.summaries.count("count") > 0;
-    // "the number of employees" kept in a column of its own: the column
-    // shown or summed answers it.
-    const auto named = all_columns_of(d.of);
-    const bool column_of_counts = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
-      return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
-             (u.clause == Clause::Select || has_summary(u.summaries, "sum")) && holds_a_count(u.column.column);
-    });
+    if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;
     // "how many units were ordered": a count of no table's records is the
     // sum of what is counted in a column.
-    if (!counts) return column_of_counts || (tables_of(d.of).empty() && s_.summaries.count("sum"));
+    if (!counts) return tables_of(d.of).empty() && s_.summaries.count("sum");
     const auto columns = columns_of(d.of);
     const auto tables = tables_of(d.of);
     std::vector<const ColumnUse*> counted;
@@ -451,7 +490,6 @@ class DemandCheck {
     // countries" asks.
     const bool values_counted = d.distinct || (!columns.empty() && (tables.empty() || head_names_a_column(d.of)));
     if (values_counted) {
-      if (column_of_counts && !d.distinct) return true;
       return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
                return u->distinct && (columns.empty() || among(u->column, columns));
              }) ||
@@ -469,6 +507,30 @@ class DemandCheck {
       const bool key = in_.naming->is_key(u->column.table, u->column.column);
       return key && (u->distinct || !joined);
     });
+  }
+
+  // "the average number of votes" kept per record in a column of votes: the
+  // count is said inside a summary of what a column holds, and that column
+  // is summarised.
+  bool counted_in_a_summarised_column(const rd::Demand& count) const {
+    const auto named = all_columns_of(count.of);
+    if (named.empty()) return false;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      if (d.construct != Construct::Sum && d.construct != Construct::Average && d.construct != Construct::Maximum &&
+          d.construct != Construct::Minimum)
+        continue;
+      const bool said_inside = std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& span) {
+        return span.first <= count.words.first && count.words.last <= span.last;
+      });
+      if (!said_inside) continue;
+      for (const ColumnUse& u : s_.columns)
+        if (!u.joins && u.query_depth == 0 && among(u.column, named) && !has_summary(u.summaries, "count") &&
+            (has_summary(u.summaries, "sum") || has_summary(u.summaries, "avg") || has_summary(u.summaries, "max") ||
+             has_summary(u.summaries, "min")))
+          return true;
+    }
+    return false;
   }
 
   // "the number of pass types": the last word of the first span that
