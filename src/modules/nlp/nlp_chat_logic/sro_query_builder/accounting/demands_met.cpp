@@ -435,6 +435,12 @@ class DemandCheck {
   // number of cities under 300" of a column number_cities).
   bool answered_by_a_column_of_counts(const rd::Demand& d) const {
     if (d.distinct) return false;
+    // "el número de pedido": in Spanish a number of one thing names it;
+    // only a number of things counts them ("el número de pedidos"). English
+    // says "the order number" for that, and "the number of staff" of a mass.
+    if (rd::is_spanish_locale(r_.locale) && !d.of.empty() && d.of.front().last < r_.words.size() &&
+        !r_.words[d.of.front().last].plural && !r_.words[d.of.front().last].pos.empty())
+      return false;
     const auto named = all_columns_of(d.of);
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&

@@ -95,13 +95,14 @@ bool lists_values_of_records_not_named(const ConversionState& state, const Eleme
                                        const ElementList& objects, const ElementList& relations,
                                        const ElementList& attributes, const ElementList& orders,
                                        const ElementList& groups) {
-  if (has_items(relations) || has_items(orders) || has_populated_group(groups)) return false;
-  for (const ElementList* list : {&subjects, &objects})
-    for (const Element& entry : *list)
-      for (const Element& element : entry_items(entry)) {
-        const schema_entity_type_class* type = element.entity_type();
-        if (!type || !named_by_no_word(*type)) return false;
-      }
+  // The conversion places the records an attribute alone implies among
+  // the objects; a subject is always the ask's own.
+  if (has_items(subjects) || has_items(relations) || has_items(orders) || has_populated_group(groups)) return false;
+  for (const Element& entry : objects)
+    for (const Element& element : entry_items(entry)) {
+      const schema_entity_type_class* type = element.entity_type();
+      if (!type || !named_by_no_word(*type)) return false;
+    }
   bool any = false;
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {

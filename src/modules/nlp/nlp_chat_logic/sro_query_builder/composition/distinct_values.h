@@ -27,10 +27,10 @@ bool shows_distinct_values(const ConversionState& state, const std::vector<const
                            const ElementList& groups);
 
 // True when the sentence lists values and names no records: its only
-// entries are attributes with no condition, no key among them, of entity
-// types no word names (implied by the attributes alone: "show all the
-// majors", "what are the card types"), with no relation, order, group or
-// summary. The values are asked for, each once, not one row per record.
+// entries are attributes with no condition, no key among them, and the
+// objects no word names that they imply ("show all the majors", "what are
+// the card types"); no subject, relation, order or group. The values are
+// asked for, each once, not one row per record.
 bool lists_values_of_records_not_named(const ConversionState& state, const ElementList& subjects,
                                        const ElementList& objects, const ElementList& relations,
                                        const ElementList& attributes, const ElementList& orders,
