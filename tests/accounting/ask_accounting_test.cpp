@@ -696,7 +696,7 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
   for (const auto& t : tokens)
     if (t.text == "Ariel") quoted = t.quoted;
   EXPECT_TRUE(quoted);
-  const auto spanish = ac::tokens_of_text("¿Cuál es la factura más alta?");
+  const auto spanish = ac::tokens_of_text("¿Cuál es el pedido más caro?");
   ASSERT_FALSE(spanish.empty());
   EXPECT_EQ(spanish.front().text, "Cuál") << "the opening mark is no word";
 }

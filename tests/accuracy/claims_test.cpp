@@ -240,7 +240,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {7, "Find the name and age of the client who bought the most items.\ten\tSELECT c.name, c.age FROM clients c "
           "JOIN purchases p ON p.client_id = c.client_id GROUP BY c.client_id ORDER BY sum(p.num_of_item) DESC "
           "LIMIT 1\n"},
-      {4, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
+      {4, "Give the names of the makers that built some cars in the year of 1970.\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
       // "first" of a first_name column is no first record

@@ -467,7 +467,7 @@ class Accounting {
     return 0;
   }
 
-  // "how much does the youngest dog weigh": a word after the phrase names a
+  // "how much does the oldest horse weigh": a word after the phrase names a
   // column the statement shows.
   bool names_a_shown_measure(const DemandPhrase& p) const {
     for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
@@ -1093,7 +1093,7 @@ class Accounting {
   // a function word, or naming nothing of the schema.
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
-    // "How many countries are listed?", "the values shown": a participle of
+    // "How many regions are listed?", "the values shown": a participle of
     // a verb that frames asks.
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
