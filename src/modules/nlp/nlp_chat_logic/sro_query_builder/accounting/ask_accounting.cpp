@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -848,13 +849,28 @@ class Accounting {
   // "how many sales are pending?": a participle that ends its clause after
   // a copula says a state of the records, which only a condition says; it
   // joins no words.
+  // "¿cuántas facturas están pagadas?" likewise.
   bool states_the_records(std::size_t i) const {
     static const std::set<std::string> copulas = {"is", "are", "was", "were", "be", "been"};
-    if (i == 0 || !copulas.count(tokens_[i - 1].lower)) return false;
-    if (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN") return false;
+    static const std::set<std::string> spanish_copulas = {"está", "están", "estaba", "estaban", "estuvo", "estuvieron",
+                                                          "es",   "son",   "era",    "eran",    "fue",   "fueron"};
+    if (i == 0) return false;
+    if (is_spanish(in_.locale)) {
+      if (!spanish_copulas.count(tokens_[i - 1].lower) || !is_spanish_participle(tokens_[i])) return false;
+    } else if (!copulas.count(tokens_[i - 1].lower) || (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")) {
+      return false;
+    }
     if (i + 1 == tokens_.size()) return true;
     const AskToken& next = tokens_[i + 1];
-    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or";
+    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
+  }
+
+  // A Spanish participle by its ending ("pagadas", "vencido", "cancelados").
+  static bool is_spanish_participle(const AskToken& t) {
+    if (t.pos != "VERB" && t.pos != "ADJ") return false;
+    for (const char* ending : {"ado", "ada", "ados", "adas", "ido", "ida", "idos", "idas"})
+      if (t.lower.size() > std::strlen(ending) + 2 && t.lower.ends_with(ending)) return true;
+    return false;
   }
 
   // "the average unit price of the tools" where a category is stored as
@@ -1124,6 +1140,13 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    // "how many invoices are paid?": the state only a condition says, whatever
+    // columns the participle's lemma may name ("paid" of a payment's amount).
+    if ((is_glue_verb(t) || t.pos == "ADJ") && states_the_records(i) && !in_compared_literal(t) &&
+        !names_compared_or_ordered_column(elements)) {
+      add(t.text);
+      return;
+    }
     if (!elements.empty()) {
       if (any_used(elements) && named_more_fully_unused(i, elements)) {
         add(t.text);
@@ -1150,10 +1173,6 @@ class Accounting {
       return;
     }
     if (in_words_of_a_used_element(i)) return;
-    if (is_glue_verb(t) && states_the_records(i)) {
-      add(t.text);
-      return;
-    }
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
