@@ -887,6 +887,19 @@ class Accounting {
     return false;
   }
 
+  // "¿qué clientes usaron tarjeta?" where the invoices store "tarjeta": a
+  // word that could say how the answer is shown ("card") is a stored value
+  // of the schema there, whatever table the statement reads.
+  bool is_a_stored_value_anywhere(const AskToken& t) const {
+    if (!in_.stored_value || !in_.naming || (t.pos != "NOUN" && t.pos != "PROPN")) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
+    return false;
+  }
+
   // "departing", "arriving": the end of a movement a join of the statement
   // goes by (a column holding a flight's source depot).
   bool tells_a_joined_end(const AskToken& t) const {
@@ -1177,7 +1190,7 @@ class Accounting {
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
     // "bar chart", "table", "dashboard": how the answer is shown.
-    if (in_.is_presentation_word) {
+    if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
       const std::string after = i + 1 < tokens_.size() ? " " + tokens_[i + 1].lower : "";
       if (in_.is_presentation_word(t.lower) || (!before.empty() && in_.is_presentation_word(before + t.lower)) ||
