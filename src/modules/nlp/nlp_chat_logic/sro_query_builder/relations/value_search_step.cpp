@@ -750,7 +750,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   // "how many invoices are paid?": a verb or an adjective the ask says of
   // its records may name their state, a stored value. Only a keyword as
   // written keeps it from doing so ("paid" is near the action word "add");
-  // a noun near a keyword ("car", "card") stays kept from it.
+  // a noun near a keyword stays kept from it, as it names the records as often.
   std::set<std::string> predicate_words;
   for (const accounting::AskToken& token : sentence_ask_tokens(state))
     if (token.pos == "VERB" || token.pos == "ADJ") predicate_words.insert(token.lower);
