@@ -1043,6 +1043,20 @@ class Accounting {
     return false;
   }
 
+  // "In 1980, how many cars were made?": the ask places the records in a
+  // year the statement compares, or in a period it reads; a participle
+  // that ends the clause then says when they came about, no state.
+  bool places_the_records_in_time() const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text) &&
+          std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end())
+        return true;
+      if (is_date_token(k)) return true;
+    }
+    return false;
+  }
+
   bool asks_for_names(const AskToken& t) const {
     const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
     return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
@@ -1156,7 +1170,8 @@ class Accounting {
     // "how many invoices are paid?": the state only a condition says, whatever
     // columns the participle's lemma may name ("paid" of a payment's amount).
     if ((is_glue_verb(t) || t.pos == "ADJ") && states_the_records(i) && !in_compared_literal(t) &&
-        !names_compared_or_ordered_column(elements)) {
+        !names_compared_or_ordered_column(elements) && !names_a_read_table(t, elements) &&
+        !places_the_records_in_time()) {
       add(t.text);
       return;
     }
@@ -1201,6 +1216,16 @@ class Accounting {
   }
 
   // ---- constructs the statement has that no word asks for
+
+  // "which hotels were reviewed?": the participle's lemma or stem names a
+  // table the statement reads (the records that have reviews).
+  bool names_a_read_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements)
+      if (e.column.empty() && r_.reads_table(e.table)) return true;
+    for (const std::string& table : tables_named_by_the_stem(t))
+      if (r_.reads_table(table)) return true;
+    return false;
+  }
 
   // The word names the column itself: not only as the name of its table
   // ("bills" of BillDate in a table Bill).

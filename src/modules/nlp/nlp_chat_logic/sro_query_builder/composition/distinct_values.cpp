@@ -109,6 +109,8 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
                                        const ElementList& objects, const ElementList& relations,
                                        const ElementList& attributes, const ElementList& orders,
                                        const ElementList& groups) {
+  // Without the ask's words nothing says that no table was named.
+  if (state.sentence_text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
   if (!holds_elements(attributes) || holds_elements(relations) || holds_elements(orders) ||
       has_populated_group(groups))
     return false;
