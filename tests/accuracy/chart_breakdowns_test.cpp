@@ -35,7 +35,7 @@ const std::vector<OwnDatabase>& chart_databases() {
        // a total broken down by the same word, as before
        "bar chart of the total amount of expenses by payment method\ten\tSELECT PaymentMethod, sum(Amount) FROM "
        "Expense GROUP BY PaymentMethod\n"},
-      {"accounts",
+      {"clientele",
        {"CREATE TABLE cust (cust_id INTEGER PRIMARY KEY, cust_nm TEXT, cust_segment TEXT)",
         "INSERT INTO cust VALUES (1, 'Acme', 'Retail'), (2, 'Birk', 'Wholesale'), (3, 'Cobb', 'Retail'), "
         "(4, 'Dahl', 'Online'), (5, 'Eide', 'Online'), (6, 'Falk', 'Retail')"},

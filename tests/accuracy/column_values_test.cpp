@@ -17,7 +17,7 @@ using own_database::OwnDatabase;
 const std::vector<OwnDatabase>& column_values_databases() {
   static const std::vector<OwnDatabase> databases = {
       // plural snake_case: eleven doctors of five specialties
-      {"practice",
+      {"rota",
        {"CREATE TABLE doctors (doctor_id INTEGER PRIMARY KEY, full_name TEXT, specialty TEXT, hire_date DATE)",
         "INSERT INTO doctors VALUES (1, 'Ana Berg', 'Cardiology', '2018-03-01'), (2, 'Ben Cole', 'Neurology', "
         "'2019-06-12'), (3, 'Cara Dunn', 'Cardiology', '2020-01-20'), (4, 'Dev Eads', 'Pediatrics', '2020-09-02'), "

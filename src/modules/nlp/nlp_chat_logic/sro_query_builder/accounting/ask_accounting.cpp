@@ -1043,7 +1043,7 @@ class Accounting {
     return false;
   }
 
-  // "In 1980, how many cars were made?": the ask places the records in a
+  // "In 2019, how many boats were built?": the ask places the records in a
   // year the statement compares, or in a period it reads; a participle
   // that ends the clause then says when they came about, no state.
   bool places_the_records_in_time() const {

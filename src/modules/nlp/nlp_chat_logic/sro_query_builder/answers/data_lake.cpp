@@ -24,8 +24,8 @@ struct LabelledRows {
 
 // The rows with entity ids replaced by display labels, in a frame of their own.
 // Only the host's own records have titles: the rows of another database keep
-// their values, whatever host model a column's name happens to name (an
-// "employee_id" of a connector's table is no id of the host's employees).
+// their values, whatever host model a column's name happens to name: the
+// ids of a connector's table are no ids of the host's records.
 LabelledRows labelled_rows(const std::shared_ptr<Frame>& rows_with_ids, const data_substrate::PN_Rset*,
                            bool on_host_database = true) {
   if (!on_host_database) return {std::make_shared<Frame>(*rows_with_ids), {}};

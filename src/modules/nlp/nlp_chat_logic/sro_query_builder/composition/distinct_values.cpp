@@ -91,7 +91,7 @@ std::set<std::string> entity_type_name_words(const ConversionState& state, const
 }
 
 // Whether a word of the ask, outside the phrases that named the attributes,
-// names the entity type ("the names of the teachers", "every teacher").
+// names the entity type ("the titles of the films", "every film").
 bool a_word_names_the_owner(const ConversionState& state, const std::string& entity_type,
                             const std::set<std::string>& attribute_words) {
   const std::set<std::string> names = entity_type_name_words(state, entity_type);

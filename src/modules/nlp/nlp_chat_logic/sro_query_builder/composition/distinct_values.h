@@ -26,7 +26,7 @@ bool asks_for_distinct_values(const ConversionState& state, const Element& eleme
 bool shows_distinct_values(const ConversionState& state, const std::vector<const ElementList*>& entries,
                            const ElementList& groups);
 
-// "Which specialties are there?", "Show all majors.", "¿Qué colores hay?":
+// "Which specialties are there?", "Show all the job titles.", "¿Qué colores hay?":
 // the ask names columns and no table, which only keeps their values; the
 // rows are the values, each once. True when attributes are shown as they
 // are (no condition, no summary), every entity type is an owner they brought
