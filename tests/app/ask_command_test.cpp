@@ -343,6 +343,44 @@ TEST_F(AskCommand, NoRecordOnAnUnrelatedDatabaseReadsItAloneAndWritesNothing) {
   if (databases.size() < 2) GTEST_SKIP() << "*** not checked on PostgreSQL: " << why_absent << " ***";
 }
 
+// `ask --no-record --db` writes nothing into the working folder, whatever the
+// ask leads to: an insert (its reading lists no connector of the host), rows
+// whose columns are named like the host's own models (an employee's id of
+// another database is no host record to title or link), in English and
+// Spanish. The rows keep the values the database holds.
+TEST_F(AskCommand, NoRecordWritesNothingWhateverTheAskLeadsTo) {
+  const std::string url = "sqlite:///" + (dir_->path() / "roster.sqlite").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    c->execute("CREATE TABLE employee (employee_id INTEGER PRIMARY KEY, employee_name TEXT, role TEXT)");
+    c->execute("CREATE TABLE shift (shift_id INTEGER PRIMARY KEY, employee_id INTEGER REFERENCES "
+               "employee(employee_id), shift_day DATE)");
+    c->execute("INSERT INTO employee VALUES (1, 'Quill', 'cook'), (2, 'Rook', 'waiter')");
+    c->execute("INSERT INTO shift VALUES (1, 1, '2024-01-02'), (2, 1, '2024-01-03'), (3, 2, '2024-01-03')");
+    c->commit();
+  }
+  const struct {
+    const char* lang;
+    const char* ask;
+  } cases[] = {
+      {"en", "add a new employee named Stone"},
+      {"es", "añade un empleado llamado Piedra"},
+      {"en", "list the employee ids and the number of shifts of each employee"},
+      {"en", "Which employee has the most shifts? Give me the employee name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Outcome run = run_zembrota({"ask", "--no-record", "--json", "--lang", c.lang, "--db", url, c.ask}, cwd_.path());
+    EXPECT_NE(run.exit_code, 1) << run.out << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(cwd_.path())) << "the run wrote into the working directory";
+    std::filesystem::remove_all(cwd_.path() / "zembrota.db");
+  }
+  const Outcome named = run_zembrota(
+      {"ask", "--no-record", "--json", "--db", url, "Which employee has the most shifts? Give me the employee name."},
+      cwd_.path());
+  EXPECT_NE(named.out.find("Quill"), std::string::npos) << named.out;
+}
+
 // The text table pads its columns by characters: a value with an accent
 // keeps the column's bars in line.
 TEST_F(AskCommand, TheTextTableLinesUpAccentedValues) {

@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/result_views/charts/summary_table.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
@@ -124,8 +125,9 @@ void execute_schema(const Call& call, Schema& s) {
   // row) is wasted.
   if (call.options.render_pn_commands_results && shows_results_view(call.action) &&
       !(call.action == "query" && is_chart_view_type(view_type_of(call.entity, run.rset.rowcount))))
-    s.results_view_html =
-        rv::render_query_results_as_dashboard_view_html(run.rset, s.command, view_type_of(call.entity, run.rset.rowcount));
+    s.results_view_html = rv::render_query_results_as_dashboard_view_html(
+        run.rset, s.command, view_type_of(call.entity, run.rset.rowcount), std::nullopt,
+        data_substrate::_is_local_connector(call.options.DbConnector_entity));
   s.frame = run.labelled_df;
   s.rset = std::move(run.rset);
 }

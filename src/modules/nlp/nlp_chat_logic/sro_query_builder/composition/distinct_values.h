@@ -26,12 +26,13 @@ bool asks_for_distinct_values(const ConversionState& state, const Element& eleme
 bool shows_distinct_values(const ConversionState& state, const std::vector<const ElementList*>& entries,
                            const ElementList& groups);
 
-// True when the sentence lists values and names no records: its only
-// entries are attributes with no condition, no key among them, and the
-// objects no word names that they imply ("show all the majors", "what are
-// the card types"); no subject, relation, order or group. The values are
-// asked for, each once, not one row per record.
-bool lists_values_of_records_not_named(const ConversionState& state, const ElementList& subjects,
+// "Which specialties are there?", "Show all the job titles.", "¿Qué colores hay?":
+// the ask names columns and no table, which only keeps their values; the
+// rows are the values, each once. True when attributes are shown as they
+// are (no condition, no summary), every entity type is an owner they brought
+// in and no word of the ask names it, and nothing relates tables, groups or
+// orders the rows.
+bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
                                        const ElementList& objects, const ElementList& relations,
                                        const ElementList& attributes, const ElementList& orders,
                                        const ElementList& groups);

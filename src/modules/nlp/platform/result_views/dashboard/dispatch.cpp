@@ -66,12 +66,13 @@ std::string csv_block_html(const ResultRows& result) {
 
 std::string render_query_results_as_dashboard_view_html(const data_substrate::PN_Rset& sql_rset, std::string_view sql_statement,
                                                         std::optional<std::string_view> requested_view_type,
-                                                        std::optional<Value> primary_max_height_px) {
+                                                        std::optional<Value> primary_max_height_px, bool host_records) {
   const std::string view_type = resolve_dashboard_view_type(requested_view_type);
   ResultRows result = serialize_query_rset_rows(sql_rset);
+  result.host_records = host_records;
   static const std::set<std::string, std::less<>> labelled = {"table", "editable-table", "list", "csv", "primary",
                                                               "totals-details"};
-  if (labelled.count(view_type)) {
+  if (labelled.count(view_type) && host_records) {
     // The host's object-label hook; in this system it returns the rows it is given.
     result.rows = data_substrate::replace_query_results_with_object_labels(std::string(sql_statement), result.columns,
                                                                            std::move(result.rows));

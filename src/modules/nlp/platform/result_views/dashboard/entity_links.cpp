@@ -169,7 +169,7 @@ std::string entity_link_html(std::string_view segment, std::int64_t eid, std::st
 
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement) {
   result.written_link_texts.clear();
-  if (result.rows.empty() || result.columns.empty()) return;
+  if (!result.host_records || result.rows.empty() || result.columns.empty()) return;
   const auto columns = identifier_columns(result, sql_statement);
   if (columns.empty()) return;
   try {
