@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 29> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 30> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -36,6 +36,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 29> kConstructNames
     {Construct::Back, "back"},
     {Construct::Counter, "counter"},
     {Construct::Moment, "moment"},
+    {Construct::Amount, "amount"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

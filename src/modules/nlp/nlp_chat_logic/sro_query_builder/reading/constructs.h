@@ -43,6 +43,8 @@
 //                 earlier sentence named ("their")
 //   counter       a word of a column's name that says -
 //                 it keeps how many ("num", "count")
+//   amount        "how much": a total, or a measure  -
+//                 the words after it name
 //   moment        a word that places a value in time -
 //                 ("after", "antes"): its comparison
 //                 compares a year or a date
@@ -87,6 +89,7 @@ enum class Construct {
   Back,
   Counter,
   Moment,
+  Amount,
 };
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
