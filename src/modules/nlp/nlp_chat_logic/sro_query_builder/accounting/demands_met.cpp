@@ -964,14 +964,17 @@ class DemandCheck {
     // said of), never the key of a table the same words name.
     std::vector<NamedElement> columns = measure_columns_of(spans);
     const bool age_said = d.end == rd::End::Older || d.end == rd::End::Younger;
-    if (age_said)
-      for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
+    // "the student ids older than 20": the age compares, not the column the
+    // records are named by.
+    if (age_said) columns = binder_.named_by_age();
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     auto on_measure = [&](const Comparison& c) {
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
       // "teams older than 1990": an age said of a year, the one column of
-      // moments of the records.
-      if (age_said && measures_time(d, d.end, c.column)) return true;
+      // moments of the records. A number compared with a key is no age,
+      // though the key orders records by how old they are.
+      if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
+        return true;
       return among(c.column, columns);
     };
     auto op_for = [&](const Comparison& c) {
