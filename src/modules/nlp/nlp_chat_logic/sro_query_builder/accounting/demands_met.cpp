@@ -964,9 +964,8 @@ class DemandCheck {
     // said of), never the key of a table the same words name.
     std::vector<NamedElement> columns = measure_columns_of(spans);
     const bool age_said = d.end == rd::End::Older || d.end == rd::End::Younger;
-    // "the student ids older than 20": the age compares, not the column the
-    // records are named by.
-    if (age_said) columns = binder_.named_by_age();
+    if (age_said)
+      for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     auto on_measure = [&](const Comparison& c) {
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
