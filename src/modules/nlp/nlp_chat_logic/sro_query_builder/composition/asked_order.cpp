@@ -63,7 +63,7 @@ class AskedOrder {
       named_any = true;
       if (std::optional<query::Expression> key = key_of_columns(named)) return {DemandKey::Found::Key, *key};
     }
-    if (named_any) return {};
+    if (named_any || !words_left_aside_are_read(d)) return {};
     return key_of_what_is_shown(d);
   }
 
@@ -79,6 +79,29 @@ class AskedOrder {
     for (const rd::Span& span : d.of)
       if (span.last + 1 == d.words.first) out.push_back(span);
     return out;
+  }
+
+  // The words before the order that are no key of it ("the names of the
+  // pilots in alphabetical order") name what the statement reads; words
+  // that name nothing it reads ("per city in the region ordered from most
+  // to least") were not read, and the order of such rows cannot be told.
+  bool words_left_aside_are_read(const rd::Demand& d) const {
+    const std::vector<rd::Span> keys = spans_of(d);
+    for (const rd::Span& span : d.of) {
+      if (std::find(keys.begin(), keys.end(), span) != keys.end()) continue;
+      const ac::SpanBinding b = binder_.bind(span);
+      const bool read = std::any_of(b.tables.begin(), b.tables.end(),
+                                    [&](const ac::NamedElement& t) { return reads_table(t.table); }) ||
+                        std::any_of(b.columns.begin(), b.columns.end(),
+                                    [&](const ac::NamedElement& c) { return shows(c); });
+      if (!read) return false;
+    }
+    return true;
+  }
+
+  bool shows(const ac::NamedElement& column) const {
+    return std::any_of(in_.shown->begin(), in_.shown->end(),
+                       [&](const query::SelectItem& item) { return reads(item.value, column); });
   }
 
   bool opens_with_a_direction(const rd::Demand& d) const {
