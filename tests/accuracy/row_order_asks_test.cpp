@@ -42,6 +42,8 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "keeper_name\n"
        "What are the names of the boats in descending order?\ten\tSELECT boat_name FROM boats ORDER BY boat_name "
        "DESC\n"
+       "list the countries of the harbours ordered alphabetically\ten\tSELECT country FROM harbours ORDER BY "
+       "country\n"
        // the key named after the order, the names shown
        "list the names of the harbours in descending order of berths\ten\tSELECT hbr_name FROM harbours ORDER BY "
        "berths DESC\n"

@@ -88,7 +88,7 @@ class AskedOrder {
   bool words_left_aside_are_read(const rd::Demand& d) const {
     const std::vector<rd::Span> keys = spans_of(d);
     for (const rd::Span& span : d.of) {
-      if (std::find(keys.begin(), keys.end(), span) != keys.end()) continue;
+      if (std::find(keys.begin(), keys.end(), span) != keys.end() || of_the_order_words(span)) continue;
       const ac::SpanBinding b = binder_.bind(span);
       const bool read = std::any_of(b.tables.begin(), b.tables.end(),
                                     [&](const ac::NamedElement& t) { return reads_table(t.table); }) ||
@@ -96,6 +96,14 @@ class AskedOrder {
                                     [&](const ac::NamedElement& c) { return shows(c); });
       if (!read) return false;
     }
+    return true;
+  }
+
+  // "por orden alfabético": what a word of the order is said of may be
+  // another of its words.
+  bool of_the_order_words(const rd::Span& span) const {
+    for (std::size_t k = span.first; k <= span.last && k < in_.reading->construct_word.size(); ++k)
+      if (!in_.reading->construct_word[k]) return false;
     return true;
   }
 
