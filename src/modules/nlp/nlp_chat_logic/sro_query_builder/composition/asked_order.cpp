@@ -248,6 +248,19 @@ std::vector<query::OrderKey> with_the_direction_asked(const std::vector<const rd
   return composed;
 }
 
+// A key composed for the same column keeps how it was written there (a
+// number stored as text read as a number).
+query::Expression as_composed(const query::Expression& key, const std::vector<query::OrderKey>& composed) {
+  if (key.kind != Kind::Column) return key;
+  for (const query::OrderKey& k : composed)
+    if (k.value.kind == Kind::NumberOfText && k.value.columns() == key.columns()) return k.value;
+  return key;
+}
+
+bool reads_the_columns_of(const std::vector<query::OrderKey>& keys, const query::Expression& value) {
+  return std::any_of(keys.begin(), keys.end(), [&](const query::OrderKey& k) { return k.value.columns() == value.columns(); });
+}
+
 bool holds_key(const std::vector<query::OrderKey>& keys, const query::Expression& value) {
   return std::any_of(keys.begin(), keys.end(), [&](const query::OrderKey& k) { return k.value == value; });
 }
@@ -286,13 +299,14 @@ std::vector<query::OrderKey> order_as_asked(const AskedOrderInput& input, std::v
       if (directed) same->descending = d->direction == rd::Direction::Descending;
       continue;
     }
-    keys.push_back({found.key, descending_as_asked(*d, found.key, composed)});
+    const query::Expression key = as_composed(found.key, composed);
+    keys.push_back({key, descending_as_asked(*d, key, composed)});
     last_key_undirected = !directed;
   }
   // Keys composed for other words of the same order ("by sales and
   // profits") follow the ones the demands name first.
   for (const query::OrderKey& key : composed) {
-    if (holds_key(keys, key.value)) continue;
+    if (holds_key(keys, key.value) || reads_the_columns_of(keys, key.value)) continue;
     for (const rd::Demand* d : orders) {
       const std::vector<ac::NamedElement> named = asked.columns_named(*d);
       if (std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& c) { return reads(key.value, c); })) {
