@@ -82,9 +82,13 @@ const std::vector<OwnDatabase>& row_order_databases() {
         "INSERT INTO talleres VALUES (1, 'Ría Norte', 'Vigo', 30), (2, 'Cantábrico', 'Gijón', 12), "
         "(3, 'Bahía Azul', 'Cádiz', 45)",
         "INSERT INTO barcos VALUES (1, 'Gaviota', 4.5, 1), (2, 'Alcatraz', 9.1, 3), (3, 'Cormorán', 2.2, 2), "
-        "(4, 'Charrán', 6.7, 3)"},
+        "(4, 'Charrán', 6.7, 3), (5, 'Fragata', 3.0, 1), (6, 'Pelícano', 5.5, 3)"},
        "¿Cuáles son los nombres de los talleres en orden alfabético?\tes\tSELECT nombre FROM talleres ORDER BY "
        "nombre\n"
+       "¿Cuáles son los nombres de los barcos en orden descendente?\tes\tSELECT nombre FROM barcos ORDER BY "
+       "nombre DESC\n"
+       "¿Cuántos barcos hay en cada taller, ordenados de mayor a menor?\tes\tSELECT t.nombre, count(*) FROM "
+       "barcos b JOIN talleres t ON t.id = b.id_taller GROUP BY t.id ORDER BY count(*) DESC\n"
        "muestra los nombres de los barcos ordenados por peso de forma descendente\tes\tSELECT nombre FROM barcos "
        "ORDER BY peso DESC\n"
        "Lista los nombres de los talleres en orden descendente de empleados.\tes\tSELECT nombre FROM talleres "
