@@ -57,6 +57,9 @@ const std::vector<OwnDatabase>& row_order_databases() {
        // the direction written as the two ends the rows run between
        "show the names of the boats sorted by weight from heaviest to lightest\ten\tSELECT boat_name FROM boats "
        "ORDER BY weight_t DESC\n"
+       // groups ordered by the summary shown of each
+       "Show each country and the maximum berths of its harbours, sorted in descending order of maximum "
+       "berths.\ten\tSELECT country, max(berths) FROM harbours GROUP BY country ORDER BY max(berths) DESC\n"
        // the count of the groups shown, ordered from the most
        "How many boats are there in each harbour, ordered from most to least?\ten\tSELECT h.hbr_name, count(*) "
        "FROM boats b JOIN harbours h ON h.hbr_id = b.hbr_id GROUP BY h.hbr_id ORDER BY count(*) DESC\n"},

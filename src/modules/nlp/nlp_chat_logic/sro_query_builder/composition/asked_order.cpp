@@ -44,8 +44,9 @@ struct DemandKey {
 
 class AskedOrder {
  public:
-  explicit AskedOrder(const AskedOrderInput& in)
+  AskedOrder(const AskedOrderInput& in, const std::vector<query::OrderKey>& composed)
       : in_(in),
+        composed_(composed),
         binder_(*in.reading, *in.naming, in.measured_nouns),
         vocabulary_(rd::Vocabulary::of(in.reading->locale)) {}
 
@@ -157,8 +158,22 @@ class AskedOrder {
     std::vector<ac::NamedElement> read;
     for (const ac::NamedElement& c : named)
       if (reads_table(c.table)) read.push_back(c);
-    if (read.size() != 1 || !can_order_by_column(read.front())) return std::nullopt;
-    return query::Expression::column_of(read.front().table, read.front().column);
+    if (read.size() != 1) return std::nullopt;
+    if (can_order_by_column(read.front()))
+      return query::Expression::column_of(read.front().table, read.front().column);
+    return summary_composed_of(read.front());
+  }
+
+  // "for each lens ... in descending order of maximum aperture": groups are
+  // ordered by a summary of the column, the one composed for it.
+  std::optional<query::Expression> summary_composed_of(const ac::NamedElement& column) const {
+    std::optional<query::Expression> found;
+    for (const query::OrderKey& k : composed_) {
+      if (k.value.kind != Kind::Summary || is_count(k.value) || !reads(k.value, column)) continue;
+      if (found && !(*found == k.value)) return std::nullopt;
+      found = k.value;
+    }
+    return found;
   }
 
   // "by the number of parcels": a count's words inside what the order is of,
@@ -226,6 +241,7 @@ class AskedOrder {
   }
 
   const AskedOrderInput& in_;
+  const std::vector<query::OrderKey>& composed_;
   ac::SpanBinder binder_;
   std::shared_ptr<const rd::Vocabulary> vocabulary_;
 };
@@ -280,7 +296,7 @@ std::vector<query::OrderKey> order_as_asked(const AskedOrderInput& input, std::v
   if (!grouped && std::any_of(input.shown->begin(), input.shown->end(),
                               [](const query::SelectItem& item) { return is_summary(item.value); }))
     return composed;
-  const AskedOrder asked(input);
+  const AskedOrder asked(input, composed);
   std::vector<query::OrderKey> keys;
   bool last_key_undirected = false;
   for (const rd::Demand* d : orders) {
@@ -293,6 +309,8 @@ std::vector<query::OrderKey> order_as_asked(const AskedOrderInput& input, std::v
       last_key_undirected = false;
       continue;
     }
+    // "sorted by" before the words that say what and how: nothing of its own.
+    if (found.found != DemandKey::Found::Key && !directed && d->of.empty() && orders.size() > 1) continue;
     if (found.found == DemandKey::Found::Untold) return with_the_direction_asked(orders, std::move(composed));
     const auto same = std::find_if(keys.begin(), keys.end(), [&](const query::OrderKey& k) { return k.value == found.key; });
     if (same != keys.end()) {
