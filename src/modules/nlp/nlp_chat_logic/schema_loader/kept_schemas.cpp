@@ -255,7 +255,11 @@ SchemaPtr kept_connector_schema(const hostkit::Record& DbConnector_entity, const
     next.index_data = file;
     next.index_taken = monotonic_seconds();
   }
-  next.schema = marked_schema(next.reflected, next.index);
+  // The same tables as long as nothing changed: what answering reads once per
+  // schema (the naming of its elements, its vocabulary) is keyed by them.
+  next.schema = kept && kept->reflected == next.reflected && kept->index == next.index
+                    ? kept->schema
+                    : marked_schema(next.reflected, next.index);
   publish_value_index(DbConnector_entity, next.index);
   SchemaPtr schema = next.schema;
   store_kept(std::move(next));

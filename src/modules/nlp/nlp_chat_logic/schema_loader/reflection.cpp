@@ -6,6 +6,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index_cache.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -79,10 +80,15 @@ class ReflectedSchemaBuilder {
     if (label == name && !name.empty()) label = reflected_label(read_name(name, table_prefix_), name, options_.locale);
     return entity_labels_.emplace(name, std::move(label)).first->second;
   }
-  std::string attribute_label(const std::string& name, const std::string& column_prefix) const {
+  // Column names repeat across tables ("id", "name"): each is read once per
+  // prefix its table sets aside.
+  const std::string& attribute_label(const std::string& name, const std::string& column_prefix) {
+    auto key = std::make_pair(name, column_prefix);
+    auto it = attribute_labels_.find(key);
+    if (it != attribute_labels_.end()) return it->second;
     std::string label = label_for_attribute(name, *labels_);
-    if (label != name || name.empty()) return label;
-    return reflected_label(read_name(name, column_prefix), name, options_.locale);
+    if (label == name && !name.empty()) label = reflected_label(read_name(name, column_prefix), name, options_.locale);
+    return attribute_labels_.emplace(std::move(key), std::move(label)).first->second;
   }
 
   bool hidden_table(const std::string& name) const { return options_.host_database && is_internal_table(name); }
@@ -231,6 +237,7 @@ class ReflectedSchemaBuilder {
   CatalogPtr labels_;
   std::string table_prefix_;
   std::unordered_map<std::string, std::string> entity_labels_;
+  std::map<std::pair<std::string, std::string>, std::string> attribute_labels_;
   std::vector<Column> et_ = std::vector<Column>(7);
   std::vector<std::string> et_names_;
   std::vector<Column> attrs_ = std::vector<Column>(19);
