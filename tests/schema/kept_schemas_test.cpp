@@ -5,6 +5,7 @@
 // read again when that file is damaged), a bounded number kept in a process,
 // and server fingerprints that move with every change of the catalogue.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,28 @@ TEST_F(KeptSchemas, AFileReplacedByAnotherIsReadAnew) {
   for (const char* end : {"", "-wal", "-shm"}) fs::remove(file.string() + end);
   schematest::run_sql(url(file), {"CREATE TABLE beta (id INTEGER PRIMARY KEY)"});
   EXPECT_EQ(tables(schema(record)), (std::vector<std::string>{"beta"}));
+}
+
+// A change made in the same moment as the file's stamp was read, that leaves
+// its size and (coarse) modification time as they were: the stamp of a file
+// that had only just changed is not trusted alone.
+TEST_F(KeptSchemas, AChangeThatLeavesTheFileStampAsItWasIsSeen) {
+  const fs::path file = dir_.path() / "still.db";
+  auto run = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  run("PRAGMA journal_mode=DELETE; CREATE TABLE crate (id INTEGER PRIMARY KEY, colour TEXT)");
+  const auto record = connector("still", file);
+  EXPECT_EQ(attributes(schema(record)), (std::vector<std::string>{"id", "colour"}));
+  const auto size = fs::file_size(file);
+  const auto written = fs::last_write_time(file);
+  run("ALTER TABLE crate RENAME COLUMN colour TO shade");
+  ASSERT_EQ(fs::file_size(file), size);
+  fs::last_write_time(file, written);
+  EXPECT_EQ(attributes(schema(record)), (std::vector<std::string>{"id", "shade"}));
 }
 
 TEST_F(KeptSchemas, ANewProcessTakesTheCatalogueFromDiskUnlessItIsDamaged) {

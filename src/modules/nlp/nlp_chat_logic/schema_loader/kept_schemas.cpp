@@ -1,5 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/kept_schemas.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <list>
 #include <memory>
@@ -96,6 +98,25 @@ void keep_catalogue(const fs::path& file, const std::string& fingerprint, const 
 // nothing in it changed and no query is needed to tell. "" for a server.
 std::string file_state(const hostkit::db::Engine& engine) { return value_index_data_stamp(engine); }
 
+// Whether the SQLite file (and its log) last changed long enough before now
+// that a change made later will show in its stamp: file times are coarse, and
+// a change in the same moment as the stamp was read, of the same size, would
+// leave the stamp as it was. A stamp read too soon is checked against the
+// fingerprint at the next use.
+bool file_settled(const hostkit::db::Engine& engine) {
+  const std::string path = engine.url().database.value_or("");
+  const auto now = std::chrono::system_clock::now();
+  for (const std::string& file : {path, path + "-wal"}) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) continue;
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                                         std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    if (now - changed < std::chrono::seconds(1)) return false;
+  }
+  return true;
+}
+
 // The overrides file of the connector as it stands (its place is a setting).
 std::string overrides_state(const std::string& alias) {
   const auto path = connector_schema_overrides_path(alias);
@@ -117,6 +138,7 @@ double monotonic_seconds() {
 struct Kept {
   std::string key;
   std::string file_state, fingerprint, overrides, caps;
+  bool file_settled = false;  // file_state read well after the file's last change
   SchemaPtr reflected;  // before the value index marked its columns
   std::shared_ptr<const ValueIndex> index;
   std::string index_data;  // file_state when the index was taken
@@ -215,9 +237,10 @@ SchemaPtr kept_connector_schema(const hostkit::Record& DbConnector_entity, const
   // Read before anything of the database is, so a change made meanwhile is
   // seen by the next ask.
   const std::string file = file_state(*engine), overrides = overrides_state(alias), caps_now = caps_state(caps);
+  const bool settled = !file.empty() && file_settled(*engine);
   std::optional<Kept> kept = find_kept(key);
   if (kept && kept->overrides != overrides) kept.reset();
-  if (kept && !file.empty() && kept->file_state == file && kept->caps == caps_now) {
+  if (kept && kept->file_settled && !file.empty() && kept->file_state == file && kept->caps == caps_now) {
     publish_value_index(DbConnector_entity, kept->index);
     return kept->schema;
   }
@@ -233,6 +256,7 @@ SchemaPtr kept_connector_schema(const hostkit::Record& DbConnector_entity, const
   Kept next;
   next.key = key;
   next.file_state = file;
+  next.file_settled = settled;
   next.fingerprint = *fingerprint;
   next.overrides = overrides;
   next.caps = caps_now;

@@ -11,8 +11,8 @@
 //     zembrota/schemas/), so a new process reads no catalogue of a schema
 //     it has seen.
 // What is kept is taken while its fingerprint (catalog.h) is the one the
-// database gives now; an SQLite file whose stamp did not change needs no
-// query for that. The connector's overrides file is looked at on every use.
+// database gives now; an SQLite file whose stamp did not change (and that had
+// not changed just before the stamp was read) needs no query for that. The connector's overrides file is looked at on every use.
 // The value index follows the data as it did: taken while the file is as it
 // was, for a server for [nlp] value_index_cache_seconds.
 #pragma once
