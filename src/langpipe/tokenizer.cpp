@@ -262,6 +262,9 @@ bool Tokenizer::split_english_contraction(std::string_view word, size_t start, s
 bool Tokenizer::split_spanish_clitics(std::string_view word, size_t start, std::vector<Piece>& out) const {
   std::string lower = text::to_lower(word);
   if (known_words_.count(lower) || text::count_code_points(lower) < 4) return false;
+  // "alfabéticamente", "rápidamente": an adverb of "-mente", never a verb
+  // with "te" after it.
+  if (ends_with(lower, "mente")) return false;
   // Peel up to three clitics from the end; the deepest remainder that is a
   // verb form wins ("dámelo" -> "dá" + "me" + "lo", not "dáme" + "lo").
   std::vector<std::string_view> peeled;

@@ -57,6 +57,11 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "distinct[different](of: towns) | content: towns, keepers"},
       {"list the keepers sorted by age in descending order", "en",
        "order[sorted by age in descending order](desc; of: age) | content: keepers, age"},
+      // the records before the order are no key of it; "by" inside the phrase
+      {"what are the names of the keepers in alphabetical order?", "en",
+       "order[alphabetical order](asc) | content: names, keepers"},
+      {"list the boats in descending order by weight", "en",
+       "order[descending order by](desc; of: weight) | content: boats, weight"},
       {"which lodges have no stays?", "en",
        "negation[no](of: stays) | content: lodges, stays"},
       {"show the clients who bought both hammers and drills", "en",

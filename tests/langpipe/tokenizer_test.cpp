@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"es", "sonreírles", {"sonreír", "les"}},
         // plural nouns ending like an infinitive and "os" stay whole
         TokCase{"es", "cuenta los mensajeros y los tableros", {"cuenta", "los", "mensajeros", "y", "los", "tableros"}},
+        // an adverb of "-mente" is one word, whatever its accent
+        TokCase{"es", "ordenados alfabéticamente", {"ordenados", "alfabéticamente"}},
         TokCase{"es", "el Sr. García pagó 1.250,50 €", {"el", "Sr.", "García", "pagó", "1.250,50", "€"}}));
 
 TEST(Tokenizer, NormCarriesTheTreebankForm) {

@@ -738,11 +738,18 @@ class Reader {
                w()[k].lower != "by" && w()[k].lower != "of" && w()[k].lower != "por" && w()[k].lower != "de" &&
                k < after + 2)
           ++k;
-        if (k < size() && (w()[k].lower == "by" || w()[k].lower == "of" || w()[k].lower == "por" || w()[k].lower == "de"))
+        const std::string& last_word = w()[d.words.last].lower;
+        if (last_word == "by" || last_word == "of" || last_word == "por" || last_word == "de")
+          push_of(d, noun_phrase_after(after));  // "in descending order by weight"
+        else if (k < size() &&
+                 (w()[k].lower == "by" || w()[k].lower == "of" || w()[k].lower == "por" || w()[k].lower == "de"))
           push_of(d, noun_phrase_after(k + 1));
         // "... y el coste unitario ascendente", "price descending": a
-        // direction written after the key it orders.
-        if (d.of.empty() && d.direction != Direction::Unsaid) push_of(d, noun_phrase_before(d.words.first, 2));
+        // direction written right after the key it orders; the records
+        // before "in alphabetical order" are no key.
+        if (d.of.empty() && d.direction != Direction::Unsaid && d.words.first > 0 &&
+            !classes_.is_function(w()[d.words.first - 1]))
+          push_of(d, noun_phrase_before(d.words.first, 2));
         break;
       }
       case Construct::Comparison:
