@@ -130,4 +130,22 @@ TEST_F(ShownValues, WhatToShowAfterADeclinedQuestionIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// "..., and minimum oppose share across all districts": a column of several
+// words whose first the tagger reads as a verb is one more field of the
+// list, no request of its own answered alone with the list's last summary.
+TEST_F(ShownValues, AFieldOfAListIsNoRequestOfItsOwn) {
+  const std::vector<OwnDatabase> databases = {
+      {"polls",
+       {"CREATE TABLE district (district_id INTEGER PRIMARY KEY, district_name TEXT, vote_share REAL, "
+        "turnout_rate REAL, oppose_share REAL)",
+        "INSERT INTO district VALUES (1, 'North', 0.31, 0.62, 0.12), (2, 'South', 0.44, 0.55, 0.2), "
+        "(3, 'East', 0.27, 0.71, 0.08)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Return the maximum vote share, minimum turnout rate, and minimum oppose share across all districts?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace

@@ -131,7 +131,7 @@ class IntentSplit {
     if (t.dep_() != "conj") return false;
     const std::string word(t.text());
     return names_a_field_of_the_current_schema(word) || names_a_field_of_the_current_schema(word + "d") ||
-           names_a_field_of_the_current_schema(word + "ed");
+           names_a_field_of_the_current_schema(word + "ed") || starts_a_written_name_of_the_current_schema(t);
   }
 
   // "the rooms that cost over 160 and can sleep three": a verb after a modal

@@ -140,6 +140,23 @@ bool names_a_field_of_the_current_schema(std::string_view word) {
          std::binary_search(names->field_words.begin(), names->field_words.end(), lexicon::folded(word));
 }
 
+bool starts_a_written_name_of_the_current_schema(const langpipe::Token& token) {
+  const std::shared_ptr<const WrittenNames> names = current_written_names();
+  if (!names || names->names.empty()) return false;
+  std::size_t longest = 0;
+  for (const auto& name : names->names) longest = std::max(longest, name.size());
+  std::vector<std::string> folded = {lexicon::folded(token.text())};
+  for (int k = 1; folded.size() < longest; ++k) {
+    const auto next = token.nbor(k);
+    if (!next) break;
+    folded.push_back(lexicon::folded(next->text()));
+  }
+  const auto end = static_cast<int32_t>(folded.size());
+  return std::any_of(names->names.begin(), names->names.end(), [&](const std::vector<std::string>& name) {
+    return name.size() >= 2 && length_at(folded, 0, end, name) >= 2;
+  });
+}
+
 std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const WrittenNames& names) {
   std::vector<int32_t> out;
   if (names.field_words.empty()) return out;
