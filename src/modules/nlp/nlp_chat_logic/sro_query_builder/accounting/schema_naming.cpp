@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -81,8 +82,38 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     if (!entity && type != "attribute") continue;
     auto named = elements_by_name.find(detail::lower(text_of(*vocabulary, r, "term")));
     if (named == elements_by_name.end()) continue;
-    for (const NamedElement& element : named->second)
-      if (element.column.empty() == entity) add_name(text_of(*vocabulary, r, "synonym"), element, true);
+    const bool lexical = text_of(*vocabulary, r, "interpretation") == schema_loader::kLexiconInterpretation;
+    for (const NamedElement& element : named->second) {
+      if (element.column.empty() != entity) continue;
+      if (lexical) add_lexical_name(text_of(*vocabulary, r, "synonym"), element);
+      else add_name(text_of(*vocabulary, r, "synonym"), element, true);
+    }
+  }
+}
+
+bool SchemaNaming::names(const std::string& word, const NamedElement& element) const {
+  for (const std::string& form : forms_of(word)) {
+    auto it = by_form_.find(form);
+    if (it != by_form_.end() && std::find(it->second.begin(), it->second.end(), element) != it->second.end())
+      return true;
+  }
+  return false;
+}
+
+void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement& element) {
+  std::vector<std::string> words;
+  for (const std::string& w : detail::split_words(name)) words.push_back(lexicon::folded(w));
+  if (words.empty()) return;
+  // "guest forename" of guest_first_name: the head is the lexicon's word,
+  // the words before it the element's own. In "given name" or "line of
+  // work" a word before the head says nothing alone.
+  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    if (!names(words[i], element)) return;
+  const std::string& head = words.back();
+  if (is_function_word(locale_, head) || is_function_word("en", head)) return;
+  for (const std::string& form : forms_of(head)) {
+    auto& elements = by_form_[form];
+    if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
   }
 }
 

@@ -1,9 +1,11 @@
 // Which tables and columns of a data schema a word of an ask names: by the
 // words of their names as a person reads them ("RegionName" -> region,
-// name; "crtd_ts" -> created, timestamp), singular or plural, and by the
-// words of their labels in the ask's language; a Spanish word also by its
-// English names ("profesores" -> teacher) where the schema is named in
-// English.
+// name; "crtd_ts" -> created, timestamp), singular or plural, by the words
+// of their labels in the ask's language, and by the words the schema's
+// vocabulary gives them (the lexicon's synonyms and broader terms of a name:
+// "aviators" for a table of pilots, the same words the term matcher finds
+// it by); a Spanish word also by its English names ("profesores" ->
+// teacher) where the schema is named in English.
 #pragma once
 
 #include <map>
@@ -66,6 +68,12 @@ class SchemaNaming {
 
  private:
   void add_name(const std::string& name, const NamedElement& element, bool label);
+  // A word the lexicon gives for the element (a synonym or a broader term of
+  // its name): its head names the element where the words before the head
+  // are the element's own.
+  void add_lexical_name(const std::string& name, const NamedElement& element);
+  // Whether the word, in one of its forms, names the element already.
+  bool names(const std::string& word, const NamedElement& element) const;
   std::string locale_;
   std::map<std::string, std::vector<NamedElement>> by_form_;
   // Words asked before, with what they name: the same words come in ask
