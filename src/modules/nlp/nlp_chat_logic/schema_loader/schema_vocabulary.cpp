@@ -498,6 +498,13 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     if (words.empty()) return true;
     for (const std::string& form : forms_of(word))
       if (own_names.count(form)) return true;
+    // The head stands alone where the words before it are the element's
+    // own ("apartment job"); the lexicon's own phrase ("family name") is
+    // one word whose head says nothing by itself.
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      auto it = name_words.find(words[i]);
+      if (it == name_words.end() || !it->second.count(e.term)) return false;
+    }
     for (const std::string& form : forms_of(words.back())) {
       auto it = name_words.find(form);
       if (it != name_words.end() && std::any_of(it->second.begin(), it->second.end(),
@@ -522,6 +529,8 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
   // Broader terms are named by more than one element where two kinds of the
   // schema share a kind ("performers" of actors and of singers): such a
   // word says neither, so each is added only when one element reaches it.
+  // They are English alone: a broader term's Spanish names are of any of
+  // its senses ("station" -> "canal", "comisaría"), a guess on a guess.
   std::map<std::pair<std::string, std::string>, std::set<std::string>> broader_owners;  // (type, word) -> terms
   std::vector<std::pair<const NamedElement*, std::string>> broader_rows;
   for (const auto& e : elements) {
@@ -537,11 +546,10 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
           broader_owners[{e.keyword_type, lowered(form)}].insert(e.term);
           broader_rows.emplace_back(&e, form);
         }
-    if (spanish) {
-      for (const auto& f : spanish_forms(e.read, false)) add(e, f);
-      if (entity || e.read.singular_words.size() > 1)
-        for (const auto& f : spanish_forms(e.read, true)) add_lexical(e, f);
-    }
+    // The Spanish names of the name and of its synonyms are the element's
+    // names in the other language, read as its labels are.
+    if (spanish)
+      for (const auto& f : spanish_forms(e.read, true)) add(e, f);
     if (entity)
       if (auto head = without_trailing_participle(e.read)) {
         const NamedElement shorter{e.term, e.keyword_type, *head};

@@ -45,10 +45,10 @@ std::vector<lexicon::BroaderTerm> english_broader_terms(const ReadName& name);
 // itself for other locales, and for one word read as it is written.
 std::string reflected_label(const ReadName& name, std::string_view name_as_is, const std::optional<std::string>& locale);
 
-// The interpretation of the synonym rows the lexicon gave: the synonyms and
-// broader terms of a name, and their Spanish names. A word of the lexicon
+// The interpretation of the synonym rows the lexicon gave: the English
+// synonyms and broader terms of a name. A word of the lexicon
 // names its element as written (in the singular or the plural), never by a
-// spelling near it: "lines", a broader term of one table, is no "lanes".
+// spelling near it: "lines", a broader term of one table, is no "liners".
 inline constexpr std::string_view kLexiconInterpretation = "lexicon";
 
 // The synonym rows (term, synonym, keyword_type, interpretation) of a reflected

@@ -400,10 +400,11 @@ std::vector<std::string> english_singular_candidates(std::string_view word) {
   const std::string w(word);
   if (w.size() < 3) return out;
   if (ends_with(w, "ies") && w.size() > 4) add_unique(out, w.substr(0, w.size() - 3) + "y");
-  // "-es" follows a hissing ending or an "o" ("boxes", "heroes"); after any
-  // other letter the "e" is the singular's own ("codes" -> "code", no "cod").
+  // "-es" follows a hissing ending or an "o" ("boxes", "quizzes", "heroes");
+  // after any other letter the "e" is the singular's own ("codes" -> "code",
+  // no "cod"; "sizes" -> "size").
   const std::string stem = w.substr(0, w.size() - 2);
-  if (ends_with(w, "es") && (ends_with(stem, "s") || ends_with(stem, "x") || ends_with(stem, "z") ||
+  if (ends_with(w, "es") && (ends_with(stem, "s") || ends_with(stem, "x") || ends_with(stem, "zz") ||
                              ends_with(stem, "ch") || ends_with(stem, "sh") || ends_with(stem, "o")))
     add_unique(out, stem);
   if (ends_with(w, "s") && !ends_with(w, "ss") && !ends_with(w, "us") && !ends_with(w, "is"))

@@ -115,7 +115,8 @@ std::vector<std::string> spanish_singular_candidates(std::string_view word);
 // English plural by the spelling rules alone ("city" -> "cities").
 std::string english_regular_plural(std::string_view noun);
 // The singular forms an English plural may come from by the spelling rules
-// alone (unchecked): "boxes" -> "box", "boxe"; "cities" -> "city".
+// alone (unchecked): "boxes" -> "box", "boxe"; "cities" -> "city"; "codes"
+// -> "code" ("-es" is a plural's ending after a hissing sound or an "o").
 std::vector<std::string> english_singular_candidates(std::string_view word);
 
 }  // namespace zembrota::lexicon
