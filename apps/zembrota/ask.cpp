@@ -9,7 +9,7 @@
 // --connector on the registered connector of that alias first. Without
 // --no-record the ask is kept as a sentence of the host's "terminal" chat,
 // with its answers; --no-record answers a temporary answer record that is
-// never stored. Exit status: 0 answered, 3 no method answered, 1 an error, 2
+// never stored. Exit status: 0 every sentence answered, 3 some sentence not answered, 1 an error, 2
 // a usage error.
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +55,7 @@ namespace aa = zembrota::ask_answerer;
 constexpr int kAnswered = kExitOk;
 constexpr int kError = kExitError;
 // Usage errors exit with kExitUsage (2), as every subcommand's.
-constexpr int kNoAnswer = 3;  // no method answered any sentence
+constexpr int kNoAnswer = 3;  // some sentence was answered by no method
 // Rows shown in the text table; the row count always tells the whole.
 constexpr std::size_t kShownRows = 20;
 
@@ -444,14 +444,16 @@ void install_methods(LlmCapture& capture) {
   }
 }
 
-// Answered when some record was answered; otherwise an error when a command
-// failed, a method broke or the model could not be called (a failure is never
-// reported as "no answer"), else no answer.
+// Answered when every sentence was answered: an ask of which one part went
+// unanswered ("the rooms over 160 that can sleep three", its second part
+// understood by nothing) is not answered as asked. Otherwise an error when a
+// command failed, a method broke or the model could not be called (a failure
+// is never reported as "no answer"), else no answer.
 int exit_code(const std::vector<aa::RecordAnswer>& records, const sqb::NativeAskAnswer& answer, const LlmCapture& llm) {
   if (llm.outcome && llm.outcome->llm_failed) return kError;
   if (llm.agents && llm.agents->model_call_failed) return kError;
-  for (const auto& r : records)
-    if (r.answered) return kAnswered;
+  if (!records.empty() && std::all_of(records.begin(), records.end(), [](const auto& r) { return r.answered; }))
+    return kAnswered;
   for (const auto& s : answer.sentences)
     if (s.broken) return kError;
   return kNoAnswer;
@@ -646,7 +648,7 @@ int ask_command(const std::vector<std::string>& args) {
 const bool registered = register_command(
     {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] [--html FILE [--view TYPE]] ASK",
      "answer ASK: print each sentence's SQL and first rows, the method that answered it, its confidence and the"
-     " methods tried (exit 0 answered, 3 no method answered, 1 error, 2 usage error; --db: that database alone;"
+     " methods tried (exit 0 every sentence answered, 3 some sentence not answered, 1 error, 2 usage error; --db: that database alone;"
      " --no-record: keep no record in the \"terminal\" chat; --schema: show each sentence schema; --trace: the"
      " engine's log on standard error; --html: also write the answer page to FILE, each sentence's rows in the"
      " dashboard view TYPE, default table; with [LLM] configured and its key set, an ask no other method answers"

@@ -1,6 +1,8 @@
 // The browser libraries the host serves to its pages, from the project's npm
 // packages (node_modules), never from a CDN:
-//   GET /ext/zembrota/plotly.min.js   the plotly.js library (plotly.js-dist-min)
+//   GET /ext/zembrota/plotly.min.js   the plotly.js library (plotly.js-dist-min), with
+//                                     its Spanish locale (plotly.js-locales) and chart
+//                                     defaults that send nothing to another host
 // Answered without sign-in (a library holds no data), with
 // "Cache-Control: public, max-age=31536000"; 404 with a detail when the
 // package is not installed (scripts/setup installs it).

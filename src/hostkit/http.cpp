@@ -21,6 +21,7 @@
 
 #include "hostkit/http_connection.h"
 #include "hostkit/log.h"
+#include "hostkit/page_security.h"
 
 namespace hostkit::http {
 namespace {
@@ -891,6 +892,7 @@ Response Server::handle(Request& request) const {
       });
     };
   }
+  add_security_headers(response);
   return response;
 }
 

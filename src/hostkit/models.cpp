@@ -12,6 +12,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/generations.h"
+#include "hostkit/i18n.h"
 
 namespace hostkit {
 namespace {
@@ -213,7 +214,9 @@ std::string build_model_str_label(const Record& record) {
     if (!is_a_name_column(c)) continue;
     if (auto text = shown_label_text(record.get(c.name))) return std::move(*text);
   }
-  return m.class_name + " #" + record.pk().to_text();
+  // A record without a title by its model's name, in Spanish on a Spanish page.
+  const std::string model_name = get_request_locale() == "es" && !m.label_es.empty() ? m.label_es : m.class_name;
+  return model_name + " #" + record.pk().to_text();
 }
 
 namespace {

@@ -112,6 +112,7 @@ HostModels register_all() {
   Model sentence;
   sentence.class_name = "NLSentence";
   sentence.table_name = "pn_nlsentence";
+  sentence.label_es = "Frase";
   sentence.description = "One ask of a chat, in English or Spanish.";
   sentence.columns = {eid_column(),
                       col("nl_sentence", ColumnKind::Text, "The text of the ask"),

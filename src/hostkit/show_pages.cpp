@@ -8,6 +8,7 @@
 #include "hostkit/html_text.h"
 #include "hostkit/i18n.h"
 #include "hostkit/models.h"
+#include "hostkit/page_security.h"
 #include "hostkit/session.h"
 
 namespace hostkit {
@@ -90,7 +91,9 @@ http::Response show(http::Request& request, const std::string& resource, bool em
       throw http::HttpError(403, "Not allowed");
   }
   const std::string locale = resolve_locale_from_accept_language(request.header("accept-language"));
-  return http::Response::html(record_page(load(*model, eid), embedded, locale));
+  // An embedded page is shown in a frame of this origin's answer cards.
+  return http::secured_page(record_page(load(*model, eid), embedded, locale),
+                            embedded ? http::FrameAncestors::SameOrigin : http::FrameAncestors::None);
 }
 
 }  // namespace

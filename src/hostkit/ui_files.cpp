@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/i18n.h"
+#include "hostkit/page_security.h"
 
 namespace hostkit::http {
 namespace {
@@ -36,9 +37,11 @@ Response serve_file(const std::string& name) {
   if (!is_served_name(name)) throw HttpError(404, "Not found");
   auto body = read_file(ui_files_dir() / name);
   if (!body) throw HttpError(404, "Not found");
-  Response r;
+  // The application's page: its scripts, and the answer pages' scripts that
+  // it inserts, run under the nonce of this one load.
+  Response r = name.ends_with(".html") ? secured_page(std::move(*body)) : Response();
   r.content_type = content_type_of(name);
-  r.body = std::move(*body);
+  if (!name.ends_with(".html")) r.body = std::move(*body);
   // Files change with the program: the browser asks again each time.
   r.headers.emplace_back("Cache-Control", "no-cache");
   return r;

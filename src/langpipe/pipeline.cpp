@@ -222,7 +222,7 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
-// "How many distinct nationalities are there?": the tagger may read an
+// "How many distinct home cities are there?": the tagger may read an
 // adjective before a noun as a noun, the first word of a compound, though
 // the word has no reading as a noun at all.
 void tag_adjectives_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
@@ -253,7 +253,7 @@ bool may_be_the_counted_noun(const Pipeline::Impl& p, const std::string& lower, 
 }
 
 // Spanish questions open with an interrogative quantifier ("¿Cuántos
-// cantantes hay?", "¿cuántas facturas tiene cada cliente?"), a use the
+// socios hay?", "¿cuántos pedidos tiene cada taller?"), a use the
 // training treebank holds no example of: the tagger reads the quantifier as
 // a name or a noun, and the counted noun after it as an adjective or a
 // participle, and the parse follows. Before its noun the quantifier

@@ -279,6 +279,9 @@ bool Tokenizer::split_spanish_clitics(std::string_view word, size_t start, std::
     std::string_view stem = std::string_view(lower).substr(0, stem_len);
     VerbKind kind = spanish_verb_kind(stem);
     if (kind == VerbKind::none) continue;
+    // "mensajeros", "tableros", "giros": a plural noun far more often than an
+    // infinitive with the "vosotros" clitic ("veros"), which asks hardly use.
+    if (kind == VerbKind::infinitive && depth == 1 && peeled[0] == "os") continue;
     std::string_view surface_stem = word.substr(0, stem_len);
     std::string norm(surface_stem);
     if (kind == VerbKind::gerund || (kind == VerbKind::imperative && stem != "sé")) norm = text::strip_accents(surface_stem);

@@ -1,6 +1,6 @@
 // Requests to the host's /api routes. A request refused for want of a
 // sign-in sends the browser to the sign-in page, which brings it back.
-import { _ } from './i18n.js';
+import { _, language } from './i18n.js';
 
 export class ApiError extends Error {
   constructor(status, detail) {
@@ -23,7 +23,8 @@ function detailText(detail) {
 // The response, checked: a status of 400 or more becomes an ApiError with
 // the server's "detail".
 export async function request(method, path, body) {
-  const options = { method, headers: { Accept: 'application/json' }, credentials: 'same-origin' };
+  // The routes that answer in a language take the page's from this header.
+  const options = { method, headers: { Accept: 'application/json', 'Accept-Language': language() }, credentials: 'same-origin' };
   if (body !== undefined) {
     options.headers['Content-Type'] = 'application/json';
     options.body = JSON.stringify(body);

@@ -21,7 +21,14 @@ export function notify(text, kind = 'info') {
   notify.timer = setTimeout(() => { box.hidden = true; }, kind === 'error' ? 8000 : 3000);
 }
 
+// The skip link leads past the page's answers to the ask box on a chat's
+// page, to the page's content elsewhere.
+function skipLinkTarget() {
+  return document.getElementById('ask') || document.getElementById('view');
+}
+
 function frameTexts() {
+  document.getElementById('skip-link').textContent = _(document.getElementById('ask') ? 'Skip to the ask box' : 'Skip to the content');
   document.getElementById('nav-chats').textContent = _('Chats');
   document.getElementById('lang-label').textContent = _('Language') + ' ';
   document.getElementById('sign-out').textContent = _('Sign out');
@@ -49,6 +56,7 @@ async function render() {
       if (e.status === 401) return;
       clear(view).append(el('p', { className: 'error' }, e.message));
     }
+    frameTexts();
     return;
   }
   view.append(el('p', { className: 'error' }, _('Page not found')));
@@ -63,6 +71,10 @@ async function start() {
     return;
   }
   frameTexts();
+  document.getElementById('skip-link').addEventListener('click', event => {
+    event.preventDefault();
+    skipLinkTarget().focus();
+  });
   document.getElementById('lang').addEventListener('change', async event => {
     await useLanguage(event.target.value);
     frameTexts();

@@ -15,7 +15,11 @@ export async function showChat(view, eid) {
   const chat = await api.get(`/pn_nlchat/${eid}`);
   const page = el('div', { id: 'chat-page', className: 'answer-page' });
   const status = el('p', { className: 'muted', id: 'chat-status' });
-  const ask = el('textarea', { id: 'ask', rows: 3, maxlength: MAX_ASK, placeholder: _('Ask a question about your data') });
+  const ask = el('textarea', { id: 'ask', rows: 3, maxlength: MAX_ASK, placeholder: _('Ask a question about your data'),
+    'aria-label': _('Ask a question about your data') });
+  // Read out when an answer has been drawn (the page itself is not a live
+  // region: a whole chat drawn again would be read out whole).
+  const announcer = el('p', { id: 'chat-announcer', className: 'visually-hidden', role: 'status', 'aria-live': 'polite' });
   const send = el('button', { type: 'submit', id: 'ask-send' }, _('Ask'));
   const form = el('form', { id: 'ask-form', className: 'ask' }, ask, send);
   const recompute = el('button', { type: 'button', id: 'chat-recompute' }, _('Recompute'));
@@ -37,6 +41,7 @@ export async function showChat(view, eid) {
         hideKeptAlternatives(page);
         running = null;
         status.textContent = '';
+        announce(page, announcer);
         suggestions.refresh();
       }
     } catch (e) {
@@ -92,13 +97,22 @@ export async function showChat(view, eid) {
       notify(e.message, 'error');
     }
   });
-  saveFieldsOnChange(page, attr => (attr === 'nl_sentence' ? reload() : undefined));
+  // An edited ask, or follow-up question, is answered again.
+  saveFieldsOnChange(page, () => reload());
 
   view.append(
     el('div', { className: 'row title' },
       el('h1', {}, chat.nl_chat_name || _('Chat {eid}', { eid })), el('span', { className: 'spacer' }), recompute, settings),
-    page, status, suggestions, form);
+    page, status, announcer, suggestions, form);
   reload();
+}
+
+// Tells a screen reader that the last sentence's answer is drawn, with the ask it answers.
+function announce(page, announcer) {
+  const blocks = page.querySelectorAll(':scope > .sentence-block');
+  if (!blocks.length) { announcer.textContent = ''; return; }
+  const field = blocks[blocks.length - 1].querySelector('textarea[data-attr="nl_sentence"]');
+  announcer.textContent = _('Answer ready: {ask}', { ask: field ? field.value : '' });
 }
 
 function sentenceTools(chatEid, sentenceEid, reload) {
@@ -127,19 +141,21 @@ function sentenceTools(chatEid, sentenceEid, reload) {
 }
 
 // The panel of what the user could ask next, fetched again each time the
-// page has been answered; hidden when no language model can suggest. A
-// suggestion is shown as text and asked when clicked.
+// page has been answered; without a language model only an empty chat has
+// something in it: asks the chat's own road answers, as examples. Hidden
+// when empty. A suggestion is shown as text and asked when clicked.
 function suggestionPanel(eid, askSentence) {
   const list = el('ul', { className: 'suggestion-list' });
-  const panel = el('aside', { id: 'suggestions', className: 'suggestions', hidden: true },
-    el('h2', {}, _('Suggested questions')), list);
+  const heading = el('h2', {}, _('Suggested questions'));
+  const panel = el('aside', { id: 'suggestions', className: 'suggestions', hidden: true }, heading, list);
   let asked = 0;  // answers of older requests are dropped
   panel.refresh = async () => {
     const mine = ++asked;
     try {
       const answer = await api.get(`/nlchat/${eid}/ask-suggester?lang=${language()}`);
       if (mine !== asked) return;
-      const items = answer && answer.llm_available ? answer.suggestions || [] : [];
+      const items = (answer && answer.suggestions) || [];
+      heading.textContent = answer && answer.llm_available ? _('Suggested questions') : _('Questions you can ask');
       list.replaceChildren(...items.map(item => el('li', {},
         el('button', { type: 'button', className: 'suggestion', 'data-category': item.category,
           onclick: () => askSentence(item.text) }, item.text))));

@@ -9,12 +9,14 @@ const PAGE = 50;
 
 export async function showChats(view) {
   const list = el('ul', { className: 'chats' });
-  const name = el('input', { id: 'new-chat-name', type: 'text', maxlength: 1000, placeholder: _('Name of the new chat') });
+  const name = el('input', { id: 'new-chat-name', type: 'text', maxlength: 1000, placeholder: _('Name of the new chat'),
+    'aria-label': _('Name of the new chat') });
   const form = el('form', { className: 'row', id: 'new-chat' }, name, el('button', { type: 'submit' }, _('New chat')));
   form.addEventListener('submit', async event => {
     event.preventDefault();
     try {
-      const chat = await api.post('/pn_nlchat', { nl_chat_name: name.value.trim() || _('New chat') });
+      // A chat is in the language of the page it was made on.
+      const chat = await api.post('/pn_nlchat', { nl_chat_name: name.value.trim() || _('New chat'), nl_chat_language: language() });
       location.hash = `#/chat/${chat.eid}`;
     } catch (e) {
       notify(e.message, 'error');

@@ -31,6 +31,15 @@ export class RenderedHtml {
   }
 }
 
+// The nonce this page was served with: the page's policy runs an inline
+// script only when it carries it, so the scripts of the server's answer pages
+// get it as they are inserted (no other inline script, and no inline event
+// handler, ever runs).
+const pageNonce = (() => {
+  const marked = document.querySelector('script[nonce]');
+  return marked ? marked.nonce || marked.getAttribute('nonce') : '';
+})();
+
 // Inserts what the server rendered as HTML, with its scripts run in order, as
 // a page load would run them; anything else is refused.
 export function appendTrustedHtml(parent, html) {
@@ -42,6 +51,7 @@ export function appendTrustedHtml(parent, html) {
   for (const old of scripts) {
     const fresh = document.createElement('script');
     for (const a of Array.from(old.attributes)) fresh.setAttribute(a.name, a.value);
+    if (pageNonce) fresh.nonce = pageNonce;
     fresh.textContent = old.textContent;
     old.replaceWith(fresh);
   }

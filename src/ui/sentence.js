@@ -26,6 +26,6 @@ export async function showSentence(view, eid, chatEid) {
       status.remove();
     }
   };
-  saveFieldsOnChange(page, attr => (attr === 'nl_sentence' ? draw() : undefined));
+  saveFieldsOnChange(page, () => draw());
   await draw();
 }

@@ -79,7 +79,7 @@ function settingsForm(eid, chat) {
 
 // A searchable, paged option list; `row(item)` draws one option.
 function optionList(path, row, prefix) {
-  const search = el('input', { type: 'search', id: prefix + '-search', placeholder: _('Search') });
+  const search = el('input', { type: 'search', id: prefix + '-search', placeholder: _('Search'), 'aria-label': _('Search') });
   const items = el('ul', { className: 'options', id: prefix + '-options' });
   const prev = el('button', { type: 'button' }, _('Previous'));
   const next = el('button', { type: 'button' }, _('Next'));
@@ -125,7 +125,7 @@ class Chosen {
     clear(this.node);
     if (!this.values.length) this.node.append(el('li', { className: 'muted' }, _('No restriction')));
     for (const v of this.values) {
-      const remove = el('button', { type: 'button', title: _('Remove') }, '×');
+      const remove = el('button', { type: 'button', title: _('Remove'), 'aria-label': _('Remove') }, '×');
       remove.addEventListener('click', () => this.remove(v.value));
       this.node.append(el('li', { className: 'chip' }, v.text, remove));
     }
@@ -176,14 +176,24 @@ function scopePicker(eid, scope) {
     }
   });
 
+  // What each list restricts, as answering applies it: the application's own
+  // database always answers, within the modules chosen; the connectors are
+  // the other databases it may answer from.
+  const hint = (id, text) => el('p', { className: 'muted scope-hint', id }, text);
   return el('section', { className: 'scope', id: 'scope' },
     el('h2', {}, _('Scope')),
-    el('p', { className: 'muted' }, _('The chat answers only from the sources chosen here; an empty list means no restriction.')),
-    el('h3', {}, _('Modules')), modules.node,
+    el('p', { className: 'muted' }, _('Each list restricts one kind of source; an empty list means no restriction.')),
+    el('h3', {}, _('Modules')),
+    hint('scope-modules-hint', _("The application's own database answers only with the data of the modules chosen here.")),
+    modules.node,
     optionList('/nlchat/scope-options/modules', moduleRow, 'modules'), models,
-    el('h3', {}, _('Document sources')), documents.node,
+    el('h3', {}, _('Document sources')),
+    hint('scope-documents-hint', _('Answers drawn from documents read only the sources chosen here.')),
+    documents.node,
     optionList('/nlchat/scope-options/document-urls', documentRow, 'documents'),
-    el('h3', {}, _('Database connectors')), connectors.node,
+    el('h3', {}, _('Database connectors')),
+    hint('scope-connectors-hint', _("Besides the application's own database, the chat answers only from the connectors chosen here.")),
+    connectors.node,
     optionList('/nlchat/scope-options/db-connectors', connectorRow, 'connectors'),
     save);
 }

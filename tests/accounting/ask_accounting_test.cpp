@@ -2,6 +2,7 @@
 // schema of the test's own (no database): each part of the ask must show in
 // the statement, and what the statement holds must be asked for. The
 // statements are written as SQL for short and read into typed queries.
+#include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -511,6 +512,48 @@ TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
             Parts{});
 }
 
+// A word of a schema that also says how an answer is shown: in a phrase of
+// such words ("line chart", "gráfico de líneas") it is the presentation and
+// needs no column; beside a word of the data ("product line") or alone it
+// names the data, which the statement must then show.
+TEST(AskAccounting, AChartWordInAPhraseOfChartWordsIsThePresentation) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute] : std::vector<std::pair<const char*, const char*>>{
+             {"route", "route_id"}, {"route", "route_name"}, {"route", "distance"},
+             {"line", "line_id"}, {"line", "line_name"}, {"line", "route_id"}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming_en(nullptr, attributes, nullptr, "en");
+  static const ac::SchemaNaming naming_es(nullptr, attributes, nullptr, "es");
+  const auto unread = [&](const std::string& ask, const std::string& statement, const std::string& locale) {
+    ac::AccountingInput input;
+    input.locale = locale;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = locale == "es" ? &naming_es : &naming_en;
+    input.is_presentation_word = [](const std::string& w) {
+      static const std::set<std::string> words = {"line", "chart", "line chart", "gráfico", "líneas", "gráfico de líneas"};
+      return words.count(w) > 0;
+    };
+    return ac::unaccounted_parts(input);
+  };
+  const std::string distances = R"q(SELECT "route"."route_name", "route"."distance" FROM "route")q";
+  struct Case {
+    const char* ask;
+    const char* locale;
+    Parts unread;
+  } cases[] = {
+      {"show a line chart of the distance of each route", "en", {}},
+      {"muestra un gráfico de líneas de la distance de cada route", "es", {}},
+      {"show the distance of each route line", "en", {"line"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unread(c.ask, distances, c.locale), c.unread) << c.ask;
+}
+
 // A summary of a column the statement holds equal to a value answers that
 // value: the value was said of something else.
 TEST(AskAccounting, ASummaryOfAColumnHeldToOneValueAnswersNothing) {
@@ -653,7 +696,7 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
   for (const auto& t : tokens)
     if (t.text == "Ariel") quoted = t.quoted;
   EXPECT_TRUE(quoted);
-  const auto spanish = ac::tokens_of_text("¿Cuál es la factura más alta?");
+  const auto spanish = ac::tokens_of_text("¿Cuál es el pedido más caro?");
   ASSERT_FALSE(spanish.empty());
   EXPECT_EQ(spanish.front().text, "Cuál") << "the opening mark is no word";
 }

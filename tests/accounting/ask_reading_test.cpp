@@ -4,9 +4,6 @@
 // their values, then the words left to bind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/ask_reading.h"
@@ -30,18 +27,73 @@ class AskReading : public ::testing::Test {
   }
 };
 
-// Prints the reading of every line of $ZEMBROTA_READ_ASKS (ask<TAB>lang);
-// a developer's view, skipped otherwise.
-TEST_F(AskReading, PrintsTheReadingsOfAFile) {
-  const char* file = std::getenv("ZEMBROTA_READ_ASKS");
-  if (!file) GTEST_SKIP() << "ZEMBROTA_READ_ASKS names no file";
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    const auto tab = line.find('\t');
-    const std::string ask = line.substr(0, tab);
-    const std::string lang = tab == std::string::npos ? "en" : line.substr(tab + 1, 2);
-    std::printf("%s\n    %s\n", ask.c_str(), read(ask, lang).c_str());
-  }
+// Each construct found with what it is said of and its details, in both
+// languages; the words left for the binding after it. A plural noun is no
+// verb with a clitic ("mensajeros"), and "distintas de los ..." says whose
+// the distinct values are, not what they differ from.
+TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
+  const struct {
+    const char* ask;
+    const char* locale;
+    const char* reading;
+  } cases[] = {
+      {"how many invoices were paid in 2023?", "en",
+       "count[how many](of: invoices) | content: invoices, paid, 2023"},
+      {"what is the average price of the tools?", "en",
+       "average[average](of: price) | content: price, tools"},
+      {"list the 3 oldest keepers", "en",
+       "extreme[oldest](older; rows: 3; of: oldest / keepers) | content: 3, keepers"},
+      {"which builder made the most designs?", "en",
+       "extreme[most](high; counts; of: designs) | content: builder, made, designs"},
+      {"show the products whose name contains Paint", "en",
+       "pattern[contains](contains Paint; of: name) | content: products, name, Paint"},
+      {"show the products whose name starts with Oak", "en",
+       "pattern[starts with](starts Oak; of: name) | content: products, name, Oak"},
+      {"list the harbours with more than 40 berths", "en",
+       "comparison[more than](> 40; of: harbours; unit: berths) | content: harbours, 40, berths"},
+      {"count the couriers in each city", "en",
+       "count[count](of: couriers) group[each](of: city) | content: couriers, city"},
+      {"show the different towns of the keepers", "en",
+       "distinct[different](of: towns) | content: towns, keepers"},
+      {"list the keepers sorted by age in descending order", "en",
+       "order[sorted by age in descending order](desc; of: age) | content: keepers, age"},
+      {"which lodges have no stays?", "en",
+       "negation[no](of: stays) | content: lodges, stays"},
+      {"show the clients who bought both hammers and drills", "en",
+       "both[both](values: hammers | drills) | content: clients, bought, hammers, drills"},
+      {"show the clients from Leeds or Oslo", "en",
+       "either[or](values: Leeds | Oslo) | content: clients, Leeds, Oslo"},
+      {"what is the most common city of the couriers?", "en",
+       "mode[most common](high; of: city) | content: city, couriers"},
+      {"show the parcels between 2 and 4 kg", "en",
+       "comparison[between](between 2 4; of: parcels; unit: kg) | content: parcels, 2, 4, kg"},
+      {"¿cuántas facturas se pagaron en 2023?", "es",
+       "count[cuántas](of: facturas) | content: facturas, pagaron, 2023"},
+      {"¿cuál es el precio medio de las herramientas?", "es",
+       "average[medio](of: precio / herramientas) | content: precio, herramientas"},
+      {"muestra los productos cuyo nombre contiene Pintura", "es",
+       "pattern[contiene](contains Pintura; of: nombre) | content: productos, nombre, Pintura"},
+      {"lista los talleres con más de 3 diseños", "es",
+       "comparison[más de](> 3; of: talleres / más; unit: diseños) | content: talleres, 3, diseños"},
+      {"cuenta los mensajeros de cada ciudad", "es",
+       "count[cuenta](of: mensajeros) group[cada](of: ciudad) | content: mensajeros, ciudad"},
+      {"muestra las ciudades distintas de los cuidadores", "es",
+       "distinct[distintas](of: ciudades) | content: ciudades, cuidadores"},
+      {"lista los clientes ordenados por edad de forma descendente", "es",
+       "order[ordenados por edad de forma descendente](desc; of: edad) | content: clientes, edad"},
+      // a range of numbers a date reader could take for years
+      {"show the halls with a capacity between 5000 and 10000", "en",
+       "comparison[between](between 5000 10000; of: capacity) | content: halls, capacity, 5000, 10000"},
+      {"show the boats with a weight between 1500 and 2100", "en",
+       "comparison[between](between 1500 2100; of: weight) | content: boats, weight, 1500, 2100"},
+      {"muestra las salas con una capacidad entre 5000 y 10000", "es",
+       "comparison[entre](between 5000 10000; of: capacidad) | content: salas, capacidad, 5000, 10000"},
+      // "o antes de 2008" is an alternative and a comparison, not "2013 o antes"
+      {"¿cuántos talleres se abrieron después de 2013 o antes de 2008?", "es",
+       "count[cuántos](of: talleres) comparison[después de](> 2013; of: abrieron / talleres) either[o](values: 2013 | "
+       "2008) comparison[antes de](< 2008) | content: talleres, abrieron, 2013, 2008"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.ask, c.locale), c.reading) << c.ask;
 }
 
 }  // namespace

@@ -166,6 +166,41 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO tblStaff VALUES (1, 'Ada', 'Moss', 5200, '2019-04-01', NULL), (2, 'Ben', 'Hart', 3900, "
         "'2021-09-15', 1), (3, 'Cleo', 'Diaz', 6100, '2018-01-20', NULL), (4, 'Dan', 'Ng', 3100, '2023-03-03', 3)"},
        "List the staff hired after 2020.\ten\tSELECT FirstName FROM tblStaff WHERE HireDate >= '2021-01-01'\n"},
+      // columns named for the summary of each day's measure
+      {"tides",
+       {"CREATE TABLE tides (tide_id INTEGER PRIMARY KEY, tide_day TEXT, max_height REAL, mean_height REAL, "
+        "min_height REAL)",
+        "INSERT INTO tides VALUES (1, '2024-03-01', 3.4, 2.1, 0.8), (2, '2024-03-02', 2.9, 1.8, 0.6), "
+        "(3, '2024-03-03', 3.8, 2.4, 1.1), (4, '2024-03-04', 3.1, 2.0, 0.9)"},
+       "Give me the days when the mean height was higher than 2.\ten\tSELECT tide_day FROM tides WHERE mean_height "
+       "> 2\n"},
+      // several stays per lodge
+      {"lodges",
+       {"CREATE TABLE lodges (lodge_id INTEGER PRIMARY KEY, lodge_number TEXT, rooms INTEGER)",
+        "CREATE TABLE stays (stay_id INTEGER PRIMARY KEY, lodge_id INTEGER REFERENCES lodges(lodge_id), stay_state "
+        "TEXT)",
+        "INSERT INTO lodges VALUES (1, 'L-10', 3), (2, 'L-11', 2), (3, 'L-12', 4)",
+        "INSERT INTO stays VALUES (1, 1, 'Held'), (2, 1, 'Held'), (3, 2, 'Open'), (4, 3, 'Held'), (5, 1, 'Open')"},
+       "How many stays are there?\ten\tSELECT count(*) FROM stays\n"},
+      // a type column and a number column in a table named for its owner
+      {"passes",
+       {"CREATE TABLE Holder_Passes (pass_id INTEGER PRIMARY KEY, holder_id INTEGER, pass_type_code TEXT, "
+        "pass_number TEXT)",
+        "INSERT INTO Holder_Passes VALUES (1, 1, 'Day', 'P-100'), (2, 2, 'Season', 'P-101'), (3, 1, 'Day', "
+        "'P-102'), (4, 3, 'Week', 'P-103')"},
+       "How many passes are there?\ten\tSELECT count(*) FROM Holder_Passes\n"
+       // the types asked for, each once, where no word names the passes
+       "Show all pass type codes.\ten\tSELECT DISTINCT pass_type_code FROM Holder_Passes\n"
+       "List the pass type codes of all passes.\ten\tSELECT pass_type_code FROM Holder_Passes\n"},
+      // a column that keeps how many of something each record has
+      {"regions",
+       {"CREATE TABLE regions (region_id INTEGER PRIMARY KEY, region_name TEXT, country TEXT, number_towns INTEGER)",
+        "INSERT INTO regions VALUES (1, 'Alto', 'Norland', 12), (2, 'Bajo', 'Norland', 3), (3, 'Costa', 'Sudmark', "
+        "7), (4, 'Delta', 'Sudmark', 2)"},
+       "How many regions have a number of towns smaller than 5?\ten\tSELECT count(*) FROM regions WHERE "
+       "number_towns < 5\n"
+       "What is the average number of towns of the regions in Norland?\ten\tSELECT avg(number_towns) FROM regions "
+       "WHERE country = 'Norland'\n"},
   };
   return databases;
 }
@@ -205,7 +240,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {7, "Find the name and age of the client who bought the most items.\ten\tSELECT c.name, c.age FROM clients c "
           "JOIN purchases p ON p.client_id = c.client_id GROUP BY c.client_id ORDER BY sum(p.num_of_item) DESC "
           "LIMIT 1\n"},
-      {4, "Find the name of the makers that produced some cars in the year of 1970?\ten\tSELECT DISTINCT "
+      {4, "Give the names of the makers that built some cars in the year of 1970.\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
       // "first" of a first_name column is no first record
@@ -235,6 +270,16 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "LIKE '%Paint%'\n"},
       // a state said of the records that no stored value holds (the lines' states are Spanish)
       {10, "How many order lines are pending?\ten\tSELECT count(*) FROM order_lines WHERE line_state = 'pending'\n"},
+      // "maximum" is a word of the column's name: no maximum per day was asked
+      {12, "What are the days with a maximum height over 3?\ten\tSELECT tide_day FROM tides WHERE max_height > 3\n"},
+      // a lodge once per stay that has the state
+      {13, "Show the lodge numbers of lodges that have stays with state 'Held'.\ten\tSELECT DISTINCT l.lodge_number "
+           "FROM lodges l JOIN stays s ON s.lodge_id = l.lodge_id WHERE s.stay_state = 'Held'\n"},
+      // how many types there are, not how many passes of each type
+      {14, "Show the number of pass types.\ten\tSELECT count(DISTINCT pass_type_code) FROM Holder_Passes\n"},
+      // the number of towns is a column: no count of the countries was asked
+      {15, "List all countries of regions in descending order of number of towns.\ten\tSELECT country FROM regions "
+           "ORDER BY number_towns DESC\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

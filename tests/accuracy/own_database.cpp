@@ -1,5 +1,6 @@
 #include "own_database.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,33 @@ std::string failures(const aa::Score& score) {
     if (a.outcome() != aa::Outcome::ClaimedRight)
       out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + aa::outcome_name(a.outcome()) +
              (a.why.empty() ? "" : ": " + a.why) + "\n       SQL: " + a.sql + "\n";
+  return out;
+}
+
+std::string claimed_among(const std::vector<OwnDatabase>& databases, const std::vector<DeclinedAsk>& asks,
+                          const testsupport::TempDir& dir) {
+  std::string out;
+  int made = 0;
+  for (const DeclinedAsk& declined : asks) {
+    const OwnDatabase& db = databases.at(declined.database);
+    // A database file of its own per ask: several asks read one database.
+    const std::string name = std::string(db.name) + "_declined_" + std::to_string(++made);
+    // No rows are compared: any gold statement that runs will do.
+    const std::string line = std::string(declined.ask) + "\t" + declined.lang + "\tSELECT 1\n";
+    const aa::Score score = aa::score_ask_set(make_ask_set({name.c_str(), db.statements, line.c_str()}, dir.path()), {});
+    if (score.asks.size() != 1) {
+      out += "  [" + std::string(declined.lang) + "] " + declined.ask + "  -- not read as one ask\n";
+      continue;
+    }
+    const aa::ScoredAsk& a = score.asks.front();
+    const bool named = !declined.unread_word ||
+                       std::find(a.unread.begin(), a.unread.end(), std::string(declined.unread_word)) != a.unread.end();
+    if (!a.claimed && named) continue;
+    std::string unread;
+    for (const std::string& word : a.unread) unread += (unread.empty() ? "" : ", ") + word;
+    out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + (a.claimed ? "claimed" : "declined") +
+           (unread.empty() ? "" : ", not understood: " + unread) + "\n       SQL: " + a.sql + "\n";
+  }
   return out;
 }
 

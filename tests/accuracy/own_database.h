@@ -37,6 +37,22 @@ aa::AskSet make_ask_set(const OwnDatabase& db, const std::filesystem::path& dir)
 // empty when every ask was.
 std::string failures(const aa::Score& score);
 
+// An ask that must not be claimed, on one of a list of databases: the
+// database's position in the list, the ask, its language, and a word it
+// must name among those it did not understand (null: any reason will do).
+struct DeclinedAsk {
+  std::size_t database;
+  const char* ask;
+  const char* lang;
+  const char* unread_word = nullptr;
+};
+
+// The asks claimed (or declined without naming their word), one a line with
+// the statement, each scored on a SQLite file of its own; empty when every
+// one was declined as it should be.
+std::string claimed_among(const std::vector<OwnDatabase>& databases, const std::vector<DeclinedAsk>& asks,
+                          const testsupport::TempDir& dir);
+
 // The failures of each database, by name, on the server the run names; the
 // text of the servers that could not be reached goes to `absent` (the test
 // skips itself with it at its end).

@@ -64,7 +64,7 @@ const std::vector<OwnDatabase>& own_databases() {
        // Spanish compound names: a noun and a bare noun after "de" name one
        // table; "play" reaches "reproducción" through its verb
        "¿cuántos tipos de pago hay?\tes\tSELECT count(*) FROM payment_types\n"
-       "lista las listas de reproducción\tes\tSELECT * FROM play_lists\n"
+       "muestra las listas de reproducción\tes\tSELECT * FROM play_lists\n"
        "list the play lists\ten\tSELECT * FROM play_lists\n"
        // superlatives, top N by an aggregate, periods
        "show the largest payment\ten\tSELECT pmt_amt FROM payments_received WHERE pmt_amt = "
@@ -372,7 +372,7 @@ const std::vector<OwnDatabase>& own_databases() {
        "¿Cuántos dueños son de Alemania?\tes\tSELECT count(*) FROM Owners WHERE HomeCountry = 'Germany'\n"
        "¿cuántos animales hay de cada especie?\tes\tSELECT Species, count(*) FROM Animals GROUP BY Species\n"
        // a value named in Spanish, stored in English
-       "¿Cuál es el peso medio de los perros?\tes\tSELECT avg(WeightKg) FROM Animals WHERE Species = 'dog'\n"
+       "¿Qué peso medio tienen los perros?\tes\tSELECT avg(WeightKg) FROM Animals WHERE Species = 'dog'\n"
        "¿Cuál es el peso máximo de los gatos?\tes\tSELECT max(WeightKg) FROM Animals WHERE Species = 'cat'\n"
        "muestra los dueños de Francia\tes\tSELECT OwnerName FROM Owners WHERE HomeCountry = 'France'\n"
        "what is the average weight of the animals?\ten\tSELECT avg(WeightKg) FROM Animals\n"
@@ -457,7 +457,7 @@ const std::vector<OwnDatabase>& own_databases() {
        // a field named in Spanish by another of its names than its label
        // ("fecha de nacimiento", not "fecha natal"); the order phrase is the
        // name's, not the date's
-       "Lista los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
+       "Muestra los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"
        "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"

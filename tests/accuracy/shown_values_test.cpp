@@ -101,4 +101,33 @@ TEST_F(ShownValues, WhatToShowOfAnUnansweredSentenceIsDeclined) {
       << own_database::aa::outcome_name(outcome) << ": " << score.asks.front().sql;
 }
 
+// "Show the team." after a question that was not answered is no request of
+// its own: read alone it would list every team, claimed. Also when the
+// question before read nothing of the schema but its table, in English and
+// Spanish.
+TEST_F(ShownValues, WhatToShowAfterADeclinedQuestionIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"fixtures",
+       {"CREATE TABLE team (team_id INTEGER PRIMARY KEY, team_name TEXT, city TEXT, founded INTEGER)",
+        "CREATE TABLE player (player_id INTEGER PRIMARY KEY, team_id INTEGER REFERENCES team(team_id), player_name "
+        "TEXT, goals INTEGER)",
+        "INSERT INTO team VALUES (1, 'Harbour FC', 'Leith', 1901), (2, 'Moor United', 'Hexham', 1920), "
+        "(3, 'Vale Rovers', 'Ebbw', 1899)",
+        "INSERT INTO player VALUES (1, 1, 'Ash', 12), (2, 1, 'Bo', 3), (3, 2, 'Cy', 7), (4, 3, 'Di', 9)"},
+       ""},
+      {"jornadas",
+       {"CREATE TABLE equipos (id_equipo INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+        "INSERT INTO equipos VALUES (1, 'Puerto FC', 'Gijón'), (2, 'Monte Unido', 'Lugo'), (3, 'Valle', 'Vigo')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which team has the most loyal fans? Show the team.", "en"},
+      {0, "Which team won the most elegant trophy? Show the team.", "en"},
+      {0, "Which squad has the most loyal supporters? Show the teams.", "en"},
+      {1, "¿Qué equipo tiene los aficionados más fieles? Muestra el equipo.", "es"},
+      {1, "¿Qué equipo ganó el trofeo más elegante? Muestra su ciudad.", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace

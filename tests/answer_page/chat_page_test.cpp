@@ -3,10 +3,14 @@
 // notice, a failing sentence among others, an incomplete entry result, the
 // joined page, and the page's session (closed when the page ends or is
 // dropped, no transaction held between steps).
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "answer_page/page_fixture.h"
 #include "hostkit/db.h"
+#include "hostkit/nl_models.h"
+#include "hostkit/session.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
@@ -231,6 +235,64 @@ TEST_F(ChatPage, ABrowserThatShowsTheChatGetsTheLaterSentencesWithoutTheBlocksIt
   EXPECT_EQ(later[4].find("<style"), std::string::npos);
   ASSERT_EQ(calls_.size(), 3u) << "every sentence answered";
   EXPECT_EQ(calls_[2].schema_groups, 2u) << "the third built on the first two";
+}
+
+// A browser that shows a chat the page answered whole adds sentences to it:
+// the earlier sentences are not answered again (their stored queries would
+// run again), and the new ones build on the state they left, as they would
+// on a page that answered them all.
+TEST_F(ChatPage, AnAddedSentenceStartsFromTheStateThePageOfTheWholeChatLeft) {
+  const auto chat = make_chat({"list customers", "show products"});
+  drain(ap::iter_nlchat_custom_view_content_joined(chat));
+  ASSERT_EQ(calls_.size(), 2u);
+  for (const char* text : {"count invoices", "and their totals"}) {
+    const std::size_t shown = sentences_.size();
+    const long long last_shown = sentences_.back().get("eid").as_int();
+    add_sentence(chat, text);
+    calls_.clear();
+    const auto later = drain(ap::iter_nlchat_custom_view_content(chat, {.after_sentence = last_shown}));
+    ASSERT_EQ(calls_.size(), 1u) << text << ": only the new sentence is answered";
+    EXPECT_EQ(calls_[0].sentence_eid, sentences_.back().get("eid").as_int());
+    EXPECT_EQ(calls_[0].schema_groups, shown);
+    EXPECT_EQ(calls_[0].delimits, shown);
+    EXPECT_EQ(calls_[0].pool, pools_.at(last_shown).get());
+    EXPECT_EQ(calls_[0].connector_alias, "after " + std::to_string(last_shown));
+    ASSERT_GE(later.size(), 4u);
+    EXPECT_EQ(later[3], "<!--pn-sentence:" + eid(sentences_.back()) + ":start-->");
+  }
+}
+
+// The kept state serves only a page whose earlier sentences are those it was
+// reached with: after any of these, every sentence is answered again.
+TEST_F(ChatPage, AKeptStateServesOnlyTheSentencesItWasReachedWith) {
+  struct Case {
+    const char* what;
+    std::function<void(const hostkit::Record& chat)> change;
+    std::size_t shown;  // the sentences the browser shows
+  };
+  const Case cases[] = {
+      {"an earlier sentence edited",
+       [this](const hostkit::Record&) {
+         hostkit::Session session(hostkit::db::get_engine());
+         auto sentence = *session.get(hostkit::host_models().NLSentence, sentences_[0].get("eid"));
+         sentence.set("nl_sentence", "list suppliers");
+         session.update(sentence);
+         session.commit();
+       },
+       2},
+      {"an earlier sentence answered anew", [this](const hostkit::Record&) { add_answer(sentences_[1], 0.9); }, 2},
+      {"the settings changed", [this](const hostkit::Record&) { write_nlp_settings("row_limit = 50"); }, 2},
+      {"a browser that shows fewer sentences", [](const hostkit::Record&) {}, 1},
+  };
+  for (const Case& c : cases) {
+    const auto chat = make_chat({"list customers", "show products"});
+    drain(ap::iter_nlchat_custom_view_content(chat));
+    c.change(chat);
+    add_sentence(chat, "count invoices");
+    calls_.clear();
+    drain(ap::iter_nlchat_custom_view_content(chat, {.after_sentence = sentences_[c.shown - 1].get("eid").as_int()}));
+    EXPECT_EQ(calls_.size(), 3u) << c.what;
+  }
 }
 
 // The tools are offered when an agent setting is on, and built once per

@@ -21,7 +21,7 @@ TEST(Fragments, FullFieldByteForByte) {
                 "<div class=\"pn-editable-field\" style=\"min-width:0;display:flex;flex-direction:column;\">"
                 "<label style=\"display:block;font-size:12px;font-weight:600;color:var(--pn-text-tertiary,#6b7280);margin:0 0 4px 4px;"
                 "text-align:left;\">NL Sentence</label>"
-                "<textarea class=\"pn-editable-input\" data-eid=\"12\" data-attr=\"nl_sentence\" rows=\"3\" "
+                "<textarea class=\"pn-editable-input\" aria-label=\"NL Sentence\" data-eid=\"12\" data-attr=\"nl_sentence\" rows=\"3\" "
                 "placeholder=\"Ask in natural language\u2026\" style=\"width:100%;flex:1 1 auto;min-width:0;box-sizing:border-box;"
                 "min-height:84px;resize:vertical;border:1px solid var(--pn-border,#dbe3ef);border-radius:20px;padding:14px 18px;"
                 "font-family:inherit;font-size:15px;line-height:1.5;background:var(--pn-bg-secondary,#f5fbff);"
@@ -33,7 +33,7 @@ TEST(Fragments, CompactFieldByteForByte) {
   EXPECT_EQ(ap::_editable_sentence_field(hostkit::Value(7), "nl_asks_sentence", "", "", true),
             kStyle +
                 "<div class=\"pn-editable-field\" style=\"min-width:0;display:flex;flex-direction:row;align-items:center;\">"
-                "<textarea class=\"pn-editable-input pn-editable-input--compact\" data-eid=\"7\" data-attr=\"nl_asks_sentence\" "
+                "<textarea class=\"pn-editable-input pn-editable-input--compact\" aria-label=\"nl_asks_sentence\" data-eid=\"7\" data-attr=\"nl_asks_sentence\" "
                 "rows=\"1\" placeholder=\"Add a follow up question (LLM specific)\u2026\" style=\"width:100%;flex:1 1 auto;"
                 "min-width:0;box-sizing:border-box;min-height:36px;resize:none;border:1px solid var(--pn-border,#dbe3ef);"
                 "border-radius:20px;padding:4px 8px;font-family:inherit;font-size:15px;line-height:1.5;"

@@ -14,6 +14,7 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/views/answer_page/answered_chats.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -176,6 +177,7 @@ void PageHost::TearDown() {
   // The answers' data-lake files are written before the working folder goes.
   zembrota::ask_answerer::wait_for_data_lake_exports();
   ap::install_answering_services(previous_);
+  ap::forget_answered_chats();
   cwd_.reset();
   hostkit::db::configure_host_database("");
   zembrota::data_substrate::pn_reset_config_cache();
@@ -189,26 +191,30 @@ void PageHost::write_nlp_settings(const std::string& nlp_lines) {
 
 hostkit::Record PageHost::make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages,
                                     const std::string& owner) {
-  const auto& models = hostkit::host_models();
   hostkit::Session session(hostkit::db::get_engine());
-  hostkit::Record chat(models.NLChat);
+  hostkit::Record chat(hostkit::host_models().NLChat);
   chat.set("nl_chat_name", "page test");
   if (!owner.empty()) chat.set("created_by", owner);
   session.insert(chat);
-  sentences_.clear();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    hostkit::Record sentence(models.NLSentence);
-    sentence.set("nl_sentence", texts[i]);
-    if (i < languages.size()) sentence.set("nl_sentence_language", languages[i]);
-    session.insert(sentence);
-    hostkit::Record link(models.has_nl_sentence);
-    link.set("eid_from", chat.get("eid"));
-    link.set("eid_to", sentence.get("eid"));
-    session.insert(link);
-    sentences_.push_back(sentence);
-  }
   session.commit();
+  sentences_.clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) add_sentence(chat, texts[i], i < languages.size() ? languages[i] : "");
   return chat;
+}
+
+void PageHost::add_sentence(const hostkit::Record& chat, const std::string& text, const std::string& language) {
+  const auto& models = hostkit::host_models();
+  hostkit::Session session(hostkit::db::get_engine());
+  hostkit::Record sentence(models.NLSentence);
+  sentence.set("nl_sentence", text);
+  if (!language.empty()) sentence.set("nl_sentence_language", language);
+  session.insert(sentence);
+  hostkit::Record link(models.has_nl_sentence);
+  link.set("eid_from", chat.get("eid"));
+  link.set("eid_to", sentence.get("eid"));
+  session.insert(link);
+  session.commit();
+  sentences_.push_back(sentence);
 }
 
 long long PageHost::add_answer(const hostkit::Record& sentence, std::optional<double> confidence) {

@@ -47,6 +47,9 @@ class PageHost : public ::testing::Test {
   // `owner`: the login that created the chat (none: only Admins may use it).
   hostkit::Record make_chat(const std::vector<std::string>& texts, const std::vector<std::string>& languages = {},
                             const std::string& owner = "");
+  // Adds a sentence to the chat (appended to sentences_); "" leaves its
+  // language unset.
+  void add_sentence(const hostkit::Record& chat, const std::string& text, const std::string& language = "");
   // The sentences of the last chat made.
   std::vector<hostkit::Record> sentences_;
   // Stores an answer of `sentence` with that confidence; its eid.

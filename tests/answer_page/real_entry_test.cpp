@@ -34,6 +34,7 @@
 #include "modules/nlp/platform/result_views/charts/metabase_card.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/fragments.h"
+#include "modules/nlp/platform/result_views/number_text.h"
 #include "support/host_requests.h"
 #include "support/reporting_server.h"
 #include "support/log_capture.h"
@@ -303,8 +304,10 @@ TEST_F(RealEntryPage, AStoredQueryRunsAgainOnlyOverTheTablesOfTheSchema) {
                {{"q", hostkit::Value(replacement)}, {"c", hostkit::Value(parsed.dump())}, {"a", answer}});
     c->commit();
   };
+  // A count is written in groups of three digits, as the page writes counts.
   const auto shows = [](const std::string& page, const std::string& count) {
-    return page.find(">" + count + "<") != std::string::npos || page.find(" " + count + "<") != std::string::npos;
+    const std::string written = zembrota::result_views::group_thousands(std::stoll(count));
+    return page.find(">" + written + "<") != std::string::npos || page.find(" " + written + "<") != std::string::npos;
   };
   plant(R"q(SELECT COUNT("order"."eid") as "Order(count)" FROM "order")q");
   {

@@ -113,6 +113,20 @@ TEST_F(AskCommand, AnAskNoMethodAnswersShowsEveryMethodTried) {
   EXPECT_NE(text.out.find("No tools are configured to answer this type of request."), std::string::npos) << text.out;
 }
 
+
+// An ask answered in part is not answered as asked: the answered sentence is
+// shown with its rows, and the command still ends with 3.
+TEST_F(AskCommand, AnAskAnsweredInPartExitsWithThree) {
+  Outcome run = run_zembrota(
+      {"ask", "--no-record", "--json", "--db", demo_url_, "how many customers are there? sing the zebras a lullaby"},
+      cwd_.path());
+  EXPECT_EQ(run.exit_code, 3) << run.out << run.err;
+  auto j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["sentences"].size(), 2u);
+  EXPECT_TRUE(j["sentences"][0]["claimed"].get<bool>());
+  EXPECT_FALSE(j["sentences"][0]["rows"].empty());
+  EXPECT_FALSE(j["sentences"][1]["claimed"].get<bool>());
+}
 // An import ends in the disabled RQL execution: the native step fails, no
 // later method answers in its place, and the command ends with an error.
 TEST_F(AskCommand, AFailingNativeStepIsAnErrorNoOtherMethodAnswers) {
@@ -327,6 +341,44 @@ TEST_F(AskCommand, NoRecordOnAnUnrelatedDatabaseReadsItAloneAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(cwd_.path())) << "the run wrote into the working directory";
   }
   if (databases.size() < 2) GTEST_SKIP() << "*** not checked on PostgreSQL: " << why_absent << " ***";
+}
+
+// `ask --no-record --db` writes nothing into the working folder, whatever the
+// ask leads to: an insert (its reading lists no connector of the host), rows
+// whose columns are named like the host's own models (an employee's id of
+// another database is no host record to title or link), in English and
+// Spanish. The rows keep the values the database holds.
+TEST_F(AskCommand, NoRecordWritesNothingWhateverTheAskLeadsTo) {
+  const std::string url = "sqlite:///" + (dir_->path() / "roster.sqlite").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    c->execute("CREATE TABLE employee (employee_id INTEGER PRIMARY KEY, employee_name TEXT, role TEXT)");
+    c->execute("CREATE TABLE shift (shift_id INTEGER PRIMARY KEY, employee_id INTEGER REFERENCES "
+               "employee(employee_id), shift_day DATE)");
+    c->execute("INSERT INTO employee VALUES (1, 'Quill', 'cook'), (2, 'Rook', 'waiter')");
+    c->execute("INSERT INTO shift VALUES (1, 1, '2024-01-02'), (2, 1, '2024-01-03'), (3, 2, '2024-01-03')");
+    c->commit();
+  }
+  const struct {
+    const char* lang;
+    const char* ask;
+  } cases[] = {
+      {"en", "add a new employee named Stone"},
+      {"es", "añade un empleado llamado Piedra"},
+      {"en", "list the employee ids and the number of shifts of each employee"},
+      {"en", "Which employee has the most shifts? Give me the employee name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Outcome run = run_zembrota({"ask", "--no-record", "--json", "--lang", c.lang, "--db", url, c.ask}, cwd_.path());
+    EXPECT_NE(run.exit_code, 1) << run.out << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(cwd_.path())) << "the run wrote into the working directory";
+    std::filesystem::remove_all(cwd_.path() / "zembrota.db");
+  }
+  const Outcome named = run_zembrota(
+      {"ask", "--no-record", "--json", "--db", url, "Which employee has the most shifts? Give me the employee name."},
+      cwd_.path());
+  EXPECT_NE(named.out.find("Quill"), std::string::npos) << named.out;
 }
 
 // The text table pads its columns by characters: a value with an accent

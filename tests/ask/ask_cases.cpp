@@ -61,7 +61,8 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       // column that holds none of them compare nothing it says, nor is the
       // ask's own verb a word of a value
       {{"What is the color of the product 'Laptop Pro 14'?", "en", ""}, {"Laptop", "Pro"}},
-      {{"Which segment does customer 'Giulia Brown' belong to?", "en", ""}, {"customer belong"}},
+      {{"Which segment does customer 'Giulia Brown' belong to?", "en", ""},
+       {"customer belong", "value compared with two columns"}},
       // an ask to delete records is not answered by listing them
       {{"delete all customers", "en", ""}, {"delete"}},
       {{"Remove the customers from Madrid", "en", ""}, {"Remove"}},

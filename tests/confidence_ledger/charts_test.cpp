@@ -50,7 +50,7 @@ TEST(ConfidenceCharts, BarChartHeightsLabelsAndLook) {
   EXPECT_TRUE(contains(html, R"("color": "#52c41a")"));
   EXPECT_TRUE(contains(html, R"("range": [0, 1.08])"));
   EXPECT_TRUE(contains(html, R"("autorange": "reversed")")) << "the first label at the top";
-  EXPECT_TRUE(contains(html, R"({"displaylogo": false, "responsive": true})"));
+  EXPECT_TRUE(contains(html, R"("displaylogo": false, "showSendToCloud": false)")) << html.substr(0, 200);
   // The white look is written into the figure; the browser library has no
   // named templates.
   EXPECT_TRUE(contains(html, R"("plot_bgcolor": "white")"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "hostkit/db.h"
+#include "hostkit/i18n.h"
 #include "hostkit/mechanism_models.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
@@ -462,6 +463,18 @@ TEST(RecordTitles, FirstColumnWithATextToShow) {
     record.values() = {Value(42), c.name, c.title, c.city};
     EXPECT_EQ(build_model_str_label(record), c.label);
   }
+  // On a Spanish page a record without a title is named by the model's
+  // Spanish name, when it has one.
+  Record untitled(model);
+  untitled.values() = {Value(42), Value(), Value(), Value()};
+  const auto token = set_request_locale("es");
+  EXPECT_EQ(build_model_str_label(untitled), "Thing #42");
+  model.label_es = "Cosa";
+  Record spanish(model);
+  spanish.values() = {Value(42), Value(), Value(), Value()};
+  EXPECT_EQ(build_model_str_label(spanish), "Cosa #42");
+  reset_request_locale(token);
+  EXPECT_EQ(build_model_str_label(spanish), "Thing #42");
 }
 
 // A savepoint undoes only what came after it, and nothing is committed before

@@ -296,13 +296,13 @@ TEST(SpanishQuestionsWithTheSubjectAfterTheVerb, TakeTheAskedForNounAsTheObject)
 // the word after it keeps its reading.
 TEST(SpanishQuestionsWithAQuantifier, TheQuantifierQualifiesTheNounAfterIt) {
   const std::vector<Ask> asks = {
-      Ask{"es", "¿Cuántos cantantes hay?", {"hay:ROOT", "Cuántos:amod<cantantes", "cantantes:nsubj<hay"}},
-      Ask{"es", "¿cuántos concursantes hay?", {"hay:ROOT", "cuántos:amod<concursantes", "concursantes:nsubj<hay"}},
-      Ask{"es", "¿Cuántos coches tienen más de 6 cilindros?",
-          {"tienen:ROOT", "Cuántos:amod<coches", "coches:nsubj<tienen", "cilindros:obj<tienen"}},
-      Ask{"es", "¿Cuántas tiendas hay en cada ubicación?", {"hay:ROOT", "Cuántas:amod<tiendas"}},
-      Ask{"es", "¿Cuántos museos se abrieron después de 2013?",
-          {"abrieron:ROOT", "Cuántos:amod<museos", "museos:nsubj<abrieron"}},
+      Ask{"es", "¿Cuántos socios hay?", {"hay:ROOT", "Cuántos:amod<socios", "socios:nsubj<hay"}},
+      Ask{"es", "¿cuántos mensajeros hay?", {"hay:ROOT", "cuántos:amod<mensajeros", "mensajeros:nsubj<hay"}},
+      Ask{"es", "¿Cuántos barcos tienen más de 6 camarotes?",
+          {"tienen:ROOT", "Cuántos:amod<barcos", "barcos:nsubj<tienen", "camarotes:obj<tienen"}},
+      Ask{"es", "¿Cuántas oficinas hay en cada ciudad?", {"hay:ROOT", "Cuántas:amod<oficinas"}},
+      Ask{"es", "¿Cuántos talleres se abrieron después de 2013?",
+          {"abrieron:ROOT", "Cuántos:amod<talleres", "talleres:nsubj<abrieron"}},
   };
   for (const Ask& ask : asks) {
     const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});

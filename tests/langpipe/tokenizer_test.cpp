@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a noun ("géneros"); an infinitive in "-ír" keeps its accent
         TokCase{"es", "lista los géneros", {"lista", "los", "géneros"}},
         TokCase{"es", "sonreírles", {"sonreír", "les"}},
+        // plural nouns ending like an infinitive and "os" stay whole
+        TokCase{"es", "cuenta los mensajeros y los tableros", {"cuenta", "los", "mensajeros", "y", "los", "tableros"}},
         TokCase{"es", "el Sr. García pagó 1.250,50 €", {"el", "Sr.", "García", "pagó", "1.250,50", "€"}}));
 
 TEST(Tokenizer, NormCarriesTheTreebankForm) {

@@ -301,13 +301,12 @@ TEST_F(QueryActions, SpineBookkeeping) {
        at = run.result.sentence_doc_as_html.find("So I identified", at + 1))
     ++headers;
   EXPECT_EQ(headers, 2u);
-  // The blank command's footer has no card before it; the second schema's card
-  // and its composition record share a place.
-  ASSERT_EQ(run.views.size(), 2u);
+  // The blank command's footer has no card before it; the second schema's
+  // composition goes behind its own card, with no card of its own.
+  ASSERT_EQ(run.views.size(), 1u);
   EXPECT_EQ(run.views[0].render_tab_id, "57000001");
-  EXPECT_EQ(run.views[1].row_column, run.views[0].row_column);
-  EXPECT_TRUE(contains(run.views[1].element_support_content, "Using this command: "));
-  EXPECT_TRUE(contains(run.views[1].element_support_content, "Obtained using this Syntactic and Semantic analysis"));
+  EXPECT_TRUE(contains(run.views[0].element_support_content, "Using this command: "));
+  EXPECT_TRUE(contains(run.views[0].element_support_content, "Obtained using this Syntactic and Semantic analysis"));
   EXPECT_EQ(run.views[0].sentence_ask_text, "Show the customers of Madrid");
 
   ActionRun logged_only;

@@ -31,10 +31,15 @@ class SupportCard : public WithSettings {};
 TEST_F(SupportCard, DatabaseParagraph) {
   const std::string none = ae::_compose_database_reference_content(nullptr, 0);
   EXPECT_EQ(none.rfind("<p><p>Answered from this database: Application's own Database</p>", 0), 0u) << none;
-  const auto sales = connector("sales", "erp");
-  EXPECT_TRUE(contains(ae::_compose_database_reference_content(&sales, 0), "Answered from this database: sales (erp)</p>"));
+  // A connector by its name: never its database's path, server or user.
+  const auto sales = connector("/srv/data/sales.db", "erp");
+  const std::string named = ae::_compose_database_reference_content(&sales, 0);
+  EXPECT_TRUE(contains(named, "Answered from this database: erp</p>")) << named;
+  EXPECT_FALSE(contains(named, "sales.db")) << named;
+  // The connector that stands for the application's own database, by what it is.
   const auto own = connector("zembrota.db", "local_app_db");
-  EXPECT_TRUE(contains(ae::_compose_database_reference_content(&own, 0), "zembrota.db (local_app_db)"));
+  EXPECT_TRUE(contains(ae::_compose_database_reference_content(&own, 0),
+                       "Answered from this database: Application's own Database</p>"));
   hostkit::Record nameless(hostkit::host_models().DbConnector);
   EXPECT_THROW(ae::_compose_database_reference_content(&nameless, 0), std::invalid_argument);
 }

@@ -77,7 +77,7 @@ TEST(CardPage, CardIdOfTheSecondRecordOfSentence42) {
   const std::string id = std::to_string(42LL * 10000000 + 1 * 1000 + 2 * 100 + 1);
   EXPECT_NE(page.find("id=\"cardContainer" + id + "\""), std::string::npos);
   EXPECT_NE(page.find("id=\"myCard" + id + "\""), std::string::npos);
-  EXPECT_NE(page.find("onclick=\"reduceCardWidth(" + id + ")\""), std::string::npos);
+  EXPECT_NE(page.find("data-pn-card-action=\"reduceCardWidth\" data-pn-card=\"" + id + "\""), std::string::npos);
   EXPECT_NE(page.find("optimizeCardSizeInViewPort(" + id + ");"), std::string::npos);
   EXPECT_EQ(count_of(page, "<button type=\"button\" title="), 12u);  // six per card
 }
@@ -87,7 +87,7 @@ TEST(CardPage, TabularRowsGetSpacersAndSharedCellsStack) {
   for (int i = 0; i < 3; ++i) pn_append_view_content(list);
   pn_append_view_content(list, {.row_column = RowColumn{1, 1}});
   const std::string page = pn_render_views({}, 1, "ask", list);
-  EXPECT_EQ(count_of(page, "<table style="), 2u);
+  EXPECT_EQ(count_of(page, "<table class=\"pn-card-grid\" style="), 2u);
   EXPECT_EQ(count_of(page, "<td style=\"min-width:10px; vertical-align: top;\"></td>"), 1u);  // row 2, column 2
   EXPECT_EQ(count_of(page, "<td style=\"border-radius: 16px;"), 4u);
 }
@@ -156,7 +156,7 @@ TEST(CardPage, EveryToolbarButtonHasItsPictureAndATitle) {
       ASSERT_NE(at, std::string::npos) << locale << ": " << b.handler;
       const auto end = page.find("</button>", at);
       const std::string whole = page.substr(at, end - at);
-      EXPECT_NE(whole.find(std::string(b.handler) + "("), std::string::npos) << whole;
+      EXPECT_NE(whole.find("data-pn-card-action=\"" + std::string(b.handler) + "\""), std::string::npos) << whole;
       EXPECT_NE(whole.find(std::string(card_icon_svg(b.icon))), std::string::npos) << whole;
     }
     for (const char* emoji : {"\u2796", "\u2795", "\u3007", "\U0001F5D6", "\U0001F5D5", "\U0001F4DA", "\U0001F3AF", "\U0001F4B0"})
@@ -268,11 +268,11 @@ TEST(Badges, LevelsTitlesAndVisibility) {
       {"half to even up", {.answer_confidence = 0.375}, {"Confidence: 38%"}},
       {"savings 10,000 green",
        {.saved_input_tokens = 12000, .saved_output_tokens = 0, .consumed_input_tokens = 1500, .consumed_output_tokens = 500},
-       {"Token Savings-Consumption: 10,000", "#52c41a"}},
-      {"only saved input, yellow", {.saved_input_tokens = 5000}, {"Token Savings-Consumption: 5,000", "#fadb14"}},
-      {"only consumed output, red", {.consumed_output_tokens = 20000}, {"Token Savings-Consumption: -20,000", "#f5222d"}},
-      {"all zero, yellow 0", {.saved_input_tokens = 0, .consumed_input_tokens = 0}, {"Token Savings-Consumption: 0\"", "#fadb14"}},
-      {"fraction dropped", {.saved_input_tokens = 10.7}, {"Token Savings-Consumption: 10\""}},
+       {"Estimated token savings less tokens used: 10,000", "#52c41a"}},
+      {"only saved input, yellow", {.saved_input_tokens = 5000}, {"Estimated token savings less tokens used: 5,000", "#fadb14"}},
+      {"only consumed output, red", {.consumed_output_tokens = 20000}, {"Estimated token savings less tokens used: -20,000", "#f5222d"}},
+      {"all zero, yellow 0", {.saved_input_tokens = 0, .consumed_input_tokens = 0}, {"Estimated token savings less tokens used: 0\"", "#fadb14"}},
+      {"fraction dropped", {.saved_input_tokens = 10.7}, {"Estimated token savings less tokens used: 10\""}},
       {"not a number: no badge", {.answer_confidence = std::nan("")}, {}, {"Confidence"}},
   };
   for (const auto& c : cases) {
@@ -349,7 +349,7 @@ TEST(CardPage, SpanishLabels) {
   pn_append_view_content(list, {.row_column = RowColumn{1, 1}});
   const std::string page = pn_render_views({}, 1, "ask", list, {.render_style = "rows with carousel"});
   EXPECT_NE(page.find("Confianza: 90%"), std::string::npos);
-  EXPECT_NE(page.find("Ahorro-consumo de tokens: 12.345"), std::string::npos) << "thousands grouped as Spanish writes them";
+  EXPECT_NE(page.find("Ahorro estimado de tokens menos los tokens usados: 12.345"), std::string::npos) << "thousands grouped as Spanish writes them";
   EXPECT_NE(page.find("aria-label=\"Diapositiva anterior\""), std::string::npos);
   EXPECT_NE(page.find("Vista de archivo 2"), std::string::npos);
   EXPECT_NE(page.find(std::string(card_icon_svg(CardIcon::Support)) + " Soporte </h4>"), std::string::npos);

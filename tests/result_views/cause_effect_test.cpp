@@ -13,6 +13,7 @@
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/result_views/cause_effect/chart.h"
 #include "modules/nlp/platform/result_views/cause_effect/graph.h"
+#include "modules/nlp/platform/result_views/charts/figure.h"
 #include "support/test_support.h"
 #include "support/demo_database.h"
 
@@ -245,10 +246,12 @@ Drawn draw(const CauseEffectGraph& g, CauseEffectChartOptions options = {}, cons
   const std::string opening = "Plotly.newPlot(\"";
   const auto at = d.html.find(opening);
   const auto from = d.html.find("\", ", at + opening.size()) + 3;
-  const auto to = d.html.rfind(", {\"responsive\": true});");
-  const Json both = Json::parse("[" + d.html.substr(from, to - from) + "]");
-  d.data = both[0];
-  d.layout = both[1];
+  const auto to = d.html.rfind(");}");
+  // The data, the layout and the config every chart is drawn with.
+  const Json all = Json::parse("[" + d.html.substr(from, to - from) + "]");
+  d.data = all[0];
+  d.layout = all[1];
+  EXPECT_EQ(all[2], plotly::chart_config());
   return d;
 }
 

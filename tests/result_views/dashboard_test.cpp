@@ -3,6 +3,8 @@
 // primary items, and the CSV block.
 #include <gtest/gtest.h>
 
+#include "hostkit/i18n.h"
+
 #include "hostkit/demo/demo.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -10,6 +12,8 @@
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "modules/nlp/platform/result_views/headers.h"
+#include "modules/nlp/platform/result_views/number_text.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 #include "support/test_support.h"
 
@@ -445,6 +449,103 @@ TEST(Widgets, TableFilterValuesAreTheLoweredTextEscaped) {
                       "&amp; bob\" data-sort-type=\"text\">" + link + "</td>"),
             std::string::npos)
       << html;
+}
+
+// The numbers of a column as the page's reader reads them: the locale's
+// marks, two decimals for a measure's fractions (more below 0.1), whole
+// numbers grouped only in a measure, other fractions as stored.
+TEST(Numbers, WrittenInTheLocaleAsAColumnNeedsThem) {
+  struct Case {
+    const char* what;
+    std::vector<Value> cells;
+    bool measure;
+    const char* locale;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"a sum with float noise", {Value(12630129.499999974)}, true, "en", {"12,630,129.50"}},
+      {"the same in Spanish", {Value(12630129.499999974)}, true, "es", {"12.630.129,50"}},
+      {"an average", {Value(306.1578947368421), Value(49508.416666666664)}, true, "en", {"306.16", "49,508.42"}},
+      {"Spanish groups no four-digit whole part", {Value(4868.2), Value(24868.2)}, true, "es", {"4868,20", "24.868,20"}},
+      {"whole reals of a measure stay whole", {Value(69.0), Value(1200.0)}, true, "en", {"69", "1,200"}},
+      {"counts grouped", {Value(420), Value(12704)}, true, "es", {"420", "12.704"}},
+      {"whole numbers that are no measure: years, codes", {Value(2024), Value(28001)}, false, "en", {"2024", "28001"}},
+      {"small averages keep three significant digits", {Value(0.0333333), Value(0.05)}, true, "en", {"0.0333", "0.0500"}},
+      {"stored fractions as stored, grouped", {Value(1499.99), Value(0.5)}, false, "es", {"1499,99", "0,5"}},
+      {"a stored fraction in a whole column of reals", {Value(1234567.25), Value(10.0)}, false, "en", {"1,234,567.25", "10"}},
+      {"negative", {Value(-3000.5)}, true, "en", {"-3,000.50"}},
+  };
+  for (const auto& c : cases) {
+    const auto token = hostkit::set_request_locale(c.locale);
+    std::vector<const Value*> column;
+    for (const auto& v : c.cells) column.push_back(&v);
+    const NumberStyle style = column_number_style(column, c.measure);
+    for (std::size_t i = 0; i < c.cells.size(); ++i)
+      EXPECT_EQ(locale_number_text(c.cells[i], style), c.written[i]) << c.what;
+    hostkit::reset_request_locale(token);
+  }
+}
+
+// A column is a measure when the statement computes it with an aggregate,
+// also inside other calls; its alias may hold parentheses.
+TEST(DisplayNames, AggregateColumnsOfTheStatement) {
+  const std::string sql =
+      "SELECT \"customer\".\"eid\" as \"customer__eid\" , ROUND(CAST(SUM(\"order\".\"total_amount\") AS DECIMAL(38, 10)), 2) "
+      "as \"total_amount(sum)\", COUNT(*) AS n, LOWER(\"customer\".\"customer_name\") AS lowered, avg(x) as \"Salario(media)\" "
+      "FROM \"order\" , \"customer\"";
+  EXPECT_EQ(_aggregate_result_columns(sql, {"customer__eid", "total_amount(sum)", "n", "lowered", "Salario(media)", "missing"}),
+            (std::vector<bool>{false, true, true, false, true, false}));
+  EXPECT_EQ(_aggregate_result_columns("", {"a"}), std::vector<bool>{false});
+}
+
+TEST(Headers, HumanizedInTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* column;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"en", "total_amount(sum)", "Total amount (sum)"}, {"en", "SHIPMENT(count)", "Shipment (count)"},
+      {"en", "salary(avg)", "Salary (average)"},         {"en", "Customer(count)", "Customer (count)"},
+      {"en", "customer_name", "Customer name"},          {"en", "salary", "Salary"},
+      {"en", "price (net)", "Price (net)"},              {"es", "Importe total(suma)", "Importe total (suma)"},
+      {"es", "Cliente(recuento)", "Cliente (recuento)"}, {"es", "salary(avg)", "Salary (media)"},
+      {"es", "precio(máx)", "Precio (máximo)"},          {"es", "Count", "Recuento"},
+  };
+  for (const auto& c : cases) {
+    const auto token = hostkit::set_request_locale(c.locale);
+    EXPECT_EQ(pn_column_header_text(c.column), c.header) << c.locale << " " << c.column;
+    hostkit::reset_request_locale(token);
+  }
+}
+
+// A column that repeats, row for row, what a record link column shows goes;
+// one that differs in any row stays, and so does every link column.
+TEST(Links, AColumnRepeatingTheLinkTextsIsLeftOut) {
+  const auto link = [](const char* name) { return text(("<a href=\"/customer/show/1\">" + std::string(name) + "</a>").c_str()); };
+  ResultRows r{{"Customer", "customer_name", "city", "nickname"},
+               {{link("Ann"), text("Ann"), text("Rome"), text("Ann")}, {link("Bob"), text("Bob"), text("Oslo"), text("Bobby")}}};
+  r.written_link_texts = {{std::string("Ann"), std::string("Bob")}, {}, {}, {}};
+  _drop_columns_repeating_link_texts(r);
+  EXPECT_EQ(r.columns, (std::vector<std::string>{"Customer", "city", "nickname"}));
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[1], (std::vector<Value>{link("Bob"), text("Oslo"), text("Bobby")}));
+  ASSERT_EQ(r.written_link_texts.size(), 3u);
+  EXPECT_EQ(r.written_link_texts[0][1], std::optional<std::string>("Bob"));
+  // Without a link whose texts are known, nothing goes.
+  ResultRows plain{{"a", "b"}, {{text("x"), text("x")}}};
+  _drop_columns_repeating_link_texts(plain);
+  EXPECT_EQ(plain.columns.size(), 2u);
+}
+
+// The table widget: headers humanized, a measure's numbers written for the reader.
+TEST(Widgets, TableHeadersAndMeasuresAsTheReaderReadsThem) {
+  ResultRows r{{"total_amount(sum)", "year"}, {{Value(12630129.499999974), Value(2024)}}};
+  const std::string html = _render_searchable_paginated_table_html(r, {.measure_columns = {true, false}});
+  EXPECT_NE(html.find(">Total amount (sum)<"), std::string::npos) << html.substr(0, 2000);
+  EXPECT_NE(html.find(">12,630,129.50<"), std::string::npos);
+  EXPECT_NE(html.find(">2024<"), std::string::npos);
+  EXPECT_NE(html.find("data-sort-value=\"12630129.499999974\""), std::string::npos) << "sorted by the number itself";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The five suggestion routes over HTTP on 127.0.0.1 with the real
 // generators, on the demo company in SQLite and in PostgreSQL: without a
 // provider the page routes answer native-syntax sentences (and a matching
-// plan) with llm_available false and the chat panel stays empty; with the
+// plan) with llm_available false, and the chat panel offers an empty chat
+// asks the native road answers and a chat with sentences nothing; with the
 // scripted provider all five fill, the LLM's items first; another user's
 // chat gets 403.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/host_requests.h"
@@ -125,6 +127,30 @@ TEST_P(SuggestionPanels, WithoutAProviderThePagesAnswerWithoutAnLLM) {
   ASSERT_FALSE(customers.body["suggestions"].empty());
   EXPECT_EQ(customers.body["suggestions"].back(),
             ordered_json::parse(R"({"category":"deterministic_plan","text":"Remind the customers whose invoices are overdue"})"));
+  // The chat panel: a chat with no sentence is offered asks its own road
+  // answers; once it has one, nothing follows on from it without an LLM.
+  const Reply examples = get(chat_path());
+  EXPECT_EQ(examples.body["llm_available"], false);
+  ASSERT_FALSE(examples.body["suggestions"].empty()) << examples.body.dump();
+  EXPECT_LE(examples.body["suggestions"].size(), 3u);
+  for (const auto& item : examples.body["suggestions"]) {
+    EXPECT_EQ(item["category"], "native_syntax");
+    const auto answer = zembrota::ask_answerer::answer_ask_natively(item["text"].get<std::string>(), {.execute = false});
+    EXPECT_TRUE(answer.answered()) << item["text"];
+    for (const auto& sentence : answer.sentences)
+      EXPECT_TRUE(sentence.claimed && sentence.unused_words.empty()) << item["text"] << ": " << sentence.text;
+  }
+  {
+    auto session = hostkit::get_session();
+    hostkit::Record sentence(hostkit::host_models().NLSentence);
+    sentence.set("nl_sentence", "how many customers are there?");
+    session->insert(sentence);
+    hostkit::Record link(hostkit::host_models().has_nl_sentence);
+    link.set("eid_from", hostkit::Value(chat_));
+    link.set("eid_to", sentence.get("eid"));
+    session->insert(link);
+    session->commit();
+  }
   EXPECT_EQ(get(chat_path()).body.dump(), R"({"llm_available":false,"suggestions":[]})");
 }
 

@@ -174,6 +174,13 @@ TEST_F(Intent, QuotedValuesAreNeverRequests) {
             (std::vector<std::string>{"Show the albums 'Let There Be Rock'", "create a bar chart of their sales"}));
 }
 
+// A verb after a modal says what the records can do, never asks anything:
+// "... and can seat more than 2 guests" is a condition of the first request.
+TEST_F(Intent, VerbsAfterAModalAreConditions) {
+  const std::string text = "Find all the halls that have a fee higher than 160 and can seat more than 2 guests.";
+  EXPECT_EQ(split(text), std::vector<std::string>{text});
+}
+
 // "..., and order the results by ...": a step on the answer of the steps
 // before, with the vocabulary's word for that answer, is no ask of its own.
 TEST_F(Intent, StepsOnTheResultsStayWhole) {

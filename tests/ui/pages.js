@@ -169,7 +169,7 @@ checks.cards = async (page, failures, meta) => {
   expect(failures, narrowed === '400px', `narrow 520 -> ${narrowed}`);
   await settle();
   await page.hover('#cardContainer' + id);
-  await page.click(`#cardContainer${id} button[onclick="flipCard(${id})"]`);
+  await page.click(`#cardContainer${id} button[data-pn-card-action="flipCard"][data-pn-card="${id}"]`);
   const flipped = await page.$eval('#myCard' + id, c => c.classList.contains('is-flipped'));
   expect(failures, flipped, 'flip');
   await new Promise(r => setTimeout(r, 900));
@@ -219,7 +219,7 @@ checks.ask = async (page, failures, meta) => {
   // The hostile customer's orders may lie beyond the first page: the search
   // brings them forward.
   if (meta.hostile && meta.rows) await page.type('.pn-search', 'pwned');
-  const flip = await page.$('button[onclick^="flipCard("]');
+  const flip = await page.$('button[data-pn-card-action="flipCard"]');
   if (!flip) return failures.push('no card to flip');
   const card = await flip.evaluate(b => b.closest('[id^="cardContainer"]').id);
   await page.hover('#' + card);
@@ -269,6 +269,11 @@ async function main() {
     if (meta.file) {
       await page.goto(fileUrl, {waitUntil: 'load'});
     } else {
+      // These pages are the views' own markup, set into the server's origin
+      // by this test, not pages the server serves: the served pages' policy
+      // (which admits only the scripts a page carries with its nonce) is
+      // checked by business_user.js.
+      await page.setBypassCSP(true);
       await page.goto(originPage);
       await page.setContent(fs.readFileSync(path.join(pagesDir, file), 'utf8'), {waitUntil: 'load'});
     }

@@ -210,7 +210,7 @@ async function walk(page) {
   await page.waitForSelector('#suggestions:not([hidden])').catch(() => notes.push('no suggestion panel'));
   await checkPage(page, 'chat', english, ['Pregunta en lenguaje natural…', 'Añade una pregunta de seguimiento',
     'Mostrar/ocultar resultados detallados', 'Clave', 'Valor', 'determinista', 'probabilístico',
-    'Referencias de la respuesta', 'Soporte', 'Tarjeta más ancha', 'Cliente(recuento)', 'Dar la vuelta a la tarjeta']);
+    'Referencias de la respuesta', 'Soporte', 'Tarjeta más ancha', 'Cliente (recuento)', 'Dar la vuelta a la tarjeta']);
 
   await page.click('.sentence-block .sentence-tools a');
   await page.waitForSelector('#sentence-page');

@@ -86,7 +86,7 @@ struct Case {
 
 TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
   const Case cases[] = {
-      {"en", "how many cars have more than 4 cylinders", {"more than|>|4|"}},
+      {"en", "how many boats have more than 4 cabins", {"more than|>|4|"}},
       {"en", "pets whose weight is heavier than 10", {"heavier than|adjective:heavy|10|"}},
       {"en", "a greater weight than 10", {"greater weight than|>|10|weight"}},
       {"en", "visitors below age 30", {"below|<|30|age"}},

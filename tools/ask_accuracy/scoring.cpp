@@ -391,8 +391,8 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
         scored.sql = one_line(last.sql);
         scored.unread = last.unused_words;
         scored.match = last.match_probability;
-        // As `zembrota ask` exits 0: some sentence counted as answered.
-        scored.claimed = std::any_of(answer.sentences.begin(), answer.sentences.end(),
+        // As `zembrota ask` exits 0: every sentence counted as answered.
+        scored.claimed = std::all_of(answer.sentences.begin(), answer.sentences.end(),
                                      [](const sqb::NativeSentenceAnswer& s) { return s.claimed; });
         if (last.error)
           scored.why = "no answer: " + *last.error;

@@ -1,6 +1,7 @@
 // The sign-in page: a form that posts to /api/auth/login and, once signed
 // in, goes to the local page named by "?next=" (else "/").
 #include "hostkit/auth.h"
+#include "hostkit/page_security.h"
 #include "hostkit/html_text.h"
 #include "hostkit/i18n.h"
 
@@ -64,7 +65,7 @@ http::Response sign_in_page(http::Request& request) {
       "<br><input name=\"password\" type=\"password\" autocomplete=\"current-password\" required></label>"
       "<button type=\"submit\">" + title + "</button><p id=\"pn-signin-message\" role=\"alert\"></p></form>"
       "<script type=\"module\">" + std::string(kScript) + "</script></body></html>";
-  http::Response response = http::Response::html(std::move(html));
+  http::Response response = http::secured_page(std::move(html));
   response.headers.emplace_back("Cache-Control", "no-store");
   return response;
 }

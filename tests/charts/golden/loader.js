@@ -15,10 +15,7 @@
     setTimeout(function(){
       __pnPlotIds.forEach(function(plotId){
         var el = document.getElementById(plotId);
-        if (!el) {
-          console.warn('[PN Plotly] container missing after init:', plotId);
-          return;
-        }
+        if (!el) return;
         var h = el.clientHeight || el.offsetHeight || 0;
         var w = el.clientWidth || el.offsetWidth || 0;
         if (h <= 0 || w <= 0) {

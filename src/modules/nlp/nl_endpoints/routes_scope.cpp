@@ -147,8 +147,11 @@ std::map<std::string, ordered_json> checked_scope(hostkit::Session& session, con
 
 void add_scope_and_suggestion_routes(Router& router) {
   const std::string tag = "NLP";
+  // The module labels are in the language the page asks for (its
+  // Accept-Language header).
   declare(router, "GET", "/nlchat/scope-options/modules", "list_scope_option_modules", tag, picker_params(),
-          [](Request&, const Args& args) {
+          [](Request& request, const Args& args) {
+            const hostkit::ScopedRequestLocale locale(_resolve_request_locale(std::nullopt, &request).value_or(""));
             return Response::json(_paginate(module_entries(), args.text("q"), *args.integer("page"),
                                             *args.integer("page_size"), [](const ordered_json& m) {
                                               return m["id"].get<std::string>() + " " + m["label"].get<std::string>();
@@ -182,14 +185,16 @@ void add_scope_and_suggestion_routes(Router& router) {
                                             }));
           });
   declare(router, "GET", "/nlchat/scope-options/modules/{module_id:path}/models", "list_scope_option_module_models", tag,
-          {p::path("module_id")}, [](Request&, const Args& args) {
+          {p::path("module_id")}, [](Request& request, const Args& args) {
+            const hostkit::ScopedRequestLocale locale(_resolve_request_locale(std::nullopt, &request).value_or(""));
             const std::string id = *args.text("module_id");
             for (const auto& m : scope_resolver::list_available_modules())
               if (m.id == id) return Response::json({{"names", scope_resolver::list_model_names_for_module(id)}});
             throw HttpError(404, hostkit::_("Module not found"));
           });
   declare(router, "GET", "/nlchat/{nl_chat_eid}/scope", "get_nlchat_scope", tag,
-          {p::path("nl_chat_eid", "int"), p::session()}, [](Request&, const Args& args) {
+          {p::path("nl_chat_eid", "int"), p::session()}, [](Request& request, const Args& args) {
+            const hostkit::ScopedRequestLocale locale(_resolve_request_locale(std::nullopt, &request).value_or(""));
             auto session = hostkit::get_session();
             hostkit::Record chat = require_chat(*session, *args.integer("nl_chat_eid"), true);
             ordered_json modules = ordered_json::array(), connectors = ordered_json::array();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/auth.h"
+#include "hostkit/db.h"
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/detail.h"
@@ -99,17 +100,27 @@ void require_record_access(hostkit::Session& session, const Request& request, co
     throw HttpError(403, "Not allowed");
 }
 
+bool chat_is_empty(hostkit::Session& session, const hostkit::Record& chat) {
+  const std::string link = hostkit::db::quote_identifier(hostkit::host_models().has_nl_sentence.table_name, session.dialect());
+  const auto found = session.execute("SELECT 1 FROM " + link + " WHERE eid_from = :chat LIMIT 1", {{"chat", chat.get("eid")}});
+  return found.rows.empty();
+}
+
 Response chat_panel(Request& request, const Args& args) {
   auto session = hostkit::get_session();
   const auto chat = session->get(hostkit::host_models().NLChat, hostkit::Value(*args.integer("nl_chat_eid")));
   if (!chat) throw HttpError(404, "NLChat not found");
   const SuggestionGenerators g = suggestion_generators();
-  // Without an LLM the chat panel has nothing to offer.
-  if (!built(g._llm_and_availability)()) return suggestion_answer(false, {});
   auto locale = _resolve_request_locale(args.text("lang"), &request);
   if (!locale || locale->empty()) {
     const hostkit::Value& language = chat->get("nl_chat_language");
     locale = language.is_null() ? std::nullopt : std::optional(language.to_text());
+  }
+  // Without an LLM the chat panel has nothing to follow on from; a chat
+  // with no sentence yet is offered asks its own road answers.
+  if (!built(g._llm_and_availability)()) {
+    if (!g.generate_chat_example_asks || !chat_is_empty(*session, *chat)) return suggestion_answer(false, {});
+    return suggestion_answer(false, g.generate_chat_example_asks(*chat, {*session, locale, asker(request)}));
   }
   return suggestion_answer(true, built(g.generate_chat_page_suggestions)(*chat, {*session, locale, asker(request)}));
 }

@@ -3,6 +3,7 @@
 // they load: the seam is theirs, and nothing below them includes it.
 #include "modules/nlp/nl_endpoints/suggestions.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/chat_page.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/example_asks.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_generators.h"
 
 namespace zembrota::nl_endpoints {
@@ -30,6 +31,9 @@ SuggestionGenerators ask_suggester_generators() {
   };
   g.generate_chat_page_suggestions = [](const hostkit::Record& chat, const SuggestionCall& call) {
     return for_route(as::generate_chat_page_suggestions(chat, call.session, {.locale = call.locale, .user = call.user}));
+  };
+  g.generate_chat_example_asks = [](const hostkit::Record& chat, const SuggestionCall& call) {
+    return for_route(as::generate_chat_example_asks(chat, {.locale = call.locale}));
   };
   g.generate_model_list_suggestions = [](const hostkit::Model& model, const SuggestionCall& call) {
     return for_route(as::generate_model_list_suggestions(model, call.session, page_options(call)));

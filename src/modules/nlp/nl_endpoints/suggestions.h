@@ -45,6 +45,9 @@ struct SuggestionGenerators {
   std::function<bool()> _llm_and_availability_for_suggestion_methods;
 
   std::function<Suggestions(const hostkit::Record& nl_chat, const SuggestionCall&)> generate_chat_page_suggestions;
+  // What a chat with no sentence offers without an LLM: asks the native road
+  // answers (empty member: nothing).
+  std::function<Suggestions(const hostkit::Record& nl_chat, const SuggestionCall&)> generate_chat_example_asks;
   std::function<Suggestions(const hostkit::Model& model_cls, const SuggestionCall&)> generate_model_list_suggestions;
   // `pk_value`: an integer when the page's key reads as one, else its text.
   std::function<Suggestions(const hostkit::Model& model_cls, const hostkit::Value& pk_value, const SuggestionCall&)>

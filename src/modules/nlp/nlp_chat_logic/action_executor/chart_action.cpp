@@ -179,6 +179,17 @@ void run_chart_steps(const Call& call, Schema& s) {
   if (call.action == "card" && render && s.has_result()) run_card_action(call, s, chart_types);
 }
 
+bool is_chart_view_type(const std::string& view_type) {
+  for (const char* kind : {"bar", "stacked", "line", "area", "pie", "donut"})
+    if (view_type == kind) return true;
+  return false;
+}
+
+void draw_chart_view(const Call& call, Schema& s, const std::string& kind) {
+  if (!call.options.render_pn_commands_results || !s.has_result()) return;
+  draw_chart(call, s, {kind}, axes_of(s));
+}
+
 void run_card_action(const Call& call, const Schema& s, const std::vector<std::string>& chart_types) {
   DashboardCardRequest card;
   card.query = s.command;

@@ -68,6 +68,10 @@ std::string link_of(const hostkit::View& self, const hostkit::Record& entity, co
   return {};
 }
 
+// A schema element as the card's reader knows it: by its label in the
+// sentence's language, its schema name only when it has none.
+std::string shown_label(const std::string& label, const std::string& name) { return label.empty() ? name : label; }
+
 std::string query_block(const std::string& query) {
   return std::string(kRule) + kQueryBlockOpen + _("database query:") + kQueryPre + compat::html_escape(query) +
          "</pre></div>" + kRule;
@@ -93,23 +97,29 @@ std::string show_knowledge_graph(const hostkit::View& self, const hostkit::Recor
       each_element(*list, [&](const sqb::Element& e) {
         if (const auto* t = e.entity_type())
           entity_types.add(t->schema_entity_type_name, t->schema_entity_type_name,
-                           t->schema_entity_type_label + "<br>" + " (" + t->schema_entity_type_name + ")", "blue",
+                           shown_label(t->schema_entity_type_label, t->schema_entity_type_name), "blue",
                            link_of(self, entity, t->schema_entity_type_name));
       });
   for (const auto& s : schemas)
     each_element(required(s.sentence_schema_relations, "sentence_schema_relations"), [&](const sqb::Element& e) {
       if (const auto* r = e.relation()) {
-        relations.add(r->schema_relation_object_name, r->schema_relation_subject_name,
-                      r->schema_relation_object_label + "<br>" + "(" + r->schema_relation_object_name + ") ", "cyan",
+        const std::string object = shown_label(r->schema_relation_object_label, r->schema_relation_object_name);
+        relations.add(r->schema_relation_object_name, r->schema_relation_subject_name, object, "cyan",
                       link_of(self, entity, r->schema_relation_object_name));
-        relations.edge_label.emplace_back(r->schema_relation_label + "<br>" + "(" + r->schema_relation_name + ") ");
+        // A relation named only after the entity type it leads to reads as
+        // that entity type's label.
+        const bool named_by_its_object = r->schema_relation_label.empty() ||
+                                         r->schema_relation_label == r->schema_relation_name ||
+                                         r->schema_relation_label == r->schema_relation_object_name;
+        relations.edge_label.emplace_back(named_by_its_object ? object
+                                                              : shown_label(r->schema_relation_label, r->schema_relation_name));
       }
     });
   for (const auto& s : schemas)
     each_element(required(s.sentence_schema_attributes, "sentence_schema_attributes"), [&](const sqb::Element& e) {
       if (const auto* a = e.attribute())
         attributes.add(a->schema_attribute_name, a->schema_attribute_subject_name,
-                       a->schema_attribute_label + "<br>" + "(" + a->schema_attribute_name + ") ", "yellow", "");
+                       shown_label(a->schema_attribute_label, a->schema_attribute_name), "yellow", "");
     });
   const auto larger = static_cast<std::int64_t>(std::max({entity_types.size(), relations.size(), attributes.size()}));
   rv::seed_cause_effect_progress(kProgressSeed);

@@ -83,9 +83,7 @@ void warn_if_unregistered(const std::string& llm_type) {
 
 }  // namespace
 
-ApiKeyLookup obtain_llm_api_key(const std::string& llm_type) {
-  pn_log(1, {"Obtaining LLM API Key for LLM of type:", llm_type});
-  pn_log(1, kLlmLogSeparator);
+ApiKeyLookup find_llm_api_key(const std::string& llm_type) {
   const pc::ProviderSpec& spec = pc::get_provider_spec(llm_type);
   if (!spec.requires_api_key) return {std::nullopt, true};
   std::vector<std::string> names;
@@ -93,9 +91,19 @@ ApiKeyLookup obtain_llm_api_key(const std::string& llm_type) {
   names.insert(names.end(), spec.api_key_env_var_aliases.begin(), spec.api_key_env_var_aliases.end());
   for (const auto& name : names)
     if (const char* value = std::getenv(name.c_str())) return {std::string(value), true};
-  pn_log(1, "Cannot find an environment variable " + spec.api_key_env_var.value_or("") + " containing the " + spec.label +
-                " API Key string, please set it in the Operating System environment.");
   return {std::nullopt, false};
+}
+
+ApiKeyLookup obtain_llm_api_key(const std::string& llm_type) {
+  pn_log(1, {"Obtaining LLM API Key for LLM of type:", llm_type});
+  pn_log(1, kLlmLogSeparator);
+  ApiKeyLookup key = find_llm_api_key(llm_type);
+  if (!key.found) {
+    const pc::ProviderSpec& spec = pc::get_provider_spec(llm_type);
+    pn_log(1, "Cannot find an environment variable " + spec.api_key_env_var.value_or("") + " containing the " + spec.label +
+                  " API Key string, please set it in the Operating System environment.");
+  }
+  return key;
 }
 
 ChatLlm obtain_chat_llm() {

@@ -32,6 +32,8 @@ struct ApiKeyLookup {
 // true for a provider that needs none; else the value of the first of its
 // variables that is set (even when empty) and true; else none and false.
 ApiKeyLookup obtain_llm_api_key(const std::string& llm_type = "openai");
+// The same lookup without a log line, for checks made on every page.
+ApiKeyLookup find_llm_api_key(const std::string& llm_type);
 
 struct ChatLlm {
   provider_catalog::LlmClientPtr client;  // null without a credential

@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/result_views/charts/summary_table.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
@@ -122,9 +123,11 @@ void execute_schema(const Call& call, Schema& s) {
   // Only a results card shows the view; without rendering, or for an action
   // whose card shows something else, building it (titles and links of every
   // row) is wasted.
-  if (call.options.render_pn_commands_results && shows_results_view(call.action))
-    s.results_view_html =
-        rv::render_query_results_as_dashboard_view_html(run.rset, s.command, view_type_of(call.entity, run.rset.rowcount));
+  if (call.options.render_pn_commands_results && shows_results_view(call.action) &&
+      !(call.action == "query" && is_chart_view_type(view_type_of(call.entity, run.rset.rowcount))))
+    s.results_view_html = rv::render_query_results_as_dashboard_view_html(
+        run.rset, s.command, view_type_of(call.entity, run.rset.rowcount), std::nullopt,
+        data_substrate::_is_local_connector(call.options.DbConnector_entity));
   s.frame = run.labelled_df;
   s.rset = std::move(run.rset);
 }
@@ -185,10 +188,9 @@ void footer(const Call& call, const Schema& s) {
   support += "<br><h3>" + _("Obtained using this Syntactic and Semantic analysis") + "</h3><hr>" +
              call.result.sentence_doc_as_html;
   if (views(call).empty()) return;
-  rv::pn_append_view_content(views(call), {.sentence_ask_text = sentence_ask_text(call),
-                                           .element_support_content = support,
-                                           .tab_id = s.tab_id,
-                                           .row_column = views(call).back().row_column});
+  // How the ask was understood goes behind the answer's own card: a card of
+  // its own would show an empty front beside the answer.
+  views(call).back().element_support_content += support;
 }
 
 void run_branches(const Call& call, Schema& s) {
@@ -198,7 +200,14 @@ void run_branches(const Call& call, Schema& s) {
     if (render) append_results_card(call, s, error_card_text(*s.failure));
     return;
   }
-  if ((a == "query" || a == "include" || a == "edit" || a == "export") && render) results_card(call, s);
+  // A chat whose view type is a chart kind sees the rows of its queries drawn.
+  const std::string view_type = s.rset ? view_type_of(call.entity, s.rset->rowcount) : std::string();
+  if (a == "query" && render && s.has_result() && is_chart_view_type(view_type)) {
+    prettify_columns(s);
+    draw_chart_view(call, s, view_type);
+  } else if ((a == "query" || a == "include" || a == "edit" || a == "export") && render) {
+    results_card(call, s);
+  }
   if ((a == "learn" || a == "vorodov") && render) guarded_results_card(call, s, "No results found for this ask. (4).");
   if (a == "decompose" && render && (s.command_type == "RQL" || s.executed))
     guarded_results_card(call, s, "No results found for this ask. (6).");

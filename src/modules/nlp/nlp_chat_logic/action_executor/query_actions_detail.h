@@ -76,6 +76,11 @@ std::string no_results_text(int n);
 
 // The chart kinds step and the chart card, and the reporting-server card.
 void run_chart_steps(const Call& call, Schema& s);
+// Whether a sentence's view type is a chart kind ("bar", "line", "pie", ...):
+// its rows are then drawn as that chart rather than shown in a view.
+bool is_chart_view_type(const std::string& view_type);
+// The schema's rows drawn as a chart of `kind` on the answer's card.
+void draw_chart_view(const Call& call, Schema& s, const std::string& kind);
 void run_card_action(const Call& call, const Schema& s, const std::vector<std::string>& chart_types);
 
 }  // namespace zembrota::action_executor::detail

@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/texts.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace zembrota::action_executor {
 namespace {
@@ -31,8 +32,13 @@ std::string connector_text(const data_substrate::DbConnector& c, const char* fie
 
 std::string database_paragraph(const data_substrate::DbConnector* c) {
   std::string out = "<p>" + _("Answered from this database: ");
-  if (c)
-    out += html_escape(connector_text(*c, "database_name")) + " (" + html_escape(connector_text(*c, "database_alias")) + ")";
+  // The connector by its name only: its database name is a file path or a
+  // server's database, which the card's every reader, not only the Admin who
+  // registered it, would see.
+  // The host's own database, also as the unsaved connector that stands for
+  // it, by what it is: its alias is a name of the system's own.
+  if (c && !data_substrate::_is_local_connector(c))
+    out += html_escape(connector_text(*c, "database_alias"));
   else
     out += _("Application's own Database");
   return out + "</p>";

@@ -16,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/charts/metabase_card.h"
 #include "modules/nlp/platform/result_views/grid.h"
 
 namespace zembrota::ask_answerer {
@@ -112,6 +113,17 @@ void append_failure_card(Call& c, const std::string& failure) {
                 .maximum_columns_per_row = c.maximum_chart_columns()});
 }
 
+// What the reader of the card is told of a card service that failed: the
+// Admin the failure itself (which setting is missing); any other user only
+// that the card service is not configured, for a missing setting is nothing
+// he can mend.
+std::string card_service_failure_for_the_reader(const std::exception& e) {
+  if (!dynamic_cast<const result_views::MetabaseNotConfigured*>(&e)) return e.what();
+  const auto& user = cl::nlp_request_user().get();
+  const bool admin = user && user->get("role").is_text() && user->get("role").as_text() == "Admin";
+  return admin ? std::string(e.what()) : std::string("the card service is not configured");
+}
+
 struct NativeInputs {
   const std::string& sentence_doc_as_html;
   const void* redis_db;
@@ -143,7 +155,7 @@ bool make_dashboard_cards(Call& c, const std::vector<action_executor::DashboardC
     c.answered = false;
     c.native_failed = true;
     c.attempt({.method = cl::METHOD_NATIVE_SVO_SRO, .outcome = AttemptOutcome::Failed, .why = e.what()});
-    append_failure_card(c, e.what());
+    append_failure_card(c, card_service_failure_for_the_reader(e));
     if (!asked_before) clear_attempt_answers(c, marks);
     return false;
   }

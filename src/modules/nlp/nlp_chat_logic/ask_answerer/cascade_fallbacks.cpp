@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/card_fields.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_detail.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/decline_card.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/stored_figures.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -126,8 +127,14 @@ bool run_final_method(Call& c, const char* name, const std::function<AnswerDict(
                         .confidence = confidence};
   if (const auto stored = answer.find(kAnsweringMethodKey); stored != answer.end() && stored->is_string())
     attempt.answering_method = stored->get<std::string>();
+  const bool declined = !attempt.answered;
   c.attempt(std::move(attempt));
-  if (c.options.render_pn_commands_results) append_answer_card(c, answer, answer.at("answer_view_content").get<std::string>());
+  if (!c.options.render_pn_commands_results) return true;
+  // A method that found nothing says so beneath why the ask was not understood.
+  std::string front = answer.at("answer_view_content").get<std::string>();
+  if (declined)
+    front = decline_card_front(c.result.unused_words, front, c.database.schema_entity_types, c.database.schema_entity_attributes);
+  append_answer_card(c, answer, front);
   return true;
 }
 
@@ -155,8 +162,10 @@ void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
   // tools, is what the user must hear.
   const std::optional<std::string>& plan_failure = c.result.plan_failure;
   const std::string reason = plan_failure ? compat::html_escape(*plan_failure) : _(kNoToolsConfiguredText);
-  const std::string front = c.view_content + action_executor::compose_view_content_for_nl_sentence(c.user_text) + "<br>" +
-                            reason + "<br>";
+  const std::string front =
+      c.view_content + action_executor::compose_view_content_for_nl_sentence(c.user_text) + "<br>" +
+      decline_card_front(c.result.unused_words, reason, c.database.schema_entity_types, c.database.schema_entity_attributes) +
+      "<br>";
   c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = plan_failure.value_or(kNoToolsConfiguredText)});
   if (c.options.render_pn_commands_results)
     result_views::pn_append_view_content(c.views, {.sentence_ask_text = c.card_ask_text(),

@@ -361,10 +361,13 @@ IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_vie
   return result;
 }
 
-bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df) {
+bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df,
+                                double match_probability_threshold) {
   if (text::strip(term).empty()) return false;
   return !identify_keywords(locale, term,
-                            {.include_keyword_types = STRUCTURAL_KEYWORD_TYPES(), .synonyms_df = synonyms_df})
+                            {.match_probability_threshold = match_probability_threshold,
+                             .include_keyword_types = STRUCTURAL_KEYWORD_TYPES(),
+                             .synonyms_df = synonyms_df})
               .keywords.empty();
 }
 

@@ -94,8 +94,10 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
 std::string action_keywords_of_text(const std::string& locale, const std::string& text, const SynonymsTable& synonyms_df);
 
 // True when the trimmed term is not empty and identify_keywords finds a
-// keyword of the structural types in it (threshold 85).
-bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df);
+// keyword of the structural types in it (threshold 85, or the one given:
+// 100 takes only a keyword written as the term is).
+bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df,
+                                double match_probability_threshold = 85);
 
 // [nlp] keyword_verb_lemma_fallback (true when missing): read at every call,
 // or once per KeywordSettingsScope.

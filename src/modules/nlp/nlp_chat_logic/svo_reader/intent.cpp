@@ -128,10 +128,20 @@ class IntentSplit {
            names_a_field_of_the_current_schema(word + "ed");
   }
 
+  // "the rooms that cost over 160 and can sleep three": a verb after a modal
+  // ("can", "should") states what something is able to do; a request never
+  // takes one, so the tagger's base form there is no command.
+  static bool has_modal_auxiliary(const Token& t) {
+    for (const auto& c : t.children())
+      if (c != t && c.dep_() == "aux" && c.tag_() == "MD") return true;
+    return false;
+  }
+
   void collect_intent_verbs(const Token& verb) {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
+      if (has_modal_auxiliary(t)) continue;
       // "the record 'Let There Be Blues'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
           !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))

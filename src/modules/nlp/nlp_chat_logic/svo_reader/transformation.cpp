@@ -148,7 +148,7 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     composed.first.parses->assign({sentence_corpus, root});
     records.push_back(composed.first);
   }
-  // "¿cuáles son los nombres de las personas que no son de Rusia?": the
+  // "¿cuáles son los nombres de los socios que no son de Noruega?": the
   // clauses after a copular question are read as after a verb's.
   if (!copular.empty() && !rest_transformed) transform_rest();
   if (found.verbs.empty() && copular.empty()) {

@@ -15,7 +15,7 @@ constexpr std::array<PaletteEntry, 49> kPalette = {{
     {"--pn-text-primary", "#0f172a", "#e4e4e7"},
     {"--pn-text-secondary", "#475569", "#a1a1aa"},
     {"--pn-text-tertiary", "#6b7280", "#71717a"},
-    {"--pn-text-link", "#1677FF", "#4ea4f6"},
+    {"--pn-text-link", "#0958D9", "#4ea4f6"},
     {"--pn-border", "#dbe3ef", "#2e2e3a"},
     {"--pn-border-secondary", "#d1d5db", "#3f3f50"},
     {"--pn-border-cell", "#eef2f7", "#232336"},

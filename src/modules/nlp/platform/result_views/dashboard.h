@@ -37,6 +37,11 @@ struct ResultRows {
   // does not read it back. Empty when the step wrote none; rows reordered
   // or changed afterwards must clear it.
   std::vector<std::vector<std::optional<std::string>>> written_link_texts;
+  // The rows are records of the host's own database, whose ids the
+  // object-link step may turn into links. Rows of another database keep
+  // their cells: their ids name none of the host's records, whatever model
+  // a column's name happens to name.
+  bool host_records = true;
 };
 
 // The view type for a free-form request: "table", "editable-table",
@@ -47,10 +52,12 @@ std::string resolve_dashboard_view_type(std::optional<std::string_view> raw);
 // The widget of a result set in the requested view type, or one of the
 // plain messages ("No results found for this ask. (1).", ...). Errors of the
 // widgets reach the caller.
+// `host_records`: the rows come from the host's own database (see ResultRows).
 std::string render_query_results_as_dashboard_view_html(const data_substrate::PN_Rset& sql_rset,
                                                         std::string_view sql_statement,
                                                         std::optional<std::string_view> requested_view_type,
-                                                        std::optional<hostkit::Value> primary_max_height_px = std::nullopt);
+                                                        std::optional<hostkit::Value> primary_max_height_px = std::nullopt,
+                                                        bool host_records = true);
 
 // The same for rows already serialised; the object-link step rewrites
 // `result` in place (identifier cells become links, their columns take their

@@ -37,8 +37,10 @@ struct PageOptions {
   // left out of the page, which sends every other one once.
   std::set<std::string> blocks_in_browser = {};
   // For a browser that shows the chat already and adds what was asked since:
-  // the sentences up to this eid are answered (later ones build on them)
-  // but not sent; the separator before the first one sent is.
+  // the sentences up to this eid are not sent (the separator before the
+  // first one sent is). Later ones build on them: the page starts from the
+  // state kept when a page answered exactly those (answered_chats.h), and
+  // otherwise answers them again.
   std::optional<long long> after_sentence = std::nullopt;
 };
 

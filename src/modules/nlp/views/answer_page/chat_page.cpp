@@ -23,6 +23,7 @@
 #include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
+#include "modules/nlp/views/answer_page/answered_chats.h"
 #include "modules/nlp/views/answer_page/fragments.h"
 
 namespace zembrota::answer_page {
@@ -159,7 +160,7 @@ class ChatPageState {
   void read_settings() {
     const auto config = data_substrate::pn_obtain_config();
     const std::string default_database_name = config->get("nlp", "default_database_name");
-    db_connector_entity_ = data_substrate::pn_obtain_db_connector(hostkit::Value(default_database_name)).first;
+    carried_.db_connector_entity = data_substrate::pn_obtain_db_connector(hostkit::Value(default_database_name)).first;
     const bool planner = config->getboolean("nlp", "use_agentic_planner_and_deterministic_executor");
     const bool workflow = config->getboolean("nlp", "use_workflow_agent");
     answer_asks_via_agent_ = planner || workflow;
@@ -169,36 +170,44 @@ class ChatPageState {
   }
 
   void open_and_list() {
-    llm_smart_data_lake_ = std::make_unique<dataset_pool::DatasetPool>();
-    pool_ = llm_smart_data_lake_.get();
+    carried_.own_pool = std::make_unique<dataset_pool::DatasetPool>();
+    carried_.pool = carried_.own_pool.get();
+    carried_.sro_sentence_schemas = std::make_shared<SchemaGroups>();
+    carried_.vorodov_svo_structures.clear();
+    session_ = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
+    ++g_open_sessions;
+    const hostkit::Value& chat_eid = chat_.get("eid");
+    chat_id_ = chat_eid.is_text() ? std::stoll(chat_eid.as_text()) : static_cast<long long>(chat_eid.number());
+    sentences_ = chat_sentences();
+    start_from_answered_state();
     // The tools are built once per page, when an agent first asks for them:
     // an ask answered natively reads nothing of the agents' tools.
     if (answer_asks_via_agent_)
-      agent_tools_.emplace([this, pool = llm_smart_data_lake_.get()] { return services_.create_agent_tools(chat_, pool); });
-    sro_sentence_schemas_ = std::make_shared<SchemaGroups>();
-    vorodov_svo_structures_.clear();
-    session_ = std::make_unique<hostkit::Session>(hostkit::db::get_engine());
-    ++g_open_sessions;
-    const auto& models = hostkit::host_models();
-    const std::string link = hostkit::db::quote_identifier(models.has_nl_sentence.table_name, session_->dialect());
-    const hostkit::Value& chat_eid = chat_.get("eid");
-    const long long chat_id = chat_eid.is_text() ? std::stoll(chat_eid.as_text()) : static_cast<long long>(chat_eid.number());
-    sentences_ = session_->select(models.NLSentence, "eid IN (SELECT eid_to FROM " + link + " WHERE eid_from = :chat)",
-                                  {{"chat", hostkit::Value(chat_id)}});
+      agent_tools_.emplace([this, pool = carried_.own_pool.get()] { return services_.create_agent_tools(chat_, pool); });
     std::string ids;
     for (const auto& s : sentences_) ids += (ids.empty() ? "" : ",") + s.get("eid").to_text();
     add("<!--pn-nlchat-sentences:" + ids + "-->");
     phase_ = Phase::Listed;
   }
 
+  // The chat's sentences, in eid order.
+  std::vector<hostkit::Record> chat_sentences() {
+    const auto& models = hostkit::host_models();
+    const std::string link = hostkit::db::quote_identifier(models.has_nl_sentence.table_name, session_->dialect());
+    return session_->select(models.NLSentence, "eid IN (SELECT eid_to FROM " + link + " WHERE eid_from = :chat)",
+                            {{"chat", hostkit::Value(chat_id_)}});
+  }
+
   void announce_missing_models() {
-    std::set<std::string> missing;
+    std::set<std::string> packages, missing;
     for (const auto& s : sentences_) {
       std::string locale = text_of(s, "nl_sentence_language");
       if (locale.empty()) locale = "en";
-      const std::string package = svo_reader::spacy_model_name_for_locale(locale, enable_nlp_using_external_libraries_);
-      if (!package.empty() && !pipeline_fetcher::is_spacy_model_available(package)) missing.insert(package);
+      packages.insert(svo_reader::spacy_model_name_for_locale(locale, enable_nlp_using_external_libraries_));
     }
+    // Each package looked for once, however many sentences need it.
+    for (const auto& package : packages)
+      if (!package.empty() && !pipeline_fetcher::is_spacy_model_available(package)) missing.insert(package);
     if (!missing.empty()) add(model_download_notice({missing.begin(), missing.end()}));
     phase_ = sentences_.empty() ? Phase::Done : Phase::SentenceFields;
   }
@@ -207,6 +216,49 @@ class ChatPageState {
   bool shown_already(const hostkit::Record& sentence) const {
     const hostkit::Value& eid = sentence.get("eid");
     return options_.after_sentence && eid.is_int() && eid.as_int() <= *options_.after_sentence;
+  }
+
+  // The sentences the browser shows already, when they are the earlier ones.
+  std::vector<hostkit::Record> shown_sentences() const {
+    std::vector<hostkit::Record> shown;
+    for (const auto& s : sentences_) {
+      if (!shown_already(s)) break;
+      shown.push_back(s);
+    }
+    return shown;
+  }
+
+  // For a browser that shows the earlier sentences: the state a page left
+  // after answering exactly those, when one is kept; they are then not
+  // answered again (their stored queries would run again).
+  void start_from_answered_state() {
+    // A page for a host record seeds its pool with the record: no kept state is its.
+    if (!options_.after_sentence || !options_.target_entities.empty()) return;
+    const std::vector<hostkit::Record> shown = shown_sentences();
+    if (shown.empty()) return;
+    std::optional<CarriedState> kept =
+        take_answered_chat(chat_id_, answered_sentences_fingerprint(*session_, chat_id_, shown));
+    if (!kept) return;
+    carried_ = std::move(*kept);
+    answered_before_ = shown.size();
+  }
+
+  // After the last sentence: the state reached, for the next page that adds
+  // sentences to this chat. The sentences are read again, as answering may
+  // have written to them.
+  // Best effort: the page is whole without it.
+  void keep_answered_state() {
+    if (sentences_.empty()) return;
+    try {
+      std::vector<hostkit::Record> fresh = chat_sentences();
+      // Kept only for the sentences answered: none deleted or added meanwhile.
+      if (fresh.size() != sentences_.size()) return;
+      for (std::size_t i = 0; i < fresh.size(); ++i)
+        if (!(fresh[i].get("eid") == sentences_[i].get("eid"))) return;
+      keep_answered_chat(chat_id_, answered_sentences_fingerprint(*session_, chat_id_, fresh), std::move(carried_));
+    } catch (const std::exception& e) {
+      hostkit::pn_log(1, {"iter_nlchat_custom_view_content: the chat's answered state could not be kept:", e.what()});
+    }
   }
 
   void show_fields() {
@@ -221,30 +273,34 @@ class ChatPageState {
   }
 
   void answer_sentence() {
+    if (index_ < answered_before_) {
+      next_sentence();
+      return;
+    }
     const hostkit::Record& sentence = sentences_[index_];
     const hostkit::Value& eid_value = sentence.get("eid");
     const std::string eid = eid_value.to_text();
     // The entry refills the delimit list in place: a failure halfway must
     // not leave the next sentence a half-refilled list.
-    const SvoStructures delimits_before = vorodov_svo_structures_;
+    const SvoStructures delimits_before = carried_.vorodov_svo_structures;
     std::string html;
     try {
       SentenceAnswerRequest request;
-      request.ROZ_UraveDozoViza = pool_;
+      request.ROZ_UraveDozoViza = carried_.pool;
       request.agent_tools = agent_tools_ ? &*agent_tools_ : nullptr;
-      request.SRO_sentence_schemas_in_all_ask_sentences = std::make_shared<SchemaGroups>(*sro_sentence_schemas_);
-      request.DbConnector_entity = db_connector_entity_;
+      request.SRO_sentence_schemas_in_all_ask_sentences = std::make_shared<SchemaGroups>(*carried_.sro_sentence_schemas);
+      request.DbConnector_entity = carried_.db_connector_entity;
       request.target_entities = options_.target_entities;
-      request.SVO_sub_sentences_structures_to_append_to_sentences = &vorodov_svo_structures_;
+      request.SVO_sub_sentences_structures_to_append_to_sentences = &carried_.vorodov_svo_structures;
       SentenceAnswer answer = services_.answer(sentence, request);
       unpack_sentence_answer(answer);
       html = _repair_plotly_script_line_breaks(std::move(answer.view_content));
-      sro_sentence_schemas_ = std::move(answer.SRO_sentence_schemas_in_all_ask_sentences);
-      pool_ = answer.ROZ_UraveDozoViza;
-      if (answer.own_frames) own_frames_ = std::move(answer.own_frames);
-      db_connector_entity_ = std::move(answer.DbConnector_entity);
+      carried_.sro_sentence_schemas = std::move(answer.SRO_sentence_schemas_in_all_ask_sentences);
+      carried_.pool = answer.ROZ_UraveDozoViza;
+      if (answer.own_frames) carried_.own_frames = std::move(answer.own_frames);
+      carried_.db_connector_entity = std::move(answer.DbConnector_entity);
     } catch (const std::exception& e) {
-      vorodov_svo_structures_ = delimits_before;
+      carried_.vorodov_svo_structures = delimits_before;
       hostkit::pn_log(1, {"An error has occurred answering NLSentence", eid,
                           "in iter_nlchat_custom_view_content -- skipping to the next sentence:", e.what()});
       hostkit::pn_log(1, traceback_text(e));
@@ -263,8 +319,19 @@ class ChatPageState {
       answer.text += "<!--pn-sentence:" + eid + ":end-->";
       ready_.push_back(std::move(answer));
     }
+    next_sentence();
+  }
+
+  void next_sentence() {
     ++index_;
-    phase_ = index_ < sentences_.size() ? Phase::SentenceFields : Phase::Done;
+    if (index_ < sentences_.size()) {
+      phase_ = Phase::SentenceFields;
+      return;
+    }
+    phase_ = Phase::Done;
+    // A page for a host record seeded its pool with the record: its state is
+    // no state of the chat as the application shows it.
+    if (options_.target_entities.empty()) keep_answered_state();
   }
 
   // Between steps the page keeps its session but no transaction: a reader
@@ -301,18 +368,18 @@ class ChatPageState {
   std::deque<Ready> ready_;
   std::exception_ptr deferred_failure_;
 
-  std::optional<hostkit::Record> db_connector_entity_;
   bool answer_asks_via_agent_ = false;
   bool enable_nlp_using_external_libraries_ = false;
-  std::unique_ptr<dataset_pool::DatasetPool> llm_smart_data_lake_;
-  dataset_pool::DatasetSink pool_ = {};  // the pool in force: the page's own, or the one the entry handed back
-  std::shared_ptr<dataset_pool::FrameList> own_frames_;
+  // The chat-wide state, handed from one sentence to the next; the pool in
+  // force is the page's own, or the one the entry handed back.
+  CarriedState carried_;
   std::optional<agent_tool::DeferredAgentTools> agent_tools_;
-  std::shared_ptr<SchemaGroups> sro_sentence_schemas_;
-  SvoStructures vorodov_svo_structures_;
   std::unique_ptr<hostkit::Session> session_;
+  long long chat_id_ = 0;
   std::vector<hostkit::Record> sentences_;
   std::size_t index_ = 0;
+  // The first sentences, whose state the page started from: not answered.
+  std::size_t answered_before_ = 0;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
 
@@ -73,7 +75,7 @@ std::string _editable_sentence_field(const hostkit::Value& eid, std::string_view
   }
   out += "<textarea class=\"pn-editable-input";
   out += compact ? " pn-editable-input--compact" : "";
-  out += "\" data-eid=\"" + eid_text(eid) + "\" data-attr=\"" + std::string(attr) + "\" rows=\"";
+  out += "\" aria-label=\"" + label_text + "\" data-eid=\"" + eid_text(eid) + "\" data-attr=\"" + std::string(attr) + "\" rows=\"";
   out += compact ? "1" : "3";
   out += "\" placeholder=\"" + placeholder + "\" style=\"width:100%;flex:1 1 auto;min-width:0;box-sizing:border-box;min-height:";
   out += compact ? "36px" : "84px";
@@ -89,8 +91,25 @@ std::string _editable_sentence_field(const hostkit::Value& eid, std::string_view
   return out;
 }
 
+bool follow_up_can_be_answered() {
+  try {
+    const auto config = data_substrate::pn_obtain_config();
+    const std::string llm_type = config->get("LLM", "llm_type", "");
+    return !llm_type.empty() && action_executor::find_llm_api_key(llm_type).found;
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"Whether a language model answers follow-up questions could not be read:", e.what()});
+    return false;
+  }
+}
+
 std::string _editable_fields_row(const hostkit::Value& eid, std::string_view nl_sentence,
                                  std::string_view nl_asks_sentence, bool compact) {
+  // The follow-up question is answered by a language model only: without one
+  // the field would take words that nothing answers. One already written
+  // stays in sight.
+  if (nl_asks_sentence.empty() && !follow_up_can_be_answered())
+    return "<div style=\"margin:0 0 6px;width:100%;\">" +
+           _editable_sentence_field(eid, "nl_sentence", hostkit::_("NL Sentence"), nl_sentence, compact) + "</div>";
   return "<div style=\"margin:0 0 6px;display:grid;align-items:start;grid-template-columns:7fr 3fr;gap:6px;width:100%;\">" +
          _editable_sentence_field(eid, "nl_sentence", hostkit::_("NL Sentence"), nl_sentence, compact) +
          _editable_sentence_field(eid, "nl_asks_sentence", hostkit::_("Asks Sentence"), nl_asks_sentence, compact) + "</div>";

@@ -23,7 +23,13 @@ namespace zembrota::answer_page {
 std::string _editable_sentence_field(const hostkit::Value& eid, std::string_view attr, std::string_view label,
                                      std::string_view value, bool compact = false);
 
-// The row of a sentence's two fields ("nl_sentence" 70 %, "nl_asks_sentence" 30 %).
+// Whether a follow-up question would be answered: a language model is
+// configured ([LLM] llm_type) and its credential is set.
+bool follow_up_can_be_answered();
+
+// The row of a sentence's two fields ("nl_sentence" 70 %, "nl_asks_sentence"
+// 30 %); the ask's field alone while the follow-up is empty and no model
+// would answer one.
 std::string _editable_fields_row(const hostkit::Value& eid, std::string_view nl_sentence,
                                  std::string_view nl_asks_sentence, bool compact = false);
 

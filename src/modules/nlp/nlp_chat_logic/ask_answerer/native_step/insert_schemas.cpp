@@ -119,10 +119,15 @@ void record_schema(State& s, const sqb::SRO_sentence_schema_class& schema, doubl
 }  // namespace
 
 void convert_insert_schemas(State& s, MainSubSentence& m) {
+  // An ask that names its database is read on it alone, an insert too: the
+  // host's registered connectors are not even listed.
+  const bool only_the_named_database = s.call.settings.only_database_in_use && s.database.DbConnector_entity;
   auto insert = sqb::parse_SVO_structures_into_insert_SRO_sentence_schemas_for_one_sentence(
       s.call.self, *s.call.entity, m.SVO_sub_sentences, s.database.schema_entity_types,
       s.database.schema_entity_attributes, s.database.schema_relations, s.call.synonyms_df,
-      {.sentence_action_to_execute = s.sentence_action_to_execute.value_or(""),
+      {.DbConnector_entity = only_the_named_database ? &*s.database.DbConnector_entity : nullptr,
+       .only_this_connector = only_the_named_database,
+       .sentence_action_to_execute = s.sentence_action_to_execute.value_or(""),
        .sentence_text = s.call.sentence_text,
        .execute_pn_commands = s.call.execute_pn_commands,
        .ROZ_UraveDozoViza = s.pool ? dataset_pool::DatasetSink(s.pool) : dataset_pool::DatasetSink{},

@@ -97,6 +97,27 @@ bool verb_has_a_noun_subject(const MainSubSentence& m) {
                      [](const auto& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN"; });
 }
 
+// "which employees joined in 2020?", "¿qué clientes usaron tarjeta?": a verb
+// in a past form says what the records did; a command is said in the
+// present ("join the two lists", "usa la base de ventas").
+bool verb_is_in_a_past_form(const MainSubSentence& m) {
+  if (m.SVO_sub_sentences.empty()) return false;
+  const auto& verbs = m.SVO_sub_sentences.front().verb_tokens;
+  if (!verbs || verbs->empty()) return false;
+  const langpipe::Token& verb = verbs->front();
+  if (verb.tag_() == "VBD" || verb.tag_() == "VBN") return true;
+  const langpipe::MorphAnalysis morph = verb.morph();
+  const auto has = [&](std::string_view feature, std::string_view value) {
+    const std::vector<std::string> values = morph.get(feature);
+    return std::find(values.begin(), values.end(), value) != values.end();
+  };
+  return has("Tense", "Past") || has("VerbForm", "Part");
+}
+
+// A verb that tells what the records do or did asks for them: the action
+// word it is written like ("join", "use", "play") is no command here.
+bool verb_describes_the_records(const MainSubSentence& m) { return verb_has_a_noun_subject(m) || verb_is_in_a_past_form(m); }
+
 }  // namespace
 
 void determine_action(State& s, MainSubSentence& m) {
@@ -112,7 +133,8 @@ void determine_action(State& s, MainSubSentence& m) {
       determined = std::move(as_command);
     }
   }
-  if (determined.action_to_execute == "play" && verb_has_a_noun_subject(m)) determined.action_to_execute = "query";
+  if (determined.action_to_execute != "query" && !m.verb.empty() && verb_describes_the_records(m))
+    determined.action_to_execute = "query";
   if (determined.action_to_execute == "query" && query_names_a_chart(s, m)) determined.action_to_execute = "chart";
   if (determined.action_to_execute == "chart") name_chart_kinds_first(s, m, determined);
   s.sentence_action_to_execute = determined.action_to_execute;
@@ -143,6 +165,14 @@ std::optional<std::string> statement_keeping_top_rows(const State& s, const Sche
   return std::nullopt;
 }
 
+// What an apply option does, as the reader's note names it.
+std::string option_in_words(const std::string& action) {
+  if (action == "apply_order") return hostkit::_("an ordering");
+  if (action == "apply_group") return hostkit::_("a grouping");
+  if (action == "apply_filter") return hostkit::_("a filter");
+  return hostkit::_("an option");
+}
+
 void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   m.main_sub_sentence_applies = query_refiner::apply_option_of(action);
   if (query_refiner::is_apply_verb(m.verb, s.call.locale, s.call.synonyms_df) && !m.SVO_sub_sentences.empty())
@@ -163,8 +193,8 @@ void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   }
   hostkit::pn_log(1, "'" + action + "': there is no previous sentence to apply it to; answering it as a '" +
                          query_refiner::APPLY_FALLBACK_ACTION + "'.");
-  std::string note = hostkit::_("There is no previous sentence to apply '{action}' to; it was answered as a query.");
-  if (const auto at = note.find("{action}"); at != std::string::npos) note.replace(at, 8, action);
+  std::string note = hostkit::_("There is no previous sentence to apply {action} to; it was answered as a query.");
+  if (const auto at = note.find("{action}"); at != std::string::npos) note.replace(at, 8, option_in_words(action));
   s.notes.push_back(std::move(note));
 }
 

@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -467,7 +468,7 @@ class Accounting {
     return 0;
   }
 
-  // "how much does the youngest dog weigh": a word after the phrase names a
+  // "how much does the oldest horse weigh": a word after the phrase names a
   // column the statement shows.
   bool names_a_shown_measure(const DemandPhrase& p) const {
     for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
@@ -848,13 +849,28 @@ class Accounting {
   // "how many sales are pending?": a participle that ends its clause after
   // a copula says a state of the records, which only a condition says; it
   // joins no words.
+  // "¿cuántas facturas están pagadas?" likewise.
   bool states_the_records(std::size_t i) const {
     static const std::set<std::string> copulas = {"is", "are", "was", "were", "be", "been"};
-    if (i == 0 || !copulas.count(tokens_[i - 1].lower)) return false;
-    if (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN") return false;
+    static const std::set<std::string> spanish_copulas = {"está", "están", "estaba", "estaban", "estuvo", "estuvieron",
+                                                          "es",   "son",   "era",    "eran",    "fue",   "fueron"};
+    if (i == 0) return false;
+    if (is_spanish(in_.locale)) {
+      if (!spanish_copulas.count(tokens_[i - 1].lower) || !is_spanish_participle(tokens_[i])) return false;
+    } else if (!copulas.count(tokens_[i - 1].lower) || (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")) {
+      return false;
+    }
     if (i + 1 == tokens_.size()) return true;
     const AskToken& next = tokens_[i + 1];
-    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or";
+    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
+  }
+
+  // A Spanish participle by its ending ("pagadas", "vencido", "cancelados").
+  static bool is_spanish_participle(const AskToken& t) {
+    if (t.pos != "VERB" && t.pos != "ADJ") return false;
+    for (const char* ending : {"ado", "ada", "ados", "adas", "ido", "ida", "idos", "idas"})
+      if (t.lower.size() > std::strlen(ending) + 2 && t.lower.ends_with(ending)) return true;
+    return false;
   }
 
   // "the average unit price of the tools" where a category is stored as
@@ -865,6 +881,19 @@ class Accounting {
     for (const auto& [owner, column] : in_.naming->columns()) {
       const std::string table = in_.naming->table_of(owner.first);
       if (!r_.reads_table(table)) continue;
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
+    return false;
+  }
+
+  // "¿qué clientes usaron tarjeta?" where the invoices store "tarjeta": a
+  // word that could say how the answer is shown ("card") is a stored value
+  // of the schema there, whatever table the statement reads.
+  bool is_a_stored_value_anywhere(const AskToken& t) const {
+    if (!in_.stored_value || !in_.naming || (t.pos != "NOUN" && t.pos != "PROPN")) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
       for (const std::string* text : {&t.text, &t.lemma})
         if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
     }
@@ -1014,6 +1043,20 @@ class Accounting {
     return false;
   }
 
+  // "In 2019, how many boats were built?": the ask places the records in a
+  // year the statement compares, or in a period it reads; a participle
+  // that ends the clause then says when they came about, no state.
+  bool places_the_records_in_time() const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text) &&
+          std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end())
+        return true;
+      if (is_date_token(k)) return true;
+    }
+    return false;
+  }
+
   bool asks_for_names(const AskToken& t) const {
     const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
     return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
@@ -1093,7 +1136,7 @@ class Accounting {
   // a function word, or naming nothing of the schema.
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
-    // "How many countries are listed?", "the values shown": a participle of
+    // "How many regions are listed?", "the values shown": a participle of
     // a verb that frames asks.
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
@@ -1124,6 +1167,14 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    // "how many invoices are paid?": the state only a condition says, whatever
+    // columns the participle's lemma may name ("paid" of a payment's amount).
+    if ((is_glue_verb(t) || t.pos == "ADJ") && states_the_records(i) && !in_compared_literal(t) &&
+        !names_compared_or_ordered_column(elements) && !names_a_read_table(t, elements) &&
+        !places_the_records_in_time()) {
+      add(t.text);
+      return;
+    }
     if (!elements.empty()) {
       if (any_used(elements) && named_more_fully_unused(i, elements)) {
         add(t.text);
@@ -1136,6 +1187,7 @@ class Accounting {
       if (asks_for_names(t) && shows_a_title_column()) return;
       if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
         return;
+      if (in_presentation_phrase(i)) return;
       add(t.text);
       return;
     }
@@ -1150,15 +1202,11 @@ class Accounting {
       return;
     }
     if (in_words_of_a_used_element(i)) return;
-    if (is_glue_verb(t) && states_the_records(i)) {
-      add(t.text);
-      return;
-    }
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) return;
     if (tells_a_joined_end(t)) return;
     // "bar chart", "table", "dashboard": how the answer is shown.
-    if (in_.is_presentation_word) {
+    if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
       const std::string after = i + 1 < tokens_.size() ? " " + tokens_[i + 1].lower : "";
       if (in_.is_presentation_word(t.lower) || (!before.empty() && in_.is_presentation_word(before + t.lower)) ||
@@ -1168,7 +1216,45 @@ class Accounting {
     add(t.text);
   }
 
+  // "line chart" over a schema that also has order lines: with the words
+  // before or after it the word says how the answer is shown ("line chart",
+  // "gráfico de líneas"), not which data; alone it still names the data.
+  // Every word of the phrase is such a word or a function word: "product
+  // line" names data.
+  bool in_presentation_phrase(std::size_t i) const {
+    if (!in_.is_presentation_word || !in_.is_presentation_word(tokens_[i].lower)) return false;
+    const auto presentation = [&](std::size_t from, std::size_t to) {
+      std::string phrase;
+      int shown = 0;
+      for (std::size_t k = from; k <= to; ++k) {
+        const std::string& w = tokens_[k].lower;
+        if (is_function_word(in_.locale, w)) {
+          if (k == from || k == to) return false;
+        } else if (in_.is_presentation_word(w)) {
+          ++shown;
+        } else {
+          return false;
+        }
+        phrase += (phrase.empty() ? "" : " ") + w;
+      }
+      return shown >= 2 && in_.is_presentation_word(phrase);
+    };
+    if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
+    if (i >= 1 && presentation(i - 1, i)) return true;
+    return i >= 2 && presentation(i - 2, i);
+  }
+
   // ---- constructs the statement has that no word asks for
+
+  // "which hotels were reviewed?": the participle's lemma or stem names a
+  // table the statement reads (the records that have reviews).
+  bool names_a_read_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements)
+      if (e.column.empty() && r_.reads_table(e.table)) return true;
+    for (const std::string& table : tables_named_by_the_stem(t))
+      if (r_.reads_table(table)) return true;
+    return false;
+  }
 
   // The word names the column itself: not only as the name of its table
   // ("bills" of BillDate in a table Bill).

@@ -299,7 +299,7 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
   }
 }
 
-// "Where is the youngest teacher from?", "¿De dónde es ...?": a question
+// "Where is the oldest keeper from?", "¿De dónde es ...?": a question
 // of place (the English word opens the question; elsewhere it is relative:
 // "the orders where the status is ...").
 bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {

@@ -198,12 +198,63 @@ class DemandCheck {
     return true;
   }
 
+  // A value of the ask compared with two different columns at once ("in
+  // Cuba": the name and the country both LIKE 'Cuba'): one of the two is a
+  // guess, and together they keep nothing.
+  bool value_compared_twice() const {
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.span.first < in_.first || v.span.last > in_.last) continue;
+      if (v.kind != rd::WrittenValue::Kind::Name && v.kind != rd::WrittenValue::Kind::Quoted) continue;
+      const std::string value = detail::lower(v.text);
+      std::vector<ColumnRef> on;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.negated) continue;
+        if (std::none_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; }))
+          continue;
+        if (std::none_of(on.begin(), on.end(), [&](const ColumnRef& x) {
+              return same_table_name(x.table, c.column.table) && detail::lower(x.column) == detail::lower(c.column.column);
+            }))
+          on.push_back(c.column);
+      }
+      if (on.size() > 1) return true;
+    }
+    return false;
+  }
+
+  // Records listed from a join with rows of another table they have
+  // several of (the apartments with bookings of a status), shown without
+  // any column of that table (its "*" shows it) and not kept distinct: each
+  // record repeats
+  // once per related row.
+  bool lists_records_once_per_related_row() const {
+    if (s_.distinct || s_.grouped || !s_.summaries.empty() || !in_.links_between) return false;
+    std::vector<std::string> shown_tables;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins &&
+          std::none_of(shown_tables.begin(), shown_tables.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
+        shown_tables.push_back(u.column.table);
+    if (shown_tables.size() != 1) return false;
+    const std::vector<std::string> outer = outer_tables();
+    for (const std::string& other : outer) {
+      if (same_table_name(other, shown_tables.front())) continue;
+      // The other table refers to the listed one: many of its rows per record.
+      for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
+        if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
+            joined_by(referring, referred))
+          return true;
+    }
+    return false;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
   std::vector<std::string> unasked() const {
     std::vector<std::string> out;
+    if (value_compared_twice()) out.push_back("value compared with two columns");
+    if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
+    if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
@@ -352,10 +403,17 @@ class DemandCheck {
   bool met(const rd::Demand& d) const {
     switch (d.construct) {
       case Construct::Count: return count_met(d);
-      case Construct::Sum: return summary_met(d, "sum") || total_of_a_count(d) || names_a_column_used(d);
-      case Construct::Average: return summary_met(d, "avg") || names_a_column_used(d);
-      case Construct::Maximum: return summary_met(d, "max") || extreme_met(d, rd::End::High) || names_a_column_used(d);
-      case Construct::Minimum: return summary_met(d, "min") || extreme_met(d, rd::End::Low) || names_a_column_used(d);
+      case Construct::Sum:
+        return !summary_word_read_as_a_summary(d, "sum") &&
+               (summary_met(d, "sum") || total_of_a_count(d) || names_a_column_used(d));
+      case Construct::Average:
+        return !summary_word_read_as_a_summary(d, "avg") && (summary_met(d, "avg") || names_a_column_used(d));
+      case Construct::Maximum:
+        return !summary_word_read_as_a_summary(d, "max") &&
+               (summary_met(d, "max") || extreme_met(d, rd::End::High) || names_a_column_used(d));
+      case Construct::Minimum:
+        return !summary_word_read_as_a_summary(d, "min") &&
+               (summary_met(d, "min") || extreme_met(d, rd::End::Low) || names_a_column_used(d));
       case Construct::Extreme: return extreme_met(d, d.end) || extreme_value_met(d);
       case Construct::Mode: return mode_met(d);
       case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows);
@@ -372,18 +430,62 @@ class DemandCheck {
     }
   }
 
+  // "the number of employees" kept in a column of its own: the column
+  // shown, summed, compared or ordered answers it ("the markets with a
+  // number of cities under 300" of a column number_cities).
+  bool answered_by_a_column_of_counts(const rd::Demand& d) const {
+    if (d.distinct) return false;
+    // "el número de pedido": in Spanish a number of one thing names it;
+    // only a number of things counts them ("el número de pedidos"). English
+    // says "the order number" for that, and "the number of staff" of a mass.
+    if (rd::is_spanish_locale(r_.locale) && !d.of.empty() && d.of.front().last < r_.words.size() &&
+        !r_.words[d.of.front().last].plural && !r_.words[d.of.front().last].pos.empty())
+      return false;
+    const auto named = all_columns_of(d.of);
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
+             (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
+              has_summary(u.summaries, "sum")) &&
+             holds_a_count(u.column.column);
+    });
+  }
+
+  // A count shown that the part asks for nowhere: every count it asks for
+  // is kept in a column of counts, and nothing else of it counts records
+  // (no "most common", no "the most invoices", no count compared).
+  bool counts_what_a_column_keeps() const {
+    const bool shows_a_count = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && has_summary(u.summaries, "count");
+    });
+    if (!shows_a_count) return false;
+    bool any = false;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      switch (d.construct) {
+        case Construct::Count:
+          if (!answered_by_a_column_of_counts(d)) return false;
+          any = true;
+          break;
+        case Construct::Mode: return false;
+        case Construct::Extreme:
+          if (d.counts_following_noun) return false;
+          break;
+        case Construct::Comparison:
+        case Construct::ComparisonAfter:
+          if (d.unit && !binder_.bind(*d.unit).tables.empty()) return false;
+          break;
+        default: break;
+      }
+    }
+    return any;
+  }
+
   bool count_met(const rd::Demand& d) const {
     const bool counts = s_.summaries.count("count") > 0;
-    // "the number of employees" kept in a column of its own: the column
-    // shown or summed answers it.
-    const auto named = all_columns_of(d.of);
-    const bool column_of_counts = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
-      return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
-             (u.clause == Clause::Select || has_summary(u.summaries, "sum"));
-    });
+    if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;
     // "how many units were ordered": a count of no table's records is the
     // sum of what is counted in a column.
-    if (!counts) return column_of_counts || (tables_of(d.of).empty() && s_.summaries.count("sum"));
+    if (!counts) return tables_of(d.of).empty() && s_.summaries.count("sum");
     const auto columns = columns_of(d.of);
     const auto tables = tables_of(d.of);
     std::vector<const ColumnUse*> counted;
@@ -392,9 +494,8 @@ class DemandCheck {
     // "how many advisors" where advisors are values of a column, not records
     // of a table: the values counted once each, as "how many different
     // countries" asks.
-    const bool values_counted = d.distinct || (tables.empty() && !columns.empty());
+    const bool values_counted = d.distinct || (!columns.empty() && (tables.empty() || head_names_a_column(d.of)));
     if (values_counted) {
-      if (column_of_counts && !d.distinct) return true;
       return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
                return u->distinct && (columns.empty() || among(u->column, columns));
              }) ||
@@ -412,6 +513,43 @@ class DemandCheck {
       const bool key = in_.naming->is_key(u->column.table, u->column.column);
       return key && (u->distinct || !joined);
     });
+  }
+
+  // "the average number of votes" kept per record in a column of votes: the
+  // count is said inside a summary of what a column holds, and that column
+  // is summarised.
+  bool counted_in_a_summarised_column(const rd::Demand& count) const {
+    const auto named = all_columns_of(count.of);
+    if (named.empty()) return false;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      if (d.construct != Construct::Sum && d.construct != Construct::Average && d.construct != Construct::Maximum &&
+          d.construct != Construct::Minimum)
+        continue;
+      const bool said_inside = std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& span) {
+        return span.first <= count.words.first && count.words.last <= span.last;
+      });
+      if (!said_inside) continue;
+      for (const ColumnUse& u : s_.columns)
+        if (!u.joins && u.query_depth == 0 && among(u.column, named) && !has_summary(u.summaries, "count") &&
+            (has_summary(u.summaries, "sum") || has_summary(u.summaries, "avg") || has_summary(u.summaries, "max") ||
+             has_summary(u.summaries, "min")))
+          return true;
+    }
+    return false;
+  }
+
+  // "the number of pass types": the last word of the first span that
+  // names a column names a column and no table (the words before it name
+  // the column's table): values of the column, not records, are counted.
+  bool head_names_a_column(const std::vector<rd::Span>& spans) const {
+    for (const rd::Span& span : spans) {
+      if (binder_.bind(span).columns.empty()) continue;
+      const auto named = binder_.named_by_word(span.last);
+      return std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); }) &&
+             std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    }
+    return false;
   }
 
   // A summary of what the demand names: its column summarised by `f`. Each
@@ -434,6 +572,39 @@ class DemandCheck {
       if (holding.size() == 1) return holding.front();
     }
     return std::nullopt;
+  }
+
+  // "the dates with a maximum temperature over 85" of columns
+  // max_temperature, min_temperature: of the columns the words after the
+  // summary word name, the one whose own name holds a word of that summary
+  // ("max", "mean" for an average).
+  std::optional<NamedElement> column_named_by_its_summary_word(const rd::Demand& d) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const rd::Span& span : d.of) {
+      if (span.first != d.words.last + 1) continue;
+      std::vector<NamedElement> holding;
+      for (const NamedElement& column : binder_.bind(span).columns)
+        for (const std::string& w : schema_loader::read_name(column.column).words)
+          if (vocabulary->is(d.construct, detail::lower(w))) {
+            holding.push_back(column);
+            break;
+          }
+      if (holding.size() == 1) return holding.front();
+    }
+    return std::nullopt;
+  }
+
+  // The summary word names a column with the words after it, and the
+  // statement summarises per group the ask never asked for (the maximum of
+  // each date's one maximum temperature): the word was read as a summary.
+  bool summary_word_read_as_a_summary(const rd::Demand& d, std::string_view f) const {
+    if (in_.seeded || grouping_asked() || !column_named_by_its_summary_word(d)) return false;
+    const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && u.query_depth == 0;
+    });
+    return grouped && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+             return u.query_depth == 0 && has_summary(u.summaries, f);
+           });
   }
 
   // Every word of the column's name is written in the span (in one of
@@ -739,6 +910,16 @@ class DemandCheck {
       case rd::CompareOp::Ge: return o == ">=" && !c.negated;
       case rd::CompareOp::Between: return o == "between";
     }
+    return false;
+  }
+
+  // A column named for how many of something it keeps ("num_staff",
+  // "employee_count", "cantidad"): a word of its name is a count word of
+  // the vocabulary.
+  bool holds_a_count(const std::string& column) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const std::string& w : schema_loader::read_name(column).words)
+      if (vocabulary->is(Construct::Counter, detail::lower(w))) return true;
     return false;
   }
 

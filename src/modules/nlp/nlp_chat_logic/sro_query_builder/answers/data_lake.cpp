@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
@@ -22,7 +23,12 @@ struct LabelledRows {
 };
 
 // The rows with entity ids replaced by display labels, in a frame of their own.
-LabelledRows labelled_rows(const std::shared_ptr<Frame>& rows_with_ids, const data_substrate::PN_Rset*) {
+// Only the host's own records have titles: the rows of another database keep
+// their values, whatever host model a column's name happens to name: the
+// ids of a connector's table are no ids of the host's records.
+LabelledRows labelled_rows(const std::shared_ptr<Frame>& rows_with_ids, const data_substrate::PN_Rset*,
+                           bool on_host_database = true) {
+  if (!on_host_database) return {std::make_shared<Frame>(*rows_with_ids), {}};
   auto titled = data_substrate::titled_entity_columns(*rows_with_ids);
   return {std::make_shared<Frame>(std::move(*titled.table)), std::move(titled.entity_type_map)};
 }
@@ -78,7 +84,8 @@ ExecutedCommand run_published_command(const hostkit::Record& entity, const std::
   // Narrowed before the ids give way to labels, which renames their columns.
   if (auto* const* pool = std::get_if<dataset_pool::DatasetPool*>(&options.ROZ_UraveDozoViza); pool && *pool)
     rows_with_ids = dataset_pool::scope_dataframe_to_target_entities(rows_with_ids, *pool);
-  LabelledRows labelled = labelled_rows(rows_with_ids, &result.rset);
+  LabelledRows labelled = labelled_rows(rows_with_ids, &result.rset,
+                                        data_substrate::_is_local_connector(options.DbConnector_entity));
   publish_labelled(options.ROZ_UraveDozoViza, labelled, rows_with_ids, source_sentence_eid(&entity));
   lake.push_back({result.rset, *rows_with_ids});
   out.rset = std::move(result.rset);

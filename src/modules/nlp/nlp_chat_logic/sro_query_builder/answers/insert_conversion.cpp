@@ -15,6 +15,9 @@ InsertConversionResult convert_for_insert(const InsertConversionRequest& request
   options.sentence_action_to_execute = request.sentence_action_to_execute;
   options.sentence_action_specifics = PyValue::list();
   if (request.DbConnector_entity) options.DbConnector_entity = *request.DbConnector_entity;
+  // Listing the sentence's own action keeps the reading on that database.
+  if (request.DbConnector_entity && request.only_this_connector)
+    options.actions_to_execute_able_to_reuse_previous_SRO_when_empty.push_back(options.sentence_action_to_execute);
   options.executable_commands_creation_level = "by sub sentence";
   options.enforce_schema_relations_among_entity_types = false;
   SvoStructures own_copy;

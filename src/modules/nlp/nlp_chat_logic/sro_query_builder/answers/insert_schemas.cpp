@@ -125,6 +125,7 @@ InsertSchemasResult parse_SVO_structures_into_insert_SRO_sentence_schemas_for_on
   request.sentence_text = options.sentence_text;
   request.sentence_action_to_execute = options.sentence_action_to_execute;
   request.DbConnector_entity = options.DbConnector_entity;
+  request.only_this_connector = options.only_this_connector;
   const InsertQueryConversion& convert = options.convert ? options.convert : default_insert_query_conversion();
   const InsertConversionResult conversion = convert(request);
 

@@ -86,6 +86,9 @@ struct InsertConversionRequest {
   std::string sentence_text;
   std::string sentence_action_to_execute;
   const hostkit::Record* DbConnector_entity = nullptr;
+  // The connector is the one database the ask is read on: no other
+  // (nor the list of registered ones) is tried.
+  bool only_this_connector = false;
 };
 struct InsertConversionResult {
   std::vector<SRO_sentence_schema_class> schemas;
@@ -102,6 +105,9 @@ struct InsertDriverOptions {
   // The connector handed to the conversion; the sub-sentence queries run on
   // the connector of the conversion's best match.
   const hostkit::Record* DbConnector_entity = nullptr;
+  // The ask names its database (`DbConnector_entity`): the sentence is read
+  // on it alone.
+  bool only_this_connector = false;
   std::string sentence_action_to_execute = " ";
   std::string sentence_text = "";
   bool execute_pn_commands = true;

@@ -101,7 +101,9 @@ void compose_select_list(ConversionState& state, std::string_view type, const Sc
   // and no performer's title beside them.
   clauses.any_clause.distinct =
       is_sql_command_type(type) &&
-      shows_distinct_values(state, {&lists.attributes, &lists.subjects, &lists.objects}, lists.groups);
+      (shows_distinct_values(state, {&lists.attributes, &lists.subjects, &lists.objects}, lists.groups) ||
+       lists_the_values_of_columns_alone(state, lists.subjects, lists.objects, lists.relations, lists.attributes,
+                                         lists.orders, lists.groups));
   AnyClauseOptions options{.sentence_schema_groups = &lists.groups,
                            .all_sentence_schema_elements_for_any_clause = {&lists.attributes, &lists.subjects,
                                                                            &lists.objects},

@@ -1,9 +1,14 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 
+#include <algorithm>
+#include <set>
+
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
@@ -52,6 +57,87 @@ bool shows_distinct_values(const ConversionState& state, const std::vector<const
       }
   }
   return asked;
+}
+
+namespace {
+
+bool holds_elements(const ElementList& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](const Element& entry) { return !entry_items(entry).empty(); });
+}
+
+// A word and the singulars it may be the plural of, folded.
+std::vector<std::string> word_forms(const std::string& word) {
+  std::vector<std::string> forms{lexicon::folded(word)};
+  for (const std::string& form : lexicon::english_singular_candidates(word)) forms.push_back(lexicon::folded(form));
+  for (const std::string& form : lexicon::spanish_singular_candidates(word)) forms.push_back(lexicon::folded(form));
+  return forms;
+}
+
+// The words of the names of an entity type (its name, its table's and its
+// name in the locale), folded.
+std::set<std::string> entity_type_name_words(const ConversionState& state, const std::string& entity_type) {
+  std::set<std::string> out;
+  const Frame* types = state.schema_entity_types.get();
+  if (!types || !types->has_column("ENTITY_TYPE_NAME")) return out;
+  for (std::size_t i = 0; i < types->rows(); ++i) {
+    if (detail::cell_text(types->at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_TYPE_DB_NAME", "ENTITY_TYPE_NAME_LOCALE"}) {
+      if (!types->has_column(column)) continue;
+      for (const std::string& word : schema_loader::name_words(detail::cell_text(types->at(i, column))))
+        for (const std::string& form : word_forms(word)) out.insert(form);
+    }
+  }
+  return out;
+}
+
+// Whether a word of the ask, outside the phrases that named the attributes,
+// names the entity type ("the titles of the films", "every film").
+bool a_word_names_the_owner(const ConversionState& state, const std::string& entity_type,
+                            const std::set<std::string>& attribute_words) {
+  const std::set<std::string> names = entity_type_name_words(state, entity_type);
+  for (const std::string& word : detail::letter_digit_words(detail::lower(state.sentence_text))) {
+    if (attribute_words.count(lexicon::folded(word))) continue;
+    for (const std::string& form : word_forms(word))
+      if (names.count(form)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
+                                       const ElementList& objects, const ElementList& relations,
+                                       const ElementList& attributes, const ElementList& orders,
+                                       const ElementList& groups) {
+  // Without the ask's words nothing says that no table was named.
+  if (state.sentence_text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  if (!holds_elements(attributes) || holds_elements(relations) || holds_elements(orders) ||
+      has_populated_group(groups))
+    return false;
+  // The attributes are shown as they are: no condition, no summary.
+  std::set<std::string> owners, attribute_words;
+  for (const Element& entry : attributes)
+    for (const Element& element : entry_items(entry)) {
+      const schema_attribute_class* attribute = element.attribute();
+      if (!attribute || (attribute->schema_attribute_modifiers && !attribute->schema_attribute_modifiers->empty()))
+        return false;
+      owners.insert(attribute->schema_attribute_subject_name);
+      for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
+        attribute_words.insert(lexicon::folded(word));
+    }
+  // Every entity type is an owner of the attributes, with nothing of its own.
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& entry : *list)
+      for (const Element& element : entry_items(entry)) {
+        const schema_entity_type_class* entity_type = element.entity_type();
+        if (!entity_type || !detail::is_blank_name(entity_type->svo_name) ||
+            (entity_type->schema_entity_type_modifiers && !entity_type->schema_entity_type_modifiers->empty()) ||
+            !owners.count(entity_type->schema_entity_type_name))
+          return false;
+      }
+  return std::none_of(owners.begin(), owners.end(), [&](const std::string& owner) {
+    return a_word_names_the_owner(state, owner, attribute_words);
+  });
 }
 
 bool only_compared_beside_distinct_values(const ConversionState& state, const Element& element) {

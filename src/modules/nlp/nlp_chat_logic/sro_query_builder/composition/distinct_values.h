@@ -26,6 +26,17 @@ bool asks_for_distinct_values(const ConversionState& state, const Element& eleme
 bool shows_distinct_values(const ConversionState& state, const std::vector<const ElementList*>& entries,
                            const ElementList& groups);
 
+// "Which specialties are there?", "Show all the job titles.", "¿Qué colores hay?":
+// the ask names columns and no table, which only keeps their values; the
+// rows are the values, each once. True when attributes are shown as they
+// are (no condition, no summary), every entity type is an owner they brought
+// in and no word of the ask names it, and nothing relates tables, groups or
+// orders the rows.
+bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
+                                       const ElementList& objects, const ElementList& relations,
+                                       const ElementList& attributes, const ElementList& orders,
+                                       const ElementList& groups);
+
 // Under SELECT DISTINCT, an attribute that asks for no distinct values of
 // its own and carries a condition ("performers above age 20") is compared, not
 // shown: its values would make the rows distinct pairs.

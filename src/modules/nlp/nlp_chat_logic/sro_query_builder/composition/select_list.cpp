@@ -91,6 +91,41 @@ struct SelectListCall {
     return false;
   }
 
+  // "the book ids and the number of chapters in each book": the grouped
+  // records show their key (and title) already; the column summarised by
+  // the grouping alone, with no word asking for a summary of it, would
+  // only repeat it as a summary nobody asked for.
+  bool already_shown_as_it_is(const Element& element, const SummaryDecision& summary) const {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || summary.aggregate.empty() || !is_sql_command_type(command_type)) return false;
+    if (!first_summary_function(state, element, element_modifier_lists(element), command_type).empty()) return false;
+    const query::Expression column = shown_attribute(state, schema_entity_types, schema_entity_attributes, *attribute);
+    return std::any_of(any_clause.items.begin(), any_clause.items.end(),
+                       [&](const query::SelectItem& item) { return item.value == column; });
+  }
+
+  // "the album ids and the number of tracks of each album", grouped by the
+  // albums' key: the albums' title, summarised by the grouping alone, is no
+  // part of what the ask lists.
+  // `element`: the entity type's own, or the relation it is the subject of.
+  bool summarised_beside_its_own_key(const Element& element, const std::string& entity_type_name,
+                                     const SummaryDecision& summary) const {
+    if (summary.aggregate.empty() || summary.aggregate.counts() || !is_sql_command_type(command_type)) return false;
+    if (const ModifierListPtr* lists = element_modifier_lists(element);
+        lists && !first_summary_function(state, element, lists, command_type).empty())
+      return false;
+    const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
+    const std::optional<std::string> key = record_key_column(state, table, entity_type_name);
+    if (!key) return false;
+    for (const Element& group : groups)
+      for (const Element& item : entry_items(group))
+        if (const schema_attribute_class* attribute = item.attribute();
+            attribute && attribute->schema_attribute_subject_name == entity_type_name &&
+            attribute->schema_attribute_name == *key)
+          return true;
+    return false;
+  }
+
   bool selectable(const std::string& var_name) const {
     return !is_blank_name(var_name) && !any_clause.holds(ElementKey::variable(var_name));
   }
@@ -110,7 +145,7 @@ struct SelectListCall {
     if (selectable(subject_var) && !joined_only_for_a_value(subject_name, subject_var) &&
         (command_type == "RQL" || options.include_schema_entity_type_main_attribute_in_sql)) {
       const SummaryDecision summary = summary_of(no_owner, element, subject_name, subject_var);
-      if (summary.include_element_in_any_clause) {
+      if (summary.include_element_in_any_clause && !summarised_beside_its_own_key(element, subject_name, summary)) {
         if (command_type == "RQL") {
           any_clause.text += any_clause.next_item_separator() + subject_var;
           any_clause.added.push_back(ElementKey::variable(subject_var));
@@ -168,6 +203,9 @@ struct SelectListCall {
     if (asks_for_distinct_values(state, element)) count_distinct_values(summary);
     summary.rows_are_records =
         !options.from_joins_tables || options.entity_types_one_row_per_record.count(*name) > 0;
+    if (already_shown_as_it_is(element, summary) ||
+        (element.entity_type() && summarised_beside_its_own_key(element, *name, summary)))
+      return row_limit;
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
     // word) is not shown and does not change it.

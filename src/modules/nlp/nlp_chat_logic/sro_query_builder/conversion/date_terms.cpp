@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/period_grouping.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -419,6 +420,29 @@ bool take_period_grouping_term(ConversionRun& run, const std::string& term, bool
   return true;
 }
 
+namespace {
+
+// "the lowest annual salary", "el salario mensual medio": beside a word
+// that asks for one figure of the measure (its lowest, highest or average
+// value), the unit adjective says what the measure is counted per; it
+// breaks nothing down, or the one figure asked for would be one per period.
+bool asks_one_figure_of_the_measure(const ConversionRun& run, const Element& element) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute || !attribute->schema_attribute_modifiers) return false;
+  const std::string function = first_summary_function(run.state, element, &attribute->schema_attribute_modifiers, "SQL").function_name;
+  if (function == "MIN" || function == "MAX" || function == "AVG") return true;
+  for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+    if (!item.is_group()) continue;
+    const std::vector<std::string> words = modifier_words(item.group());
+    if (names_a_superlative(run, words)) return true;
+    for (const std::string& word : words)
+      if (exact_keyword(run, word, "limit_operand")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void take_period_grouping_adjectives(ConversionRun& run) {
   // A "perform" sentence's words describe what to do, they query nothing.
   if (!run.SVO_sub_sentence || !run.create_executable_commands || !schema_has_date_attributes(run)) return;
@@ -436,6 +460,10 @@ void take_period_grouping_adjectives(ConversionRun& run) {
           const std::string adjective = *word;
           words.erase(word);
           item = new_modifier_group(words);
+          if (asks_one_figure_of_the_measure(run, element)) {
+            run.state.words_read_as_superlatives.insert(ascii_lower(adjective));
+            return;
+          }
           group_by_period(run, {adjective}, adjective);
           return;
         }

@@ -506,6 +506,13 @@ bool sub_sentence_aggregates(const ConversionRun& run) {
   return false;
 }
 
+// "a pie chart of the customers by segment", "summarise the orders by
+// status": a chart or a summary draws its records broken down by what
+// follows "by", as a total would be; it lists nothing in an order.
+bool draws_or_summarises(const ConversionRun& run) {
+  return run.sentence_action_to_execute == "chart" || run.sentence_action_to_execute == "summarize";
+}
+
 // The limit word that leads a modifier group of an object ("top" of "the top
 // 5 products"); none when no group is led by one.
 std::optional<std::string> leading_limit_word(const ConversionRun& run) {
@@ -774,7 +781,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
   std::vector<HandedBackTerm> handed_back;
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.objects || !record.object_modifiers) return handed_back;
-  const bool aggregates = sub_sentence_aggregates(run);
+  const bool aggregates = sub_sentence_aggregates(run) || draws_or_summarises(run);
   const std::size_t terms = std::min(record.objects->size(), record.object_modifiers->size());
   for (std::size_t seq = 0; seq < terms; ++seq) {
     auto& groups = (*record.object_modifiers)[seq];

@@ -28,6 +28,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/quoted_text.h"
@@ -85,48 +86,53 @@ bool among(const std::string& word, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
 }
 
-bool is_negation(const std::string& w) {
-  return among(w, {"not", "no", "n't", "isn't", "aren't", "except", "excluding", "nor", "ni", "excepto", "salvo"});
-}
+// What the construct vocabulary reads among the words before a value: a
+// negation ("not", "except", "other than", "distinto de") or a part of the
+// text ("contains", "the word", "starts with", "termina en"), by the phrase
+// that covers a word.
+class ComparingWords {
+ public:
+  ComparingWords(const std::vector<AskToken>& tokens, std::string_view locale)
+      : vocabulary_(reading::Vocabulary::of(locale)) {
+    for (const AskToken& t : tokens) lowered_.push_back(t.lower);
+  }
 
-// "other than", "different from", "distinto de": a negation of two words.
-bool negates_with_the_next(const std::string& w, const std::string& next) {
-  return (w == "other" && next == "than") || (w == "different" && next == "from") ||
-         (among(w, {"distinto", "distinta", "distintos", "distintas", "diferente", "diferentes"}) &&
-          among(next, {"de", "a"}));
-}
+  bool negates(std::size_t k) const {
+    return covering(k, [](const reading::VocabularyRow& row) {
+      return row.construct == reading::Construct::Negation ||
+             (row.construct == reading::Construct::Comparison && row.words.size() > 1 &&
+              reading::compare_value(row) == reading::CompareOp::Ne);
+    });
+  }
 
-bool is_part_word(const std::string& w) {
-  return among(w, {"contain", "contains", "containing", "contained", "include", "includes", "including",
-                   "substring", "word", "words", "phrase", "string", "text", "contiene", "contienen", "contenga",
-                   "contengan", "incluye", "incluyen", "palabra", "subcadena", "texto"});
-}
+  // The place of the text a phrase of a part says, or none.
+  std::optional<HowCompared::Where> part(std::size_t k) const {
+    const reading::VocabularyRow* row =
+        covering(k, [](const reading::VocabularyRow& r) { return r.construct == reading::Construct::Pattern; });
+    if (!row) return std::nullopt;
+    switch (reading::pattern_kind_named(row->value).value_or(reading::PatternKind::Contains)) {
+      case reading::PatternKind::StartsWith: return HowCompared::Where::Start;
+      case reading::PatternKind::EndsWith: return HowCompared::Where::End;
+      case reading::PatternKind::Contains: return HowCompared::Where::Anywhere;
+    }
+    return HowCompared::Where::Anywhere;
+  }
 
-// "starts with", "begins with", "empieza por": the start of the text;
-// "ends with", "ends in", "termina en": its end.
-std::optional<HowCompared::Where> part_of_text(const std::string& w, const std::string& next) {
-  if (among(w, {"starts", "start", "starting", "begins", "begin", "beginning"}) && next == "with")
-    return HowCompared::Where::Start;
-  if (among(w, {"ends", "end", "ending"}) && (next == "with" || next == "in")) return HowCompared::Where::End;
-  if (among(w, {"empieza", "empiezan", "empiece", "empiecen", "comienza", "comienzan", "comience", "comiencen"}) &&
-      (next == "por" || next == "con"))
-    return HowCompared::Where::Start;
-  if (among(w, {"termina", "terminan", "termine", "terminen", "acaba", "acaban"}) && (next == "en" || next == "con"))
-    return HowCompared::Where::End;
-  return std::nullopt;
-}
+  bool says_how(std::size_t k) const { return negates(k) || part(k).has_value(); }
 
-bool says_the_part(const std::vector<AskToken>& tokens, std::size_t k) {
-  return part_of_text(tokens[k].lower, k + 1 < tokens.size() ? tokens[k + 1].lower : "").has_value();
-}
+ private:
+  template <typename Wanted>
+  const reading::VocabularyRow* covering(std::size_t k, Wanted wanted) const {
+    constexpr std::size_t kLongestPhrase = 4;
+    for (std::size_t from = k + 1; from-- > 0 && k - from < kLongestPhrase;)
+      for (const reading::VocabularyRow* row : vocabulary_->phrases_at(lowered_, from))
+        if (from + row->words.size() > k && wanted(*row)) return row;
+    return nullptr;
+  }
 
-// A word that says how the value compares: a negation ("not", "other" of
-// "other than"), a word of a part ("contains", "starts" of "starts with").
-bool says_how(const std::vector<AskToken>& tokens, std::size_t k) {
-  const std::string next = k + 1 < tokens.size() ? tokens[k + 1].lower : "";
-  return is_negation(tokens[k].lower) || negates_with_the_next(tokens[k].lower, next) ||
-         is_part_word(tokens[k].lower) || says_the_part(tokens, k);
-}
+  std::shared_ptr<const reading::Vocabulary> vocabulary_;
+  std::vector<std::string> lowered_;
+};
 
 bool is_linking_word(const ConditionReading& reading, const AskToken& t) {
   return reading.is_link(t) ||
@@ -143,6 +149,7 @@ bool is_word(const AskToken& t) {
 HowCompared how_compared(const ConditionReading& reading, const QuotedValue& value) {
   HowCompared how{.first = value.first};
   const std::vector<AskToken>& tokens = reading.tokens;
+  const ComparingWords comparing(tokens, reading.run.locale);
   std::size_t k = value.first;
   int read = 0;
   while (k > 0 && read < 6) {
@@ -151,17 +158,15 @@ HowCompared how_compared(const ConditionReading& reading, const QuotedValue& val
       --k;
       continue;
     }
-    const std::string next = k < tokens.size() ? tokens[k].lower : "";
     if (t.quoted) break;
-    if (is_negation(t.lower) || negates_with_the_next(t.lower, next)) {
+    if (comparing.negates(k - 1)) {
       how.negated = true;
-    } else if (const auto where = part_of_text(t.lower, next)) {
+    } else if (const auto where = comparing.part(k - 1)) {
       how.part = true;
-      how.where = *where;
-    } else if (is_part_word(t.lower)) {
-      how.part = true;
+      if (*where != HowCompared::Where::Anywhere) how.where = *where;
+    } else if (!is_linking_word(reading, t)) {
+      break;
     }
-    else if (!is_linking_word(reading, t) && !among(t.lower, {"than", "from"})) break;
     --k;
     ++read;
     how.first = k;
@@ -434,11 +439,12 @@ void read_quoted_values(ConversionRun& run) {
   for (const QuotedValue& value : values)
     if (auto p = place(reading, value)) (already_compared(run, *p) ? compared : placed).push_back(std::move(*p));
   if (placed.empty() && compared.empty()) return;
+  const ComparingWords comparing(tokens, run.locale);
   std::set<std::string> words, names;
   for (const std::vector<PlacedValue>* list : {&placed, &compared})
   for (const PlacedValue& p : *list) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
-      if (says_how(tokens, k) || names_the_compared_column(p, tokens[k])) words.insert(tokens[k].lower);
+      if (comparing.says_how(k) || names_the_compared_column(p, tokens[k])) words.insert(tokens[k].lower);
     for (const std::string& w : value_words(p.value.text)) words.insert(w);
     for (std::size_t k : p.name_words) names.insert(tokens[k].lower);
   }
@@ -462,7 +468,7 @@ void read_quoted_values(ConversionRun& run) {
   drop_records_named_only_inside_quotes(run, reading, holding_words, placed, compared);
   for (const PlacedValue& p : placed) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
-      if (is_part_word(tokens[k].lower) || says_the_part(tokens, k) || names_the_compared_column(p, tokens[k]))
+      if (comparing.part(k) || names_the_compared_column(p, tokens[k]))
         run.state.words_read_as_conditions.insert(tokens[k].lower);
     const std::vector<std::string> condition = condition_words(run, p);
     // The operator's words the condition carries are read, though no

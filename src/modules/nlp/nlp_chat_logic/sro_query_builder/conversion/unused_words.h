@@ -27,13 +27,14 @@ namespace zembrota::sro_query_builder {
 std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas);
 
-// The parts of the ask the schemas' statements do not account for (see
-// accounting/ask_accounting.h): phrases asking for a construct the statement
-// lacks, words naming what it does not touch, values it should not compare,
-// tables no word names. Empty when no statement was composed.
 // The reading of the sentence being converted, read once per parse.
 reading::AskReading sentence_reading(const ConversionState& state);
 
+// The parts of the ask the schemas' statements do not account for (see
+// accounting/ask_accounting.h and accounting/demands_met.h): phrases asking
+// for a construct the statement lacks, words naming what it does not touch,
+// values it should not compare, tables no word names, demands of the
+// reading left unmet. Empty when no statement was composed.
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas);
 

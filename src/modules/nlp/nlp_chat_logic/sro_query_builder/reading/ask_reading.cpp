@@ -119,10 +119,12 @@ class Reader {
         i = last;
         continue;
       }
-      if (detail::is_numeric_word(w()[i].text) && !(r_.date_word[i] && i + 1 < size() && r_.date_word[i + 1] &&
-                                                    !detail::is_numeric_word(w()[i + 1].text))) {
+      if (detail::is_numeric_word(w()[i].text) &&
+          !(r_.date_word[i] && i + 1 < size() && r_.date_word[i + 1] && !detail::is_numeric_word(w()[i + 1].text) &&
+            !classes_.is_function(w()[i + 1]))) {
         // A number alone (a year among them) is a number; one that starts a
-        // date ("5 March") is read with it.
+        // date ("5 March") is read with it, not with the "and" of a range
+        // ("between 5000 and 10000").
         WrittenValue v{WrittenValue::Kind::Number, {i, i}, w()[i].text, std::strtod(w()[i].text.c_str(), nullptr)};
         r_.values.push_back(v);
         continue;
@@ -135,9 +137,11 @@ class Reader {
         continue;
       }
       if (r_.date_word[i]) {
-        // The words of a period, without the comparison or preposition that
-        // leads it ("before 2008": the comparison's value is 2008).
-        if (w()[i].pos == "ADP" || vocabulary_.longest_at(lowered_, i, {Construct::Comparison, Construct::ComparisonAfter}))
+        // The words of a period, without the comparison, preposition or
+        // other function word that leads it ("before 2008": the
+        // comparison's value is 2008; "... and 2100": the year alone).
+        if (w()[i].pos == "ADP" || classes_.is_function(w()[i]) ||
+            vocabulary_.longest_at(lowered_, i, {Construct::Comparison, Construct::ComparisonAfter}))
           continue;
         std::size_t last = i;
         while (last + 1 < size() && r_.date_word[last + 1]) ++last;
@@ -322,10 +326,12 @@ class Reader {
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
             candidate->construct == Construct::Extent ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
-            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back)
+            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
+            candidate->construct == Construct::Counter)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;
+        if (candidate->construct == Construct::ComparisonAfter && overlaps_a_longer_comparison(i, *candidate)) continue;
         Demand d = demand_of_row(i, *candidate);
         if (!keep_demand(d)) continue;
         written = std::move(d);
@@ -370,7 +376,27 @@ class Reader {
   bool phrase_stays_whole(std::size_t i, const VocabularyRow& row) const {
     for (std::size_t k = i; k < i + row.words.size() && k < size(); ++k)
       if (w()[k].quoted) return false;
+    // "las ciudades distintas de los cuidadores": before a determiner the
+    // phrase's last word says whose, no value differed from ("distintas de
+    // Madrid"); the shorter phrase is read instead.
+    if ((row.construct == Construct::Comparison || row.construct == Construct::ComparisonAfter) &&
+        compare_value(row) == CompareOp::Ne && row.words.size() > 1) {
+      const std::size_t next = i + row.words.size();
+      if (next < size() && w()[next].pos == "DET" && w()[i + row.words.size() - 1].pos == "ADP") return false;
+    }
     return true;
+  }
+
+  // "después de 2013 o antes de 2008": a comparison said after its value
+  // ("2013 o antes") whose last words open a comparison written out that
+  // reaches past it is that comparison and an alternative.
+  bool overlaps_a_longer_comparison(std::size_t i, const VocabularyRow& row) const {
+    const std::size_t end = i + row.words.size();
+    for (std::size_t k = i + 1; k < end && k < size(); ++k)
+      if (const VocabularyRow* other = vocabulary_.longest_at(lowered_, k, {Construct::Comparison});
+          other && k + other->words.size() > end)
+        return true;
+    return false;
   }
 
   Demand demand_of_row(std::size_t i, const VocabularyRow& row) const {
@@ -692,8 +718,15 @@ class Reader {
           push_of(d, noun_phrase_after(after + 1));
         }
         break;
-      case Construct::Group:
       case Construct::Distinct:
+        // "las ciudades distintas": an adjective after its noun.
+        if (es() && d.words.first > 0 && w()[d.words.first - 1].pos == "NOUN") {
+          push_of(d, noun_phrase_before(d.words.first));
+          break;
+        }
+        push_of(d, noun_phrase_after(after));
+        break;
+      case Construct::Group:
       case Construct::By:
         push_of(d, noun_phrase_after(after));
         break;

@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 27> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 28> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -34,6 +34,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 27> kConstructNames
     {Construct::Delete, "delete"},
     {Construct::Numeral, "numeral"},
     {Construct::Back, "back"},
+    {Construct::Counter, "counter"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

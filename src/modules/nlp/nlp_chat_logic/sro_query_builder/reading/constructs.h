@@ -80,6 +80,7 @@ enum class Construct {
   Delete,
   Numeral,
   Back,
+  Counter,
 };
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.

@@ -5,6 +5,7 @@
 // search reads the modifier words of a term that did name an entity type.
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <unordered_set>
 
 #include "hostkit/log.h"
@@ -12,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
@@ -745,6 +747,14 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
     return 0;
   const std::vector<std::string> words = sentence_words(sentence_text);
   const Frame& attributes = *search.schema_entity_attributes;
+  // "how many invoices are paid?": a verb or an adjective the ask says of
+  // its records may name their state, a stored value. Only a keyword as
+  // written keeps it from doing so ("paid" is near the action word "add");
+  // a noun near a keyword stays kept from it, as it names the records as often.
+  std::set<std::string> predicate_words;
+  for (const accounting::AskToken& token : sentence_ask_tokens(state))
+    if (token.pos == "VERB" || token.pos == "ADJ") predicate_words.insert(token.lower);
+  const auto says_a_state = [&](const std::string& text) { return predicate_words.count(detail::lower(text)) > 0; };
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   std::vector<bool> used(words.size(), false);
   std::size_t added = 0;
@@ -760,7 +770,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (!detail::has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
           without_outer_function_words(search.locale, run.back()).empty())
         continue;
-      if (length == 1 && (is_structural_keyword_term(search.locale, text, search.synonyms_df) ||
+      if (length == 1 && (is_structural_keyword_term(search.locale, text, search.synonyms_df,
+                                                     says_a_state(text) ? 100 : 85) ||
                           names_schema_element(text, attributes)))
         continue;
       const StoredValueMatch match = search_stored_value(search.locale, text, &attributes, preferred,

@@ -93,7 +93,9 @@ std::string render_answer_indicator_badges(const ViewContent& record, const Indi
                                                       static_cast<double>(t.tokens_low));
     // Thousands are grouped as the page's language writes them.
     const char separator = hostkit::get_request_locale() == "es" ? '.' : ',';
-    badges += badge(level, hostkit::_("Token Savings-Consumption") + ": " + group_thousands(whole, separator),
+    // The savings are an estimate (what answering another way would have
+    // used), and the badge says so.
+    badges += badge(level, hostkit::_("Estimated token savings less tokens used") + ": " + group_thousands(whole, separator),
                     card_icon_svg(CardIcon::Tokens));
   }
   if (badges.empty()) return {};

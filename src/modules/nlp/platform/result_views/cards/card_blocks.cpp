@@ -18,7 +18,7 @@ constexpr std::string_view kCardStyles = R"(<style>
 .container {
   width: var(--card-width, 100%);
   min-height: var(--card-height, 200px);
-  min-width: 300px;
+  min-width: min(300px, 100%);
   position: relative;
   perspective: 1000px;
   transition: width 0.3s ease-in-out, height 0.8s ease-in-out;
@@ -55,9 +55,14 @@ constexpr std::string_view kCardStyles = R"(<style>
   transition: opacity 0.2s ease-in-out;
 }
 .container:hover .pn-card-buttons,
-.pn-card-header:hover .pn-card-buttons {
+.pn-card-header:hover .pn-card-buttons,
+.pn-card-buttons:focus-within {
   opacity: 1;
   pointer-events: auto;
+}
+.pn-card-buttons button:focus-visible {
+  outline: 2px solid #1d4ed8;
+  outline-offset: 1px;
 }
 .pn-card-buttons button:hover {
   background: var(--pn-btn-hover-bg, #ffffff) !important;
@@ -70,6 +75,7 @@ constexpr std::string_view kCardStyles = R"(<style>
 }
 .container:hover .pn-answer-indicator,
 .pn-card-header:hover .pn-answer-indicator,
+.container:focus-within .pn-answer-indicator,
 .pn-answer-indicator.pn-indicator-nongreen {
   opacity: 1;
 }
@@ -120,6 +126,21 @@ constexpr std::string_view kCardStyles = R"(<style>
 .back-content ul, .back-content ol {
   padding-left: 20px;
   list-style-type: disc;
+}
+/* Record links underline on hover and focus (no inline handler does it). */
+a.pn-entity-link:hover, a.pn-entity-link:focus-visible {
+  text-decoration: underline !important;
+}
+/* On a narrow screen the cards of a grid row stand one below the other,
+   each as wide as the screen, however wide their cell would be. */
+@media (max-width: 640px) {
+  table.pn-card-grid, table.pn-card-grid > tbody, table.pn-card-grid > tbody > tr,
+  table.pn-card-grid > tbody > tr > td, table.pn-card-grid > tr, table.pn-card-grid > tr > td {
+    display: block;
+    width: 100% !important;
+    min-width: 0 !important;
+  }
+  .container { max-width: 100%; }
 }
 </style>)";
 
@@ -176,7 +197,12 @@ function pnFacingFace(S) {
 // and safety margin added to the height, or null without a face.
 function pnMeasureFace(S, measure) {
   var face = pnFacingFace(S);
-  if (!face) { console.log('FacingSize element not found.'); return null; }
+  if (!face) {
+    // The timed re-fits of a card the page has drawn anew since find no
+    // card: nothing to fit, and nothing to report.
+    if (document.getElementById('cardContainer' + S)) console.log('FacingSize element not found.');
+    return null;
+  }
   var container = document.getElementById('cardContainer' + S);
   var oldDisplay = face.style.getPropertyValue('display');
   var oldDisplayPriority = face.style.getPropertyPriority('display');
@@ -214,13 +240,27 @@ function pnMeasureFace(S, measure) {
   height += headerHeight + CARD_HEIGHT_SAFETY_MARGIN_PX;
   return {height: height, width: width, container: container};
 }
+// The width a card may take at most: that of the page area that holds the
+// card grid (the answer page, else the document), less a little room.
+function pnPageAreaWidth(container) {
+  var area = container.closest('.answer-page') || document.body;
+  var width = area ? area.clientWidth : 0;
+  return width > 0 ? width : window.innerWidth;
+}
+// Enlarges the card at once: as wide as the page area (or its content, when
+// that is wider), out of its grid cell, and as high as its content or most of
+// the window, whichever is more; shown above the cards beside it.
 function maximizeCardSize(S) {
+  var view = (window.parent && window.parent !== window) ? window.parent : window;
   var r = pnMeasureFace(S, function (face) {
-    return {height: getMaxContentHeight(face), width: getMaxContentWidth(face)};
+    return {height: Math.max(getMaxContentHeight(face), 0.8 * view.innerHeight), width: getMaxContentWidth(face)};
   });
   if (!r) return;
+  var width = Math.max(r.width, pnPageAreaWidth(r.container));
   r.container.style.setProperty('--card-height', r.height + 'px');
-  r.container.style.setProperty('--card-width', r.width + 'px');
+  r.container.style.setProperty('--card-width', width + 'px');
+  r.container.style.position = 'relative';
+  r.container.style.zIndex = '5';
 }
 function minimizeCardSize(S) {
   var r = pnMeasureFace(S, function (face) {
@@ -231,6 +271,10 @@ function minimizeCardSize(S) {
   r.container.style.setProperty('--card-width', r.width + 'px');
 }
 function optimizeCardSizeInViewPort(S) {
+  // A card the user sized himself keeps that size: the start-up re-fits,
+  // still running for a moment after the card arrived, pass it over.
+  var sized = document.getElementById('cardContainer' + S);
+  if (sized && sized.dataset.pnUserSized === '1') return;
   var view = (window.parent && window.parent !== window) ? window.parent : window;
   var viewportWidth = view.innerWidth, viewportHeight = view.innerHeight;
   var r = pnMeasureFace(S, function (face, container) {
@@ -251,6 +295,44 @@ function optimizeCardSizeInViewPort(S) {
   });
   if (!r) return;
   r.container.style.setProperty('--card-height', r.height + 'px');
+}
+// Fits the card to the window: back into its cell's width (a widened or
+// enlarged card stood out of it), its height to its content within the window.
+function pnFitCardToWindow(S) {
+  var container = document.getElementById('cardContainer' + S);
+  if (container) {
+    delete container.dataset.pnUserSized;
+    container.style.removeProperty('--card-width');
+    container.style.removeProperty('z-index');
+  }
+  optimizeCardSizeInViewPort(S);
+}
+// The card buttons: each names its handler and its card; one listener for
+// the page (pages run no inline event handler).
+var pnCardActions = {
+  reduceCardWidth: function (S) { reduceCardWidth(S); },
+  increaseCardWidth: function (S) { increaseCardWidth(S); },
+  optimizeCardSizeInViewPort: function (S) { pnFitCardToWindow(S); },
+  maximizeCardSize: function (S) { maximizeCardSize(S); },
+  minimizeCardSize: function (S) { minimizeCardSize(S); },
+  flipCard: function (S) { flipCard(S); }
+};
+if (!window.pnCardButtonsWired) {
+  window.pnCardButtonsWired = true;
+  document.addEventListener('click', function (event) {
+    var button = event.target && event.target.closest ? event.target.closest('button[data-pn-card-action]') : null;
+    if (!button) return;
+    var action = button.getAttribute('data-pn-card-action');
+    var act = pnCardActions[action];
+    var S = button.getAttribute('data-pn-card');
+    if (!act || !/^[0-9]+$/.test(S || '')) return;
+    var container = document.getElementById('cardContainer' + S);
+    if (container) {
+      if (action === 'flipCard') delete container.dataset.pnUserSized;
+      else if (action !== 'optimizeCardSizeInViewPort') container.dataset.pnUserSized = '1';
+    }
+    act(S);
+  });
 }
 function increaseCardWidth(S) {
   var card = document.getElementById('myCard' + S);

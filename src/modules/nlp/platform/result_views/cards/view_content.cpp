@@ -67,11 +67,13 @@ void append_card_buttons(std::string& out, const PageContext& page, const ViewCo
     out += title;
     out += "\" style=\"";
     out += kButtonStyle;
-    out += "\" onclick=\"";
+    // The card script block calls the handler on a click: pages run no
+    // inline event handler.
+    out += "\" data-pn-card-action=\"";
     out += b.handler;
-    out += "(";
+    out += "\" data-pn-card=\"";
     out += s;
-    out += ")\">";
+    out += "\">";
     out += card_icon_svg(b.icon);
     out += "</button>";
   }
@@ -186,7 +188,7 @@ void append_row(std::string& out, const PageContext& page, const ViewContentList
                 std::int64_t max_columns) {
   const bool carousel = page.options.render_style == "rows with carousel";
   const bool tabular = page.options.render_style == "tabular";
-  out += "<table style=\"width:100%; background: transparent; border-collapse: separate; border-spacing: 0;\">"
+  out += "<table class=\"pn-card-grid\" style=\"width:100%; background: transparent; border-collapse: separate; border-spacing: 0;\">"
          "<tr style=\"width:100%; text-align: left; vertical-align: top;\">";
   if (carousel)
     out += "<td style=\"border-radius: 14px; padding: 0;\"><div class=\"carousel-container\" data-carousel>"

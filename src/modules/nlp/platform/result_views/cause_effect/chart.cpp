@@ -7,6 +7,7 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/charts/chart_html.h"
+#include "modules/nlp/platform/result_views/charts/figure.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 
 namespace zembrota::result_views {
@@ -201,7 +202,7 @@ std::string figure_div(const Json& data, const Json& layout) {
   return "<div id=\"" + id + "\" class=\"plotly-graph-div\" style=\"height:100%; width:100%;\"></div>" +
          "<script type=\"text/javascript\">window.PLOTLYENV=window.PLOTLYENV || {};if (document.getElementById(\"" +
          id + "\")) {Plotly.newPlot(\"" + id + "\", " + compat::script_json(data) + ", " +
-         compat::script_json(layout) + ", {\"responsive\": true});}</script>";
+         compat::script_json(layout) + ", " + compat::script_json(plotly::chart_config()) + ");}</script>";
 }
 
 }  // namespace

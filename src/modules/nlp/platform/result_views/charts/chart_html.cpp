@@ -419,10 +419,8 @@ void append_wrapped_plotly_inline_script(std::string& out, std::string_view scri
   line("    setTimeout(function(){");
   line("      __pnPlotIds.forEach(function(plotId){");
   line("        var el = document.getElementById(plotId);");
-  line("        if (!el) {");
-  line("          console.warn('[PN Plotly] container missing after init:', plotId);");
-  line("          return;");
-  line("        }");
+  // A container gone since is a chart the page has drawn anew: no warning.
+  line("        if (!el) return;");
   line("        var h = el.clientHeight || el.offsetHeight || 0;");
   line("        var w = el.clientWidth || el.offsetWidth || 0;");
   line("        if (h <= 0 || w <= 0) {");

@@ -11,6 +11,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/result_views/headers.h"
 #include "modules/nlp/platform/result_views/charts/chart_html.h"
 #include "modules/nlp/platform/result_views/charts/chart_state.h"
 #include "modules/nlp/platform/result_views/cards/details.h"
@@ -199,6 +200,10 @@ void finish_chart_figure(plotly::Figure& figure) {
                         {"margin", margin}});
   figure.update_layout({{"showlegend", true}});
   figure.for_each_trace([](plotly::Trace& t) {
+    // What the legend and the hover text call a series: its column's header.
+    if (const std::string name = t.name(); !name.empty()) t.name(pn_column_header_text(name));
+    if (const std::string group = t.legendgrouptitle_text(); !group.empty())
+      t.legendgrouptitle_text(pn_column_header_text(group));
     if (!t.showlegend()) t.showlegend(true);
     if (t.has_hovertemplate()) return;
     switch (t.type()) {

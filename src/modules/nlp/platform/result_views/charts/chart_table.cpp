@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
@@ -157,7 +158,8 @@ ChartPivot ChartTable::obtain_pivot_table_for_chart(std::string_view chart_type,
   }
   categories = without_anchors(categories, false);
   if (categories.empty() && !frame().has_column("Totals")) {
-    add_constant_column("Totals", Value("Totals"));
+    // The one category of rows that have none, as the axis shows it.
+    add_constant_column("Totals", Value(hostkit::_("Totals")));
     categories = {"Totals"};
   }
   out.categorical_columns = categories;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "hostkit/i18n.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/compat_script_json.h"
 
@@ -103,6 +104,11 @@ std::optional<bool> Trace::showlegend() const {
 bool Trace::has_hovertemplate() const {
   auto it = data_.find("hovertemplate");
   return it != data_.end() && !it->is_null();
+}
+
+std::string Trace::name() const {
+  auto it = data_.find("name");
+  return it != data_.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::string Trace::legendgrouptitle_text() const {
@@ -330,7 +336,14 @@ void Figure::append_div(std::string& out, std::string_view div_id) const {
   }
   out += "], ";
   compat::append_script_json(out, layout_);
-  out += R"(, {"responsive": true});}</script>)";
+  out += ", ";
+  compat::append_script_json(out, chart_config());
+  out += ");}</script>";
+}
+
+Json chart_config() {
+  return {{"responsive", true},           {"displaylogo", false}, {"showSendToCloud", false},
+          {"showEditInChartStudio", false}, {"showLink", false},  {"locale", hostkit::get_request_locale()}};
 }
 
 std::string new_div_id() {

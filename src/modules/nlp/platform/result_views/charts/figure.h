@@ -87,6 +87,8 @@ class Trace {
   bool has_hovertemplate() const;
   // The legend group title's text, "" when none.
   std::string legendgrouptitle_text() const;
+  // The trace's name, "" when none.
+  std::string name() const;
 
  private:
   friend class Figure;
@@ -182,5 +184,11 @@ class Figure {
 
 // A fresh random container id (UUID version 4 text).
 std::string new_div_id();
+
+// The config every chart is drawn with: it fits its container, its controls
+// send nothing to another host (no share or edit-in-cloud control, no logo
+// linking out; the PNG download stays), and its controls speak the language
+// of the request.
+Json chart_config();
 
 }  // namespace zembrota::result_views::plotly

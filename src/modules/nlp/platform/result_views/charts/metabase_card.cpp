@@ -35,7 +35,7 @@ MetabaseSettings read_settings() {
     try {
       return config->get("metabase", key);
     } catch (const data_substrate::ConfigError& e) {
-      throw MetabaseError(std::string("the Metabase card needs the setting [metabase] ") + key + ": " + e.what());
+      throw MetabaseNotConfigured(std::string("the Metabase card needs the setting [metabase] ") + key + ": " + e.what());
     }
   };
   MetabaseSettings s;
@@ -47,7 +47,7 @@ MetabaseSettings read_settings() {
   s.collection_id = whole_number(get("metabase_collection_id"));
   s.display_type = get("metabase_display_type");
   const char* password = std::getenv(kMetabasePasswordVariable);
-  if (!password) throw MetabaseError(std::string("the Metabase password is not set: set ") + kMetabasePasswordVariable);
+  if (!password) throw MetabaseNotConfigured(std::string("the Metabase password is not set: set ") + kMetabasePasswordVariable);
   s.password = password;
   return s;
 }

@@ -28,6 +28,12 @@ class MetabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// A MetabaseError for a setting or password the server lacks: a matter for
+// the Admin, which other users are told only as "not configured".
+class MetabaseNotConfigured : public MetabaseError {
+ public:
+  using MetabaseError::MetabaseError;
+};
 
 struct MetabaseCardOptions {
   std::string query_name = "New Question";

@@ -48,7 +48,7 @@ Json titled_axis(const std::string& title) {
   return {{"title", {{"text", title}}}, {"automargin", true}, {"tickfont", {{"size", 11}}}};
 }
 
-Json display_config() { return {{"displaylogo", false}, {"responsive", true}}; }
+Json display_config() { return plotly::chart_config(); }
 
 std::string chart_fragment(const plotly::Figure& figure, const Json& config) {
   const std::string id = plotly::new_div_id();

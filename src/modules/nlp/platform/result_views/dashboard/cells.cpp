@@ -20,8 +20,9 @@ namespace zembrota::result_views {
 namespace {
 
 // The only style and hover handlers a link cell may carry: those of the
-// entity links the system writes itself.
-constexpr std::string_view kEntityLinkStyle = "color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer";
+// entity links the system writes itself (its links written before the card
+// styles underlined them on hover carried the two handlers).
+constexpr std::string_view kEntityLinkStyle = "color:var(--pn-text-link,#0958d9);text-decoration:none;cursor:pointer";
 constexpr std::string_view kHoverIn = "this.style.textDecoration='underline'";
 constexpr std::string_view kHoverOut = "this.style.textDecoration='none'";
 

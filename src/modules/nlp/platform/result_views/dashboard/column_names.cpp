@@ -3,6 +3,7 @@
 // leaves the names as they are.
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "hostkit/i18n.h"
 #include "modules/nlp/platform/regex.h"
@@ -23,10 +24,6 @@ const Regex& field_pattern() {
   return pattern;
 }
 
-const Regex& quoted_alias_pattern() {
-  static const Regex pattern(R"re((?i)\bAS\s+"?([\w ]+?)"?\s*$)re");
-  return pattern;
-}
 
 }  // namespace
 
@@ -98,21 +95,47 @@ std::vector<std::string> _derive_display_column_names(std::string_view sql_state
   return names;
 }
 
-std::string _aggregate_label_suffix_for_column(std::string_view col, std::string_view sql_statement) {
-  if (sql_statement.empty() || col.empty()) return {};
+namespace {
+
+// The expression the statement projects as column `col` ("SUM(x)" for
+// SUM(x) AS "n"); none when the column is not in the projection.
+std::optional<std::string> projected_expression_of_column(std::string_view col, std::string_view sql_statement) {
+  if (sql_statement.empty() || col.empty()) return std::nullopt;
   const auto projection = find_projection(sql_statement);
-  if (!projection) return {};
+  if (!projection) return std::nullopt;
+  // The alias as written: a word, or any text between double quotes (an
+  // aggregate's alias holds parentheses: "total_amount(sum)").
+  static const Regex any_alias(R"re((?i)\bAS\s+(?:"([^"]+)"|(\w+))\s*$)re");
   const std::string wanted = ascii_lower(py_text::strip(col));
   for (const auto& raw : _split_select_columns(*projection)) {
     const std::string part = py_text::strip(raw);
-    const auto alias = quoted_alias_pattern().search(part);
-    if (!alias || ascii_lower(py_text::strip(alias->group(1))) != wanted) continue;
-    const std::string expression = py_text::strip(std::string_view(part).substr(0, alias->start()));
-    const auto call = _LEADING_SQL_FUNCTION_CALL_RE().search(expression);
-    if (!call) return {};
-    return " (" + hostkit::_(ascii_lower(call->group(1))) + ")";
+    const auto alias = any_alias.search(part);
+    if (!alias) continue;
+    const std::string name(alias->group(1).empty() ? alias->group(2) : alias->group(1));
+    if (ascii_lower(py_text::strip(name)) != wanted) continue;
+    return py_text::strip(std::string_view(part).substr(0, alias->start()));
   }
-  return {};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string _aggregate_label_suffix_for_column(std::string_view col, std::string_view sql_statement) {
+  const auto expression = projected_expression_of_column(col, sql_statement);
+  const auto call = expression ? _LEADING_SQL_FUNCTION_CALL_RE().search(*expression) : std::nullopt;
+  return call ? " (" + hostkit::_(ascii_lower(call->group(1))) + ")" : std::string();
+}
+
+std::vector<bool> _aggregate_result_columns(std::string_view sql_statement, const std::vector<std::string>& columns) {
+  // An aggregate anywhere in the expression: a sum rounded is a sum.
+  static const Regex aggregate(R"((?i)\b(?:COUNT|SUM|TOTAL|AVG|MIN|MAX)\s*\()");
+  std::vector<bool> out;
+  out.reserve(columns.size());
+  for (const auto& column : columns) {
+    const auto expression = projected_expression_of_column(column, sql_statement);
+    out.push_back(expression && aggregate.search(*expression));
+  }
+  return out;
 }
 
 }  // namespace zembrota::result_views

@@ -66,12 +66,13 @@ std::string csv_block_html(const ResultRows& result) {
 
 std::string render_query_results_as_dashboard_view_html(const data_substrate::PN_Rset& sql_rset, std::string_view sql_statement,
                                                         std::optional<std::string_view> requested_view_type,
-                                                        std::optional<Value> primary_max_height_px) {
+                                                        std::optional<Value> primary_max_height_px, bool host_records) {
   const std::string view_type = resolve_dashboard_view_type(requested_view_type);
   ResultRows result = serialize_query_rset_rows(sql_rset);
+  result.host_records = host_records;
   static const std::set<std::string, std::less<>> labelled = {"table", "editable-table", "list", "csv", "primary",
                                                               "totals-details"};
-  if (labelled.count(view_type)) {
+  if (labelled.count(view_type) && host_records) {
     // The host's object-label hook; in this system it returns the rows it is given.
     result.rows = data_substrate::replace_query_results_with_object_labels(std::string(sql_statement), result.columns,
                                                                            std::move(result.rows));
@@ -85,9 +86,11 @@ std::string render_query_rows_as_dashboard_view_html(ResultRows& result, std::op
   const std::string view_type = resolve_dashboard_view_type(requested_view_type);
   if (result.rows.empty()) return "No results found for this ask. (1).";
   _resolve_entity_eid_cells(result, sql_statement);
+  _drop_columns_repeating_link_texts(result);
   const std::vector<std::string> display = _derive_display_column_names(sql_statement, result.columns);
   if (view_type == "table" || view_type == "editable-table" || view_type == "totals-details")
-    return _render_searchable_paginated_table_html(result, {.display_columns = display});
+    return _render_searchable_paginated_table_html(
+        result, {.display_columns = display, .measure_columns = _aggregate_result_columns(sql_statement, result.columns)});
   if (view_type == "list") return _render_searchable_paginated_list_html(result, display);
   if (view_type == "gallery") return _render_searchable_paginated_gallery_html(result);
   if (view_type == "image") return _render_image_view_html(result);

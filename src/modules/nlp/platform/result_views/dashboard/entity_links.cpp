@@ -71,8 +71,7 @@ std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c
 // A link to the show page of an object whose title is already escaped.
 std::string link_with_escaped_title(std::string_view segment, std::int64_t eid, std::string_view escaped_title) {
   static constexpr std::string_view kAttributes =
-      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#1677ff);text-decoration:none;cursor:pointer\" "
-      "onmouseover=\"this.style.textDecoration='underline'\" onmouseout=\"this.style.textDecoration='none'\">";
+      "\" class=\"pn-entity-link\" style=\"color:var(--pn-text-link,#0958d9);text-decoration:none;cursor:pointer\">";
   // Of the address only the segment can hold a character to escape: the
   // slashes and the id's digits never do.
   const bool plain_segment = segment.find_first_of("&<>\"'") == std::string_view::npos;
@@ -170,7 +169,7 @@ std::string entity_link_html(std::string_view segment, std::int64_t eid, std::st
 
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement) {
   result.written_link_texts.clear();
-  if (result.rows.empty() || result.columns.empty()) return;
+  if (!result.host_records || result.rows.empty() || result.columns.empty()) return;
   const auto columns = identifier_columns(result, sql_statement);
   if (columns.empty()) return;
   try {
@@ -201,6 +200,48 @@ void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statemen
   } catch (const std::exception& e) {
     pn_log(1, std::string("_resolve_entity_eid_cells: could not resolve entity eids: ") + e.what());
   }
+}
+
+namespace {
+
+// Whether every row of column `c` shows exactly the text link column `link` shows.
+bool repeats_link_texts(const ResultRows& result, std::size_t c, std::size_t link) {
+  const auto& texts = result.written_link_texts[link];
+  if (texts.size() != result.rows.size()) return false;
+  for (std::size_t r = 0; r < result.rows.size(); ++r) {
+    const Value* cell = cell_at(result.rows[r], c);
+    if (!texts[r] || !cell || cell->is_null()) return false;
+    if ((cell->is_text() ? cell->as_text() : value_text(*cell)) != *texts[r]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void _drop_columns_repeating_link_texts(ResultRows& result) {
+  if (result.rows.empty() || result.written_link_texts.empty()) return;
+  const auto is_link = [&](std::size_t c) { return c < result.written_link_texts.size() && !result.written_link_texts[c].empty(); };
+  std::vector<bool> drop(result.columns.size(), false);
+  bool any = false;
+  for (std::size_t c = 0; c < result.columns.size(); ++c) {
+    if (is_link(c)) continue;
+    for (std::size_t link = 0; link < result.columns.size() && !drop[c]; ++link)
+      if (is_link(link) && repeats_link_texts(result, c, link)) drop[c] = any = true;
+  }
+  if (!any) return;
+  const auto kept = [&](auto& items) {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < items.size(); ++from) {
+      if (from < drop.size() && drop[from]) continue;
+      if (to != from) items[to] = std::move(items[from]);
+      ++to;
+    }
+    items.resize(to);
+  };
+  kept(result.columns);
+  for (auto& row : result.rows) kept(row);
+  if (result.written_link_texts.size() < drop.size()) result.written_link_texts.resize(drop.size());
+  kept(result.written_link_texts);
 }
 
 }  // namespace zembrota::result_views

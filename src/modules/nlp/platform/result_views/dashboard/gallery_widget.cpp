@@ -92,7 +92,7 @@ std::string _render_searchable_paginated_gallery_html(const ResultRows& result) 
                              "color:var(--pn-text-secondary, [TEXT_SECONDARY])"},
       {"*", "font-family: inherit !important"},
   };
-  return "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
+  return image_fallback_script() + "<div id=\"" + id + "\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div style=\"display:flex; gap:8px; align-items:center; margin-bottom:8px\"><input type=\"text\" "
          "class=\"pn-search\" placeholder=\"" + html_escape(hostkit::_("Search gallery items...")) +
          "\" style=\"padding:6px; min-width:260px; border:1px solid var(--pn-border, " + border +

@@ -172,14 +172,22 @@ std::vector<ImageItem> _collect_dashboard_image_items(const ResultRows& result) 
 }
 
 std::string _dashboard_image_tag_html(std::string_view image_url, std::string_view style) {
-  // Once per image: an address of this page's origin that fails to load is
-  // tried again on the application's base address, without query or fragment.
-  const std::string fallback =
-      "if (this.dataset.fallbackTried === '1') return; this.dataset.fallbackTried = '1'; "
-      "var base = " + compat::script_json(local_app_base_url()) + "; var src = this.src || ''; "
-      "if (src.indexOf(window.location.origin + '/') === 0) { this.src = base + new window.URL(src).pathname; }";
-  return "<img src=\"" + html_escape(image_url) + "\" onerror=\"" + html_escape(fallback) + "\" style=\"" +
-         html_escape(style) + "\"/>";
+  // The base address to try when the picture fails (see kImageFallbackScript).
+  return "<img src=\"" + html_escape(image_url) + "\" data-pn-fallback-base=\"" + html_escape(local_app_base_url()) +
+         "\" style=\"" + html_escape(style) + "\"/>";
+}
+
+// Once per picture: an address of this page's origin that fails to load is
+// tried again on the application's base address, without query or fragment.
+// One listener for the whole page (pages run no inline event handler); the
+// failure of a picture does not bubble, so it is caught on its way down.
+std::string image_fallback_script() {
+  return "<script>(function(){if(window.pnImageFallback)return;window.pnImageFallback=true;"
+         "document.addEventListener('error',function(e){var img=e.target;"
+         "if(!img||img.tagName!=='IMG'||!img.hasAttribute('data-pn-fallback-base'))return;"
+         "if(img.dataset.fallbackTried==='1')return;img.dataset.fallbackTried='1';"
+         "var base=img.getAttribute('data-pn-fallback-base');var src=img.src||'';"
+         "if(src.indexOf(window.location.origin+'/')===0){img.src=base+new window.URL(src).pathname;}},true);})();</script>";
 }
 
 std::string _render_image_view_html(const ResultRows& result) {
@@ -194,8 +202,8 @@ std::string _render_image_view_html(const ResultRows& result) {
       pieces += image;
   }
   if (pieces.empty()) return "No images found for this ask.";
-  return "<div style=\"" + DASHBOARD_WIDGET_BASE_STYLE + "display:flex;flex-direction:column;gap:8px;width:100%;\">" +
-         pieces + "</div>";
+  return image_fallback_script() + "<div style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
+         "display:flex;flex-direction:column;gap:8px;width:100%;\">" + pieces + "</div>";
 }
 
 }  // namespace zembrota::result_views

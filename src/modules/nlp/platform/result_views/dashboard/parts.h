@@ -48,6 +48,9 @@ std::vector<std::string> _derive_display_column_names(std::string_view sql_state
 // " (<translated function>)" when the column is selected through a leading
 // function call, else "".
 std::string _aggregate_label_suffix_for_column(std::string_view col, std::string_view sql_statement);
+// Per result column, whether the statement computes it with an aggregate
+// (COUNT, SUM, TOTAL, AVG, MIN, MAX): its numbers are measures.
+std::vector<bool> _aggregate_result_columns(std::string_view sql_statement, const std::vector<std::string>& columns);
 
 // ---------------------------------------------------------------- cells
 
@@ -94,6 +97,9 @@ struct TableWidgetOptions {
   std::string widget_prefix = "pn_dash_table";
   std::optional<std::string> search_placeholder = std::nullopt;
   std::vector<std::string> display_columns = {};
+  // Per column, whether it holds an aggregate's results (how its numbers are
+  // written, number_text.h); none: no column does.
+  std::vector<bool> measure_columns = {};
 };
 std::string _render_searchable_paginated_table_html(const ResultRows& result, const TableWidgetOptions& options = {});
 std::string _render_searchable_paginated_list_html(const ResultRows& result,
@@ -115,8 +121,10 @@ struct ImageItem {
 std::vector<ImageItem> _collect_dashboard_image_items(const ResultRows& result);
 bool _is_image_record_like_dynamic_resource(const ResultRows& result, const std::vector<Value>& row);
 bool _record_has_data_like_dynamic_resource(const ResultRows& result, const std::vector<Value>& row);
-// <img> with the one-time fallback to the configured base address.
+// <img> with the one-time fallback to the configured base address, which the
+// script of image_fallback_script() (placed before the pictures) carries out.
 std::string _dashboard_image_tag_html(std::string_view image_url, std::string_view style);
+std::string image_fallback_script();
 
 // ---------------------------------------------------------------- readers
 
@@ -179,6 +187,10 @@ std::optional<std::string> _parse_primary_resource_from_sql(std::string_view sql
 // Identifier cells become entity links (objects fetched per model in one
 // query), identifier columns take their model's class name.
 void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statement = {});
+// Leaves out each column that repeats, row for row, the texts of a record
+// link column (a record's name selected beside its record, which the link
+// shows already: "show the customers ordered by name").
+void _drop_columns_repeating_link_texts(ResultRows& result);
 // Told of every look-up of the object-link step (model class name, ids asked
 // for; records whose titles the read scope holds are not read again); tests
 // check that each object is looked up once. Empty: nobody is told.

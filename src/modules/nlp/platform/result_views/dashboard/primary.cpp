@@ -88,6 +88,9 @@ constexpr std::string_view kPrimaryScript = R"((function () {
   if (pageSize) pageSize.addEventListener('change', function () { page = 1; render(); });
   if (prev) prev.addEventListener('click', function () { if (page > 1) { page -= 1; render(); } });
   if (next) next.addEventListener('click', function () { page += 1; render(); });
+  Array.prototype.forEach.call(root.querySelectorAll('.pn-open-show-btn[data-pn-open]'), function (button) {
+    button.addEventListener('click', function () { window.open(button.getAttribute('data-pn-open'), '_blank', 'noopener,noreferrer'); });
+  });
   setupEmbeds();
   render();
 })();)";
@@ -117,15 +120,13 @@ std::optional<std::string> resource_of_address(const std::string& address) {
 
 std::string primary_card(const PrimaryItem& item, std::int64_t cap, const std::string& tooltip) {
   const std::string& source = !item.embedded_show_url.empty() ? item.embedded_show_url : item.show_url;
-  // The address is a JSON string literal inside the handler, and the handler
-  // an escaped attribute value: no address can end either.
-  const std::string handler = "window.open(" + compat::script_json(nlohmann::ordered_json(item.show_url)) +
-                              ", \"_blank\", \"noopener,noreferrer\"); return false;";
+  // The address travels as an escaped attribute value, opened by the
+  // widget's script: pages run no inline event handler.
   const std::string cap_text = std::to_string(cap);
   return "<div class=\"pn-primary-card\" data-primary-item><div style=\"display:flex;justify-content:space-between;"
          "align-items:center;margin-bottom:6px;\"><div class=\"pn-primary-label\">" + html_escape(item.label) +
          "</div><button type=\"button\" class=\"pn-open-show-btn\" title=\"" + html_escape(tooltip) + "\" aria-label=\"" +
-         html_escape(tooltip) + "\" onclick=\"" + html_escape(handler) +
+         html_escape(tooltip) + "\" data-pn-open=\"" + html_escape(item.show_url) +
          "\"><span aria-hidden=\"true\" class=\"pn-open-show-icon\">\u2197</span></button></div><iframe title=\"" +
          html_escape(item.label) + "\" src=\"" + html_escape(source) + "\" class=\"pn-primary-embed\" data-max-height=\"" +
          cap_text + "\" style=\"width:100%;max-height:" + cap_text + "px;border:0;\"></iframe></div>";

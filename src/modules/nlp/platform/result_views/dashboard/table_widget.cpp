@@ -8,6 +8,8 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
+#include "modules/nlp/platform/result_views/headers.h"
+#include "modules/nlp/platform/result_views/number_text.h"
 #include "modules/nlp/platform/result_views/dashboard/text_util.h"
 #include "modules/nlp/platform/result_views/dashboard/widget_text.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
@@ -253,9 +255,9 @@ constexpr ScopedRule kTableRules[] = {
      "color:inherit !important; text-decoration:none !important; font:inherit !important; line-height:inherit !important;"},
     {".pn-table tbody td a.pn-entity-link, | .pn-table tbody td a.pn-entity-link:visited, | "
      ".pn-table tbody td a.pn-entity-link:active",
-     "color:var(--pn-text-link,#1677ff) !important; text-decoration:none !important; cursor:pointer !important;"},
+     "color:var(--pn-text-link,#0958d9) !important; text-decoration:none !important; cursor:pointer !important;"},
     {".pn-table tbody td a.pn-entity-link:hover",
-     "color:var(--pn-text-link,#1677ff) !important; text-decoration:underline !important;"},
+     "color:var(--pn-text-link,#0958d9) !important; text-decoration:underline !important;"},
     {".pn-table tbody tr:last-child td", "border-bottom:none;"},
     {".pn-sort-btn", "flex:1; min-width:0; display:flex; gap:6px; align-items:center; justify-content:space-between; "
                      "border:none; background:transparent; padding:4px 2px; cursor:pointer; color:inherit; "
@@ -361,7 +363,8 @@ void append_lowered_escaped(std::string& out, std::string_view text) {
 // a result of a thousand rows makes a page of megabytes, which temporaries
 // joined piece by piece would copy several times over).
 void append_body_cell(std::string& out, const Value* raw, const std::optional<double>& number,
-                      const std::optional<double>& column_max, const std::optional<std::string>* written_link_text) {
+                      const std::optional<double>& column_max, const std::optional<std::string>* written_link_text,
+                      const NumberStyle& number_style) {
   // A link the object-link step wrote is shown as written, with the text it
   // noted; any other cell is checked and read.
   const bool written_link = written_link_text && *written_link_text && raw->is_text();
@@ -374,8 +377,10 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
   } else {
     if (!raw->is_text() && !raw->is_null()) {
       // A number, a date or a flag is written out once for the cell and its
-      // text; its writing holds no tag and no character reference.
-      const std::string written = value_text(*raw);
+      // text; its writing holds no tag and no character reference. A number
+      // as the page's reader writes it.
+      const std::string written =
+          raw->is_int() || raw->is_real() ? locale_number_text(*raw, number_style) : value_text(*raw);
       made_html = html_escape(written);
       if (compat::truthy(*raw)) made_text = py_text::strip(written);
     } else {
@@ -411,6 +416,19 @@ void append_body_cell(std::string& out, const Value* raw, const std::optional<do
   out += "</td>";
 }
 
+// How each column's numbers are written.
+std::vector<NumberStyle> column_number_styles(const ResultRows& result, const std::vector<bool>& measure_columns) {
+  std::vector<NumberStyle> styles;
+  styles.reserve(result.columns.size());
+  std::vector<const Value*> cells;
+  for (std::size_t c = 0; c < result.columns.size(); ++c) {
+    cells.clear();
+    for (const auto& row : result.rows) cells.push_back(cell_at(row, c));
+    styles.push_back(column_number_style(cells, c < measure_columns.size() && measure_columns[c]));
+  }
+  return styles;
+}
+
 // Room for the whole widget, so that it is written without moving: about
 // 200 bytes of markup per cell, each cell's text four times (shown, filter
 // value, raw value, sort key), and 32 kB of header, script and style.
@@ -439,10 +457,11 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
   out += "<div id=\"" + id + "\" class=\"pn-widget-table\" style=\"" + DASHBOARD_WIDGET_BASE_STYLE +
          "\"><div class=\"pn-toolbar\"><input type=\"text\" class=\"pn-search\" placeholder=\"" + html_escape(placeholder) +
          "\"/></div><div class=\"pn-table-wrap\"><table class=\"pn-table\"><thead><tr class=\"pn-header-row\">";
-  for (std::size_t i = 0; i < labels.size(); ++i) out += header_cell(i, html_escape(hostkit::_(labels[i])));
+  for (std::size_t i = 0; i < labels.size(); ++i) out += header_cell(i, html_escape(pn_column_header_text(labels[i])));
   out += "</tr></thead><tbody>";
   static const Value kEmpty{std::string()};
   const std::size_t width = result.columns.size();
+  const std::vector<NumberStyle> styles = column_number_styles(result, options.measure_columns);
   const auto& written = result.written_link_texts;
   for (std::size_t r = 0; r < result.rows.size(); ++r) {
     out += "<tr>";
@@ -450,7 +469,7 @@ std::string _render_searchable_paginated_table_html(const ResultRows& result, co
       const Value* raw = cell_at(result.rows[r], c);
       const std::optional<std::string>* written_text =
           raw && c < written.size() && r < written[c].size() ? &written[c][r] : nullptr;
-      append_body_cell(out, raw ? raw : &kEmpty, numbers[r * width + c], numeric[c], written_text);
+      append_body_cell(out, raw ? raw : &kEmpty, numbers[r * width + c], numeric[c], written_text, styles[c]);
     }
     out += "</tr>";
   }

@@ -96,7 +96,7 @@ std::string widget_script(std::string_view script_template, std::string_view wid
 }
 
 std::string pager_html(std::string_view wrapper_attributes, std::string_view select_style) {
-  std::string select = "<select class=\"pn-page-size\"";
+  std::string select = "<select class=\"pn-page-size\" aria-label=\"" + compat::html_escape(hostkit::_("Rows per page")) + "\"";
   if (!select_style.empty()) select += " style=\"" + std::string(select_style) + "\"";
   select += "><option value=\"10\">10</option><option value=\"20\">20</option><option value=\"50\">50</option>"
             "<option value=\"100\">100</option></select>";

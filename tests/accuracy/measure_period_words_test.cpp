@@ -1,0 +1,49 @@
+// A unit adjective beside one figure of a measure ("the lowest annual
+// salary", "el salario anual medio") says what the measure is counted per:
+// the figure is one, not one per year of some date of the records. Beside
+// records counted, "per year" still breaks them down. On databases of the
+// tests' own in three naming styles, scored against hand-written SQL on
+// SQLite, PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& measure_period_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"staffing_costs",
+       {"CREATE TABLE Employee (EmployeeID INTEGER PRIMARY KEY, EmployeeName TEXT, HireDate DATE, Salary REAL)",
+        "INSERT INTO Employee VALUES (1, 'Rosa Quill', '2019-02-01', 72000), (2, 'Sam Rook', '2020-05-11', 69000), "
+        "(3, 'Tia Sand', '2020-10-03', 61000), (4, 'Uri Toll', '2021-01-15', 88000), (5, 'Vera Umb', '2022-07-07', "
+        "58000)"},
+       "What is the lowest annual salary?\ten\tSELECT min(Salary) FROM Employee\n"
+       "What is the highest annual salary?\ten\tSELECT max(Salary) FROM Employee\n"},
+      // abbreviated names
+      {"personnel",
+       {"CREATE TABLE emp (emp_id INTEGER PRIMARY KEY, emp_nm TEXT, hire_dt DATE, sal REAL)",
+        "INSERT INTO emp VALUES (1, 'Ola', '2019-02-01', 52000), (2, 'Per', '2020-05-11', 48000), (3, 'Siv', "
+        "'2020-10-03', 61000), (4, 'Tor', '2022-01-15', 45000)"},
+       "What is the lowest annual salary?\ten\tSELECT min(sal) FROM emp\n"
+       "What is the average annual salary?\ten\tSELECT avg(sal) FROM emp\n"
+       "How many employees were hired per year?\ten\tSELECT strftime('%Y', hire_dt), count(*) FROM emp GROUP BY "
+       "strftime('%Y', hire_dt)\n"},
+      {"nomina",
+       {"CREATE TABLE empleados (id_empleado INTEGER PRIMARY KEY, nombre TEXT, fecha_alta DATE, salario REAL)",
+        "INSERT INTO empleados VALUES (1, 'Irene', '2019-02-01', 42000), (2, 'Jorge', '2020-05-11', 36000), "
+        "(3, 'Lucia', '2021-10-03', 45000), (4, 'Marco', '2022-01-15', 52000), (5, 'Nerea', '2023-07-07', 34000)"},
+       "¿cuál es el salario anual mínimo?\tes\tSELECT min(salario) FROM empleados\n"
+       "¿cuál es el salario anual medio?\tes\tSELECT avg(salario) FROM empleados\n"},
+  };
+  return databases;
+}
+
+class MeasurePeriodWords : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(MeasurePeriodWords, measure_period_databases())
+
+}  // namespace

@@ -1,0 +1,94 @@
+// A state said of the records with a participle or an adjective ("how many
+// invoices are paid?", "¿cuántas facturas están vencidas?") on databases of
+// the tests' own: it is a condition on the stored value of the records that
+// says it, on SQLite, PostgreSQL and MariaDB; where no column holds it, the
+// ask is declined with the word named as not understood.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& state_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // abbreviated names; "paid" is near a word of the vocabulary ("add")
+      {"billing",
+       {"CREATE TABLE cust (cust_id INTEGER PRIMARY KEY, cust_nm TEXT)",
+        "CREATE TABLE inv (inv_id INTEGER PRIMARY KEY, cust_id INTEGER REFERENCES cust(cust_id), inv_amt REAL, "
+        "inv_status TEXT)",
+        "INSERT INTO cust VALUES (1, 'Acme'), (2, 'Birk'), (3, 'Cobb')",
+        "INSERT INTO inv VALUES (1, 1, 100, 'Paid'), (2, 1, 250, 'Overdue'), (3, 2, 75, 'Paid'), (4, 3, 410, "
+        "'Pending'), (5, 2, 55, 'Paid'), (6, 3, 990, 'Overdue'), (7, 1, 20, 'Paid'), (8, 2, 310, 'Cancelled')"},
+       "how many invoices are paid?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Paid'\n"
+       "how many invoices are overdue?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Overdue'\n"
+       "how many invoices are cancelled?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Cancelled'\n"},
+      // CamelCase
+      {"claims",
+       {"CREATE TABLE Expense (ExpenseID INTEGER PRIMARY KEY, Amount REAL, ExpenseStatus TEXT)",
+        "INSERT INTO Expense VALUES (1, 120.5, 'approved'), (2, 45, 'rejected'), (3, 300, 'approved'), "
+        "(4, 80, 'pending'), (5, 15.25, 'approved'), (6, 60, 'rejected')"},
+       "how many expenses are approved?\ten\tSELECT count(*) FROM Expense WHERE ExpenseStatus = 'approved'\n"
+       "how many expenses are rejected?\ten\tSELECT count(*) FROM Expense WHERE ExpenseStatus = 'rejected'\n"},
+      // Spanish names and values
+      {"cobranza",
+       {"CREATE TABLE facturas (id_factura INTEGER PRIMARY KEY, importe REAL, estado TEXT)",
+        "CREATE TABLE pedidos (id_pedido INTEGER PRIMARY KEY, estado TEXT, fecha_envio DATE)",
+        "INSERT INTO facturas VALUES (1, 100, 'pagada'), (2, 250, 'vencida'), (3, 75, 'pagada'), (4, 410, "
+        "'pendiente'), (5, 55, 'pagada'), (6, 990, 'vencida'), (7, 20, 'pagada')",
+        "INSERT INTO pedidos VALUES (1, 'entregado', '2024-01-05'), (2, 'cancelado', NULL), (3, 'entregado', "
+        "'2024-02-10'), (4, 'cancelado', NULL), (5, 'enviado', '2024-03-01'), (6, 'entregado', '2024-03-15')"},
+       "¿cuántas facturas están vencidas?\tes\tSELECT count(*) FROM facturas WHERE estado = 'vencida'\n"
+       "¿cuántas facturas están pagadas?\tes\tSELECT count(*) FROM facturas WHERE estado = 'pagada'\n"
+       "¿cuántos pedidos están cancelados?\tes\tSELECT count(*) FROM pedidos WHERE estado = 'cancelado'\n"},
+  };
+  return databases;
+}
+
+class StateAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(StateAsks, state_databases())
+
+// Databases where no column holds the state: invoices whose payments are
+// rows of another table, products flagged by no column the ask's word names.
+const std::vector<OwnDatabase>& stateless_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"ledger",
+       {"CREATE TABLE invoices (invoice_id INTEGER PRIMARY KEY, client TEXT, amount REAL)",
+        "CREATE TABLE payments (payment_id INTEGER PRIMARY KEY, invoice_id INTEGER REFERENCES invoices(invoice_id), "
+        "paid_on DATE, amount_paid REAL)",
+        "INSERT INTO invoices VALUES (1, 'Alba', 100), (2, 'Bruno', 50), (3, 'Celia', 75)",
+        "INSERT INTO payments VALUES (1, 1, '2024-01-02', 100), (2, 3, '2024-02-01', 75)"},
+       ""},
+      {"cobros",
+       {"CREATE TABLE facturas (id_factura INTEGER PRIMARY KEY, cliente TEXT, importe REAL)",
+        "CREATE TABLE pagos (id_pago INTEGER PRIMARY KEY, id_factura INTEGER REFERENCES facturas(id_factura), "
+        "fecha_pago DATE, importe_pagado REAL)",
+        "INSERT INTO facturas VALUES (1, 'Alba', 100), (2, 'Bruno', 50), (3, 'Celia', 75)",
+        "INSERT INTO pagos VALUES (1, 1, '2024-01-02', 100), (2, 3, '2024-02-01', 75)"},
+       ""},
+      {"catalogue",
+       {"CREATE TABLE products (product_id INTEGER PRIMARY KEY, product_name TEXT, colour TEXT)",
+        "INSERT INTO products VALUES (1, 'Kettle', 'red'), (2, 'Toaster', 'black'), (3, 'Mixer', 'red')"},
+       ""},
+  };
+  return databases;
+}
+
+// Counting every record would answer another question: the word that says
+// the state is named as not understood.
+TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "how many invoices are paid?", "en", "paid"},
+      {1, "¿cuántas facturas están pagadas?", "es", "pagadas"},
+      {2, "how many products are discontinued?", "en", "discontinued"},
+      {2, "how many products are archived?", "en", "archived"},
+  };
+  EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
+}
+
+}  // namespace
