@@ -196,10 +196,10 @@ std::optional<std::size_t> usual_sense(const std::string& lemma, std::size_t sen
 using NounIndex = std::map<std::string, std::vector<std::string>>;
 
 // Whether the word means the synset often enough to stand for it: in one
-// of its tagged uses in ten at least, or, for a word never met in the
-// tagged texts, where the synset is one of its two first senses. "Nation"
-// stands for a country, "work" does not stand for a workplace (one use in
-// fifty), nor "line" for an occupation.
+// of its tagged uses in ten at least, or, for a word met fewer than ten
+// times in the tagged texts (too few to tell), where the synset is one of
+// its two first senses. "Nation" stands for a country, "work" does not stand
+// for a workplace (one use in fifty), nor "line" for an occupation.
 bool usually_means(const std::string& word, const std::string& synset, const NounIndex& index, const UseCounts& uses) {
   auto it = index.find(word);
   if (it == index.end()) return false;
@@ -213,7 +213,7 @@ bool usually_means(const std::string& word, const std::string& synset, const Nou
       total += count;
       if (sense == number) of_synset += count;
     }
-  if (total == 0) return number <= 2;
+  if (total < 10) return number <= 2;
   return 10 * of_synset >= total;
 }
 

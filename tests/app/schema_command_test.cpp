@@ -48,7 +48,7 @@ TEST(SchemaCommand, JsonNamesTheVocabularyBesideTheWorkingDirectoryWhenItIsThere
   std::vector<std::string> keys;
   for (const auto& [key, _] : j.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"source", "locale", "overrides", "vocabulary", "entity_types",
-                                            "entity_attributes", "relations"}));
+                                            "entity_attributes", "relations", "schema_words"}));
   EXPECT_EQ(j["locale"], "es");
   EXPECT_EQ(fs::path(j["vocabulary"].get<std::string>()), fs::weakly_canonical(vocabulary));
   EXPECT_FALSE(j["entity_types"].empty());

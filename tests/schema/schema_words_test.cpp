@@ -2,7 +2,7 @@
 // asks say them, and the words the lexicon gives them (the synonyms of a
 // name's usual sense, and for a table the broader kinds it is a kind of),
 // each marked as the lexicon's, none of them a word that names another
-// element or that two tables share.
+// element, that two elements share or that the schema stores as a value.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include "hostkit/db.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
@@ -40,12 +41,12 @@ class SchemaWords : public ::testing::Test {
   // The words of a database of the statements, with `base` as the
   // vocabulary the schema's words come after.
   Words words(const std::string& name, const std::vector<std::string>& statements, const Frame& base,
-              const std::string& locale = "en") {
+              const std::string& locale = "en", const ValueIndex* stored_values = nullptr) {
     const std::string url = "sqlite:///" + (dir_.path() / (name + ".sqlite")).string();
     schematest::run_sql(url, statements);
     hostkit::db::Engine engine(hostkit::db::Url::parse(url));
     const DataSchema schema = reflect_database(engine, {.locale = locale});
-    return words_of(schema_vocabulary(schema, locale, base));
+    return words_of(schema_vocabulary(schema, locale, base, stored_values));
   }
   Words words(const std::string& name, const std::vector<std::string>& statements) {
     return words(name, statements, Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, {}));
@@ -71,8 +72,9 @@ TEST_F(SchemaWords, TablesByTheirBroaderKindsAndColumnsByTheirSynonyms) {
   const Words w = words("clinic", {"CREATE TABLE surgeons (surgeon_id INTEGER PRIMARY KEY, surgeon_name TEXT, "
                                    "phone TEXT, hired_year INTEGER)",
                                    "CREATE TABLE guests (guest_id INTEGER PRIMARY KEY, guest_first_name TEXT)"});
-  for (const char* word : {"physician", "physicians", "doctor", "doctors", "medical practitioner"})
-    EXPECT_TRUE(lexical(w, "surgeons", word)) << word;
+  for (const char* word : {"physician", "physicians", "doctor", "doctors"}) EXPECT_TRUE(lexical(w, "surgeons", word)) << word;
+  // a kind of a kind (a physician is a medical practitioner) is too far
+  EXPECT_FALSE(named_by(w, "medical practitioner"));
   EXPECT_TRUE(lexical(w, "phone", "telephone"));
   // the shared "guest" of the table's columns set aside, as its names are read
   EXPECT_TRUE(lexical(w, "guest_first_name", "forename"));
@@ -88,7 +90,36 @@ TEST_F(SchemaWords, AWordTwoTablesShareNamesNeither) {
   for (const char* word : {"musician", "musicians", "instrumentalist", "performer"})
     EXPECT_FALSE(named_by(w, word)) << word;
   EXPECT_TRUE(lexical(w, "freighters", "cargo ship"));
-  EXPECT_TRUE(lexical(w, "freighters", "ships"));
+  EXPECT_TRUE(lexical(w, "freighters", "cargo ships"));
+  EXPECT_FALSE(named_by(w, "ships"));  // the kind of a cargo ship
+}
+
+// A word the lexicon gives two elements of different names, whatever the
+// way (a synonym of one, a broader kind of the other), names neither; a
+// table and its column of the same name are one element here.
+TEST_F(SchemaWords, AWordOfTheLexiconForTwoElementsNamesNeither) {
+  const Words w = words("practice", {"CREATE TABLE physicians (physician_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                     "CREATE TABLE surgeons (surgeon_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                     "CREATE TABLE player (player_id INTEGER PRIMARY KEY, player TEXT)"});
+  for (const char* word : {"doctor", "doctors", "doc"}) EXPECT_FALSE(named_by(w, word)) << word;
+  EXPECT_TRUE(w.at("physicians").count("physician"));
+  EXPECT_TRUE(w.at("surgeons").count("surgeon"));
+  EXPECT_TRUE(lexical(w, "player", "participant"));
+  EXPECT_TRUE(lexical(w, "player", "participants"));
+}
+
+// A word of the lexicon that the schema stores as a value is that value.
+TEST_F(SchemaWords, AStoredValueIsNoWordOfTheLexicon) {
+  const std::vector<std::string> fleet = {
+      "CREATE TABLE freighters (freighter_id INTEGER PRIMARY KEY, freighter_name TEXT)",
+      "CREATE TABLE craft (craft_id INTEGER PRIMARY KEY, kind TEXT)"};
+  const Frame base = Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, {});
+  EXPECT_TRUE(lexical(words("fleet", fleet, base), "freighters", "cargo ships"));
+  ValueIndex stored;
+  stored.add_value(stored.add_column({"craft", "kind"}), "Cargo ships");
+  const Words w = words("fleet_stored", fleet, base, "en", &stored);
+  EXPECT_FALSE(named_by(w, "cargo ships"));
+  EXPECT_TRUE(lexical(w, "freighters", "cargo ship"));
 }
 
 // A word of the lexicon for one element that, in some form, is another's
@@ -100,7 +131,7 @@ TEST_F(SchemaWords, AnotherElementsNameIsNoWordOfTheLexicon) {
                                     "state_province TEXT)"});
   EXPECT_FALSE(lexical(w, "departments", "division"));
   EXPECT_FALSE(lexical(w, "departments", "divisions"));
-  EXPECT_TRUE(lexical(w, "departments", "administrative unit"));
+  EXPECT_TRUE(w.at("departments").count("department"));
   EXPECT_TRUE(lexical(w, "country", "nation"));
   EXPECT_FALSE(named_by(w, "state"));  // a word of state_province
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
@@ -463,7 +464,8 @@ std::string plural_of(const std::string& noun) {
 
 }  // namespace
 
-Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms) {
+Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms,
+                        const ValueIndex* stored_values) {
   std::vector<std::vector<Value>> rows;
   if (!schema.entity_attributes.has_column(col::ENTITY_ATTR_IS_PK))
     return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
@@ -526,26 +528,38 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     if (!names_another(e, lowered(word))) add_row(e, word, kLexiconInterpretation);
   };
   const bool spanish = locale == "es";
-  // Broader terms are named by more than one element where two kinds of the
-  // schema share a kind ("performers" of actors and of singers): such a
-  // word says neither, so each is added only when one element reaches it.
-  // They are English alone: a broader term's Spanish names are of any of
-  // its senses ("station" -> "canal", "comisaría"), a guess on a guess.
-  std::map<std::pair<std::string, std::string>, std::set<std::string>> broader_owners;  // (type, word) -> terms
-  std::vector<std::pair<const NamedElement*, std::string>> broader_rows;
+  // The lexicon's words come after every element's own names, which they
+  // give way to, and only where they are sure to mean one thing of the
+  // schema: a word the lexicon gives for two elements of different names
+  // ("performers" of actors and of singers) says neither, and a word that
+  // is a value the schema stores ("vessel", a kind of the ships, kept among
+  // the types of a fleet's craft) is that value. A table and a column of the
+  // same name ("player" and its column Player) are one thing here, as their
+  // own name is. Broader terms are English alone: their
+  // Spanish names are of any of their senses ("station" -> "canal",
+  // "comisaría"), a guess on a guess.
+  std::map<std::string, std::set<std::string>> lexical_owners;  // word -> names of the elements that reach it
+  std::vector<std::pair<const NamedElement*, std::string>> lexical_rows;
+  const auto reach = [&](const NamedElement& e, const std::string& word) {
+    lexical_owners[lowered(word)].insert(lowered(e.read.singular_phrase()));
+    lexical_rows.emplace_back(&e, word);
+  };
   for (const auto& e : elements) {
     const bool entity = e.keyword_type == "entity_type";
     for (const auto& f : english_forms(e.read)) add(e, f);
     for (const auto& s : english_synonyms(e.read)) {
-      add_lexical(e, s);
-      if (entity) add_lexical(e, plural_of(s));
+      reach(e, s);
+      if (entity) reach(e, plural_of(s));
     }
+    // Columns get none: a column's name is mostly an abstract noun ("date",
+    // "price", "rank"), whose broader kinds ("day", "value", "line") are
+    // words asks use for other things. A kind two steps up ("users" of
+    // customers, by way of consumers) is a guess on a guess: tables are
+    // named by their nearest kind alone.
     if (entity)
       for (const auto& broader : english_broader_terms(e.read))
-        for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) {
-          broader_owners[{e.keyword_type, lowered(form)}].insert(e.term);
-          broader_rows.emplace_back(&e, form);
-        }
+        if (broader.steps == 1)
+          for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, form);
     // The Spanish names of the name and of its synonyms are the element's
     // names in the other language, read as its labels are.
     if (spanish)
@@ -558,20 +572,21 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
           for (const auto& f : spanish_forms(*head, false)) add(shorter, f);
       }
   }
-  // After every element's own names and synonyms, which a broader term of
-  // another gives way to.
-  for (const auto& [e, form] : broader_rows)
-    if (broader_owners[{e->keyword_type, lowered(form)}].size() == 1) add_lexical(*e, form);
+  const auto stored = [&](const std::string& word) { return stored_values && !stored_values->find(word).empty(); };
+  for (const auto& [e, word] : lexical_rows)
+    if (lexical_owners[lowered(word)].size() == 1 && !stored(word)) add_lexical(*e, word);
   return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
 }
 
 
 std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
-                                                             const SchemaPtr& schema, const std::string& locale) {
+                                                             const SchemaPtr& schema, const std::string& locale,
+                                                             const std::shared_ptr<const ValueIndex>& stored_values) {
   if (!schema || !base || !schema->entity_attributes.has_column(col::ENTITY_ATTR_IS_PK)) return base;
   struct Entry {
     std::weak_ptr<const DataSchema> schema;
     std::weak_ptr<const Frame> base;
+    std::weak_ptr<const ValueIndex> stored_values;
     std::string locale;
     std::shared_ptr<const Frame> table;
   };
@@ -581,17 +596,19 @@ std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_p
   {
     std::lock_guard lock(mutex);
     for (const auto& e : entries)
-      if (e.schema.lock() == schema && e.base.lock() == base && e.locale == locale) return e.table;
+      if (e.schema.lock() == schema && e.base.lock() == base && e.stored_values.lock() == stored_values &&
+          e.locale == locale)
+        return e.table;
   }
   const Frame kept = base_rows_for_schema(*base, *schema);
-  Frame vocabulary = schema_vocabulary(*schema, locale, kept);
+  Frame vocabulary = schema_vocabulary(*schema, locale, kept, stored_values.get());
   auto table = vocabulary.rows() == 0 && kept.rows() == base->rows()
                    ? base
                    : std::make_shared<const Frame>(Frame::concat({kept, vocabulary}));
   std::lock_guard lock(mutex);
   std::erase_if(entries, [](const Entry& e) { return e.schema.expired(); });
   if (entries.size() >= kKept) entries.erase(entries.begin());
-  entries.push_back({schema, base, locale, table});
+  entries.push_back({schema, base, stored_values, locale, table});
   return table;
 }
 

@@ -22,6 +22,8 @@
 
 namespace zembrota::schema_loader {
 
+class ValueIndex;
+
 // English forms of a name as read: singular phrase, plural phrase, then the
 // phrase as written when it differs.
 std::vector<std::string> english_forms(const ReadName& name);
@@ -54,12 +56,18 @@ inline constexpr std::string_view kLexiconInterpretation = "lexicon";
 // The synonym rows (term, synonym, keyword_type, interpretation) of a reflected
 // schema for the locale, leaving out a synonym that the base vocabulary
 // already has (a keyword such as "total" or "last"; not its rows for the
-// host's elements this schema lacks) or that names another element. Tables of the host's models (no key-flag columns) give no rows.
-Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms);
+// host's elements this schema lacks) or that names another element. Tables
+// of the host's models (no key-flag columns) give no rows. A word of the
+// lexicon that names two elements, or that is one of the stored values
+// (may be null), gives no row.
+Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms,
+                        const ValueIndex* stored_values = nullptr);
 
 // The base synonyms with the schema's vocabulary after them, made once per
-// schema object, base table and locale; the base itself for the host's models.
+// schema object, base table, stored values (may be null) and locale; the
+// base itself for the host's models.
 std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
-                                                             const SchemaPtr& schema, const std::string& locale);
+                                                             const SchemaPtr& schema, const std::string& locale,
+                                                             const std::shared_ptr<const ValueIndex>& stored_values = nullptr);
 
 }  // namespace zembrota::schema_loader

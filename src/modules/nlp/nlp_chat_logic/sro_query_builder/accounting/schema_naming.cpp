@@ -105,14 +105,22 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
   for (const std::string& w : detail::split_words(name)) words.push_back(lexicon::folded(w));
   if (words.empty()) return;
   // "guest forename" of guest_first_name: the head is the lexicon's word,
-  // the words before it the element's own. In "given name" or "line of
-  // work" a word before the head says nothing alone.
+  // the words before it the element's own (a letter of "DPhone" read as
+  // "d phone" among them). In "given name" or "line of work" a word before
+  // the head says nothing alone.
+  const auto hint = [&] {
+    for (const std::string& word : words) add_forms(hinted_by_form_, word, element);
+  };
   for (std::size_t i = 0; i + 1 < words.size(); ++i)
-    if (!names(words[i], element)) return;
-  const std::string& head = words.back();
-  if (is_function_word(locale_, head) || is_function_word("en", head)) return;
-  for (const std::string& form : forms_of(head)) {
-    auto& elements = by_form_[form];
+    if (words[i].size() > 1 && !names(words[i], element)) return hint();
+  add_forms(by_form_, words.back(), element);
+}
+
+void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,
+                             const NamedElement& element) const {
+  if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) return;
+  for (const std::string& form : forms_of(word)) {
+    auto& elements = by_form[form];
     if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
   }
 }
@@ -133,13 +141,7 @@ void SchemaNaming::add_name(const std::string& name, const NamedElement& element
     for (const std::string& w : schema_loader::read_name(name).words) joined += w;
     words.push_back(joined);
   }
-  for (const std::string& word : words) {
-    if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) continue;
-    for (const std::string& form : forms_of(word)) {
-      auto& elements = by_form_[form];
-      if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
-    }
-  }
+  for (const std::string& word : words) add_forms(by_form_, word, element);
 }
 
 bool names_moments(const std::string& column_name) {
@@ -215,17 +217,27 @@ std::vector<NamedElement> SchemaNaming::named_by(std::string_view word) const {
     std::lock_guard lock(asked_mutex_);
     if (auto it = asked_.find(key); it != asked_.end()) return it->second;
   }
-  std::vector<NamedElement> out;
-  if (is_function_word(locale_, word)) return out;
-  for (const std::string& form : forms_of(word)) {
-    auto it = by_form_.find(form);
-    if (it == by_form_.end()) continue;
-    for (const NamedElement& e : it->second)
-      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-  }
+  std::vector<NamedElement> out = elements_of(by_form_, word);
   std::lock_guard lock(asked_mutex_);
   if (asked_.size() >= 20000) asked_.clear();
   asked_.emplace(key, out);
+  return out;
+}
+
+std::vector<NamedElement> SchemaNaming::hinted_by(std::string_view word) const {
+  return hinted_by_form_.empty() ? std::vector<NamedElement>() : elements_of(hinted_by_form_, word);
+}
+
+std::vector<NamedElement> SchemaNaming::elements_of(const std::map<std::string, std::vector<NamedElement>>& by_form,
+                                                    std::string_view word) const {
+  std::vector<NamedElement> out;
+  if (is_function_word(locale_, word)) return out;
+  for (const std::string& form : forms_of(word)) {
+    auto it = by_form.find(form);
+    if (it == by_form.end()) continue;
+    for (const NamedElement& e : it->second)
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  }
   return out;
 }
 
