@@ -135,6 +135,13 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "made in the year 1988", {"in the year|=|1988||moment"}},
       {"en", "concerts in year 2014 or after", {"or after|>=|2014||moment"}},
       {"es", "abiertos en 2010 o antes", {"o antes|<=|2010||moment"}},
+      // every comparison phrase of the language's vocabulary, as the reading has it
+      {"en", "halls opened in or after 2005", {"in or after|>=|2005||moment"}},
+      {"en", "halls opened on or before 2005", {"on or before|<=|2005||moment"}},
+      {"en", "a minimum of 12 seats", {"a minimum of|>=|12|"}},
+      {"en", "a weight not below 40", {"not below|>=|40|"}},
+      {"es", "un salario no inferior a 900", {"no inferior a|>=|900|"}},
+      {"es", "abiertos a partir de 2012", {"a partir de|>=|2012||moment"}},
       // an age stated, of one value or any of a list
       {"en", "players aged 30", {"aged|=|30|"}},
       {"en", "teachers aged either 32 or 33", {"aged either|=|32|"}},

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/quoted_text.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -19,111 +21,80 @@ namespace {
 struct PhraseEntry {
   std::vector<std::string> words;
   Demand demand;
+  // A row of the first or last rows ("top", "últimos"): a demand only
+  // before the number of rows ("the first 10").
+  bool before_a_number = false;
+  // An order word that says no direction ("sorted", "rank").
+  bool undirected_order = false;
 };
 
-std::vector<PhraseEntry> entries(Demand demand, std::initializer_list<const char*> phrases) {
-  std::vector<PhraseEntry> out;
-  for (const char* phrase : phrases) out.push_back({detail::split_words(phrase), demand});
-  return out;
+// Whether a noun of ordering that says no direction asks for an order
+// where it stands: "in order of", "in alphabetical order", "Rank them by";
+// after another noun or a determiner ("the money rank", "the rank of the
+// team") it names a column, and before "by" ("the orders by status") it
+// names the records.
+bool says_how_to_order(const reading::Vocabulary& vocabulary, const std::vector<AskToken>& tokens, std::size_t first,
+                       std::size_t last) {
+  if (tokens[first].pos != "NOUN") return true;
+  if (vocabulary.is(reading::Construct::By, tokens[last].lower)) return false;
+  auto is_order_word = [&](const AskToken& t) {
+    return vocabulary.longest_at({t.lower}, 0, {reading::Construct::Order}) != nullptr;
+  };
+  if (first == 0 || tokens[first - 1].pos == "PUNCT") return true;
+  const AskToken& before = tokens[first - 1];
+  return before.pos == "ADP" || before.pos == "ADJ" || is_order_word(before);
 }
 
-std::vector<PhraseEntry> joined(std::initializer_list<std::vector<PhraseEntry>> lists) {
-  std::vector<PhraseEntry> out;
-  for (const auto& list : lists) out.insert(out.end(), list.begin(), list.end());
-  return out;
+// The demand a row of the construct vocabulary asks for; none for the
+// constructs the accounting reads otherwise (ends, frames, numerals...).
+std::optional<Demand> demand_of(const reading::VocabularyRow& row) {
+  using reading::Construct;
+  switch (row.construct) {
+    case Construct::Count: return Demand::Count;
+    case Construct::Sum: return Demand::Sum;
+    case Construct::Average: return Demand::Average;
+    case Construct::Maximum: return Demand::Maximum;
+    case Construct::Minimum: return Demand::Minimum;
+    case Construct::Extreme:
+    case Construct::Mode:
+    case Construct::Limit: return Demand::Extreme;
+    case Construct::Group: return Demand::Group;
+    case Construct::Distinct: return Demand::Distinct;
+    case Construct::Order: return Demand::Order;
+    case Construct::Negation: return Demand::Negation;
+    case Construct::Comparison:
+    case Construct::ComparisonAfter:
+      // "other than", "distinto de": the value is left out.
+      return reading::compare_value(row) == reading::CompareOp::Ne ? Demand::Negation : Demand::Comparison;
+    case Construct::Both: return Demand::Both;
+    case Construct::Either: return Demand::Either;
+    case Construct::Amount: return Demand::Amount;
+    default: return std::nullopt;
+  }
 }
 
-const std::vector<PhraseEntry>& english_phrases() {
-  static const std::vector<PhraseEntry> phrases = joined({
-      entries(Demand::Count, {"how many", "number of", "count", "counts", "counting", "total number",
-                              "total number of"}),
-      entries(Demand::Sum, {"total", "sum", "sum of", "summed", "in total", "combined"}),
-      entries(Demand::Average, {"average", "avg", "mean", "on average"}),
-      entries(Demand::Maximum, {"maximum", "max"}),
-      entries(Demand::Minimum, {"minimum", "min"}),
-      entries(Demand::Extreme, {"most", "least", "fewest", "highest", "lowest", "largest", "smallest", "biggest",
-                                "greatest", "top", "bottom", "best", "worst", "oldest", "youngest", "newest", "latest",
-                                "earliest", "longest", "shortest", "tallest", "heaviest", "lightest", "cheapest",
-                                "most recent", "most common", "most frequent", "most popular", "least common"}),
-      entries(Demand::Group, {"each", "per", "for each", "every", "for every", "group", "group by", "grouped",
-                              "grouped by", "grouping", "for different", "for the different", "for all different",
-                              "for all the different", "for distinct", "for the distinct", "for all the distinct",
-                              // "for each number of cylinders": each value of a count stored
-                              "for each number of", "for every number of", "for different number of",
-                              "for the different number of", "for all the different number of"}),
-      entries(Demand::Distinct, {"different", "distinct", "unique"}),
-      entries(Demand::Order, {"order", "ordered", "ordering", "sort", "sorted", "sorting", "ascending",
-                              "descending", "alphabetical", "alphabetically", "increasing", "decreasing", "asc",
-                              "desc", "ranked", "reverse"}),
-      entries(Demand::Negation, {"not", "n't", "no", "without", "never", "except", "excluding", "none",
-                                 "other than", "neither", "nor", "different from"}),
-      entries(Demand::Comparison,
-              {"more than", "less than", "fewer than", "greater than", "larger than", "bigger than", "higher than",
-               "lower than", "smaller than", "older than", "younger than", "longer than", "shorter than",
-               "heavier than", "lighter than", "later than", "earlier than", "at least", "at most", "no less than",
-               "no more than", "not less than", "not more than", "no fewer than", "not fewer than", "over",
-               "above", "below", "under", "exceed", "exceeds", "exceeding", "exceeded", "before", "after",
-               "since", "until", "between", "beyond", "or more", "or greater", "or higher", "or above", "or over",
-               "and above", "and over", "and up", "or less", "or fewer", "or lower", "or below", "or under",
-               "and below", "and under", "up to", "in excess of", "upwards of", "prior to", "till", "exactly",
-               "equal to", "no lower than", "not lower than", "no greater than", "not greater than",
-               "no higher than", "not higher than", "no larger than", "not larger than", "no smaller than",
-               "not smaller than", "or after", "or later", "and after", "and later", "or before", "or earlier",
-               "and before", "and earlier"}),
-      entries(Demand::Both, {"both"}),
-      entries(Demand::Either, {"or", "either"}),
-      entries(Demand::Amount, {"how much"}),
-  });
-  return phrases;
-}
-
-const std::vector<PhraseEntry>& spanish_phrases() {
-  static const std::vector<PhraseEntry> phrases = joined({
-      entries(Demand::Count, {"cuántos", "cuántas", "cuantos", "cuantas", "número de", "numero de", "cantidad de",
-                              "contar", "cuenta", "cuente", "número total de", "numero total de"}),
-      entries(Demand::Sum, {"total", "suma", "sumar", "en total", "suma de"}),
-      entries(Demand::Average, {"promedio", "media", "medio", "medios", "medias", "promedios"}),
-      entries(Demand::Maximum, {"máximo", "máxima", "máximos", "máximas", "max"}),
-      entries(Demand::Minimum, {"mínimo", "mínima", "mínimos", "mínimas", "min"}),
-      entries(Demand::Extreme, {"mayor", "menor", "mejor", "peor", "mayores", "menores", "mejores", "peores",
-                                "últimos", "últimas", "último", "última", "primeros", "primeras"}),
-      entries(Demand::Group, {"cada", "por cada", "agrupa", "agrupar", "agrupe", "agrupados", "agrupadas",
-                              "agrupado", "agrupada", "agrupando"}),
-      entries(Demand::Distinct, {"distintos", "distintas", "distinto", "distinta", "diferentes", "diferente",
-                                 "únicos", "únicas", "único", "única"}),
-      entries(Demand::Order, {"orden", "ordenar", "ordena", "ordene", "ordenados", "ordenadas", "ordenado",
-                              "ordenada", "ordenando", "ascendente", "descendente", "alfabético", "alfabética",
-                              "alfabéticamente", "creciente", "decreciente"}),
-      entries(Demand::Negation, {"no", "sin", "excepto", "salvo", "nunca", "ningún", "ninguno", "ninguna",
-                                 "jamás", "ni", "excepción", "distinto de", "distinta de", "distintos de",
-                                 "distintas de", "diferente de", "diferentes de", "distinto a", "distinta a"}),
-      entries(Demand::Comparison,
-              {"más de", "más que", "menos de", "menos que", "mayor que", "mayor de", "menor que", "menor de",
-               "mayores que", "menores que", "mayores de", "menores de", "al menos", "como mínimo", "como máximo",
-               "superior a", "superiores a", "inferior a", "inferiores a", "antes de", "después de", "desde",
-               "hasta", "entre", "por encima de", "por debajo de", "supera", "superan", "supere", "superen",
-               "o más", "o menos", "por lo menos", "no menos de", "no más de", "igual a", "a partir de",
-               "posterior a", "anterior a", "o después", "o despues", "o posterior", "o posteriores", "o antes",
-               "o anterior", "o anteriores"}),
-      entries(Demand::Both, {"ambos", "ambas", "tanto"}),
-      entries(Demand::Either, {"o", "u", "ya sea"}),
-      entries(Demand::Amount, {"cuánto", "cuánta", "cuanto", "cuanta"}),
-  });
-  return phrases;
-}
-
-// The phrases of a language by their first word.
-using PhraseIndex = std::multimap<std::string, const PhraseEntry*, std::less<>>;
+// The phrases of a language by their first word, from its construct
+// vocabulary; built again when the vocabulary is read again.
+struct PhraseIndex {
+  std::shared_ptr<const reading::Vocabulary> vocabulary;
+  std::vector<PhraseEntry> entries;
+  std::multimap<std::string, std::size_t, std::less<>> by_first_word;
+};
 
 const PhraseIndex& phrase_index(std::string_view locale) {
-  auto index_of = [](const std::vector<PhraseEntry>& phrases) {
-    PhraseIndex index;
-    for (const PhraseEntry& p : phrases) index.emplace(p.words.front(), &p);
-    return index;
-  };
-  static const PhraseIndex english = index_of(english_phrases());
-  static const PhraseIndex spanish = index_of(spanish_phrases());
-  return is_spanish(locale) ? spanish : english;
+  thread_local std::map<std::string, PhraseIndex, std::less<>> built;
+  auto vocabulary = reading::Vocabulary::of(locale);
+  PhraseIndex& index = built[std::string(locale.substr(0, 2))];
+  if (index.vocabulary == vocabulary) return index;
+  index = PhraseIndex{vocabulary, {}, {}};
+  for (const reading::VocabularyRow& row : vocabulary->rows()) {
+    const auto demand = demand_of(row);
+    if (!demand || row.words.empty()) continue;
+    index.by_first_word.emplace(row.words.front(), index.entries.size());
+    index.entries.push_back({row.words, *demand, row.construct == reading::Construct::Limit,
+                             row.construct == reading::Construct::Order && row.value.empty()});
+  }
+  return index;
 }
 
 bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
@@ -167,9 +138,6 @@ std::optional<DemandPhrase> english_superlative(const std::vector<AskToken>& tok
     if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
   }
   if (t.tag == "JJS" || t.tag == "RBS") return DemandPhrase{Demand::Extreme, i, i, false};
-  // "the first 10", "the last 5": the rows at one end.
-  if ((t.lower == "first" || t.lower == "last") && i + 1 < tokens.size() && detail::is_numeric_word(tokens[i + 1].text))
-    return DemandPhrase{Demand::Extreme, i, i, false};
   return std::nullopt;
 }
 
@@ -329,12 +297,23 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
         is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(tokens, i);
     // A written-out phrase of the vocabulary, the longest at this place.
     const PhraseEntry* best = nullptr;
-    const auto [from, to] = index.equal_range(tokens[i].lower);
-    for (auto it = from; it != to; ++it)
-      if (matches_at(tokens, i, it->second->words) && (!best || it->second->words.size() > best->words.size()))
-        best = it->second;
+    const auto [from, to] = index.by_first_word.equal_range(tokens[i].lower);
+    for (auto it = from; it != to; ++it) {
+      const PhraseEntry& entry = index.entries[it->second];
+      if (!matches_at(tokens, i, entry.words) || (best && entry.words.size() <= best->words.size())) continue;
+      const std::size_t next = i + entry.words.size();
+      if (entry.before_a_number && (next >= tokens.size() || !detail::is_numeric_word(tokens[next].text))) continue;
+      // A comparative alone ("the larger rooms") compares only before its
+      // "than"; the tags and the "than" say so below.
+      if (entry.demand == Demand::Comparison && entry.words.size() == 1 &&
+          (tokens[i].tag == "JJR" || tokens[i].tag == "RBR"))
+        continue;
+      best = &entry;
+    }
+    // A comparison written out ("more than") wins, but not over the
+    // superlative a graded word makes of the same words ("la más alta").
     if (best && (!found || best->words.size() > found->last - found->first + 1 ||
-                 best->demand == Demand::Comparison))
+                 (best->demand == Demand::Comparison && found->demand != Demand::Extreme)))
       found = DemandPhrase{best->demand, i, i + best->words.size() - 1, false};
     // A comparative before its "than" compares ("heavier than 10").
     if (!found && !is_spanish(locale) && (tokens[i].tag == "JJR" || tokens[i].tag == "RBR") &&
@@ -344,6 +323,9 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
         tokens[i].lower.compare(tokens[i].lower.size() - 3, 3, "n't") == 0)
       found = DemandPhrase{Demand::Negation, i, i, false};
     if (!found) continue;
+    if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&
+        !says_how_to_order(*index.vocabulary, tokens, i, found->last))
+      continue;
     // "sum up" summarises, it asks for no sum.
     if (found->demand == Demand::Sum && tokens[i].lower == "sum" && i + 1 < tokens.size() && tokens[i + 1].lower == "up")
       continue;

@@ -993,7 +993,10 @@ class DemandCheck {
       return from && to;
     }
     for (const Comparison& c : s_.comparisons) {
-      if (compares_year_as_dates(c, numbers.front())) {
+      // A year written as the bounds of its days may shift by one ("after
+      // 2020" from 2021-01-01 on); a year compared as the number itself
+      // keeps the operator the words say ("in or after 2005" is >=).
+      if (!compares_number(c, numbers.front()) && compares_year_as_dates(c, numbers.front())) {
         const bool later = d.op == rd::CompareOp::Gt || d.op == rd::CompareOp::Ge;
         const bool earlier = d.op == rd::CompareOp::Lt || d.op == rd::CompareOp::Le;
         const bool later_op = c.op == ">" || c.op == ">=";

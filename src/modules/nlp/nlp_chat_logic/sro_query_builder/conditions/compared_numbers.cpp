@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <memory>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -22,74 +25,56 @@ struct Phrase {
   bool negated = false;  // the phrase says "not" itself ("no more than")
 };
 
-struct PhraseList {
-  std::vector<Phrase> phrases;
-  PhraseList& add(CompareOp op, std::initializer_list<const char*> texts, bool moment = false,
-                  Place place = Place::Before, bool negated = false) {
-    for (const char* text : texts) phrases.push_back({detail::split_words(text), op, moment, place, negated});
-    return *this;
-  }
-};
-
-const std::vector<Phrase>& english_phrases() {
-  static const std::vector<Phrase> phrases =
-      PhraseList()
-          .add(CompareOp::Greater, {"more than", "greater than", "larger than", "bigger than", "higher than", "over",
-                                    "above", "exceeding", "exceeds", "exceed", "exceeded", "beyond", "in excess of",
-                                    "upwards of"})
-          .add(CompareOp::GreaterOrEqual, {"at least", "a minimum of", "minimum of"})
-          .add(CompareOp::GreaterOrEqual, {"no less than", "not less than", "no fewer than", "not fewer than",
-                                           "no lower than", "not lower than", "no smaller than", "not smaller than",
-                                           "not below", "not under"},
-               false, Place::Before, true)
-          .add(CompareOp::Less, {"less than", "fewer than", "smaller than", "lower than", "below", "under", "beneath"})
-          .add(CompareOp::LessOrEqual, {"at most", "a maximum of", "maximum of", "up to"})
-          .add(CompareOp::LessOrEqual, {"no more than", "not more than", "no greater than", "not greater than",
-                                        "no higher than", "not higher than", "no larger than", "not larger than",
-                                        "not above", "not over"},
-               false, Place::Before, true)
-          .add(CompareOp::Equal, {"equal to", "equals", "exactly"})
-          .add(CompareOp::Less, {"before", "earlier than", "prior to"}, true)
-          .add(CompareOp::Greater, {"after", "later than"}, true)
-          .add(CompareOp::GreaterOrEqual, {"since"}, true)
-          .add(CompareOp::LessOrEqual, {"until", "till"}, true)
-          .add(CompareOp::GreaterOrEqual, {"or more", "or greater", "or higher", "or above", "or over", "and above",
-                                           "and over", "and up"},
-               false, Place::After)
-          .add(CompareOp::LessOrEqual, {"or less", "or fewer", "or lower", "or below", "or under", "and below",
-                                        "and under"},
-               false, Place::After)
-          .add(CompareOp::GreaterOrEqual, {"or after", "or later", "and after", "and later"}, true, Place::After)
-          .add(CompareOp::LessOrEqual, {"or before", "or earlier", "and before", "and earlier"}, true, Place::After)
-          .phrases;
-  return phrases;
+// A word that places a value in time ("after", "antes"): the phrase that
+// holds it compares a year or a date.
+bool places_in_time(const reading::Vocabulary& vocabulary, const std::vector<std::string>& words) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return vocabulary.is(reading::Construct::Moment, w); });
 }
 
-const std::vector<Phrase>& spanish_phrases() {
-  static const std::vector<Phrase> phrases =
-      PhraseList()
-          .add(CompareOp::Greater, {"más de", "mas de", "más que", "mas que", "mayor que", "mayor de", "mayores que",
-                                    "mayores de", "superior a", "superiores a", "por encima de", "supera", "superan",
-                                    "supere", "superen"})
-          .add(CompareOp::GreaterOrEqual, {"al menos", "como mínimo", "como minimo", "por lo menos"})
-          .add(CompareOp::GreaterOrEqual, {"no menos de", "no menor que", "no menor de", "no inferior a"}, false,
-               Place::Before, true)
-          .add(CompareOp::Less, {"menos de", "menos que", "menor que", "menor de", "menores que", "menores de",
-                                 "inferior a", "inferiores a", "por debajo de"})
-          .add(CompareOp::LessOrEqual, {"como máximo", "como maximo"})
-          .add(CompareOp::LessOrEqual, {"no más de", "no mas de", "no mayor que", "no mayor de", "no superior a"},
-               false, Place::Before, true)
-          .add(CompareOp::Equal, {"igual a"})
-          .add(CompareOp::Less, {"antes de", "anterior a", "anteriores a"}, true)
-          .add(CompareOp::Greater, {"después de", "despues de", "posterior a", "posteriores a"}, true)
-          .add(CompareOp::GreaterOrEqual, {"desde", "a partir de"}, true)
-          .add(CompareOp::LessOrEqual, {"hasta"}, true)
-          .add(CompareOp::GreaterOrEqual, {"o más", "o mas"}, false, Place::After)
-          .add(CompareOp::LessOrEqual, {"o menos"}, false, Place::After)
-          .add(CompareOp::GreaterOrEqual, {"o después", "o despues", "o posterior", "o posteriores"}, true, Place::After)
-          .add(CompareOp::LessOrEqual, {"o antes", "o anterior", "o anteriores"}, true, Place::After)
-          .phrases;
-  return phrases;
+std::optional<CompareOp> writable_op(reading::CompareOp op) {
+  switch (op) {
+    case reading::CompareOp::Lt: return CompareOp::Less;
+    case reading::CompareOp::Le: return CompareOp::LessOrEqual;
+    case reading::CompareOp::Gt: return CompareOp::Greater;
+    case reading::CompareOp::Ge: return CompareOp::GreaterOrEqual;
+    case reading::CompareOp::Eq: return CompareOp::Equal;
+    // "between" is read with its two numbers; "other than" compares no number.
+    case reading::CompareOp::Between:
+    case reading::CompareOp::Ne: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The comparison phrases of the language's construct vocabulary: written
+// before the number (comparison) or after it (comparison_after). A phrase
+// that opens with a negation ("no more than") says "not" itself.
+std::vector<Phrase> phrases_of(const reading::Vocabulary& vocabulary) {
+  std::vector<Phrase> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
+    const bool after = row.construct == reading::Construct::ComparisonAfter;
+    if (!after && row.construct != reading::Construct::Comparison) continue;
+    const auto read = reading::compare_value(row);
+    const auto op = read ? writable_op(*read) : std::nullopt;
+    if (!op || row.words.empty()) continue;
+    out.push_back({row.words, *op, places_in_time(vocabulary, row.words), after ? Place::After : Place::Before,
+                   vocabulary.is(reading::Construct::Negation, row.words.front())});
+  }
+  return out;
+}
+
+// The phrases of the locale's vocabulary, built again when it is read again.
+const std::vector<Phrase>& comparison_phrases(std::string_view locale) {
+  struct Built {
+    std::shared_ptr<const reading::Vocabulary> vocabulary;
+    std::vector<Phrase> phrases;
+  };
+  thread_local std::map<std::string, Built, std::less<>> built;
+  const std::string language(locale.substr(0, 2));
+  auto vocabulary = reading::Vocabulary::of(locale);
+  Built& b = built[language];
+  if (b.vocabulary != vocabulary) b = {vocabulary, phrases_of(*vocabulary)};
+  return b.phrases;
 }
 
 bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }
@@ -101,11 +86,28 @@ bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::
   return true;
 }
 
+bool is_english_comparative(const AskToken& t);
+std::optional<CompareOp> plain_comparative(const std::string& word);
+
+// "older than", "or longer": a comparative that measures something of its
+// own is read with what it measures (comparative_at), not as a bare
+// operator; "later than" places the number in time and stays a phrase.
+bool left_to_the_comparative(const Phrase& p, const std::vector<AskToken>& tokens, std::size_t at) {
+  if (p.moment) return false;
+  for (std::size_t k = 0; k < p.words.size(); ++k) {
+    const AskToken& t = tokens[at + k];
+    if (is_english_comparative(t) && !plain_comparative(t.lower)) return true;
+  }
+  return false;
+}
+
 // The longest phrase of the vocabulary at `at`.
 const Phrase* phrase_at(const std::vector<Phrase>& phrases, const std::vector<AskToken>& tokens, std::size_t at) {
   const Phrase* best = nullptr;
   for (const Phrase& p : phrases)
-    if (matches_at(tokens, at, p.words) && (!best || p.words.size() > best->words.size())) best = &p;
+    if (matches_at(tokens, at, p.words) && (!best || p.words.size() > best->words.size()) &&
+        !left_to_the_comparative(p, tokens, at))
+      best = &p;
   return best;
 }
 
@@ -360,7 +362,7 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
   if (end < tokens.size() && is_word(tokens[end]) && !is_function_word(locale, tokens[end].lower))
     return std::nullopt;  // "in 2019 shows": the number counts or names something else
   // "in 2019 or after": the phrase after the year compares it.
-  if (phrase_at(es ? spanish_phrases() : english_phrases(), tokens, end)) return std::nullopt;
+  if (phrase_at(comparison_phrases(locale), tokens, end)) return std::nullopt;
   return c;
 }
 
@@ -399,13 +401,13 @@ std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>&
   end = take_more_numbers(tokens, end, "or", c);
   if (either && c.more_values.empty()) return std::nullopt;
   // "aged 30 or more": the phrase after the number compares it.
-  if (phrase_at(english_phrases(), tokens, end)) return std::nullopt;
+  if (phrase_at(comparison_phrases("en"), tokens, end)) return std::nullopt;
   return c;
 }
 
 // True when a Spanish comparison phrase ends at token `i` ("más de").
 bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i) {
-  for (const Phrase& p : spanish_phrases())
+  for (const Phrase& p : comparison_phrases("es"))
     if (p.words.size() <= i + 1 && matches_at(tokens, i + 1 - p.words.size(), p.words)) return true;
   return false;
 }
@@ -497,7 +499,7 @@ std::optional<std::string> number_of_token(std::string_view text) {
 }
 
 std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std::vector<AskToken>& tokens) {
-  const std::vector<Phrase>& phrases = is_spanish(locale) ? spanish_phrases() : english_phrases();
+  const std::vector<Phrase>& phrases = comparison_phrases(locale);
   const std::string between_word = is_spanish(locale) ? "entre" : "between";
   const std::string and_word = is_spanish(locale) ? "y" : "and";
   std::vector<ComparedNumber> out;

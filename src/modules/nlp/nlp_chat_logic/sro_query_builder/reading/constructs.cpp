@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 28> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 30> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -35,6 +35,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 28> kConstructNames
     {Construct::Numeral, "numeral"},
     {Construct::Back, "back"},
     {Construct::Counter, "counter"},
+    {Construct::Moment, "moment"},
+    {Construct::Amount, "amount"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

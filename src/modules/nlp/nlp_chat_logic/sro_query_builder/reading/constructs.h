@@ -41,6 +41,13 @@
 //   numeral       a number written as a word         the number ("four": 4)
 //   back          a word that points back to what an -
 //                 earlier sentence named ("their")
+//   counter       a word of a column's name that says -
+//                 it keeps how many ("num", "count")
+//   amount        "how much": a total, or a measure  -
+//                 the words after it name
+//   moment        a word that places a value in time -
+//                 ("after", "antes"): its comparison
+//                 compares a year or a date
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -81,6 +88,8 @@ enum class Construct {
   Numeral,
   Back,
   Counter,
+  Moment,
+  Amount,
 };
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
