@@ -12,6 +12,7 @@
 //   build_lexicon [--wordnet DIR] [--apertium DIR] --out FILE
 // A missing source is reported and left out; the file is written anyway.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,19 @@ std::optional<std::size_t> usual_sense(const std::string& lemma, std::size_t sen
 
 using NounIndex = std::map<std::string, std::vector<std::string>>;
 
+// Whether the word is written with the initials of the phrase's words ("os"
+// of "operating system", "GPA" of "grade point average"): it stands for that
+// phrase whatever else its letters may mean.
+bool is_initialism_of(const std::string& word, const std::string& phrase) {
+  const auto words = split_blanks(phrase);
+  if (words.size() < 2 || word.size() != words.size()) return false;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (words[i].empty() || std::tolower(static_cast<unsigned char>(word[i])) !=
+                                std::tolower(static_cast<unsigned char>(words[i][0])))
+      return false;
+  return true;
+}
+
 // Whether the word means the synset often enough to stand for it: in one
 // of its tagged uses in ten at least, or, for a word met fewer than ten
 // times in the tagged texts (too few to tell), where the synset is one of
@@ -269,7 +283,8 @@ void add_wordnet(const fs::path& dir, Sections& out) {
     auto it = nouns.find(offsets[*sense]);
     if (it == nouns.end()) continue;
     for (const auto& w : it->second.words)
-      if (w != lemma && usually_means(w, offsets[*sense], noun_index, uses)) synonyms[lemma].insert(w);
+      if (w != lemma && (usually_means(w, offsets[*sense], noun_index, uses) || is_initialism_of(w, lemma)))
+        synonyms[lemma].insert(w);
   }
   auto& adjective_set = out[lf::kEnAdjectives];
   auto& attributes = out[lf::kEnAttributes];

@@ -218,6 +218,8 @@ TEST(Lexicon, SynonymsAndBroaderTermsOfTheUsualSense) {
   EXPECT_FALSE(has(lex.synonyms("country"), "land"));  // seldom a country
   EXPECT_TRUE(has(lex.synonyms("first name"), "forename"));
   EXPECT_TRUE(has(lex.synonyms("phone"), "telephone"));
+  // the initials of a phrase stand for it, though "os" more often is a bone
+  EXPECT_TRUE(has(lex.synonyms("operating system"), "os"));
   // a room's usual sense has no other word; "way" is room to move
   EXPECT_FALSE(has(lex.synonyms("room"), "way"));
 }
