@@ -22,6 +22,13 @@ bool is_grouped(const ElementList& sentence_schema_groups, const std::string& en
   return false;
 }
 
+// A title column that names its records ("Name", "depot_name"); a status,
+// a type or a description titles them without telling one from another.
+bool names_the_records(const std::string& title) {
+  const std::string lowered = detail::lower(title);
+  return lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0;
+}
+
 query::Expression item_column(const std::string& table, const std::string& column) {
   return query::Expression::column_of(table, column);
 }
@@ -63,8 +70,9 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     any_clause.labels.emplace_back(title, detail::upper(title));
   } else if (!title.empty() && !on_host_database(state)) {
     // A grouped entity type shows its key beside its title: the groups are
-    // records, and titles need not be unique.
-    if (aggregate.empty() && is_grouped(sentence_schema_groups, element.name))
+    // records, and titles need not be unique. So do records titled by what
+    // many of them share (a status, a type).
+    if (aggregate.empty() && (is_grouped(sentence_schema_groups, element.name) || !names_the_records(title)))
       for (const std::string& key_column :
            reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"), element.name))
         if (key_column != title)
