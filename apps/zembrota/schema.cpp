@@ -27,6 +27,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 
 namespace zembrota::app {
 namespace {
@@ -132,6 +133,7 @@ int schema_command(const std::vector<std::string>& args) {
   SchemaArgs options;
   if (!read_args(args, options)) return kExitUsage;
   sl::DataSchema schema;
+  std::shared_ptr<const sl::ValueIndex> stored_values;
   std::string source;
   nlohmann::ordered_json overrides_json = nullptr;
   std::string overrides_text;
@@ -149,6 +151,10 @@ int schema_command(const std::vector<std::string>& args) {
       hostkit::db::Engine engine(url);
       schema = sl::schema_loader_data_model_from_engine(
           engine, alias, {.locale = options.lang, .host_database = alias == sl::LOCAL_APP_DB_ALIAS});
+      // The stored values, which the lexicon's words give way to as they do
+      // when asks are answered.
+      if (const sl::ValueIndexCaps caps = sl::ValueIndexCaps::from_config(); caps.enabled)
+        stored_values = sl::build_value_index(engine, schema, caps);
       source = "Schema of the database " + url.render() + " as connector \"" + alias + "\"";
       OverridesState state = overrides_state(alias);
       overrides_text = (state.path ? state.path->string() + " -- " : std::string()) + state.state;
@@ -164,7 +170,8 @@ int schema_command(const std::vector<std::string>& args) {
   const std::string vocabulary = sl::synonyms_file_path(options.lang);
   // The words a reflected schema is named by besides the vocabulary's (none
   // for the host's models, which the vocabulary names).
-  const Frame schema_words = sl::schema_vocabulary(schema, options.lang, sl::read_synonyms_csv(vocabulary));
+  const Frame schema_words =
+      sl::schema_vocabulary(schema, options.lang, sl::read_synonyms_csv(vocabulary), stored_values.get());
   if (options.json) {
     nlohmann::ordered_json out;
     out["source"] = source;
