@@ -87,3 +87,24 @@ TEST_F(GroupedCounts, TheColumnsListedBesideACountAreNotSummarised) {
 }
 
 }  // namespace
+
+namespace {
+
+// "the lighthouse that has the maximum height" asks for the lighthouse at
+// the top: the maximum of each lighthouse grouped by its name is no answer.
+// Grouped by a kind, the maximum is that of each kind.
+TEST_F(GroupedCounts, AMaximumOfEachRecordIsNoRecordAtTheTop) {
+  const std::vector<OwnDatabase> databases = {
+      {"coast",
+       {"CREATE TABLE lighthouse (lighthouse_id INTEGER PRIMARY KEY, name TEXT, kind TEXT, height REAL)",
+        "INSERT INTO lighthouse VALUES (1, 'Kerr Point', 'tower', 31), (2, 'Gull Rock', 'pile', 12), "
+        "(3, 'Marrow Head', 'tower', 44), (4, 'Sand Spit', 'pile', 9)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Find the name of the lighthouse that has the maximum height.", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+}  // namespace

@@ -181,6 +181,16 @@ TEST_F(Intent, VerbsAfterAModalAreConditions) {
   EXPECT_EQ(split(text), std::vector<std::string>{text});
 }
 
+// A verb joined right after a relative clause goes on with the clause's
+// records, whatever the tagger hangs it on; after a main clause it is a
+// request of its own.
+TEST_F(Intent, VerbsJoinedToARelativeClauseAreConditions) {
+  for (const std::string text : {"Show the names of the clinics that are opened after 2001 and have the status \"Open\".",
+                                 "List the ferries that were built before 1990 and carry more than 40 cars."})
+    EXPECT_EQ(split(text), std::vector<std::string>{text});
+  EXPECT_EQ(split("Count the clinics in Leeds and list the doctors.").size(), 2u);
+}
+
 // "..., and order the results by ...": a step on the answer of the steps
 // before, with the vocabulary's word for that answer, is no ask of its own.
 TEST_F(Intent, StepsOnTheResultsStayWhole) {

@@ -67,6 +67,12 @@ std::string py_list_of_texts(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
+bool has_subject(const Token& verb) {
+  for (const auto& c : verb.children())
+    if (c != verb && (c.dep_() == "nsubj" || c.dep_() == "nsubjpass" || c.dep_() == "expl")) return true;
+  return false;
+}
+
 // The state of one split: the parse, its intent verbs and the lead-in test.
 class IntentSplit {
  public:
@@ -137,11 +143,27 @@ class IntentSplit {
     return false;
   }
 
+  // "the institutions that are founded after 1990 and have the type
+  // 'Private'": a verb joined right after a relative clause, with no
+  // subject of its own, goes on saying what the clause's records do; the
+  // tagger may hang it on the command.
+  static bool continues_a_relative_clause(const Token& t) {
+    if (t.dep_() != "conj" || has_subject(t)) return false;
+    const auto joint = t.nbor(-1);
+    if (!joint || joint->dep_() != "cc") return false;
+    const auto before = joint->nbor(-1);
+    if (!before) return false;
+    for (Token at = *before;; at = at.head()) {
+      if (at.dep_() == "relcl") return true;
+      if (at.head() == at) return false;
+    }
+  }
+
   void collect_intent_verbs(const Token& verb) {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
-      if (has_modal_auxiliary(t)) continue;
+      if (has_modal_auxiliary(t) || continues_a_relative_clause(t)) continue;
       // "the record 'Let There Be Blues'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
           !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))
@@ -298,15 +320,6 @@ bool is_spanish_command_form(const Token& token) {
   return true;
 }
 
-namespace {
-
-bool has_subject(const Token& verb) {
-  for (const auto& c : verb.children())
-    if (c != verb && (c.dep_() == "nsubj" || c.dep_() == "nsubjpass" || c.dep_() == "expl")) return true;
-  return false;
-}
-
-}  // namespace
 
 bool _is_base_form_or_imperative_verb(const Token& token) {
   if (token.pos_() != "VERB") return false;

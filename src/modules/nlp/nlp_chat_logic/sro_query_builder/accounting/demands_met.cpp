@@ -154,6 +154,24 @@ class DemandCheck {
 
   // "the city and the maximum capacity": every key of the outer GROUP BY is
   // a column a word of the part names (a column listed beside a summary).
+  // "the stadium that has the maximum capacity": the records at the top,
+  // not the maximum of each record; a summary of groups that are the
+  // records themselves (by their key or their name) meets it only where the
+  // words ask for a grouping. Groups of a kind ("the maximum weight and
+  // the type") summarise many records each.
+  bool ungrouped_summary_met(const rd::Demand& d, const std::string& function) const {
+    if (!summary_met(d, function)) return false;
+    bool grouped = false, by_records = true;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) continue;
+      grouped = true;
+      const std::string column = detail::lower(u.column.column);
+      const bool names_records = column.size() >= 4 && column.compare(column.size() - 4, 4, "name") == 0;
+      by_records = by_records && (names_records || in_.naming->is_key(u.column.table, u.column.column));
+    }
+    return !grouped || !by_records || grouping_asked() || in_.seeded;
+  }
+
   bool group_keys_named() const {
     bool any = false;
     for (const ColumnUse& u : s_.columns) {
@@ -410,10 +428,10 @@ class DemandCheck {
         return !summary_word_read_as_a_summary(d, "avg") && (summary_met(d, "avg") || names_a_column_used(d));
       case Construct::Maximum:
         return !summary_word_read_as_a_summary(d, "max") &&
-               (summary_met(d, "max") || extreme_met(d, rd::End::High) || names_a_column_used(d));
+               (ungrouped_summary_met(d, "max") || extreme_met(d, rd::End::High) || names_a_column_used(d));
       case Construct::Minimum:
         return !summary_word_read_as_a_summary(d, "min") &&
-               (summary_met(d, "min") || extreme_met(d, rd::End::Low) || names_a_column_used(d));
+               (ungrouped_summary_met(d, "min") || extreme_met(d, rd::End::Low) || names_a_column_used(d));
       case Construct::Extreme: return extreme_met(d, d.end) || extreme_value_met(d);
       case Construct::Mode: return mode_met(d);
       case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows);
@@ -970,8 +988,10 @@ class DemandCheck {
     auto on_measure = [&](const Comparison& c) {
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
       // "teams older than 1990": an age said of a year, the one column of
-      // moments of the records.
-      if (age_said && measures_time(d, d.end, c.column)) return true;
+      // moments of the records. A number compared with a key is no age,
+      // though the key orders records by how old they are.
+      if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
+        return true;
       return among(c.column, columns);
     };
     auto op_for = [&](const Comparison& c) {
