@@ -249,6 +249,27 @@ TEST(Connections, StatementTimeOutsStopLongStatements) {
   CONNTEST_SKIP_IF_ABSENT(absent);
 }
 
+// The first statement of a connection reads the file's whole schema while it
+// is prepared; on a file of many tables that reading is no part of the
+// statement's time, and a statement with time to spare runs.
+TEST(Connections, AStatementTimeOutCountsFromTheStatementNotFromTheConnection) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "wide.db").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    for (int i = 0; i < 1500; ++i)
+      c->execute("CREATE TABLE t" + std::to_string(i) + " (id INTEGER PRIMARY KEY, name TEXT, ref_id INTEGER)");
+    c->commit();
+    c->close();
+  }
+  for (const char* mode : {"", "?mode=ro"}) {
+    SCOPED_TRACE(mode);
+    auto conn = hostkit::db::Engine(hostkit::db::Url::parse(url + mode)).connect();
+    ASSERT_TRUE(pn_set_statement_timeout(*conn, 60000));
+    EXPECT_EQ(conn->execute("SELECT count(*) FROM t7").rows.at(0).at(0), Value(0));
+  }
+}
+
 TEST(Connections, ReadOnlyModeMakesTheDatabaseRefuseWrites) {
   testsupport::TempDir dir;
   conntest::AbsentServers absent;

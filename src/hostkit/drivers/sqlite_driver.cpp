@@ -193,6 +193,10 @@ class SqliteConnection final : public Connection {
     const std::string_view text = any_list ? std::string_view(expanded.first) : sql;
     const Params& flat = any_list ? expanded.second : params;
     notify_statement_sent("sqlite", text, flat.size());
+    // Set before the statement is prepared: preparing the first statement of
+    // a connection reads the file's whole schema, and the time-out's handler
+    // runs while it does (on a file of many tables, past a deadline not set).
+    deadline_ = std::chrono::steady_clock::now() + timeout_;
     sqlite_handles::Prepared* kept = prepared(text);
     if (!kept) return Result{};  // blank text or only a comment
     sqlite3_stmt* stmt = kept->stmt;
@@ -205,7 +209,6 @@ class SqliteConnection final : public Connection {
     if (kept->changes_connection) reusable_ = false;
     bind_all(*kept, flat);
     begin_if_needed(stmt);
-    deadline_ = std::chrono::steady_clock::now() + timeout_;
     // A stopping process interrupts the statement from another thread, which
     // the library allows while the handle is open (it is, while this runs).
     const RunningStatement running([db = db_] { sqlite3_interrupt(db); });

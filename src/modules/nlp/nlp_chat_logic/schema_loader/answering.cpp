@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "hostkit/db.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/kept_schemas.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -99,7 +100,7 @@ SchemaPtr schema_loader_data_model_for_answering(const hostkit::Record& DbConnec
   if (alias.is_text() && alias.as_text() == LOCAL_APP_DB_ALIAS)
     return schema_loader_data_model_from_db_cached(DbConnector_entity,
                                                    {.ttl_seconds = app_db_ttl_seconds(), .locale = locale});
-  return std::make_shared<const DataSchema>(schema_loader_data_model_from_db(DbConnector_entity, locale));
+  return kept_connector_schema(DbConnector_entity, locale);
 }
 
 }  // namespace zembrota::schema_loader

@@ -1,8 +1,8 @@
 // A connector's schema for answering and the suggestion paths, with a
 // short-lived, process-wide cache in front of the reflection: the host's own
 // database is reflected at most once per time to live and locale; every other
-// connector is reflected live when answering, so an answer always sees the
-// connector's current schema.
+// connector's schema is kept per version of its database's schema
+// (kept_schemas.h), so an answer always sees the connector's current schema.
 #pragma once
 
 #include <optional>
@@ -41,7 +41,8 @@ SchemaPtr schema_loader_data_model_from_db_cached(const hostkit::Record& DbConne
 
 // For answering: the host's own database ("local_app_db", exactly) through the
 // cache with the time to live of [nlp] app_db_schema_cache_seconds (60 when it
-// is missing or unreadable); any other connector reflected live.
+// is missing or unreadable); any other connector as kept for its current
+// schema (kept_connector_schema).
 SchemaPtr schema_loader_data_model_for_answering(const hostkit::Record& DbConnector_entity,
                                                  const std::optional<std::string>& locale = std::nullopt);
 

@@ -58,6 +58,25 @@ DatabaseCatalog read_mysql_catalog(hostkit::db::Connection& connection);
 // Opens its own ODBC connection from the URL and closes it before returning.
 DatabaseCatalog read_odbc_catalog(const hostkit::db::Url& url);
 
+// A text that changes whenever the catalogue would read differently (a
+// table, column, key, default or comment added, dropped or altered), read
+// with one statement that costs far less than the catalogue: SQLite's schema
+// counter and a digest of sqlite_master; on PostgreSQL the count and the
+// transaction stamps of the catalogue rows of the current schema; on MariaDB
+// counts and checksums of information_schema. It may change when the
+// catalogue did not (then the catalogue is read again), never the other way.
+std::string read_sqlite_catalog_fingerprint(hostkit::db::Connection& connection);
+std::string read_postgresql_catalog_fingerprint(hostkit::db::Connection& connection);
+std::string read_mysql_catalog_fingerprint(hostkit::db::Connection& connection);
+
+// The catalogue of the database an engine reaches, by its dialect's reader
+// (ODBC for every dialect without one of its own). The connection it opens
+// is closed before it returns, also on failure; driver errors reach the
+// caller.
+DatabaseCatalog read_catalog(const hostkit::db::Engine& engine);
+// The fingerprint of that catalogue; none for a dialect read through ODBC.
+std::optional<std::string> read_catalog_fingerprint(const hostkit::db::Engine& engine);
+
 // ---------------------------------------------------------------- shared helpers
 
 // "decimal" + {"10", "2"} -> "DECIMAL(10, 2)"; base names are upper-cased and

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <memory>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/catalog.h"
 
@@ -159,6 +160,48 @@ long long int_of(const hostkit::Value& v) {
     return out;
   }
   return 0;
+}
+
+namespace {
+
+// Closes the connection when the read ends, whatever the outcome.
+struct ClosingConnection {
+  std::unique_ptr<hostkit::db::Connection> connection;
+  ~ClosingConnection() {
+    if (connection) {
+      try {
+        connection->close();
+      } catch (...) {
+      }
+    }
+  }
+};
+
+bool read_through_odbc(const std::string& dialect) {
+  return dialect != "sqlite" && dialect != "postgresql" && dialect != "postgres" && dialect != "mysql" &&
+         dialect != "mariadb";
+}
+
+}  // namespace
+
+DatabaseCatalog read_catalog(const hostkit::db::Engine& engine) {
+  const std::string dialect = engine.dialect();
+  if (read_through_odbc(dialect)) return read_odbc_catalog(engine.url());
+  ClosingConnection guard{engine.connect()};
+  hostkit::db::Connection& connection = *guard.connection;
+  if (dialect == "sqlite") return read_sqlite_catalog(connection);
+  if (dialect == "mysql" || dialect == "mariadb") return read_mysql_catalog(connection);
+  return read_postgresql_catalog(connection);
+}
+
+std::optional<std::string> read_catalog_fingerprint(const hostkit::db::Engine& engine) {
+  const std::string dialect = engine.dialect();
+  if (read_through_odbc(dialect)) return std::nullopt;
+  ClosingConnection guard{engine.connect()};
+  hostkit::db::Connection& connection = *guard.connection;
+  if (dialect == "sqlite") return read_sqlite_catalog_fingerprint(connection);
+  if (dialect == "mysql" || dialect == "mariadb") return read_mysql_catalog_fingerprint(connection);
+  return read_postgresql_catalog_fingerprint(connection);
 }
 
 void finish_catalog(DatabaseCatalog& catalog) {

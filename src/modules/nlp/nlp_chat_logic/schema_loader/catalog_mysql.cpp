@@ -25,6 +25,19 @@ constexpr const char* kForeignKeys =
     "WHERE TABLE_SCHEMA = DATABASE() AND REFERENCED_TABLE_NAME IS NOT NULL "
     "ORDER BY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION";
 
+// Counts and checksums of the rows the catalogue reads, computed by the
+// server: one row comes back however many tables there are.
+constexpr const char* kFingerprint =
+    "SELECT CONCAT_WS('|', DATABASE(), "
+    "  (SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS(',', TABLE_NAME, TABLE_TYPE, TABLE_COMMENT, "
+    "     CREATE_TIME))), 0)) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()), "
+    "  (SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS(',', TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, "
+    "     COLUMN_TYPE, COALESCE(COLUMN_DEFAULT, '-'), COLUMN_COMMENT, IS_NULLABLE))), 0)) "
+    "     FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()), "
+    "  (SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS(',', TABLE_NAME, CONSTRAINT_NAME, COLUMN_NAME, "
+    "     ORDINAL_POSITION, COALESCE(REFERENCED_TABLE_NAME, '-'), COALESCE(REFERENCED_COLUMN_NAME, '-')))), 0)) "
+    "     FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE()))";
+
 // An empty comment is no comment.
 std::optional<std::string> comment_of(const hostkit::Value& v) {
   auto text = optional_text(v);
@@ -41,6 +54,11 @@ std::optional<std::string> default_of(const hostkit::Value& v) {
 }
 
 }  // namespace
+
+std::string read_mysql_catalog_fingerprint(hostkit::db::Connection& connection) {
+  const auto rows = connection.execute(kFingerprint).rows;
+  return "mysql " + (rows.empty() ? std::string() : text_of(rows[0][0]));
+}
 
 DatabaseCatalog read_mysql_catalog(hostkit::db::Connection& connection) {
   DatabaseCatalog catalog;

@@ -56,6 +56,24 @@ constexpr const char* kPostgresForeignKeys =
     "WHERE con.contype = 'f' AND n.nspname = current_schema() "
     "ORDER BY cl.relname, con.conname, k.ord";
 
+// Each change of a table, column, key, default, comment or enumeration
+// writes a catalogue row with the stamp of its transaction: the counts and the
+// sums of those stamps over what the catalogue reads change with it.
+constexpr const char* kPostgresFingerprint =
+    "WITH ns AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema()), "
+    "rel AS (SELECT c.oid, c.xmin FROM pg_catalog.pg_class AS c WHERE c.relnamespace IN (SELECT oid FROM ns)) "
+    "SELECT concat_ws('|', current_database(), current_schema(), "
+    "  (SELECT count(*) || ':' || coalesce(sum(xmin::text::bigint), 0) || ':' || coalesce(sum(oid::bigint), 0) FROM rel), "
+    "  (SELECT count(*) || ':' || coalesce(sum(a.xmin::text::bigint), 0) FROM pg_catalog.pg_attribute AS a "
+    "     WHERE a.attrelid IN (SELECT oid FROM rel)), "
+    "  (SELECT count(*) || ':' || coalesce(sum(d.xmin::text::bigint), 0) FROM pg_catalog.pg_attrdef AS d "
+    "     WHERE d.adrelid IN (SELECT oid FROM rel)), "
+    "  (SELECT count(*) || ':' || coalesce(sum(k.xmin::text::bigint), 0) FROM pg_catalog.pg_constraint AS k "
+    "     WHERE k.conrelid IN (SELECT oid FROM rel) OR k.confrelid IN (SELECT oid FROM rel)), "
+    "  (SELECT count(*) || ':' || coalesce(sum(m.xmin::text::bigint), 0) FROM pg_catalog.pg_description AS m "
+    "     WHERE m.objoid IN (SELECT oid FROM rel)), "
+    "  (SELECT count(*) || ':' || coalesce(sum(e.xmin::text::bigint), 0) FROM pg_catalog.pg_enum AS e))";
+
 std::string column_type(const hostkit::db::Row& row,
                         const std::map<std::pair<std::string, std::string>, std::vector<std::string>>& enums) {
   const std::string data_type = text_of(row[2]);
@@ -75,6 +93,11 @@ std::string column_type(const hostkit::db::Row& row,
 }
 
 }  // namespace
+
+std::string read_postgresql_catalog_fingerprint(hostkit::db::Connection& connection) {
+  const auto rows = connection.execute(kPostgresFingerprint).rows;
+  return "postgresql " + (rows.empty() ? std::string() : text_of(rows[0][0]));
+}
 
 DatabaseCatalog read_postgresql_catalog(hostkit::db::Connection& connection) {
   DatabaseCatalog catalog;

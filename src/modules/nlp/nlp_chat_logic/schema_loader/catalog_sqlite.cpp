@@ -2,6 +2,7 @@
 // table-valued pragmas, joined in one statement per kind.
 #include <map>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/cache_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/catalog.h"
 
 namespace zembrota::schema_loader::detail {
@@ -23,7 +24,20 @@ constexpr const char* kSqliteForeignKeys =
     "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
     "ORDER BY m.name, f.id, f.seq";
 
+// Every schema change bumps the counter in the file's header; the digest of
+// the statements also tells apart two files whose counters happen to agree.
+constexpr const char* kSqliteFingerprint =
+    "SELECT (SELECT schema_version FROM pragma_schema_version), count(*), "
+    "       group_concat(type || char(31) || name || char(31) || coalesce(sql, ''), char(30)) "
+    "FROM (SELECT type, name, sql FROM sqlite_master ORDER BY type, name)";
+
 }  // namespace
+
+std::string read_sqlite_catalog_fingerprint(hostkit::db::Connection& connection) {
+  const auto rows = connection.execute(kSqliteFingerprint).rows;
+  if (rows.empty()) return "sqlite";
+  return "sqlite " + text_of(rows[0][0]) + " " + text_of(rows[0][1]) + " " + digest_of(text_of(rows[0][2]));
+}
 
 DatabaseCatalog read_sqlite_catalog(hostkit::db::Connection& connection) {
   DatabaseCatalog catalog;

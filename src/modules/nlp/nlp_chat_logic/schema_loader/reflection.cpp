@@ -6,7 +6,9 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index_cache.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -33,31 +35,6 @@ std::string stripped(const std::string& name) { return name.rfind("cw_", 0) == 0
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// Closes the connection when the read ends, whatever the outcome.
-struct ClosingConnection {
-  std::unique_ptr<hostkit::db::Connection> connection;
-  ~ClosingConnection() {
-    if (connection) {
-      try {
-        connection->close();
-      } catch (...) {
-      }
-    }
-  }
-};
-
-DatabaseCatalog read_catalog(const hostkit::db::Engine& engine) {
-  const std::string dialect = engine.dialect();
-  if (dialect != "sqlite" && dialect != "postgresql" && dialect != "postgres" && dialect != "mysql" &&
-      dialect != "mariadb")
-    return detail::read_odbc_catalog(engine.url());
-  ClosingConnection guard{engine.connect()};
-  hostkit::db::Connection& connection = *guard.connection;
-  if (dialect == "sqlite") return detail::read_sqlite_catalog(connection);
-  if (dialect == "mysql" || dialect == "mariadb") return detail::read_mysql_catalog(connection);
-  return detail::read_postgresql_catalog(connection);
 }
 
 struct RelationRow {
@@ -95,15 +72,23 @@ class ReflectedSchemaBuilder {
  private:
   // The host's catalogue label of a name, else the name as a person reads it
   // in the locale ("OrderLine" -> "Order Line", "Línea de pedido").
-  std::string entity_label(const std::string& name) const {
+  // Each table's label is asked for once per relation row it is in: read once.
+  const std::string& entity_label(const std::string& name) {
+    auto it = entity_labels_.find(name);
+    if (it != entity_labels_.end()) return it->second;
     std::string label = label_for_entity(name, *labels_);
-    if (label != name || name.empty()) return label;
-    return reflected_label(read_name(name, table_prefix_), name, options_.locale);
+    if (label == name && !name.empty()) label = reflected_label(read_name(name, table_prefix_), name, options_.locale);
+    return entity_labels_.emplace(name, std::move(label)).first->second;
   }
-  std::string attribute_label(const std::string& name, const std::string& column_prefix) const {
+  // Column names repeat across tables ("id", "name"): each is read once per
+  // prefix its table sets aside.
+  const std::string& attribute_label(const std::string& name, const std::string& column_prefix) {
+    auto key = std::make_pair(name, column_prefix);
+    auto it = attribute_labels_.find(key);
+    if (it != attribute_labels_.end()) return it->second;
     std::string label = label_for_attribute(name, *labels_);
-    if (label != name || name.empty()) return label;
-    return reflected_label(read_name(name, column_prefix), name, options_.locale);
+    if (label == name && !name.empty()) label = reflected_label(read_name(name, column_prefix), name, options_.locale);
+    return attribute_labels_.emplace(std::move(key), std::move(label)).first->second;
   }
 
   bool hidden_table(const std::string& name) const { return options_.host_database && is_internal_table(name); }
@@ -251,6 +236,8 @@ class ReflectedSchemaBuilder {
   const ReflectOptions& options_;
   CatalogPtr labels_;
   std::string table_prefix_;
+  std::unordered_map<std::string, std::string> entity_labels_;
+  std::map<std::pair<std::string, std::string>, std::string> attribute_labels_;
   std::vector<Column> et_ = std::vector<Column>(7);
   std::vector<std::string> et_names_;
   std::vector<Column> attrs_ = std::vector<Column>(19);
@@ -279,11 +266,14 @@ std::string connector_alias(const hostkit::Record& DbConnector_entity) {
 }
 
 DataSchema reflect_database(const hostkit::db::Engine& engine, const ReflectOptions& options) {
+  return reflect_catalog(detail::read_catalog(engine), options);
+}
+
+DataSchema reflect_catalog(const detail::DatabaseCatalog& catalog, const ReflectOptions& options) {
   // The host's own tables declare every reference; another database may
   // leave some to its column names.
-  const DatabaseCatalog catalog = options.host_database ? read_catalog(engine)
-                                                        : detail::with_inferred_foreign_keys(read_catalog(engine));
-  return ReflectedSchemaBuilder(catalog, options).build();
+  if (options.host_database) return ReflectedSchemaBuilder(catalog, options).build();
+  return ReflectedSchemaBuilder(detail::with_inferred_foreign_keys(catalog), options).build();
 }
 
 DataSchema apply_connector_overrides(DataSchema schema, const std::string& alias,

@@ -26,6 +26,10 @@
 
 namespace zembrota::schema_loader {
 
+namespace detail {
+struct DatabaseCatalog;
+}
+
 inline constexpr const char* LOCAL_APP_DB_ALIAS = "local_app_db";
 
 // database_alias when non-empty, else database_name when non-empty, else "unknown".
@@ -41,6 +45,10 @@ struct ReflectOptions {
 // tables (no overrides). The connection it opens is closed before it returns,
 // also on failure. Driver errors reach the caller.
 DataSchema reflect_database(const hostkit::db::Engine& engine, const ReflectOptions& options = {});
+
+// The three tables of a catalogue read before (reflect_database is this
+// of the catalogue it reads).
+DataSchema reflect_catalog(const detail::DatabaseCatalog& catalog, const ReflectOptions& options = {});
 
 // Loads the connector's overrides file and merges it. A file that cannot be
 // read, or whose content is malformed, is logged with its path and the problem

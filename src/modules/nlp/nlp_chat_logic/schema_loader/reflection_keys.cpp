@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 
@@ -62,9 +64,7 @@ bool same_nouns(const std::vector<std::string>& a, const std::vector<std::string
 
 // The column names the table, by the words of both ("carrier" of
 // "carriers"), or names it followed by "id" ("customer_id" of "customers").
-bool column_names_table(const std::string& column, const std::string& table) {
-  const std::vector<std::string> column_words = read_name(column).words;
-  const std::vector<std::string> table_words = read_name(table).words;
+bool column_names_table(const std::vector<std::string>& column_words, const std::vector<std::string>& table_words) {
   if (column_words.empty() || table_words.empty()) return false;
   // A plural column counts things ("stops" of a route): it names no one record.
   const std::string& last = column_words.back();
@@ -75,15 +75,79 @@ bool column_names_table(const std::string& column, const std::string& table) {
   return same_nouns(column_words, with_id);
 }
 
-std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, const CatalogTable& table,
+bool ends_with(const std::string& word, std::string_view end) {
+  return word.size() >= end.size() && word.compare(word.size() - end.size(), end.size(), end) == 0;
+}
+
+// Every word that is the same noun as `word` by same_noun: itself, its
+// plurals and its singulars.
+std::vector<std::string> same_noun_forms(const std::string& word) {
+  std::vector<std::string> forms{word, word + "s", word + "es"};
+  if (word.size() > 1 && word.back() == 'y') forms.push_back(word.substr(0, word.size() - 1) + "ies");
+  if (ends_with(word, "s")) forms.push_back(word.substr(0, word.size() - 1));
+  if (ends_with(word, "es")) forms.push_back(word.substr(0, word.size() - 2));
+  if (ends_with(word, "ies") && word.size() > 3) forms.push_back(word.substr(0, word.size() - 3) + "y");
+  return forms;
+}
+
+// The tables of a catalogue read once: each table's words, and the tables by
+// their first word, so that a column finds the few tables it may name without
+// a look at all of them.
+class TableWords {
+ public:
+  explicit TableWords(const DatabaseCatalog& catalog) {
+    words_.reserve(catalog.tables.size());
+    for (std::size_t i = 0; i < catalog.tables.size(); ++i) {
+      words_.push_back(read_name(catalog.tables[i].name).words);
+      if (!words_.back().empty()) by_first_word_[words_.back().front()].push_back(i);
+    }
+  }
+
+  const std::vector<std::string>& words(std::size_t table) const { return words_[table]; }
+
+  // The tables, in catalogue order, whose first word is the same noun as the
+  // column's first word: every table the column could name, and a few more.
+  std::vector<std::size_t> candidates(const std::vector<std::string>& column_words) const {
+    std::vector<std::size_t> found;
+    if (column_words.empty()) return found;
+    for (const std::string& form : same_noun_forms(column_words.front()))
+      if (auto it = by_first_word_.find(form); it != by_first_word_.end())
+        found.insert(found.end(), it->second.begin(), it->second.end());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }
+
+ private:
+  std::vector<std::vector<std::string>> words_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_first_word_;
+};
+
+// Column names repeat across tables ("id", "name"): each is read once.
+class ColumnWords {
+ public:
+  const std::vector<std::string>& of(const std::string& name) {
+    auto it = read_.find(name);
+    if (it == read_.end()) it = read_.emplace(name, read_name(name).words).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> read_;
+};
+
+std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, const TableWords& tables,
+                                              ColumnWords& columns, const CatalogTable& table,
                                               const CatalogColumn& column) {
   // The table's own single key identifies its records, it refers to nothing.
   if (single_key(table) == column.name) return std::nullopt;
   const TypeKind kind = kind_of(column.type);
   if (kind == TypeKind::Other) return std::nullopt;
+  const std::vector<std::string>& column_words = columns.of(column.name);
   std::optional<CatalogForeignKey> found;
-  for (const CatalogTable& other : catalog.tables) {
-    if (other.name == table.name || !column_names_table(column.name, other.name)) continue;
+  for (std::size_t candidate : tables.candidates(column_words)) {
+    const CatalogTable& other = catalog.tables[candidate];
+    if (other.name == table.name || !column_names_table(column_words, tables.words(candidate))) continue;
     const std::optional<std::string> key = single_key(other);
     const CatalogColumn* key_column = key ? column_named(other, *key) : nullptr;
     if (!key_column || kind_of(key_column->type) != kind) continue;
@@ -93,20 +157,29 @@ std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, co
   return found;
 }
 
-}  // namespace
-
-std::vector<CatalogForeignKey> inferred_foreign_keys(const DatabaseCatalog& catalog, const CatalogTable& table) {
+std::vector<CatalogForeignKey> inferred_keys_of(const DatabaseCatalog& catalog, const TableWords& tables,
+                                                ColumnWords& columns, const CatalogTable& table) {
   std::vector<CatalogForeignKey> keys;
   for (const CatalogColumn& column : table.columns) {
     if (declared_on(table, column.name)) continue;
-    if (auto key = inferred_key(catalog, table, column)) keys.push_back(std::move(*key));
+    if (auto key = inferred_key(catalog, tables, columns, table, column)) keys.push_back(std::move(*key));
   }
   return keys;
 }
 
+}  // namespace
+
+std::vector<CatalogForeignKey> inferred_foreign_keys(const DatabaseCatalog& catalog, const CatalogTable& table) {
+  ColumnWords columns;
+  return inferred_keys_of(catalog, TableWords(catalog), columns, table);
+}
+
 DatabaseCatalog with_inferred_foreign_keys(DatabaseCatalog catalog) {
+  const TableWords tables(catalog);
+  ColumnWords columns;
   std::vector<std::vector<CatalogForeignKey>> inferred;
-  for (const CatalogTable& table : catalog.tables) inferred.push_back(inferred_foreign_keys(catalog, table));
+  inferred.reserve(catalog.tables.size());
+  for (const CatalogTable& table : catalog.tables) inferred.push_back(inferred_keys_of(catalog, tables, columns, table));
   for (std::size_t i = 0; i < catalog.tables.size(); ++i)
     for (CatalogForeignKey& key : inferred[i]) catalog.tables[i].foreign_keys.push_back(std::move(key));
   return catalog;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <list>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -106,8 +107,15 @@ std::string registry_key(const hostkit::Record& connector) {
   return "@" + std::get<std::string>(key) + database;
 }
 
+// The indexes of the most recently published connectors: a process that
+// answers on many databases keeps a few of them, those it answers on now.
+constexpr std::size_t kPublished = 32;
 std::mutex g_registry_mutex;
-std::map<std::string, std::shared_ptr<const ValueIndex>> g_registry;
+std::list<std::pair<std::string, std::shared_ptr<const ValueIndex>>> g_registry;  // most recent first
+
+auto registry_entry(const std::string& key) {
+  return std::find_if(g_registry.begin(), g_registry.end(), [&](const auto& entry) { return entry.first == key; });
+}
 
 }  // namespace
 
@@ -139,6 +147,7 @@ ValueIndexCaps ValueIndexCaps::from_config() {
 }
 
 std::size_t ValueIndex::add_column(IndexedColumn column) {
+  positions_.emplace(std::make_pair(column.entity_type_name, column.attribute_name), columns_.size());
   columns_.push_back(std::move(column));
   value_counts_.push_back(0);
   number_counts_.push_back(0);
@@ -180,9 +189,9 @@ bool ValueIndex::holds_only_numbers(std::size_t column) const {
 
 std::optional<std::size_t> ValueIndex::column_of(std::string_view entity_type_name,
                                                  std::string_view attribute_name) const {
-  for (std::size_t k = 0; k < columns_.size(); ++k)
-    if (columns_[k].entity_type_name == entity_type_name && columns_[k].attribute_name == attribute_name) return k;
-  return std::nullopt;
+  const auto it = positions_.find(std::make_pair(std::string(entity_type_name), std::string(attribute_name)));
+  if (it == positions_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
@@ -291,13 +300,17 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
 }
 
 void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index) {
+  const std::string key = registry_key(DbConnector_entity);
   std::lock_guard lock(g_registry_mutex);
-  g_registry[registry_key(DbConnector_entity)] = std::move(index);
+  if (auto it = registry_entry(key); it != g_registry.end()) g_registry.erase(it);
+  g_registry.emplace_front(key, std::move(index));
+  if (g_registry.size() > kPublished) g_registry.pop_back();
 }
 
 std::shared_ptr<const ValueIndex> value_index_for(const hostkit::Record& DbConnector_entity) {
+  const std::string key = registry_key(DbConnector_entity);
   std::lock_guard lock(g_registry_mutex);
-  auto it = g_registry.find(registry_key(DbConnector_entity));
+  auto it = registry_entry(key);
   return it == g_registry.end() ? nullptr : it->second;
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hostkit/db.h"
@@ -94,6 +95,9 @@ class ValueIndex {
   // Per column: how many values it holds, and how many of them write a number.
   std::vector<std::size_t> value_counts_, number_counts_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
+  // (entity type, attribute) -> position in columns_ (the first added, as a
+  // column is added once).
+  std::map<std::pair<std::string, std::string>, std::size_t> positions_;
 };
 
 // Reads the index of the database an engine reaches for the schema's text

@@ -9,8 +9,8 @@
 // stopped at its cap is not kept (a later read may get further).
 //
 // Files: one per database (its URL, password masked), in the user's cache
-// folder (zembrota/value_index/), the 200 most recently written; each written
-// to a new file renamed into place.
+// folder (zembrota/value_index/, see cache_files.h), the 200 most recently
+// written and 256 MB at most; each written to a new file renamed into place.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +28,15 @@ namespace zembrota::schema_loader {
 std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
     const hostkit::db::Engine& engine, const DataSchema& schema, const ValueIndexCaps& caps,
     const std::function<std::shared_ptr<const ValueIndex>()>& build);
+
+// What tells that the data an index was read from may have changed: the
+// stamp of an SQLite file (and of its write-ahead log); "" for a server,
+// whose changes cannot be seen from here.
+std::string value_index_data_stamp(const hostkit::db::Engine& engine);
+
+// How long an index of a server's database is taken as good:
+// [nlp] value_index_cache_seconds (600).
+long long value_index_server_seconds();
 
 // Where the indexes are kept.
 std::filesystem::path value_index_cache_dir();

@@ -6,6 +6,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/asked_order.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/both_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
@@ -16,6 +17,9 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
 
 namespace zembrota::sro_query_builder {
@@ -189,6 +193,23 @@ void compose_order_by_clause(ConversionState& state, std::string_view type, cons
   const Frame& types = table_or_empty(state.schema_entity_types);
   for (const Element& entry : lists.orders)
     add_schema_element_to_order_by_clause(state, type, clauses.order_by, entry, types, &aggregated);
+}
+
+// The order the ask's words ask for, over the one its schema elements gave
+// (see asked_order.h).
+void order_as_the_ask_says(const ConversionState& state, std::string_view type, ComposedClauses& clauses) {
+  if (!is_sql_command_type(type) || clauses.from.tables.empty() || !state.schema_entity_attributes) return;
+  const reading::AskReading read = sentence_reading(state);
+  if (!read.demands_any(reading::Construct::Order)) return;
+  const auto naming = sentence_schema_naming(state);
+  const AskedOrderInput input{
+      .reading = &read,
+      .naming = naming.get(),
+      .measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); },
+      .from = &clauses.from.tables,
+      .shown = &clauses.any_clause.items,
+      .groups = &clauses.group_by.keys};
+  clauses.order_by.keys = order_as_asked(input, std::move(clauses.order_by.keys));
 }
 
 // "the operators with trips from both ...": the rows joined for the two
@@ -404,6 +425,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                         compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
+  order_as_the_ask_says(state, type, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
   if (!negated) keep_records_with_related_rows(state, type, clauses);
   if (auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,

@@ -9,6 +9,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/apply_option_actions.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/schema_filter.h"
@@ -104,8 +105,7 @@ bool load_candidate_schema(ConversionState& state, const void* self, const Candi
       state.sentence_executable_command_type = options.sentence_executable_command_type;
     } else {
       try {
-        use_schema(state, std::make_shared<const schema_loader::DataSchema>(
-                              schema_loader::schema_loader_data_model_from_db(*candidate.connector, state.locale)));
+        use_schema(state, schema_loader::schema_loader_data_model_for_answering(*candidate.connector, state.locale));
       } catch (const std::exception& error) {
         hostkit::pn_log(1, {"Skipping DbConnector \"" + connector_alias(*candidate.connector) +
                                 "\" \xE2\x80\x94 connection or introspection failed:",

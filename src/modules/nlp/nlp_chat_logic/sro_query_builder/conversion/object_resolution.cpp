@@ -7,6 +7,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/date_terms.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
@@ -962,6 +963,20 @@ void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackT
   if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
+// "in descending order of the customer number": the parse may list the
+// word of ordering among the objects; the reading reads it as the ask's
+// order of the rows, and it names no table ("order" of an orders table).
+bool is_the_word_of_the_asked_order(const ConversionRun& run, std::size_t seq) {
+  const auto& tokens = run.SVO_sub_sentence->object_tokens;
+  if (!tokens || seq >= tokens->size() || split_words(run.object_element_name).size() != 1) return false;
+  const auto at = static_cast<std::size_t>((*tokens)[seq].i());
+  const reading::AskReading read = sentence_reading(run.state);
+  if (at >= read.words.size() || !read.construct_word[at] || read.words[at].lower != ascii_lower(run.object_element_name))
+    return false;
+  const std::vector<const reading::Demand*> orders = read.of_kind(reading::Construct::Order);
+  return std::any_of(orders.begin(), orders.end(), [&](const reading::Demand* d) { return d->words.holds(at); });
+}
+
 }  // namespace
 
 void resolve_object_terms(ConversionRun& run) {
@@ -981,6 +996,7 @@ void resolve_object_terms(ConversionRun& run) {
     if (run.schema_subject_added && run.schema_subject_added->subject())
       run.schema_subject_name = run.schema_subject_added->subject()->schema_entity_type_name;
     if (hand_pronoun_modifiers_to_antecedent(run, term)) continue;
+    if (is_the_word_of_the_asked_order(run, seq)) continue;
 
     if (run.sentence_action_to_execute == "perform" && run.schema_sub_sentence_row == 0) {
       ModifierListPtr group = new_modifier_group(split_words(term));

@@ -1,0 +1,118 @@
+// The order of the rows as an ask says it, on small databases of the tests'
+// own in three naming styles (plural snake_case with abbreviations,
+// CamelCase with a prefix on every table and column, Spanish names): an
+// order that names its key ("in descending order of berths"), one that
+// names none and orders what is shown ("in alphabetical order", "in
+// descending order"), a count of the groups named as the key, and
+// directions written in words ("from heaviest to lightest", "de mayor a
+// menor"). Each ask is scored against hand-written SQL on SQLite,
+// PostgreSQL and MariaDB, row order compared: it must be answered rightly
+// and claimed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& row_order_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"moorings",
+       {"CREATE TABLE harbours (hbr_id INTEGER PRIMARY KEY, hbr_name TEXT, country TEXT, berths INTEGER)",
+        "CREATE TABLE keepers (keeper_id INTEGER PRIMARY KEY, keeper_name TEXT, hbr_id INTEGER REFERENCES "
+        "harbours(hbr_id), keeper_age INTEGER)",
+        "CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, weight_t REAL, hbr_id INTEGER "
+        "REFERENCES harbours(hbr_id))",
+        "INSERT INTO harbours VALUES (1, 'Kelp Bay', 'Norway', 40), (2, 'Amber Quay', 'Chile', 12), "
+        "(3, 'Stone Haven', 'Norway', 75), (4, 'Gull Point', 'Peru', 28)",
+        "INSERT INTO keepers VALUES (1, 'Tove Lund', 1, 9), (2, 'Ana Ruiz', 2, 3), (3, 'Mats Berg', 3, 14), "
+        "(4, 'Iris Vale', 4, 6)",
+        "INSERT INTO boats VALUES (1, 'Petrel', 3.5, 1), (2, 'Auk', 1.2, 1), (3, 'Skua', 7.8, 3), "
+        "(4, 'Tern', 2.4, 2), (5, 'Gannet', 5.1, 3), (6, 'Eider', 0.9, 3)"},
+       // no key named: what is shown is ordered
+       "what are the names of the keepers in alphabetical order?\ten\tSELECT keeper_name FROM keepers ORDER BY "
+       "keeper_name\n"
+       "Return the names of the keepers, ordered alphabetically.\ten\tSELECT keeper_name FROM keepers ORDER BY "
+       "keeper_name\n"
+       "What are the names of the boats in descending order?\ten\tSELECT boat_name FROM boats ORDER BY boat_name "
+       "DESC\n"
+       "list the countries of the harbours ordered alphabetically\ten\tSELECT country FROM harbours ORDER BY "
+       "country\n"
+       // the key named after the order, the names shown
+       "list the names of the harbours in descending order of berths\ten\tSELECT hbr_name FROM harbours ORDER BY "
+       "berths DESC\n"
+       "List the names of the boats in descending order of weight.\ten\tSELECT boat_name FROM boats ORDER BY "
+       "weight_t DESC\n"
+       "Show the names of the keepers in ascending order of age.\ten\tSELECT keeper_name FROM keepers "
+       "ORDER BY keeper_age\n"
+       // a direction written before "by"
+       "What are the names of the boats, ordered descending by weight?\ten\tSELECT boat_name FROM boats ORDER BY "
+       "weight_t DESC\n"
+       // the direction written as the two ends the rows run between
+       "show the names of the boats sorted by weight from heaviest to lightest\ten\tSELECT boat_name FROM boats "
+       "ORDER BY weight_t DESC\n"
+       // groups ordered by the summary shown of each
+       "Show each country and the maximum berths of its harbours, sorted in descending order of maximum "
+       "berths.\ten\tSELECT country, max(berths) FROM harbours GROUP BY country ORDER BY max(berths) DESC\n"
+       // the count of the groups shown, ordered from the most
+       "How many boats are there in each harbour, ordered from most to least?\ten\tSELECT h.hbr_name, count(*) "
+       "FROM boats b JOIN harbours h ON h.hbr_id = b.hbr_id GROUP BY h.hbr_id ORDER BY count(*) DESC\n"},
+      {"couriers",
+       {"CREATE TABLE tblCourier (CourierID INTEGER PRIMARY KEY, CourierName TEXT, CourierCity TEXT, "
+        "CourierAge INTEGER)",
+        "CREATE TABLE tblParcel (ParcelID INTEGER PRIMARY KEY, ParcelCourierID INTEGER REFERENCES "
+        "tblCourier(CourierID), ParcelWeight REAL)",
+        "INSERT INTO tblCourier VALUES (1, 'Noor Haddad', 'Ghent', 34), (2, 'Emil Frost', 'Bruges', 51), "
+        "(3, 'Lia Moreau', 'Ghent', 27)",
+        "INSERT INTO tblParcel VALUES (1, 1, 2.5), (2, 1, 0.4), (3, 2, 9.0), (4, 3, 1.1), (5, 1, 3.3), "
+        "(6, 3, 6.2)"},
+       "What are the names of the couriers in alphabetical order?\ten\tSELECT CourierName FROM tblCourier ORDER BY "
+       "CourierName\n"
+       "List the names of the couriers in descending order of age.\ten\tSELECT CourierName FROM tblCourier ORDER BY "
+       "CourierAge DESC\n"
+       "Show the names of the couriers sorted by age from old to young.\ten\tSELECT CourierName FROM tblCourier "
+       "ORDER BY CourierAge DESC\n"},
+      {"astilleros",
+       {"CREATE TABLE talleres (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, empleados INTEGER)",
+        "CREATE TABLE barcos (id INTEGER PRIMARY KEY, nombre TEXT, peso REAL, id_taller INTEGER REFERENCES "
+        "talleres(id))",
+        "INSERT INTO talleres VALUES (1, 'Ría Norte', 'Vigo', 30), (2, 'Cantábrico', 'Gijón', 12), "
+        "(3, 'Bahía Azul', 'Cádiz', 45)",
+        "INSERT INTO barcos VALUES (1, 'Gaviota', 4.5, 1), (2, 'Alcatraz', 9.1, 3), (3, 'Cormorán', 2.2, 2), "
+        "(4, 'Charrán', 6.7, 3), (5, 'Fragata', 3.0, 1), (6, 'Pelícano', 5.5, 3)"},
+       "¿Cuáles son los nombres de los talleres en orden alfabético?\tes\tSELECT nombre FROM talleres ORDER BY "
+       "nombre\n"
+       "¿Cuáles son los nombres de los barcos en orden descendente?\tes\tSELECT nombre FROM barcos ORDER BY "
+       "nombre DESC\n"
+       "¿Cuántos barcos hay en cada taller, ordenados de mayor a menor?\tes\tSELECT t.nombre, count(*) FROM "
+       "barcos b JOIN talleres t ON t.id = b.id_taller GROUP BY t.id ORDER BY count(*) DESC\n"
+       "muestra los nombres de los barcos ordenados por peso de forma descendente\tes\tSELECT nombre FROM barcos "
+       "ORDER BY peso DESC\n"
+       "Lista los nombres de los talleres en orden descendente de empleados.\tes\tSELECT nombre FROM talleres "
+       "ORDER BY empleados DESC\n"
+       "Muestra los nombres de los barcos ordenados por peso de mayor a menor.\tes\tSELECT nombre FROM barcos "
+       "ORDER BY peso DESC\n"},
+  };
+  return databases;
+}
+
+class RowOrder : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RowOrder, row_order_databases())
+
+// Where the key cannot be told, the ask is not claimed: two columns shown
+// and no key named.
+TEST_F(RowOrder, AnOrderWhoseKeyCannotBeToldIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "List the names and weights of the boats in ascending order.", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(row_order_databases(), asks, dir_), "");
+}
+
+}  // namespace

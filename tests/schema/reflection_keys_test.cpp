@@ -1,0 +1,166 @@
+// References read from column names, on catalogues built here: the tables a
+// column may name are found through an index of the tables' words, so the
+// result is held against the plain reading of the rule (every column against
+// every table), on names that try each plural form, abbreviations, shared
+// first words, words with "id", several tables one column could name, and
+// key types that do not match.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/reflection_keys.h"
+
+using namespace zembrota::schema_loader;
+using detail::CatalogColumn;
+using detail::CatalogForeignKey;
+using detail::CatalogTable;
+using detail::DatabaseCatalog;
+
+namespace {
+
+// ---------------------------------------------------------------- the rule, read plainly
+
+bool same_noun(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const std::string& shorter = a.size() < b.size() ? a : b;
+  const std::string& longer = a.size() < b.size() ? b : a;
+  if (longer == shorter + "s" || longer == shorter + "es") return true;
+  return shorter.size() > 1 && shorter.back() == 'y' && longer == shorter.substr(0, shorter.size() - 1) + "ies";
+}
+
+bool same_nouns(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!same_noun(a[i], b[i])) return false;
+  return true;
+}
+
+bool names(const std::string& column, const std::string& table) {
+  const auto c = read_name(column).words, t = read_name(table).words;
+  if (c.empty() || t.empty()) return false;
+  if (c.back().back() == 's' && c.back().size() >= t.back().size()) return false;
+  auto with_id = t;
+  with_id.push_back("id");
+  return same_nouns(c, t) || same_nouns(c, with_id);
+}
+
+bool is_number(const std::string& type) { return type.find("INT") != std::string::npos; }
+
+std::vector<std::string> plain_reading(const DatabaseCatalog& catalog) {
+  std::vector<std::string> links;
+  for (const CatalogTable& table : catalog.tables) {
+    for (const CatalogColumn& column : table.columns) {
+      if (table.primary_key && table.primary_key->size() == 1 && table.primary_key->front() == column.name) continue;
+      bool declared = false;
+      for (const auto& key : table.foreign_keys)
+        for (const auto& c : key.constrained_columns) declared = declared || c == column.name;
+      if (declared) continue;
+      std::vector<std::string> found;
+      for (const CatalogTable& other : catalog.tables) {
+        if (other.name == table.name || !names(column.name, other.name)) continue;
+        if (!other.primary_key || other.primary_key->size() != 1) continue;
+        for (const CatalogColumn& key : other.columns)
+          if (key.name == other.primary_key->front() && is_number(key.type) == is_number(column.type))
+            found.push_back(other.name);
+      }
+      if (found.size() == 1) links.push_back(table.name + "." + column.name + " -> " + found.front());
+    }
+  }
+  return links;
+}
+
+std::vector<std::string> indexed_reading(const DatabaseCatalog& catalog) {
+  std::vector<std::string> links;
+  const DatabaseCatalog read = detail::with_inferred_foreign_keys(catalog);
+  for (const CatalogTable& table : read.tables)
+    for (const CatalogForeignKey& key : table.foreign_keys)
+      if (key.name.rfind("inferred_", 0) == 0)
+        links.push_back(table.name + "." + key.constrained_columns.front() + " -> " + key.referred_table);
+  return links;
+}
+
+// ---------------------------------------------------------------- catalogues
+
+CatalogTable table(const std::string& name, const std::string& key, const std::string& key_type,
+                   const std::vector<std::pair<std::string, std::string>>& columns) {
+  CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{key}, {}};
+  t.columns.push_back({key, key_type, std::nullopt, std::nullopt});
+  for (const auto& [column, type] : columns) t.columns.push_back({column, type, std::nullopt, std::nullopt});
+  return t;
+}
+
+// Tables whose names try the plural forms (-s, -es, -ies), abbreviations
+// ("cust"), names of two words sharing a first word, a table named in the
+// singular beside one in the plural, and a key of text.
+DatabaseCatalog tricky_catalogue() {
+  DatabaseCatalog c;
+  c.tables.push_back(table("boxes", "id", "INTEGER", {{"box", "INTEGER"}, {"crate_id", "INTEGER"}}));
+  c.tables.push_back(table("crate", "id", "INTEGER", {{"boxes", "INTEGER"}, {"ferry_id", "INTEGER"}}));
+  c.tables.push_back(table("ferries", "ferry_no", "INTEGER", {{"harbour", "TEXT"}, {"cust_id", "INTEGER"}}));
+  c.tables.push_back(table("customers", "id", "INTEGER", {{"ferry", "INTEGER"}, {"harbour_id", "INTEGER"}}));
+  c.tables.push_back(table("harbours", "code", "VARCHAR(8)", {{"box_id", "INTEGER"}, {"customer_id", "INTEGER"}}));
+  c.tables.push_back(table("ticket_lines", "id", "INTEGER", {{"ticket", "INTEGER"}, {"ticket_line", "INTEGER"}}));
+  c.tables.push_back(table("ticket_kinds", "id", "INTEGER", {{"ticket_line_id", "INTEGER"}, {"TicketKind", "INTEGER"}}));
+  c.tables.push_back(table("tickets", "id", "INTEGER", {{"ticket_kind_id", "INTEGER"}, {"harbours", "INTEGER"}}));
+  c.tables.push_back(table("ticket", "id", "INTEGER", {{"customer", "INTEGER"}, {"crates_id", "INTEGER"}}));
+  c.tables.push_back(table("s", "id", "INTEGER", {{"s_id", "INTEGER"}, {"id", "INTEGER"}}));
+  c.tables.push_back(table("y", "id", "INTEGER", {{"ies", "INTEGER"}, {"y_id", "INTEGER"}}));
+  CatalogTable declared = table("manifests", "id", "INTEGER", {{"crate_id", "INTEGER"}, {"harbour", "VARCHAR(8)"}});
+  declared.foreign_keys.push_back({"fk", {"crate_id"}, "boxes", {"id"}});
+  c.tables.push_back(declared);
+  CatalogTable two_keys = table("voyages", "id", "INTEGER", {{"ferry_id", "INTEGER"}, {"manifest_id", "INTEGER"}});
+  two_keys.primary_key = std::vector<std::string>{"id", "ferry_id"};
+  c.tables.push_back(two_keys);
+  c.tables.push_back(table("companies", "id", "INTEGER", {{"voyage_id", "INTEGER"}, {"company", "INTEGER"}}));
+  c.tables.push_back(table("company_ships", "id", "INTEGER", {{"company_id", "INTEGER"}, {"co_id", "INTEGER"}}));
+  return c;
+}
+
+// Many tables of one shape: each points to the one before by "<name>_id" and
+// to another by its bare name; words repeat as first words of others.
+DatabaseCatalog generated_catalogue(int tables) {
+  const std::vector<std::string> nouns = {"ferry", "box", "harbour", "crate", "company", "ticket", "berth", "dock"};
+  auto name = [&](int i) { return nouns[i % nouns.size()] + "_" + nouns[(i / nouns.size()) % nouns.size()] + std::string(i / 64, 'x'); };
+  DatabaseCatalog c;
+  for (int i = 0; i < tables; ++i)
+    c.tables.push_back(table(name(i) + (i % 3 ? "s" : ""), "id", i % 5 ? "INTEGER" : "TEXT",
+                             {{name((i + tables - 1) % tables) + "_id", "INTEGER"},
+                              {name((i * 7 + 3) % tables), "INTEGER"},
+                              {nouns[i % nouns.size()], "INTEGER"},
+                              {"name", "TEXT"}}));
+  return c;
+}
+
+}  // namespace
+
+TEST(InferredKeys, TheIndexReadsWhatEveryColumnAgainstEveryTableReads) {
+  struct Case {
+    const char* what;
+    DatabaseCatalog catalogue;
+  };
+  const std::vector<Case> cases = {{"plural forms, abbreviations, shared first words", tricky_catalogue()},
+                                   {"200 generated tables", generated_catalogue(200)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto expected = plain_reading(c.catalogue);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(indexed_reading(c.catalogue), expected);
+  }
+}
+
+TEST(InferredKeys, ReadingsOfTheTrickyCatalogue) {
+  const auto links = indexed_reading(tricky_catalogue());
+  auto has = [&](const std::string& link) { return std::find(links.begin(), links.end(), link) != links.end(); };
+  EXPECT_TRUE(has("crate.ferry_id -> ferries"));        // -ies
+  EXPECT_TRUE(has("harbours.box_id -> boxes"));         // -es
+  EXPECT_TRUE(has("ferries.cust_id -> customers"));     // an abbreviation
+  EXPECT_TRUE(has("tickets.ticket_kind_id -> ticket_kinds"));
+  EXPECT_FALSE(has("crate.boxes -> boxes"));            // a plural column counts
+  EXPECT_FALSE(has("customers.harbour_id -> harbours"));  // a text key
+  EXPECT_FALSE(has("ticket_lines.ticket -> tickets"));  // "tickets" or "ticket"
+  EXPECT_FALSE(has("manifests.crate_id -> crate"));     // declared
+  EXPECT_FALSE(has("companies.voyage_id -> voyages"));  // keyed by two columns
+}
