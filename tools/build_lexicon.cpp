@@ -1,8 +1,9 @@
 // build_lexicon: compiles the lexical knowledge of the schema matcher into one
 // file (format in src/modules/nlp/platform/lexicon/lexicon_file.h):
 //   - from WordNet (Debian wordnet-base): the English nouns and adjectives,
-//     irregular plurals and comparisons, the synonyms of each noun's two most
-//     common senses, the nouns an adjective measures (its attributes) and the
+//     irregular plurals and comparisons, the synonyms of each noun's usual
+//     sense (the one most of its uses have) and the broader kinds it is a
+//     kind of (one and two steps up), the nouns an adjective measures (its attributes) and the
 //     nouns a relational adjective pertains to;
 //   - from the Apertium English-Spanish bilingual dictionaries (Debian
 //     apertium-eng-spa, read with lttoolbox): the Spanish lemmas of English
@@ -11,11 +12,13 @@
 //   build_lexicon [--wordnet DIR] [--apertium DIR] --out FILE
 // A missing source is reported and left out; the file is written anyway.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,9 +39,13 @@ namespace fs = std::filesystem;
 
 using Sections = std::map<std::string, lf::Section>;
 
-// How many of a noun's senses give synonyms: the common ones only, so that a
-// rare sense does not make two ordinary words stand for each other.
-constexpr std::size_t kSynonymSenses = 2;
+// How far up the kinds of a noun's sense go: its kind ("pilot" -> aviator)
+// and the kind of that (-> skilled worker).
+constexpr int kBroaderSteps = 2;
+// A kind that covers more kinds than this ("person", "artifact", "property",
+// "state") says nothing of which records are meant: it is no broader term
+// of anything.
+constexpr std::size_t kMostKindsOfABroaderTerm = 500;
 
 std::string lemma_text(std::string word) {
   // WordNet writes blanks as "_" and marks adjective positions as "(a)", "(p)".
@@ -130,6 +137,127 @@ std::string word_of(const Synset& s, int one_based) {
   return one_based > 0 && static_cast<std::size_t>(one_based) <= s.words.size() ? s.words[one_based - 1] : "";
 }
 
+// The number of kinds under a synset (its hyponyms, theirs, and so on; each
+// once), counted once per synset.
+class KindCounts {
+ public:
+  explicit KindCounts(const SynsetMap& nouns) : nouns_(nouns) {}
+  std::size_t of(const std::string& offset) {
+    if (auto it = counts_.find(offset); it != counts_.end()) return it->second;
+    std::set<std::string> seen;
+    std::vector<std::string> open = {offset};
+    while (!open.empty()) {
+      const std::string at = open.back();
+      open.pop_back();
+      auto it = nouns_.find(at);
+      if (it == nouns_.end()) continue;
+      for (const auto& p : it->second.pointers)
+        if ((p.symbol == "~" || p.symbol == "~i") && p.pos == 'n' && seen.insert(p.offset).second) open.push_back(p.offset);
+    }
+    return counts_[offset] = seen.size();
+  }
+
+ private:
+  const SynsetMap& nouns_;
+  std::unordered_map<std::string, std::size_t> counts_;
+};
+
+// How often each sense of a noun was met in WordNet's tagged texts:
+// lemma -> counts by sense number (1-based, the order of index.noun).
+using UseCounts = std::map<std::string, std::map<std::size_t, int>>;
+
+UseCounts read_noun_use_counts(const fs::path& file) {
+  UseCounts out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    // "pilot%1:18:00:: 1 6": sense key (lemma, "%1" for a noun), sense number, count.
+    const auto f = split_blanks(line);
+    if (f.size() < 3) continue;
+    const auto percent = f[0].find('%');
+    if (percent == std::string::npos || f[0].compare(percent, 3, "%1:") != 0) continue;
+    out[lemma_text(f[0].substr(0, percent))][std::stoul(f[1])] += std::stoi(f[2]);
+  }
+  return out;
+}
+
+// The sense most uses of the noun have: the one met in more than half of
+// its tagged uses, or its only sense. None when the uses spread over
+// several senses ("account": a story, a report, a bank's record).
+std::optional<std::size_t> usual_sense(const std::string& lemma, std::size_t senses, const UseCounts& uses) {
+  auto it = uses.find(lemma);
+  int total = 0;
+  if (it != uses.end())
+    for (const auto& [sense, count] : it->second) total += count;
+  if (total == 0) return senses == 1 ? std::optional<std::size_t>(0) : std::nullopt;
+  for (const auto& [sense, count] : it->second)
+    if (2 * count > total && sense >= 1 && sense <= senses) return sense - 1;
+  return std::nullopt;
+}
+
+using NounIndex = std::map<std::string, std::vector<std::string>>;
+
+// Whether the word is written with the initials of the phrase's words ("os"
+// of "operating system", "GPA" of "grade point average"): it stands for that
+// phrase whatever else its letters may mean.
+bool is_initialism_of(const std::string& word, const std::string& phrase) {
+  const auto words = split_blanks(phrase);
+  if (words.size() < 2 || word.size() != words.size()) return false;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (words[i].empty() || std::tolower(static_cast<unsigned char>(word[i])) !=
+                                std::tolower(static_cast<unsigned char>(words[i][0])))
+      return false;
+  return true;
+}
+
+// Whether the word means the synset often enough to stand for it: in one
+// of its tagged uses in ten at least, or, for a word met fewer than ten
+// times in the tagged texts (too few to tell), where the synset is one of
+// its two first senses. "Nation" stands for a country, "work" does not stand
+// for a workplace (one use in fifty), nor "line" for an occupation.
+bool usually_means(const std::string& word, const std::string& synset, const NounIndex& index, const UseCounts& uses) {
+  auto it = index.find(word);
+  if (it == index.end()) return false;
+  const auto& senses = it->second;
+  const auto at = std::find(senses.begin(), senses.end(), synset);
+  if (at == senses.end()) return false;
+  const std::size_t number = static_cast<std::size_t>(at - senses.begin()) + 1;
+  int total = 0, of_synset = 0;
+  if (auto counted = uses.find(word); counted != uses.end())
+    for (const auto& [sense, count] : counted->second) {
+      total += count;
+      if (sense == number) of_synset += count;
+    }
+  if (total < 10) return number <= 2;
+  return 10 * of_synset >= total;
+}
+
+// "STEPS:word" for each word of the synsets one and two steps above the
+// noun's usual sense (pilot -> "1:aviator", "1:flier", "2:skilled worker"),
+// the nearest step of a word kept, the kinds that cover too many kinds left
+// out (and what is above them), and the words that seldom mean that kind.
+void add_broader_terms(const std::string& lemma, const std::string& sense, const SynsetMap& nouns,
+                       const NounIndex& index, const UseCounts& uses, KindCounts& kinds, lf::Section& broader) {
+  std::map<std::string, int> nearest;
+  std::vector<std::string> level = {sense};
+  for (int step = 1; step <= kBroaderSteps && !level.empty(); ++step) {
+    std::vector<std::string> next;
+    for (const auto& offset : level) {
+      auto it = nouns.find(offset);
+      if (it == nouns.end()) continue;
+      for (const auto& p : it->second.pointers) {
+        if (p.symbol != "@" || p.pos != 'n' || kinds.of(p.offset) > kMostKindsOfABroaderTerm) continue;
+        next.push_back(p.offset);
+        auto up = nouns.find(p.offset);
+        if (up == nouns.end()) continue;
+        for (const auto& w : up->second.words)
+          if (w != lemma && !nearest.count(w) && usually_means(w, p.offset, index, uses)) nearest[w] = step;
+      }
+    }
+    level = std::move(next);
+  }
+  for (const auto& [word, step] : nearest) broader[lemma].insert(std::to_string(step) + ":" + word);
+}
+
 void add_wordnet(const fs::path& dir, Sections& out) {
   const auto noun_index = read_index(dir / "index.noun");
   const auto adj_index = read_index(dir / "index.adj");
@@ -141,14 +269,22 @@ void add_wordnet(const fs::path& dir, Sections& out) {
   }
   auto& noun_set = out[lf::kEnNouns];
   auto& synonyms = out[lf::kEnSynonyms];
+  auto& broader = out[lf::kEnBroaderTerms];
+  KindCounts kinds(nouns);
+  const UseCounts uses = read_noun_use_counts(dir / "cntlist.rev");
   for (const auto& [lemma, offsets] : noun_index) {
     noun_set[lemma];
-    for (std::size_t k = 0; k < offsets.size() && k < kSynonymSenses; ++k) {
-      auto it = nouns.find(offsets[k]);
-      if (it == nouns.end()) continue;
-      for (const auto& w : it->second.words)
-        if (w != lemma) synonyms[lemma].insert(w);
-    }
+    // Synonyms and broader terms of the usual sense alone: a noun whose uses
+    // spread over several senses has none, so that a rare sense does not make
+    // two ordinary words stand for each other.
+    const auto sense = usual_sense(lemma, offsets.size(), uses);
+    if (!sense) continue;
+    add_broader_terms(lemma, offsets[*sense], nouns, noun_index, uses, kinds, broader);
+    auto it = nouns.find(offsets[*sense]);
+    if (it == nouns.end()) continue;
+    for (const auto& w : it->second.words)
+      if (w != lemma && (usually_means(w, offsets[*sense], noun_index, uses) || is_initialism_of(w, lemma)))
+        synonyms[lemma].insert(w);
   }
   auto& adjective_set = out[lf::kEnAdjectives];
   auto& attributes = out[lf::kEnAttributes];

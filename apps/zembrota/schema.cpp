@@ -3,6 +3,7 @@
 //   zembrota schema [--lang en|es] [--json]            the host's models
 //   zembrota schema --db URL [--alias NAME] [--lang en|es] [--json]
 //                                   a connector's database at URL, with its overrides file
+//                                   and the words by which asks name its tables and columns
 // The connector behind --db is named after the URL's database (the file name
 // without extension for SQLite) unless --alias names it; the name is also the
 // name of its overrides file. --alias local_app_db shows the database as the
@@ -24,7 +25,9 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 
 namespace zembrota::app {
 namespace {
@@ -113,7 +116,7 @@ std::string connector_name(const hostkit::db::Url& url) {
 }
 
 void print_text(const std::string& source, const std::string& lang, const std::string& overrides,
-                const std::string& vocabulary, const sl::DataSchema& schema) {
+                const std::string& vocabulary, const sl::DataSchema& schema, const Frame& schema_words) {
   std::printf("%s (locale: %s)\n", source.c_str(), lang.c_str());
   std::printf("Overrides file: %s\n", overrides.c_str());
   std::printf("Vocabulary file: %s\n", vocabulary.c_str());
@@ -122,12 +125,15 @@ void print_text(const std::string& source, const std::string& lang, const std::s
                                                          {"Relations", &schema.relations}};
   for (const auto& [title, table] : tables)
     std::printf("\n%s (%zu)\n%s\n", title, table->rows(), table->to_markdown({.index = false}).c_str());
+  if (schema_words.rows() > 0)
+    std::printf("\nWords of the schema (%zu)\n%s\n", schema_words.rows(), schema_words.to_markdown({.index = false}).c_str());
 }
 
 int schema_command(const std::vector<std::string>& args) {
   SchemaArgs options;
   if (!read_args(args, options)) return kExitUsage;
   sl::DataSchema schema;
+  std::shared_ptr<const sl::ValueIndex> stored_values;
   std::string source;
   nlohmann::ordered_json overrides_json = nullptr;
   std::string overrides_text;
@@ -145,6 +151,10 @@ int schema_command(const std::vector<std::string>& args) {
       hostkit::db::Engine engine(url);
       schema = sl::schema_loader_data_model_from_engine(
           engine, alias, {.locale = options.lang, .host_database = alias == sl::LOCAL_APP_DB_ALIAS});
+      // The stored values, which the lexicon's words give way to as they do
+      // when asks are answered.
+      if (const sl::ValueIndexCaps caps = sl::ValueIndexCaps::from_config(); caps.enabled)
+        stored_values = sl::build_value_index(engine, schema, caps);
       source = "Schema of the database " + url.render() + " as connector \"" + alias + "\"";
       OverridesState state = overrides_state(alias);
       overrides_text = (state.path ? state.path->string() + " -- " : std::string()) + state.state;
@@ -158,6 +168,10 @@ int schema_command(const std::vector<std::string>& args) {
   // The synonyms and keywords asks are read with, from the working directory's
   // ../config/synonyms/ or else the packaged copy.
   const std::string vocabulary = sl::synonyms_file_path(options.lang);
+  // The words a reflected schema is named by besides the vocabulary's (none
+  // for the host's models, which the vocabulary names).
+  const Frame schema_words =
+      sl::schema_vocabulary(schema, options.lang, sl::read_synonyms_csv(vocabulary), stored_values.get());
   if (options.json) {
     nlohmann::ordered_json out;
     out["source"] = source;
@@ -167,10 +181,11 @@ int schema_command(const std::vector<std::string>& args) {
     out["entity_types"] = schema.entity_types.to_records();
     out["entity_attributes"] = schema.entity_attributes.to_records();
     out["relations"] = schema.relations.to_records();
+    out["schema_words"] = schema_words.to_records();
     // Names read from a database may hold invalid UTF-8: replaced, not fatal.
     std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   } else {
-    print_text(source, options.lang, overrides_text, vocabulary, schema);
+    print_text(source, options.lang, overrides_text, vocabulary, schema, schema_words);
   }
   return 0;
 }

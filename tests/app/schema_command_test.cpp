@@ -3,6 +3,7 @@
 // working directory before the packaged copy).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,10 +49,39 @@ TEST(SchemaCommand, JsonNamesTheVocabularyBesideTheWorkingDirectoryWhenItIsThere
   std::vector<std::string> keys;
   for (const auto& [key, _] : j.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"source", "locale", "overrides", "vocabulary", "entity_types",
-                                            "entity_attributes", "relations"}));
+                                            "entity_attributes", "relations", "schema_words"}));
   EXPECT_EQ(j["locale"], "es");
   EXPECT_EQ(fs::path(j["vocabulary"].get<std::string>()), fs::weakly_canonical(vocabulary));
   EXPECT_FALSE(j["entity_types"].empty());
+}
+
+// The words of a reflected schema are those asks are read with: a word of
+// the lexicon that the database stores as a value is none of them.
+TEST(SchemaCommand, TheSchemasWordsLeaveOutTheStoredValues) {
+  testsupport::TempDir tmp;
+  const std::string file = (tmp.path() / "fleet.db").string();
+  const auto lexical_words = [&] {
+    const apptest::Outcome run = apptest::run_zembrota({"schema", "--json", "--db", "sqlite:///" + file}, tmp.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> out;
+    const auto j = nlohmann::json::parse(run.out);
+    for (const auto& row : j["schema_words"])
+      if (row["interpretation"] == "lexicon") out.push_back(row["synonym"].get<std::string>());
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  };
+  auto c = hostkit::db::Engine(hostkit::db::Url::parse("sqlite:///" + file)).connect();
+  c->execute("CREATE TABLE freighters (freighter_id INTEGER PRIMARY KEY, freighter_name TEXT)");
+  c->execute("CREATE TABLE craft (craft_id INTEGER PRIMARY KEY, kind TEXT)");
+  c->commit();
+  if (!has(lexical_words(), "cargo ships")) GTEST_SKIP() << "no lexicon (build target lexicon)";
+  c->execute("INSERT INTO craft VALUES (1, 'cargo ships')");
+  c->commit();
+  const auto words = lexical_words();
+  EXPECT_FALSE(has(words, "cargo ships"));
+  EXPECT_TRUE(has(words, "cargo ship"));
 }
 
 // Names read from a database may hold bytes that are no UTF-8 (SQLite keeps

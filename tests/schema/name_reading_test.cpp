@@ -21,6 +21,16 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+bool has_broader(const std::vector<zembrota::lexicon::BroaderTerm>& terms, const std::string& lemma, int steps) {
+  return std::any_of(terms.begin(), terms.end(), [&](const auto& t) { return t.lemma == lemma && t.steps == steps; });
+}
+
+std::string broader_text(const std::vector<zembrota::lexicon::BroaderTerm>& terms) {
+  std::string out;
+  for (const auto& t : terms) out += (out.empty() ? "" : "|") + t.lemma + ":" + std::to_string(t.steps);
+  return out;
+}
+
 #define REQUIRE_LEXICON()                                                                          \
   do {                                                                                             \
     if (Lexicon::instance().empty())                                                               \
@@ -79,6 +89,22 @@ TEST(ReadName, EnglishAndSpanishForms) {
   EXPECT_TRUE(has(english_forms(read_name("payments_received")), "payment received"));
   EXPECT_TRUE(has(english_synonyms(read_name("Customer")), "client"));
   EXPECT_TRUE(has(english_synonyms(read_name("LastName")), "surname"));
+  // the longest trailing phrase the lexicon knows, the words before it kept
+  EXPECT_TRUE(has(english_synonyms(read_name("guest_first_name")), "guest forename"))
+      << joined(english_synonyms(read_name("guest_first_name")));
+  // a table holds rooms: its name is read "room", not the noun "rooms" (a suite)
+  EXPECT_FALSE(has(english_synonyms(read_name("Rooms")), "suite"));
+  // the broader terms of a table's name
+  const auto surgeons = english_broader_terms(read_name("surgeons"));
+  EXPECT_TRUE(has_broader(surgeons, "physician", 1)) << broader_text(surgeons);
+  const auto cargo = english_broader_terms(read_name("harbour_freighter"));
+  EXPECT_TRUE(has_broader(cargo, "harbour cargo ship", 1)) << broader_text(cargo);
+  // a name ending in a word of one or two letters (a joining word, an
+  // abbreviation) and an identifier have none
+  for (const char* name : {"lives_in", "has_ha", "customer_id"}) {
+    EXPECT_TRUE(english_synonyms(read_name(name)).empty()) << name << ": " << joined(english_synonyms(read_name(name)));
+    EXPECT_TRUE(english_broader_terms(read_name(name)).empty()) << name;
+  }
   const auto invoice = spanish_forms(read_name("Invoice"), true);
   EXPECT_TRUE(has(invoice, "factura")) << joined(invoice);
   EXPECT_TRUE(has(invoice, "facturas")) << joined(invoice);
@@ -161,6 +187,59 @@ TEST(Lexicon, WordFormsAndLinks) {
   bool brazil = false;
   for (const auto& t : lex.english_of_spanish("brasil")) brazil = brazil || t.lemma == "Brazil";
   EXPECT_TRUE(brazil);
+}
+
+// Synonyms and broader terms come from the sense most uses of a noun have,
+// and only the words that often mean it: a noun whose uses spread over
+// several senses gets none, and neither a kind that covers too many kinds
+// nor a word that seldom means the kind stands for the noun.
+TEST(Lexicon, SynonymsAndBroaderTermsOfTheUsualSense) {
+  REQUIRE_LEXICON();
+  const Lexicon& lex = Lexicon::instance();
+  const auto surgeon = lex.broader_terms("surgeon");
+  EXPECT_TRUE(has_broader(surgeon, "physician", 1)) << broader_text(surgeon);
+  EXPECT_TRUE(has_broader(surgeon, "medical practitioner", 2)) << broader_text(surgeon);
+  EXPECT_LT(surgeon.front().steps, surgeon.back().steps);  // nearest first
+  const auto freighter = lex.broader_terms("freighter");
+  EXPECT_TRUE(has_broader(freighter, "cargo ship", 1) && has_broader(freighter, "ship", 2)) << broader_text(freighter);
+  // "person" covers thousands of kinds: no broader term of a student
+  const auto student = lex.broader_terms("student");
+  EXPECT_TRUE(has_broader(student, "enrollee", 1)) << broader_text(student);
+  EXPECT_FALSE(has_broader(student, "person", 2)) << broader_text(student);
+  // a workshop is a workplace, which "work" means in one use of fifty
+  const auto workshop = lex.broader_terms("workshop");
+  EXPECT_TRUE(has_broader(workshop, "workplace", 1)) << broader_text(workshop);
+  EXPECT_FALSE(has_broader(workshop, "work", 1)) << broader_text(workshop);
+  // the uses of "account" spread over a story, a report and a bank's record
+  EXPECT_TRUE(lex.broader_terms("account").empty()) << broader_text(lex.broader_terms("account"));
+  EXPECT_TRUE(lex.synonyms("account").empty());
+
+  EXPECT_TRUE(has(lex.synonyms("country"), "nation"));
+  EXPECT_FALSE(has(lex.synonyms("country"), "land"));  // seldom a country
+  EXPECT_TRUE(has(lex.synonyms("first name"), "forename"));
+  EXPECT_TRUE(has(lex.synonyms("phone"), "telephone"));
+  // the initials of a phrase stand for it, though "os" more often is a bone
+  EXPECT_TRUE(has(lex.synonyms("operating system"), "os"));
+  // a room's usual sense has no other word; "way" is room to move
+  EXPECT_FALSE(has(lex.synonyms("room"), "way"));
+}
+
+// The singulars an English plural may come from: "-es" after a hissing
+// ending or an "o", plain "-s" after any other letter.
+TEST(EnglishForms, SingularCandidatesFollowTheSpellingRules) {
+  using zembrota::lexicon::english_singular_candidates;
+  const struct {
+    const char* plural;
+    const char* singular;
+    const char* not_singular;
+  } cases[] = {{"codes", "code", "cod"},   {"boxes", "box", ""},      {"heroes", "hero", ""},
+               {"matches", "match", ""},   {"cities", "city", ""},    {"sizes", "size", "siz"},
+               {"buses", "bus", ""},       {"rates", "rate", "rat"}};
+  for (const auto& c : cases) {
+    const auto singulars = english_singular_candidates(c.plural);
+    EXPECT_TRUE(has(singulars, c.singular)) << c.plural << ": " << joined(singulars);
+    if (*c.not_singular) EXPECT_FALSE(has(singulars, c.not_singular)) << c.plural << ": " << joined(singulars);
+  }
 }
 
 TEST(Lexicon, AMissingOrForeignFileIsEmpty) {

@@ -2,6 +2,7 @@
 // synonyms table, the attribute-value injection and the record it builds.
 #include <gtest/gtest.h>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
 #include "sro_fixtures.h"
 
@@ -102,6 +103,28 @@ TEST(EntityTypeMatching, ANearSynonymGivesWayToACloserNameOrLabel) {
   };
   for (const Case& c : {Case{"Actions", "Action"}, Case{"actions", "Action"}, Case{"nation", "Country"},
                         Case{"Nations", "Country"}, Case{"delivery", "Shipment"}})
+    EXPECT_EQ(entity_type_fields(match(c.term, synonyms, &types).record).schema_entity_type_name, c.entity_type)
+        << c.term;
+}
+
+// A word the lexicon gave a table names it as written; a word spelt near it
+// ("liners" of "lines") is no evidence of it, while a near spelling of a
+// written synonym still is.
+TEST(EntityTypeMatching, TheLexiconsWordsAreMatchedAsWritten) {
+  srotest::QuietLog quiet;
+  const Frame types = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"},
+                                       {{"Routes", "Routes"}, {"Depots", "Depots"}});
+  const std::string lexicon(zembrota::schema_loader::kLexiconInterpretation);
+  const auto synonyms = std::make_shared<const Frame>(Frame::from_rows(
+      {"term", "synonym", "keyword_type", "interpretation"},
+      {{"Routes", "lines", "entity_type", lexicon}, {"Depots", "terminals", "entity_type", lexicon},
+       {"Depots", "yards", "entity_type", ""}}));
+  struct Case {
+    const char* term;
+    const char* entity_type;
+  };
+  for (const Case& c : {Case{"lines", "Routes"}, Case{"Terminals", "Depots"}, Case{"liners", " "},
+                        Case{"terminal", " "}, Case{"yard", "Depots"}})
     EXPECT_EQ(entity_type_fields(match(c.term, synonyms, &types).record).schema_entity_type_name, c.entity_type)
         << c.term;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
@@ -254,19 +255,62 @@ std::vector<std::string> english_forms(const ReadName& name) {
   return out;
 }
 
-std::vector<std::string> english_synonyms(const ReadName& name) {
-  std::vector<std::string> out;
-  if (name.singular_words.empty() || spanish_name(name)) return out;
-  // An identifier has no other words than its own ("id" is no state).
-  const std::string& last = name.singular_words.back();
-  if (last == "id" || last == "ids") return out;
-  const Lexicon& lex = Lexicon::instance();
-  for (const auto& s : lex.synonyms(name.singular_phrase())) add_unique(out, s);
-  if (name.singular_words.size() > 1 && out.empty()) {
-    const std::string lead = join(name.singular_words, 0, name.singular_words.size() - 1);
-    for (const auto& s : lex.synonyms(last)) add_unique(out, lead + " " + s);
+namespace {
+
+// The words of a name as the lexicon is asked about them: its singular
+// words, a last word that is the regular plural of another noun taken in
+// that noun's singular ("rooms", a noun of its own too, is read "room": a
+// table holds rooms). None when the name holds nothing the lexicon would
+// name: an identifier ("id" is no state), or a last word of one or two
+// letters, an abbreviation, a symbol or a joining word ("in" of
+// "lives_in" is no inch, "has" of "has_amenity" no hectare).
+std::optional<std::vector<std::string>> words_for_the_lexicon(const ReadName& name) {
+  if (name.singular_words.empty() || spanish_name(name)) return std::nullopt;
+  std::vector<std::string> words = name.singular_words;
+  if (words.back() == "id" || words.back() == "ids") return std::nullopt;
+  if (auto other = with_other_singular(words); other && lexicon::english_regular_plural(other->back()) == words.back())
+    words = std::move(*other);
+  if (words.back().size() <= 2) return std::nullopt;
+  return words;
+}
+
+void lead_with(const std::string& lead, std::string& word) { word = lead + word; }
+void lead_with(const std::string& lead, lexicon::BroaderTerm& term) { term.lemma = lead + term.lemma; }
+
+// What `find` gives for the whole phrase of the words, else for its
+// longest trailing phrase that gives anything, the words before that kept
+// before each answer ("guest first name" -> "guest forename").
+template <class Find>
+auto looked_up_by_its_head(const std::vector<std::string>& words, Find&& find) {
+  for (std::size_t from = 0; from < words.size(); ++from) {
+    auto found = find(join(words, from));
+    if (found.empty()) continue;
+    if (from > 0) {
+      const std::string lead = join(words, 0, from) + " ";
+      for (auto& each : found) lead_with(lead, each);
+    }
+    return found;
   }
+  return decltype(find(std::string())){};
+}
+
+}  // namespace
+
+std::vector<std::string> english_synonyms(const ReadName& name) {
+  const auto words = words_for_the_lexicon(name);
+  if (!words) return {};
+  std::vector<std::string> out;
+  for (const auto& s : looked_up_by_its_head(*words, [](const std::string& phrase) {
+         return Lexicon::instance().synonyms(phrase);
+       }))
+    add_unique(out, s);
   return out;
+}
+
+std::vector<lexicon::BroaderTerm> english_broader_terms(const ReadName& name) {
+  const auto words = words_for_the_lexicon(name);
+  if (!words) return {};
+  return looked_up_by_its_head(*words, [](const std::string& phrase) { return Lexicon::instance().broader_terms(phrase); });
 }
 
 std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms) {
@@ -375,44 +419,6 @@ std::optional<ReadName> without_trailing_participle(const ReadName& read) {
 
 }  // namespace
 
-Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms) {
-  std::vector<std::vector<Value>> rows;
-  if (!schema.entity_attributes.has_column(col::ENTITY_ATTR_IS_PK))
-    return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
-  std::set<std::string> taken;  // synonyms of the base vocabulary, and the elements' own names
-  if (base_synonyms.has_column("synonym"))
-    for (const Value& v : base_synonyms.column("synonym")) taken.insert(lowered(v.to_text()));
-  const auto elements = named_elements(schema);
-  for (const auto& e : elements) taken.insert(lowered(e.term));
-
-  std::set<std::pair<std::string, std::string>> written;
-  auto add = [&](const NamedElement& e, const std::string& synonym) {
-    const std::string key = lowered(synonym);
-    if (key.empty() || taken.count(key) || !written.emplace(e.keyword_type, key).second) return;
-    rows.push_back({Value(e.term), Value(key), Value(e.keyword_type), Value("")});
-  };
-  const bool spanish = locale == "es";
-  for (const auto& e : elements) {
-    const bool entity = e.keyword_type == "entity_type";
-    for (const auto& f : english_forms(e.read)) add(e, f);
-    if (entity || e.read.singular_words.size() > 1)
-      for (const auto& s : english_synonyms(e.read)) {
-        add(e, s);
-        if (entity) add(e, Lexicon::instance().noun_plural(s));
-      }
-    if (spanish)
-      for (const auto& f : spanish_forms(e.read, entity || e.read.singular_words.size() > 1)) add(e, f);
-    if (entity)
-      if (auto head = without_trailing_participle(e.read)) {
-        const NamedElement shorter{e.term, e.keyword_type, *head};
-        for (const auto& f : english_forms(*head)) add(shorter, f);
-        if (spanish)
-          for (const auto& f : spanish_forms(*head, false)) add(shorter, f);
-      }
-  }
-  return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
-}
-
 namespace {
 
 // The keyword types whose rows name an element of a schema by its name.
@@ -423,30 +429,164 @@ bool names_an_element(std::string_view keyword_type) {
 
 // The base vocabulary names the host's own models ("customers" -> Customer):
 // on a reflected schema its rows for an entity type or attribute the schema
-// lacks (letter case aside: the host's model Category is its table category) would send a word to an element that is not there, and keep the
-// schema's own reading of that word ("customers" -> customers) out.
+// lacks (letter case aside: the host's model Category is its table
+// category) would send a word to an element that is not there, and keep
+// the schema's own reading of that word ("customers" -> customers) out. An
+// entity type of the host's that is only a column here (a table of
+// airlines with a column country) is lacking too: its words ("nation") are
+// the column's to take.
 Frame base_rows_for_schema(const Frame& base, const DataSchema& schema) {
   if (!base.has_column("term") || !base.has_column("keyword_type")) return base;
-  std::set<std::string> elements;
-  for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) elements.insert(lowered(v.to_text()));
-  for (const Value& v : schema.entity_attributes.column(col::ENTITY_ATTR_NAME)) elements.insert(lowered(v.to_text()));
+  std::set<std::string> entity_types, attributes;
+  for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) entity_types.insert(lowered(v.to_text()));
+  for (const Value& v : schema.entity_attributes.column(col::ENTITY_ATTR_NAME)) attributes.insert(lowered(v.to_text()));
   const auto& terms = base.column("term");
   const auto& types = base.column("keyword_type");
   std::vector<bool> keep(base.rows(), true);
   bool dropped = false;
-  for (std::size_t i = 0; i < base.rows(); ++i)
-    if (names_an_element(types[i].to_text()) && !elements.count(lowered(terms[i].to_text()))) keep[i] = false, dropped = true;
+  for (std::size_t i = 0; i < base.rows(); ++i) {
+    const std::string type = types[i].to_text();
+    if (!names_an_element(type)) continue;
+    const auto& elements = type == "attribute" ? attributes : entity_types;
+    if (!elements.count(lowered(terms[i].to_text()))) keep[i] = false, dropped = true;
+  }
   return dropped ? base.filter(keep) : base;
+}
+
+// The plural of a noun the lexicon gives, or the noun itself when it is a
+// plural already ("papers", "living quarters").
+std::string plural_of(const std::string& noun) {
+  const Lexicon& lex = Lexicon::instance();
+  for (const std::string& base : lex.noun_bases(noun))
+    if (base != noun) return noun;
+  return lex.noun_plural(noun);
 }
 
 }  // namespace
 
+Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms,
+                        const ValueIndex* stored_values) {
+  std::vector<std::vector<Value>> rows;
+  if (!schema.entity_attributes.has_column(col::ENTITY_ATTR_IS_PK))
+    return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
+  std::set<std::string> taken;  // synonyms of the base vocabulary, and the elements' own names
+  const Frame base = base_rows_for_schema(base_synonyms, schema);
+  if (base.has_column("synonym"))
+    for (const Value& v : base.column("synonym")) taken.insert(lowered(v.to_text()));
+  const auto elements = named_elements(schema);
+  for (const auto& e : elements) taken.insert(lowered(e.term));
+  // The names asks give the elements, singular and plural, and the words of
+  // those names with the elements they are words of: a word of the lexicon
+  // for one element that is, in some form, another's own name ("divisions"
+  // of a table of departments, where a column is Division), or whose head
+  // is a word of another's name ("state" of a column country, where a
+  // column is state_province), names that other one alone.
+  std::set<std::string> own_names = taken;
+  std::map<std::string, std::set<std::string>> name_words;  // word -> terms
+  for (const auto& e : elements) {
+    for (const auto& f : english_forms(e.read)) own_names.insert(lowered(f));
+    for (const auto& words : {e.read.words, e.read.singular_words})
+      for (const auto& w : words) name_words[lowered(w)].insert(e.term);
+  }
+  const auto forms_of = [](const std::string& word) {
+    const Lexicon& lex = Lexicon::instance();
+    std::vector<std::string> forms = {word};
+    for (const std::string& base : lex.noun_bases(word)) forms.push_back(base);
+    for (const std::string& plural : lex.noun_plurals(word)) forms.push_back(plural);
+    return forms;
+  };
+  const auto names_another = [&](const NamedElement& e, const std::string& word) {
+    const std::vector<std::string> words = split_blanks(word);
+    if (words.empty()) return true;
+    for (const std::string& form : forms_of(word))
+      if (own_names.count(form)) return true;
+    // The head stands alone where the words before it are the element's
+    // own ("apartment job"); the lexicon's own phrase ("family name") is
+    // one word whose head says nothing by itself.
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      auto it = name_words.find(words[i]);
+      if (it == name_words.end() || !it->second.count(e.term)) return false;
+    }
+    for (const std::string& form : forms_of(words.back())) {
+      auto it = name_words.find(form);
+      if (it != name_words.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                [&](const std::string& term) { return term != e.term; }))
+        return true;
+    }
+    return false;
+  };
+
+  std::set<std::pair<std::string, std::string>> written;
+  auto add_row = [&](const NamedElement& e, const std::string& synonym, std::string_view interpretation) {
+    const std::string key = lowered(synonym);
+    if (key.empty() || taken.count(key) || !written.emplace(e.keyword_type, key).second) return;
+    rows.push_back({Value(e.term), Value(key), Value(e.keyword_type), Value(std::string(interpretation))});
+  };
+  // The element's own names, and the words the lexicon gives for them.
+  auto add = [&](const NamedElement& e, const std::string& name) { add_row(e, name, ""); };
+  auto add_lexical = [&](const NamedElement& e, const std::string& word) {
+    if (!names_another(e, lowered(word))) add_row(e, word, kLexiconInterpretation);
+  };
+  const bool spanish = locale == "es";
+  // The lexicon's words come after every element's own names, which they
+  // give way to, and only where they are sure to mean one thing of the
+  // schema: a word the lexicon gives for two elements of different names
+  // ("performers" of actors and of singers) says neither, and a word that
+  // is a value the schema stores ("vessel", a kind of the ships, kept among
+  // the types of a fleet's craft) is that value. A table and a column of the
+  // same name ("player" and its column Player) are one thing here, as their
+  // own name is. Broader terms are English alone: their
+  // Spanish names are of any of their senses ("station" -> "canal",
+  // "comisaría"), a guess on a guess.
+  std::map<std::string, std::set<std::string>> lexical_owners;  // word -> names of the elements that reach it
+  std::vector<std::pair<const NamedElement*, std::string>> lexical_rows;
+  const auto reach = [&](const NamedElement& e, const std::string& word) {
+    lexical_owners[lowered(word)].insert(lowered(e.read.singular_phrase()));
+    lexical_rows.emplace_back(&e, word);
+  };
+  for (const auto& e : elements) {
+    const bool entity = e.keyword_type == "entity_type";
+    for (const auto& f : english_forms(e.read)) add(e, f);
+    for (const auto& s : english_synonyms(e.read)) {
+      reach(e, s);
+      if (entity) reach(e, plural_of(s));
+    }
+    // Columns get none: a column's name is mostly an abstract noun ("date",
+    // "price", "rank"), whose broader kinds ("day", "value", "line") are
+    // words asks use for other things. A kind two steps up ("users" of
+    // customers, by way of consumers) is a guess on a guess: tables are
+    // named by their nearest kind alone.
+    if (entity)
+      for (const auto& broader : english_broader_terms(e.read))
+        if (broader.steps == 1)
+          for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, form);
+    // The Spanish names of the name and of its synonyms are the element's
+    // names in the other language, read as its labels are.
+    if (spanish)
+      for (const auto& f : spanish_forms(e.read, true)) add(e, f);
+    if (entity)
+      if (auto head = without_trailing_participle(e.read)) {
+        const NamedElement shorter{e.term, e.keyword_type, *head};
+        for (const auto& f : english_forms(*head)) add(shorter, f);
+        if (spanish)
+          for (const auto& f : spanish_forms(*head, false)) add(shorter, f);
+      }
+  }
+  const auto stored = [&](const std::string& word) { return stored_values && !stored_values->find(word).empty(); };
+  for (const auto& [e, word] : lexical_rows)
+    if (lexical_owners[lowered(word)].size() == 1 && !stored(word)) add_lexical(*e, word);
+  return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, rows);
+}
+
+
 std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
-                                                             const SchemaPtr& schema, const std::string& locale) {
+                                                             const SchemaPtr& schema, const std::string& locale,
+                                                             const std::shared_ptr<const ValueIndex>& stored_values) {
   if (!schema || !base || !schema->entity_attributes.has_column(col::ENTITY_ATTR_IS_PK)) return base;
   struct Entry {
     std::weak_ptr<const DataSchema> schema;
     std::weak_ptr<const Frame> base;
+    std::weak_ptr<const ValueIndex> stored_values;
     std::string locale;
     std::shared_ptr<const Frame> table;
   };
@@ -456,17 +596,19 @@ std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_p
   {
     std::lock_guard lock(mutex);
     for (const auto& e : entries)
-      if (e.schema.lock() == schema && e.base.lock() == base && e.locale == locale) return e.table;
+      if (e.schema.lock() == schema && e.base.lock() == base && e.stored_values.lock() == stored_values &&
+          e.locale == locale)
+        return e.table;
   }
   const Frame kept = base_rows_for_schema(*base, *schema);
-  Frame vocabulary = schema_vocabulary(*schema, locale, kept);
+  Frame vocabulary = schema_vocabulary(*schema, locale, kept, stored_values.get());
   auto table = vocabulary.rows() == 0 && kept.rows() == base->rows()
                    ? base
                    : std::make_shared<const Frame>(Frame::concat({kept, vocabulary}));
   std::lock_guard lock(mutex);
   std::erase_if(entries, [](const Entry& e) { return e.schema.expired(); });
   if (entries.size() >= kKept) entries.erase(entries.begin());
-  entries.push_back({schema, base, locale, table});
+  entries.push_back({schema, base, stored_values, locale, table});
   return table;
 }
 

@@ -18,8 +18,11 @@
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
+
+class ValueIndex;
 
 // English forms of a name as read: singular phrase, plural phrase, then the
 // phrase as written when it differs.
@@ -31,6 +34,11 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
 // WordNet synonyms of the singular phrase (or of its last word, with the
 // words before it kept): "customer" -> "client".
 std::vector<std::string> english_synonyms(const ReadName& name);
+// WordNet's broader terms of the singular phrase (or of its last word, with
+// the words before it kept), nearest first: "pilot" -> "aviator", "flier".
+// An ask that names records by their broader kind ("the aviators") means
+// the records of the one table of that kind.
+std::vector<lexicon::BroaderTerm> english_broader_terms(const ReadName& name);
 
 // The label of a reflected name in a locale when no host catalogue has one:
 // English "Billing Country", Spanish "País de facturación" (each word in the
@@ -39,15 +47,27 @@ std::vector<std::string> english_synonyms(const ReadName& name);
 // itself for other locales, and for one word read as it is written.
 std::string reflected_label(const ReadName& name, std::string_view name_as_is, const std::optional<std::string>& locale);
 
+// The interpretation of the synonym rows the lexicon gave: the English
+// synonyms and broader terms of a name. A word of the lexicon
+// names its element as written (in the singular or the plural), never by a
+// spelling near it: "lines", a broader term of one table, is no "liners".
+inline constexpr std::string_view kLexiconInterpretation = "lexicon";
+
 // The synonym rows (term, synonym, keyword_type, interpretation) of a reflected
 // schema for the locale, leaving out a synonym that the base vocabulary
-// already has (a keyword such as "total" or "last") or that names another
-// element. Tables of the host's models (no key-flag columns) give no rows.
-Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms);
+// already has (a keyword such as "total" or "last"; not its rows for the
+// host's elements this schema lacks) or that names another element. Tables
+// of the host's models (no key-flag columns) give no rows. A word of the
+// lexicon that names two elements, or that is one of the stored values
+// (may be null), gives no row.
+Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const Frame& base_synonyms,
+                        const ValueIndex* stored_values = nullptr);
 
 // The base synonyms with the schema's vocabulary after them, made once per
-// schema object, base table and locale; the base itself for the host's models.
+// schema object, base table, stored values (may be null) and locale; the
+// base itself for the host's models.
 std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
-                                                             const SchemaPtr& schema, const std::string& locale);
+                                                             const SchemaPtr& schema, const std::string& locale,
+                                                             const std::shared_ptr<const ValueIndex>& stored_values = nullptr);
 
 }  // namespace zembrota::schema_loader

@@ -16,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -445,10 +446,24 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       std::unordered_set<std::string> labels;
       for (const Value& v : possible.column("ENTITY_ATTR_NAME")) labels.insert(normalize_attribute_label(v));
       for (const Value& v : possible.column("ENTITY_ATTR_NAME_LOCALE")) labels.insert(normalize_attribute_label(v));
-      if (!labels.count(normalize_attribute_label(Value(term)))) {
+      // A synonym the vocabulary writes for a candidate names it as its
+      // label does ("adviser 1121" of a column Advisor).
+      std::unordered_set<std::string> names_of_candidates;
+      for (const Value& v : possible.column("ENTITY_ATTR_NAME")) names_of_candidates.insert(detail::lower(detail::cell_text(v)));
+      const auto synonyms_index = synonyms_df_ ? detail::synonyms_index(synonyms_df_) : nullptr;
+      const auto names_a_candidate = [&](const std::string& text) {
+        if (labels.count(normalize_attribute_label(Value(text)))) return true;
+        if (!synonyms_index) return false;
+        const auto* rows = synonyms_index->rows_with_synonym(detail::lower(text));
+        return rows && std::any_of(rows->begin(), rows->end(), [&](std::size_t row) {
+                 return synonyms_index->keyword_types[row] == "attribute" &&
+                        names_of_candidates.count(detail::lower(synonyms_index->terms[row]));
+               });
+      };
+      if (!names_a_candidate(term)) {
         for (std::size_t n = words.size() - 1; n >= 1; --n) {
           const std::string leading = detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " ");
-          if (labels.count(normalize_attribute_label(Value(leading)))) {
+          if (names_a_candidate(leading)) {
             hostkit::pn_log(2, "🔧 ATTR_NAME_REDUCTION reduced attribute_name from <" + term +
                                    "> to its leading exact attribute-label match <" + leading +
                                    "> (trailing words are the value, kept as the attribute modifier).");

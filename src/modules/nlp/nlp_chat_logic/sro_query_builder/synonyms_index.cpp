@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/synonyms_index.h"
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/table_memo.h"
@@ -15,6 +16,8 @@ SynonymsIndex build_index(const Frame& table) {
   const auto& types = table.column("keyword_type");
   index.has_source_attribute = table.has_column("source_attribute");
   const std::vector<Value>* sources = index.has_source_attribute ? &table.column("source_attribute") : nullptr;
+  const std::vector<Value>* interpretations =
+      table.has_column("interpretation") ? &table.column("interpretation") : nullptr;
   std::vector<std::string> entity_synonyms;
   for (std::size_t i = 0; i < table.rows(); ++i) {
     index.terms.push_back(cell_text(terms[i]));
@@ -25,7 +28,8 @@ SynonymsIndex build_index(const Frame& table) {
     else
       index.source_attribute.emplace_back(std::nullopt);
     index.rows_by_lower_synonym[similarity_core::text::lower(index.synonyms.back())].push_back(i);
-    if (index.keyword_types.back() == "entity_type" || index.keyword_types.back().empty()) {
+    const bool lexical = interpretations && cell_text((*interpretations)[i]) == schema_loader::kLexiconInterpretation;
+    if ((index.keyword_types.back() == "entity_type" || index.keyword_types.back().empty()) && !lexical) {
       index.entity_rows.push_back(i);
       entity_synonyms.push_back(index.synonyms.back());
     }

@@ -24,7 +24,8 @@ struct SynonymsIndex {
   std::vector<std::optional<std::string>> source_attribute;
   // Row positions of each lower-cased synonym, in table order.
   std::unordered_map<std::string, std::vector<std::size_t>> rows_by_lower_synonym;
-  // Rows of keyword type "entity_type" or "", in table order, and their synonyms.
+  // Rows of keyword type "entity_type" or "" that a near spelling may match
+  // (all but the lexicon's words), in table order, and their synonyms.
   std::vector<std::size_t> entity_rows;
   PreparedTexts entity_synonyms;
 

@@ -272,6 +272,16 @@ std::string Lexicon::adjective_base(std::string_view word) const {
 }
 
 std::vector<std::string> Lexicon::synonyms(std::string_view noun) const { return impl_->values(file::kEnSynonyms, noun); }
+std::vector<BroaderTerm> Lexicon::broader_terms(std::string_view noun) const {
+  std::vector<BroaderTerm> out;
+  for (const std::string& v : impl_->values(file::kEnBroaderTerms, noun)) {
+    const std::size_t colon = v.find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    out.push_back({v.substr(colon + 1), std::atoi(v.substr(0, colon).c_str())});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const BroaderTerm& a, const BroaderTerm& b) { return a.steps < b.steps; });
+  return out;
+}
 std::vector<std::string> Lexicon::adjective_attributes(std::string_view adjective) const {
   return impl_->values(file::kEnAttributes, adjective);
 }
@@ -390,7 +400,13 @@ std::vector<std::string> english_singular_candidates(std::string_view word) {
   const std::string w(word);
   if (w.size() < 3) return out;
   if (ends_with(w, "ies") && w.size() > 4) add_unique(out, w.substr(0, w.size() - 3) + "y");
-  if (ends_with(w, "es")) add_unique(out, w.substr(0, w.size() - 2));
+  // "-es" follows a hissing ending or an "o" ("boxes", "quizzes", "heroes");
+  // after any other letter the "e" is the singular's own ("codes" -> "code",
+  // no "cod"; "sizes" -> "size").
+  const std::string stem = w.substr(0, w.size() - 2);
+  if (ends_with(w, "es") && (ends_with(stem, "s") || ends_with(stem, "x") || ends_with(stem, "zz") ||
+                             ends_with(stem, "ch") || ends_with(stem, "sh") || ends_with(stem, "o")))
+    add_unique(out, stem);
   if (ends_with(w, "s") && !ends_with(w, "ss") && !ends_with(w, "us") && !ends_with(w, "is"))
     add_unique(out, w.substr(0, w.size() - 1));
   return out;

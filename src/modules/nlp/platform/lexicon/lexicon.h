@@ -26,6 +26,14 @@ struct Translation {
   friend bool operator==(const Translation&, const Translation&) = default;
 };
 
+// A noun of a broader kind, and how many steps above the noun it is (1: the
+// kind the noun is a kind of).
+struct BroaderTerm {
+  std::string lemma;
+  int steps = 1;
+  friend bool operator==(const BroaderTerm&, const BroaderTerm&) = default;
+};
+
 class Lexicon {
  public:
   // The lexicon file: $ZEMBROTA_LEXICON when set, else the one the build
@@ -66,6 +74,12 @@ class Lexicon {
   // Other words for the noun's usual senses ("surname" -> "last name",
   // "family name").
   std::vector<std::string> synonyms(std::string_view noun) const;
+  // The nouns of the kinds the noun's usual sense (the one most of its uses
+  // have) is a kind of, one and two steps up, nearest first ("pilot" ->
+  // aviator, flier (1), skilled worker (2)); none for a noun whose uses
+  // spread over several senses ("account"), and a kind that covers too many
+  // kinds to tell records apart ("person", "artifact") is none either.
+  std::vector<BroaderTerm> broader_terms(std::string_view noun) const;
   // The nouns naming what an adjective measures ("long" -> "length"; "large"
   // -> "size"), with their synonyms.
   std::vector<std::string> adjective_attributes(std::string_view adjective) const;
@@ -101,7 +115,8 @@ std::vector<std::string> spanish_singular_candidates(std::string_view word);
 // English plural by the spelling rules alone ("city" -> "cities").
 std::string english_regular_plural(std::string_view noun);
 // The singular forms an English plural may come from by the spelling rules
-// alone (unchecked): "boxes" -> "box", "boxe"; "cities" -> "city".
+// alone (unchecked): "boxes" -> "box", "boxe"; "cities" -> "city"; "codes"
+// -> "code" ("-es" is a plural's ending after a hissing sound or an "o").
 std::vector<std::string> english_singular_candidates(std::string_view word);
 
 }  // namespace zembrota::lexicon

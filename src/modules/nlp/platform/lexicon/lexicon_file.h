@@ -26,6 +26,7 @@ inline constexpr const char* kEnIrregularPlurals = "en.noun_plurals";  // singul
 inline constexpr const char* kEnAdjectives = "en.adjectives";       // adjective lemma
 inline constexpr const char* kEnAdjectiveBases = "en.adjective_bases";  // irregular comparative/superlative -> base
 inline constexpr const char* kEnSynonyms = "en.synonyms";           // noun -> synonyms
+inline constexpr const char* kEnBroaderTerms = "en.broader";        // noun -> "steps:broader noun"
 inline constexpr const char* kEnAttributes = "en.attributes";       // adjective -> attribute nouns
 inline constexpr const char* kEnPertainyms = "en.pertainyms";       // adjective -> nouns
 inline constexpr const char* kEnPertaining = "en.pertaining";       // noun -> adjectives

@@ -11,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_rows_order.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
@@ -34,8 +35,10 @@ SchemaTable synonyms_for_database(const State& s, const std::string& locale) {
   const auto& connector = s.database.DbConnector_entity;
   if (!connector || data_substrate::_is_local_connector(connector)) return s.call.synonyms_df;
   try {
-    return schema_loader::synonyms_with_schema_vocabulary(
-        s.call.synonyms_df, schema_loader::schema_loader_data_model_for_answering(*connector, locale), locale);
+    // The schema first: reflecting it reads the stored values too.
+    const auto schema = schema_loader::schema_loader_data_model_for_answering(*connector, locale);
+    return schema_loader::synonyms_with_schema_vocabulary(s.call.synonyms_df, schema, locale,
+                                                          schema_loader::value_index_for(*connector));
   } catch (const std::exception&) {
     return s.call.synonyms_df;  // an unreadable schema adds no vocabulary; the conversion reports it
   }

@@ -163,6 +163,14 @@ class Accounting {
     return r_.uses({e.table, e.column});
   }
 
+  bool hints_only_at_unused_elements(const AskToken& t) const {
+    if (!in_.naming) return false;
+    std::vector<NamedElement> hinted = in_.naming->hinted_by(t.lower);
+    if (t.lemma != t.lower)
+      for (const NamedElement& e : in_.naming->hinted_by(t.lemma)) hinted.push_back(e);
+    return !hinted.empty() && !any_used(hinted);
+  }
+
   bool any_used(const std::vector<NamedElement>& elements) const {
     return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) { return element_used(e); });
   }
@@ -1188,6 +1196,12 @@ class Accounting {
       if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
         return;
       if (in_presentation_phrase(i)) return;
+      add(t.text);
+      return;
+    }
+    // A word the lexicon relates to an element only loosely answers by
+    // nothing, and an answer without that element may miss what it meant.
+    if (hints_only_at_unused_elements(t)) {
       add(t.text);
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -81,8 +82,46 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     if (!entity && type != "attribute") continue;
     auto named = elements_by_name.find(detail::lower(text_of(*vocabulary, r, "term")));
     if (named == elements_by_name.end()) continue;
-    for (const NamedElement& element : named->second)
-      if (element.column.empty() == entity) add_name(text_of(*vocabulary, r, "synonym"), element, true);
+    const bool lexical = text_of(*vocabulary, r, "interpretation") == schema_loader::kLexiconInterpretation;
+    for (const NamedElement& element : named->second) {
+      if (element.column.empty() != entity) continue;
+      if (lexical) add_lexical_name(text_of(*vocabulary, r, "synonym"), element);
+      else add_name(text_of(*vocabulary, r, "synonym"), element, true);
+    }
+  }
+}
+
+bool SchemaNaming::names(const std::string& word, const NamedElement& element) const {
+  for (const std::string& form : forms_of(word)) {
+    auto it = by_form_.find(form);
+    if (it != by_form_.end() && std::find(it->second.begin(), it->second.end(), element) != it->second.end())
+      return true;
+  }
+  return false;
+}
+
+void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement& element) {
+  std::vector<std::string> words;
+  for (const std::string& w : detail::split_words(name)) words.push_back(lexicon::folded(w));
+  if (words.empty()) return;
+  // "guest forename" of guest_first_name: the head is the lexicon's word,
+  // the words before it the element's own (a letter of "DPhone" read as
+  // "d phone" among them). In "given name" or "line of work" a word before
+  // the head says nothing alone.
+  const auto hint = [&] {
+    for (const std::string& word : words) add_forms(hinted_by_form_, word, element);
+  };
+  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i].size() > 1 && !names(words[i], element)) return hint();
+  add_forms(by_form_, words.back(), element);
+}
+
+void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,
+                             const NamedElement& element) const {
+  if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) return;
+  for (const std::string& form : forms_of(word)) {
+    auto& elements = by_form[form];
+    if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
   }
 }
 
@@ -102,13 +141,7 @@ void SchemaNaming::add_name(const std::string& name, const NamedElement& element
     for (const std::string& w : schema_loader::read_name(name).words) joined += w;
     words.push_back(joined);
   }
-  for (const std::string& word : words) {
-    if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) continue;
-    for (const std::string& form : forms_of(word)) {
-      auto& elements = by_form_[form];
-      if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
-    }
-  }
+  for (const std::string& word : words) add_forms(by_form_, word, element);
 }
 
 bool names_moments(const std::string& column_name) {
@@ -184,17 +217,27 @@ std::vector<NamedElement> SchemaNaming::named_by(std::string_view word) const {
     std::lock_guard lock(asked_mutex_);
     if (auto it = asked_.find(key); it != asked_.end()) return it->second;
   }
-  std::vector<NamedElement> out;
-  if (is_function_word(locale_, word)) return out;
-  for (const std::string& form : forms_of(word)) {
-    auto it = by_form_.find(form);
-    if (it == by_form_.end()) continue;
-    for (const NamedElement& e : it->second)
-      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-  }
+  std::vector<NamedElement> out = elements_of(by_form_, word);
   std::lock_guard lock(asked_mutex_);
   if (asked_.size() >= 20000) asked_.clear();
   asked_.emplace(key, out);
+  return out;
+}
+
+std::vector<NamedElement> SchemaNaming::hinted_by(std::string_view word) const {
+  return hinted_by_form_.empty() ? std::vector<NamedElement>() : elements_of(hinted_by_form_, word);
+}
+
+std::vector<NamedElement> SchemaNaming::elements_of(const std::map<std::string, std::vector<NamedElement>>& by_form,
+                                                    std::string_view word) const {
+  std::vector<NamedElement> out;
+  if (is_function_word(locale_, word)) return out;
+  for (const std::string& form : forms_of(word)) {
+    auto it = by_form.find(form);
+    if (it == by_form.end()) continue;
+    for (const NamedElement& e : it->second)
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  }
   return out;
 }
 

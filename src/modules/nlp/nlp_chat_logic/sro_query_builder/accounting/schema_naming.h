@@ -1,9 +1,11 @@
 // Which tables and columns of a data schema a word of an ask names: by the
 // words of their names as a person reads them ("RegionName" -> region,
-// name; "crtd_ts" -> created, timestamp), singular or plural, and by the
-// words of their labels in the ask's language; a Spanish word also by its
-// English names ("profesores" -> teacher) where the schema is named in
-// English.
+// name; "crtd_ts" -> created, timestamp), singular or plural, by the words
+// of their labels in the ask's language, and by the words the schema's
+// vocabulary gives them (the lexicon's synonyms and broader terms of a name:
+// "aviators" for a table of pilots, the same words the term matcher finds
+// it by); a Spanish word also by its English names ("profesores" ->
+// teacher) where the schema is named in English.
 #pragma once
 
 #include <map>
@@ -61,13 +63,30 @@ class SchemaNaming {
 
   // The elements the word names; none for a function word.
   std::vector<NamedElement> named_by(std::string_view word) const;
+  // The elements a word of the lexicon's phrases for them points to without
+  // naming them ("study" of "course of study" for a table of courses, where
+  // "course of" is no name of its own): too loose to answer by, too close
+  // to leave out of what an ask may mean.
+  std::vector<NamedElement> hinted_by(std::string_view word) const;
   // The forms a word is compared in: folded, singular, its lemmas.
   std::vector<std::string> forms_of(std::string_view word) const;
 
  private:
   void add_name(const std::string& name, const NamedElement& element, bool label);
+  // A word the lexicon gives for the element (a synonym or a broader term of
+  // its name): its head names the element where the words before the head
+  // are the element's own.
+  void add_lexical_name(const std::string& name, const NamedElement& element);
+  void add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,
+                 const NamedElement& element) const;
+  // Whether the word, in one of its forms, names the element already.
+  bool names(const std::string& word, const NamedElement& element) const;
   std::string locale_;
+  // Each element of the word's forms once.
+  std::vector<NamedElement> elements_of(const std::map<std::string, std::vector<NamedElement>>& by_form,
+                                        std::string_view word) const;
   std::map<std::string, std::vector<NamedElement>> by_form_;
+  std::map<std::string, std::vector<NamedElement>> hinted_by_form_;  // words of the lexicon's phrases
   // Words asked before, with what they name: the same words come in ask
   // after ask (the naming lives as long as its schema). Bounded.
   mutable std::mutex asked_mutex_;

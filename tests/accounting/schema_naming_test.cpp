@@ -1,0 +1,74 @@
+// The accounting's naming of a schema: which tables and columns a word of an
+// ask names, by their names and by the schema's vocabulary. A word the
+// lexicon gave (a synonym or a broader term of a name) names its element by
+// its head, where the words before the head are the element's own; a word
+// of the lexicon's own phrase ("family name") says nothing alone.
+#include <gtest/gtest.h>
+
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
+
+namespace {
+
+namespace ac = zembrota::sro_query_builder::accounting;
+using zembrota::Frame;
+using hostkit::Value;
+
+// surgeon(surgeon_id, surgeon_name, phone, guest_first_name, last_name)
+Frame attributes() {
+  std::vector<std::vector<Value>> rows;
+  for (const char* a : {"surgeon_id", "surgeon_name", "phone", "guest_first_name", "last_name"})
+    rows.push_back({Value("surgeon"), Value(a), Value(a), Value(""), Value(""), Value("")});
+  return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                           "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                          rows);
+}
+
+Frame vocabulary() {
+  const std::string lexicon(zembrota::schema_loader::kLexiconInterpretation);
+  const std::vector<std::vector<std::string>> rows = {
+      {"surgeon", "physicians", "entity_type", lexicon},
+      {"phone", "telephone", "attribute", lexicon},
+      {"guest_first_name", "guest forename", "attribute", lexicon},
+      {"last_name", "family name", "attribute", lexicon},
+      {"last_name", "skilled worker", "attribute", lexicon},
+      // a label the vocabulary writes for the element: each word names it
+      {"surgeon", "operating theatre staff", "entity_type", ""},
+  };
+  std::vector<std::vector<Value>> values;
+  for (const auto& r : rows) values.push_back({Value(r[0]), Value(r[1]), Value(r[2]), Value(r[3])});
+  return Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, values);
+}
+
+std::string named(const ac::SchemaNaming& naming, const std::string& word) {
+  std::string out;
+  for (const ac::NamedElement& e : naming.named_by(word))
+    out += (out.empty() ? "" : " ") + e.table + (e.column.empty() ? "" : "." + e.column);
+  return out;
+}
+
+TEST(SchemaNaming, WordsOfTheLexiconNameTheirElementByTheirHead) {
+  const Frame attrs = attributes();
+  const Frame words = vocabulary();
+  const ac::SchemaNaming naming(nullptr, attrs, &words, "en");
+  const struct {
+    const char* word;
+    const char* names;
+  } cases[] = {
+      {"physician", "surgeon"},                    // a broader term, in the singular too
+      {"physicians", "surgeon"},
+      {"telephone", "surgeon.phone"},
+      {"forename", "surgeon.guest_first_name"},    // "guest" is the column's own word
+      {"forenames", "surgeon.guest_first_name"},
+      {"family", ""},                              // a word of the lexicon's phrase alone
+      {"skilled", ""},
+      {"worker", ""},
+      {"theatre", "surgeon"},                      // a label's word, as ever
+      // the table's own word names the columns it is a word of too; a
+      // broader term names the table alone
+      {"surgeons", "surgeon surgeon.surgeon_id surgeon.surgeon_name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(named(naming, c.word), c.names) << c.word;
+}
+
+}  // namespace

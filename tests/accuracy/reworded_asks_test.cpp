@@ -1,0 +1,126 @@
+// Asks that name the schema in other words than its own, on databases of the
+// tests' own, scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB: a table named by a broader kind it is a kind of ("the
+// physicians" for a table of surgeons, "the cargo ships" for freighters), a
+// column by a synonym of its name ("telephone", "nation"); and what must stay
+// declined: a word of the lexicon that is no sure name of one element.
+#include <gtest/gtest.h>
+
+#include "hostkit/log.h"
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& reworded_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"clinic",
+       {"CREATE TABLE surgeons (surgeon_id INTEGER PRIMARY KEY, surgeon_name TEXT, phone TEXT, hired_year INTEGER)",
+        "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, patient_name TEXT, surgeon_id INTEGER REFERENCES "
+        "surgeons(surgeon_id), country TEXT)",
+        "INSERT INTO surgeons VALUES (1, 'Ines Alba', '555-0101', 2012), (2, 'Omar Reyes', '555-0102', 2018), "
+        "(3, 'Lena Voss', '555-0103', 2020)",
+        "INSERT INTO patients VALUES (1, 'Tom Hale', 1, 'Peru'), (2, 'Ana Sol', 2, 'Chile'), (3, 'Raj Mehta', 2, "
+        "'Peru'), (4, 'Lia Park', 3, 'Korea')"},
+       "How many physicians are there?\ten\tSELECT count(*) FROM surgeons\n"
+       "List the names of the doctors.\ten\tSELECT surgeon_name FROM surgeons\n"
+       "How many doctors were hired after 2015?\ten\tSELECT count(*) FROM surgeons WHERE hired_year > 2015\n"
+       "Show the telephone of the surgeons.\ten\tSELECT phone FROM surgeons\n"
+       "List the names and telephones of the physicians hired before 2019.\ten\tSELECT surgeon_name, phone FROM "
+       "surgeons WHERE hired_year < 2019\n"
+       "Show the nation of every patient.\ten\tSELECT country FROM patients\n"
+       "List the patients whose nation is Peru.\ten\tSELECT patient_name FROM patients WHERE country = 'Peru'\n"},
+      {"harbour",
+       {"CREATE TABLE freighters (freighter_id INTEGER PRIMARY KEY, freighter_name TEXT, tonnage INTEGER, "
+        "built_year INTEGER)",
+        "INSERT INTO freighters VALUES (1, 'Kestrel', 12000, 1998), (2, 'Osprey', 8000, 2004), (3, 'Merlin', "
+        "15000, 2011)"},
+       "List the names of the cargo ships with a tonnage above 10000.\ten\tSELECT freighter_name FROM freighters "
+       "WHERE tonnage > 10000\n"},
+  };
+  return databases;
+}
+
+// Schemas where a word of the lexicon is no sure name of one element.
+const std::vector<OwnDatabase>& uncertain_word_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"practice",
+       {"CREATE TABLE physicians (physician_id INTEGER PRIMARY KEY, full_name TEXT, hired_year INTEGER)",
+        "CREATE TABLE surgeons (surgeon_id INTEGER PRIMARY KEY, full_name TEXT, hired_year INTEGER)",
+        "INSERT INTO physicians VALUES (1, 'Ines Alba', 2012), (2, 'Omar Reyes', 2018)",
+        "INSERT INTO surgeons VALUES (1, 'Lena Voss', 2020)"},
+       ""},
+      {"harbour",
+       {"CREATE TABLE freighters (freighter_id INTEGER PRIMARY KEY, freighter_name TEXT, tonnage INTEGER)",
+        "INSERT INTO freighters VALUES (1, 'Kestrel', 12000), (2, 'Osprey', 8000)"},
+       ""},
+      {"campus",
+       {"CREATE TABLE departments (department_id INTEGER PRIMARY KEY, department_name TEXT)",
+        "CREATE TABLE courses (course_id INTEGER PRIMARY KEY, course_title TEXT, department_id INTEGER REFERENCES "
+        "departments(department_id))",
+        "CREATE TABLE students (student_id INTEGER PRIMARY KEY, student_name TEXT, weekly_hours INTEGER, "
+        "department_id INTEGER REFERENCES departments(department_id))",
+        "INSERT INTO departments VALUES (1, 'Botany'), (2, 'Geology')",
+        "INSERT INTO courses VALUES (1, 'Mosses', 1), (2, 'Rocks', 2)",
+        "INSERT INTO students VALUES (1, 'Ada Grey', 5, 1), (2, 'Ben Holt', 10, 2), (3, 'Cy Moss', 15, 2)"},
+       ""},
+  };
+  return databases;
+}
+
+class RewordedAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RewordedAsks, reworded_databases())
+
+TEST_F(RewordedAsks, ABroaderKindTwoTablesShareIsDeclined) {
+  const OwnDatabase quartet = {
+      "quartet",
+      {"CREATE TABLE violinists (violinist_id INTEGER PRIMARY KEY, full_name TEXT, joined_year INTEGER)",
+       "CREATE TABLE cellists (cellist_id INTEGER PRIMARY KEY, full_name TEXT, joined_year INTEGER)",
+       "INSERT INTO violinists VALUES (1, 'Ada Grey', 2001), (2, 'Ben Holt', 2010)",
+       "INSERT INTO cellists VALUES (1, 'Cy Moss', 2005)"},
+      "How many musicians are there?\ten\tSELECT count(*) FROM violinists\n"
+      "List the names of the instrumentalists.\ten\tSELECT full_name FROM violinists\n"
+      "How many violinists are there?\ten\tSELECT count(*) FROM violinists\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(quartet, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 3u);
+  EXPECT_FALSE(score.asks[0].claimed) << score.asks[0].sql;
+  EXPECT_FALSE(score.asks[1].claimed) << score.asks[1].sql;
+  // the table's own name still names it
+  EXPECT_TRUE(score.asks[2].claimed && score.asks[2].passed) << score.asks[2].sql;
+}
+
+// A word the lexicon gives two tables of different names (a synonym of
+// physicians, a broader kind of surgeons), a kind two steps up (a freighter
+// is a cargo ship, which is a ship), and a word of the lexicon's phrase for
+// a table that the answer does not read ("study" of "course of study" for
+// the courses): each leaves the ask declined, naming the word.
+TEST_F(RewordedAsks, AnAskOnAnUncertainWordOfTheLexiconIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many doctors are there?", "en"},  // no table matches
+      {0, "List the names of the doctors hired after 2015.", "en", "doctors"},
+      {1, "List the names of the ships with a tonnage above 10000.", "en", "ships"},
+      {2, "List the weekly hours of the students who study.", "en", "study"},
+  };
+  EXPECT_EQ(own_database::claimed_among(uncertain_word_databases(), asks, dir_), "");
+}
+
+// The tables' own names, in both languages, still answer there.
+TEST_F(RewordedAsks, TheOwnNamesBesideAnUncertainWordStillAnswer) {
+  std::vector<OwnDatabase> databases = uncertain_word_databases();
+  databases[0].asks =
+      "How many physicians are there?\ten\tSELECT count(*) FROM physicians\n"
+      "How many surgeons are there?\ten\tSELECT count(*) FROM surgeons\n"
+      "¿Cuántos cirujanos hay?\tes\tSELECT count(*) FROM surgeons\n";
+  databases[2].asks = "How many students are there in each department?\ten\tSELECT department_id, count(*) FROM "
+                      "students GROUP BY department_id\n";
+  for (std::size_t d : {std::size_t{0}, std::size_t{2}}) {
+    const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[d], dir_.path()), {});
+    EXPECT_EQ(own_database::failures(score), "") << databases[d].name;
+  }
+}
+
+}  // namespace

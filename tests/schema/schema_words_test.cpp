@@ -1,0 +1,170 @@
+// The words of a reflected schema: the names of its tables and columns as
+// asks say them, and the words the lexicon gives them (the synonyms of a
+// name's usual sense, and for a table the broader kinds it is a kind of),
+// each marked as the lexicon's, none of them a word that names another
+// element, that two elements share or that the schema stores as a value.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "hostkit/db.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+#include "schema_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace zembrota::schema_loader;
+using zembrota::Frame;
+using hostkit::Value;
+
+// term -> synonym -> interpretation
+using Words = std::map<std::string, std::map<std::string, std::string>>;
+
+Words words_of(const Frame& rows) {
+  Words out;
+  for (std::size_t r = 0; r < rows.rows(); ++r)
+    out[rows.at(r, "term").to_text()][rows.at(r, "synonym").to_text()] = rows.at(r, "interpretation").to_text();
+  return out;
+}
+
+class SchemaWords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (zembrota::lexicon::Lexicon::instance().empty()) GTEST_SKIP() << "no lexicon (build target lexicon)";
+  }
+
+  // The words of a database of the statements, with `base` as the
+  // vocabulary the schema's words come after.
+  Words words(const std::string& name, const std::vector<std::string>& statements, const Frame& base,
+              const std::string& locale = "en", const ValueIndex* stored_values = nullptr) {
+    const std::string url = "sqlite:///" + (dir_.path() / (name + ".sqlite")).string();
+    schematest::run_sql(url, statements);
+    hostkit::db::Engine engine(hostkit::db::Url::parse(url));
+    const DataSchema schema = reflect_database(engine, {.locale = locale});
+    return words_of(schema_vocabulary(schema, locale, base, stored_values));
+  }
+  Words words(const std::string& name, const std::vector<std::string>& statements) {
+    return words(name, statements, Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, {}));
+  }
+
+  testsupport::TempDir dir_;
+};
+
+bool lexical(const Words& words, const std::string& term, const std::string& synonym) {
+  auto t = words.find(term);
+  if (t == words.end()) return false;
+  auto s = t->second.find(synonym);
+  return s != t->second.end() && s->second == kLexiconInterpretation;
+}
+
+bool named_by(const Words& words, const std::string& synonym) {
+  for (const auto& [term, synonyms] : words)
+    if (synonyms.count(synonym)) return true;
+  return false;
+}
+
+TEST_F(SchemaWords, TablesByTheirBroaderKindsAndColumnsByTheirSynonyms) {
+  const Words w = words("clinic", {"CREATE TABLE surgeons (surgeon_id INTEGER PRIMARY KEY, surgeon_name TEXT, "
+                                   "phone TEXT, hired_year INTEGER)",
+                                   "CREATE TABLE guests (guest_id INTEGER PRIMARY KEY, guest_first_name TEXT)"});
+  for (const char* word : {"physician", "physicians", "doctor", "doctors"}) EXPECT_TRUE(lexical(w, "surgeons", word)) << word;
+  // a kind of a kind (a physician is a medical practitioner) is too far
+  EXPECT_FALSE(named_by(w, "medical practitioner"));
+  EXPECT_TRUE(lexical(w, "phone", "telephone"));
+  // the shared "guest" of the table's columns set aside, as its names are read
+  EXPECT_TRUE(lexical(w, "guest_first_name", "forename"));
+  // the schema's own names are no words of the lexicon
+  EXPECT_FALSE(lexical(w, "surgeons", "surgeon"));
+  EXPECT_TRUE(w.at("surgeons").count("surgeon"));
+}
+
+TEST_F(SchemaWords, AWordTwoTablesShareNamesNeither) {
+  const Words w = words("quartet", {"CREATE TABLE violinists (violinist_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                    "CREATE TABLE cellists (cellist_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                    "CREATE TABLE freighters (freighter_id INTEGER PRIMARY KEY, tonnage INTEGER)"});
+  for (const char* word : {"musician", "musicians", "instrumentalist", "performer"})
+    EXPECT_FALSE(named_by(w, word)) << word;
+  EXPECT_TRUE(lexical(w, "freighters", "cargo ship"));
+  EXPECT_TRUE(lexical(w, "freighters", "cargo ships"));
+  EXPECT_FALSE(named_by(w, "ships"));  // the kind of a cargo ship
+}
+
+// A word the lexicon gives two elements of different names, whatever the
+// way (a synonym of one, a broader kind of the other), names neither; a
+// table and its column of the same name are one element here.
+TEST_F(SchemaWords, AWordOfTheLexiconForTwoElementsNamesNeither) {
+  const Words w = words("practice", {"CREATE TABLE physicians (physician_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                     "CREATE TABLE surgeons (surgeon_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                     "CREATE TABLE player (player_id INTEGER PRIMARY KEY, player TEXT)"});
+  for (const char* word : {"doctor", "doctors", "doc"}) EXPECT_FALSE(named_by(w, word)) << word;
+  EXPECT_TRUE(w.at("physicians").count("physician"));
+  EXPECT_TRUE(w.at("surgeons").count("surgeon"));
+  EXPECT_TRUE(lexical(w, "player", "participant"));
+  EXPECT_TRUE(lexical(w, "player", "participants"));
+}
+
+// A word of the lexicon that the schema stores as a value is that value.
+TEST_F(SchemaWords, AStoredValueIsNoWordOfTheLexicon) {
+  const std::vector<std::string> fleet = {
+      "CREATE TABLE freighters (freighter_id INTEGER PRIMARY KEY, freighter_name TEXT)",
+      "CREATE TABLE craft (craft_id INTEGER PRIMARY KEY, kind TEXT)"};
+  const Frame base = Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"}, {});
+  EXPECT_TRUE(lexical(words("fleet", fleet, base), "freighters", "cargo ships"));
+  ValueIndex stored;
+  stored.add_value(stored.add_column({"craft", "kind"}), "Cargo ships");
+  const Words w = words("fleet_stored", fleet, base, "en", &stored);
+  EXPECT_FALSE(named_by(w, "cargo ships"));
+  EXPECT_TRUE(lexical(w, "freighters", "cargo ship"));
+}
+
+// A word of the lexicon for one element that, in some form, is another's
+// name, or whose head is a word of another's name, is that other's.
+TEST_F(SchemaWords, AnotherElementsNameIsNoWordOfTheLexicon) {
+  const Words w = words("offices", {"CREATE TABLE departments (dept_id INTEGER PRIMARY KEY, dept_name TEXT, "
+                                    "division TEXT)",
+                                    "CREATE TABLE sites (site_id INTEGER PRIMARY KEY, country TEXT, "
+                                    "state_province TEXT)"});
+  EXPECT_FALSE(lexical(w, "departments", "division"));
+  EXPECT_FALSE(lexical(w, "departments", "divisions"));
+  EXPECT_TRUE(w.at("departments").count("department"));
+  EXPECT_TRUE(lexical(w, "country", "nation"));
+  EXPECT_FALSE(named_by(w, "state"));  // a word of state_province
+}
+
+// Names that say a relation ("lives_in") or hold a word of one or two
+// letters get no words of the lexicon; nor does a name whose uses spread
+// over several senses.
+TEST_F(SchemaWords, NoWordsForJoiningWordsOrSpreadSenses) {
+  const Words w = words("housing", {"CREATE TABLE pupil (pupil_id INTEGER PRIMARY KEY, pupil_name TEXT)",
+                                    "CREATE TABLE hall (hall_id INTEGER PRIMARY KEY, hall_name TEXT)",
+                                    "CREATE TABLE lives_in (pupil_id INTEGER REFERENCES pupil(pupil_id), "
+                                    "hall_id INTEGER REFERENCES hall(hall_id))",
+                                    "CREATE TABLE accounts (account_id INTEGER PRIMARY KEY, balance REAL)"});
+  for (const char* term : {"lives_in", "accounts"}) {
+    auto it = w.find(term);
+    if (it == w.end()) continue;
+    for (const auto& [synonym, interpretation] : it->second)
+      EXPECT_NE(interpretation, kLexiconInterpretation) << term << ": " << synonym;
+  }
+}
+
+// The host's vocabulary names its own entity types; a schema that holds one
+// of them only as a column ("country" of a table of airlines) names the
+// column by those words.
+TEST_F(SchemaWords, TheHostsWordsOfATypeThisSchemaHoldsAsAColumn) {
+  const Frame base = Frame::from_rows({"term", "synonym", "keyword_type", "interpretation"},
+                                      {{Value("Country"), Value("nation"), Value("entity_type"), Value("")},
+                                       {Value("Country"), Value("countries"), Value("entity_type"), Value("")}});
+  const Words w = words("carriers", {"CREATE TABLE carriers (carrier_id INTEGER PRIMARY KEY, carrier_name TEXT, "
+                                     "country TEXT)"},
+                        base);
+  EXPECT_TRUE(lexical(w, "country", "nation"));
+  EXPECT_TRUE(w.at("country").count("countries"));
+}
+
+}  // namespace
