@@ -359,6 +359,11 @@ void add_sentence_values(ConversionRun& run) {
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && first_entity_type.empty() && r->schema_entity_type_name != " ")
         first_entity_type = r->schema_entity_type_name;
+  // "the average weight of the dogs": a term may name only an attribute; its
+  // records are those the value's condition filters.
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && first_entity_type.empty() && !detail::is_blank_name(a->schema_attribute_subject_name))
+      first_entity_type = a->schema_attribute_subject_name;
   if (first_entity_type.empty()) return;
   add_attributes_of_sentence_values(run.state,
                                     {.SO_entity_type_name = first_entity_type,

@@ -737,6 +737,20 @@ void read_the_naming_word(ConversionState& state, const std::string& word, const
     state.words_read_as_conditions.insert(lowered);
 }
 
+// The whole stored value a run of the sentence's words names, and the text
+// it was found for. The dot that ends the sentence stays on its last word
+// ("Acme Inc."), where it may belong to the value; when the run with it
+// names none, the run without it is searched ("the dogs." of 'dog').
+std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSearch& search, std::string text,
+                                                          const std::vector<std::string>& preferred) {
+  const Frame* attributes = search.schema_entity_attributes.get();
+  StoredValueMatch match = search_stored_value(search.locale, text, attributes, preferred, search.DbConnector_entity);
+  if (match.whole || text.size() < 2 || text.back() != '.') return {std::move(match), std::move(text)};
+  text.pop_back();
+  match = search_stored_value(search.locale, text, attributes, preferred, search.DbConnector_entity);
+  return {std::move(match), std::move(text)};
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -765,17 +779,16 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
         continue;
       std::vector<std::string> run(words.begin() + static_cast<long>(start),
                                    words.begin() + static_cast<long>(start + length));
-      const std::string text = detail::join(run, " ");
+      const std::string written = detail::join(run, " ");
       // A run starts and ends with a content word: "in the Lobby" is "Lobby".
-      if (!detail::has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
+      if (!detail::has_letter(written) || without_outer_function_words(search.locale, run.front()).empty() ||
           without_outer_function_words(search.locale, run.back()).empty())
         continue;
-      if (length == 1 && (is_structural_keyword_term(search.locale, text, search.synonyms_df,
-                                                     says_a_state(text) ? 100 : 85) ||
-                          names_schema_element(text, attributes)))
+      if (length == 1 && (is_structural_keyword_term(search.locale, written, search.synonyms_df,
+                                                     says_a_state(written) ? 100 : 85) ||
+                          names_schema_element(written, attributes)))
         continue;
-      const StoredValueMatch match = search_stored_value(search.locale, text, &attributes, preferred,
-                                                         search.DbConnector_entity);
+      const auto [match, text] = search_run_value(search, written, preferred);
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
       std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
       // The value's entity type joins the sentence also when a term of the

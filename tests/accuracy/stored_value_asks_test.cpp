@@ -1,0 +1,57 @@
+// Asks whose words name a value stored in a column ("the dogs", "los
+// camiones") where no word names the records themselves: a term names only
+// an attribute ("the average weight of the dogs"), and the value's column,
+// found among the stored values, filters the rows. Whatever the form of the
+// ask (a question, a command, "give me"), in the singular or the plural, as
+// written or in the other language. Databases of the tests' own in several
+// naming styles; scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& stored_value_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // CamelCase, English values
+      {"kennel",
+       {"CREATE TABLE Pet (PetID INTEGER PRIMARY KEY, PetName TEXT, Species TEXT, WeightKg REAL)",
+        "INSERT INTO Pet VALUES (1, 'Rex', 'dog', 12.5), (2, 'Tom', 'cat', 4.0), (3, 'Fido', 'dog', 20.0), "
+        "(4, 'Kit', 'cat', 5.0), (5, 'Tweety', 'bird', 0.3)"},
+       "what is the average weight of the dogs?\ten\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
+       "show the average weight of the dogs\ten\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
+       "give me the average weight of dogs\ten\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
+       "what is the total weight of the cats?\ten\tSELECT SUM(WeightKg) FROM Pet WHERE Species = 'cat'\n"
+       "list the names of the cats\ten\tSELECT PetName FROM Pet WHERE Species = 'cat'\n"
+       "Muestra el peso medio de los perros.\tes\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
+       "dame el peso medio de los perros\tes\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"},
+      // plural snake_case, English values
+      {"fleet",
+       {"CREATE TABLE vehicles (vehicle_id INTEGER PRIMARY KEY, plate TEXT, body_type TEXT, price REAL)",
+        "INSERT INTO vehicles VALUES (1, 'AB-1', 'truck', 40000), (2, 'AB-2', 'van', 25000), "
+        "(3, 'AB-3', 'truck', 52000), (4, 'AB-4', 'sedan', 18000), (5, 'AB-5', 'van', 27000)"},
+       "show the average price of the trucks\ten\tSELECT AVG(price) FROM vehicles WHERE body_type = 'truck'\n"
+       "what is the highest price of the vans?\ten\tSELECT MAX(price) FROM vehicles WHERE body_type = 'van'\n"
+       "list the plates of the trucks\ten\tSELECT plate FROM vehicles WHERE body_type = 'truck'\n"
+       "dame el precio medio de los camiones\tes\tSELECT AVG(price) FROM vehicles WHERE body_type = 'truck'\n"},
+      // Spanish names and values
+      {"refugio",
+       {"CREATE TABLE animales (id_animal INTEGER PRIMARY KEY, nombre TEXT, especie TEXT, peso REAL)",
+        "INSERT INTO animales VALUES (1, 'Rex', 'perro', 12.5), (2, 'Tom', 'gato', 4), (3, 'Fido', 'perro', 20), "
+        "(4, 'Kit', 'gato', 5)"},
+       "muestra el peso medio de los perros\tes\tSELECT AVG(peso) FROM animales WHERE especie = 'perro'\n"
+       "dame los nombres de los gatos\tes\tSELECT nombre FROM animales WHERE especie = 'gato'\n"},
+  };
+  return databases;
+}
+
+class StoredValueAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(StoredValueAsks, stored_value_databases())
+
+}  // namespace
