@@ -14,6 +14,7 @@
 
 namespace {
 
+using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& stored_value_databases() {
@@ -53,5 +54,32 @@ const std::vector<OwnDatabase>& stored_value_databases() {
 class StoredValueAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(StoredValueAsks, stored_value_databases())
+
+// Values two columns of the records store alike: which one the ask means is
+// a guess.
+const std::vector<OwnDatabase>& values_of_two_columns() {
+  static const std::vector<OwnDatabase> databases = {
+      {"breeder",
+       {"CREATE TABLE Pet (PetID INTEGER PRIMARY KEY, Species TEXT, Breed TEXT, WeightKg REAL)",
+        "INSERT INTO Pet VALUES (1, 'dog', 'boxer', 12), (2, 'cat', 'siamese', 4), (3, 'boxer', 'dog', 30), "
+        "(4, 'dog', 'collie', 20)"},
+       ""},
+      {"criadero",
+       {"CREATE TABLE mascotas (id_mascota INTEGER PRIMARY KEY, especie TEXT, raza TEXT, peso REAL)",
+        "INSERT INTO mascotas VALUES (1, 'perro', 'boxer', 12), (2, 'gato', 'siamés', 4), (3, 'boxer', 'perro', 30)"},
+       ""},
+  };
+  return databases;
+}
+
+// The word is named as not understood, and no column is compared with it.
+TEST_F(StoredValueAsks, AValueOfTwoColumnsIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "show the average weight of the dogs", "en", "dogs"},
+      {0, "what is the total weight of the boxers?", "en", "boxers"},
+      {1, "muestra el peso medio de los perros", "es", "perros"},
+  };
+  EXPECT_EQ(own_database::claimed_among(values_of_two_columns(), asks, dir_), "");
+}
 
 }  // namespace

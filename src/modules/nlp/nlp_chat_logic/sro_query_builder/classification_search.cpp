@@ -283,16 +283,27 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
   const auto index = schema_loader::value_index_for(connector);
   if (!index) return out;
   for (const std::string& form : stored_forms(locale, text)) {
+    // Another column that stores the form, of records the sentence prefers
+    // no less ("dog" a species and a breed), is told to the caller. A column
+    // of the same name in another table (a code and the key it refers to)
+    // stores the same thing.
+    bool tied = false;
     for (const schema_loader::ValueHit& hit : index->find(form)) {
       const schema_loader::IndexedColumn& column = index->columns()[hit.column];
       if (!has_attribute(attributes, column.entity_type_name, column.attribute_name)) continue;
       const double weight = contains(sentence_entity_types, column.entity_type_name) ? factor : 1.0;
+      const EntityTypeAndAttribute names{column.entity_type_name, column.attribute_name};
+      if (kPerfectMatch * weight == out.weighted_match_probability &&
+          lexicon::folded(names.schema_attribute_name) != lexicon::folded(out.names.schema_attribute_name))
+        tied = true;
       if (kPerfectMatch * weight <= out.weighted_match_probability) continue;
-      out.names = {column.entity_type_name, column.attribute_name};
+      out.names = names;
       out.found_value = hit.value;
       out.weighted_match_probability = kPerfectMatch * weight;
       out.whole = true;
+      tied = false;
     }
+    out.another_column_stores_it = tied;
     if (out.whole) {
       if (names_another_value_in_english(locale, text, form, out.found_value, attributes, *index)) return {};
       break;

@@ -90,6 +90,9 @@ struct StoredValueMatch {
   // The found value is the whole stored value the text names (letter case,
   // accents, a plural or the other language aside): compare with it as stored.
   bool whole = false;
+  // Another column stores the same whole value, of records the sentence
+  // prefers no less (a connector's value index tells it).
+  bool another_column_stores_it = false;
 };
 
 // The value search of one text (trimmed of its outer function words; a text

@@ -790,6 +790,9 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
         continue;
       const auto [match, text] = search_run_value(search, written, preferred);
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
+      // A value two columns store names neither for sure: its words stay
+      // unread rather than filter on a guessed column.
+      if (match.another_column_stores_it) continue;
       std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
