@@ -246,6 +246,39 @@ StoredValueMatch search_english_value(const Frame& attributes, const std::vector
   return out;
 }
 
+// ---------------------------------------------------------------- whole values of the host's records
+
+// True when the attribute is stored as text (names compared as written).
+bool stores_text_attribute(const Frame& attributes, std::size_t row) {
+  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
+  const std::string type = detail::lower(detail::cell_text(attributes.at(row, "ATTRIBUTE_TYPE_NAME")));
+  for (const char* kind : {"char", "text", "string", "clob"})
+    if (type.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+// The text attributes of the entity types that the classification files
+// list, as (entity type, attribute).
+std::vector<EntityTypeAndAttribute> searched_text_attributes(const Frame& attributes,
+                                                             const std::vector<std::string>& entity_types,
+                                                             const ClassificationServices& services) {
+  const std::vector<std::string> classified_types =
+      column_texts(*services.initialize_entity_types_classification(), "entity_type_name");
+  const std::vector<std::string> classified_attributes =
+      column_texts(*services.initialize_attribute_types_classification(), "attribute_type_name");
+  std::vector<EntityTypeAndAttribute> out;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    EntityTypeAndAttribute names{detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")),
+                                 detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"))};
+    if (!contains(entity_types, names.schema_entity_type_name) || !contains(classified_types, names.schema_entity_type_name) ||
+        !contains(classified_attributes, names.schema_attribute_name) || !stores_text_attribute(attributes, i) ||
+        std::find(out.begin(), out.end(), names) != out.end())
+      continue;
+    out.push_back(std::move(names));
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------- the value index of a connector
 
 
@@ -509,6 +542,42 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   out.found_value = best.found_value;
   out.weighted_match_probability = best.probability;
   return out;
+}
+
+StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
+                                               const Frame* schema_entity_attributes,
+                                               const std::vector<std::string>& entity_types) {
+  const std::string attribute_value = without_outer_function_words(locale, text);
+  if (!detail::has_letter(attribute_value) || !schema_entity_attributes) return {};
+  // Without the classification files no attribute is known searchable.
+  std::shared_ptr<const ClassificationServices> services;
+  {
+    std::lock_guard lock(g_services_mutex);
+    services = g_services;
+  }
+  if (!services) return {};
+  const std::vector<EntityTypeAndAttribute> candidates =
+      searched_text_attributes(*schema_entity_attributes, data_substrate::pn_unique_list(entity_types), *services);
+  ModelsByName models;
+  for (const std::string& form : stored_forms(locale, attribute_value)) {
+    StoredValueMatch out;
+    for (const EntityTypeAndAttribute& names : candidates) {
+      const std::optional<Value> found = find_attribute_value_once_per_ask(
+          names.schema_entity_type_name, names.schema_attribute_name, form, models);
+      if (!found || lexicon::folded(detail::cell_text(*found)) != lexicon::folded(form)) continue;
+      if (out.whole) {
+        if (lexicon::folded(names.schema_attribute_name) != lexicon::folded(out.names.schema_attribute_name))
+          out.another_column_stores_it = true;
+        continue;
+      }
+      out.names = names;
+      out.found_value = detail::cell_text(*found);
+      out.weighted_match_probability = kPerfectMatch;
+      out.whole = true;
+    }
+    if (out.whole) return out;
+  }
+  return {};
 }
 
 EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search(

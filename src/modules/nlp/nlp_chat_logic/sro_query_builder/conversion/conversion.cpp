@@ -351,9 +351,10 @@ void take_counting_determiners_of_subjects(ConversionRun& run) {
 }
 
 // Whole stored values named by runs of the sentence's words that the terms
-// and modifiers of the reader did not bring in (a connector's value index).
+// and modifiers of the reader did not bring in (a connector's value index,
+// or the host's own records).
 void add_sentence_values(ConversionRun& run) {
-  if (!run.determine_attributes_from_classification || !run.DbConnector_entity) return;
+  if (!run.determine_attributes_from_classification) return;
   std::string first_entity_type;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
@@ -375,7 +376,7 @@ void add_sentence_values(ConversionRun& run) {
                                      .schema_relations = run.state.schema_relations,
                                      .schema_entity_attributes = run.state.schema_entity_attributes,
                                      .synonyms_df = run.synonyms_df,
-                                     .DbConnector_entity = &*run.DbConnector_entity},
+                                     .DbConnector_entity = run.DbConnector_entity ? &*run.DbConnector_entity : nullptr},
                                     run.sentence_text);
 }
 

@@ -555,6 +555,7 @@ namespace {
 
 // Longest runs of words tried as one stored value.
 constexpr std::size_t kLongestValueRun = 8;
+constexpr std::size_t kLongestHostValueRun = 3;
 
 // The words of a sentence with the punctuation that stands alone ("?", ".")
 // left out; punctuation inside a word ("R&D/QA", "Inc.") stays.
@@ -744,10 +745,17 @@ void read_the_naming_word(ConversionState& state, const std::string& word, const
 std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSearch& search, std::string text,
                                                           const std::vector<std::string>& preferred) {
   const Frame* attributes = search.schema_entity_attributes.get();
-  StoredValueMatch match = search_stored_value(search.locale, text, attributes, preferred, search.DbConnector_entity);
+  // The host's own database has no index of whole values: only the records
+  // of the sentence are searched, for a value equal to the words.
+  const bool host = data_substrate::_is_local_connector(search.DbConnector_entity);
+  auto search_text = [&](const std::string& words) {
+    return host ? search_whole_value_of_records(search.locale, words, attributes, preferred)
+                : search_stored_value(search.locale, words, attributes, preferred, search.DbConnector_entity);
+  };
+  StoredValueMatch match = search_text(text);
   if (match.whole || text.size() < 2 || text.back() != '.') return {std::move(match), std::move(text)};
   text.pop_back();
-  match = search_stored_value(search.locale, text, attributes, preferred, search.DbConnector_entity);
+  match = search_text(text);
   return {std::move(match), std::move(text)};
 }
 
@@ -755,7 +763,6 @@ std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSea
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
                                               std::string_view sentence_text) {
-  if (!search.DbConnector_entity || data_substrate::_is_local_connector(search.DbConnector_entity)) return 0;
   if (!search.schema_entity_attributes || !search.schema_subjects || !search.schema_objects ||
       !search.schema_relation_elements || !search.schema_attribute_elements || is_blank(search.SO_entity_type_name))
     return 0;
@@ -772,7 +779,11 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   std::vector<bool> used(words.size(), false);
   std::size_t added = 0;
-  for (std::size_t length = std::min(kLongestValueRun, words.size()); length >= 1; --length) {
+  // On the host each run costs a search of every text column of the
+  // sentence's records: a few words at most name a state or a kind there.
+  const std::size_t longest =
+      data_substrate::_is_local_connector(search.DbConnector_entity) ? kLongestHostValueRun : kLongestValueRun;
+  for (std::size_t length = std::min(longest, words.size()); length >= 1; --length) {
     for (std::size_t start = 0; start + length <= words.size(); ++start) {
       if (std::any_of(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length),
                       [](bool u) { return u; }))
