@@ -46,7 +46,10 @@ const std::vector<OwnDatabase>& stored_value_databases() {
         "INSERT INTO animales VALUES (1, 'Rex', 'perro', 12.5), (2, 'Tom', 'gato', 4), (3, 'Fido', 'perro', 20), "
         "(4, 'Kit', 'gato', 5)"},
        "muestra el peso medio de los perros\tes\tSELECT AVG(peso) FROM animales WHERE especie = 'perro'\n"
-       "dame los nombres de los gatos\tes\tSELECT nombre FROM animales WHERE especie = 'gato'\n"},
+       "dame los nombres de los gatos\tes\tSELECT nombre FROM animales WHERE especie = 'gato'\n"
+       // asked in English: the Spanish word of the value is stored
+       "how many dogs are there?\ten\tSELECT COUNT(*) FROM animales WHERE especie = 'perro'\n"
+       "list the names of the cats\ten\tSELECT nombre FROM animales WHERE especie = 'gato'\n"},
   };
   return databases;
 }

@@ -290,16 +290,15 @@ bool has_attribute(const Frame& attributes, const std::string& entity_type, cons
   return false;
 }
 
-// True when the form found is an English word of the Spanish text and
-// another English word of it is a different whole stored value: the text
-// names neither.
-bool names_another_value_in_english(std::string_view locale, const std::string& text, const std::string& form,
-                                    const std::string& found_value, const Frame& attributes,
-                                    const schema_loader::ValueIndex& index) {
-  if (locale != "es") return false;
-  const std::vector<std::string> english = english_translations(text);
-  if (std::find(english.begin(), english.end(), form) == english.end()) return false;
-  for (const std::string& other : english)
+// True when the form found is a word of the other language for the text
+// and another such word is a different whole stored value: the text names
+// neither.
+bool names_another_value_in_the_other_language(std::string_view locale, const std::string& text,
+                                               const std::string& form, const std::string& found_value,
+                                               const Frame& attributes, const schema_loader::ValueIndex& index) {
+  const std::vector<std::string> translations = other_language_words(locale, text);
+  if (std::find(translations.begin(), translations.end(), form) == translations.end()) return false;
+  for (const std::string& other : translations)
     for (const schema_loader::ValueHit& hit : index.find(other)) {
       const schema_loader::IndexedColumn& column = index.columns()[hit.column];
       if (has_attribute(attributes, column.entity_type_name, column.attribute_name) &&
@@ -338,7 +337,8 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
     }
     out.another_column_stores_it = tied;
     if (out.whole) {
-      if (names_another_value_in_english(locale, text, form, out.found_value, attributes, *index)) return {};
+      if (names_another_value_in_the_other_language(locale, text, form, out.found_value, attributes, *index))
+        return {};
       break;
     }
   }
@@ -377,6 +377,27 @@ std::vector<std::string> english_translations(const std::string& spanish) {
   return out;
 }
 
+std::vector<std::string> spanish_translations(const std::string& english) {
+  std::vector<std::string> out;
+  const auto& lex = lexicon::Lexicon::instance();
+  const std::string lowered = detail::lower(english);
+  std::vector<std::string> sources{lowered};
+  for (std::string& singular : lexicon::english_singular_candidates(lowered))
+    if (std::find(sources.begin(), sources.end(), singular) == sources.end()) sources.push_back(std::move(singular));
+  for (const std::string& source : sources)
+    for (const lexicon::Translation& t : lex.spanish_of_english(source)) {
+      if (t.pos != "n" && t.pos != "adj" && t.pos != "np") continue;
+      if (std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
+    }
+  return out;
+}
+
+std::vector<std::string> other_language_words(std::string_view locale, const std::string& text) {
+  if (locale == "es") return english_translations(text);
+  if (locale == "en" && text.find(' ') == std::string::npos) return spanish_translations(text);
+  return {};
+}
+
 std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
   std::vector<std::string> out{text};
   auto add = [&](std::string s) {
@@ -393,6 +414,8 @@ std::vector<std::string> stored_forms(std::string_view locale, const std::string
     for (const auto& lemma : lex.spanish_lemmas(detail::lower(text)))
       for (const auto& t : lex.english_of_spanish(lemma)) add(t.lemma);
   }
+  if (locale == "en")
+    for (std::string& spanish : other_language_words(locale, text)) add(std::move(spanish));
   return out;
 }
 

@@ -41,9 +41,19 @@ struct ClassificationOrValueSearchOptions {
 // text or one of its lemmas ("rojos" -> "red"; "España" -> "Spain"), each once.
 std::vector<std::string> english_translations(const std::string& spanish);
 
+// The Spanish nouns, adjectives and names the dictionary gives for an English
+// word or its singular ("dogs" -> "perro"), each once.
+std::vector<std::string> spanish_translations(const std::string& english);
+
+// The words of the other language for a text of the ask: the English ones
+// of a Spanish text, the Spanish ones of an English word (none for an
+// English phrase of several words).
+std::vector<std::string> other_language_words(std::string_view locale, const std::string& text);
+
 // The texts under which an ask's words may be stored: as written, with the
-// last word in the singular, and (Spanish) the English names of the words
-// ("Japón" -> "Japan", "perros" -> "dog").
+// last word in the singular, and the words of the other language (Spanish:
+// the English names of the words, "Japón" -> "Japan", "perros" -> "dog";
+// English: the Spanish ones of a word, "dogs" -> "perro").
 std::vector<std::string> stored_forms(std::string_view locale, const std::string& text);
 
 // Takes the term's token (role "Subject" or "Object", position
