@@ -50,6 +50,18 @@ const std::vector<OwnDatabase>& stored_value_databases() {
        // asked in English: the Spanish word of the value is stored
        "how many dogs are there?\ten\tSELECT COUNT(*) FROM animales WHERE especie = 'perro'\n"
        "list the names of the cats\ten\tSELECT nombre FROM animales WHERE especie = 'gato'\n"},
+      // a value two columns store, the column named beside it
+      {"studbook",
+       {"CREATE TABLE Pet (PetID INTEGER PRIMARY KEY, Species TEXT, Breed TEXT, WeightKg REAL)",
+        "INSERT INTO Pet VALUES (1, 'dog', 'boxer', 12), (2, 'cat', 'siamese', 4), (3, 'boxer', 'dog', 30), "
+        "(4, 'dog', 'collie', 20)"},
+       "show the average weight of the species dog\ten\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
+       "what is the total weight of the pets of breed boxer?\ten\tSELECT SUM(WeightKg) FROM Pet WHERE Breed = 'boxer'\n"},
+      {"criadero",
+       {"CREATE TABLE mascotas (id_mascota INTEGER PRIMARY KEY, especie TEXT, raza TEXT, peso REAL)",
+        "INSERT INTO mascotas VALUES (1, 'perro', 'boxer', 12), (2, 'gato', 'siamés', 4), (3, 'boxer', 'perro', 30)"},
+       "muestra el peso medio de la especie perro\tes\tSELECT AVG(peso) FROM mascotas WHERE especie = 'perro'\n"
+       "dame el peso total de la raza boxer\tes\tSELECT SUM(peso) FROM mascotas WHERE raza = 'boxer'\n"},
   };
   return databases;
 }

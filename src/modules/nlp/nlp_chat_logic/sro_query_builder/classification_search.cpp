@@ -248,6 +248,11 @@ StoredValueMatch search_english_value(const Frame& attributes, const std::vector
 
 // ---------------------------------------------------------------- whole values of the host's records
 
+// Columns of one name (letter case and accents aside) store the same thing.
+bool same_attribute_name(const EntityTypeAndAttribute& a, const EntityTypeAndAttribute& b) {
+  return lexicon::folded(a.schema_attribute_name) == lexicon::folded(b.schema_attribute_name);
+}
+
 // True when the attribute is stored as text (names compared as written).
 bool stores_text_attribute(const Frame& attributes, std::size_t row) {
   if (!attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
@@ -319,23 +324,22 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
     // no less ("dog" a species and a breed), is told to the caller. A column
     // of the same name in another table (a code and the key it refers to)
     // stores the same thing.
-    bool tied = false;
+    std::vector<EntityTypeAndAttribute> tied;
     for (const schema_loader::ValueHit& hit : index->find(form)) {
       const schema_loader::IndexedColumn& column = index->columns()[hit.column];
       if (!has_attribute(attributes, column.entity_type_name, column.attribute_name)) continue;
       const double weight = contains(sentence_entity_types, column.entity_type_name) ? factor : 1.0;
       const EntityTypeAndAttribute names{column.entity_type_name, column.attribute_name};
-      if (kPerfectMatch * weight == out.weighted_match_probability &&
-          lexicon::folded(names.schema_attribute_name) != lexicon::folded(out.names.schema_attribute_name))
-        tied = true;
+      if (kPerfectMatch * weight == out.weighted_match_probability && !same_attribute_name(names, out.names))
+        tied.push_back(names);
       if (kPerfectMatch * weight <= out.weighted_match_probability) continue;
       out.names = names;
       out.found_value = hit.value;
       out.weighted_match_probability = kPerfectMatch * weight;
       out.whole = true;
-      tied = false;
+      tied.clear();
     }
-    out.another_column_stores_it = tied;
+    out.other_columns = std::move(tied);
     if (out.whole) {
       if (names_another_value_in_the_other_language(locale, text, form, out.found_value, attributes, *index))
         return {};
@@ -589,8 +593,7 @@ StoredValueMatch search_whole_value_of_records(std::string_view locale, std::str
           names.schema_entity_type_name, names.schema_attribute_name, form, models);
       if (!found || lexicon::folded(detail::cell_text(*found)) != lexicon::folded(form)) continue;
       if (out.whole) {
-        if (lexicon::folded(names.schema_attribute_name) != lexicon::folded(out.names.schema_attribute_name))
-          out.another_column_stores_it = true;
+        if (!same_attribute_name(names, out.names)) out.other_columns.push_back(names);
         continue;
       }
       out.names = names;

@@ -100,9 +100,9 @@ struct StoredValueMatch {
   // The found value is the whole stored value the text names (letter case,
   // accents, a plural or the other language aside): compare with it as stored.
   bool whole = false;
-  // Another column stores the same whole value, of records the sentence
-  // prefers no less (a connector's value index tells it).
-  bool another_column_stores_it = false;
+  // The other columns of another name that store the same whole value, of
+  // records the sentence prefers no less ("dog" a species and a breed).
+  std::vector<EntityTypeAndAttribute> other_columns;
 };
 
 // The value search of one text (trimmed of its outer function words; a text
@@ -122,7 +122,7 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
 // stored under (stored_forms): each attribute is asked once per form, under
 // the ask's budget, and only a value equal to the form (letter case and
 // accents aside) counts. The first form some attribute stores wins; another
-// attribute storing it too is told (another_column_stores_it).
+// attribute storing it too is told (other_columns).
 StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
                                                const Frame* schema_entity_attributes,
                                                const std::vector<std::string>& entity_types);

@@ -759,6 +759,34 @@ std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSea
   return {std::move(match), std::move(text)};
 }
 
+// Of the columns that store a value, the one whose name's words the ask
+// writes outside the value's run ("type code" of Document_Type_Code), in
+// the singular or plural; none when no column or several are so named.
+std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
+                                                               const std::vector<std::string>& words,
+                                                               std::size_t start, std::size_t length) {
+  std::set<std::string> written;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k < start || k >= start + length) {
+      std::string word = detail::lower(words[k]);
+      while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+      written.insert(without_plural_ending(word));
+    }
+  std::vector<EntityTypeAndAttribute> columns{match.names};
+  columns.insert(columns.end(), match.other_columns.begin(), match.other_columns.end());
+  std::optional<EntityTypeAndAttribute> named;
+  for (const EntityTypeAndAttribute& column : columns) {
+    const std::vector<std::string> name = schema_loader::name_words(column.schema_attribute_name);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+          return written.count(without_plural_ending(detail::lower(w))) > 0;
+        }))
+      continue;
+    if (named) return std::nullopt;
+    named = column;
+  }
+  return named;
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -799,11 +827,16 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes)))
         continue;
-      const auto [match, text] = search_run_value(search, written, preferred);
+      auto [match, text] = search_run_value(search, written, preferred);
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
-      // A value two columns store names neither for sure: its words stay
-      // unread rather than filter on a guessed column.
-      if (match.another_column_stores_it) continue;
+      // A value two columns store names the one the ask names beside it
+      // ("the type code CV", not its type name); else neither for sure: its
+      // words stay unread rather than filter on a guessed column.
+      if (!match.other_columns.empty()) {
+        const std::optional<EntityTypeAndAttribute> named = the_column_the_ask_names(match, words, start, length);
+        if (!named) continue;
+        match.names = *named;
+      }
       std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
