@@ -253,15 +253,6 @@ bool same_attribute_name(const EntityTypeAndAttribute& a, const EntityTypeAndAtt
   return lexicon::folded(a.schema_attribute_name) == lexicon::folded(b.schema_attribute_name);
 }
 
-// True when the attribute is stored as text (names compared as written).
-bool stores_text_attribute(const Frame& attributes, std::size_t row) {
-  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
-  const std::string type = detail::lower(detail::cell_text(attributes.at(row, "ATTRIBUTE_TYPE_NAME")));
-  for (const char* kind : {"char", "text", "string", "clob"})
-    if (type.find(kind) != std::string::npos) return true;
-  return false;
-}
-
 // The text attributes of the entity types that the classification files
 // list, as (entity type, attribute).
 std::vector<EntityTypeAndAttribute> searched_text_attributes(const Frame& attributes,
@@ -276,7 +267,7 @@ std::vector<EntityTypeAndAttribute> searched_text_attributes(const Frame& attrib
     EntityTypeAndAttribute names{detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")),
                                  detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"))};
     if (!contains(entity_types, names.schema_entity_type_name) || !contains(classified_types, names.schema_entity_type_name) ||
-        !contains(classified_attributes, names.schema_attribute_name) || !stores_text_attribute(attributes, i) ||
+        !contains(classified_attributes, names.schema_attribute_name) || !stores_text(attributes, i) ||
         std::find(out.begin(), out.end(), names) != out.end())
       continue;
     out.push_back(std::move(names));
@@ -379,6 +370,22 @@ std::vector<std::string> english_translations(const std::string& spanish) {
       if (std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
     }
   return out;
+}
+
+bool stores_text(const Frame& attributes, std::size_t row) {
+  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
+  const std::string type = detail::lower(detail::cell_text(attributes.at(row, "ATTRIBUTE_TYPE_NAME")));
+  for (const char* kind : {"char", "text", "string", "clob"})
+    if (type.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+bool stores_text(const Frame& attributes, const std::string& entity_type, const std::string& attribute) {
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == entity_type &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute)
+      return stores_text(attributes, i);
+  return false;
 }
 
 std::vector<std::string> spanish_translations(const std::string& english) {

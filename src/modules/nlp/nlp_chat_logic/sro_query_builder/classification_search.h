@@ -41,6 +41,12 @@ struct ClassificationOrValueSearchOptions {
 // text or one of its lemmas ("rojos" -> "red"; "España" -> "Spain"), each once.
 std::vector<std::string> english_translations(const std::string& spanish);
 
+// True when the schema stores the attribute (the row of the attribute table,
+// or the one of that entity type and name) as text, what a text is compared
+// with; a number's words are read as its function or its comparison.
+bool stores_text(const Frame& attributes, std::size_t row);
+bool stores_text(const Frame& attributes, const std::string& entity_type, const std::string& attribute);
+
 // The Spanish nouns, adjectives and names the dictionary gives for an English
 // word or its singular ("dogs" -> "perro"), each once.
 std::vector<std::string> spanish_translations(const std::string& english);

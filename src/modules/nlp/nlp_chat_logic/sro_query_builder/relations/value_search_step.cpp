@@ -599,22 +599,6 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
 // other records is compared with ("name Acme Motors" on the models' name):
 // the reader gave them to that column, and a second condition reading them
 // as a stored value of another table would make one ask of two readings.
-// True when the schema stores the attribute as text (what a text is compared
-// with); a number's modifiers are read as its function or its comparison.
-bool stores_text(const Frame& schema_attributes, const std::string& entity_type, const std::string& attribute) {
-  if (!schema_attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
-  for (std::size_t i = 0; i < schema_attributes.rows(); ++i) {
-    if (detail::cell_text(schema_attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type ||
-        detail::cell_text(schema_attributes.at(i, "ENTITY_ATTR_NAME")) != attribute)
-      continue;
-    const std::string type = detail::lower(detail::cell_text(schema_attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
-    for (const char* kind : {"char", "text", "string", "clob"})
-      if (type.find(kind) != std::string::npos) return true;
-    return false;
-  }
-  return false;
-}
-
 bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
                                     const EntityTypeAndAttribute& names, const std::string& text) {
   const std::string padded = " " + detail::lower(text) + " ";
