@@ -578,11 +578,9 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   return out;
 }
 
-StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
-                                               const Frame* schema_entity_attributes,
-                                               const std::vector<std::string>& entity_types) {
-  const std::string attribute_value = without_outer_function_words(locale, text);
-  if (!detail::has_letter(attribute_value) || !schema_entity_attributes) return {};
+std::vector<EntityTypeAndAttribute> host_text_columns_of(const Frame* schema_entity_attributes,
+                                                         const std::vector<std::string>& entity_types) {
+  if (!schema_entity_attributes) return {};
   // Without the classification files no attribute is known searchable.
   std::shared_ptr<const ClassificationServices> services;
   {
@@ -590,8 +588,14 @@ StoredValueMatch search_whole_value_of_records(std::string_view locale, std::str
     services = g_services;
   }
   if (!services) return {};
-  const std::vector<EntityTypeAndAttribute> candidates =
-      searched_text_attributes(*schema_entity_attributes, data_substrate::pn_unique_list(entity_types), *services);
+  return searched_text_attributes(*schema_entity_attributes, data_substrate::pn_unique_list(entity_types), *services);
+}
+
+StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
+                                               const std::vector<EntityTypeAndAttribute>& candidates) {
+  if (candidates.empty()) return {};
+  const std::string attribute_value = without_outer_function_words(locale, text);
+  if (!detail::has_letter(attribute_value)) return {};
   ModelsByName models;
   for (const std::string& form : stored_forms(locale, attribute_value)) {
     StoredValueMatch out;

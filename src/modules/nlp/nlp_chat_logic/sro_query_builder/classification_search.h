@@ -123,15 +123,18 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
                                      const std::vector<std::string>& sentence_entity_types,
                                      const data_substrate::DbConnector* DbConnector_entity, double factor = 1.5);
 
-// The whole stored value a text names among the text attributes of the given
-// entity types on the host's own database, as written or in a form it may be
-// stored under (stored_forms): each attribute is asked once per form, under
-// the ask's budget, and only a value equal to the form (letter case and
-// accents aside) counts. The first form some attribute stores wins; another
-// attribute storing it too is told (other_columns).
+// The text attributes of the given entity types that the value search may
+// read on the host's own database (those the classification files list).
+std::vector<EntityTypeAndAttribute> host_text_columns_of(const Frame* schema_entity_attributes,
+                                                         const std::vector<std::string>& entity_types);
+
+// The whole stored value a text names among such attributes, as written or
+// in a form it may be stored under (stored_forms): each attribute is asked
+// once per form, under the ask's budget, and only a value equal to the form
+// (letter case and accents aside) counts. The first form some attribute
+// stores wins; another attribute storing it too is told (other_columns).
 StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
-                                               const Frame* schema_entity_attributes,
-                                               const std::vector<std::string>& entity_types);
+                                               const std::vector<EntityTypeAndAttribute>& candidates);
 
 // The pattern of the value search: the text with "!", "%" and "_" escaped by
 // "!", between two "%".

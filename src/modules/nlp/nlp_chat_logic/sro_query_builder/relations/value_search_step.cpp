@@ -727,14 +727,15 @@ void read_the_naming_word(ConversionState& state, const std::string& word, const
 // ("Acme Inc."), where it may belong to the value; when the run with it
 // names none, the run without it is searched ("the dogs." of 'dog').
 std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSearch& search, std::string text,
-                                                          const std::vector<std::string>& preferred) {
+                                                          const std::vector<std::string>& preferred,
+                                                          const std::vector<EntityTypeAndAttribute>* host_columns) {
   const Frame* attributes = search.schema_entity_attributes.get();
-  // The host's own database has no index of whole values: only the records
-  // of the sentence are searched, for a value equal to the words.
-  const bool host = data_substrate::_is_local_connector(search.DbConnector_entity);
+  // The host's own database has no index of whole values: only the text
+  // columns of the sentence's records are searched, for a value equal to
+  // the words.
   auto search_text = [&](const std::string& words) {
-    return host ? search_whole_value_of_records(search.locale, words, attributes, preferred)
-                : search_stored_value(search.locale, words, attributes, preferred, search.DbConnector_entity);
+    return host_columns ? search_whole_value_of_records(search.locale, words, *host_columns)
+                        : search_stored_value(search.locale, words, attributes, preferred, search.DbConnector_entity);
   };
   StoredValueMatch match = search_text(text);
   if (match.whole || text.size() < 2 || text.back() != '.') return {std::move(match), std::move(text)};
@@ -793,8 +794,11 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   std::size_t added = 0;
   // On the host each run costs a search of every text column of the
   // sentence's records: a few words at most name a state or a kind there.
-  const std::size_t longest =
-      data_substrate::_is_local_connector(search.DbConnector_entity) ? kLongestHostValueRun : kLongestValueRun;
+  const bool host = data_substrate::_is_local_connector(search.DbConnector_entity);
+  const std::size_t longest = host ? kLongestHostValueRun : kLongestValueRun;
+  const std::vector<EntityTypeAndAttribute> host_columns =
+      host ? host_text_columns_of(search.schema_entity_attributes.get(), preferred) : std::vector<EntityTypeAndAttribute>{};
+  if (host && host_columns.empty()) return 0;
   for (std::size_t length = std::min(longest, words.size()); length >= 1; --length) {
     for (std::size_t start = 0; start + length <= words.size(); ++start) {
       if (std::any_of(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length),
@@ -811,7 +815,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes)))
         continue;
-      auto [match, text] = search_run_value(search, written, preferred);
+      auto [match, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
       // A value two columns store names the one the ask names beside it
       // ("the type code CV", not its type name); else neither for sure: its
