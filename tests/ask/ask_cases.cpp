@@ -52,9 +52,6 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"orders of customers from Atlantis in 2024", "en", ""}, {"Atlantis", "customers"}},
       // a word naming a table or an attribute that no statement touches
       {{"which products are out of stock?", "en", ""}, {"stock", "out of"}},
-      // a value the tagger took for a past form ("red" as a verb) is no verb
-      // that joins: the records it says nothing of are no answer
-      {{"which products are red?", "en", ""}, {"red"}},
       // a date no statement compares stays unexplained, its day and month too
       {{"orders placed after 2023-06-01 with a total amount over 5000", "en", ""}, {"06", "01"}},
       // a quoted value is one value: its words compared one by one with a

@@ -22,6 +22,19 @@ std::vector<AskCase> text_filter_asks() {
        "SELECT COUNT(*) FROM \"order\" WHERE order_status = 'Cancelled'"},
       {"list the invoices with status Overdue", "en", "SELECT eid FROM invoice WHERE invoice_status = 'Overdue'"},
       {"list the payments with method Cash", "en", "SELECT eid FROM payment WHERE payment_method = 'Cash'"},
+      // a state the records are said to be in, a stored value no term of
+      // the reader brought in: asked, summed, averaged
+      {"how many invoices are paid?", "en", "SELECT COUNT(*) FROM invoice WHERE invoice_status = 'Paid'"},
+      // a value the tagger takes for a past form ("red" as a verb) is still
+      // the value
+      {"which products are red?", "en", "SELECT eid FROM product WHERE color = 'Red'"},
+      {"how many orders are cancelled?", "en", "SELECT COUNT(*) FROM \"order\" WHERE order_status = 'Cancelled'"},
+      {"what is the total amount of the paid invoices?", "en",
+       "SELECT SUM(invoice_amount) FROM invoice WHERE invoice_status = 'Paid'"},
+      {"show the total amount of the paid invoices", "en",
+       "SELECT SUM(invoice_amount) FROM invoice WHERE invoice_status = 'Paid'"},
+      {"what is the average amount of the pending invoices?", "en",
+       "SELECT AVG(invoice_amount) FROM invoice WHERE invoice_status = 'Pending'"},
       // The attribute named with the entity type's own word before it, and a
       // value the parser reads as a participle of the verb ("Cancelled"), or
       // one that is also a keyword or a schema word ("Card", "Shipped").

@@ -45,7 +45,7 @@ async function checking(which, checks) {
 // not know, a chart, and a plain count.
 const LANGUAGES = {
   en: {
-    declined: 'how many invoices are overdue?', word: 'overdue',
+    declined: 'how many invoices are due?', word: 'due',
     notUnderstood: 'Words not understood', knows: 'Your data knows these words for it',
     chart: 'show a line chart of the number of orders per month', count: 'how many customers are there?',
     bar: 'show a bar chart of the number of products per category',

@@ -246,6 +246,35 @@ StoredValueMatch search_english_value(const Frame& attributes, const std::vector
   return out;
 }
 
+// ---------------------------------------------------------------- whole values of the host's records
+
+// Columns of one name (letter case and accents aside) store the same thing.
+bool same_attribute_name(const EntityTypeAndAttribute& a, const EntityTypeAndAttribute& b) {
+  return lexicon::folded(a.schema_attribute_name) == lexicon::folded(b.schema_attribute_name);
+}
+
+// The text attributes of the entity types that the classification files
+// list, as (entity type, attribute).
+std::vector<EntityTypeAndAttribute> searched_text_attributes(const Frame& attributes,
+                                                             const std::vector<std::string>& entity_types,
+                                                             const ClassificationServices& services) {
+  const std::vector<std::string> classified_types =
+      column_texts(*services.initialize_entity_types_classification(), "entity_type_name");
+  const std::vector<std::string> classified_attributes =
+      column_texts(*services.initialize_attribute_types_classification(), "attribute_type_name");
+  std::vector<EntityTypeAndAttribute> out;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    EntityTypeAndAttribute names{detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")),
+                                 detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"))};
+    if (!contains(entity_types, names.schema_entity_type_name) || !contains(classified_types, names.schema_entity_type_name) ||
+        !contains(classified_attributes, names.schema_attribute_name) || !stores_text(attributes, i) ||
+        std::find(out.begin(), out.end(), names) != out.end())
+      continue;
+    out.push_back(std::move(names));
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------- the value index of a connector
 
 
@@ -257,16 +286,15 @@ bool has_attribute(const Frame& attributes, const std::string& entity_type, cons
   return false;
 }
 
-// True when the form found is an English word of the Spanish text and
-// another English word of it is a different whole stored value: the text
-// names neither.
-bool names_another_value_in_english(std::string_view locale, const std::string& text, const std::string& form,
-                                    const std::string& found_value, const Frame& attributes,
-                                    const schema_loader::ValueIndex& index) {
-  if (locale != "es") return false;
-  const std::vector<std::string> english = english_translations(text);
-  if (std::find(english.begin(), english.end(), form) == english.end()) return false;
-  for (const std::string& other : english)
+// True when the form found is a word of the other language for the text
+// and another such word is a different whole stored value: the text names
+// neither.
+bool names_another_value_in_the_other_language(std::string_view locale, const std::string& text,
+                                               const std::string& form, const std::string& found_value,
+                                               const Frame& attributes, const schema_loader::ValueIndex& index) {
+  const std::vector<std::string> translations = other_language_words(locale, text);
+  if (std::find(translations.begin(), translations.end(), form) == translations.end()) return false;
+  for (const std::string& other : translations)
     for (const schema_loader::ValueHit& hit : index.find(other)) {
       const schema_loader::IndexedColumn& column = index.columns()[hit.column];
       if (has_attribute(attributes, column.entity_type_name, column.attribute_name) &&
@@ -283,18 +311,29 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
   const auto index = schema_loader::value_index_for(connector);
   if (!index) return out;
   for (const std::string& form : stored_forms(locale, text)) {
+    // Another column that stores the form, of records the sentence prefers
+    // no less ("dog" a species and a breed), is told to the caller. A column
+    // of the same name in another table (a code and the key it refers to)
+    // stores the same thing.
+    std::vector<EntityTypeAndAttribute> tied;
     for (const schema_loader::ValueHit& hit : index->find(form)) {
       const schema_loader::IndexedColumn& column = index->columns()[hit.column];
       if (!has_attribute(attributes, column.entity_type_name, column.attribute_name)) continue;
       const double weight = contains(sentence_entity_types, column.entity_type_name) ? factor : 1.0;
+      const EntityTypeAndAttribute names{column.entity_type_name, column.attribute_name};
+      if (kPerfectMatch * weight == out.weighted_match_probability && !same_attribute_name(names, out.names))
+        tied.push_back(names);
       if (kPerfectMatch * weight <= out.weighted_match_probability) continue;
-      out.names = {column.entity_type_name, column.attribute_name};
+      out.names = names;
       out.found_value = hit.value;
       out.weighted_match_probability = kPerfectMatch * weight;
       out.whole = true;
+      tied.clear();
     }
+    out.other_columns = std::move(tied);
     if (out.whole) {
-      if (names_another_value_in_english(locale, text, form, out.found_value, attributes, *index)) return {};
+      if (names_another_value_in_the_other_language(locale, text, form, out.found_value, attributes, *index))
+        return {};
       break;
     }
   }
@@ -333,6 +372,43 @@ std::vector<std::string> english_translations(const std::string& spanish) {
   return out;
 }
 
+bool stores_text(const Frame& attributes, std::size_t row) {
+  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
+  const std::string type = detail::lower(detail::cell_text(attributes.at(row, "ATTRIBUTE_TYPE_NAME")));
+  for (const char* kind : {"char", "text", "string", "clob"})
+    if (type.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+bool stores_text(const Frame& attributes, const std::string& entity_type, const std::string& attribute) {
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == entity_type &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute)
+      return stores_text(attributes, i);
+  return false;
+}
+
+std::vector<std::string> spanish_translations(const std::string& english) {
+  std::vector<std::string> out;
+  const auto& lex = lexicon::Lexicon::instance();
+  const std::string lowered = detail::lower(english);
+  std::vector<std::string> sources{lowered};
+  for (std::string& singular : lexicon::english_singular_candidates(lowered))
+    if (std::find(sources.begin(), sources.end(), singular) == sources.end()) sources.push_back(std::move(singular));
+  for (const std::string& source : sources)
+    for (const lexicon::Translation& t : lex.spanish_of_english(source)) {
+      if (t.pos != "n" && t.pos != "adj" && t.pos != "np") continue;
+      if (std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
+    }
+  return out;
+}
+
+std::vector<std::string> other_language_words(std::string_view locale, const std::string& text) {
+  if (locale == "es") return english_translations(text);
+  if (locale == "en" && text.find(' ') == std::string::npos) return spanish_translations(text);
+  return {};
+}
+
 std::vector<std::string> stored_forms(std::string_view locale, const std::string& text) {
   std::vector<std::string> out{text};
   auto add = [&](std::string s) {
@@ -349,6 +425,8 @@ std::vector<std::string> stored_forms(std::string_view locale, const std::string
     for (const auto& lemma : lex.spanish_lemmas(detail::lower(text)))
       for (const auto& t : lex.english_of_spanish(lemma)) add(t.lemma);
   }
+  if (locale == "en")
+    for (std::string& spanish : other_language_words(locale, text)) add(std::move(spanish));
   return out;
 }
 
@@ -498,6 +576,45 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   out.found_value = best.found_value;
   out.weighted_match_probability = best.probability;
   return out;
+}
+
+std::vector<EntityTypeAndAttribute> host_text_columns_of(const Frame* schema_entity_attributes,
+                                                         const std::vector<std::string>& entity_types) {
+  if (!schema_entity_attributes) return {};
+  // Without the classification files no attribute is known searchable.
+  std::shared_ptr<const ClassificationServices> services;
+  {
+    std::lock_guard lock(g_services_mutex);
+    services = g_services;
+  }
+  if (!services) return {};
+  return searched_text_attributes(*schema_entity_attributes, data_substrate::pn_unique_list(entity_types), *services);
+}
+
+StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
+                                               const std::vector<EntityTypeAndAttribute>& candidates) {
+  if (candidates.empty()) return {};
+  const std::string attribute_value = without_outer_function_words(locale, text);
+  if (!detail::has_letter(attribute_value)) return {};
+  ModelsByName models;
+  for (const std::string& form : stored_forms(locale, attribute_value)) {
+    StoredValueMatch out;
+    for (const EntityTypeAndAttribute& names : candidates) {
+      const std::optional<Value> found = find_attribute_value_once_per_ask(
+          names.schema_entity_type_name, names.schema_attribute_name, form, models);
+      if (!found || lexicon::folded(detail::cell_text(*found)) != lexicon::folded(form)) continue;
+      if (out.whole) {
+        if (!same_attribute_name(names, out.names)) out.other_columns.push_back(names);
+        continue;
+      }
+      out.names = names;
+      out.found_value = detail::cell_text(*found);
+      out.weighted_match_probability = kPerfectMatch;
+      out.whole = true;
+    }
+    if (out.whole) return out;
+  }
+  return {};
 }
 
 EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search(

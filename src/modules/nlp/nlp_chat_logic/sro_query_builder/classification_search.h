@@ -41,9 +41,25 @@ struct ClassificationOrValueSearchOptions {
 // text or one of its lemmas ("rojos" -> "red"; "España" -> "Spain"), each once.
 std::vector<std::string> english_translations(const std::string& spanish);
 
+// True when the schema stores the attribute (the row of the attribute table,
+// or the one of that entity type and name) as text, what a text is compared
+// with; a number's words are read as its function or its comparison.
+bool stores_text(const Frame& attributes, std::size_t row);
+bool stores_text(const Frame& attributes, const std::string& entity_type, const std::string& attribute);
+
+// The Spanish nouns, adjectives and names the dictionary gives for an English
+// word or its singular ("dogs" -> "perro"), each once.
+std::vector<std::string> spanish_translations(const std::string& english);
+
+// The words of the other language for a text of the ask: the English ones
+// of a Spanish text, the Spanish ones of an English word (none for an
+// English phrase of several words).
+std::vector<std::string> other_language_words(std::string_view locale, const std::string& text);
+
 // The texts under which an ask's words may be stored: as written, with the
-// last word in the singular, and (Spanish) the English names of the words
-// ("Japón" -> "Japan", "perros" -> "dog").
+// last word in the singular, and the words of the other language (Spanish:
+// the English names of the words, "Japón" -> "Japan", "perros" -> "dog";
+// English: the Spanish ones of a word, "dogs" -> "perro").
 std::vector<std::string> stored_forms(std::string_view locale, const std::string& text);
 
 // Takes the term's token (role "Subject" or "Object", position
@@ -90,6 +106,9 @@ struct StoredValueMatch {
   // The found value is the whole stored value the text names (letter case,
   // accents, a plural or the other language aside): compare with it as stored.
   bool whole = false;
+  // The other columns of another name that store the same whole value, of
+  // records the sentence prefers no less ("dog" a species and a breed).
+  std::vector<EntityTypeAndAttribute> other_columns;
 };
 
 // The value search of one text (trimmed of its outer function words; a text
@@ -103,6 +122,19 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
                                      const Frame* schema_entity_attributes,
                                      const std::vector<std::string>& sentence_entity_types,
                                      const data_substrate::DbConnector* DbConnector_entity, double factor = 1.5);
+
+// The text attributes of the given entity types that the value search may
+// read on the host's own database (those the classification files list).
+std::vector<EntityTypeAndAttribute> host_text_columns_of(const Frame* schema_entity_attributes,
+                                                         const std::vector<std::string>& entity_types);
+
+// The whole stored value a text names among such attributes, as written or
+// in a form it may be stored under (stored_forms): each attribute is asked
+// once per form, under the ask's budget, and only a value equal to the form
+// (letter case and accents aside) counts. The first form some attribute
+// stores wins; another attribute storing it too is told (other_columns).
+StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
+                                               const std::vector<EntityTypeAndAttribute>& candidates);
 
 // The pattern of the value search: the text with "!", "%" and "_" escaped by
 // "!", between two "%".

@@ -705,20 +705,27 @@ class Accounting {
   // ---- the other words
 
   // The forms a word of the ask may take in the statement: as written, in
-  // the singular ("files" of 'PDF report file') and, for a Spanish ask, in
-  // English ("Brasil" of 'Brazil', "clientes" of a record found as
-  // "customer").
+  // the singular ("files" of 'PDF report file') and in the other language:
+  // for a Spanish ask in English ("Brasil" of 'Brazil', "clientes" of a
+  // record found as "customer"), for an English one the Spanish nouns and
+  // adjectives of the word ("cats" of 'gato').
   std::vector<std::string> forms(const AskToken& t) const {
     std::vector<std::string> out;
     if (in_.naming) out = in_.naming->forms_of(t.text);
     const std::string folded = lexicon::folded(t.text);
     if (std::find(out.begin(), out.end(), folded) == out.end()) out.insert(out.begin(), folded);
+    const auto add = [&](const std::string& lemma) {
+      const std::string form = lexicon::folded(lemma);
+      if (std::find(out.begin(), out.end(), form) == out.end()) out.push_back(form);
+    };
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
     if (is_spanish(in_.locale))
       for (const std::string& spanish : {t.lower, t.lemma})  // "perros" of 'dog' by its lemma
-        for (const lexicon::Translation& tr : lexicon::Lexicon::instance().english_of_spanish(spanish)) {
-          const std::string english = lexicon::folded(tr.lemma);
-          if (std::find(out.begin(), out.end(), english) == out.end()) out.push_back(english);
-        }
+        for (const lexicon::Translation& tr : lex.english_of_spanish(spanish)) add(tr.lemma);
+    if (in_.locale == "en")
+      for (const std::string& english : {t.lower, t.lemma})
+        for (const lexicon::Translation& tr : lex.spanish_of_english(english))
+          if (tr.pos == "n" || tr.pos == "adj" || tr.pos == "np") add(tr.lemma);
     std::erase_if(out, [](const std::string& f) { return f.empty(); });
     return out;
   }

@@ -351,14 +351,20 @@ void take_counting_determiners_of_subjects(ConversionRun& run) {
 }
 
 // Whole stored values named by runs of the sentence's words that the terms
-// and modifiers of the reader did not bring in (a connector's value index).
+// and modifiers of the reader did not bring in (a connector's value index,
+// or the host's own records).
 void add_sentence_values(ConversionRun& run) {
-  if (!run.determine_attributes_from_classification || !run.DbConnector_entity) return;
+  if (!run.determine_attributes_from_classification) return;
   std::string first_entity_type;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && first_entity_type.empty() && r->schema_entity_type_name != " ")
         first_entity_type = r->schema_entity_type_name;
+  // "the average weight of the dogs": a term may name only an attribute; its
+  // records are those the value's condition filters.
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && first_entity_type.empty() && !detail::is_blank_name(a->schema_attribute_subject_name))
+      first_entity_type = a->schema_attribute_subject_name;
   if (first_entity_type.empty()) return;
   add_attributes_of_sentence_values(run.state,
                                     {.SO_entity_type_name = first_entity_type,
@@ -370,7 +376,7 @@ void add_sentence_values(ConversionRun& run) {
                                      .schema_relations = run.state.schema_relations,
                                      .schema_entity_attributes = run.state.schema_entity_attributes,
                                      .synonyms_df = run.synonyms_df,
-                                     .DbConnector_entity = &*run.DbConnector_entity},
+                                     .DbConnector_entity = run.DbConnector_entity ? &*run.DbConnector_entity : nullptr},
                                     run.sentence_text);
 }
 

@@ -342,9 +342,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!entity_type.empty() && is_admissible_value(state, entity_type, word) &&
         commands.find(detail::lower(word)) != std::string::npos)
       return;
-    // A word the statement compares in another language's name ("Francia"
+    // A word the statement compares in the form it is stored under: in the
+    // singular ("dogs" of 'dog') or in another language's name ("Francia"
     // of 'France').
-    if (state.locale != "en" && command_compares_word(commands, state.locale, word)) return;
+    if (command_compares_word(commands, state.locale, word)) return;
     add_unused(word);
   };
   auto judge_word = [&](const std::string& word, const std::string& entity_type) {

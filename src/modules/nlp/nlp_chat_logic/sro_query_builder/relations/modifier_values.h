@@ -42,7 +42,10 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
 
 // The whole stored values that runs of the sentence's words name on a
 // connector with a value index ("Night Shift Supervisor", "Gone With The Wind",
-// "PDF documents"), longest runs first, however the reader split them:
+// "PDF documents"), or, on the host's own database, runs of a few words that
+// a text column of the sentence's records stores whole ("paid"), longest runs
+// first, however the reader split them (a value two columns store names
+// neither):
 // each one no condition of the sentence holds yet adds an attribute record
 // compared with the value as stored, its entity type joined to the
 // sentence's as for a modifier value (SO_entity_type_name: the sentence's

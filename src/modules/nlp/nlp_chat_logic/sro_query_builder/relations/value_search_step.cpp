@@ -555,6 +555,7 @@ namespace {
 
 // Longest runs of words tried as one stored value.
 constexpr std::size_t kLongestValueRun = 8;
+constexpr std::size_t kLongestHostValueRun = 3;
 
 // The words of a sentence with the punctuation that stands alone ("?", ".")
 // left out; punctuation inside a word ("R&D/QA", "Inc.") stays.
@@ -598,22 +599,6 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
 // other records is compared with ("name Acme Motors" on the models' name):
 // the reader gave them to that column, and a second condition reading them
 // as a stored value of another table would make one ask of two readings.
-// True when the schema stores the attribute as text (what a text is compared
-// with); a number's modifiers are read as its function or its comparison.
-bool stores_text(const Frame& schema_attributes, const std::string& entity_type, const std::string& attribute) {
-  if (!schema_attributes.has_column("ATTRIBUTE_TYPE_NAME")) return false;
-  for (std::size_t i = 0; i < schema_attributes.rows(); ++i) {
-    if (detail::cell_text(schema_attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type ||
-        detail::cell_text(schema_attributes.at(i, "ENTITY_ATTR_NAME")) != attribute)
-      continue;
-    const std::string type = detail::lower(detail::cell_text(schema_attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
-    for (const char* kind : {"char", "text", "string", "clob"})
-      if (type.find(kind) != std::string::npos) return true;
-    return false;
-  }
-  return false;
-}
-
 bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
                                     const EntityTypeAndAttribute& names, const std::string& text) {
   const std::string padded = " " + detail::lower(text) + " ";
@@ -737,11 +722,60 @@ void read_the_naming_word(ConversionState& state, const std::string& word, const
     state.words_read_as_conditions.insert(lowered);
 }
 
+// The whole stored value a run of the sentence's words names, and the text
+// it was found for. The dot that ends the sentence stays on its last word
+// ("Acme Inc."), where it may belong to the value; when the run with it
+// names none, the run without it is searched ("the dogs." of 'dog').
+std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSearch& search, std::string text,
+                                                          const std::vector<std::string>& preferred,
+                                                          const std::vector<EntityTypeAndAttribute>* host_columns) {
+  const Frame* attributes = search.schema_entity_attributes.get();
+  // The host's own database has no index of whole values: only the text
+  // columns of the sentence's records are searched, for a value equal to
+  // the words.
+  auto search_text = [&](const std::string& words) {
+    return host_columns ? search_whole_value_of_records(search.locale, words, *host_columns)
+                        : search_stored_value(search.locale, words, attributes, preferred, search.DbConnector_entity);
+  };
+  StoredValueMatch match = search_text(text);
+  if (match.whole || text.size() < 2 || text.back() != '.') return {std::move(match), std::move(text)};
+  text.pop_back();
+  match = search_text(text);
+  return {std::move(match), std::move(text)};
+}
+
+// Of the columns that store a value, the one whose name's words the ask
+// writes outside the value's run ("type code" of Document_Type_Code), in
+// the singular or plural; none when no column or several are so named.
+std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
+                                                               const std::vector<std::string>& words,
+                                                               std::size_t start, std::size_t length) {
+  std::set<std::string> written;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k < start || k >= start + length) {
+      std::string word = detail::lower(words[k]);
+      while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+      written.insert(without_plural_ending(word));
+    }
+  std::vector<EntityTypeAndAttribute> columns{match.names};
+  columns.insert(columns.end(), match.other_columns.begin(), match.other_columns.end());
+  std::optional<EntityTypeAndAttribute> named;
+  for (const EntityTypeAndAttribute& column : columns) {
+    const std::vector<std::string> name = schema_loader::name_words(column.schema_attribute_name);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+          return written.count(without_plural_ending(detail::lower(w))) > 0;
+        }))
+      continue;
+    if (named) return std::nullopt;
+    named = column;
+  }
+  return named;
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
                                               std::string_view sentence_text) {
-  if (!search.DbConnector_entity || data_substrate::_is_local_connector(search.DbConnector_entity)) return 0;
   if (!search.schema_entity_attributes || !search.schema_subjects || !search.schema_objects ||
       !search.schema_relation_elements || !search.schema_attribute_elements || is_blank(search.SO_entity_type_name))
     return 0;
@@ -758,25 +792,39 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   std::vector<bool> used(words.size(), false);
   std::size_t added = 0;
-  for (std::size_t length = std::min(kLongestValueRun, words.size()); length >= 1; --length) {
+  // On the host each run costs a search of every text column of the
+  // sentence's records: a few words at most name a state or a kind there.
+  const bool host = data_substrate::_is_local_connector(search.DbConnector_entity);
+  const std::size_t longest = host ? kLongestHostValueRun : kLongestValueRun;
+  const std::vector<EntityTypeAndAttribute> host_columns =
+      host ? host_text_columns_of(search.schema_entity_attributes.get(), preferred) : std::vector<EntityTypeAndAttribute>{};
+  if (host && host_columns.empty()) return 0;
+  for (std::size_t length = std::min(longest, words.size()); length >= 1; --length) {
     for (std::size_t start = 0; start + length <= words.size(); ++start) {
       if (std::any_of(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length),
                       [](bool u) { return u; }))
         continue;
       std::vector<std::string> run(words.begin() + static_cast<long>(start),
                                    words.begin() + static_cast<long>(start + length));
-      const std::string text = detail::join(run, " ");
+      const std::string written = detail::join(run, " ");
       // A run starts and ends with a content word: "in the Lobby" is "Lobby".
-      if (!detail::has_letter(text) || without_outer_function_words(search.locale, run.front()).empty() ||
+      if (!detail::has_letter(written) || without_outer_function_words(search.locale, run.front()).empty() ||
           without_outer_function_words(search.locale, run.back()).empty())
         continue;
-      if (length == 1 && (is_structural_keyword_term(search.locale, text, search.synonyms_df,
-                                                     says_a_state(text) ? 100 : 85) ||
-                          names_schema_element(text, attributes)))
+      if (length == 1 && (is_structural_keyword_term(search.locale, written, search.synonyms_df,
+                                                     says_a_state(written) ? 100 : 85) ||
+                          names_schema_element(written, attributes)))
         continue;
-      const StoredValueMatch match = search_stored_value(search.locale, text, &attributes, preferred,
-                                                         search.DbConnector_entity);
+      auto [match, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
+      // A value two columns store names the one the ask names beside it
+      // ("the type code CV", not its type name); else neither for sure: its
+      // words stay unread rather than filter on a guessed column.
+      if (!match.other_columns.empty()) {
+        const std::optional<EntityTypeAndAttribute> named = the_column_the_ask_names(match, words, start, length);
+        if (!named) continue;
+        match.names = *named;
+      }
       std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
