@@ -119,9 +119,12 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
 void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,
                              const NamedElement& element) const {
   if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) return;
+  const char map_tag = &by_form == &hinted_by_form_ ? 'h' : 'n';
   for (const std::string& form : forms_of(word)) {
-    auto& elements = by_form[form];
-    if (std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
+    std::string key;
+    key.reserve(form.size() + element.table.size() + element.column.size() + 3);
+    key.append(1, map_tag).append(form).append(1, '\x1f').append(element.table).append(1, '\x1f').append(element.column);
+    if (placed_.insert(std::move(key)).second) by_form[form].push_back(element);
   }
 }
 

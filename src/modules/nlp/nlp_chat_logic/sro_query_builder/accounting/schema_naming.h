@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,10 @@ class SchemaNaming {
                                         std::string_view word) const;
   std::map<std::string, std::vector<NamedElement>> by_form_;
   std::map<std::string, std::vector<NamedElement>> hinted_by_form_;  // words of the lexicon's phrases
+  // The (map, form, element) triples placed so far: words every table has
+  // ("id", "name") would otherwise be searched for once per table, a cost
+  // that grows with the square of the schema.
+  mutable std::unordered_set<std::string> placed_;
   // Words asked before, with what they name: the same words come in ask
   // after ask (the naming lives as long as its schema). Bounded.
   mutable std::mutex asked_mutex_;
