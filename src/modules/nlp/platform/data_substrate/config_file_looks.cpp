@@ -1,5 +1,6 @@
 #include "modules/nlp/platform/data_substrate/config_file_looks.h"
 
+#include <atomic>
 #include <chrono>
 #include <system_error>
 
@@ -26,7 +27,13 @@ NlpConfigFileLook look_at(const std::string& host_path, const std::filesystem::p
 
 }  // namespace
 
-NlpConfigFileLooks::NlpConfigFileLooks() : previous_(t_file_looks) { t_file_looks = this; }
+NlpConfigFileLooks::NlpConfigFileLooks() : previous_(t_file_looks) {
+  static std::atomic<std::uint64_t> opened{0};
+  id_ = ++opened;
+  t_file_looks = this;
+}
+
+std::uint64_t open_nlp_config_looks_id() { return t_file_looks ? t_file_looks->id_ : 0; }
 NlpConfigFileLooks::~NlpConfigFileLooks() { t_file_looks = previous_; }
 
 NlpConfigFileLooksUnlessOpen::NlpConfigFileLooksUnlessOpen() {

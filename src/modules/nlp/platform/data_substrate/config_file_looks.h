@@ -2,6 +2,7 @@
 // and when it was last written) once per ask rather than at every load.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,9 +39,16 @@ class NlpConfigFileLooks {
 
  private:
   friend NlpConfigFileLook pn_look_at_nlp_config_file(const std::string&, const std::filesystem::path&);
+  friend std::uint64_t open_nlp_config_looks_id();
   NlpConfigFileLooks* previous_;
+  std::uint64_t id_;
   std::vector<std::pair<std::string, NlpConfigFileLook>> looks_;  // keyed by host path and template, joined
 };
+
+// The looks open on this thread, told apart from every other: a number of
+// their own, 0 while none is open. What is read from configuration files
+// may be kept under it for as long as the looks stay open.
+std::uint64_t open_nlp_config_looks_id();
 
 // Looks of its own for a step that also runs outside an ask (the reading of a
 // text, a command-line parse), unless an ask's looks are open on this thread:

@@ -30,7 +30,7 @@ std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
   // An adjective, or a word the vocabulary knows the end of ("la más cara",
   // whatever the tagger took "cara" for).
   const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR" ||
-                         reading::Vocabulary::of(reading_.locale)->is(reading::Construct::End, w.lower);
+                         vocabulary_->is(reading::Construct::End, w.lower);
   if (measured_nouns_ && (adjective || w.pos.empty()))
     for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
   return out;

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/ask_reading.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::accounting {
 
@@ -29,7 +31,10 @@ class SpanBinder {
   using MeasuredNouns = std::function<std::vector<std::string>(const std::string& word)>;
 
   SpanBinder(const reading::AskReading& reading, const SchemaNaming& naming, MeasuredNouns measured_nouns)
-      : reading_(reading), naming_(naming), measured_nouns_(std::move(measured_nouns)) {}
+      : reading_(reading),
+        naming_(naming),
+        measured_nouns_(std::move(measured_nouns)),
+        vocabulary_(reading::Vocabulary::of(reading.locale)) {}
 
   SpanBinding bind(const reading::Span& span) const;
   // What one word names (its forms, and what it measures when it is an
@@ -43,6 +48,7 @@ class SpanBinder {
   const reading::AskReading& reading_;
   const SchemaNaming& naming_;
   MeasuredNouns measured_nouns_;
+  std::shared_ptr<const reading::Vocabulary> vocabulary_;  // the reading's language's
 };
 
 // Same table and column, any letter case.

@@ -157,9 +157,20 @@ void Vocabulary::add_keyword_rows(const std::vector<std::vector<std::string>>& r
 }
 
 std::shared_ptr<const Vocabulary> Vocabulary::of(std::string_view locale) {
-  const std::string language = locale.substr(0, 2) == "es" ? "es" : "en";
+  const bool es = locale.substr(0, 2) == "es";
+  // Asked for many times in one ask: while the ask's looks at the files stay
+  // open, the vocabulary found first is the one.
+  struct Found {
+    std::uint64_t looks = 0;
+    std::shared_ptr<const Vocabulary> vocabulary;
+  };
+  thread_local Found found[2];
+  const std::uint64_t looks = data_substrate::open_nlp_config_looks_id();
+  Found& mine = found[es ? 1 : 0];
+  if (looks != 0 && mine.looks == looks && mine.vocabulary) return mine.vocabulary;
+  const std::string language = es ? "es" : "en";
   static KeptVocabulary english, spanish;
-  KeptVocabulary& kept = language == "es" ? spanish : english;
+  KeptVocabulary& kept = es ? spanish : english;
   // Looked at once per ask: an edit of the synonyms is read by the next one.
   const data_substrate::NlpConfigFileLook look = data_substrate::pn_look_at_nlp_config_file(
       schema_loader::host_synonyms_path(language), "synonyms/synonyms_" + language + ".csv");
@@ -168,6 +179,7 @@ std::shared_ptr<const Vocabulary> Vocabulary::of(std::string_view locale) {
     kept.vocabulary = read_vocabulary(language, look.path);
     kept.synonyms = look;
   }
+  mine = {looks, kept.vocabulary};
   return kept.vocabulary;
 }
 
