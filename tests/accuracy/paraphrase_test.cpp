@@ -85,10 +85,10 @@ const std::vector<Wording>& wordings() {
       {"¿Qué reparación tiene el mayor coste?", "es", "SELECT repair_id FROM repair ORDER BY cost DESC LIMIT 1", false},
       {"Muestra la reparación más cara.", "es", "SELECT repair_id FROM repair ORDER BY cost DESC LIMIT 1", true},
       // in alphabetical order
-      {"List the mechanics' names in alphabetical order.", "en", "SELECT full_name FROM mechanic ORDER BY full_name", false},
+      {"List the mechanics' names in alphabetical order.", "en", "SELECT full_name FROM mechanic ORDER BY full_name", true},
       {"Show the names of the mechanics sorted alphabetically.", "en", "SELECT full_name FROM mechanic ORDER BY full_name", false},
       {"Give the mechanic names ordered by name.", "en", "SELECT full_name FROM mechanic ORDER BY full_name", true},
-      {"Lista los nombres de los mecánicos por orden alfabético.", "es", "SELECT full_name FROM mechanic ORDER BY full_name", false},
+      {"Lista los nombres de los mecánicos por orden alfabético.", "es", "SELECT full_name FROM mechanic ORDER BY full_name", true},
       {"Muestra los nombres de los mecánicos ordenados por nombre.", "es", "SELECT full_name FROM mechanic ORDER BY full_name", false},
       // records with none of another table
       {"Which mechanics have no repairs?", "en", "SELECT full_name FROM mechanic WHERE mechanic_id NOT IN (SELECT mechanic_id FROM repair)", true},
