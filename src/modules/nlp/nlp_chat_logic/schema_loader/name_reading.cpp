@@ -137,4 +137,9 @@ std::string title_case(std::string_view phrase) {
   return out;
 }
 
+bool names_its_records(std::string_view column_name) {
+  const std::string lowered = lower(std::string(column_name));
+  return lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0;
+}
+
 }  // namespace zembrota::schema_loader

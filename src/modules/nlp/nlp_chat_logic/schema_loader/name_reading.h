@@ -39,4 +39,8 @@ std::string expand_abbreviation(std::string_view word);
 // "billing country" -> "Billing Country".
 std::string title_case(std::string_view phrase);
 
+// A column whose name says it names its records ("Name", "depot_name",
+// "FullName"), unlike a status, a type or a description many records share.
+bool names_its_records(std::string_view column_name);
+
 }  // namespace zembrota::schema_loader

@@ -74,20 +74,15 @@ std::optional<Demand> demand_of(const reading::VocabularyRow& row) {
 }
 
 // The phrases of a language by their first word, from its construct
-// vocabulary; built again when the vocabulary is read again.
+// vocabulary.
 struct PhraseIndex {
-  std::shared_ptr<const reading::Vocabulary> vocabulary;
   std::vector<PhraseEntry> entries;
   std::multimap<std::string, std::size_t, std::less<>> by_first_word;
 };
 
-const PhraseIndex& phrase_index(std::string_view locale) {
-  thread_local std::map<std::string, PhraseIndex, std::less<>> built;
-  auto vocabulary = reading::Vocabulary::of(locale);
-  PhraseIndex& index = built[std::string(locale.substr(0, 2))];
-  if (index.vocabulary == vocabulary) return index;
-  index = PhraseIndex{vocabulary, {}, {}};
-  for (const reading::VocabularyRow& row : vocabulary->rows()) {
+PhraseIndex index_of(const reading::Vocabulary& vocabulary) {
+  PhraseIndex index;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
     const auto demand = demand_of(row);
     if (!demand || row.words.empty()) continue;
     index.by_first_word.emplace(row.words.front(), index.entries.size());
@@ -96,6 +91,8 @@ const PhraseIndex& phrase_index(std::string_view locale) {
   }
   return index;
 }
+
+const PhraseIndex& phrase_index(std::string_view locale) { return reading::built_from_vocabulary<index_of>(locale); }
 
 bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
   if (at + words.size() > tokens.size()) return false;
@@ -281,6 +278,7 @@ bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, st
 
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
   const PhraseIndex& index = phrase_index(locale);
+  const auto vocabulary = reading::Vocabulary::of(locale);
   std::vector<DemandPhrase> out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].quoted) continue;
@@ -324,7 +322,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
       found = DemandPhrase{Demand::Negation, i, i, false};
     if (!found) continue;
     if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&
-        !says_how_to_order(*index.vocabulary, tokens, i, found->last))
+        !says_how_to_order(*vocabulary, tokens, i, found->last))
       continue;
     // "sum up" summarises, it asks for no sum.
     if (found->demand == Demand::Sum && tokens[i].lower == "sum" && i + 1 < tokens.size() && tokens[i + 1].lower == "up")

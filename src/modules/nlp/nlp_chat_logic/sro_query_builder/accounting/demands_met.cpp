@@ -129,8 +129,8 @@ class DemandCheck {
   }
 
   // A GROUP BY the ask asks for: a group, a "by", the most common value, a
-  // superlative of counted records, a count compared per record ("cities
-  // with more than 3 airports"), a count or summary of "their" records.
+  // superlative of counted records, a count compared per record ("harbours
+  // with more than 4 moorings"), a count or summary of "their" records.
   bool grouping_asked() const {
     for (const rd::Demand& d : r_.demands) {
       if (d.words.first < in_.first || d.words.last > in_.last) continue;
@@ -154,7 +154,7 @@ class DemandCheck {
 
   // "the city and the maximum capacity": every key of the outer GROUP BY is
   // a column a word of the part names (a column listed beside a summary).
-  // "the stadium that has the maximum capacity": the records at the top,
+  // "the lighthouse that has the greatest height": the records at the top,
   // not the maximum of each record; a summary of groups that are the
   // records themselves (by their key or their name) meets it only where the
   // words ask for a grouping. Groups of a kind ("the maximum weight and
@@ -165,9 +165,8 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::GroupBy || u.query_depth != 0) continue;
       grouped = true;
-      const std::string column = detail::lower(u.column.column);
-      const bool names_records = column.size() >= 4 && column.compare(column.size() - 4, 4, "name") == 0;
-      by_records = by_records && (names_records || in_.naming->is_key(u.column.table, u.column.column));
+      by_records = by_records && (schema_loader::names_its_records(u.column.column) ||
+                                  in_.naming->is_key(u.column.table, u.column.column));
     }
     return !grouped || !by_records || grouping_asked() || in_.seeded;
   }
@@ -533,7 +532,7 @@ class DemandCheck {
     });
   }
 
-  // "the average number of votes" kept per record in a column of votes: the
+  // "the average number of seats" kept per record in a column of seats: the
   // count is said inside a summary of what a column holds, and that column
   // is summarised.
   bool counted_in_a_summarised_column(const rd::Demand& count) const {
@@ -592,8 +591,8 @@ class DemandCheck {
     return std::nullopt;
   }
 
-  // "the dates with a maximum temperature over 85" of columns
-  // max_temperature, min_temperature: of the columns the words after the
+  // "the days with a maximum wind speed over 40" of columns
+  // max_wind_speed, min_wind_speed: of the columns the words after the
   // summary word name, the one whose own name holds a word of that summary
   // ("max", "mean" for an average).
   std::optional<NamedElement> column_named_by_its_summary_word(const rd::Demand& d) const {

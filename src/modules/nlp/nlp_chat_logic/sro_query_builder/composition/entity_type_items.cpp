@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/entity_type_items.h"
 
 #include "hostkit/i18n.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -20,13 +21,6 @@ bool is_grouped(const ElementList& sentence_schema_groups, const std::string& en
       if (const auto* entity_type = item.entity_type(); entity_type && entity_type->schema_entity_type_name == entity_type_name)
         return true;
   return false;
-}
-
-// A title column that names its records ("Name", "depot_name"); a status,
-// a type or a description titles them without telling one from another.
-bool names_the_records(const std::string& title) {
-  const std::string lowered = detail::lower(title);
-  return lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0;
 }
 
 query::Expression item_column(const std::string& table, const std::string& column) {
@@ -72,7 +66,7 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     // A grouped entity type shows its key beside its title: the groups are
     // records, and titles need not be unique. So do records titled by what
     // many of them share (a status, a type).
-    if (aggregate.empty() && (is_grouped(sentence_schema_groups, element.name) || !names_the_records(title)))
+    if (aggregate.empty() && (is_grouped(sentence_schema_groups, element.name) || !schema_loader::names_its_records(title)))
       for (const std::string& key_column :
            reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"), element.name))
         if (key_column != title)

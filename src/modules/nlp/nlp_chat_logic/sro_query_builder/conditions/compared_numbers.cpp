@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
-#include <memory>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -63,18 +61,8 @@ std::vector<Phrase> phrases_of(const reading::Vocabulary& vocabulary) {
   return out;
 }
 
-// The phrases of the locale's vocabulary, built again when it is read again.
 const std::vector<Phrase>& comparison_phrases(std::string_view locale) {
-  struct Built {
-    std::shared_ptr<const reading::Vocabulary> vocabulary;
-    std::vector<Phrase> phrases;
-  };
-  thread_local std::map<std::string, Built, std::less<>> built;
-  const std::string language(locale.substr(0, 2));
-  auto vocabulary = reading::Vocabulary::of(locale);
-  Built& b = built[language];
-  if (b.vocabulary != vocabulary) b = {vocabulary, phrases_of(*vocabulary)};
-  return b.phrases;
+  return reading::built_from_vocabulary<phrases_of>(locale);
 }
 
 bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/constructs.h"
@@ -60,6 +61,23 @@ class Vocabulary {
   // Row positions by the phrase's first word.
   std::multimap<std::string, std::size_t, std::less<>> by_first_word_;
 };
+
+// What a reader builds from the vocabulary of a locale (`build` of the
+// vocabulary), kept per thread for English and Spanish and built again when
+// the vocabulary is read again (its synonyms file edited).
+template <auto build>
+const auto& built_from_vocabulary(std::string_view locale) {
+  using Built = decltype(build(std::declval<const Vocabulary&>()));
+  struct Kept {
+    std::shared_ptr<const Vocabulary> vocabulary;
+    Built built;
+  };
+  thread_local Kept kept[2];
+  auto vocabulary = Vocabulary::of(locale);
+  Kept& mine = kept[locale.substr(0, 2) == "es" ? 1 : 0];
+  if (mine.vocabulary != vocabulary) mine = {vocabulary, build(*vocabulary)};
+  return mine.built;
+}
 
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
