@@ -84,19 +84,19 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "count[cuenta](of: mensajeros) group[cada](of: ciudad) | content: mensajeros, ciudad"},
       {"muestra las ciudades distintas de los cuidadores", "es",
        "distinct[distintas](of: ciudades) | content: ciudades, cuidadores"},
-      {"lista los clientes ordenados por edad de forma descendente", "es",
-       "order[ordenados por edad de forma descendente](desc; of: edad) | content: clientes, edad"},
+      {"lista los socios ordenados por edad de forma descendente", "es",
+       "order[ordenados por edad de forma descendente](desc; of: edad) | content: socios, edad"},
       // a range of numbers a date reader could take for years
-      {"show the halls with a capacity between 5000 and 10000", "en",
-       "comparison[between](between 5000 10000; of: capacity) | content: halls, capacity, 5000, 10000"},
+      {"show the halls with a capacity between 6000 and 12000", "en",
+       "comparison[between](between 6000 12000; of: capacity) | content: halls, capacity, 6000, 12000"},
       {"show the boats with a weight between 1500 and 2100", "en",
        "comparison[between](between 1500 2100; of: weight) | content: boats, weight, 1500, 2100"},
-      {"muestra las salas con una capacidad entre 5000 y 10000", "es",
-       "comparison[entre](between 5000 10000; of: capacidad) | content: salas, capacidad, 5000, 10000"},
-      // "o antes de 2008" is an alternative and a comparison, not "2013 o antes"
-      {"¿cuántos talleres se abrieron después de 2013 o antes de 2008?", "es",
-       "count[cuántos](of: talleres) comparison[después de](> 2013; of: abrieron / talleres) either[o](values: 2013 | "
-       "2008) comparison[antes de](< 2008) | content: talleres, abrieron, 2013, 2008"},
+      {"muestra las salas con una capacidad entre 6000 y 12000", "es",
+       "comparison[entre](between 6000 12000; of: capacidad) | content: salas, capacidad, 6000, 12000"},
+      // "o antes de 2004" is an alternative and a comparison, not "2015 o antes"
+      {"¿cuántas tiendas se abrieron después de 2015 o antes de 2004?", "es",
+       "count[cuántas](of: tiendas) comparison[después de](> 2015; of: abrieron / tiendas) either[o](values: 2015 | "
+       "2004) comparison[antes de](< 2004) | content: tiendas, abrieron, 2015, 2004"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.ask, c.locale), c.reading) << c.ask;
 }

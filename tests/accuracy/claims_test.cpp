@@ -240,7 +240,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {7, "Find the name and age of the client who bought the most items.\ten\tSELECT c.name, c.age FROM clients c "
           "JOIN purchases p ON p.client_id = c.client_id GROUP BY c.client_id ORDER BY sum(p.num_of_item) DESC "
           "LIMIT 1\n"},
-      {4, "Give the names of the makers that built some cars in the year of 1970.\ten\tSELECT DISTINCT "
+      {4, "Give the makers whose cars were built during 1970, by name.\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
       // "first" of a first_name column is no first record
@@ -278,7 +278,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // how many types there are, not how many passes of each type
       {14, "Show the number of pass types.\ten\tSELECT count(DISTINCT pass_type_code) FROM Holder_Passes\n"},
       // the number of towns is a column: no count of the countries was asked
-      {15, "List all countries of regions in descending order of number of towns.\ten\tSELECT country FROM regions "
+      {15, "List each region's country in descending order of its number of towns.\ten\tSELECT country FROM regions "
            "ORDER BY number_towns DESC\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "

@@ -457,7 +457,7 @@ const std::vector<OwnDatabase>& own_databases() {
        // a field named in Spanish by another of its names than its label
        // ("fecha de nacimiento", not "fecha natal"); the order phrase is the
        // name's, not the date's
-       "Muestra los nombres y las fechas de nacimiento de las personas en orden alfabético ascendente del nombre.\tes\t"
+       "Muestra el nombre y la fecha de nacimiento de cada persona en orden alfabético ascendente por nombre.\tes\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"
        "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"

@@ -301,8 +301,8 @@ TEST(SpanishQuestionsWithAQuantifier, TheQuantifierQualifiesTheNounAfterIt) {
       Ask{"es", "¿Cuántos barcos tienen más de 6 camarotes?",
           {"tienen:ROOT", "Cuántos:amod<barcos", "barcos:nsubj<tienen", "camarotes:obj<tienen"}},
       Ask{"es", "¿Cuántas oficinas hay en cada ciudad?", {"hay:ROOT", "Cuántas:amod<oficinas"}},
-      Ask{"es", "¿Cuántos talleres se abrieron después de 2013?",
-          {"abrieron:ROOT", "Cuántos:amod<talleres", "talleres:nsubj<abrieron"}},
+      Ask{"es", "¿Cuántas tiendas se abrieron después de 2015?",
+          {"abrieron:ROOT", "Cuántas:amod<tiendas", "tiendas:nsubj<abrieron"}},
   };
   for (const Ask& ask : asks) {
     const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});

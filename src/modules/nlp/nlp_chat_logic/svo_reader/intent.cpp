@@ -143,8 +143,8 @@ class IntentSplit {
     return false;
   }
 
-  // "the institutions that are founded after 1990 and have the type
-  // 'Private'": a verb joined right after a relative clause, with no
+  // "the clinics that opened after 2001 and have the status
+  // 'Open'": a verb joined right after a relative clause, with no
   // subject of its own, goes on saying what the clause's records do; the
   // tagger may hang it on the command.
   static bool continues_a_relative_clause(const Token& t) {

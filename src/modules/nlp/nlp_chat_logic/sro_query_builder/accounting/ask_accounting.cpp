@@ -1421,7 +1421,7 @@ class Accounting {
         if (in_.read_words.count(tokens_[p.first].lower)) return;
         if (counts(p)) continue;  // ordered by a count, not by a column
         const std::vector<NamedElement> m = measures(p);
-        // An order between two ends ("from the oldest to the youngest")
+        // An order between two ends ("from the heaviest to the lightest")
         // ranks by what its ends measure, as a superlative does.
         const bool ranks = p.demand != Demand::Order || p.last > p.first;
         if ((m.empty() && ranks) || is_measure(m, *k.column)) return;

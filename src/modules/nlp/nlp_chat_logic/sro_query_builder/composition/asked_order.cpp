@@ -71,7 +71,7 @@ class AskedOrder {
   // What the order is said of: the words after it ("in descending order of
   // weight", "sorted by age"); without them, a key written right before a
   // word of direction ("price descending"). The records listed before "in
-  // alphabetical order" or "ordered from most to least" are no key.
+  // alphabetical order" or "from the most to the fewest" are no key.
   std::vector<rd::Span> spans_of(const rd::Demand& d) const {
     std::vector<rd::Span> out;
     for (const rd::Span& span : d.of)
@@ -164,8 +164,8 @@ class AskedOrder {
     return summary_composed_of(read.front());
   }
 
-  // "for each lens ... in descending order of maximum aperture": groups are
-  // ordered by a summary of the column, the one composed for it.
+  // "for each harbour ... sorted by the largest berth depth, descending":
+  // groups are ordered by a summary of the column, the one composed for it.
   std::optional<query::Expression> summary_composed_of(const ac::NamedElement& column) const {
     std::optional<query::Expression> found;
     for (const query::OrderKey& k : composed_) {
@@ -256,7 +256,7 @@ bool descending_as_asked(const rd::Demand& d, const query::Expression& key,
 }
 
 // Where the key of the one order asked cannot be told, the keys composed
-// for its words take its direction ("in descending order by market share").
+// for its words take its direction ("in descending order by fleet size").
 std::vector<query::OrderKey> with_the_direction_asked(const std::vector<const rd::Demand*>& orders,
                                                       std::vector<query::OrderKey> composed) {
   if (orders.size() != 1 || orders.front()->direction == rd::Direction::Unsaid) return composed;
@@ -302,7 +302,7 @@ std::vector<query::OrderKey> order_as_asked(const AskedOrderInput& input, std::v
   for (const rd::Demand* d : orders) {
     const DemandKey found = asked.key_of(*d);
     const bool directed = d->direction != rd::Direction::Unsaid;
-    // "sorted by the count in descending order": a direction said apart,
+    // "sorted by the tally in decreasing order": a direction said apart,
     // after a key said without one, is that key's.
     if (found.found != DemandKey::Found::Key && directed && last_key_undirected) {
       keys.back().descending = d->direction == rd::Direction::Descending;

@@ -53,7 +53,7 @@ struct ComposedQueryCommand {
 };
 
 // Whether the schema's command keeps only the groups of the best measure
-// ("the customer with the most orders"): such a command keeps no group when
+// ("the courier with the most parcels"): such a command keeps no group when
 // every group measures the same, and its empty result says that none stands
 // out, not that nothing matched. Read from its typed query; a command stored
 // by an earlier visit has its text alone, which says it by its derived table

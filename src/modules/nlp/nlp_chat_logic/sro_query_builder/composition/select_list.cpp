@@ -91,7 +91,7 @@ struct SelectListCall {
     return false;
   }
 
-  // "the book ids and the number of chapters in each book": the grouped
+  // "the route ids and the number of stops on each route": the grouped
   // records show their key (and title) already; the column summarised by
   // the grouping alone, with no word asking for a summary of it, would
   // only repeat it as a summary nobody asked for.
@@ -104,8 +104,8 @@ struct SelectListCall {
                        [&](const query::SelectItem& item) { return item.value == column; });
   }
 
-  // "the album ids and the number of tracks of each album", grouped by the
-  // albums' key: the albums' title, summarised by the grouping alone, is no
+  // "the depot ids and the number of vans of each depot", grouped by the
+  // depots' key: the depots' title, summarised by the grouping alone, is no
   // part of what the ask lists.
   // `element`: the entity type's own, or the relation it is the subject of.
   bool summarised_beside_its_own_key(const Element& element, const std::string& entity_type_name,

@@ -388,8 +388,8 @@ class Reader {
     return true;
   }
 
-  // "después de 2013 o antes de 2008": a comparison said after its value
-  // ("2013 o antes") whose last words open a comparison written out that
+  // "después de 2015 o antes de 2004": a comparison said after its value
+  // ("2015 o antes") whose last words open a comparison written out that
   // reaches past it is that comparison and an alternative.
   bool overlaps_a_longer_comparison(std::size_t i, const VocabularyRow& row) const {
     const std::size_t end = i + row.words.size();
@@ -492,7 +492,7 @@ class Reader {
         // the first is a word of what is summarised.
         if (!r_.demands.empty() && r_.demands.back().words.last + 1 == i && is_summary(r_.demands.back().construct))
           return false;
-        // "a total greater than 20", "the invoice total": the noun that names
+        // "a total greater than 45", "the invoice total": the noun that names
         // what was summed; "the total of ..." sums.
         if (t.pos == "NOUN" && d.words.size() == 1 && !(i + 1 < size() && (w()[i + 1].lower == "of" || w()[i + 1].lower == "de")) &&
             i > 0 && (w()[i - 1].pos == "DET" || classes_.is_noun(w()[i - 1])))
