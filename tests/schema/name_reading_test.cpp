@@ -75,6 +75,10 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"status", "status", "status"},
       {"dob", "date of birth", "date of birth"},
       {"categories", "categories", "category"},
+      // An initial written apart from its word: "LName" splits into "l name".
+      {"LName", "last name", "last name"},
+      {"FName", "first name", "first name"},
+      {"X_Coord", "x coord", "x coord"},  // an initial that makes no abbreviation stays
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);

@@ -102,9 +102,32 @@ std::string expand_abbreviation(std::string_view word) {
 std::string ReadName::phrase() const { return join(words); }
 std::string ReadName::singular_phrase() const { return join(singular_words); }
 
+namespace {
+
+// "LName" splits into "l" and "name": an initial joined to the next word
+// is read as the abbreviation the two make ("lname": last name).
+std::vector<std::string> with_initials_joined(std::vector<std::string> words) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i].size() == 1 && i + 1 < words.size()) {
+      const std::string joined = words[i] + words[i + 1];
+      if (expand_abbreviation(joined) != joined) {
+        out.push_back(joined);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(std::move(words[i]));
+  }
+  return out;
+}
+
+}  // namespace
+
 ReadName read_name(std::string_view name, std::string_view shared_prefix) {
   std::vector<std::string> raw = name_words(name);
   if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
+  raw = with_initials_joined(std::move(raw));
   ReadName out;
   const auto& lexicon = lexicon::Lexicon::instance();
   for (const auto& w : raw) {

@@ -784,12 +784,18 @@ class DemandCheck {
                          std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& s) { return count_in(s) != nullptr; }));
     const auto columns = counts ? std::vector<NamedElement>{} : measure_columns_of(d.of);
     const auto tables = counts ? tables_of(d.of) : std::vector<NamedElement>{};
+    const std::optional<ColumnRef> picked = column_picked_by_its_extreme();
     for (const OrderKey& key : s_.order) {
       if (key.query_depth != 0) continue;
+      // Rows picked as those equal to a column's extreme are picked by that
+      // column, whatever else orders them.
+      if (picked && key.column && !(same_table_name(key.column->table, picked->table) &&
+                                    detail::lower(key.column->column) == detail::lower(picked->column)))
+        continue;
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
       if (counts) measures = counted;
-      else if (key.column) measures = !columns.empty() && among(*key.column, columns);
+      else if (key.column) measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column);
       // "the newest band", "the oldest member": the one column of moments
       // (or of ages) of the records measures time, whatever it is named.
       if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
@@ -805,6 +811,23 @@ class DemandCheck {
     // A summary of the measure ("the maximum price" as MAX(price)) meets
     // "maximum"/"minimum" without rows picked.
     return false;
+  }
+
+  // "the oldest guest" ranks by an age or a moment: a column of names the
+  // ask happens to mention ("which last name ...") measures no age.
+  bool measures_an_end(rd::End end, const ColumnRef& column) const {
+    if (!time_end(end)) return true;
+    const bool age = end == rd::End::Older || end == rd::End::Younger;
+    return in_.naming->holds_moments(column.table, column.column) ||
+           (age && among(column, binder_.named_by_age())) || in_.naming->is_key(column.table, column.column);
+  }
+
+  // The column whose extreme picks the rows ("price = (SELECT MAX(price)
+  // ...)"), when a comparison with a nested query does.
+  std::optional<ColumnRef> column_picked_by_its_extreme() const {
+    for (const Comparison& c : s_.comparisons)
+      if (c.with_query && c.query_depth == 0 && c.op == "=" && c.summaries.empty() && !c.negated) return c.column;
+    return std::nullopt;
   }
 
   static bool time_end(rd::End end) {

@@ -303,6 +303,20 @@ std::set<LinkRole> ends_joined_by(const std::vector<SRO_sentence_schema_class>& 
   return ends;
 }
 
+// The words of the labels of the columns a schema's statement reads: "first"
+// of "First Name" names the column, not the top row.
+std::unordered_set<std::string> words_of_column_labels(const SRO_sentence_schema_class& schema) {
+  std::unordered_set<std::string> words;
+  for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
+                           &schema.sentence_schema_groups})
+    each_record(*list, [&](const Element& element) {
+      if (const schema_attribute_class* attribute = element.attribute())
+        for (const std::string& word : detail::split_words(attribute->schema_attribute_label))
+          words.insert(detail::lower(word));
+    });
+  return words;
+}
+
 }  // namespace
 
 std::vector<std::string> unused_content_words(const ConversionState& state,
@@ -360,6 +374,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
     bool ordered = false;
     each_record(schema.sentence_schema_orders, [&](const Element&) { ordered = true; });
+    const std::unordered_set<std::string> label_words = words_of_column_labels(schema);
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
       each_record(*list, [&](const Element& element) {
         const schema_entity_type_class* record = element.entity_type();
@@ -368,10 +383,11 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
         for (const ModifierItem& item : *record->schema_entity_type_modifiers) {
           const Words texts = texts_of_item(item);
           // "the best partner": with nothing to order the rows by, its limit
-          // word names no row of them and answers nothing.
+          // word names no row of them and answers nothing, unless it is a
+          // word of a column the statement reads ("the first name").
           if (!ordered)
             for (const std::string& word : judge.uncounted_limit_words(texts))
-              add_unused(word);
+              if (!label_words.count(detail::lower(word))) add_unused(word);
           if (judge.is_keyword_phrase(texts)) continue;
           const bool period = judge.names_a_period(texts);
           const std::unordered_set<std::string> phrase_words = judge.words_of_keyword_phrases(texts);
