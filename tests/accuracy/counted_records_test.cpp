@@ -29,6 +29,9 @@ const std::vector<OwnDatabase>& counted_records_databases() {
         "INSERT INTO Delivery VALUES (1, NULL, 'Vik'), (1, '2024-01-04', 'Vik'), (2, '2024-02-03', 'Moe'), "
         "(3, NULL, 'Moe'), (3, NULL, 'Vik')"},
        "How many shipments are there?\ten\tSELECT count(*) FROM Shipment\n"
+       // records of a table with a key are different records each
+       "How many different shipments are there?\ten\tSELECT count(*) FROM Shipment\n"
+       "give me the number of distinct customers\ten\tSELECT count(*) FROM Customer\n"
        "How many shipments does each carrier have?\ten\tSELECT Carrier, count(*) FROM Shipment GROUP BY Carrier\n"
        "How many shipments does each customer have?\ten\tSELECT c.CustomerName, count(*) FROM Customer c JOIN "
        "Shipment s ON s.CustomerID = c.CustomerID GROUP BY c.CustomerID\n"
@@ -60,6 +63,7 @@ const std::vector<OwnDatabase>& counted_records_databases() {
         "INSERT INTO envios VALUES (1, 1, NULL, 'Correos'), (2, 1, '2024-02-01', 'Seur'), (3, 2, NULL, 'Seur'), "
         "(4, 2, '2024-03-03', 'Correos'), (5, 2, NULL, 'Correos')"},
        "¿cuántos envíos hay?\tes\tSELECT count(*) FROM envios\n"
+       "¿cuántos envíos distintos hay?\tes\tSELECT count(*) FROM envios\n"
        "¿cuántos envíos tiene cada transportista?\tes\tSELECT transportista, count(*) FROM envios GROUP BY "
        "transportista\n"},
   };

@@ -513,6 +513,21 @@ class Accounting {
   }
 
   // "both 'ELM' and 'KRK'": a nested query keeps the groups whose rows hold
+  // "how many different depots": one table read alone, its rows counted
+  // whole (every row, or its key), counts different records; whether the
+  // words name the records or a column is the reading's to judge.
+  bool counts_the_records_of_one_table() const {
+    if (r_.tables.size() != 1 || !in_.naming) return false;
+    const auto columns = in_.naming->columns_of_table(r_.tables.front());
+    if (std::none_of(columns.begin(), columns.end(),
+                     [&](const NamedElement& c) { return in_.naming->is_key(c.table, c.column); }))
+      return false;
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end() &&
+             (u.column.column == "*" || in_.naming->is_key(u.column.table, u.column.column));
+    });
+  }
+
   // two distinct values of a column (HAVING COUNT(DISTINCT ...) = 2).
   bool keeps_groups_of_two_distinct_values() const {
     const bool counts_distinct = std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& use) {
@@ -598,7 +613,7 @@ class Accounting {
         return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
       }
       case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
-      case Demand::Distinct: return r_.distinct || r_.grouped;
+      case Demand::Distinct: return r_.distinct || r_.grouped || counts_the_records_of_one_table();
       case Demand::Order:
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:

@@ -511,7 +511,8 @@ class DemandCheck {
     // "how many advisors" where advisors are values of a column, not records
     // of a table: the values counted once each, as "how many different
     // countries" asks.
-    const bool values_counted = d.distinct || (!columns.empty() && (tables.empty() || head_names_a_column(d.of)));
+    const bool values_counted = (d.distinct && !counts_whole_records_of(tables, d.of)) ||
+                                (!columns.empty() && (tables.empty() || head_names_a_column(d.of)));
     if (values_counted) {
       return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
                return u->distinct && (columns.empty() || among(u->column, columns));
@@ -529,6 +530,23 @@ class DemandCheck {
       if (!in_tables(u->column.table, tables)) return among(u->column, columns);
       const bool key = in_.naming->is_key(u->column.table, u->column.column);
       return key && (u->distinct || !joined);
+    });
+  }
+
+  // "how many different depots": the records of one table, read alone and
+  // counted whole (every row, or its key), are different records each.
+  bool counts_whole_records_of(const std::vector<NamedElement>& tables, const std::vector<rd::Span>& spans) const {
+    if (tables.empty() || head_names_a_column(spans) || s_.tables.size() != 1 || !in_tables(s_.tables.front(), tables))
+      return false;
+    // A table with no key of its own (rows linking others) may hold a
+    // record twice.
+    const auto columns = in_.naming->columns_of_table(s_.tables.front());
+    if (std::none_of(columns.begin(), columns.end(),
+                     [&](const NamedElement& c) { return in_.naming->is_key(c.table, c.column); }))
+      return false;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && has_summary(u.summaries, "count") &&
+             (u.column.column == "*" || in_.naming->is_key(u.column.table, u.column.column));
     });
   }
 
@@ -889,6 +907,7 @@ class DemandCheck {
 
   bool distinct_met(const rd::Demand& d) const {
     if (s_.distinct || s_.grouped) return true;
+    if (counts_whole_records_of(tables_of(d.of), d.of)) return true;
     const auto columns = all_columns_of(d.of);
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       return u.distinct && (columns.empty() || among(u.column, columns));
