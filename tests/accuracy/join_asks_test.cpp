@@ -222,4 +222,24 @@ TEST_F(JoinAsks, ColumnsOfTwoTablesJoinedByNothingTheAskSaysAreDeclined) {
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
+// A summary of one table's column over a join to the rows that refer to
+// it counts each record once per related row: the average balance of the
+// savers who made some deposits is never the average over their deposits.
+TEST_F(JoinAsks, ASummaryRepeatedPerRelatedRowIsNotClaimed) {
+  const OwnDatabase asks{
+      "savings",
+      {"CREATE TABLE savers (saver_id INTEGER PRIMARY KEY, saver_name TEXT, balance REAL)",
+       "CREATE TABLE deposits (deposit_id INTEGER PRIMARY KEY, saver_id INTEGER REFERENCES savers(saver_id), "
+       "amount REAL)",
+       "INSERT INTO savers VALUES (1, 'Oda', 100.0), (2, 'Per', 900.0), (3, 'Liv', 50.0)",
+       "INSERT INTO deposits VALUES (1, 1, 10.0), (2, 1, 20.0), (3, 1, 5.0), (4, 2, 40.0)"},
+      "what's the average balance among savers that made some deposits?\ten\tSELECT avg(balance) FROM savers "
+      "WHERE saver_id IN (SELECT saver_id FROM deposits)\n"
+      "¿cuál es el saldo medio de los ahorradores que hicieron algún depósito?\tes\tSELECT avg(balance) FROM "
+      "savers WHERE saver_id IN (SELECT saver_id FROM deposits)\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 2u);
+  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.ask.ask << ": " << ask.sql;
+}
+
 }  // namespace

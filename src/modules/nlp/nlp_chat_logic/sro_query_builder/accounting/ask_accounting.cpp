@@ -243,6 +243,19 @@ class Accounting {
     return false;
   }
 
+  // "the mean number of seats" of a column of seats: the count is said
+  // inside the summary word before it, and the column it names is the one
+  // summarised.
+  bool summarises_the_counted_column(const DemandPhrase& p) const {
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun || p.first == 0 || !in_.is_keyword || !in_.is_keyword(tokens_[p.first - 1].lower)) return false;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (!e.column.empty() && !summarised_by(e, "count") &&
+          (summarised_by(e, "avg") || summarised_by(e, "max") || summarised_by(e, "min") || summarised_by(e, "sum")))
+        return true;
+    return false;
+  }
+
   bool groups_by_the_key_of(const std::string& table) const {
     return in_.naming && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
              return g.clause == Clause::GroupBy && g.query_depth == 0 && same_name(g.column.table, table) &&
@@ -598,7 +611,7 @@ class Accounting {
         // "the customers and the number of their orders": a count per record.
         if (counts_per_owner(p) && !r_.grouped) return false;
         return (has("count") && !counts_a_column_of_how_many(p)) || counts_a_used_column(p) ||
-               sums_the_counted_column(p);
+               sums_the_counted_column(p) || summarises_the_counted_column(p);
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
       case Demand::Maximum: return extreme_on_measure(p, "max");

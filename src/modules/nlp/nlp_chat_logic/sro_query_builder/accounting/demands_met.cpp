@@ -263,6 +263,26 @@ class DemandCheck {
     return false;
   }
 
+  // "the mean points of players that scored goals" as AVG over players
+  // joined to their goals: each player's value is summed once per goal.
+  bool summarises_values_repeated_per_related_row() const {
+    if (s_.grouped || !in_.links_between) return false;
+    const std::vector<std::string> outer = outer_tables();
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || u.joins || !(has_summary(u.summaries, "avg") || has_summary(u.summaries, "sum")))
+        continue;
+      for (const std::string& other : outer) {
+        if (same_table_name(other, u.column.table)) continue;
+        for (const auto& [referring, referred] : in_.links_between(other, u.column.table))
+          // A reference that is its table's own key holds one row per record.
+          if (same_table_name(referring.table, other) && same_table_name(referred.table, u.column.table) &&
+              joined_by(referring, referred) && !in_.naming->is_key(referring.table, referring.column))
+            return true;
+      }
+    }
+    return false;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -270,6 +290,7 @@ class DemandCheck {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
+    if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
@@ -561,12 +582,16 @@ class DemandCheck {
       if (d.construct != Construct::Sum && d.construct != Construct::Average && d.construct != Construct::Maximum &&
           d.construct != Construct::Minimum)
         continue;
+      // "the mean number of seats": the summary's span may hold only
+      // the head of the count's words ("number").
       const bool said_inside = std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& span) {
-        return span.first <= count.words.first && count.words.last <= span.last;
+        return span.first <= count.words.first && count.words.first <= span.last;
       });
       if (!said_inside) continue;
+      // The summary may stand in a nested query ("longer than the mean
+      // number of laps").
       for (const ColumnUse& u : s_.columns)
-        if (!u.joins && u.query_depth == 0 && among(u.column, named) && !has_summary(u.summaries, "count") &&
+        if (!u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
             (has_summary(u.summaries, "sum") || has_summary(u.summaries, "avg") || has_summary(u.summaries, "max") ||
              has_summary(u.summaries, "min")))
           return true;
