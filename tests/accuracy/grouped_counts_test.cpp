@@ -107,4 +107,25 @@ TEST_F(GroupedCounts, AMaximumOfEachRecordIsNoRecordAtTheTop) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// "which region has the most sales": the regions are values of a column,
+// so its groups are the region's; the kiosks ranked with their region shown
+// as the largest of each kiosk's answer another question.
+TEST_F(GroupedCounts, ValuesOfAColumnAreRankedByTheirOwnGroups) {
+  const OwnDatabase asks{
+      "kiosks",
+      {"CREATE TABLE kiosks (kiosk_id INTEGER PRIMARY KEY, kiosk_name TEXT, region TEXT)",
+       "CREATE TABLE sales (sale_id INTEGER PRIMARY KEY, kiosk_id INTEGER REFERENCES kiosks(kiosk_id), amount REAL)",
+       "INSERT INTO kiosks VALUES (1, 'Pier', 'North'), (2, 'Mall', 'North'), (3, 'Dock', 'South'), (4, 'Park', "
+       "'South'), (5, 'Gate', 'South')",
+       "INSERT INTO sales VALUES (1, 1, 5), (2, 1, 6), (3, 1, 7), (4, 2, 3), (5, 2, 4), (6, 3, 9), (7, 4, 2), "
+       "(8, 5, 1)"},
+      "which region has the most sales?\ten\tSELECT k.region FROM kiosks k JOIN sales s ON s.kiosk_id = k.kiosk_id "
+      "GROUP BY k.region ORDER BY count(*) DESC LIMIT 1\n"
+      "what region has got the highest number of sales?\ten\tSELECT k.region FROM kiosks k JOIN sales s ON "
+      "s.kiosk_id = k.kiosk_id GROUP BY k.region ORDER BY count(*) DESC LIMIT 1\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 2u);
+  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.ask.ask << ": " << ask.sql;
+}
+
 }  // namespace

@@ -452,20 +452,59 @@ class DemandCheck {
       case Construct::Minimum:
         return !summary_word_read_as_a_summary(d, "min") &&
                (ungrouped_summary_met(d, "min") || extreme_met(d, rd::End::Low) || names_a_column_used(d));
-      case Construct::Extreme: return extreme_met(d, d.end) || extreme_value_met(d);
+      case Construct::Extreme:
+        return (extreme_met(d, d.end) || extreme_value_met(d)) && !ranks_a_column_grouped_by_another(d);
       case Construct::Mode: return mode_met(d);
       case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows);
       case Construct::Group: return group_met(d);
       case Construct::Distinct: return distinct_met(d);
       case Construct::Order: return order_met(d);
       case Construct::Comparison:
-      case Construct::ComparisonAfter: return comparison_met(d);
+      case Construct::ComparisonAfter: return comparison_met(d) && !ranks_a_column_grouped_by_another(d);
       case Construct::Pattern: return pattern_met(d);
       case Construct::Negation: return negation_met(d);
       case Construct::Both: return both_met(d);
       case Construct::Either: return either_met(d);
       default: return true;
     }
+  }
+
+  // The count said right after an extreme ("largest" of "the largest
+  // number of seats").
+  const rd::Demand* count_said_right_after(const rd::Demand& d) const {
+    for (const rd::Demand& c : r_.demands)
+      if (c.construct == Construct::Count && c.words.first == d.words.last + 1) return &c;
+    return nullptr;
+  }
+
+  // "the region that has the most stores", "regions with more than 2
+  // stores": the records ranked are the values of a column, so the groups
+  // are that column's; groups of another key with the column shown as their
+  // largest value rank something else.
+  bool ranks_a_column_grouped_by_another(const rd::Demand& d) const {
+    if (!s_.grouped) return false;
+    // The nouns said before it: the nearest is what is ranked, unless a
+    // noun before names the records ("the depot name and city with ...").
+    std::optional<std::size_t> noun;
+    for (std::size_t k = d.words.first; k-- > 0 && k + 8 > d.words.first;) {
+      if (r_.words[k].pos == "PUNCT") break;
+      if (r_.words[k].pos != "NOUN" && r_.words[k].pos != "PROPN") continue;
+      const std::vector<NamedElement> named_here = binder_.named_by_word(k);
+      if (std::any_of(named_here.begin(), named_here.end(), [](const NamedElement& e) { return e.column.empty(); }))
+        return false;
+      if (!noun) noun = k;
+    }
+    if (!noun) return false;
+    const std::vector<NamedElement> named = binder_.named_by_word(*noun);
+    if (named.empty()) return false;
+    bool grouped_by_it = false, shown_as_a_summary = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || !among(u.column, named)) continue;
+      if (u.clause == Clause::GroupBy) grouped_by_it = true;
+      if (u.clause == Clause::Select && (has_summary(u.summaries, "max") || has_summary(u.summaries, "min")))
+        shown_as_a_summary = true;
+    }
+    return shown_as_a_summary && !grouped_by_it;
   }
 
   // "the number of employees" kept in a column of its own: the column
@@ -822,10 +861,17 @@ class DemandCheck {
     if (d.rows && (!s_.limit || *s_.limit != *d.rows)) return false;
     // "the vehicle with the most seats" where the seats are a column
     // (num_seats): the column measures, no count of records.
-    const bool counts = d.counts_following_noun &&
-                        (!tables_of(d.of).empty() ||
+    // "the biggest number of berths" where a column keeps the number: the
+    // column measures.
+    const rd::Demand* count_after = count_said_right_after(d);
+    const bool kept_count = count_after && !all_columns_of(count_after->of).empty() &&
+                            answered_by_a_column_of_counts(*count_after);
+    const bool counts = d.counts_following_noun && !kept_count &&
+                        (!tables_of(d.of).empty() || count_after ||
                          std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& s) { return count_in(s) != nullptr; }));
-    const auto columns = counts ? std::vector<NamedElement>{} : measure_columns_of(d.of);
+    const auto columns = counts ? std::vector<NamedElement>{}
+                         : kept_count ? all_columns_of(count_after->of)
+                                      : measure_columns_of(d.of);
     const auto tables = counts ? tables_of(d.of) : std::vector<NamedElement>{};
     const std::optional<ColumnRef> picked = column_picked_by_its_extreme();
     for (const OrderKey& key : s_.order) {

@@ -361,6 +361,11 @@ class Reader {
         i = found->words.last;
         continue;
       }
+      // "the largest number of sales": the extreme ranks by the count said
+      // right after it.
+      if (found->construct == Construct::Count && !r_.demands.empty() &&
+          r_.demands.back().construct == Construct::Extreme && r_.demands.back().words.last + 1 == found->words.first)
+        r_.demands.back().counts_following_noun = true;
       const std::size_t last = found->words.last;
       add(std::move(*found));
       i = last;
