@@ -276,6 +276,12 @@ const std::vector<OwnDatabase>& condition_databases() {
        "WHERE anio_ingreso = 2012\n"
        "¿cuál es el salario medio de los empleados que ingresaron en 2012?\tes\tSELECT avg(salario) FROM empleados "
        "WHERE anio_ingreso = 2012\n"},
+      // a column named by a word of summaries ("total"), compared as kept
+      {"tills",
+       {"CREATE TABLE receipts (receipt_id INTEGER PRIMARY KEY, till_name TEXT, total REAL)",
+        "INSERT INTO receipts VALUES (1, 'Front', 12.5), (2, 'Front', 130.0), (3, 'Back', 48.0), (4, 'Back', 210.0)"},
+       "show the receipts with a total over 100\ten\tSELECT till_name FROM receipts WHERE total > 100\n"
+       "show me receipts with a total of more than 100\ten\tSELECT till_name FROM receipts WHERE total > 100\n"},
   };
   return databases;
 }

@@ -795,6 +795,15 @@ class DemandCheck {
     // "el Total de la línea": the word and what it is said of name one
     // column, the word itself among its names, and the column is used.
     const auto named_by_the_word = binder_.named_by_word(d.words.first);
+    // "the receipts with a total over 100": said of nothing, the word is
+    // the column a condition compares as it is kept.
+    if (d.of.empty())
+      for (const Comparison& c : s_.comparisons)
+        if (c.query_depth == 0 && c.summaries.empty() && !c.other_column && !c.with_query &&
+            std::any_of(named_by_the_word.begin(), named_by_the_word.end(), [&](const NamedElement& e) {
+              return !e.column.empty() && same_column(c.column, e);
+            }))
+          return true;
     for (const rd::Span& span : d.of) {
       const rd::Span whole{std::min(span.first, d.words.first), std::max(span.last, d.words.last)};
       if (whole.size() > span.size() + d.words.size() + 2) continue;
