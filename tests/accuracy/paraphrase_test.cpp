@@ -51,6 +51,9 @@ const std::vector<Wording>& wordings() {
       // a year compared
       {"List the names of the mechanics hired after 2016.", "en", "SELECT full_name FROM mechanic WHERE hired_year > 2016", true},
       {"Which mechanics were hired later than 2016? Give their names.", "en", "SELECT full_name FROM mechanic WHERE hired_year > 2016", true},
+      // a sentence pointing back in words that do not say what to show of
+      // the one before: never the whole table's values
+      {"Which mechanics are based in York? Show their hire years.", "en", "SELECT hired_year FROM mechanic WHERE city = 'York'", false},
       {"Show the full names of mechanics with a hired year above 2016.", "en", "SELECT full_name FROM mechanic WHERE hired_year > 2016", false},
       {"Muestra los nombres de los mecánicos contratados después de 2016.", "es", "SELECT full_name FROM mechanic WHERE hired_year > 2016", true},
       {"Lista los mecánicos con año de contratación posterior a 2016.", "es", "SELECT full_name FROM mechanic WHERE hired_year > 2016", false},

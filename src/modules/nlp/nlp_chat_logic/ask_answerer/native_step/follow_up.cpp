@@ -127,7 +127,22 @@ bool points_back(const std::vector<ac::AskToken>& tokens, const std::string& loc
   });
 }
 
-FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
+namespace {
+
+// "List their forename.": a word pointing back with no noun before it in
+// the sentence, so what it points to is in the sentence before.
+// (The imperative that opens it may be tagged as a noun: "List".)
+bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+  const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ac::AskToken& t = tokens[i];
+    if ((t.pos == "NOUN" || t.pos == "PROPN") && !(i == 0 && is_display_verb(t.lemma, locale))) return false;
+    if (!t.quoted && vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower)) return true;
+  }
+  return false;
+}
+
+FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
   // A sentence that points back to the one before it ("Return their
@@ -197,6 +212,18 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   }
   if (!names_a_column) return FollowUp::None;
   return answered_before ? FollowUp::OfAnsweredSentence : FollowUp::OfUnansweredSentence;
+}
+
+}  // namespace
+
+FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
+  const FollowUp by_form = follow_up_by_its_form(s, m);
+  if (by_form != FollowUp::None) return by_form;
+  const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty() || earlier->back().empty())
+    return FollowUp::None;
+  return points_back_past_its_own_nouns(sentence_tokens(m), s.call.locale) ? FollowUp::PointsBackUnread
+                                                                           : FollowUp::None;
 }
 
 }  // namespace zembrota::ask_answerer::native_step

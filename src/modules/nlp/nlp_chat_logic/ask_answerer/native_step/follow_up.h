@@ -19,6 +19,9 @@ enum class FollowUp {
   None,                  // a sentence of its own
   OfAnsweredSentence,    // starts from the sentence before's schemas
   OfUnansweredSentence,  // the sentence before composed nothing: no answer
+  // Points back to the sentence before ("their", "them") in words that do
+  // not say what to show of it: read alone it would answer of every record.
+  PointsBackUnread,
 };
 
 FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m);

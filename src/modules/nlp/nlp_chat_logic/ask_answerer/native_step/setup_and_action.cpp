@@ -216,6 +216,10 @@ void prepare_include_and_apply(State& s, MainSubSentence& m) {
       s.follows_an_unanswered_sentence = "it says what to show of the sentence before it, which was not answered";
       s.continues_the_sentence_before = true;
       break;
+    case FollowUp::PointsBackUnread:
+      if (m.start_with.empty())
+        s.follows_an_unanswered_sentence = "it points back to the sentence before it, and is not read with it";
+      break;
     case FollowUp::None:
       break;
   }
