@@ -186,7 +186,9 @@ TEST_F(Intent, VerbsAfterAModalAreConditions) {
 // request of its own.
 TEST_F(Intent, VerbsJoinedToARelativeClauseAreConditions) {
   for (const std::string text : {"Show the names of the clinics that are opened after 2001 and have the status \"Open\".",
-                                 "List the ferries that were built before 1990 and carry more than 40 cars."})
+                                 "List the ferries that were built before 1990 and carry more than 40 cars.",
+                                 // a subject opened by "whose", its verb tagged as a base form
+                                 "Count the harbours whose label contain the term 'North'."})
     EXPECT_EQ(split(text), std::vector<std::string>{text});
   EXPECT_EQ(split("Count the clinics in Leeds and list the doctors.").size(), 2u);
 }

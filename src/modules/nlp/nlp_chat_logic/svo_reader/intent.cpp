@@ -321,8 +321,26 @@ bool is_spanish_command_form(const Token& token) {
 }
 
 
+namespace {
+
+// "... harbours whose owner keep a boat": a subject opened by a
+// relative pronoun makes the verb a clause of the noun before, however it
+// is tagged.
+bool has_a_relative_subject(const Token& verb) {
+  for (const auto& c : verb.children()) {
+    if (c == verb || (c.dep_() != "nsubj" && c.dep_() != "nsubjpass")) continue;
+    if (has(c.morph().get("PronType"), "Rel")) return true;
+    for (const auto& d : c.children())
+      if (d != c && has(d.morph().get("PronType"), "Rel")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool _is_base_form_or_imperative_verb(const Token& token) {
   if (token.pos_() != "VERB") return false;
+  if (has_a_relative_subject(token)) return false;
   if (token.tag_() == "VB") return true;
   auto morph = token.morph();
   if (has(morph.get("VerbForm"), "Inf") || has(morph.get("Mood"), "Imp") || is_spanish_command_form(token)) return true;
