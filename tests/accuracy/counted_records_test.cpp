@@ -74,4 +74,22 @@ class CountedRecords : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(CountedRecords, counted_records_databases())
 
+// "the number of proprietor keys": the words name the owners and their
+// keys, and the head noun says whose records are counted: the keys, never
+// the owners who hold them.
+TEST_F(CountedRecords, TheHeadNounSaysWhoseRecordsAreCounted) {
+  const OwnDatabase asks{
+      "keyring",
+      {"CREATE TABLE Owners (owner_id INTEGER PRIMARY KEY, owner_name TEXT)",
+       "CREATE TABLE Owners_Keys (key_id INTEGER PRIMARY KEY, owner_id INTEGER REFERENCES Owners(owner_id), "
+       "key_kind TEXT)",
+       "INSERT INTO Owners VALUES (1, 'Ama'), (2, 'Bo'), (3, 'Cy')",
+       "INSERT INTO Owners_Keys VALUES (1, 1, 'door'), (2, 1, 'gate'), (3, 1, 'door'), (4, 2, 'safe'), (5, 3, "
+       "'door')"},
+      "Show the number of proprietor keys.\ten\tSELECT count(*) FROM Owners_Keys\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_TRUE(!score.asks.front().claimed || score.asks.front().passed) << score.asks.front().sql;
+}
+
 }  // namespace

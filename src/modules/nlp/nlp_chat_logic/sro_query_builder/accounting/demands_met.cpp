@@ -469,6 +469,17 @@ class DemandCheck {
     }
   }
 
+  // Of the tables a demand's words name, those its first span's head noun
+  // names; all of them when the head names none.
+  std::vector<NamedElement> tables_of_the_head(const std::vector<rd::Span>& spans,
+                                               const std::vector<NamedElement>& tables) const {
+    if (tables.size() < 2 || spans.empty()) return tables;
+    std::vector<NamedElement> out;
+    for (const NamedElement& e : binder_.named_by_word(spans.front().last))
+      if (e.column.empty() && in_tables(e.table, tables)) out.push_back(e);
+    return out.empty() ? tables : out;
+  }
+
   // The count said right after an extreme ("largest" of "the largest
   // number of seats").
   const rd::Demand* count_said_right_after(const rd::Demand& d) const {
@@ -585,9 +596,12 @@ class DemandCheck {
     if (tables.empty() || counted.empty()) return true;
     const std::vector<std::string> outer = outer_tables();
     const bool joined = outer.size() > 1 && !joins_only_to_one_record(outer, tables);
+    // "the number of proprietor keys": the head noun says whose records are
+    // counted when the words name several tables.
+    const std::vector<NamedElement> counted_tables = tables_of_the_head(d.of, tables);
     return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
       if (u->column.column == "*") return !joined;
-      if (!in_tables(u->column.table, tables)) return among(u->column, columns);
+      if (!in_tables(u->column.table, counted_tables)) return among(u->column, columns);
       const bool key = in_.naming->is_key(u->column.table, u->column.column);
       return key && (u->distinct || !joined);
     });
