@@ -55,6 +55,11 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "count[count](of: couriers) group[each](of: city) | content: couriers, city"},
       {"show the different towns of the keepers", "en",
        "distinct[different](of: towns) | content: towns, keepers"},
+      // "when" asks for a moment where it opens the question, not inside it
+      {"When was the depot with the largest floor area opened?", "en",
+       "time[When] extreme[largest](high; of: floor area / largest) | content: depot, floor, area, opened"},
+      {"list the depots opened when the port was busy", "en", "| content: depots, opened, port, busy"},
+      {"¿Cuándo abrió el depósito?", "es", "time[Cuándo] | content: abrió, depósito"},
       {"list the keepers sorted by age in descending order", "en",
        "order[sorted by age in descending order](desc; of: age) | content: keepers, age"},
       // the records before the order are no key of it; "by" inside the phrase

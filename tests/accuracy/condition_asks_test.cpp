@@ -378,3 +378,23 @@ TEST_F(ConditionAsks, AnAgeComparedIsNoKey) {
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
+
+namespace {
+
+// "When was ... established?" asks for a moment: an answer that shows no
+// column of years or dates is no answer to it, whatever it picks.
+TEST_F(ConditionAsks, AWhenAskShowsAMoment) {
+  const OwnDatabase asks{
+      "academies",
+      {"CREATE TABLE academies (academy_id INTEGER PRIMARY KEY, academy TEXT, pupils INTEGER, founded INTEGER)",
+       "INSERT INTO academies VALUES (1, 'Elm', 300, 1850), (2, 'Oak', 950, 1901), (3, 'Ash', 420, 1777)"},
+      "When was the academy with the highest pupils established?\ten\tSELECT founded FROM academies ORDER BY pupils "
+      "DESC LIMIT 1\n"
+      "¿Cuándo se fundó la academia con más alumnos?\tes\tSELECT founded FROM academies ORDER BY pupils DESC "
+      "LIMIT 1\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 2u);
+  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.ask.ask << ": " << ask.sql;
+}
+
+}  // namespace

@@ -465,6 +465,7 @@ class DemandCheck {
       case Construct::Negation: return negation_met(d);
       case Construct::Both: return both_met(d);
       case Construct::Either: return either_met(d);
+      case Construct::Time: return shows_a_moment();
       default: return true;
     }
   }
@@ -478,6 +479,14 @@ class DemandCheck {
     for (const NamedElement& e : binder_.named_by_word(spans.front().last))
       if (e.column.empty() && in_tables(e.table, tables)) out.push_back(e);
     return out.empty() ? tables : out;
+  }
+
+  // "When was the depot opened?": a column of moments is shown.
+  bool shows_a_moment() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && u.column.column != "*" &&
+             in_.naming->holds_moments(u.column.table, u.column.column);
+    });
   }
 
   // The count said right after an extreme ("largest" of "the largest

@@ -302,6 +302,17 @@ class Reader {
     return true;
   }
 
+  // "When was it founded?", "¿cuándo se abrió?": the question word that
+  // opens the ask (the Spanish one, accented, anywhere) asks for a moment.
+  bool asks_when(std::size_t i) const {
+    if (!vocabulary_.is(Construct::Time, w()[i].lower)) return false;
+    if (es()) return true;
+    for (std::size_t k = 0; k < i; ++k)
+      if (std::any_of(w()[k].text.begin(), w()[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
+        return false;
+    return true;
+  }
+
   // A verb of deleting, said as a request: not its participle ("the
   // removed items").
   bool asks_to_delete(std::size_t i, const VocabularyRow& row) const {
@@ -319,6 +330,10 @@ class Reader {
         add({.construct = Construct::Place, .words = {i, i}});
         continue;
       }
+      if (asks_when(i)) {
+        add({.construct = Construct::Time, .words = {i, i}});
+        continue;
+      }
       std::optional<Demand> found = graded_adjective_at(i);
       if (found && !keep_demand(*found)) found.reset();
       std::optional<Demand> written;
@@ -328,7 +343,7 @@ class Reader {
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
             candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
             candidate->construct == Construct::Counter || candidate->construct == Construct::Moment ||
-            candidate->construct == Construct::Amount)
+            candidate->construct == Construct::Amount || candidate->construct == Construct::Time)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

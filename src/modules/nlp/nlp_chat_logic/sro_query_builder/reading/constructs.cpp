@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 30> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 31> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 30> kConstructNames
     {Construct::Both, "both"},
     {Construct::Either, "either"},
     {Construct::Place, "place"},
+    {Construct::Time, "time"},
     {Construct::Frame, "frame"},
     {Construct::Record, "record"},
     {Construct::Delete, "delete"},

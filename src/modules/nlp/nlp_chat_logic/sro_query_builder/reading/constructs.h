@@ -33,6 +33,8 @@
 //   both          every one of several values        -
 //   either        any one of several values          -
 //   place         where something is                 -
+//   time          when something happened: a moment  -
+//                 shown ("when was it founded?")
 //   frame         words that frame an ask and ask    -
 //                 for nothing ("show", "what")
 //   record        nouns that stand for whatever the  -
@@ -82,6 +84,7 @@ enum class Construct {
   Both,
   Either,
   Place,
+  Time,
   Frame,
   Record,
   Delete,
