@@ -121,6 +121,107 @@ class DemandCheck {
     return ranges >= 2;
   }
 
+  // The words between two spans of the part join them as things that all
+  // hold: a word of "and" among at most `widest` words, and no word of "or".
+  bool joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
+    if (b.first <= a.last + 1 || b.first - a.last - 1 > widest) return false;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    bool joint = false;
+    for (std::size_t k = a.last + 1; k < b.first; ++k) {
+      if (vocabulary->is(Construct::Either, r_.words[k].lower)) return false;
+      joint = joint || vocabulary->is(Construct::Joint, r_.words[k].lower);
+    }
+    return joint;
+  }
+
+  // The records kept for holding each of several values: an INTERSECT, or
+  // a nested count of the distinct values their rows hold.
+  bool keeps_records_with_each_value() const {
+    if (std::find(s_.set_operations.begin(), s_.set_operations.end(), "intersect") != s_.set_operations.end())
+      return true;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && u.distinct && has_summary(u.summaries, "count");
+    });
+  }
+
+  // Whether an equality of the statement's own level holds a written value.
+  bool holds_value(const Comparison& c, const rd::WrittenValue& v) const {
+    if (c.query_depth != 0 || c.other_column || c.negated || c.pattern || c.with_query || !c.summaries.empty())
+      return false;
+    if (c.op != "=" && c.op != "like" && c.op != "in") return false;
+    if (v.number && compares_number(c, *v.number)) return true;
+    const std::string value = detail::lower(v.text);
+    return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; });
+  }
+
+  // "the reservations with states 'held' and 'paid'": one row holds one
+  // value of a column, so rows of either answer "or", and no row answers
+  // "and"; only records related to a row with each value do (see
+  // keeps_records_with_each_value). Two values of one column the statement
+  // takes as alternatives, which the ask joins by "and".
+  bool joined_values_taken_as_alternatives() const {
+    constexpr std::size_t kWidestJoin = 4;  // "and", "and some in", "and a book in"
+    if (!s_.disjunction || keeps_records_with_each_value()) return false;
+    for (const Comparison& c : s_.comparisons) {
+      std::vector<const rd::WrittenValue*> held;
+      for (const rd::WrittenValue& v : r_.values)
+        if (v.span.first >= in_.first && v.span.last <= in_.last && holds_value(c, v)) held.push_back(&v);
+      if (c.op != "in") {
+        // The other values of the same column, compared apart.
+        for (const Comparison& o : s_.comparisons) {
+          if (&o == &c || !same_column_of(o, c)) continue;
+          for (const rd::WrittenValue& v : r_.values)
+            if (v.span.first >= in_.first && v.span.last <= in_.last && holds_value(o, v)) held.push_back(&v);
+        }
+      }
+      std::sort(held.begin(), held.end(),
+                [](const rd::WrittenValue* a, const rd::WrittenValue* b) { return a->span.first < b->span.first; });
+      for (std::size_t k = 1; k < held.size(); ++k)
+        if (detail::lower(held[k - 1]->text) != detail::lower(held[k]->text) &&
+            joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin))
+          return true;
+    }
+    return false;
+  }
+
+  static bool same_column_of(const Comparison& a, const Comparison& b) {
+    return detail::lower(a.column.table) == detail::lower(b.column.table) &&
+           detail::lower(a.column.column) == detail::lower(b.column.column);
+  }
+
+  // "either 3 credits, or 1 credit and 4 hours": the condition after "and"
+  // belongs to the last alternative, when the alternatives are written as
+  // conditions of their own (words between the first value and "or", or
+  // before the second value: "3 credits, or", "in A or in B"). The
+  // statement's alternatives are then not to be joined to it as a whole;
+  // "either 3 or 4 credits and 2 hours" joins the condition to both.
+  bool condition_joined_to_every_alternative() const {
+    if (!s_.disjunction) return false;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    const auto is_either = [&](std::size_t k) { return vocabulary->is(Construct::Either, r_.words[k].lower); };
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Either || d.values.size() < 2) continue;
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      const rd::WrittenValue& first = d.values.front();
+      const rd::WrittenValue& last = d.values.back();
+      if (last.span.first <= first.span.last + 1) continue;
+      std::size_t joint_or = first.span.last + 1;
+      while (joint_or < last.span.first && !is_either(joint_or)) ++joint_or;
+      if (joint_or == last.span.first) continue;
+      bool own_words = joint_or > first.span.last + 1;
+      for (std::size_t k = joint_or + 1; k < last.span.first; ++k)
+        own_words = own_words || (r_.words[k].pos != "DET" && r_.words[k].pos != "PUNCT");
+      if (!own_words) continue;
+      // A value after "and" right after the last alternative's words.
+      constexpr std::size_t kAlternativeTail = 3;  // "1 credit and", "EN and in building"
+      for (const rd::WrittenValue& v : r_.values)
+        if (v.span.first > last.span.last && v.span.last <= in_.last &&
+            joined_by_joint(last.span, v.span, kAlternativeTail + 2))
+          return true;
+    }
+    return false;
+  }
+
   // A word of the part that points back ("their", "its").
   bool points_back() const {
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
@@ -270,7 +371,9 @@ class DemandCheck {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
-    if (ranges_taken_as_alternatives()) out.push_back("and");
+    if (ranges_taken_as_alternatives() || joined_values_taken_as_alternatives() ||
+        condition_joined_to_every_alternative())
+      out.push_back("and");
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
@@ -1109,13 +1212,7 @@ class DemandCheck {
   // condition "A or B" does not say.
   bool both_met(const rd::Demand& d) const {
     if (d.values.size() < 2 || values_compared(d) < 2) return true;
-    if (std::find(s_.set_operations.begin(), s_.set_operations.end(), "intersect") != s_.set_operations.end())
-      return true;
-    // The records kept by how many distinct values their rows hold.
-    const bool counts_values = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
-      return u.query_depth > 0 && u.distinct && has_summary(u.summaries, "count");
-    });
-    return counts_values || !s_.disjunction;
+    return keeps_records_with_each_value() || !s_.disjunction;
   }
 
   bool either_met(const rd::Demand& d) const {

@@ -328,7 +328,7 @@ class Reader {
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
             candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
             candidate->construct == Construct::Counter || candidate->construct == Construct::Moment ||
-            candidate->construct == Construct::Amount)
+            candidate->construct == Construct::Amount || candidate->construct == Construct::Joint)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

@@ -32,6 +32,10 @@
 //   negation      records or values left out         -
 //   both          every one of several values        -
 //   either        any one of several values          -
+//   joint         a word that joins values or        -
+//                 conditions all of which hold ("and"):
+//                 two values of one column it joins
+//                 are held by related rows together
 //   place         where something is                 -
 //   frame         words that frame an ask and ask    -
 //                 for nothing ("show", "what")
@@ -81,6 +85,7 @@ enum class Construct {
   Negation,
   Both,
   Either,
+  Joint,
   Place,
   Frame,
   Record,
