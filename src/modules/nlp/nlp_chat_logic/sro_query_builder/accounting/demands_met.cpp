@@ -121,15 +121,16 @@ class DemandCheck {
     return ranges >= 2;
   }
 
-  // The words between two spans of the part join them as things that all
-  // hold: a word of "and" among at most `widest` words, and no word of "or".
-  bool joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
-    if (b.first <= a.last + 1 || b.first - a.last - 1 > widest) return false;
+  // The word that joins two spans of the part as things that all hold: a
+  // word of "and" among at most `widest` words between them, and no word of
+  // "or"; none when no such word does.
+  std::optional<std::string> joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
+    if (b.first <= a.last + 1 || b.first - a.last - 1 > widest) return std::nullopt;
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    bool joint = false;
+    std::optional<std::string> joint;
     for (std::size_t k = a.last + 1; k < b.first; ++k) {
-      if (vocabulary->is(Construct::Either, r_.words[k].lower)) return false;
-      joint = joint || vocabulary->is(Construct::Joint, r_.words[k].lower);
+      if (vocabulary->is(Construct::Either, r_.words[k].lower)) return std::nullopt;
+      if (!joint && vocabulary->is(Construct::Joint, r_.words[k].lower)) joint = r_.words[k].text;
     }
     return joint;
   }
@@ -158,10 +159,11 @@ class DemandCheck {
   // value of a column, so rows of either answer "or", and no row answers
   // "and"; only records related to a row with each value do (see
   // keeps_records_with_each_value). Two values of one column the statement
-  // takes as alternatives, which the ask joins by "and".
-  bool joined_values_taken_as_alternatives() const {
+  // takes as alternatives, which the ask joins by "and"; or which a
+  // statement of no alternatives requires of one row at once (no row).
+  std::optional<std::string> joined_values_taken_as_alternatives() const {
     constexpr std::size_t kWidestJoin = 4;  // "and", "and some in", "and a book in"
-    if (!s_.disjunction || keeps_records_with_each_value()) return false;
+    if (keeps_records_with_each_value()) return std::nullopt;
     for (const Comparison& c : s_.comparisons) {
       std::vector<const rd::WrittenValue*> held;
       for (const rd::WrittenValue& v : r_.values)
@@ -176,12 +178,14 @@ class DemandCheck {
       }
       std::sort(held.begin(), held.end(),
                 [](const rd::WrittenValue* a, const rd::WrittenValue* b) { return a->span.first < b->span.first; });
-      for (std::size_t k = 1; k < held.size(); ++k)
-        if (detail::lower(held[k - 1]->text) != detail::lower(held[k]->text) &&
-            joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin))
-          return true;
+      for (std::size_t k = 1; k < held.size(); ++k) {
+        if (detail::lower(held[k - 1]->text) == detail::lower(held[k]->text)) continue;
+        if (!s_.disjunction && c.op != "in") return held[k]->text;
+        if (auto joint = joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin); joint && s_.disjunction)
+          return joint;
+      }
     }
-    return false;
+    return std::nullopt;
   }
 
   static bool same_column_of(const Comparison& a, const Comparison& b) {
@@ -195,8 +199,8 @@ class DemandCheck {
   // before the second value: "3 credits, or", "in A or in B"). The
   // statement's alternatives are then not to be joined to it as a whole;
   // "either 3 or 4 credits and 2 hours" joins the condition to both.
-  bool condition_joined_to_every_alternative() const {
-    if (!s_.disjunction) return false;
+  std::optional<std::string> condition_joined_to_every_alternative() const {
+    if (!s_.disjunction) return std::nullopt;
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
     const auto is_either = [&](std::size_t k) { return vocabulary->is(Construct::Either, r_.words[k].lower); };
     for (const rd::Demand& d : r_.demands) {
@@ -215,11 +219,10 @@ class DemandCheck {
       // A value after "and" right after the last alternative's words.
       constexpr std::size_t kAlternativeTail = 3;  // "1 credit and", "EN and in building"
       for (const rd::WrittenValue& v : r_.values)
-        if (v.span.first > last.span.last && v.span.last <= in_.last &&
-            joined_by_joint(last.span, v.span, kAlternativeTail + 2))
-          return true;
+        if (v.span.first > last.span.last && v.span.last <= in_.last)
+          if (auto joint = joined_by_joint(last.span, v.span, kAlternativeTail + 2)) return joint;
     }
-    return false;
+    return std::nullopt;
   }
 
   // A word of the part that points back ("their", "its").
@@ -371,9 +374,9 @@ class DemandCheck {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
-    if (ranges_taken_as_alternatives() || joined_values_taken_as_alternatives() ||
-        condition_joined_to_every_alternative())
-      out.push_back("and");
+    if (ranges_taken_as_alternatives()) out.push_back("and");
+    for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
+      if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;

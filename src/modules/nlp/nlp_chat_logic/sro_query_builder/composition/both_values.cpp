@@ -277,8 +277,10 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
                          .where = std::make_shared<query::Condition>(*where),
                          .compared = compared.column,
                          .texts = compared.texts};
+  std::vector<query::Column> compared_columns;
+  for (const ComparedValues& c : columns) compared_columns.push_back(c.column);
   return BothValuesKept{query::chain_of(query::Spelling::AfterWhere, {*where, query::Condition{std::move(both)}}),
-                        listed->column.table, listed->by_attribute};
+                        listed->column.table, listed->by_attribute, std::move(compared_columns)};
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
@@ -29,6 +30,9 @@ struct BothValuesKept {
   query::Condition where;
   std::string listed_table;
   bool listed_by_attribute = false;
+  // The columns the conditions compare with values: not shown beside the
+  // listed records (one listed record stands for rows of each value).
+  std::vector<query::Column> compared_columns;
 };
 
 // `where` with the listed records kept to those holding both values, when

@@ -212,6 +212,28 @@ void order_as_the_ask_says(const ConversionState& state, std::string_view type, 
   clauses.order_by.keys = order_as_asked(input, std::move(clauses.order_by.keys));
 }
 
+// The attribute entries whose column is none of `columns`.
+ElementList attributes_not_among(const ConversionState& state, const ElementList& entries,
+                                 const std::vector<query::Column>& columns) {
+  const auto among = [&](const schema_attribute_class& attribute) {
+    const std::string& owner = attribute.schema_attribute_subject_name;
+    const std::string table = detail::lower(entity_type_table_name(*state.schema_entity_types, owner));
+    const std::string column =
+        detail::lower(attribute_column_name(*state.schema_entity_attributes, owner, attribute.schema_attribute_name));
+    return std::any_of(columns.begin(), columns.end(), [&](const query::Column& c) {
+      return detail::lower(c.table) == table && detail::lower(c.column) == column;
+    });
+  };
+  ElementList kept;
+  for (const Element& entry : entries) {
+    ElementList items;
+    for (const Element& element : entry_items(entry))
+      if (const auto* attribute = element.attribute(); !attribute || !among(*attribute)) items.push_back(element);
+    if (!items.empty()) kept.emplace_back(std::move(items));
+  }
+  return kept;
+}
+
 // "the operators with trips from both ...": the rows joined for the two
 // values repeat each operator beside the related records' columns. The
 // listed records are shown once each, with the columns of their own table
@@ -223,7 +245,8 @@ void show_the_listed_records_once(ConversionState& state, std::string_view type,
   const ElementList none;
   const ElementList subjects = both.listed_by_attribute ? none : entries_of_table(state, lists.subjects, both.listed_table);
   const ElementList objects = both.listed_by_attribute ? none : entries_of_table(state, lists.objects, both.listed_table);
-  const ElementList attributes = attributes_of_table(state, lists.attributes, both.listed_table);
+  const ElementList attributes =
+      attributes_not_among(state, attributes_of_table(state, lists.attributes, both.listed_table), both.compared_columns);
   const SchemaLists listed(subjects, objects, none, attributes, lists.orders, lists.groups);
   clauses.any_clause = SelectListState{};
   clauses.row_limit.reset();
