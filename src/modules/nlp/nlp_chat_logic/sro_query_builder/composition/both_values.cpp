@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -157,6 +158,7 @@ struct ListedRecords {
   query::Column column;
   bool by_attribute = false;
   bool several_rows_each = false;
+  bool of_the_compared_rows = false;  // a column of the compared column's own table
 };
 
 bool listed_in_from(const std::vector<std::string>& from, const std::string& table) {
@@ -187,6 +189,15 @@ std::optional<ListedRecords> subject_key(const ConversionState& state, const Lis
   return ListedRecords{column, false, joined_by_key(facts, column)};
 }
 
+// Whether a column tells the rows of its table apart as their key does:
+// their name or title ("the titles of the records with ...").
+bool names_each_row(const ConversionState& state, const std::string& entity_type, const std::string& column) {
+  if (schema_loader::names_its_records(column)) return true;
+  const std::vector<std::string> titles =
+      main_attribute_names(*state.schema_entity_types, "ENTITY_TYPE_NAME", entity_type);
+  return std::any_of(titles.begin(), titles.end(), [&](const std::string& title) { return same_name(title, column); });
+}
+
 // The first attribute the ask lists without comparing it: a column of
 // another table than the compared column's, or of the same table when it is
 // not the key of its records (the key tells every row apart).
@@ -204,8 +215,8 @@ std::optional<ListedRecords> listed_attribute(const ConversionState& state, cons
       if (compares(columns, column)) continue;
       const auto key = record_key_column(state, column.table, owner);
       if (same_name(column.table, compared.table)) {
-        if (!key || same_name(*key, column.column)) continue;
-        return ListedRecords{column, true, true};
+        if (!key || same_name(*key, column.column) || names_each_row(state, owner, column.column)) continue;
+        return ListedRecords{column, true, true, true};
       }
       return ListedRecords{column, true, key && joined_by_key(facts, {column.table, *key})};
     }
@@ -280,7 +291,8 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   std::vector<query::Column> compared_columns;
   for (const ComparedValues& c : columns) compared_columns.push_back(c.column);
   return BothValuesKept{query::chain_of(query::Spelling::AfterWhere, {*where, query::Condition{std::move(both)}}),
-                        listed->column.table, listed->by_attribute, std::move(compared_columns)};
+                        listed->column.table, listed->by_attribute, std::move(compared_columns),
+                        listed->of_the_compared_rows ? std::optional<query::Column>(listed->column) : std::nullopt};
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -33,6 +33,9 @@ struct BothValuesKept {
   // The columns the conditions compare with values: not shown beside the
   // listed records (one listed record stands for rows of each value).
   std::vector<query::Column> compared_columns;
+  // The one column shown, when the listed column is of the compared rows'
+  // own table: any other of their columns (their key) differs row by row.
+  std::optional<query::Column> only_column;
 };
 
 // `where` with the listed records kept to those holding both values, when

@@ -212,9 +212,10 @@ void order_as_the_ask_says(const ConversionState& state, std::string_view type, 
   clauses.order_by.keys = order_as_asked(input, std::move(clauses.order_by.keys));
 }
 
-// The attribute entries whose column is none of `columns`.
-ElementList attributes_not_among(const ConversionState& state, const ElementList& entries,
-                                 const std::vector<query::Column>& columns) {
+// The attribute entries whose column is among `columns` (`among`), or is
+// none of them.
+ElementList attributes_by_column(const ConversionState& state, const ElementList& entries,
+                                 const std::vector<query::Column>& columns, bool among_them) {
   const auto among = [&](const schema_attribute_class& attribute) {
     const std::string& owner = attribute.schema_attribute_subject_name;
     const std::string table = detail::lower(entity_type_table_name(*state.schema_entity_types, owner));
@@ -228,7 +229,8 @@ ElementList attributes_not_among(const ConversionState& state, const ElementList
   for (const Element& entry : entries) {
     ElementList items;
     for (const Element& element : entry_items(entry))
-      if (const auto* attribute = element.attribute(); !attribute || !among(*attribute)) items.push_back(element);
+      if (const auto* attribute = element.attribute(); !attribute || among(*attribute) == among_them)
+        items.push_back(element);
     if (!items.empty()) kept.emplace_back(std::move(items));
   }
   return kept;
@@ -245,8 +247,9 @@ void show_the_listed_records_once(ConversionState& state, std::string_view type,
   const ElementList none;
   const ElementList subjects = both.listed_by_attribute ? none : entries_of_table(state, lists.subjects, both.listed_table);
   const ElementList objects = both.listed_by_attribute ? none : entries_of_table(state, lists.objects, both.listed_table);
-  const ElementList attributes =
-      attributes_not_among(state, attributes_of_table(state, lists.attributes, both.listed_table), both.compared_columns);
+  ElementList attributes = attributes_by_column(state, attributes_of_table(state, lists.attributes, both.listed_table),
+                                                both.compared_columns, false);
+  if (both.only_column) attributes = attributes_by_column(state, attributes, {*both.only_column}, true);
   const SchemaLists listed(subjects, objects, none, attributes, lists.orders, lists.groups);
   clauses.any_clause = SelectListState{};
   clauses.row_limit.reset();
