@@ -166,7 +166,7 @@ TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
       {0, "which records have release years 2001 and 2002?", "en"},
       // the title of each record names the row itself
       {0, "show the titles of records with producer 'Mara Holt' and 'Jon Pike'", "en", "and"},
-      {2, "modules worth either 5 points, or 2 points and 6 hours", "en", "and"},
+      {2, "show the modules that have either 5 points, or 2 points and 6 hours", "en", "and"},
       {2, "list the modules that have either 5 points or 2 points and 6 hours", "en", "and"},
       {2, "módulos con o bien 5 puntos, o 2 puntos y 6 horas", "es"},
   };

@@ -193,12 +193,12 @@ class DemandCheck {
            detail::lower(a.column.column) == detail::lower(b.column.column);
   }
 
-  // "either 3 credits, or 1 credit and 4 hours": the condition after "and"
+  // "either 5 points, or 2 points and 6 hours": the condition after "and"
   // belongs to the last alternative, when the alternatives are written as
   // conditions of their own (words between the first value and "or", or
   // before the second value: "3 credits, or", "in A or in B"). The
   // statement's alternatives are then not to be joined to it as a whole;
-  // "either 3 or 4 credits and 2 hours" joins the condition to both.
+  // "either 5 or 2 points and 6 hours" joins the condition to both.
   std::optional<std::string> condition_joined_to_every_alternative() const {
     if (!s_.disjunction) return std::nullopt;
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
@@ -217,7 +217,7 @@ class DemandCheck {
         own_words = own_words || (r_.words[k].pos != "DET" && r_.words[k].pos != "PUNCT");
       if (!own_words) continue;
       // A value after "and" right after the last alternative's words.
-      constexpr std::size_t kAlternativeTail = 3;  // "1 credit and", "EN and in building"
+      constexpr std::size_t kAlternativeTail = 3;  // "2 points and", "B and in room"
       for (const rd::WrittenValue& v : r_.values)
         if (v.span.first > last.span.last && v.span.last <= in_.last)
           if (auto joint = joined_by_joint(last.span, v.span, kAlternativeTail + 2)) return joint;
