@@ -4,13 +4,14 @@
 // both 2019 and 2020" of a year, the records listed or counted; the same
 // without "both" ("'A' and 'B'", "a record in 2001 and a record in 2002",
 // "y"), of records of another table or of a column of the compared rows'
-// own table, and in a sentence that continues the one with the values. Then
-// what must stay declined: "both" before two ranges ("both a trip before
-// 2020 and a trip after 2019"), which a count of distinct values does not
-// answer, "both" of two columns shown, "both A and B or C", and "and"
-// between two values of a column of the rows listed themselves (or of the
-// one row each refers to), which no row holds at once. Last, "either A, or
-// B and C", where C belongs to B alone.
+// own table, and in a sentence that continues the one with the values; a
+// bare list of values of the rows listed ("state 'held' and 'paid'"), which
+// no row holds at once, lists the rows of each. Then what must stay
+// declined: "both" before two ranges ("both a trip before 2020 and a trip
+// after 2019"), which a count of distinct values does not answer, "both" of
+// two columns shown, "both A and B or C", and "and" between two values of a
+// column of the rows listed, each said with words of its own. Last,
+// "either A, or B and C", where C belongs to B alone.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -124,7 +125,10 @@ const std::vector<OwnDatabase>& joined_values_databases() {
        "show the producers with a record in 2001 and a record in 2002\ten\tSELECT producer FROM records WHERE "
        "release_year = 2001 INTERSECT SELECT producer FROM records WHERE release_year = 2002\n"
        "which producers have records in both 2001 and 2002?\ten\tSELECT producer FROM records WHERE release_year "
-       "= 2001 INTERSECT SELECT producer FROM records WHERE release_year = 2002\n"},
+       "= 2001 INTERSECT SELECT producer FROM records WHERE release_year = 2002\n"
+       // a title names each record: a bare list of the rows of each value
+       "show the titles of records with producer 'Mara Holt' and 'Jon Pike'\ten\tSELECT title FROM records WHERE "
+       "producer IN ('Mara Holt', 'Jon Pike')\n"},
       {"lettings", letting_statements(),
        "which flats have reservations with states 'held' and 'paid'?\ten\tSELECT f.FlatNumber FROM Flats f JOIN "
        "Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'held' INTERSECT SELECT f.FlatNumber FROM "
@@ -136,7 +140,15 @@ const std::vector<OwnDatabase>& joined_values_databases() {
        "Which flats have reservations with both states 'held' and 'paid'? Give me the flat numbers.\ten\tSELECT "
        "f.FlatNumber FROM Flats f JOIN Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'held' "
        "INTERSECT SELECT f.FlatNumber FROM Flats f JOIN Reservations r ON r.FlatId = f.FlatId WHERE "
-       "r.ReservationState = 'paid'\n"},
+       "r.ReservationState = 'paid'\n"
+       // a bare list of values of the rows listed, or of the one town a bus
+       // leaves from: no row holds both, the rows of each are listed
+       "list the reservations with state 'held' and 'paid'\ten\tSELECT ReservationId FROM Reservations WHERE "
+       "ReservationState IN ('held', 'paid')\n"
+       "¿qué reservas tienen estados 'held' y 'paid'?\tes\tSELECT ReservationId FROM Reservations WHERE "
+       "ReservationState IN ('held', 'paid')\n"
+       "show the buses from the towns Leeds and York\ten\tSELECT b.BusLine FROM Buses b JOIN Towns t ON t.TownCode "
+       "= b.OriginTown WHERE t.TownName IN ('Leeds', 'York')\n"},
       {"modules", module_statements(),
        // bare alternatives sharing their noun: the condition after "and" holds for either
        "list the modules with either 5 or 2 points and 6 hours\ten\tSELECT module_title FROM module WHERE points IN "
@@ -150,22 +162,20 @@ class JoinedValues : public own_database::AskSuite {};
 OWN_DATABASE_EVERY_ASK_ANSWERED(JoinedValues, joined_values_databases())
 
 // Declined, never claimed: "and" between two values of a column of the rows
-// listed themselves (no reservation is both held and paid; no record is of
-// two years), or of the one town each bus leaves from; and a condition
-// after "and" that belongs to the last of two alternatives written whole,
-// which the statement joins to both.
+// listed themselves, each value said with words of its own (no reservation
+// has a state 'held' and a state 'paid', the rows of either answer another
+// question); two values one row is to hold at once (no record is of two
+// years); and a condition after "and" that belongs to the last of two
+// alternatives written whole, which the statement joins to both.
 TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
   const std::vector<OwnDatabase> databases = {{"pressings", pressing_statements(), ""},
                                               {"lettings", letting_statements(), ""},
                                               {"modules", module_statements(), ""}};
   const std::vector<own_database::DeclinedAsk> asks = {
-      {1, "which reservations have states 'held' and 'paid'?", "en", "and"},
-      {1, "list the reservations with state 'held' and 'paid'", "en", "and"},
-      {1, "¿qué reservas tienen estados 'held' y 'paid'?", "es", "y"},
-      {1, "show the buses from the towns Leeds and York", "en", "and"},
+      {1, "list the reservations with a state 'held' and a state 'paid'", "en", "and"},
+      {1, "¿qué reservas tienen un estado 'held' y un estado 'paid'?", "es", "y"},
+      {0, "which records have a producer 'Mara Holt' and a producer 'Jon Pike'?", "en", "and"},
       {0, "which records have release years 2001 and 2002?", "en"},
-      // the title of each record names the row itself
-      {0, "show the titles of records with producer 'Mara Holt' and 'Jon Pike'", "en", "and"},
       {2, "show the modules that have either 5 points, or 2 points and 6 hours", "en", "and"},
       {2, "list the modules that have either 5 points or 2 points and 6 hours", "en", "and"},
       {2, "módulos con o bien 5 puntos, o 2 puntos y 6 horas", "es"},

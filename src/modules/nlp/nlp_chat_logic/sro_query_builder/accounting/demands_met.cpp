@@ -125,7 +125,10 @@ class DemandCheck {
   // word of "and" among at most `widest` words between them, and no word of
   // "or"; none when no such word does.
   std::optional<std::string> joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
-    if (b.first <= a.last + 1 || b.first - a.last - 1 > widest) return std::nullopt;
+    if (b.first <= a.last + 1) return std::nullopt;
+    std::size_t words = 0;  // quotation marks and commas aside
+    for (std::size_t k = a.last + 1; k < b.first; ++k) words += r_.words[k].pos == "PUNCT" ? 0 : 1;
+    if (words > widest) return std::nullopt;
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
     std::optional<std::string> joint;
     for (std::size_t k = a.last + 1; k < b.first; ++k) {
@@ -133,6 +136,17 @@ class DemandCheck {
       if (!joint && vocabulary->is(Construct::Joint, r_.words[k].lower)) joint = r_.words[k].text;
     }
     return joint;
+  }
+
+  // Nothing but "and", an article or a comma between two values: "A and B",
+  // "'A', and the 'B'".
+  bool bare_list(const rd::Span& a, const rd::Span& b) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t k = a.last + 1; k < b.first; ++k)
+      if (!vocabulary->is(Construct::Joint, r_.words[k].lower) && r_.words[k].pos != "DET" &&
+          r_.words[k].pos != "PUNCT")
+        return false;
+    return true;
   }
 
   // The records kept for holding each of several values: an INTERSECT, or
@@ -155,12 +169,14 @@ class DemandCheck {
     return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; });
   }
 
-  // "the reservations with states 'held' and 'paid'": one row holds one
-  // value of a column, so rows of either answer "or", and no row answers
-  // "and"; only records related to a row with each value do (see
-  // keeps_records_with_each_value). Two values of one column the statement
-  // takes as alternatives, which the ask joins by "and"; or which a
-  // statement of no alternatives requires of one row at once (no row).
+  // "the records with a producer 'A' and a producer 'B'": one row holds one
+  // value of a column, so no row answers "and"; only records related to a
+  // row with each value do (see keeps_records_with_each_value), and rows of
+  // either answer another question. Two values of one column the statement
+  // takes as alternatives, which the ask joins by "and" with words of each
+  // value's own; or which a statement of no alternatives requires of one
+  // row at once (no row). A bare list ("the customers from Leeds and
+  // York") lists the rows of each value: its alternatives stand.
   std::optional<std::string> joined_values_taken_as_alternatives() const {
     constexpr std::size_t kWidestJoin = 4;  // "and", "and some in", "and a book in"
     if (keeps_records_with_each_value()) return std::nullopt;
@@ -181,7 +197,8 @@ class DemandCheck {
       for (std::size_t k = 1; k < held.size(); ++k) {
         if (detail::lower(held[k - 1]->text) == detail::lower(held[k]->text)) continue;
         if (!s_.disjunction && c.op != "in") return held[k]->text;
-        if (auto joint = joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin); joint && s_.disjunction)
+        if (auto joint = joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin);
+            joint && !bare_list(held[k - 1]->span, held[k]->span))
           return joint;
       }
     }
