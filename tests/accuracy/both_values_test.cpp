@@ -11,7 +11,8 @@
 // after 2019"), which a count of distinct values does not answer, "both" of
 // two columns shown, "both A and B or C", and "and" between two values of a
 // column of the rows listed, each said with words of its own. Last,
-// "either A, or B and C", where C belongs to B alone.
+// "either A, or B and C", where C belongs to B alone (composed "A OR (B AND
+// C)"), and "either 5 or 2 points and 6 hours", where the hours hold for both.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -152,7 +153,17 @@ const std::vector<OwnDatabase>& joined_values_databases() {
       {"modules", module_statements(),
        // bare alternatives sharing their noun: the condition after "and" holds for either
        "list the modules with either 5 or 2 points and 6 hours\ten\tSELECT module_title FROM module WHERE points IN "
-       "(5, 2) AND hours = 6\n"}};
+       "(5, 2) AND hours = 6\n"
+       // alternatives written whole: the condition after "and" is the last one's
+       "show the modules that have either 5 points, or 2 points and 6 hours\ten\tSELECT module_title FROM module "
+       "WHERE points = 5 OR (points = 2 AND hours = 6)\n"},
+      {"courses",
+       {"CREATE TABLE course (course_id INTEGER PRIMARY KEY, course_title TEXT, credits INTEGER, weekly_hours "
+        "INTEGER)",
+        "INSERT INTO course VALUES (1, 'Glazing', 5, 6), (2, 'Weaving', 2, 6), (3, 'Carving', 2, 3), (4, 'Dyeing', "
+        "5, 2), (5, 'Felting', 4, 6), (6, 'Gilding', 2, 6)"},
+       "show the courses that have either 5 credits, or 2 credits and 6 hours\ten\tSELECT course_title FROM course "
+       "WHERE credits = 5 OR (credits = 2 AND weekly_hours = 6)\n"}};
   return databases;
 }
 
@@ -165,8 +176,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(JoinedValues, joined_values_databases())
 // listed themselves, each value said with words of its own (no reservation
 // has a state 'held' and a state 'paid', the rows of either answer another
 // question); two values one row is to hold at once (no record is of two
-// years); and a condition after "and" that belongs to the last of two
-// alternatives written whole, which the statement joins to both.
+// years); and "o bien A, o B y C", which the reading of the Spanish ask
+// does not compose whole.
 TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
   const std::vector<OwnDatabase> databases = {{"pressings", pressing_statements(), ""},
                                               {"lettings", letting_statements(), ""},
@@ -176,8 +187,6 @@ TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
       {1, "¿qué reservas tienen un estado 'held' y un estado 'paid'?", "es", "y"},
       {0, "which records have a producer 'Mara Holt' and a producer 'Jon Pike'?", "en", "and"},
       {0, "which records have release years 2001 and 2002?", "en"},
-      {2, "show the modules that have either 5 points, or 2 points and 6 hours", "en", "and"},
-      {2, "list the modules that have either 5 points or 2 points and 6 hours", "en", "and"},
       {2, "módulos con o bien 5 puntos, o 2 puntos y 6 horas", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");

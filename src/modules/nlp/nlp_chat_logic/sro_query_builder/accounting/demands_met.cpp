@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -121,21 +122,8 @@ class DemandCheck {
     return ranges >= 2;
   }
 
-  // The word that joins two spans of the part as things that all hold: a
-  // word of "and" among at most `widest` words between them, and no word of
-  // "or"; none when no such word does.
   std::optional<std::string> joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
-    if (b.first <= a.last + 1) return std::nullopt;
-    std::size_t words = 0;  // quotation marks and commas aside
-    for (std::size_t k = a.last + 1; k < b.first; ++k) words += r_.words[k].pos == "PUNCT" ? 0 : 1;
-    if (words > widest) return std::nullopt;
-    const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    std::optional<std::string> joint;
-    for (std::size_t k = a.last + 1; k < b.first; ++k) {
-      if (vocabulary->is(Construct::Either, r_.words[k].lower)) return std::nullopt;
-      if (!joint && vocabulary->is(Construct::Joint, r_.words[k].lower)) joint = r_.words[k].text;
-    }
-    return joint;
+    return rd::joint_between(r_, a, b, widest);
   }
 
   // Nothing but "and", an article or a comma between two values: "A and B",
@@ -211,35 +199,13 @@ class DemandCheck {
   }
 
   // "either 5 points, or 2 points and 6 hours": the condition after "and"
-  // belongs to the last alternative, when the alternatives are written as
-  // conditions of their own (words between the first value and "or", or
-  // before the second value: "3 credits, or", "in A or in B"). The
-  // statement's alternatives are then not to be joined to it as a whole;
-  // "either 5 or 2 points and 6 hours" joins the condition to both.
+  // belongs to the last alternative (see condition_of_the_last_alternative);
+  // a statement that joins it to all of them answers another question.
   std::optional<std::string> condition_joined_to_every_alternative() const {
-    if (!s_.disjunction) return std::nullopt;
-    const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    const auto is_either = [&](std::size_t k) { return vocabulary->is(Construct::Either, r_.words[k].lower); };
-    for (const rd::Demand& d : r_.demands) {
-      if (d.construct != Construct::Either || d.values.size() < 2) continue;
-      if (d.words.first < in_.first || d.words.last > in_.last) continue;
-      const rd::WrittenValue& first = d.values.front();
-      const rd::WrittenValue& last = d.values.back();
-      if (last.span.first <= first.span.last + 1) continue;
-      std::size_t joint_or = first.span.last + 1;
-      while (joint_or < last.span.first && !is_either(joint_or)) ++joint_or;
-      if (joint_or == last.span.first) continue;
-      bool own_words = joint_or > first.span.last + 1;
-      for (std::size_t k = joint_or + 1; k < last.span.first; ++k)
-        own_words = own_words || (r_.words[k].pos != "DET" && r_.words[k].pos != "PUNCT");
-      if (!own_words) continue;
-      // A value after "and" right after the last alternative's words.
-      constexpr std::size_t kAlternativeTail = 3;  // "2 points and", "B and in room"
-      for (const rd::WrittenValue& v : r_.values)
-        if (v.span.first > last.span.last && v.span.last <= in_.last)
-          if (auto joint = joined_by_joint(last.span, v.span, kAlternativeTail + 2)) return joint;
-    }
-    return std::nullopt;
+    if (!s_.disjunction || s_.conjunction_in_an_alternative) return std::nullopt;
+    const auto found = rd::condition_of_the_last_alternative(r_, in_.first, in_.last);
+    if (!found) return std::nullopt;
+    return found->joint;
   }
 
   // A word of the part that points back ("their", "its").

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_groups_count.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/last_alternative.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_tables.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
@@ -451,6 +452,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                         compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
+  if (auto moved = with_the_last_alternative_condition(state, type, clauses.where)) clauses.where = std::move(moved);
   order_as_the_ask_says(state, type, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
   if (!negated) keep_records_with_related_rows(state, type, clauses);
