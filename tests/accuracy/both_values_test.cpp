@@ -1,10 +1,18 @@
-// Records whose related rows hold two values, both of them, on a database of
+// Records whose related rows hold two values, both of them, on databases of
 // the tests' own scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB: "both 'A' and 'B'" of a code or a name of a related table, "in
-// both 2019 and 2020" of a year, the records listed or counted. Then what
-// must stay declined: "both" before two ranges ("both a trip before 2020 and
-// a trip after 2019"), which a count of distinct values does not answer,
-// "both" of two columns shown, and "both A and B or C".
+// both 2019 and 2020" of a year, the records listed or counted; the same
+// without "both" ("'A' and 'B'", "a record in 2001 and a record in 2002",
+// "y"), of records of another table or of a column of the compared rows'
+// own table, and in a sentence that continues the one with the values; a
+// bare list of values of the rows listed ("state 'held' and 'paid'"), which
+// no row holds at once, lists the rows of each. Then what must stay
+// declined: "both" before two ranges ("both a trip before 2020 and a trip
+// after 2019"), which a count of distinct values does not answer, "both" of
+// two columns shown, "both A and B or C", and "and" between two values of a
+// column of the rows listed, each said with words of its own. Last,
+// "either A, or B and C", where C belongs to B alone (composed "A OR (B AND
+// C)"), and "either 5 or 2 points and 6 hours", where the hours hold for both.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -58,7 +66,131 @@ const std::vector<OwnDatabase>& both_values_databases() {
   return databases;
 }
 
+// Labels issue records, each with one producer and one year (snake_case).
+// Northwind Sound and Harbor Tone have records of both producers; only
+// Northwind Sound has records of both 2001 and 2002; Mara Holt produced in
+// both years.
+const std::vector<const char*>& pressing_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE labels (label_id INTEGER PRIMARY KEY, label_name TEXT, country TEXT)",
+      "CREATE TABLE records (record_id INTEGER PRIMARY KEY, title TEXT, label_id INTEGER REFERENCES "
+      "labels(label_id), producer TEXT, release_year INTEGER)",
+      "INSERT INTO labels VALUES (1, 'Northwind Sound', 'UK'), (2, 'Blue Quay', 'US'), (3, 'Harbor Tone', 'US'), "
+      "(4, 'Pinegrove', 'CA')",
+      "INSERT INTO records VALUES (1, 'Tides', 1, 'Mara Holt', 2001), (2, 'Ember', 1, 'Jon Pike', 2002), "
+      "(3, 'Salt', 2, 'Mara Holt', 2001), (4, 'Drift', 2, 'Mara Holt', 2003), (5, 'Fog', 3, 'Jon Pike', 2002), "
+      "(6, 'Kelp', 3, 'Mara Holt', 2002), (7, 'Moss', 4, 'Ivo Lund', 2001)"};
+  return statements;
+}
+
+// Flats with reservations in a state, and buses that leave from one town
+// each (CamelCase). Flats A1 and B2 have reservations both held and paid.
+const std::vector<const char*>& letting_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE Flats (FlatId INTEGER PRIMARY KEY, FlatNumber TEXT, Rooms INTEGER)",
+      "CREATE TABLE Reservations (ReservationId INTEGER PRIMARY KEY, FlatId INTEGER REFERENCES Flats(FlatId), "
+      "ReservationState TEXT, Nights INTEGER)",
+      "CREATE TABLE Towns (TownCode VARCHAR(4) PRIMARY KEY, TownName TEXT)",
+      "CREATE TABLE Buses (BusId INTEGER PRIMARY KEY, BusLine TEXT, OriginTown VARCHAR(4) REFERENCES "
+      "Towns(TownCode))",
+      "INSERT INTO Flats VALUES (1, 'A1', 2), (2, 'A2', 3), (3, 'B1', 1), (4, 'B2', 4)",
+      "INSERT INTO Reservations VALUES (1, 1, 'held', 2), (2, 1, 'paid', 3), (3, 2, 'paid', 1), (4, 2, 'paid', 5), "
+      "(5, 3, 'held', 2), (6, 3, 'cancelled', 2), (7, 4, 'held', 1), (8, 4, 'paid', 2), (9, 4, 'cancelled', 4)",
+      "INSERT INTO Towns VALUES ('LDS', 'Leeds'), ('YRK', 'York'), ('HUL', 'Hull')",
+      "INSERT INTO Buses VALUES (1, 'X1', 'LDS'), (2, 'X2', 'YRK'), (3, 'X3', 'HUL'), (4, 'X4', 'LDS')"};
+  return statements;
+}
+
+// Craft modules with points and weekly hours (lower case, one table).
+const std::vector<const char*>& module_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE module (module_code VARCHAR(4) PRIMARY KEY, module_title TEXT, points INTEGER, hours INTEGER)",
+      "INSERT INTO module VALUES ('M1', 'Glazing', 5, 6), ('M2', 'Weaving', 2, 6), ('M3', 'Carving', 2, 3), "
+      "('M4', 'Dyeing', 5, 2), ('M5', 'Felting', 4, 6), ('M6', 'Gilding', 2, 6)"};
+  return statements;
+}
+
+const std::vector<OwnDatabase>& joined_values_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"pressings", pressing_statements(),
+       // two quoted names of the related records' column, no "both"
+       "show the names of labels that have records with producer \"Mara Holt\" and \"Jon Pike\"\ten\tSELECT "
+       "l.label_name FROM labels l JOIN records r ON r.label_id = l.label_id WHERE r.producer = 'Mara Holt' "
+       "INTERSECT SELECT l.label_name FROM labels l JOIN records r ON r.label_id = l.label_id WHERE r.producer = "
+       "'Jon Pike'\n"
+       // two years, each with its own noun
+       "show the labels with records in 2001 and records in 2002\ten\tSELECT l.label_name FROM labels l JOIN "
+       "records r ON r.label_id = l.label_id WHERE r.release_year = 2001 INTERSECT SELECT l.label_name FROM labels "
+       "l JOIN records r ON r.label_id = l.label_id WHERE r.release_year = 2002\n"
+       // a column of the compared rows' own table lists them
+       "show the producers with a record in 2001 and a record in 2002\ten\tSELECT producer FROM records WHERE "
+       "release_year = 2001 INTERSECT SELECT producer FROM records WHERE release_year = 2002\n"
+       "which producers have records in both 2001 and 2002?\ten\tSELECT producer FROM records WHERE release_year "
+       "= 2001 INTERSECT SELECT producer FROM records WHERE release_year = 2002\n"
+       // a title names each record: a bare list of the rows of each value
+       "show the titles of records with producer 'Mara Holt' and 'Jon Pike'\ten\tSELECT title FROM records WHERE "
+       "producer IN ('Mara Holt', 'Jon Pike')\n"},
+      {"lettings", letting_statements(),
+       "which flats have reservations with states 'held' and 'paid'?\ten\tSELECT f.FlatNumber FROM Flats f JOIN "
+       "Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'held' INTERSECT SELECT f.FlatNumber FROM "
+       "Flats f JOIN Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'paid'\n"
+       "¿qué pisos tienen reservas con estados 'held' y 'paid'?\tes\tSELECT f.FlatNumber FROM Flats f JOIN "
+       "Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'held' INTERSECT SELECT f.FlatNumber FROM "
+       "Flats f JOIN Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'paid'\n"
+       // the second sentence says what to show of the first
+       "Which flats have reservations with both states 'held' and 'paid'? Give me the flat numbers.\ten\tSELECT "
+       "f.FlatNumber FROM Flats f JOIN Reservations r ON r.FlatId = f.FlatId WHERE r.ReservationState = 'held' "
+       "INTERSECT SELECT f.FlatNumber FROM Flats f JOIN Reservations r ON r.FlatId = f.FlatId WHERE "
+       "r.ReservationState = 'paid'\n"
+       // a bare list of values of the rows listed, or of the one town a bus
+       // leaves from: no row holds both, the rows of each are listed
+       "list the reservations with state 'held' and 'paid'\ten\tSELECT ReservationId FROM Reservations WHERE "
+       "ReservationState IN ('held', 'paid')\n"
+       "¿qué reservas tienen estados 'held' y 'paid'?\tes\tSELECT ReservationId FROM Reservations WHERE "
+       "ReservationState IN ('held', 'paid')\n"
+       "show the buses from the towns Leeds and York\ten\tSELECT b.BusLine FROM Buses b JOIN Towns t ON t.TownCode "
+       "= b.OriginTown WHERE t.TownName IN ('Leeds', 'York')\n"},
+      {"modules", module_statements(),
+       // bare alternatives sharing their noun: the condition after "and" holds for either
+       "list the modules with either 5 or 2 points and 6 hours\ten\tSELECT module_title FROM module WHERE points IN "
+       "(5, 2) AND hours = 6\n"
+       // alternatives written whole: the condition after "and" is the last one's
+       "show the modules that have either 5 points, or 2 points and 6 hours\ten\tSELECT module_title FROM module "
+       "WHERE points = 5 OR (points = 2 AND hours = 6)\n"},
+      {"courses",
+       {"CREATE TABLE course (course_id INTEGER PRIMARY KEY, course_title TEXT, credits INTEGER, weekly_hours "
+        "INTEGER)",
+        "INSERT INTO course VALUES (1, 'Glazing', 5, 6), (2, 'Weaving', 2, 6), (3, 'Carving', 2, 3), (4, 'Dyeing', "
+        "5, 2), (5, 'Felting', 4, 6), (6, 'Gilding', 2, 6)"},
+       "show the courses that have either 5 credits, or 2 credits and 6 hours\ten\tSELECT course_title FROM course "
+       "WHERE credits = 5 OR (credits = 2 AND weekly_hours = 6)\n"}};
+  return databases;
+}
+
 class BothValues : public own_database::AskSuite {};
+class JoinedValues : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(JoinedValues, joined_values_databases())
+
+// Declined, never claimed: "and" between two values of a column of the rows
+// listed themselves, each value said with words of its own (no reservation
+// has a state 'held' and a state 'paid', the rows of either answer another
+// question); two values one row is to hold at once (no record is of two
+// years); and "o bien A, o B y C", which the reading of the Spanish ask
+// does not compose whole.
+TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
+  const std::vector<OwnDatabase> databases = {{"pressings", pressing_statements(), ""},
+                                              {"lettings", letting_statements(), ""},
+                                              {"modules", module_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {1, "list the reservations with a state 'held' and a state 'paid'", "en", "and"},
+      {1, "¿qué reservas tienen un estado 'held' y un estado 'paid'?", "es", "y"},
+      {0, "which records have a producer 'Mara Holt' and a producer 'Jon Pike'?", "en", "and"},
+      {0, "which records have release years 2001 and 2002?", "en"},
+      {2, "módulos con o bien 5 puntos, o 2 puntos y 6 horas", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(BothValues, both_values_databases())
 

@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -119,6 +120,92 @@ class DemandCheck {
           c.summaries.empty())
         ++ranges;
     return ranges >= 2;
+  }
+
+  std::optional<std::string> joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
+    return rd::joint_between(r_, a, b, widest);
+  }
+
+  // Nothing but "and", an article or a comma between two values: "A and B",
+  // "'A', and the 'B'".
+  bool bare_list(const rd::Span& a, const rd::Span& b) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t k = a.last + 1; k < b.first; ++k)
+      if (!vocabulary->is(Construct::Joint, r_.words[k].lower) && r_.words[k].pos != "DET" &&
+          r_.words[k].pos != "PUNCT")
+        return false;
+    return true;
+  }
+
+  // The records kept for holding each of several values: an INTERSECT, or
+  // a nested count of the distinct values their rows hold.
+  bool keeps_records_with_each_value() const {
+    if (std::find(s_.set_operations.begin(), s_.set_operations.end(), "intersect") != s_.set_operations.end())
+      return true;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && u.distinct && has_summary(u.summaries, "count");
+    });
+  }
+
+  // Whether an equality of the statement's own level holds a written value.
+  bool holds_value(const Comparison& c, const rd::WrittenValue& v) const {
+    if (c.query_depth != 0 || c.other_column || c.negated || c.pattern || c.with_query || !c.summaries.empty())
+      return false;
+    if (c.op != "=" && c.op != "like" && c.op != "in") return false;
+    if (v.number && compares_number(c, *v.number)) return true;
+    const std::string value = detail::lower(v.text);
+    return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; });
+  }
+
+  // "the records with a producer 'A' and a producer 'B'": one row holds one
+  // value of a column, so no row answers "and"; only records related to a
+  // row with each value do (see keeps_records_with_each_value), and rows of
+  // either answer another question. Two values of one column the statement
+  // takes as alternatives, which the ask joins by "and" with words of each
+  // value's own; or which a statement of no alternatives requires of one
+  // row at once (no row). A bare list ("the customers from Leeds and
+  // York") lists the rows of each value: its alternatives stand.
+  std::optional<std::string> joined_values_taken_as_alternatives() const {
+    constexpr std::size_t kWidestJoin = 4;  // "and", "and some in", "and a book in"
+    if (keeps_records_with_each_value()) return std::nullopt;
+    for (const Comparison& c : s_.comparisons) {
+      std::vector<const rd::WrittenValue*> held;
+      for (const rd::WrittenValue& v : r_.values)
+        if (v.span.first >= in_.first && v.span.last <= in_.last && holds_value(c, v)) held.push_back(&v);
+      if (c.op != "in") {
+        // The other values of the same column, compared apart.
+        for (const Comparison& o : s_.comparisons) {
+          if (&o == &c || !same_column_of(o, c)) continue;
+          for (const rd::WrittenValue& v : r_.values)
+            if (v.span.first >= in_.first && v.span.last <= in_.last && holds_value(o, v)) held.push_back(&v);
+        }
+      }
+      std::sort(held.begin(), held.end(),
+                [](const rd::WrittenValue* a, const rd::WrittenValue* b) { return a->span.first < b->span.first; });
+      for (std::size_t k = 1; k < held.size(); ++k) {
+        if (detail::lower(held[k - 1]->text) == detail::lower(held[k]->text)) continue;
+        if (!s_.disjunction && c.op != "in") return held[k]->text;
+        if (auto joint = joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin);
+            joint && !bare_list(held[k - 1]->span, held[k]->span))
+          return joint;
+      }
+    }
+    return std::nullopt;
+  }
+
+  static bool same_column_of(const Comparison& a, const Comparison& b) {
+    return detail::lower(a.column.table) == detail::lower(b.column.table) &&
+           detail::lower(a.column.column) == detail::lower(b.column.column);
+  }
+
+  // "either 5 points, or 2 points and 6 hours": the condition after "and"
+  // belongs to the last alternative (see condition_of_the_last_alternative);
+  // a statement that joins it to all of them answers another question.
+  std::optional<std::string> condition_joined_to_every_alternative() const {
+    if (!s_.disjunction || s_.conjunction_in_an_alternative) return std::nullopt;
+    const auto found = rd::condition_of_the_last_alternative(r_, in_.first, in_.last);
+    if (!found) return std::nullopt;
+    return found->joint;
   }
 
   // A word of the part that points back ("their", "its").
@@ -292,6 +379,8 @@ class DemandCheck {
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
+    for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
+      if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
@@ -1254,13 +1343,7 @@ class DemandCheck {
   // condition "A or B" does not say.
   bool both_met(const rd::Demand& d) const {
     if (d.values.size() < 2 || values_compared(d) < 2) return true;
-    if (std::find(s_.set_operations.begin(), s_.set_operations.end(), "intersect") != s_.set_operations.end())
-      return true;
-    // The records kept by how many distinct values their rows hold.
-    const bool counts_values = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
-      return u.query_depth > 0 && u.distinct && has_summary(u.summaries, "count");
-    });
-    return counts_values || !s_.disjunction;
+    return keeps_records_with_each_value() || !s_.disjunction;
   }
 
   bool either_met(const rd::Demand& d) const {

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/distinct_values.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/count_conditions.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/kept_groups_count.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/last_alternative.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_tables.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
@@ -212,6 +213,30 @@ void order_as_the_ask_says(const ConversionState& state, std::string_view type, 
   clauses.order_by.keys = order_as_asked(input, std::move(clauses.order_by.keys));
 }
 
+// The attribute entries whose column is among `columns` (`among`), or is
+// none of them.
+ElementList attributes_by_column(const ConversionState& state, const ElementList& entries,
+                                 const std::vector<query::Column>& columns, bool among_them) {
+  const auto among = [&](const schema_attribute_class& attribute) {
+    const std::string& owner = attribute.schema_attribute_subject_name;
+    const std::string table = detail::lower(entity_type_table_name(*state.schema_entity_types, owner));
+    const std::string column =
+        detail::lower(attribute_column_name(*state.schema_entity_attributes, owner, attribute.schema_attribute_name));
+    return std::any_of(columns.begin(), columns.end(), [&](const query::Column& c) {
+      return detail::lower(c.table) == table && detail::lower(c.column) == column;
+    });
+  };
+  ElementList kept;
+  for (const Element& entry : entries) {
+    ElementList items;
+    for (const Element& element : entry_items(entry))
+      if (const auto* attribute = element.attribute(); !attribute || among(*attribute) == among_them)
+        items.push_back(element);
+    if (!items.empty()) kept.emplace_back(std::move(items));
+  }
+  return kept;
+}
+
 // "the operators with trips from both ...": the rows joined for the two
 // values repeat each operator beside the related records' columns. The
 // listed records are shown once each, with the columns of their own table
@@ -223,7 +248,9 @@ void show_the_listed_records_once(ConversionState& state, std::string_view type,
   const ElementList none;
   const ElementList subjects = both.listed_by_attribute ? none : entries_of_table(state, lists.subjects, both.listed_table);
   const ElementList objects = both.listed_by_attribute ? none : entries_of_table(state, lists.objects, both.listed_table);
-  const ElementList attributes = attributes_of_table(state, lists.attributes, both.listed_table);
+  ElementList attributes = attributes_by_column(state, attributes_of_table(state, lists.attributes, both.listed_table),
+                                                both.compared_columns, false);
+  if (both.only_column) attributes = attributes_by_column(state, attributes, {*both.only_column}, true);
   const SchemaLists listed(subjects, objects, none, attributes, lists.orders, lists.groups);
   clauses.any_clause = SelectListState{};
   clauses.row_limit.reset();
@@ -425,6 +452,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                         compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});
   compose_where_clause(state, type, lists, clauses);
+  if (auto moved = with_the_last_alternative_condition(state, type, clauses.where)) clauses.where = std::move(moved);
   order_as_the_ask_says(state, type, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
   if (!negated) keep_records_with_related_rows(state, type, clauses);

@@ -310,7 +310,36 @@ class FactsBuilder {
     if (left) number(&compare(*left, c.op, clause, depth), c.number);
   }
 
+  // An AND after an OR in one chain binds to the alternative before it; a
+  // chain of several conditions joined by AND that is one alternative of an
+  // OR is one too.
+  static bool joins_by_and(const Chain& c) {
+    for (std::size_t i = 1; i < c.items.size(); ++i)
+      if (c.items[i].joint == Joint::And && c.spelling != Spelling::Alternatives) return true;
+    return false;
+  }
+  static bool conjunction_in_an_alternative(const Chain& c) {
+    bool or_seen = false;
+    for (std::size_t i = 1; i < c.items.size(); ++i) {
+      const bool alternative = c.items[i].joint == Joint::Or || c.spelling == Spelling::Alternatives;
+      if (or_seen && c.items[i].joint == Joint::And && c.spelling != Spelling::Alternatives) return true;
+      or_seen = or_seen || alternative;
+    }
+    if (!or_seen) return false;
+    for (const ChainItem& item : c.items)
+      if (conjoined(item.condition)) return true;
+    return false;
+  }
+  // A chain joined by AND, or a chain between brackets around one.
+  static bool conjoined(const Condition& c) {
+    const auto* chain = std::get_if<Chain>(&c.node);
+    if (!chain) return false;
+    if (joins_by_and(*chain)) return true;
+    return chain->spelling == Spelling::Bracketed && chain->items.size() == 1 && conjoined(chain->items[0].condition);
+  }
+
   void chain(const Chain& c, Clause clause, int depth) {
+    if (conjunction_in_an_alternative(c)) out_.conjunction_in_an_alternative = true;
     for (std::size_t i = 0; i < c.items.size(); ++i) {
       if (i > 0 && c.items[i].joint == Joint::Or) out_.disjunction = true;
       // Two attributes as alternatives are joined by OR whatever their joints.
@@ -414,6 +443,7 @@ QueryFacts facts_of(const std::vector<std::shared_ptr<const TypedQuery>>& querie
     all.exists = all.exists || f.exists;
     all.negation = all.negation || f.negation;
     all.disjunction = all.disjunction || f.disjunction;
+    all.conjunction_in_an_alternative = all.conjunction_in_an_alternative || f.conjunction_in_an_alternative;
     all.nested_queries += f.nested_queries;
     if (f.limit) all.limit = f.limit;
   }

@@ -416,6 +416,8 @@ struct QueryFacts {
   bool exists = false;       // a block of related rows
   bool negation = false;     // anything negated
   bool disjunction = false;  // an OR
+  // An AND within one alternative of an OR: "a OR b AND c", "a OR (b AND c)".
+  bool conjunction_in_an_alternative = false;
   int nested_queries = 0;
   // Every value written: texts (patterns as written), numbers.
   std::vector<std::string> texts;

@@ -343,7 +343,8 @@ class Reader {
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
             candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
             candidate->construct == Construct::Counter || candidate->construct == Construct::Moment ||
-            candidate->construct == Construct::Amount || candidate->construct == Construct::Time)
+            candidate->construct == Construct::Amount || candidate->construct == Construct::Time ||
+            candidate->construct == Construct::Joint)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;
@@ -930,9 +931,15 @@ class Reader {
                      [](const Demand& a, const Demand& b) { return a.words.first < b.words.first; });
   }
 
+  // "either", "o bien": a phrase that opens a list of alternatives.
+  bool opens_alternatives(const Demand& d) const {
+    const VocabularyRow* row = vocabulary_.longest_at(lowered_, d.words.first, {Construct::Either});
+    return row && row->value == kOpensAlternatives;
+  }
+
   // "both X and Y", "X or Y", "either X or Y": the values on each side.
   void complete_alternatives(Demand& d) {
-    if (d.construct == Construct::Both || w()[d.words.first].lower == "either") {
+    if (d.construct == Construct::Both || opens_alternatives(d)) {
       // "both status codes 'A' and 'B'": the noun names what holds the values.
       std::size_t from = d.words.last + 1;
       if (from < size() && !value_at(from) && classes_.is_noun(w()[from]))

@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 31> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 32> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 31> kConstructNames
     {Construct::Negation, "negation"},
     {Construct::Both, "both"},
     {Construct::Either, "either"},
+    {Construct::Joint, "joint"},
     {Construct::Place, "place"},
     {Construct::Time, "time"},
     {Construct::Frame, "frame"},

@@ -31,7 +31,12 @@
 //   pattern       a value matched as a part          contains | starts | ends
 //   negation      records or values left out         -
 //   both          every one of several values        -
-//   either        any one of several values          -
+//   either        any one of several values          opens (a phrase that opens the
+//                                                      list: "either", "o bien"); "" ("or")
+//   joint         a word that joins values or        -
+//                 conditions all of which hold ("and"):
+//                 two values of one column it joins
+//                 are held by related rows together
 //   place         where something is                 -
 //   time          when something happened: a moment  -
 //                 shown ("when was it founded?")
@@ -83,6 +88,7 @@ enum class Construct {
   Negation,
   Both,
   Either,
+  Joint,
   Place,
   Time,
   Frame,
@@ -94,6 +100,9 @@ enum class Construct {
   Moment,
   Amount,
 };
+
+// The detail of an "either" phrase that opens a list of alternatives.
+inline constexpr std::string_view kOpensAlternatives = "opens";
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);

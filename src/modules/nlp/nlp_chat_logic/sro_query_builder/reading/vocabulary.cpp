@@ -37,6 +37,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::ComparisonAfter: return compare_op_named(value).has_value();
     case Construct::Pattern: return pattern_kind_named(value).has_value();
     case Construct::Numeral: return detail::is_numeric_word(value);
+    case Construct::Either: return value.empty() || value == kOpensAlternatives;
     default: return value.empty();
   }
 }
