@@ -5,8 +5,6 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
 
 #include <unistd.h>
 
@@ -18,6 +16,8 @@
 #include <sstream>
 
 #include "hostkit/log.h"
+#include "hostkit/plugins.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/pdf_pages.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/compat_csv.h"
 
@@ -43,16 +43,14 @@ std::string read_bytes(const fs::path& file) {
 }
 
 // ---- PDF: one document per page.
+const void* pdf_reader_anchor() { return reinterpret_cast<const void*>(&pdf_reader_anchor); }
+
 std::vector<Document> load_pdf(const fs::path& file, const std::string& source) {
-  std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(file.string()));
-  if (!pdf || pdf->is_locked()) throw std::runtime_error("not a readable PDF file: " + file.filename().string());
+  std::vector<PdfPage> pages;
+  hostkit::plugin_function<PdfPagesEntry>(kPdfReaderLibrary, kPdfPagesEntry, pdf_reader_anchor())(file, pages);
   std::vector<Document> docs;
-  for (int i = 0; i < pdf->pages(); ++i) {
-    std::unique_ptr<poppler::page> page(pdf->create_page(i));
-    if (!page) continue;
-    const poppler::byte_array bytes = page->text().to_utf8();
-    docs.push_back({std::string(bytes.begin(), bytes.end()), {{"source", source}, {"page", std::to_string(i)}}});
-  }
+  for (auto& [number, text] : pages)
+    docs.push_back({std::move(text), {{"source", source}, {"page", std::to_string(number)}}});
   return docs;
 }
 
