@@ -1,7 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/document_loaders.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -16,10 +14,12 @@
 #include <sstream>
 
 #include "hostkit/log.h"
-#include "hostkit/plugins.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/office_parts.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/pdf_pages.h"
+#include "modules/nlp/platform/archive_library.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/platform/module_libraries.h"
 
 namespace zembrota::ask_answerer::detail {
 namespace {
@@ -43,11 +43,9 @@ std::string read_bytes(const fs::path& file) {
 }
 
 // ---- PDF: one document per page.
-const void* pdf_reader_anchor() { return reinterpret_cast<const void*>(&pdf_reader_anchor); }
-
 std::vector<Document> load_pdf(const fs::path& file, const std::string& source) {
   std::vector<PdfPage> pages;
-  hostkit::plugin_function<PdfPagesEntry>(kPdfReaderLibrary, kPdfPagesEntry, pdf_reader_anchor())(file, pages);
+  platform::module_library_function<PdfPagesEntry>(kPdfReaderLibrary, kPdfPagesEntry)(file, pages);
   std::vector<Document> docs;
   for (auto& [number, text] : pages)
     docs.push_back({std::move(text), {{"source", source}, {"page", std::to_string(number)}}});
@@ -77,25 +75,10 @@ std::vector<Document> load_csv(const fs::path& file, const std::string& source) 
   return docs;
 }
 
-// ---- Office files: the XML parts of a zip archive.
+// ---- Office files: the XML parts of a zip archive (office_parts.h).
 std::map<std::string, std::string> zip_parts(const fs::path& file, const std::function<bool(const std::string&)>& wanted) {
-  std::unique_ptr<archive, decltype(&archive_read_free)> zip(archive_read_new(), &archive_read_free);
-  archive_read_support_format_zip(zip.get());
-  if (archive_read_open_filename(zip.get(), file.c_str(), 65536) != ARCHIVE_OK)
-    throw std::runtime_error("not a readable Office file: " + file.filename().string());
   std::map<std::string, std::string> parts;
-  archive_entry* entry = nullptr;
-  while (archive_read_next_header(zip.get(), &entry) == ARCHIVE_OK) {
-    const std::string name = archive_entry_pathname(entry);
-    if (!wanted(name)) {
-      archive_read_data_skip(zip.get());
-      continue;
-    }
-    std::string data;
-    char buffer[65536];
-    for (la_ssize_t n; (n = archive_read_data(zip.get(), buffer, sizeof buffer)) > 0;) data.append(buffer, static_cast<std::size_t>(n));
-    parts[name] = std::move(data);
-  }
+  platform::module_library_function<OfficePartsEntry>(platform::kArchiveLibrary, kOfficePartsEntry)(file, wanted, parts);
   return parts;
 }
 
