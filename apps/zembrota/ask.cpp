@@ -645,16 +645,7 @@ int ask_command(const std::vector<std::string>& args) {
   return code;
 }
 
-const bool registered = register_command(
-    {"ask", "[--db URL | --connector ALIAS] [--lang en|es] [--json] [--no-record] [--schema] [--trace] [--html FILE [--view TYPE]] ASK",
-     "answer ASK: print each sentence's SQL and first rows, the method that answered it, its confidence and the"
-     " methods tried (exit 0 every sentence answered, 3 some sentence not answered, 1 error, 2 usage error; --db: that database alone;"
-     " --no-record: keep no record in the \"terminal\" chat; --schema: show each sentence schema; --trace: the"
-     " engine's log on standard error; --html: also write the answer page to FILE, each sentence's rows in the"
-     " dashboard view TYPE, default table; with [LLM] configured and its key set, an ask no other method answers"
-     " is answered by the agents over the chat's tools, or by the language model alone; exit 1 when the model"
-     " could not be called)",
-     &ask_command});
+const bool registered = register_command("ask", &ask_command);
 
 }  // namespace
 }  // namespace zembrota::app

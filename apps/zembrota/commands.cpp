@@ -4,49 +4,39 @@
 #include <map>
 #include <string>
 
+#include "apps/zembrota/command_list.h"
+
 namespace zembrota::app {
 namespace {
 
-std::map<std::string, Command>& commands() {
-  static std::map<std::string, Command> table;
+std::map<std::string, CommandFn>& commands() {
+  static std::map<std::string, CommandFn> table;
   return table;
-}
-
-void print_usage() {
-  std::fputs("usage: zembrota <command> [options]\ncommands:\n", stderr);
-  for (const auto& [name, command] : commands())
-    std::fprintf(stderr, "  %s %s\n      %s\n", name.c_str(), command.usage.c_str(), command.summary.c_str());
 }
 
 }  // namespace
 
 int usage_error(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "zembrota %s: %s\n", command.c_str(), message.c_str());
-  const auto it = commands().find(command);
-  if (it != commands().end()) std::fprintf(stderr, "usage: zembrota %s %s\n", command.c_str(), it->second.usage.c_str());
+  if (const CommandLine* line = find_command_line(command))
+    std::fprintf(stderr, "usage: zembrota %s %s\n", command.c_str(), line->usage);
   return kExitUsage;
 }
 
-bool register_command(Command command) {
-  auto name = command.name;
-  commands()[name] = std::move(command);
+bool register_command(const char* name, CommandFn run) {
+  commands()[name] = run;
   return true;
 }
 
 int run_command(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] == "-h" || args[0] == "--help") {
-    print_usage();
-    return args.empty() ? kExitUsage : kExitOk;
-  }
-  auto it = commands().find(args[0]);
+  const auto it = args.empty() ? commands().end() : commands().find(args[0]);
   if (it == commands().end()) {
-    std::fprintf(stderr, "zembrota: unknown command '%s'\n", args[0].c_str());
-    print_usage();
+    std::fprintf(stderr, "zembrota: unknown command '%s'\n", args.empty() ? "" : args[0].c_str());
     return kExitUsage;
   }
   std::vector<std::string> rest(args.begin() + 1, args.end());
   try {
-    return it->second.run(rest);
+    return it->second(rest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota %s: %s\n", args[0].c_str(), e.what());
     return kExitError;
@@ -54,3 +44,7 @@ int run_command(const std::vector<std::string>& args) {
 }
 
 }  // namespace zembrota::app
+
+extern "C" int zembrota_run_command(int argc, char** argv) {
+  return zembrota::app::run_command(std::vector<std::string>(argv, argv + argc));
+}

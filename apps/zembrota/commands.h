@@ -1,7 +1,7 @@
-// Subcommands of the zembrota executable. Each command lives in its own file
-// and registers itself with a static initialiser:
-//   static const bool registered = zembrota::app::register_command(
-//       {"parse", "[--lang en|es] [--json] TEXT", "print the parse of a text", &parse_command});
+// Subcommands of the zembrota executable, run by the command library that the
+// program loads (main.cpp). Each command lives in its own file, has its line
+// in command_list.h and registers its function with a static initialiser:
+//   static const bool registered = zembrota::app::register_command("parse", &parse_command);
 #pragma once
 #include <string>
 #include <vector>
@@ -10,25 +10,23 @@ namespace zembrota::app {
 
 using CommandFn = int (*)(const std::vector<std::string>& args);
 
-struct Command {
-  std::string name;
-  std::string usage;    // options, shown after the name
-  std::string summary;  // one line
-  CommandFn run;
-};
-
 // Exit codes shared by every subcommand.
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;  // the work failed (database, model files, provider)
 constexpr int kExitUsage = 2;  // the command line was wrong: nothing was done
 
-bool register_command(Command command);
+// `name` must have its line in command_list.h.
+bool register_command(const char* name, CommandFn run);
 
 // Writes "zembrota COMMAND: MESSAGE" and the command's usage line to standard
 // error; returns kExitUsage.
 int usage_error(const std::string& command, const std::string& message);
 
-// Dispatches the subcommand; returns the process exit code.
+// Runs the subcommand args[0] with the rest; returns the process exit code.
 int run_command(const std::vector<std::string>& args);
 
 }  // namespace zembrota::app
+
+// The command library's entry, which the program looks up by this name:
+// argv[0] is the subcommand.
+extern "C" int zembrota_run_command(int argc, char** argv);

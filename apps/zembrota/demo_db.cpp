@@ -20,8 +20,7 @@ int demo_db_command(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const bool registered = register_command(
-    {"demo-db", "[--db URL]", "create the host tables and the demo data (never over existing data)", &demo_db_command});
+const bool registered = register_command("demo-db", &demo_db_command);
 
 }  // namespace
 }  // namespace zembrota::app

@@ -1,13 +1,54 @@
 // zembrota: the host application with the NL module.
-//   zembrota serve [--host 127.0.0.1] [--port 8000]
-#include <csignal>
-#include <cstdio>
-#include <string>
-#include <vector>
+//   zembrota <command> [options]   (zembrota --help lists the commands)
+// The program itself only reads the command line: the commands and the
+// libraries they use (the NL module, the database drivers, the language
+// pipeline) are in libzembrota_cli.so beside it, loaded when a command runs.
+// Loading and relocating them is most of a short command's time, and help
+// or a mistyped command needs none of it.
+#include <dlfcn.h>
 
-#include "apps/zembrota/commands.h"
+#include <cstdio>
+#include <string_view>
+
+#include "apps/zembrota/command_list.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+void print_usage() {
+  std::fputs("usage: zembrota <command> [options]\ncommands:\n", stderr);
+  for (const auto& line : zembrota::app::kCommandLines)
+    std::fprintf(stderr, "  %s %s\n      %s\n", line.name, line.usage, line.summary);
+}
+
+using RunCommand = int (*)(int argc, char** argv);
+
+// The command library's entry; nullptr (the loader's reason on standard
+// error) when it cannot be loaded. It is found through the program's run
+// path, the folder the program is in.
+RunCommand load_commands() {
+  void* library = dlopen("libzembrota_cli.so", RTLD_LAZY | RTLD_GLOBAL);
+  void* entry = library ? dlsym(library, "zembrota_run_command") : nullptr;
+  if (!entry) std::fprintf(stderr, "zembrota: cannot load the commands: %s\n", dlerror());
+  return reinterpret_cast<RunCommand>(entry);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return zembrota::app::run_command(args);
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command.empty() || command == "-h" || command == "--help") {
+    print_usage();
+    return command.empty() ? kExitUsage : kExitOk;
+  }
+  if (!zembrota::app::find_command_line(command)) {
+    std::fprintf(stderr, "zembrota: unknown command '%s'\n", argv[1]);
+    print_usage();
+    return kExitUsage;
+  }
+  RunCommand run = load_commands();
+  return run ? run(argc - 1, argv + 1) : kExitError;
 }

@@ -165,12 +165,7 @@ int parse_command(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
-    {"parse", "[--lang en|es] [--json] [--ud] [--labels] [--names] [--conllu] [--svo] TEXT",
-     "print the tokens of TEXT with lemma, tags, head and label (--conllu: CoNLL-U from standard input;"
-     " --svo: the subject-verb-object records the reader makes of an ask; --names: the host database's labels"
-     " of several words read as one name, as asks are read)",
-     &parse_command});
+const bool registered = register_command("parse", &parse_command);
 
 }  // namespace
 }  // namespace zembrota::app

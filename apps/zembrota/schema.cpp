@@ -190,9 +190,7 @@ int schema_command(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command(
-    {"schema", "[--db URL [--alias NAME]] [--lang en|es] [--json]",
-     "print the data schema asks are matched against (entity types, attributes, relations)", &schema_command});
+const bool registered = register_command("schema", &schema_command);
 
 }  // namespace
 }  // namespace zembrota::app

@@ -175,8 +175,7 @@ int serve_command(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command({"serve", "[--host ADDR] [--port N] [--db URL]",
-                                          "run the host application with the NL module", &serve_command});
+const bool registered = register_command("serve", &serve_command);
 
 }  // namespace
 }  // namespace zembrota::app

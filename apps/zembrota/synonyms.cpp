@@ -128,11 +128,7 @@ int save_command(const std::vector<std::string>& args) {
 
 int synonyms_command(const std::vector<std::string>& args) { return save_command(args); }
 
-const bool registered = register_command(
-    {"synonyms", "save [--lang en|es] [--db URL] [--json] FILE",
-     "check the colloquial terms of FILE against the database and, when all are valid, make FILE the host's synonyms"
-     " file of the language (exit 0 saved, 1 refused: nothing written, 2 usage)",
-     &synonyms_command});
+const bool registered = register_command("synonyms", &synonyms_command);
 
 }  // namespace
 }  // namespace zembrota::app

@@ -92,8 +92,7 @@ int user_command(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const bool registered = register_command({"user", "add LOGIN [--admin] [--db URL]",
-                                          "add a user (password read from the terminal or standard input)", &user_command});
+const bool registered = register_command("user", &user_command);
 
 }  // namespace
 }  // namespace zembrota::app

@@ -40,8 +40,17 @@ const pageNonce = (() => {
   return marked ? marked.nonce || marked.getAttribute('nonce') : '';
 })();
 
+// Whether a script from `src` already ran on this page (the chart library,
+// which the application loads itself and each answer page asks for again).
+function loadedScript(src, except) {
+  return Array.from(document.scripts).some(s => s !== except && s.src === src);
+}
+
 // Inserts what the server rendered as HTML, with its scripts run in order, as
-// a page load would run them; anything else is refused.
+// a page load would run them; anything else is refused. A library the page
+// already loaded is left as it is (its element stays, not run): running the
+// chart library again took a third of a second of a chat page's drawing and
+// changed nothing.
 export function appendTrustedHtml(parent, html) {
   if (!(html instanceof RenderedHtml)) throw new TypeError('only markup the server rendered is inserted as HTML');
   const template = document.createElement('template');
@@ -49,6 +58,7 @@ export function appendTrustedHtml(parent, html) {
   const scripts = Array.from(template.content.querySelectorAll('script'));
   parent.append(template.content);
   for (const old of scripts) {
+    if (old.src && loadedScript(old.src, old)) continue;
     const fresh = document.createElement('script');
     for (const a of Array.from(old.attributes)) fresh.setAttribute(a.name, a.value);
     if (pageNonce) fresh.nonce = pageNonce;

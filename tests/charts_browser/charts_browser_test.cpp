@@ -181,8 +181,9 @@ TEST(ChartsInTheBrowser, TheAskPageShowsItsChart) {
   ASSERT_TRUE(report.is_array());
   ASSERT_EQ(report.size(), 1u);
   EXPECT_EQ(report[0]["libraryScripts"], 0);
-  // The knowledge graph is drawn on the card's back, which stays hidden (no
-  // height) until the card flips; the front's chart is checked as any page.
+  // The knowledge graph is on the card's back, which stays hidden (no
+  // height) until the card flips, and it is drawn then, not before (a flip
+  // drawing it: tests/ui/views.js); the front's chart is checked as any page.
   Json front = report[0];
   front["containers"] = Json::array();
   int graphs = 0;
@@ -192,7 +193,8 @@ TEST(ChartsInTheBrowser, TheAskPageShowsItsChart) {
       continue;
     }
     ++graphs;
-    EXPECT_GT(c["traces"].get<int>(), 0) << c["id"];
+    EXPECT_FALSE(c["shown"].get<bool>()) << c["id"];
+    EXPECT_EQ(c["traces"].get<int>(), 0) << c["id"] << ": drawn while hidden";
   }
   EXPECT_EQ(graphs, 1);
   expect_clean_drawn_page(front);

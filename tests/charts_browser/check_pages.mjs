@@ -1,6 +1,6 @@
 // Opens chart HTML in headless Debian chromium and reports, per page, what a
 // person would see: the console, page errors, dialogs, whether every chart
-// container holds a drawn plot, and a screenshot.
+// container that is displayed holds a drawn plot, and a screenshot.
 //   node check_pages.mjs pages BASE_URL SCREENSHOT_DIR NAME...
 //     loads each BASE_URL/NAME as a document of its own;
 //   node check_pages.mjs fragments BASE_URL SCREENSHOT_DIR NAME...
@@ -35,8 +35,10 @@ function watch(page, result) {
 
 async function inspect(page, result) {
   try {
+    // Every chart container that is displayed; one that is not (a card's
+    // back) is drawn when it first is.
     await page.waitForFunction(() => {
-      const divs = [...document.querySelectorAll('.plotly-graph-div')];
+      const divs = [...document.querySelectorAll('.plotly-graph-div')].filter((d) => d.getClientRects().length > 0);
       return divs.length > 0 && divs.every((d) => d._fullLayout && d.querySelector('.main-svg'));
     }, {timeout: 60000, polling: 100});
   } catch (e) {
@@ -46,6 +48,7 @@ async function inspect(page, result) {
   await new Promise((resolve) => setTimeout(resolve, 1000));
   result.containers = await page.evaluate(() => [...document.querySelectorAll('.plotly-graph-div')].map((d) => ({
     id: d.id,
+    shown: d.getClientRects().length > 0,
     traces: d._fullData ? d._fullData.length : 0,
     svgNodes: d.querySelectorAll('svg *').length,
     glCanvases: d.querySelectorAll('canvas').length,

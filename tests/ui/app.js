@@ -117,6 +117,9 @@ async function checkSharedBlocksOnce(page, when) {
 
 async function checkChartAsks(page) {
   const chatUrl = page.url();
+  // The application loads the chart library itself: the answers' requests
+  // for it do not run it again (a new library object would lose this mark).
+  await page.evaluate(() => { window.Plotly.loadedByTheApplication = true; });
   for (const [i, chartAsk] of CHART_ASKS.entries()) {
     // The Ask button is enabled again once the previous ask is drawn.
     await page.waitForFunction(() => { const b = document.getElementById('ask-send'); return b && !b.disabled; });
@@ -139,6 +142,8 @@ async function checkChartAsks(page) {
     await shot(page, `chart_ask_${i}`);
   }
   await checkSharedBlocksOnce(page, 'after two asks');
+  expect(await page.evaluate(() => window.Plotly.loadedByTheApplication === true),
+         'the chart library the answers ask for is the one the application loaded, not run again');
   await page.click('.sentence-block:last-of-type .sentence-tools a');
   await page.waitForSelector('#sentence-page');
   await page.waitForFunction(() => !document.getElementById('sentence-status'));

@@ -256,6 +256,12 @@ async function checkSum(page, lang, block) {
 
 // [7] What the charts and the knowledge graphs of the page name in words.
 async function checkChartWords(page, lang) {
+  // A knowledge graph is drawn when its card's back is first shown: each card
+  // is turned over and back.
+  const turnCards = () => page.evaluate(() => document.querySelectorAll('button[data-pn-card-action="flipCard"]').forEach(b => b.click()));
+  await turnCards();
+  await page.waitForFunction(() => Array.from(document.querySelectorAll('[id^="pn_cause_effect_"]')).every(g => g._fullData));
+  await turnCards();
   const words = await page.evaluate(() => Array.from(document.querySelectorAll('.js-plotly-plot')).map(p => {
     const title = (p.layout && p.layout.title && p.layout.title.text) || '';
     return {

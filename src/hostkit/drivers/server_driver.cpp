@@ -1,6 +1,6 @@
-// Server databases (PostgreSQL, MySQL/MariaDB, ODBC): the dialect decides the
-// driver; every other server type goes through ODBC. Also the helpers the three
-// drivers share (parameter placement, temporal and decimal parsing, scrubbing).
+// Server databases (PostgreSQL, MySQL/MariaDB, ODBC), whose drivers are
+// loaded on first use (server_drivers.cpp), and the helpers the three drivers
+// share (parameter placement, temporal and decimal parsing, scrubbing).
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -12,14 +12,16 @@
 
 #include "hostkit/drivers/drivers.h"
 #include "hostkit/drivers/soci_common.h"
+#include "hostkit/plugins.h"
 
 namespace hostkit::db::drivers {
 
 std::unique_ptr<Connection> open_server(const Url& url) {
-  const std::string dialect = url.dialect();
-  if (dialect == "postgresql" || dialect == "postgres") return open_postgresql(url);
-  if (dialect == "mysql" || dialect == "mariadb") return open_mysql(url);
-  return open_odbc(url);
+  static ServerDriversEntry* const open = plugin_function<ServerDriversEntry>(
+      kServerDriversLibrary, kServerDriversEntry, reinterpret_cast<const void*>(&open_server));
+  std::unique_ptr<Connection> connection;
+  open(url, connection);
+  return connection;
 }
 
 namespace detail {

@@ -17,6 +17,13 @@ std::unique_ptr<Connection> open_postgresql(const Url& url);
 std::unique_ptr<Connection> open_mysql(const Url& url);
 std::unique_ptr<Connection> open_odbc(const Url& url);
 
+// The three drivers are the library kServerDriversLibrary (beside hostkit's),
+// loaded when a process first opens a server database; its entry opens the
+// connection of a URL by its dialect into `out`.
+inline constexpr const char* kServerDriversLibrary = "libhostkit_server_drivers.so";
+inline constexpr const char* kServerDriversEntry = "hostkit_open_server_database";
+using ServerDriversEntry = void(const Url& url, std::unique_ptr<Connection>& out);
+
 namespace detail {
 
 // Seconds a connection attempt may take when the URL sets no connect_timeout.

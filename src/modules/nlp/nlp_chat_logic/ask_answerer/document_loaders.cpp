@@ -1,12 +1,8 @@
 #include "modules/nlp/nlp_chat_logic/ask_answerer/document_loaders.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
 
 #include <unistd.h>
 
@@ -18,8 +14,12 @@
 #include <sstream>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/office_parts.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/pdf_pages.h"
+#include "modules/nlp/platform/archive_library.h"
 #include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/platform/module_libraries.h"
 
 namespace zembrota::ask_answerer::detail {
 namespace {
@@ -44,15 +44,11 @@ std::string read_bytes(const fs::path& file) {
 
 // ---- PDF: one document per page.
 std::vector<Document> load_pdf(const fs::path& file, const std::string& source) {
-  std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(file.string()));
-  if (!pdf || pdf->is_locked()) throw std::runtime_error("not a readable PDF file: " + file.filename().string());
+  std::vector<PdfPage> pages;
+  platform::module_library_function<PdfPagesEntry>(kPdfReaderLibrary, kPdfPagesEntry)(file, pages);
   std::vector<Document> docs;
-  for (int i = 0; i < pdf->pages(); ++i) {
-    std::unique_ptr<poppler::page> page(pdf->create_page(i));
-    if (!page) continue;
-    const poppler::byte_array bytes = page->text().to_utf8();
-    docs.push_back({std::string(bytes.begin(), bytes.end()), {{"source", source}, {"page", std::to_string(i)}}});
-  }
+  for (auto& [number, text] : pages)
+    docs.push_back({std::move(text), {{"source", source}, {"page", std::to_string(number)}}});
   return docs;
 }
 
@@ -79,25 +75,10 @@ std::vector<Document> load_csv(const fs::path& file, const std::string& source) 
   return docs;
 }
 
-// ---- Office files: the XML parts of a zip archive.
+// ---- Office files: the XML parts of a zip archive (office_parts.h).
 std::map<std::string, std::string> zip_parts(const fs::path& file, const std::function<bool(const std::string&)>& wanted) {
-  std::unique_ptr<archive, decltype(&archive_read_free)> zip(archive_read_new(), &archive_read_free);
-  archive_read_support_format_zip(zip.get());
-  if (archive_read_open_filename(zip.get(), file.c_str(), 65536) != ARCHIVE_OK)
-    throw std::runtime_error("not a readable Office file: " + file.filename().string());
   std::map<std::string, std::string> parts;
-  archive_entry* entry = nullptr;
-  while (archive_read_next_header(zip.get(), &entry) == ARCHIVE_OK) {
-    const std::string name = archive_entry_pathname(entry);
-    if (!wanted(name)) {
-      archive_read_data_skip(zip.get());
-      continue;
-    }
-    std::string data;
-    char buffer[65536];
-    for (la_ssize_t n; (n = archive_read_data(zip.get(), buffer, sizeof buffer)) > 0;) data.append(buffer, static_cast<std::size_t>(n));
-    parts[name] = std::move(data);
-  }
+  platform::module_library_function<OfficePartsEntry>(platform::kArchiveLibrary, kOfficePartsEntry)(file, wanted, parts);
   return parts;
 }
 

@@ -2,7 +2,8 @@
 // our own (the host's connections run SQL text only). SQLTables and SQLColumns
 // run once for the whole database; the interface offers primary and foreign
 // keys per table only, so SQLPrimaryKeys and SQLForeignKeys run once per table.
-// Every handle is released when the read ends, also on failure.
+// Every handle is released when the read ends, also on failure. This is the
+// ODBC catalogue's library, loaded on first use (catalog_odbc_library.h).
 #include <sql.h>
 #include <sqlext.h>
 
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/catalog.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/catalog_odbc_library.h"
 
 namespace zembrota::schema_loader::detail {
 namespace {
@@ -213,9 +215,12 @@ std::string odbc_type(const CellRow& row) {
 
 }  // namespace
 
-DatabaseCatalog read_odbc_catalog(const hostkit::db::Url& url) {
+}  // namespace zembrota::schema_loader::detail
+
+extern "C" void zembrota_read_odbc_catalog(const hostkit::db::Url& url,
+                                           zembrota::schema_loader::detail::DatabaseCatalog& catalog) {
+  using namespace zembrota::schema_loader::detail;
   OdbcConnection connection(url);
-  DatabaseCatalog catalog;
   std::map<std::string, std::size_t> position;
 
   auto tables = connection.fetch("SQLTables", [](SQLHSTMT s) {
@@ -276,7 +281,7 @@ DatabaseCatalog read_odbc_catalog(const hostkit::db::Url& url) {
     }
   }
   finish_catalog(catalog);
-  return catalog;
 }
 
-}  // namespace zembrota::schema_loader::detail
+static_assert(std::is_same_v<decltype(zembrota_read_odbc_catalog),
+                             zembrota::schema_loader::detail::OdbcCatalogEntry>);

@@ -1,32 +1,49 @@
-// The sentence-piece library is linked only when the build defines
-// ZEMBROTA_HAVE_SENTENCEPIECE; without it every load fails with a clear
-// message, which the model resolver reports as an unavailable model.
+// The sentence-piece library is used only when the build defines
+// ZEMBROTA_HAVE_SENTENCEPIECE, through the library loaded on first use
+// (sentence_pieces.h); without it every load fails with a clear message,
+// which the model resolver reports as an unavailable model.
 #include "modules/nlp/platform/encoder/tokenizer.h"
 
 #if defined(ZEMBROTA_HAVE_SENTENCEPIECE)
-#include <sentencepiece_processor.h>
+#include "modules/nlp/platform/encoder/sentence_pieces.h"
+#include "modules/nlp/platform/module_libraries.h"
 #endif
 
 namespace zembrota::encoder {
 
 #if defined(ZEMBROTA_HAVE_SENTENCEPIECE)
 
+namespace {
+
+const SentencePieceFunctions& sentence_pieces() {
+  static const SentencePieceFunctions* const functions =
+      platform::module_library_function<SentencePieceEntry>(kSentencePieceLibrary, kSentencePieceEntry)();
+  return *functions;
+}
+
+}  // namespace
+
 struct SentencePieceTokenizer::Impl {
-  sentencepiece::SentencePieceProcessor processor;
+  const SentencePieceFunctions& library = sentence_pieces();
+  void* model = nullptr;
+  ~Impl() {
+    if (model) library.unload(model);
+  }
 };
 
 SentencePieceTokenizer::SentencePieceTokenizer(const std::filesystem::path& model_file)
     : impl_(std::make_unique<Impl>()) {
-  auto status = impl_->processor.Load(model_file.string());
-  if (!status.ok())
-    throw TokenizerError("cannot load the sentence-piece model " + model_file.string() + ": " + status.ToString());
+  std::string error;
+  impl_->model = impl_->library.load(model_file.string(), error);
+  if (!impl_->model) throw TokenizerError("cannot load the sentence-piece model " + model_file.string() + ": " + error);
 }
 
 std::vector<std::int32_t> SentencePieceTokenizer::encode(const std::string& text, std::size_t max_length) const {
   std::vector<int> pieces;
-  auto status = impl_->processor.Encode(text, &pieces);
-  if (!status.ok()) throw TokenizerError("sentence-piece encoding failed: " + status.ToString());
-  const int unk = impl_->processor.unk_id();
+  std::string error;
+  if (!impl_->library.encode(impl_->model, text, pieces, error))
+    throw TokenizerError("sentence-piece encoding failed: " + error);
+  const int unk = impl_->library.unknown_id(impl_->model);
   const std::size_t room = max_length > 2 ? max_length - 2 : 0;
   std::vector<std::int32_t> ids;
   ids.reserve(std::min(pieces.size(), room) + 2);
@@ -38,7 +55,7 @@ std::vector<std::int32_t> SentencePieceTokenizer::encode(const std::string& text
 }
 
 std::size_t SentencePieceTokenizer::id_count() const {
-  return static_cast<std::size_t>(impl_->processor.GetPieceSize()) + 1;
+  return static_cast<std::size_t>(impl_->library.piece_count(impl_->model)) + 1;
 }
 
 bool SentencePieceTokenizer::supported() { return true; }

@@ -1,3 +1,5 @@
+// Unpacking through libarchive: the entry of the archive readers' library
+// (platform/archive_library.h), reached through extract_archive (unpacking.cpp).
 #include "modules/nlp/platform/pipeline_fetcher/archive.h"
 
 #include <archive.h>
@@ -94,7 +96,11 @@ void copy_member_data(archive* reader, archive* writer, const std::string& name)
 
 }  // namespace
 
-void extract_archive(const fs::path& archive_file, const fs::path& dest) {
+}  // namespace zembrota::pipeline_fetcher::detail
+
+extern "C" void zembrota_extract_archive(const std::filesystem::path& archive_file,
+                                         const std::filesystem::path& dest) {
+  using namespace zembrota::pipeline_fetcher::detail;
   ReadHandle reader = open_reader(archive_file);
   WriteHandle writer = open_writer();
   archive_entry* entry = nullptr;
@@ -113,4 +119,5 @@ void extract_archive(const fs::path& archive_file, const fs::path& dest) {
   check(archive_write_close(writer.get()), writer.get(), "cannot finish unpacking the archive");
 }
 
-}  // namespace zembrota::pipeline_fetcher::detail
+static_assert(
+    std::is_same_v<decltype(zembrota_extract_archive), zembrota::pipeline_fetcher::detail::ExtractArchiveEntry>);

@@ -14,4 +14,9 @@ namespace zembrota::pipeline_fetcher::detail {
 // unpack into a private folder that they discard on failure.
 void extract_archive(const std::filesystem::path& archive_file, const std::filesystem::path& dest);
 
+// extract_archive is the function kExtractArchiveEntry of the archive readers'
+// library (platform/archive_library.h).
+inline constexpr const char* kExtractArchiveEntry = "zembrota_extract_archive";
+using ExtractArchiveEntry = void(const std::filesystem::path& archive_file, const std::filesystem::path& dest);
+
 }  // namespace zembrota::pipeline_fetcher::detail

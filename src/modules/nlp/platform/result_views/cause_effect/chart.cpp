@@ -196,13 +196,23 @@ Json chart_layout(const hostkit::Record& entity, const CauseEffectGraph& graph, 
 }
 
 // The figure as a chart container and the script that draws into it; the
-// library itself is loaded by the embeddable block around it.
+// library itself is loaded by the embeddable block around it. The chart is
+// drawn when its container is first laid out with a size: in the next frame
+// when it is shown, and a hidden one (the knowledge graph on a card's back,
+// until the card flips) when it first shows. A chat page holds one such graph
+// per answer, and drawing them while hidden was most of the browser's work on
+// a long chat. The script does not ask whether the container is shown: the
+// answer would lay the growing page out once per chart.
 std::string figure_div(const Json& data, const Json& layout) {
   const std::string id = next_widget_id("pn_cause_effect_");
   return "<div id=\"" + id + "\" class=\"plotly-graph-div\" style=\"height:100%; width:100%;\"></div>" +
-         "<script type=\"text/javascript\">window.PLOTLYENV=window.PLOTLYENV || {};if (document.getElementById(\"" +
-         id + "\")) {Plotly.newPlot(\"" + id + "\", " + compat::script_json(data) + ", " +
-         compat::script_json(layout) + ", " + compat::script_json(plotly::chart_config()) + ");}</script>";
+         "<script type=\"text/javascript\">window.PLOTLYENV=window.PLOTLYENV || {};(function (draw) {"
+         "var node = document.getElementById(\"" + id + "\");if (!node) return;"
+         "if (typeof ResizeObserver === 'undefined') {draw();return;}"
+         "var shown = new ResizeObserver(function () {if (!node.getClientRects().length) return;"
+         "shown.disconnect();draw();});shown.observe(node);})(function () {Plotly.newPlot(\"" + id + "\", " +
+         compat::script_json(data) + ", " + compat::script_json(layout) + ", " +
+         compat::script_json(plotly::chart_config()) + ");});</script>";
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// The program reads its command line before it loads anything of the system:
+// it links none of our libraries (nor the database clients), lists its
+// commands without them, and says so when the command library is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+#include "build_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shell {
+  int exit_code = -1;
+  std::string output;  // standard output and error together
+};
+
+Shell shell(const std::string& command) {
+  Shell r;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer{};
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) r.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(ProgramStart, TheProgramLinksNoLibraryOfTheSystem) {
+  const Shell ldd = shell(std::string("ldd ") + ZEMBROTA_BINARY);
+  ASSERT_EQ(ldd.exit_code, 0) << ldd.output;
+  for (const char* library : {"libzembrota.so", "libhostkit.so", "liblangpipe.so", "libzembrota_cli.so", "libpq.so"})
+    EXPECT_EQ(ldd.output.find(library), std::string::npos) << library << " is loaded at start:\n" << ldd.output;
+}
+
+TEST(ProgramStart, HelpNeedsNoLibraryAndACommandWithoutItFailsClearly) {
+  testsupport::TempDir dir;
+  const fs::path alone = dir.path() / "zembrota";
+  fs::copy_file(ZEMBROTA_BINARY, alone);
+  const Shell help = shell(alone.string() + " --help");
+  EXPECT_EQ(help.exit_code, 0) << help.output;
+  EXPECT_NE(help.output.find("  ask "), std::string::npos) << help.output;
+  const Shell unknown = shell(alone.string() + " frobnicate");
+  EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
+  EXPECT_NE(unknown.output.find("unknown command 'frobnicate'"), std::string::npos) << unknown.output;
+  const Shell ask = shell(alone.string() + " ask 'how many shelves are there?'");
+  EXPECT_EQ(ask.exit_code, 1) << ask.output;
+  EXPECT_NE(ask.output.find("cannot load the commands: libzembrota_cli.so"), std::string::npos) << ask.output;
+}
+
+}  // namespace
