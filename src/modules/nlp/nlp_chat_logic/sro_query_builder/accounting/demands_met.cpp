@@ -586,25 +586,30 @@ class DemandCheck {
     return nullptr;
   }
 
-  // "the region that has the most stores", "regions with more than 2
-  // stores": the records ranked are the values of a column, so the groups
-  // are that column's; groups of another key with the column shown as their
-  // largest value rank something else.
-  bool ranks_a_column_grouped_by_another(const rd::Demand& d) const {
-    if (!s_.grouped) return false;
-    // The nouns said before it: the nearest is what is ranked, unless a
-    // noun before names the records ("the depot name and city with ...").
+  // The columns the noun said before a demand names, when that noun names
+  // values of a column, not records: the nearest noun before it, unless a
+  // noun before names the records ("the depot name and city with ...").
+  std::vector<NamedElement> column_said_before(const rd::Demand& d) const {
     std::optional<std::size_t> noun;
     for (std::size_t k = d.words.first; k-- > 0 && k + 8 > d.words.first;) {
       if (r_.words[k].pos == "PUNCT") break;
       if (r_.words[k].pos != "NOUN" && r_.words[k].pos != "PROPN") continue;
       const std::vector<NamedElement> named_here = binder_.named_by_word(k);
       if (std::any_of(named_here.begin(), named_here.end(), [](const NamedElement& e) { return e.column.empty(); }))
-        return false;
+        return {};
       if (!noun) noun = k;
     }
-    if (!noun) return false;
-    const std::vector<NamedElement> named = binder_.named_by_word(*noun);
+    if (!noun) return {};
+    return binder_.named_by_word(*noun);
+  }
+
+  // "the region that has the most stores", "regions with more than 2
+  // stores": the records ranked are the values of a column, so the groups
+  // are that column's; groups of another key with the column shown as their
+  // largest value rank something else.
+  bool ranks_a_column_grouped_by_another(const rd::Demand& d) const {
+    if (!s_.grouped) return false;
+    const std::vector<NamedElement> named = column_said_before(d);
     if (named.empty()) return false;
     bool grouped_by_it = false, shown_as_a_summary = false;
     for (const ColumnUse& u : s_.columns) {
