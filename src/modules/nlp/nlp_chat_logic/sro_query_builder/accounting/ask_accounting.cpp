@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/value_bindings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -2134,6 +2135,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
   if (input.statements.empty()) return {};
   const StatementReading reading = query::facts_of(input.statements);
   std::vector<std::string> out = Accounting(input, input.tokens, reading).words_accounted_for();
+  for (std::string& part : misbound_values(input, input.tokens, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));

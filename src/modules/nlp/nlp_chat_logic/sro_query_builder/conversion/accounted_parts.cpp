@@ -351,6 +351,15 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       }
       return false;
     };
+  if (index)
+    input.columns_storing = [index](const std::string& text) {
+      std::vector<ac::ColumnRef> out;
+      for (const schema_loader::ValueHit& hit : index->find(text)) {
+        const schema_loader::IndexedColumn& c = index->columns()[hit.column];
+        out.push_back({c.entity_type_name, c.attribute_name});
+      }
+      return out;
+    };
   if (state.schema_relations) {
     // Read from the relations when a join of the statement asks.
     auto links = std::make_shared<std::optional<std::vector<TableLink>>>();

@@ -595,12 +595,30 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
   return false;
 }
 
+// True when a modifier group holds the value and, beside it, only words of
+// linking and names of the schema ("films", "of", "Harbor Pictures").
+bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::string& value,
+                                           const Frame& schema_attributes, std::string_view locale) {
+  const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
+  const std::string padded = " " + detail::lower(value) + " ";
+  const std::size_t at = joined.find(padded);
+  if (at == std::string::npos) return false;
+  const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
+  const std::vector<std::string> others = detail::split_words(rest);
+  return std::all_of(others.begin(), others.end(), [&](const std::string& w) {
+    return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
+  });
+}
+
 // True when the words already sit inside a longer text a text column of
 // other records is compared with ("name Acme Motors" on the models' name):
 // the reader gave them to that column, and a second condition reading them
 // as a stored value of another table would make one ask of two readings.
+// A group that holds them beside words of the schema alone ("the Billing
+// team" left on a code column) is no longer text: the value is theirs.
 bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
-                                    const EntityTypeAndAttribute& names, const std::string& text) {
+                                    const EntityTypeAndAttribute& names, const std::string& text,
+                                    std::string_view locale) {
   const std::string padded = " " + detail::lower(text) + " ";
   for (const Element& element : attributes) {
     const auto* attribute = element.attribute();
@@ -613,7 +631,9 @@ bool value_read_into_another_column(const ElementList& attributes, const Frame& 
     for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
       const std::vector<std::string> words = group_words(item);
       std::string joined = " " + detail::lower(detail::join(words, " ")) + " ";
-      if (joined != padded && joined.find(padded) != std::string::npos) return true;
+      if (joined != padded && joined.find(padded) != std::string::npos &&
+          !group_is_the_value_among_schema_words(item, text, schema_attributes, locale))
+        return true;
     }
   }
   return false;
@@ -675,22 +695,9 @@ void drop_conditions_on_parts_of_the_value(ElementList& attributes, const Entity
 void forget_the_value_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
                                        const EntityTypeAndAttribute& names, const std::string& text,
                                        const std::string& found_value, std::string_view locale) {
-  // The group holds the value and, beside it, only words of linking and
-  // names of the schema ("films", "of", "Harbor Pictures").
   auto is_the_value = [&](const ModifierItem& item) {
-    const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
-    for (const std::string* value : {&text, &found_value}) {
-      const std::string padded = " " + detail::lower(*value) + " ";
-      const std::size_t at = joined.find(padded);
-      if (at == std::string::npos) continue;
-      const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
-      const std::vector<std::string> others = detail::split_words(rest);
-      if (std::all_of(others.begin(), others.end(), [&](const std::string& w) {
-            return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
-          }))
-        return true;
-    }
-    return false;
+    return group_is_the_value_among_schema_words(item, text, schema_attributes, locale) ||
+           group_is_the_value_among_schema_words(item, found_value, schema_attributes, locale);
   };
   for (Element& element : attributes) {
     auto* attribute = element.attribute();
@@ -829,7 +836,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
       const EntityTypeAndAttribute& names = match.names;
-      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text)) continue;
+      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text, search.locale))
+        continue;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
         continue;
