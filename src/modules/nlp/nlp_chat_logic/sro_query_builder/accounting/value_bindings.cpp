@@ -186,7 +186,10 @@ class ValueBindings {
     // the relative pronoun that opens its clause.
     std::size_t subject = at->first - 3;
     if (at->first < 3) return;
-    if (tokens_[subject].pos == "PRON" && subject > 0) --subject;
+    const AskToken& before = tokens_[subject];
+    const bool opens_the_clause =
+        before.pos == "PRON" || before.pos == "SCONJ" || is_function_word(in_.locale, before.lower);
+    if (opens_the_clause && subject > 0) --subject;
     if (!names_table(tokens_[subject], c.column.table) || joins_the_table_to_itself(c.column.table)) return;
     add(verb.text);
   }
