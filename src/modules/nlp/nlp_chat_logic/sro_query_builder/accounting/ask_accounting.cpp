@@ -1863,18 +1863,8 @@ class Accounting {
 
   // ---- values taken as alternatives
 
-  // The tokens [first, last] of the ask a compared value was written as;
-  // none when its words are not found in a row.
   std::optional<std::pair<std::size_t, std::size_t>> value_position(const std::string& value) const {
-    std::vector<std::string> words;
-    for (const AskToken& w : tokens_of_text(value)) words.push_back(lexicon::folded(w.text));
-    if (words.empty()) return std::nullopt;
-    for (std::size_t i = 0; i + words.size() <= tokens_.size(); ++i) {
-      std::size_t k = 0;
-      while (k < words.size() && lexicon::folded(tokens_[i + k].text) == words[k]) ++k;
-      if (k == words.size()) return std::make_pair(i, i + words.size() - 1);
-    }
-    return std::nullopt;
+    return position_of_value(tokens_, value);
   }
 
   // A word that joins alternatives of one list ("A, B and C", "A or B",

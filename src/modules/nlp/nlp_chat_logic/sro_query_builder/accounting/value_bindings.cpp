@@ -45,7 +45,7 @@ class ValueBindings {
       if (!is_value_comparison(c)) continue;
       for (const std::string& text : c.texts) {
         if (!has_a_word(text)) continue;
-        if (names_its_own_column(c.column, text) || stored_elsewhere(c, text)) add(text);
+        if (names_its_own_column(c, text) || stored_elsewhere(c, text)) add(text);
         judge_relating_verb(c, text);
       }
       for (const std::string& number : c.numbers)
@@ -88,8 +88,9 @@ class ValueBindings {
 
   // "for each source port" compared as src_port = 'source': the words of the
   // column's name are no value of it.
-  bool names_its_own_column(const ColumnRef& column, const std::string& text) const {
-    if (stored(column, text) == true) return false;
+  bool names_its_own_column(const Comparison& c, const std::string& text) const {
+    const ColumnRef& column = c.column;
+    if (c.pattern || said_in_quotes(text) || stored(column, text) == true) return false;
     const std::vector<std::string> words = content_words(text);
     if (words.empty()) return false;
     const std::set<std::string> naming = words_naming(column);
@@ -97,6 +98,12 @@ class ValueBindings {
       const std::vector<std::string> forms = word_forms(w);
       return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return naming.count(f) > 0; });
     });
+  }
+
+  // A value the ask quotes is said outright, whatever its words.
+  bool said_in_quotes(const std::string& text) const {
+    const auto at = position_of(text);
+    return at && tokens_[at->first].quoted;
   }
 
   bool names_the_schema(const std::string& word) const {
@@ -132,18 +139,8 @@ class ValueBindings {
     return false;
   }
 
-  // The tokens [first, last] the value was written as; none when its words
-  // are not found in a row.
   std::optional<std::pair<std::size_t, std::size_t>> position_of(const std::string& value) const {
-    std::vector<std::string> words;
-    for (const AskToken& w : tokens_of_text(value)) words.push_back(lexicon::folded(w.text));
-    if (words.empty()) return std::nullopt;
-    for (std::size_t i = 0; i + words.size() <= tokens_.size(); ++i) {
-      std::size_t k = 0;
-      while (k < words.size() && lexicon::folded(tokens_[i + k].text) == words[k]) ++k;
-      if (k == words.size()) return std::make_pair(i, i + words.size() - 1);
-    }
-    return std::nullopt;
+    return position_of_value(tokens_, value);
   }
 
   bool names_table(const AskToken& t, const std::string& table) const {

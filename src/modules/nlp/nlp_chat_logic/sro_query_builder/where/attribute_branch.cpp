@@ -107,15 +107,27 @@ bool known_not_stored(const ConversionState& state, const schema_attribute_class
   return std::none_of(hits.begin(), hits.end(), [&](const schema_loader::ValueHit& h) { return h.column == *column; });
 }
 
+// A word of the name is the word written short ("src" of "source", "dst" of
+// "destination"): its first letter, and its other letters in order.
+bool written_short_in(const std::set<std::string>& name_words, const std::string& word) {
+  return std::any_of(name_words.begin(), name_words.end(), [&](const std::string& short_form) {
+    if (short_form.size() < 2 || short_form.size() >= word.size() || short_form.front() != word.front()) return false;
+    std::size_t at = 0;
+    for (char c : word)
+      if (at < short_form.size() && c == short_form[at]) ++at;
+    return at == short_form.size();
+  });
+}
+
 // "el Correo de contacto" for the attribute labelled so: the term wrote the
 // first word of the name and its modifier the rest; the rest names the
 // attribute with it and is no value to compare it with. A group is left out
 // when a word of the term is a word of the name and every content word of
 // the group is one too, or a word the term writes before a word of the name
-// ("for each source" of the term "source port" found as src_port; not the
-// "greater than 1" a term "unit price greater than 1" writes after it) that
-// the column is known not to store (the "fall" of "the fall election cycle"
-// may be a stored cycle).
+// that the name writes short and the column is known not to store ("for
+// each source" of the term "source port" found as src_port; not the
+// "greater than 1" a term "unit price greater than 1" writes after it, nor
+// the "fall" of "the fall election cycle", a stored cycle).
 ModifierListPtr without_the_rest_of_its_name(const ConversionState& state, const schema_attribute_class& record,
                                              const ModifierListPtr& modifiers) {
   if (!modifiers || modifiers->empty() || record.schema_attribute_label.empty()) return modifiers;
@@ -127,7 +139,8 @@ ModifierListPtr without_the_rest_of_its_name(const ConversionState& state, const
   term_words.erase(last_naming.base(), term_words.end());
   std::vector<std::string> written_before;
   for (const std::string& word : term_words)
-    if (naming.count(word) == 0 && !is_function_word(state.locale, word) && known_not_stored(state, record, word))
+    if (naming.count(word) == 0 && !is_function_word(state.locale, word) && written_short_in(naming, word) &&
+        known_not_stored(state, record, word))
       written_before.push_back(word);
   if (!term_is_a_word_of_the_name && written_before.empty()) return modifiers;
   naming.insert(written_before.begin(), written_before.end());
