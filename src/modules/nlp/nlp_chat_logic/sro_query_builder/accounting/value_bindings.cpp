@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/value_bindings.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -191,21 +192,38 @@ class ValueBindings {
     add(verb.text);
   }
 
+  // The columns of a table named by a word and a number ("yard_400",
+  // "Yard400"), with the two words of their names folded; read once a table.
+  const std::vector<std::pair<ColumnRef, std::vector<std::string>>>& numbered_columns(const std::string& table) const {
+    auto it = numbered_columns_.find(table);
+    if (it != numbered_columns_.end()) return it->second;
+    std::vector<std::pair<ColumnRef, std::vector<std::string>>> out;
+    for (const NamedElement& e : in_.naming->columns_of_table(table)) {
+      std::vector<std::string> name = schema_loader::name_words(e.column);
+      if (name.size() != 2 || std::none_of(name.begin(), name.end(), [](const std::string& w) {
+            return detail::is_numeric_word(w);
+          }))
+        continue;
+      for (std::string& w : name) w = lexicon::folded(w);
+      out.push_back({{e.table, e.column}, std::move(name)});
+    }
+    return numbered_columns_.emplace(table, std::move(out)).first->second;
+  }
+
   // "the 400 yard times" over yard_200, yard_400: the number beside a word
   // names a column of the number's own table, not a value of another one.
   bool names_a_sibling_column(const ColumnRef& column, const std::string& number) const {
     if (!in_.naming) return false;
+    const auto& numbered = numbered_columns(column.table);
+    if (numbered.empty()) return false;
     const std::string folded = lexicon::folded(number);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       if (lexicon::folded(tokens_[i].text) != folded) continue;
       for (std::size_t j : {i - 1, i + 1}) {
         if (j >= tokens_.size() || is_function_word(in_.locale, tokens_[j].lower)) continue;
         const std::vector<std::string> beside = word_forms(tokens_[j].text);
-        for (const NamedElement& e : in_.naming->columns_of_table(column.table)) {
-          if (same_column({e.table, e.column}, column)) continue;
-          std::vector<std::string> name = schema_loader::read_name(e.column).singular_words;
-          if (name.size() != 2) continue;
-          for (std::string& w : name) w = lexicon::folded(w);
+        for (const auto& [other, name] : numbered) {
+          if (same_column(other, column)) continue;
           const bool has_number = std::find(name.begin(), name.end(), folded) != name.end();
           const bool has_word = std::any_of(beside.begin(), beside.end(), [&](const std::string& f) {
             return std::find(name.begin(), name.end(), f) != name.end();
@@ -221,6 +239,7 @@ class ValueBindings {
   const std::vector<AskToken>& tokens_;
   const StatementReading& r_;
   std::vector<std::string> out_;
+  mutable std::map<std::string, std::vector<std::pair<ColumnRef, std::vector<std::string>>>> numbered_columns_;
 };
 
 }  // namespace
