@@ -7,10 +7,12 @@
 // named: a person related to the records by a verb ("report to", "managed
 // by", "que reporta a") compared on the records' own name, and a column's
 // own words compared as its value where its stored values are too many to
-// know. Databases of the tests' own (upper-case snake_case with a text code
-// referring to a table of codes, lower-case snake_case with a code beside its
-// key, CamelCase with digits in the names), scored against hand-written SQL
-// on SQLite, PostgreSQL and MariaDB.
+// know. A stored value beside the word of records the sentence reads ("the
+// history teachers") joins its table to those records. Databases of the
+// tests' own (upper-case snake_case with a text code referring to a table of
+// codes, lower-case snake_case with a code beside its key, CamelCase with
+// digits in the names, Spanish names), scored against hand-written SQL on
+// SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -58,6 +60,35 @@ const std::vector<OwnDatabase>& value_binding_databases() {
        "list the 200 yard and 800 yard of runners from Kenya\ten\tSELECT Yard200, Yard800 FROM Runner "
        "WHERE Nation = 'Kenya'\n"
        "show the 800 yard of each runner\ten\tSELECT RunnerName, Yard800 FROM Runner\n"},
+      // a department reached through its teachers, not through its head
+      {"school",
+       {"CREATE TABLE people (person_id INTEGER PRIMARY KEY, last_name TEXT, first_name TEXT)",
+        "CREATE TABLE depts (dept_code VARCHAR(8) PRIMARY KEY, dept_name TEXT, head_id INTEGER REFERENCES "
+        "people(person_id))",
+        "CREATE TABLE teachers (person_id INTEGER REFERENCES people(person_id), dept_code VARCHAR(8) REFERENCES "
+        "depts(dept_code), office TEXT)",
+        "INSERT INTO people VALUES (1, 'Abel', 'Ana'), (2, 'Baird', 'Ben'), (3, 'Crane', 'Cy'), (4, 'Dunn', 'Di'), "
+        "(5, 'Egan', 'Ed')",
+        "INSERT INTO depts VALUES ('HIST', 'History', 1), ('MATH', 'Mathematics', 3)",
+        "INSERT INTO teachers VALUES (1, 'MATH', 'R1'), (2, 'HIST', 'R2'), (3, 'MATH', 'R3'), (4, 'HIST', 'R4'), "
+        "(5, 'MATH', 'R5')"},
+       "What are the last name and office of all history teachers?\ten\tSELECT p.last_name, t.office FROM people p "
+       "JOIN teachers t ON t.person_id = p.person_id JOIN depts d ON d.dept_code = t.dept_code "
+       "WHERE d.dept_name = 'History'\n"},
+      // Spanish names: the same, the records named before "de"
+      {"escuela",
+       {"CREATE TABLE personas (id_persona INTEGER PRIMARY KEY, apellido TEXT)",
+        "CREATE TABLE departamentos (codigo VARCHAR(8) PRIMARY KEY, nombre_departamento TEXT, id_jefe INTEGER "
+        "REFERENCES personas(id_persona))",
+        "CREATE TABLE profesores (id_persona INTEGER REFERENCES personas(id_persona), codigo VARCHAR(8) REFERENCES "
+        "departamentos(codigo), despacho TEXT)",
+        "INSERT INTO personas VALUES (1, 'Abel'), (2, 'Baird'), (3, 'Crane'), (4, 'Dunn'), (5, 'Egan')",
+        "INSERT INTO departamentos VALUES ('HIS', 'Historia', 1), ('MAT', 'Matemáticas', 3)",
+        "INSERT INTO profesores VALUES (1, 'MAT', 'R1'), (2, 'HIS', 'R2'), (3, 'MAT', 'R3'), (4, 'HIS', 'R4'), "
+        "(5, 'MAT', 'R5')"},
+       "muestra el apellido y el despacho de los profesores de Historia\tes\tSELECT p.apellido, f.despacho FROM "
+       "personas p JOIN profesores f ON f.id_persona = p.id_persona JOIN departamentos d ON d.codigo = f.codigo "
+       "WHERE d.nombre_departamento = 'Historia'\n"},
   };
   return databases;
 }
