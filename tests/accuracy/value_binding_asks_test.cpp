@@ -7,7 +7,8 @@
 // named: a person related to the records by a verb ("report to", "managed
 // by", "que reporta a") compared on the records' own name, and a column's
 // own words compared as its value where its stored values are too many to
-// know. A stored value beside the word of records the sentence reads ("the
+// know, or compared on a code that no row of the table of codes holds. A
+// stored value beside the word of records the sentence reads ("the
 // history teachers") joins its table to those records. Databases of the
 // tests' own (upper-case snake_case with a text code referring to a table of
 // codes, lower-case snake_case with a code beside its key, CamelCase with
@@ -36,7 +37,7 @@ OwnDatabase offices() {
            "INSERT INTO staff VALUES (1, 'Ann', 'Lee', 'G_TRE', 9000, NULL, 10), (2, 'Bob', 'Ray', 'G_TWO', 5000, 1, 10), "
            "(3, 'Cid', 'Moe', 'G_TRE', 7000, 1, 20), (4, 'Dee', 'Kay', 'G_ONE', 3000, 3, 30), "
            "(5, 'Eve', 'Fox', 'G_TWO', 4000, 3, 20), (6, 'Ann', 'Orr', 'G_ONE', 2000, 4, 30)"},
-          "give the first name and grade code of all staff in the Sales unit\ten\tSELECT s.FIRST_NAME, s.GRADE_CODE "
+          "print the first name and grade code of all staff in the Sales unit\ten\tSELECT s.FIRST_NAME, s.GRADE_CODE "
           "FROM staff s JOIN units u ON u.UNIT_ID = s.UNIT_ID WHERE u.UNIT_NAME = 'Sales'\n"};
 }
 
@@ -72,7 +73,7 @@ const std::vector<OwnDatabase>& value_binding_databases() {
         "INSERT INTO depts VALUES ('HIST', 'History', 1), ('MATH', 'Mathematics', 3)",
         "INSERT INTO teachers VALUES (1, 'MATH', 'R1'), (2, 'HIST', 'R2'), (3, 'MATH', 'R3'), (4, 'HIST', 'R4'), "
         "(5, 'MATH', 'R5')"},
-       "What are the last name and office of all history teachers?\ten\tSELECT p.last_name, t.office FROM people p "
+       "list the last name and the office of the history teachers\ten\tSELECT p.last_name, t.office FROM people p "
        "JOIN teachers t ON t.person_id = p.person_id JOIN depts d ON d.dept_code = t.dept_code "
        "WHERE d.dept_name = 'History'\n"},
       // Spanish names: the same, the records named before "de"
@@ -111,6 +112,17 @@ const std::vector<OwnDatabase>& declined_databases() {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
         "INSERT INTO legs SELECT i, 'P' || i, i, 'coal' FROM n"},
        ""},
+      // a code column of a table of codes: the codes it may hold are the key's
+      {"trials",
+       {"CREATE TABLE Club (clubName VARCHAR(20) PRIMARY KEY, city TEXT, members INTEGER)",
+        "CREATE TABLE Athlete (aID INTEGER PRIMARY KEY, aName TEXT)",
+        "CREATE TABLE Trial (aID INTEGER REFERENCES Athlete(aID), clubName VARCHAR(20) REFERENCES Club(clubName), "
+        "aPos VARCHAR(8), PRIMARY KEY (aID, clubName))",
+        "INSERT INTO Club VALUES ('Rovers', 'Leeds', 300), ('Harriers', 'York', 120), ('Wanderers', 'Hull', 80)",
+        "INSERT INTO Athlete VALUES (1, 'Ada'), (2, 'Bo'), (3, 'Cy')",
+        "INSERT INTO Trial VALUES (1, 'Rovers', 'mid'), (2, 'Rovers', 'goal'), (3, 'Harriers', 'mid'), "
+        "(1, 'Harriers', 'wing')"},
+       ""},
   };
   return databases;
 }
@@ -118,12 +130,14 @@ const std::vector<OwnDatabase>& declined_databases() {
 TEST_F(ValueBindingAsks, AValueOnAColumnThatDoesNotHoldItIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       // the relation of two records of one table is not composed
-      {0, "what are the staff ids and pay of staff who report to Ann", "en", "report"},
+      {0, "show the ids and pay of the staff who report to Ann", "en", "report"},
       {0, "list the pay of staff managed by Ann", "en", "managed"},
       {0, "muestra el sueldo del personal que reporta a Ann", "es", "reporta"},
       {0, "muestra el sueldo de los empleados supervisados por Ann", "es", "supervisados"},
       // the column's own word compared as its value
       {1, "the number of legs for each source port and the port name", "en", "source"},
+      // a common word compared as a code no club has
+      {2, "give names of distinct teams involved in a trial by name", "en", "teams"},
   };
   EXPECT_EQ(own_database::claimed_among(declined_databases(), asks, dir_), "");
 }

@@ -338,13 +338,32 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       }
       return std::nullopt;
     };
+  // The relations of the schema read from their many side, read when asked.
+  auto links = std::make_shared<std::optional<std::vector<TableLink>>>();
+  const auto links_of_schema = [links, relations = state.schema_relations, naming]() -> const std::vector<TableLink>& {
+    if (!*links) *links = relations ? table_links(*relations, *naming) : std::vector<TableLink>{};
+    return **links;
+  };
   if (index)
-    input.stored_value = [index](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
+    input.stored_value = [index, links_of_schema](const ac::ColumnRef& asked,
+                                                  const std::string& text) -> std::optional<bool> {
       auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
-      bool indexed = false;
-      for (const schema_loader::IndexedColumn& c : index->columns())
-        if (same(c.entity_type_name, column.table) && same(c.attribute_name, column.column)) indexed = true;
-      if (!indexed) return std::nullopt;
+      auto indexed = [&](const ac::ColumnRef& column) {
+        return std::any_of(index->columns().begin(), index->columns().end(), [&](const schema_loader::IndexedColumn& c) {
+          return same(c.entity_type_name, column.table) && same(c.attribute_name, column.column);
+        });
+      };
+      // A column that refers to a key holds the key's values: those of the
+      // key tell when the column itself is not indexed (a code of a table of
+      // codes).
+      ac::ColumnRef column = asked;
+      if (!indexed(column))
+        for (const TableLink& link : links_of_schema())
+          if (same(link.from.table, column.table) && same(link.from.column, column.column) && indexed(link.to)) {
+            column = link.to;
+            break;
+          }
+      if (!indexed(column)) return std::nullopt;
       for (const schema_loader::ValueHit& hit : index->find(text)) {
         const schema_loader::IndexedColumn& c = index->columns()[hit.column];
         if (same(c.entity_type_name, column.table) && same(c.attribute_name, column.column)) return true;
@@ -362,13 +381,10 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     };
   if (state.schema_relations) {
     // Read from the relations when a join of the statement asks.
-    auto links = std::make_shared<std::optional<std::vector<TableLink>>>();
-    input.links_between = [links, relations = state.schema_relations, naming](const std::string& table,
-                                                                             const std::string& other) {
-      if (!*links) *links = table_links(*relations, *naming);
+    input.links_between = [links_of_schema](const std::string& table, const std::string& other) {
       std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
       const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
-      for (const TableLink& link : **links)
+      for (const TableLink& link : links_of_schema())
         if ((same(link.from.table, table) && same(link.to.table, other)) ||
             (same(link.from.table, other) && same(link.to.table, table)))
           out.emplace_back(link.from, link.to);

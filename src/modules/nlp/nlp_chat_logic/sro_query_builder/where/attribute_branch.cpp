@@ -126,7 +126,7 @@ bool written_short_in(const std::set<std::string>& name_words, const std::string
 // the group is one too, or a word the term writes before a word of the name
 // that the name writes short and the column is known not to store ("for
 // each source" of the term "source port" found as src_port; not the
-// "greater than 1" a term "unit price greater than 1" writes after it, nor
+// "above 20" a term "list price above 20" writes after it, nor
 // the "fall" of "the fall election cycle", a stored cycle).
 ModifierListPtr without_the_rest_of_its_name(const ConversionState& state, const schema_attribute_class& record,
                                              const ModifierListPtr& modifiers) {
