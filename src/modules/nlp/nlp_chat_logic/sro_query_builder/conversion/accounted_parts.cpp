@@ -324,7 +324,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
     index = schema_loader::value_index_for(*state.DbConnector_entity_element);
   // The host's own database has no index: the searches of this ask tell the
-  // values they found stored.
+  // values they found stored, and those they found not stored.
   const ValueSearchBudget* budget = ValueSearchBudget::current();
   if (!index && budget)
     input.stored_value = [budget, naming](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
@@ -332,9 +332,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
         if (detail::lower(table) != detail::lower(column.table) && detail::lower(type) != detail::lower(column.table))
           continue;
         for (const auto& [key, db_column] : naming->columns())
-          if (key.first == type && detail::lower(db_column) == detail::lower(column.column) &&
-              budget->found_stored_value(type, key.second, text))
-            return true;
+          if (key.first == type && detail::lower(db_column) == detail::lower(column.column))
+            if (const std::optional<bool> known = budget->knows_stored_value(type, key.second, text)) return known;
       }
       return std::nullopt;
     };
