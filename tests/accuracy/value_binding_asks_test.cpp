@@ -9,13 +9,11 @@
 // own words compared as its value where its stored values are too many to
 // know, or compared on a code that no row of the table of codes holds. A
 // stored value beside the word of records the sentence reads ("the
-// history teachers") joins its table to those records, and the verb of a
-// passive ("managed by", "administrados por") is read by the comparison of
-// the column named by who does it (a manager, an administrador). Databases
-// of the tests' own (upper-case snake_case with a text code referring to a
-// table of codes, lower-case snake_case with a code beside its key,
-// CamelCase with digits in the names, Spanish names), scored against
-// hand-written SQL on SQLite, PostgreSQL and MariaDB.
+// history teachers") joins its table to those records. Databases of the
+// tests' own (upper-case snake_case with a text code referring to a table of
+// codes, lower-case snake_case with a code beside its key, CamelCase with
+// digits in the names, Spanish names), scored against hand-written SQL on
+// SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -92,18 +90,6 @@ const std::vector<OwnDatabase>& value_binding_databases() {
        "muestra el apellido y el despacho de los profesores de Historia\tes\tSELECT p.apellido, f.despacho FROM "
        "personas p JOIN profesores f ON f.id_persona = p.id_persona JOIN departamentos d ON d.codigo = f.codigo "
        "WHERE d.nombre_departamento = 'Historia'\n"},
-      // the verb of a passive names the column its agent is compared on
-      {"depots",
-       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, depot_manager TEXT, city TEXT)",
-        "INSERT INTO depots VALUES (1, 'North Yard', 'Ines', 'Leeds'), (2, 'Dock Four', 'Omar', 'Hull'), "
-        "(3, 'Rail Point', 'Ines', 'York'), (4, 'Canal Shed', 'Pia', 'Leeds')"},
-       "list the depots managed by 'Ines'\ten\tSELECT depot_name FROM depots WHERE depot_manager = 'Ines'\n"},
-      {"almacenes",
-       {"CREATE TABLE almacenes (id_almacen INTEGER PRIMARY KEY, nombre TEXT, administrador TEXT, ciudad TEXT)",
-        "INSERT INTO almacenes VALUES (1, 'Norte', 'Ines', 'Leeds'), (2, 'Muelle', 'Omar', 'Hull'), "
-        "(3, 'Vía', 'Ines', 'York'), (4, 'Canal', 'Pia', 'Leeds')"},
-       "muestra los almacenes administrados por 'Ines'\tes\tSELECT nombre FROM almacenes WHERE administrador = "
-       "'Ines'\n"},
   };
   return databases;
 }

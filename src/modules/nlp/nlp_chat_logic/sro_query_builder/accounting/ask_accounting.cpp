@@ -961,29 +961,6 @@ class Accounting {
     return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
   }
 
-  // "the depots run by 'Ines'" over a column runner (owner, director,
-  // administrador: the noun of who does what the verb says): the passive's
-  // verb names the column its agent is compared on.
-  bool names_the_agent_compared_after(std::size_t i) const {
-    if (!is_a_passive_with_its_agent(tokens_, i)) return false;
-    const std::vector<std::string> agents = agent_nouns_of(tokens_[i].lemma);
-    std::size_t first = i + 2;
-    while (first < tokens_.size() && !py_text::has_letter_or_digit(tokens_[first].text)) ++first;
-    if (first == tokens_.size()) return false;
-    const std::string after = lexicon::folded(tokens_[first].text);
-    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-      if (is_join(c) || c.texts.empty()) return false;
-      const bool said_after = std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
-        const std::vector<AskToken> words = tokens_of_text(text);
-        return !words.empty() && lexicon::folded(words.front().text) == after;
-      });
-      const std::vector<std::string>& column_words = name_words(c.column.column);
-      return said_after && std::any_of(agents.begin(), agents.end(), [&](const std::string& agent) {
-               return std::find(column_words.begin(), column_words.end(), agent) != column_words.end();
-             });
-    });
-  }
-
   // "For each continent, list its id": a word after a comma, a semicolon, a
   // colon or "then" opens a request of its own, as the first word does.
   bool starts_a_clause(std::size_t i) const {
@@ -1199,7 +1176,6 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
-    if (names_the_agent_compared_after(i)) return;
     const std::vector<NamedElement> elements = named_by(t);
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.

@@ -222,22 +222,6 @@ std::string_view demand_name(Demand demand) {
   return "";
 }
 
-std::vector<std::string> agent_nouns_of(std::string_view lemma) {
-  if (lemma.size() < 3) return {};
-  const std::string base(lemma);
-  std::vector<std::string> out{base + "r", base + "er", base + "or"};
-  if (base.back() == 'e') out.push_back(base.substr(0, base.size() - 1) + "or");
-  for (const char* ending : {"ar", "er", "ir"})
-    if (base.size() > 4 && base.ends_with(ending))
-      out.push_back(base.substr(0, base.size() - 2) + std::string(1, ending[0]) + "dor");
-  return out;
-}
-
-bool is_a_passive_with_its_agent(const std::vector<AskToken>& tokens, std::size_t i) {
-  if (i + 2 >= tokens.size() || tokens[i].pos != "VERB") return false;
-  return tokens[i + 1].lower == "by" || tokens[i + 1].lower == "por";
-}
-
 std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
                                                                      std::string_view value) {
   std::vector<std::string> words;

@@ -43,16 +43,6 @@ std::vector<AskToken> tokens_of_text(std::string_view text);
 std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
                                                                      std::string_view value);
 
-// The nouns of who does what a verb's lemma says, by their endings:
-// "manage" -> manager, "own" -> owner, "direct" -> director, "create" ->
-// creator, "administrar" -> administrador. Some are no words: they are
-// compared with the words of a schema's names, never shown.
-std::vector<std::string> agent_nouns_of(std::string_view lemma);
-
-// True when the token is a verb followed by "by" (or "por") and the word
-// after it: a passive whose agent is named ("the depots run by Ines").
-bool is_a_passive_with_its_agent(const std::vector<AskToken>& tokens, std::size_t i);
-
 // Marks the tokens that stand inside quotation marks of `text`, matching
 // tokens to the text in order.
 void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens);

@@ -332,23 +332,9 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!joined_ends) joined_ends = ends_joined_by(schemas);
     return joined_ends->count(role) > 0;
   };
-  // "the depots run by Ines" where a runner column is compared: the verb of
-  // the passive names the column.
-  std::optional<std::vector<accounting::AskToken>> tokens;
-  const auto names_a_compared_agent = [&](const std::string& word) {
-    if (!tokens) tokens = sentence_ask_tokens(state);
-    const std::string lowered = detail::lower(word);
-    for (std::size_t i = 0; i < tokens->size(); ++i) {
-      if ((*tokens)[i].lower != lowered || !accounting::is_a_passive_with_its_agent(*tokens, i)) continue;
-      for (const std::string& agent : accounting::agent_nouns_of((*tokens)[i].lemma))
-        if (commands.find(agent) != std::string::npos) return true;
-    }
-    return false;
-  };
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
                                    const std::unordered_set<std::string>& explained) {
     if (explained.count(detail::lower(word)) || !judge.is_content_word(word)) return;
-    if (names_a_compared_agent(word)) return;
     // "departing", "arriving": the end of the movement a join goes by.
     if (names_a_joined_end(word)) return;
     // A value of the entity type explains the word where a command compares
