@@ -210,6 +210,22 @@ TEST_F(HostValueIndexSearch, ALargeColumnIsQueried) {
   EXPECT_EQ(found("Madrid"), found_by_query("Madrid"));
 }
 
+// What the database answered a search of this ask tells whether a column
+// stores a text whole: the search finds a value equal to the text before any
+// other, so another value found, or none, says it is not stored; a text not
+// searched is not known.
+TEST(ValueSearchBudgetKnowledge, TellsWhatTheSearchesOfTheAskAnswered) {
+  ValueSearchBudget budget(0, std::nullopt);
+  budget.remember("Customer", "city", "Lyon", hostkit::Value("Lyon"));
+  budget.remember("Customer", "city", "Atlantis", std::nullopt);
+  budget.remember("Customer", "city", "York", hostkit::Value("New York"));
+  EXPECT_EQ(budget.knows_stored_value("Customer", "city", "lyon"), true);
+  EXPECT_EQ(budget.knows_stored_value("Customer", "city", "Atlantis"), false);
+  EXPECT_EQ(budget.knows_stored_value("Customer", "city", "York"), false);
+  EXPECT_EQ(budget.knows_stored_value("Customer", "city", "Paris"), std::nullopt);
+  EXPECT_EQ(budget.knows_stored_value("Supplier", "city", "Atlantis"), std::nullopt);
+}
+
 TEST_F(ValueSearch, PercentAndUnderscoreMatchOnlyThemselves) {
   EXPECT_EQ(search("M_drid"), EntityTypeAndAttribute{});
   EXPECT_EQ(search("%"), EntityTypeAndAttribute{});

@@ -855,6 +855,28 @@ std::optional<WordsAround> name_written_around(const std::string& name, const st
   return std::nullopt;
 }
 
+// True when a group of the modifiers holds a word: words the ask writes
+// around the term that may complete a column's name.
+bool has_modifier_words(const ModifierListPtr& modifiers) {
+  return modifiers && std::any_of(modifiers->begin(), modifiers->end(), [](const ModifierItem& item) {
+           return item.is_group() && !modifier_words(item.group()).empty();
+         });
+}
+
+// Every column selected has the term's word in its name and more words
+// beside it: a member of a family of columns ("yard_100", "yard_800") the
+// term alone does not tell apart.
+bool selected_by_the_term_word_alone(const Frame& selected, const std::vector<std::string>& term_forms) {
+  for (std::size_t i = 0; i < selected.rows(); ++i) {
+    const auto words = folded_name_words(detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME")));
+    if (words->size() < 2 || std::none_of(words->begin(), words->end(), [&](const std::string& w) {
+          return contains(term_forms, w);
+        }))
+      return false;
+  }
+  return selected.rows() > 0;
+}
+
 // The term's modifiers without the words taken into the column's name: they
 // ask for nothing more ("first" is no first record of the "first serves
 // won"). A list of its own: the sub-sentence's list may be shared.
@@ -1006,9 +1028,15 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       }
     }
 
+    // "the 800 yard times" over yard_100 ... yard_800: a column of the family
+    // the term names may already be selected by the term's word alone; the
+    // one whose other words are written around the term is meant.
+    const bool family_to_tell_apart = selected.rows() > 0 && has_modifier_words(out.SVO_attribute_modifiers_lists);
     const std::optional<std::vector<std::string>> term_forms =
-        selected.rows() == 0 && !options.find_exact_attribute_name ? one_word_name_forms(attribute_name) : std::nullopt;
-    if (term_forms) {
+        !options.find_exact_attribute_name && (selected.rows() == 0 || family_to_tell_apart)
+            ? one_word_name_forms(attribute_name)
+            : std::nullopt;
+    if (term_forms && (selected.rows() == 0 || selected_by_the_term_word_alone(selected, *term_forms))) {
       const auto asks_of_its_own = [&](const std::string& word) {
         return is_keyword(word, options.locale, synonyms_df);
       };

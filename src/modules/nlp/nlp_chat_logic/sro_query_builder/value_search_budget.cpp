@@ -47,6 +47,14 @@ bool ValueSearchBudget::found_stored_value(const std::string& entity_type, const
   return false;
 }
 
+std::optional<bool> ValueSearchBudget::knows_stored_value(const std::string& entity_type, const std::string& attribute,
+                                                          const std::string& value) const {
+  if (found_stored_value(entity_type, attribute, value)) return true;
+  const std::optional<hostkit::Value>* answer = remembered(entity_type, attribute, value);
+  if (!answer) return std::nullopt;
+  return false;
+}
+
 const std::optional<hostkit::Value>* ValueSearchBudget::remembered(const std::string& entity_type,
                                                                    const std::string& attribute,
                                                                    const std::string& text) const {

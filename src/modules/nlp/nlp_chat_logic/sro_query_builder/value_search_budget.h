@@ -47,6 +47,12 @@ class ValueSearchBudget {
   // True when a search of this ask found `value` (letter case aside) stored
   // in the attribute (names compared letter case aside).
   bool found_stored_value(const std::string& entity_type, const std::string& attribute, const std::string& value) const;
+  // Whether the attribute stores `value` whole (letter case aside): true
+  // when a search of this ask found it, false when the database answered a
+  // search of this very text in the attribute with no value or with another
+  // one (a value equal to the text comes first), none when it was not asked.
+  std::optional<bool> knows_stored_value(const std::string& entity_type, const std::string& attribute,
+                                         const std::string& value) const;
   // Takes one query from the budget: false (and a log line, once) when the
   // count or the time is spent. `timeout_ms` receives what is left of the
   // deadline, none when there is none.

@@ -1,4 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/value_bindings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1890,18 +1891,8 @@ class Accounting {
 
   // ---- values taken as alternatives
 
-  // The tokens [first, last] of the ask a compared value was written as;
-  // none when its words are not found in a row.
   std::optional<std::pair<std::size_t, std::size_t>> value_position(const std::string& value) const {
-    std::vector<std::string> words;
-    for (const AskToken& w : tokens_of_text(value)) words.push_back(lexicon::folded(w.text));
-    if (words.empty()) return std::nullopt;
-    for (std::size_t i = 0; i + words.size() <= tokens_.size(); ++i) {
-      std::size_t k = 0;
-      while (k < words.size() && lexicon::folded(tokens_[i + k].text) == words[k]) ++k;
-      if (k == words.size()) return std::make_pair(i, i + words.size() - 1);
-    }
-    return std::nullopt;
+    return position_of_value(tokens_, value);
   }
 
   // A word that joins alternatives of one list ("A, B and C", "A or B",
@@ -2162,6 +2153,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
   if (input.statements.empty()) return {};
   const StatementReading reading = query::facts_of(input.statements);
   std::vector<std::string> out = Accounting(input, input.tokens, reading).words_accounted_for();
+  for (std::string& part : misbound_values(input, input.tokens, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));

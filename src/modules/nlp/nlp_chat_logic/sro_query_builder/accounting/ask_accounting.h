@@ -68,6 +68,9 @@ struct AccountingInput {
   // when that is not known (the column holds too many values to know).
   // Not asked for values matched as a part ("LIKE '%x%'").
   std::function<std::optional<bool>(const ColumnRef& column, const std::string& text)> stored_value;
+  // The columns known to store `text` whole (letter case and accents
+  // aside); null or none when no column is known to.
+  std::function<std::vector<ColumnRef>(const std::string& text)> columns_storing;
   // The nouns an adjective of the ask measures ("longest" -> length,
   // duration, milliseconds); may be empty.
   std::function<std::vector<std::string>(const std::string& word)> measured_nouns;

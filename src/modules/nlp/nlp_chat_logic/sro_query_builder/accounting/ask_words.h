@@ -38,6 +38,11 @@ struct AskToken {
 // apostrophe inside a word kept), quoted runs marked.
 std::vector<AskToken> tokens_of_text(std::string_view text);
 
+// The tokens [first, last] a value was written as (its words folded, in a
+// row); none when they are not found so.
+std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
+                                                                     std::string_view value);
+
 // Marks the tokens that stand inside quotation marks of `text`, matching
 // tokens to the text in order.
 void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens);

@@ -704,7 +704,10 @@ class DemandCheck {
     const std::vector<NamedElement> counted_tables = tables_of_the_head(d.of, tables);
     return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
       if (u->column.column == "*") return !joined;
-      if (!in_tables(u->column.table, counted_tables)) return among(u->column, columns);
+      // A column the words name, of another table than the one whose records
+      // are counted: over a join, each value once.
+      if (!in_tables(u->column.table, counted_tables))
+        return among(u->column, columns) && (u->distinct || outer.size() <= 1);
       const bool key = in_.naming->is_key(u->column.table, u->column.column);
       return key && (u->distinct || !joined);
     });

@@ -324,7 +324,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
     index = schema_loader::value_index_for(*state.DbConnector_entity_element);
   // The host's own database has no index: the searches of this ask tell the
-  // values they found stored.
+  // values they found stored, and those they found not stored.
   const ValueSearchBudget* budget = ValueSearchBudget::current();
   if (!index && budget)
     input.stored_value = [budget, naming](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
@@ -332,34 +332,58 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
         if (detail::lower(table) != detail::lower(column.table) && detail::lower(type) != detail::lower(column.table))
           continue;
         for (const auto& [key, db_column] : naming->columns())
-          if (key.first == type && detail::lower(db_column) == detail::lower(column.column) &&
-              budget->found_stored_value(type, key.second, text))
-            return true;
+          if (key.first == type && detail::lower(db_column) == detail::lower(column.column))
+            if (const std::optional<bool> known = budget->knows_stored_value(type, key.second, text)) return known;
       }
       return std::nullopt;
     };
+  // The relations of the schema read from their many side, read when asked.
+  auto links = std::make_shared<std::optional<std::vector<TableLink>>>();
+  const auto links_of_schema = [links, relations = state.schema_relations, naming]() -> const std::vector<TableLink>& {
+    if (!*links) *links = relations ? table_links(*relations, *naming) : std::vector<TableLink>{};
+    return **links;
+  };
   if (index)
-    input.stored_value = [index](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
+    input.stored_value = [index, links_of_schema](const ac::ColumnRef& asked,
+                                                  const std::string& text) -> std::optional<bool> {
       auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
-      bool indexed = false;
-      for (const schema_loader::IndexedColumn& c : index->columns())
-        if (same(c.entity_type_name, column.table) && same(c.attribute_name, column.column)) indexed = true;
-      if (!indexed) return std::nullopt;
+      auto indexed = [&](const ac::ColumnRef& column) {
+        return std::any_of(index->columns().begin(), index->columns().end(), [&](const schema_loader::IndexedColumn& c) {
+          return same(c.entity_type_name, column.table) && same(c.attribute_name, column.column);
+        });
+      };
+      // A column that refers to a key holds the key's values: those of the
+      // key tell when the column itself is not indexed (a code of a table of
+      // codes).
+      ac::ColumnRef column = asked;
+      if (!indexed(column))
+        for (const TableLink& link : links_of_schema())
+          if (same(link.from.table, column.table) && same(link.from.column, column.column) && indexed(link.to)) {
+            column = link.to;
+            break;
+          }
+      if (!indexed(column)) return std::nullopt;
       for (const schema_loader::ValueHit& hit : index->find(text)) {
         const schema_loader::IndexedColumn& c = index->columns()[hit.column];
         if (same(c.entity_type_name, column.table) && same(c.attribute_name, column.column)) return true;
       }
       return false;
     };
+  if (index)
+    input.columns_storing = [index](const std::string& text) {
+      std::vector<ac::ColumnRef> out;
+      for (const schema_loader::ValueHit& hit : index->find(text)) {
+        const schema_loader::IndexedColumn& c = index->columns()[hit.column];
+        out.push_back({c.entity_type_name, c.attribute_name});
+      }
+      return out;
+    };
   if (state.schema_relations) {
     // Read from the relations when a join of the statement asks.
-    auto links = std::make_shared<std::optional<std::vector<TableLink>>>();
-    input.links_between = [links, relations = state.schema_relations, naming](const std::string& table,
-                                                                             const std::string& other) {
-      if (!*links) *links = table_links(*relations, *naming);
+    input.links_between = [links_of_schema](const std::string& table, const std::string& other) {
       std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
       const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
-      for (const TableLink& link : **links)
+      for (const TableLink& link : links_of_schema())
         if ((same(link.from.table, table) && same(link.to.table, other)) ||
             (same(link.from.table, other) && same(link.to.table, table)))
           out.emplace_back(link.from, link.to);

@@ -458,6 +458,70 @@ bool join_value_entity_type(ConversionState& state, const std::string& entity_ty
   return join_through_references(state, entity_type_name, search);
 }
 
+// The entity type of the sentence a word names (exactly, or in its plural),
+// or none.
+std::optional<Element> sentence_entity_type_named(const std::string& word, const ModifierValueSearch& search) {
+  std::string folded = detail::lower(word);
+  while (!folded.empty() && std::ispunct(static_cast<unsigned char>(folded.back()))) folded.pop_back();
+  if (folded.empty()) return std::nullopt;
+  for (const ElementListRef& list : {search.schema_subjects, search.schema_objects})
+    if (list)
+      for (const Element& e : *list) {
+        const auto* r = e.entity_type();
+        if (!r || is_blank(r->schema_entity_type_name)) continue;
+        const std::string name = detail::lower(r->schema_entity_type_name);
+        if (name == folded || name == without_plural_ending(folded) || without_plural_ending(name) == without_plural_ending(folded))
+          return e;
+      }
+  return std::nullopt;
+}
+
+// The first content word on each side of a run of the sentence's words,
+// over the function words between ("los profesores de Historia").
+std::vector<std::string> content_words_beside(const std::vector<std::string>& words, std::size_t start,
+                                              std::size_t length, std::string_view locale) {
+  constexpr std::size_t kFunctionWordsOver = 2;
+  std::vector<std::string> out;
+  for (std::size_t k = 1; k <= kFunctionWordsOver + 1 && k <= start; ++k) {
+    const std::string& word = words[start - k];
+    if (without_outer_function_words(locale, word).empty()) continue;
+    out.push_back(word);
+    break;
+  }
+  for (std::size_t at = start + length; at < words.size() && at <= start + length + kFunctionWordsOver; ++at) {
+    if (without_outer_function_words(locale, words[at]).empty()) continue;
+    out.push_back(words[at]);
+    break;
+  }
+  return out;
+}
+
+// "the history teachers": the word beside a stored value names the records
+// the value is said of; the value's entity type joins them by its relation
+// to those records, when there is one, rather than to another entity type of
+// the sentence (a department's head among the people).
+bool join_to_the_records_named_beside(ConversionState& state, const std::string& entity_type_name,
+                                      const std::vector<std::string>& beside, const ModifierValueSearch& search) {
+  if (holds_entity_type(search.schema_subjects, entity_type_name) ||
+      holds_entity_type(search.schema_objects, entity_type_name))
+    return false;
+  for (const std::string& word : beside) {
+    const std::optional<Element> anchor = sentence_entity_type_named(word, search);
+    if (!anchor || anchor->entity_type()->schema_entity_type_name == entity_type_name) continue;
+    const ElementList only{*anchor};
+    EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
+        " ", entity_type_name, new_modifier_list(), only, ElementList{}, state.schema_entity_types,
+        search.schema_relations, search.synonyms_df, "Object",
+        {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+    if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) continue;
+    remember_value_join(state, found.record_name(), *search.schema_subjects, *search.schema_objects);
+    search.schema_objects->push_back(Element(*found.record));
+    search.schema_relation_elements->push_back(relation_record_of(found));
+    return true;
+  }
+  return false;
+}
+
 std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
                                                        const std::string& attribute_name,
                                                        const ModifierValueSearch& search) {
@@ -595,12 +659,30 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
   return false;
 }
 
+// True when a modifier group holds the value and, beside it, only words of
+// linking and names of the schema ("films", "of", "Harbor Pictures").
+bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::string& value,
+                                           const Frame& schema_attributes, std::string_view locale) {
+  const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
+  const std::string padded = " " + detail::lower(value) + " ";
+  const std::size_t at = joined.find(padded);
+  if (at == std::string::npos) return false;
+  const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
+  const std::vector<std::string> others = detail::split_words(rest);
+  return std::all_of(others.begin(), others.end(), [&](const std::string& w) {
+    return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
+  });
+}
+
 // True when the words already sit inside a longer text a text column of
 // other records is compared with ("name Acme Motors" on the models' name):
 // the reader gave them to that column, and a second condition reading them
 // as a stored value of another table would make one ask of two readings.
+// A group that holds them beside words of the schema alone ("the Billing
+// team" left on a code column) is no longer text: the value is theirs.
 bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
-                                    const EntityTypeAndAttribute& names, const std::string& text) {
+                                    const EntityTypeAndAttribute& names, const std::string& text,
+                                    std::string_view locale) {
   const std::string padded = " " + detail::lower(text) + " ";
   for (const Element& element : attributes) {
     const auto* attribute = element.attribute();
@@ -613,7 +695,9 @@ bool value_read_into_another_column(const ElementList& attributes, const Frame& 
     for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
       const std::vector<std::string> words = group_words(item);
       std::string joined = " " + detail::lower(detail::join(words, " ")) + " ";
-      if (joined != padded && joined.find(padded) != std::string::npos) return true;
+      if (joined != padded && joined.find(padded) != std::string::npos &&
+          !group_is_the_value_among_schema_words(item, text, schema_attributes, locale))
+        return true;
     }
   }
   return false;
@@ -675,22 +759,9 @@ void drop_conditions_on_parts_of_the_value(ElementList& attributes, const Entity
 void forget_the_value_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
                                        const EntityTypeAndAttribute& names, const std::string& text,
                                        const std::string& found_value, std::string_view locale) {
-  // The group holds the value and, beside it, only words of linking and
-  // names of the schema ("films", "of", "Harbor Pictures").
   auto is_the_value = [&](const ModifierItem& item) {
-    const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
-    for (const std::string* value : {&text, &found_value}) {
-      const std::string padded = " " + detail::lower(*value) + " ";
-      const std::size_t at = joined.find(padded);
-      if (at == std::string::npos) continue;
-      const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
-      const std::vector<std::string> others = detail::split_words(rest);
-      if (std::all_of(others.begin(), others.end(), [&](const std::string& w) {
-            return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
-          }))
-        return true;
-    }
-    return false;
+    return group_is_the_value_among_schema_words(item, text, schema_attributes, locale) ||
+           group_is_the_value_among_schema_words(item, found_value, schema_attributes, locale);
   };
   for (Element& element : attributes) {
     auto* attribute = element.attribute();
@@ -829,8 +900,11 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
       const EntityTypeAndAttribute& names = match.names;
-      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text)) continue;
+      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text, search.locale))
+        continue;
+      const std::vector<std::string> beside = content_words_beside(words, start, length, search.locale);
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          !join_to_the_records_named_beside(state, names.schema_entity_type_name, beside, search) &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
         continue;
       if (length > 1) drop_conditions_on_parts_of_the_value(*search.schema_attribute_elements, names, words, start, length);

@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
@@ -93,16 +94,56 @@ std::set<std::string> words_naming(const schema_attribute_class& record) {
   return words;
 }
 
+// True when the connector's value index reads every value of the column and
+// none of them is the text: words the term wrote are then no value of it.
+bool known_not_stored(const ConversionState& state, const schema_attribute_class& record, const std::string& text) {
+  if (!state.DbConnector_entity_element || data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    return false;
+  const auto index = schema_loader::value_index_for(*state.DbConnector_entity_element);
+  if (!index) return false;
+  const auto column = index->column_of(record.schema_attribute_subject_name, record.schema_attribute_name);
+  if (!column) return false;
+  const auto hits = index->find(text);
+  return std::none_of(hits.begin(), hits.end(), [&](const schema_loader::ValueHit& h) { return h.column == *column; });
+}
+
+// A word of the name is the word written short ("src" of "source", "dst" of
+// "destination"): its first letter, and its other letters in order.
+bool written_short_in(const std::set<std::string>& name_words, const std::string& word) {
+  return std::any_of(name_words.begin(), name_words.end(), [&](const std::string& short_form) {
+    if (short_form.size() < 2 || short_form.size() >= word.size() || short_form.front() != word.front()) return false;
+    std::size_t at = 0;
+    for (char c : word)
+      if (at < short_form.size() && c == short_form[at]) ++at;
+    return at == short_form.size();
+  });
+}
+
 // "el Correo de contacto" for the attribute labelled so: the term wrote the
 // first word of the name and its modifier the rest; the rest names the
 // attribute with it and is no value to compare it with. A group is left out
-// when the term is a word of the name and every content word of the group is
-// one too.
+// when a word of the term is a word of the name and every content word of
+// the group is one too, or a word the term writes before a word of the name
+// that the name writes short and the column is known not to store ("for
+// each source" of the term "source port" found as src_port; not the
+// "above 20" a term "list price above 20" writes after it, nor
+// the "fall" of "the fall election cycle", a stored cycle).
 ModifierListPtr without_the_rest_of_its_name(const ConversionState& state, const schema_attribute_class& record,
                                              const ModifierListPtr& modifiers) {
   if (!modifiers || modifiers->empty() || record.schema_attribute_label.empty()) return modifiers;
-  const std::set<std::string> naming = words_naming(record);
-  if (!naming.count(lexicon::folded(record.svo_name))) return modifiers;
+  std::set<std::string> naming = words_naming(record);
+  const bool term_is_a_word_of_the_name = naming.count(lexicon::folded(record.svo_name)) > 0;
+  std::vector<std::string> term_words = detail::split_words(lexicon::folded(record.svo_name));
+  const auto last_naming = std::find_if(term_words.rbegin(), term_words.rend(),
+                                        [&](const std::string& w) { return naming.count(w) > 0; });
+  term_words.erase(last_naming.base(), term_words.end());
+  std::vector<std::string> written_before;
+  for (const std::string& word : term_words)
+    if (naming.count(word) == 0 && !is_function_word(state.locale, word) && written_short_in(naming, word) &&
+        known_not_stored(state, record, word))
+      written_before.push_back(word);
+  if (!term_is_a_word_of_the_name && written_before.empty()) return modifiers;
+  naming.insert(written_before.begin(), written_before.end());
   const auto names_it = [&](const ModifierItem& item) {
     const std::vector<std::string> words =
         item.is_group() ? modifier_words(item.group()) : std::vector<std::string>{compat::py_str(item.word())};
