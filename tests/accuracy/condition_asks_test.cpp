@@ -392,9 +392,7 @@ TEST_F(ConditionAsks, AWhenAskShowsAMoment) {
       "DESC LIMIT 1\n"
       "¿Cuándo se fundó la academia con más alumnos?\tes\tSELECT founded FROM academies ORDER BY pupils DESC "
       "LIMIT 1\n"};
-  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 2u);
-  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.ask.ask << ": " << ask.sql;
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace

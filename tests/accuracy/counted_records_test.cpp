@@ -87,9 +87,7 @@ TEST_F(CountedRecords, TheHeadNounSaysWhoseRecordsAreCounted) {
        "INSERT INTO Owners_Keys VALUES (1, 1, 'door'), (2, 1, 'gate'), (3, 1, 'door'), (4, 2, 'safe'), (5, 3, "
        "'door')"},
       "Show the number of proprietor keys.\ten\tSELECT count(*) FROM Owners_Keys\n"};
-  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 1u);
-  EXPECT_TRUE(!score.asks.front().claimed || score.asks.front().passed) << score.asks.front().sql;
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace

@@ -123,9 +123,7 @@ TEST_F(GroupedCounts, ValuesOfAColumnAreRankedByTheirOwnGroups) {
       "GROUP BY k.region ORDER BY count(*) DESC LIMIT 1\n"
       "what region has got the highest number of sales?\ten\tSELECT k.region FROM kiosks k JOIN sales s ON "
       "s.kiosk_id = k.kiosk_id GROUP BY k.region ORDER BY count(*) DESC LIMIT 1\n"};
-  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 2u);
-  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.ask.ask << ": " << ask.sql;
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace

@@ -237,9 +237,7 @@ TEST_F(JoinAsks, ASummaryRepeatedPerRelatedRowIsNotClaimed) {
       "WHERE saver_id IN (SELECT saver_id FROM deposits)\n"
       "¿cuál es el saldo medio de los ahorradores que hicieron algún depósito?\tes\tSELECT avg(balance) FROM "
       "savers WHERE saver_id IN (SELECT saver_id FROM deposits)\n"};
-  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 2u);
-  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.ask.ask << ": " << ask.sql;
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include "hostkit/db.h"
 #include "support/database_copy.h"
@@ -95,6 +96,18 @@ std::string failures(const aa::Score& score) {
     if (a.outcome() != aa::Outcome::ClaimedRight)
       out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + aa::outcome_name(a.outcome()) +
              (a.why.empty() ? "" : ": " + a.why) + "\n       SQL: " + a.sql + "\n";
+  return out;
+}
+
+std::string claimed_wrong_among(const OwnDatabase& asks, const testsupport::TempDir& dir) {
+  std::string out;
+  const aa::Score score = aa::score_ask_set(make_ask_set(asks, dir.path()), {});
+  const std::string_view lines = asks.asks;
+  const auto written = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  if (score.asks.size() != written)
+    out += "  " + std::to_string(score.asks.size()) + " asks read of " + std::to_string(written) + "\n";
+  for (const aa::ScoredAsk& a : score.asks)
+    if (a.claimed && !a.passed) out += "  [" + a.ask.lang + "] " + a.ask.ask + "  -- " + a.why + "\n       SQL: " + a.sql + "\n";
   return out;
 }
 

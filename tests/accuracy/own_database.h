@@ -53,6 +53,11 @@ struct DeclinedAsk {
 std::string claimed_among(const std::vector<OwnDatabase>& databases, const std::vector<DeclinedAsk>& asks,
                           const testsupport::TempDir& dir);
 
+// The asks of `asks` (its lines scored against their gold statements on
+// SQLite) that are claimed with other rows than the gold's, one line each;
+// "" when every one is answered rightly or declined.
+std::string claimed_wrong_among(const OwnDatabase& asks, const testsupport::TempDir& dir);
+
 // The failures of each database, by name, on the server the run names; the
 // text of the servers that could not be reached goes to `absent` (the test
 // skips itself with it at its end).

@@ -50,10 +50,7 @@ TEST_F(PersonNameAsks, AnExtremeOfTheNamedColumnIsNoAge) {
   const OwnDatabase asks{lodge.name, lodge.statements,
                          "which last name does the oldest guest have?\ten\tSELECT LName FROM Guest WHERE Age = "
                          "(SELECT max(Age) FROM Guest)\n"};
-  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 1u);
-  const auto& ask = score.asks.front();
-  EXPECT_TRUE(!ask.claimed || ask.passed) << ask.sql;
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace
