@@ -15,9 +15,9 @@
 
 namespace hostkit::db::drivers {
 
-std::unique_ptr<Connection> open_server(const Url& url) {
+std::unique_ptr<Connection> open_server(const Url& url, bool keep_sessions) {
   const std::string dialect = url.dialect();
-  if (dialect == "postgresql" || dialect == "postgres") return open_postgresql(url);
+  if (dialect == "postgresql" || dialect == "postgres") return open_postgresql(url, keep_sessions);
   if (dialect == "mysql" || dialect == "mariadb") return open_mysql(url);
   return open_odbc(url);
 }

@@ -13,7 +13,9 @@
 
 namespace hostkit::db::drivers {
 
-std::unique_ptr<Connection> open_postgresql(const Url& url);
+std::unique_ptr<Connection> open_postgresql(const Url& url, bool keep_sessions = false);
+// How many PostgreSQL sessions are kept idle (tests).
+std::size_t idle_postgresql_sessions();
 std::unique_ptr<Connection> open_mysql(const Url& url);
 std::unique_ptr<Connection> open_odbc(const Url& url);
 

@@ -7,9 +7,17 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -140,16 +148,141 @@ Value read_cell(const PGresult* res, int row, int col, unsigned type) {
   }
 }
 
+PGconn* conn_of(soci::session& session) {
+  return static_cast<soci::postgresql_session_backend*>(session.get_backend())->conn_;
+}
+
+// A server or role may default to the old string syntax, where a backslash
+// escapes a quote; every text we send assumes the standard one.
+constexpr const char* kSessionSetting = "SET standard_conforming_strings = on";
+
+// What DISCARD ALL does (which cannot share a round trip with anything),
+// then the session's own setting: a kept session is handed on as a new one
+// would be, whatever the last user set, prepared, declared, locked or made.
+constexpr const char* kSessionReset =
+    "CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; UNLISTEN *; "
+    "SELECT pg_advisory_unlock_all(); DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES; "
+    "SET standard_conforming_strings = on";
+
+// Sessions of connectors' servers kept between connections: opening one
+// (a new server process, the authentication, the first settings) costs more
+// than most of the statements an ask sends, and an ask opens several. Keyed
+// by the whole connection text (server, database, role, options), held in
+// memory only; most recently kept first.
+class IdleSessions {
+ public:
+  static constexpr std::size_t kPerKey = 4;
+  static constexpr std::size_t kInAll = 16;
+  static constexpr std::chrono::seconds kIdleFor{60};
+  using Clock = std::chrono::steady_clock;
+
+  ~IdleSessions() {
+    std::lock_guard lock(mutex_);
+    gone_ = true;
+    forget_inherited();
+    idle_.clear();
+  }
+
+  // A kept session of `key` that the server has not closed meanwhile.
+  std::unique_ptr<soci::session> take(const std::string& key) {
+    std::vector<std::unique_ptr<soci::session>> closing;  // closed after the lock is let go
+    std::lock_guard lock(mutex_);
+    if (gone_) return nullptr;
+    forget_inherited();
+    drop_expired(closing);
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      if (it->key != key) {
+        ++it;
+        continue;
+      }
+      std::unique_ptr<soci::session> session = std::move(it->session);
+      it = idle_.erase(it);
+      if (still_open(*session)) return session;
+      closing.push_back(std::move(session));
+    }
+    return nullptr;
+  }
+
+  // Keeps `session`; gives it back to be closed when enough are kept.
+  std::unique_ptr<soci::session> keep(const std::string& key, std::unique_ptr<soci::session> session,
+                                      std::vector<std::unique_ptr<soci::session>>& closing) {
+    std::lock_guard lock(mutex_);
+    if (gone_) return session;
+    forget_inherited();
+    drop_expired(closing);
+    std::size_t of_key = 0;
+    for (const Idle& idle : idle_) of_key += idle.key == key ? 1 : 0;
+    if (of_key >= kPerKey) return session;
+    idle_.push_front({key, std::move(session), Clock::now()});
+    while (idle_.size() > kInAll) {
+      closing.push_back(std::move(idle_.back().session));
+      idle_.pop_back();
+    }
+    return nullptr;
+  }
+
+  std::size_t size() {
+    std::lock_guard lock(mutex_);
+    if (gone_) return 0;
+    forget_inherited();
+    return idle_.size();
+  }
+
+ private:
+  struct Idle {
+    std::string key;
+    std::unique_ptr<soci::session> session;
+    Clock::time_point since;
+  };
+
+  // An idle session has nothing to read unless the server ended it (or said
+  // something, which is rare): then it is given up for a new one.
+  static bool still_open(soci::session& session) {
+    PGconn* conn = conn_of(session);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) return false;
+    pollfd fd{PQsocket(conn), POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 0;
+  }
+
+  void drop_expired(std::vector<std::unique_ptr<soci::session>>& closing) {
+    const auto oldest = Clock::now() - kIdleFor;
+    while (!idle_.empty() && idle_.back().since < oldest) {
+      closing.push_back(std::move(idle_.back().session));
+      idle_.pop_back();
+    }
+  }
+
+  // In a child made by fork(), the sessions are its parent's: closing one
+  // would end it for the parent too, so they are left alone.
+  void forget_inherited() {
+    const pid_t self = ::getpid();
+    if (owner_ == self) return;
+    for (Idle& idle : idle_) (void)idle.session.release();
+    idle_.clear();
+    owner_ = self;
+  }
+
+  std::mutex mutex_;
+  bool gone_ = false;
+  pid_t owner_ = ::getpid();
+  std::list<Idle> idle_;
+};
+
+IdleSessions& idle_sessions() {
+  static IdleSessions sessions;
+  return sessions;
+}
+
 class PostgresConnection final : public Connection {
  public:
-  PostgresConnection(std::unique_ptr<soci::session> session, Url url)
-      : session_(std::move(session)), url_(std::move(url)) {
-    auto* backend = static_cast<soci::postgresql_session_backend*>(session_->get_backend());
-    conn_ = backend->conn_;
+  // `pool_key`: the session is kept under it when the connection closes in a
+  // clean state; `kept`: it was taken from there (its setting is made).
+  PostgresConnection(std::unique_ptr<soci::session> session, Url url, std::optional<std::string> pool_key, bool kept)
+      : session_(std::move(session)), url_(std::move(url)), pool_key_(std::move(pool_key)) {
+    conn_ = conn_of(*session_);
+    if (kept) return;
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    // A server or role may default to the old string syntax, where a
-    // backslash escapes a quote; every text we send assumes the standard one.
-    run("SET standard_conforming_strings = on");
+    run(kSessionSetting);
   }
   ~PostgresConnection() override { close(); }
 
@@ -196,12 +329,18 @@ class PostgresConnection final : public Connection {
     ensure_open();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) run("ROLLBACK");
   }
+  // A session left in a clean state, not stopped by a stopping process, goes
+  // back to the kept ones (reset); any other closes.
   void close() override {
     if (!session_) return;
+    std::vector<std::unique_ptr<soci::session>> closing;
     try {
       if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         PQclear(PQexec(conn_, "ROLLBACK"));
-      session_->close();
+      if (pool_key_ && !statements_interrupted() && reset_for_next_user())
+        closing.push_back(idle_sessions().keep(*pool_key_, std::move(session_), closing));
+      else
+        session_->close();
     } catch (...) {
     }
     session_.reset();
@@ -228,6 +367,14 @@ class PostgresConnection final : public Connection {
   }
 
   static constexpr std::string_view kCursor = "pn_rows_at_most";
+
+  bool reset_for_next_user() {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+    PGresult* res = PQexec(conn_, kSessionReset);
+    const bool done = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return done && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  }
 
   // The statements of this call, interruptible by a cancel request: the
   // server stops the statement and it fails with "canceling statement due
@@ -310,19 +457,29 @@ class PostgresConnection final : public Connection {
 
   std::unique_ptr<soci::session> session_;
   Url url_;
+  std::optional<std::string> pool_key_;
   PGconn* conn_ = nullptr;
   PGcancel* cancel_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Connection> open_postgresql(const Url& url) {
+std::unique_ptr<Connection> open_postgresql(const Url& url, bool keep_sessions) {
   try {
-    auto session = std::make_unique<soci::session>(*soci::factory_postgresql(), build_conninfo(url));
-    return std::make_unique<PostgresConnection>(std::move(session), url);
+    const std::string conninfo = build_conninfo(url);
+    std::optional<std::string> key;
+    if (keep_sessions) {
+      key = conninfo;
+      if (auto kept = idle_sessions().take(conninfo))
+        return std::make_unique<PostgresConnection>(std::move(kept), url, key, true);
+    }
+    auto session = std::make_unique<soci::session>(*soci::factory_postgresql(), conninfo);
+    return std::make_unique<PostgresConnection>(std::move(session), url, std::move(key), false);
   } catch (const soci::soci_error& e) {
     throw DatabaseError(detail::scrub_password(e.what(), url));
   }
 }
+
+std::size_t idle_postgresql_sessions() { return idle_sessions().size(); }
 
 }  // namespace hostkit::db::drivers

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -199,6 +200,111 @@ IdleHandles& idle_handles() {
   return handles;
 }
 
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether `handle`, kept idle, still reads the file now at its path as a new
+// handle would: the same file, and for one opened immutable, the file
+// unchanged and still without a log.
+bool still_reads_file(const Handle& handle, const struct stat& now) {
+  if (handle.device != now.st_dev || handle.inode != now.st_ino) return false;
+  if (!handle.immutable) return true;
+  if (handle.size != now.st_size || !same_time(handle.modified, now.st_mtim) || !same_time(handle.changed, now.st_ctim))
+    return false;
+  struct stat log {};
+  return ::stat((handle.path + "-wal").c_str(), &log) != 0;
+}
+
+// The idle handles opened read-only, most recently kept first (see the head
+// of sqlite_handles.h).
+class IdleReadOnlyHandles {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ~IdleReadOnlyHandles() {
+    std::lock_guard lock(mutex_);
+    g_gone = true;
+    forget_inherited();
+    idle_.clear();
+  }
+
+  std::unique_ptr<Handle> take(const std::string& path) {
+    struct stat now {};
+    const bool exists = ::stat(path.c_str(), &now) == 0;
+    std::vector<std::unique_ptr<Handle>> closing;  // closed after the lock is let go
+    std::lock_guard lock(mutex_);
+    forget_inherited();
+    drop_expired(closing);
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      if (it->handle->path != path) {
+        ++it;
+        continue;
+      }
+      if (exists && still_reads_file(*it->handle, now)) {
+        std::unique_ptr<Handle> found = std::move(it->handle);
+        idle_.erase(it);
+        return found;
+      }
+      closing.push_back(std::move(it->handle));
+      it = idle_.erase(it);
+    }
+    return nullptr;
+  }
+
+  // Keeps `handle`, or gives it back to be closed when enough are idle.
+  std::unique_ptr<Handle> keep(std::unique_ptr<Handle> handle, std::vector<std::unique_ptr<Handle>>& closing) {
+    std::lock_guard lock(mutex_);
+    forget_inherited();
+    drop_expired(closing);
+    std::size_t of_file = 0;
+    for (const Idle& idle : idle_) of_file += idle.handle->path == handle->path ? 1 : 0;
+    if (of_file >= kIdleReadOnlyPerFile) return handle;
+    idle_.push_front({std::move(handle), Clock::now()});
+    while (idle_.size() > kIdleReadOnly) {
+      closing.push_back(std::move(idle_.back().handle));
+      idle_.pop_back();
+    }
+    return nullptr;
+  }
+
+  std::size_t size() {
+    std::lock_guard lock(mutex_);
+    forget_inherited();
+    return idle_.size();
+  }
+
+ private:
+  struct Idle {
+    std::unique_ptr<Handle> handle;
+    Clock::time_point since;
+  };
+
+  void drop_expired(std::vector<std::unique_ptr<Handle>>& closing) {
+    const auto oldest = Clock::now() - kReadOnlyIdleFor;
+    while (!idle_.empty() && idle_.back().since < oldest) {
+      closing.push_back(std::move(idle_.back().handle));
+      idle_.pop_back();
+    }
+  }
+
+  // As IdleHandles::forget_inherited.
+  void forget_inherited() {
+    const pid_t self = current_pid();
+    if (owner_ == self) return;
+    for (Idle& idle : idle_) (void)idle.handle.release();
+    idle_.clear();
+    owner_ = self;
+  }
+
+  std::mutex mutex_;
+  pid_t owner_ = current_pid();
+  std::list<Idle> idle_;
+};
+
+IdleReadOnlyHandles& idle_read_only_handles() {
+  static IdleReadOnlyHandles handles;
+  return handles;
+}
+
 }  // namespace
 
 std::unique_ptr<Handle> take(const std::string& path, bool read_only) {
@@ -211,23 +317,43 @@ std::unique_ptr<Handle> take_like(const Handle& current, bool read_only) {
   return idle_handles().take_like(current, read_only);
 }
 
+std::unique_ptr<Handle> take_opened_read_only(const std::string& path) {
+  if (path.empty() || g_gone) return nullptr;
+  return idle_read_only_handles().take(path);
+}
+
+std::size_t idle_opened_read_only() { return g_gone ? 0 : idle_read_only_handles().size(); }
+
 void give_back(std::unique_ptr<Handle> handle) {
   if (!handle || handle->path.empty() || g_gone) return;
   if (handle->owner != current_pid()) {
     (void)handle.release();  // the parent's: see forget_inherited()
     return;
   }
-  // A handle not kept closes here, outside the lock.
-  std::unique_ptr<Handle> closing = idle_handles().keep(std::move(handle));
+  // Handles not kept close here, outside the lock.
+  std::vector<std::unique_ptr<Handle>> closing;
+  if (handle->opened_read_only) {
+    closing.push_back(idle_read_only_handles().keep(std::move(handle), closing));
+    return;
+  }
+  closing.push_back(idle_handles().keep(std::move(handle)));
 }
 
-void identify(Handle& handle, const std::string& path) {
-  struct stat st {};
-  if (path.empty() || path.rfind("file:", 0) == 0 || ::stat(path.c_str(), &st) != 0) return;
+void identify(Handle& handle, const std::string& path, const struct stat& st) {
+  if (path.empty() || path.rfind("file:", 0) == 0) return;
   handle.path = path;
   handle.owner = current_pid();
   handle.device = st.st_dev;
   handle.inode = st.st_ino;
+  handle.size = st.st_size;
+  handle.modified = st.st_mtim;
+  handle.changed = st.st_ctim;
+}
+
+void identify(Handle& handle, const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+  identify(handle, path, st);
 }
 
 }  // namespace hostkit::db::drivers::sqlite_handles
