@@ -8,20 +8,18 @@
 #include <soci/soci.h>
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <list>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "hostkit/drivers/drivers.h"
+#include "hostkit/drivers/idle_pool.h"
 #include "hostkit/drivers/soci_common.h"
 
 namespace hostkit::db::drivers {
@@ -164,112 +162,22 @@ constexpr const char* kSessionReset =
     "SELECT pg_advisory_unlock_all(); DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES; "
     "SET standard_conforming_strings = on";
 
+// An idle session has nothing to read unless the server ended it (or said
+// something, which is rare): then it is given up for a new one.
+bool still_open(soci::session& session) {
+  PGconn* conn = conn_of(session);
+  if (!conn || PQstatus(conn) != CONNECTION_OK) return false;
+  pollfd fd{PQsocket(conn), POLLIN, 0};
+  return ::poll(&fd, 1, 0) == 0;
+}
+
 // Sessions of connectors' servers kept between connections: opening one
 // (a new server process, the authentication, the first settings) costs more
 // than most of the statements an ask sends, and an ask opens several. Keyed
 // by the whole connection text (server, database, role, options), held in
-// memory only; most recently kept first.
-class IdleSessions {
- public:
-  static constexpr std::size_t kPerKey = 4;
-  static constexpr std::size_t kInAll = 16;
-  static constexpr std::chrono::seconds kIdleFor{60};
-  using Clock = std::chrono::steady_clock;
-
-  ~IdleSessions() {
-    std::lock_guard lock(mutex_);
-    gone_ = true;
-    forget_inherited();
-    idle_.clear();
-  }
-
-  // A kept session of `key` that the server has not closed meanwhile.
-  std::unique_ptr<soci::session> take(const std::string& key) {
-    std::vector<std::unique_ptr<soci::session>> closing;  // closed after the lock is let go
-    std::lock_guard lock(mutex_);
-    if (gone_) return nullptr;
-    forget_inherited();
-    drop_expired(closing);
-    for (auto it = idle_.begin(); it != idle_.end();) {
-      if (it->key != key) {
-        ++it;
-        continue;
-      }
-      std::unique_ptr<soci::session> session = std::move(it->session);
-      it = idle_.erase(it);
-      if (still_open(*session)) return session;
-      closing.push_back(std::move(session));
-    }
-    return nullptr;
-  }
-
-  // Keeps `session`; gives it back to be closed when enough are kept.
-  std::unique_ptr<soci::session> keep(const std::string& key, std::unique_ptr<soci::session> session,
-                                      std::vector<std::unique_ptr<soci::session>>& closing) {
-    std::lock_guard lock(mutex_);
-    if (gone_) return session;
-    forget_inherited();
-    drop_expired(closing);
-    std::size_t of_key = 0;
-    for (const Idle& idle : idle_) of_key += idle.key == key ? 1 : 0;
-    if (of_key >= kPerKey) return session;
-    idle_.push_front({key, std::move(session), Clock::now()});
-    while (idle_.size() > kInAll) {
-      closing.push_back(std::move(idle_.back().session));
-      idle_.pop_back();
-    }
-    return nullptr;
-  }
-
-  std::size_t size() {
-    std::lock_guard lock(mutex_);
-    if (gone_) return 0;
-    forget_inherited();
-    return idle_.size();
-  }
-
- private:
-  struct Idle {
-    std::string key;
-    std::unique_ptr<soci::session> session;
-    Clock::time_point since;
-  };
-
-  // An idle session has nothing to read unless the server ended it (or said
-  // something, which is rare): then it is given up for a new one.
-  static bool still_open(soci::session& session) {
-    PGconn* conn = conn_of(session);
-    if (!conn || PQstatus(conn) != CONNECTION_OK) return false;
-    pollfd fd{PQsocket(conn), POLLIN, 0};
-    return ::poll(&fd, 1, 0) == 0;
-  }
-
-  void drop_expired(std::vector<std::unique_ptr<soci::session>>& closing) {
-    const auto oldest = Clock::now() - kIdleFor;
-    while (!idle_.empty() && idle_.back().since < oldest) {
-      closing.push_back(std::move(idle_.back().session));
-      idle_.pop_back();
-    }
-  }
-
-  // In a child made by fork(), the sessions are its parent's: closing one
-  // would end it for the parent too, so they are left alone.
-  void forget_inherited() {
-    const pid_t self = ::getpid();
-    if (owner_ == self) return;
-    for (Idle& idle : idle_) (void)idle.session.release();
-    idle_.clear();
-    owner_ = self;
-  }
-
-  std::mutex mutex_;
-  bool gone_ = false;
-  pid_t owner_ = ::getpid();
-  std::list<Idle> idle_;
-};
-
-IdleSessions& idle_sessions() {
-  static IdleSessions sessions;
+// memory only.
+IdlePool<soci::session>& idle_sessions() {
+  static IdlePool<soci::session> sessions(4, 16, std::chrono::seconds(60));
   return sessions;
 }
 
@@ -333,12 +241,12 @@ class PostgresConnection final : public Connection {
   // back to the kept ones (reset); any other closes.
   void close() override {
     if (!session_) return;
-    std::vector<std::unique_ptr<soci::session>> closing;
+    std::unique_ptr<soci::session> closing;  // a session not kept, closed on leaving
     try {
       if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         PQclear(PQexec(conn_, "ROLLBACK"));
       if (pool_key_ && !statements_interrupted() && reset_for_next_user())
-        closing.push_back(idle_sessions().keep(*pool_key_, std::move(session_), closing));
+        closing = idle_sessions().keep(*pool_key_, std::move(session_));
       else
         session_->close();
     } catch (...) {
@@ -470,7 +378,7 @@ std::unique_ptr<Connection> open_postgresql(const Url& url, bool keep_sessions) 
     std::optional<std::string> key;
     if (keep_sessions) {
       key = conninfo;
-      if (auto kept = idle_sessions().take(conninfo))
+      if (auto kept = idle_sessions().take(conninfo, still_open))
         return std::make_unique<PostgresConnection>(std::move(kept), url, key, true);
     }
     auto session = std::make_unique<soci::session>(*soci::factory_postgresql(), conninfo);

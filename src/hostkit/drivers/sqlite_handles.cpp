@@ -1,6 +1,5 @@
 #include "hostkit/drivers/sqlite_handles.h"
 
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "hostkit/drivers/idle_pool.h"
 #include "hostkit/sqlite_file_looks.h"
 
 namespace hostkit::db {
@@ -75,21 +75,6 @@ namespace {
 // Enough for every worker of a busy server to find a warm handle of each
 // mode; beyond it a returned handle closes.
 constexpr std::size_t kIdlePerFile = 32;
-
-// This process's id without a system call per take and give-back (the C
-// library no longer keeps it): read once, and again in every child fork()
-// makes.
-std::atomic<pid_t> g_pid{0};
-void read_pid() { g_pid.store(::getpid(), std::memory_order_relaxed); }
-pid_t current_pid() {
-  static const bool hooked = [] {
-    read_pid();
-    pthread_atfork(nullptr, nullptr, &read_pid);
-    return true;
-  }();
-  (void)hooked;
-  return g_pid.load(std::memory_order_relaxed);
-}
 
 // Set once the idle handles are destroyed at exit: a session ending later
 // closes its handle itself.
@@ -181,7 +166,7 @@ class IdleHandles {
   // In a child made by fork(), the idle handles are its parent's: they are
   // left alone, neither used nor closed.
   void forget_inherited() {
-    const pid_t self = current_pid();
+    const pid_t self = this_process();
     if (owner_ == self) return;
     for (auto& [path, kept] : by_path_)
       for (auto& mode : kept.by_mode)
@@ -191,7 +176,7 @@ class IdleHandles {
   }
 
   std::mutex mutex_;
-  pid_t owner_ = current_pid();
+  pid_t owner_ = this_process();
   std::unordered_map<std::string, Kept> by_path_;
 };
 
@@ -214,94 +199,11 @@ bool still_reads_file(const Handle& handle, const struct stat& now) {
   return ::stat((handle.path + "-wal").c_str(), &log) != 0;
 }
 
-// The idle handles opened read-only, most recently kept first (see the head
-// of sqlite_handles.h).
-class IdleReadOnlyHandles {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  ~IdleReadOnlyHandles() {
-    std::lock_guard lock(mutex_);
-    g_gone = true;
-    forget_inherited();
-    idle_.clear();
-  }
-
-  std::unique_ptr<Handle> take(const std::string& path) {
-    struct stat now {};
-    const bool exists = ::stat(path.c_str(), &now) == 0;
-    std::vector<std::unique_ptr<Handle>> closing;  // closed after the lock is let go
-    std::lock_guard lock(mutex_);
-    forget_inherited();
-    drop_expired(closing);
-    for (auto it = idle_.begin(); it != idle_.end();) {
-      if (it->handle->path != path) {
-        ++it;
-        continue;
-      }
-      if (exists && still_reads_file(*it->handle, now)) {
-        std::unique_ptr<Handle> found = std::move(it->handle);
-        idle_.erase(it);
-        return found;
-      }
-      closing.push_back(std::move(it->handle));
-      it = idle_.erase(it);
-    }
-    return nullptr;
-  }
-
-  // Keeps `handle`, or gives it back to be closed when enough are idle.
-  std::unique_ptr<Handle> keep(std::unique_ptr<Handle> handle, std::vector<std::unique_ptr<Handle>>& closing) {
-    std::lock_guard lock(mutex_);
-    forget_inherited();
-    drop_expired(closing);
-    std::size_t of_file = 0;
-    for (const Idle& idle : idle_) of_file += idle.handle->path == handle->path ? 1 : 0;
-    if (of_file >= kIdleReadOnlyPerFile) return handle;
-    idle_.push_front({std::move(handle), Clock::now()});
-    while (idle_.size() > kIdleReadOnly) {
-      closing.push_back(std::move(idle_.back().handle));
-      idle_.pop_back();
-    }
-    return nullptr;
-  }
-
-  std::size_t size() {
-    std::lock_guard lock(mutex_);
-    forget_inherited();
-    return idle_.size();
-  }
-
- private:
-  struct Idle {
-    std::unique_ptr<Handle> handle;
-    Clock::time_point since;
-  };
-
-  void drop_expired(std::vector<std::unique_ptr<Handle>>& closing) {
-    const auto oldest = Clock::now() - kReadOnlyIdleFor;
-    while (!idle_.empty() && idle_.back().since < oldest) {
-      closing.push_back(std::move(idle_.back().handle));
-      idle_.pop_back();
-    }
-  }
-
-  // As IdleHandles::forget_inherited.
-  void forget_inherited() {
-    const pid_t self = current_pid();
-    if (owner_ == self) return;
-    for (Idle& idle : idle_) (void)idle.handle.release();
-    idle_.clear();
-    owner_ = self;
-  }
-
-  std::mutex mutex_;
-  pid_t owner_ = current_pid();
-  std::list<Idle> idle_;
-};
+// The idle handles opened read-only (see the head of sqlite_handles.h), by path.
+using IdleReadOnlyHandles = IdlePool<Handle>;
 
 IdleReadOnlyHandles& idle_read_only_handles() {
-  static IdleReadOnlyHandles handles;
+  static IdleReadOnlyHandles handles(kIdleReadOnlyPerFile, kIdleReadOnly, kReadOnlyIdleFor);
   return handles;
 }
 
@@ -319,30 +221,29 @@ std::unique_ptr<Handle> take_like(const Handle& current, bool read_only) {
 
 std::unique_ptr<Handle> take_opened_read_only(const std::string& path) {
   if (path.empty() || g_gone) return nullptr;
-  return idle_read_only_handles().take(path);
+  struct stat now {};
+  const bool exists = ::stat(path.c_str(), &now) == 0;
+  return idle_read_only_handles().take(path, [&](const Handle& h) { return exists && still_reads_file(h, now); });
 }
 
 std::size_t idle_opened_read_only() { return g_gone ? 0 : idle_read_only_handles().size(); }
 
 void give_back(std::unique_ptr<Handle> handle) {
   if (!handle || handle->path.empty() || g_gone) return;
-  if (handle->owner != current_pid()) {
+  if (handle->owner != this_process()) {
     (void)handle.release();  // the parent's: see forget_inherited()
     return;
   }
-  // Handles not kept close here, outside the lock.
-  std::vector<std::unique_ptr<Handle>> closing;
-  if (handle->opened_read_only) {
-    closing.push_back(idle_read_only_handles().keep(std::move(handle), closing));
-    return;
-  }
-  closing.push_back(idle_handles().keep(std::move(handle)));
+  // A handle not kept closes here, outside the lock.
+  const std::string path = handle->opened_read_only ? handle->path : std::string();
+  std::unique_ptr<Handle> closing = handle->opened_read_only ? idle_read_only_handles().keep(path, std::move(handle))
+                                                              : idle_handles().keep(std::move(handle));
 }
 
 void identify(Handle& handle, const std::string& path, const struct stat& st) {
   if (path.empty() || path.rfind("file:", 0) == 0) return;
   handle.path = path;
-  handle.owner = current_pid();
+  handle.owner = this_process();
   handle.device = st.st_dev;
   handle.inode = st.st_ino;
   handle.size = st.st_size;
