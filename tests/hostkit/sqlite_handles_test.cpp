@@ -327,6 +327,19 @@ long long count_of(Connection& c, const std::string& table) {
   return c.execute("SELECT count(*) FROM " + table).rows.at(0).at(0).as_int();
 }
 
+class SqliteReadOnlyHandles : public ::testing::Test {
+ protected:
+  // A file of another program's, made by `sql`.
+  std::filesystem::path theirs(const std::string& name, const std::string& sql) const {
+    const auto file = dir.path() / name;
+    write_as_other_program(file, sql);
+    return file;
+  }
+  testsupport::TempDir dir;
+};
+
+namespace handles = hostkit::db::drivers::sqlite_handles;
+
 }  // namespace
 
 // A reader's handle serves the next reader of the same file (so the file's
@@ -334,11 +347,8 @@ long long count_of(Connection& c, const std::string& table) {
 // handle that read it as immutable is not handed on once another program
 // changed the file, with its log removed again or still there, and a schema
 // changed under a kept handle is read anew.
-TEST(SqliteReadOnlyHandles, AKeptHandleServesTheNextReaderAndEveryReaderSeesTheFileAsItIsNow) {
-  namespace handles = hostkit::db::drivers::sqlite_handles;
-  testsupport::TempDir dir;
-  const auto file = dir.path() / "theirs.db";
-  write_as_other_program(file, "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
+TEST_F(SqliteReadOnlyHandles, AKeptHandleServesTheNextReaderAndEveryReaderSeesTheFileAsItIsNow) {
+  const auto file = theirs("theirs.db", "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
   Engine reader = reader_of(file);
   { auto c = reader.connect(); EXPECT_EQ(count_of(*c, "t"), 1); }
   const std::size_t idle = handles::idle_opened_read_only();
@@ -370,11 +380,8 @@ TEST(SqliteReadOnlyHandles, AKeptHandleServesTheNextReaderAndEveryReaderSeesTheF
 }
 
 // A read stopped by its time-out leaves nothing behind on the kept handle.
-TEST(SqliteReadOnlyHandles, AReadStoppedByItsTimeOutLeavesNoTimeOutBehind) {
-  testsupport::TempDir dir;
-  const auto file = dir.path() / "theirs.db";
-  write_as_other_program(file, "CREATE TABLE t (a INTEGER)");
-  Engine reader = reader_of(file);
+TEST_F(SqliteReadOnlyHandles, AReadStoppedByItsTimeOutLeavesNoTimeOutBehind) {
+  Engine reader = reader_of(theirs("theirs.db", "CREATE TABLE t (a INTEGER)"));
   {
     auto c = reader.connect();
     c->set_statement_timeout(1);
@@ -386,12 +393,8 @@ TEST(SqliteReadOnlyHandles, AReadStoppedByItsTimeOutLeavesNoTimeOutBehind) {
 
 // Few handles are kept: of one file however many readers it had at once, and
 // of all files however many were read.
-TEST(SqliteReadOnlyHandles, FewAreKeptOfOneFileAndOfAll) {
-  namespace handles = hostkit::db::drivers::sqlite_handles;
-  testsupport::TempDir dir;
-  const auto busy = dir.path() / "busy.db";
-  write_as_other_program(busy, "CREATE TABLE t (a INTEGER)");
-  Engine reader = reader_of(busy);
+TEST_F(SqliteReadOnlyHandles, FewAreKeptOfOneFileAndOfAll) {
+  Engine reader = reader_of(theirs("busy.db", "CREATE TABLE t (a INTEGER)"));
   {
     std::vector<std::unique_ptr<Connection>> at_once;
     for (std::size_t i = 0; i < handles::kIdleReadOnlyPerFile + 5; ++i) {
@@ -408,9 +411,7 @@ TEST(SqliteReadOnlyHandles, FewAreKeptOfOneFileAndOfAll) {
   EXPECT_EQ(of_busy, handles::kIdleReadOnlyPerFile);
 
   for (std::size_t i = 0; i < handles::kIdleReadOnly + 8; ++i) {
-    const auto file = dir.path() / ("f" + std::to_string(i) + ".db");
-    write_as_other_program(file, "CREATE TABLE t (a INTEGER)");
-    auto c = reader_of(file).connect();
+    auto c = reader_of(theirs("f" + std::to_string(i) + ".db", "CREATE TABLE t (a INTEGER)")).connect();
     EXPECT_EQ(count_of(*c, "t"), 0);
   }
   EXPECT_EQ(handles::idle_opened_read_only(), handles::kIdleReadOnly);
