@@ -1,6 +1,7 @@
 // Connections kept idle between their users (internal to hostkit/drivers):
 // few of one key (a database file, a server's connection text), few in all,
-// none idle for longer than a while, the most recently kept handed out first.
+// one idle for longer than a while closed when the pool is next used, the most
+// recently kept handed out first.
 // In a child made by fork() the kept ones are its parent's: they are left
 // alone there, neither used nor closed (closing one could end it for the
 // parent too). Whatever is dropped is closed after the lock is let go.

@@ -8,6 +8,17 @@
 // prepared. A handle is kept only while its file is the one it opened (a file
 // removed or replaced drops the idle handles of that path; within an ask the
 // path is looked at once, see hostkit/sqlite_file_looks.h).
+//
+// Handles of files opened for reading only (a connector's database, which
+// this process never writes) are kept apart and fewer: a server reads many
+// such files, each handle holds its file's parsed schema, and a handle kept
+// open also holds the file's log open for its writers. At most
+// kIdleReadOnlyPerFile of a file and kIdleReadOnly in all are kept; one idle
+// for longer than kReadOnlyIdleFor is closed at the next connection. A handle
+// that read the file as immutable (no log beside it, see
+// hostkit/sqlite_files.h) sees no later change of the file, so it is kept
+// only while the file is exactly as it was when opened and still has no log
+// beside it.
 #pragma once
 
 #include <sqlite3.h>
