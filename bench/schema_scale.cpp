@@ -29,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_paths.h"
@@ -104,6 +105,9 @@ const fs::path& database(int tables) {
   if (it != made.end()) return it->second;
   const fs::path file = folder() / ("tables_" + std::to_string(tables) + ".db");
   run_sql("sqlite:///" + file.string(), table_sql(tables));
+  // A file changed in the last second has its schema's fingerprint read at
+  // every ask (kept_schemas.h): the asks measured come after that second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   return made.emplace(tables, file).first->second;
 }
 

@@ -239,7 +239,7 @@ std::unique_ptr<Connection> Engine::open() const {
   }
   if (registered) return registered(url_);
   if (dialect == "sqlite") return drivers::open_sqlite(url_);
-  return drivers::open_server(url_);
+  return drivers::open_server(url_, guarded_);
 }
 
 namespace {

@@ -112,7 +112,11 @@ class Engine {
   // An engine whose connections go through its server's breaker
   // (connect_breaker.h): a server that could not be reached lately is not
   // tried again until its back-off has passed. For the databases of
-  // connectors, which every ask may search.
+  // connectors, which every ask may search: so their PostgreSQL sessions
+  // are also kept between connections (a few per server, database and role;
+  // one idle for more than a minute is closed at the next connection; each is
+  // reset to a new session's state before it is used again), instead of one
+  // new session per connection.
   static Engine guarded(Url url);
   const Url& url() const { return url_; }
   std::string dialect() const { return url_.dialect(); }

@@ -36,10 +36,12 @@ std::string uri_of(const std::string& path) {
 
 }  // namespace
 
-int open_sqlite_read_only(const std::string& path, sqlite3** db, int extra_flags) {
+int open_sqlite_read_only(const std::string& path, sqlite3** db, int extra_flags, bool* immutable) {
   std::error_code error;
   const bool log_there = std::filesystem::exists(path + "-wal", error);
-  if (!log_there && in_wal_mode(path))
+  const bool as_immutable = !log_there && in_wal_mode(path);
+  if (immutable) *immutable = as_immutable;
+  if (as_immutable)
     return sqlite3_open_v2((uri_of(path) + "?immutable=1").c_str(), db,
                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | extra_flags, nullptr);
   return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | extra_flags, nullptr);

@@ -20,7 +20,8 @@ namespace hostkit::db {
 // `extra_flags` such as SQLITE_OPEN_NOMUTEX): a missing file is an error,
 // never a new database, and no file is created beside it. Returns the
 // library's result code; `*db` is set as sqlite3_open_v2 sets it (close it
-// also on failure).
-int open_sqlite_read_only(const std::string& path, sqlite3** db, int extra_flags = 0);
+// also on failure). `*immutable` (when given) tells whether the file was
+// opened as immutable: such a handle sees no later change of the file.
+int open_sqlite_read_only(const std::string& path, sqlite3** db, int extra_flags = 0, bool* immutable = nullptr);
 
 }  // namespace hostkit::db

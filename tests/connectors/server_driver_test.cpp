@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "hostkit/db.h"
+#include "hostkit/drivers/soci_common.h"
 #include "support/servers.h"
 
 using namespace hostkit;
@@ -240,6 +243,85 @@ TEST(ServerDriver, RefusedLoginMessagesCarryNoPassword) {
     }
   }
   CONNTEST_SKIP_IF_ABSENT(absent);
+}
+
+// A connector's PostgreSQL sessions (a guarded engine's) are kept between
+// connections and handed on as new ones: nothing its last user set,
+// prepared, locked or made reaches the next, whether that user ended
+// cleanly, in a failed transaction or in read-only mode with a time-out; a
+// session the server ended meanwhile is given up for a new one; and few are
+// kept however many were open at once. A plain engine's sessions end with
+// their connections.
+TEST(ServerDriver, AConnectorsPostgresqlSessionsAreKeptAndHandedOnAsNewOnes) {
+  testsupport::TempDir dir;
+  auto database = conntest::test_database(Server::Postgres, dir);
+  CONNTEST_REQUIRE(database, Server::Postgres);
+  Url url = Url::parse(*database.url);
+  url.query.emplace_back("application_name", conntest::unique_name("zkeep"));  // a key no other test shares
+  const Engine engine = Engine::guarded(url);
+  auto backend = [](Connection& c) { return c.execute("SELECT pg_backend_pid()").rows.at(0).at(0).to_text(); };
+  auto shown = [](Connection& c, const std::string& setting) {
+    const std::string value = c.execute("SHOW " + setting).rows.at(0).at(0).to_text();
+    c.rollback();
+    return value;
+  };
+
+  std::string first;
+  {
+    auto c = engine.connect();
+    first = backend(*c);
+    c->execute("CREATE TEMP TABLE scratch (a INTEGER)");
+    c->execute("PREPARE kept_plan AS SELECT 1");
+    c->execute("SELECT pg_advisory_lock(4242)");
+    c->execute("SET search_path = pg_catalog");
+    c->commit();
+    c->enter_read_only();
+    c->set_statement_timeout(1234);
+  }
+  {
+    auto c = engine.connect();
+    EXPECT_EQ(backend(*c), first) << "the kept session";
+    EXPECT_EQ(shown(*c, "statement_timeout"), "0");
+    EXPECT_EQ(shown(*c, "default_transaction_read_only"), "off");
+    EXPECT_EQ(shown(*c, "search_path"), "\"$user\", public");
+    EXPECT_EQ(shown(*c, "standard_conforming_strings"), "on");
+    EXPECT_EQ(c->execute("SELECT count(*) FROM pg_prepared_statements").rows.at(0).at(0).to_text(), "0");
+    EXPECT_EQ(c->execute("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()")
+                  .rows.at(0).at(0).to_text(), "0");
+    EXPECT_NO_THROW(c->execute("CREATE TEMP TABLE scratch (a INTEGER)")) << "no temporary table left, not read-only";
+    c->commit();
+    EXPECT_THROW(c->execute("SELECT 1 / 0"), DatabaseError);  // its transaction failed, left open
+  }
+  {
+    auto c = engine.connect();
+    EXPECT_EQ(backend(*c), first);
+    EXPECT_EQ(c->execute("SELECT 2").rows.at(0).at(0).to_text(), "2");
+  }
+
+  auto other = Engine(Url::parse(*database.url)).connect();
+  other->execute("SELECT pg_terminate_backend(" + first + ")");
+  other->commit();
+  std::string second;
+  for (int attempt = 0; attempt < 50 && second.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempt ? 20 : 0));
+    try {
+      auto c = engine.connect();
+      if (const std::string now = backend(*c); now != first) second = now;
+    } catch (const DatabaseError&) {  // ended between the look and the statement
+    }
+  }
+  EXPECT_FALSE(second.empty()) << "a session the server ended is not handed on";
+
+  const std::size_t idle_before = drivers::idle_postgresql_sessions();
+  {
+    std::vector<std::unique_ptr<Connection>> at_once;
+    for (int i = 0; i < 7; ++i) at_once.push_back(engine.connect());
+  }
+  EXPECT_LE(drivers::idle_postgresql_sessions(), idle_before + 4);
+
+  const Engine plain(url);
+  const std::string once = backend(*plain.connect());
+  EXPECT_NE(backend(*plain.connect()), once) << "a plain engine keeps no session";
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "hostkit/db.h"
+#include "hostkit/drivers/sqlite_handles.h"
 #include "hostkit/sqlite_file_looks.h"
 #include "support/test_support.h"
 
@@ -295,4 +298,121 @@ TEST_F(SqliteHandles, SessionsOnManyThreadsLoseNoCommit) {
   for (auto& th : threads) th.join();
   auto c = engine.connect();
   EXPECT_EQ(rows(*c), kThreads * (kEach - (kEach + 2) / 3));
+}
+
+// ---------------------------------------------------------------- files opened read-only
+
+namespace {
+
+// Another program's writes to a file in write-ahead-log mode: its connection
+// opened, used and (unless kept) closed, which folds and removes the log.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    run("PRAGMA journal_mode=WAL");
+  }
+  ~OtherWriter() { sqlite3_close(db_); }
+  void run(const std::string& sql) { EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+void write_as_other_program(const std::filesystem::path& file, const std::string& sql) { OtherWriter(file).run(sql); }
+
+Engine reader_of(const std::filesystem::path& file) { return Engine(Url::parse("sqlite:///" + file.string() + "?mode=ro")); }
+
+long long count_of(Connection& c, const std::string& table) {
+  return c.execute("SELECT count(*) FROM " + table).rows.at(0).at(0).as_int();
+}
+
+class SqliteReadOnlyHandles : public ::testing::Test {
+ protected:
+  // A file of another program's, made by `sql`.
+  std::filesystem::path theirs(const std::string& name, const std::string& sql) const {
+    const auto file = dir.path() / name;
+    write_as_other_program(file, sql);
+    return file;
+  }
+  testsupport::TempDir dir;
+};
+
+namespace handles = hostkit::db::drivers::sqlite_handles;
+
+}  // namespace
+
+// A reader's handle serves the next reader of the same file (so the file's
+// schema is parsed once), and every reader sees the file as it is now: a
+// handle that read it as immutable is not handed on once another program
+// changed the file, with its log removed again or still there, and a schema
+// changed under a kept handle is read anew.
+TEST_F(SqliteReadOnlyHandles, AKeptHandleServesTheNextReaderAndEveryReaderSeesTheFileAsItIsNow) {
+  const auto file = theirs("theirs.db", "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
+  Engine reader = reader_of(file);
+  { auto c = reader.connect(); EXPECT_EQ(count_of(*c, "t"), 1); }
+  const std::size_t idle = handles::idle_opened_read_only();
+  {
+    auto c = reader.connect();
+    EXPECT_EQ(handles::idle_opened_read_only(), idle - 1) << "the kept handle serves the next reader";
+    EXPECT_EQ(count_of(*c, "t"), 1);
+  }
+
+  write_as_other_program(file, "INSERT INTO t VALUES (2)");  // the log folded and removed
+  { auto c = reader.connect(); EXPECT_EQ(count_of(*c, "t"), 2); }
+
+  OtherWriter still_open(file);  // its log stays beside the file
+  still_open.run("INSERT INTO t VALUES (3)");
+  { auto c = reader.connect(); EXPECT_EQ(count_of(*c, "t"), 3); }
+  still_open.run("CREATE TABLE u (b INTEGER); INSERT INTO u VALUES (1); INSERT INTO t VALUES (4)");
+  {
+    auto c = reader.connect();
+    EXPECT_EQ(count_of(*c, "t"), 4);
+    EXPECT_EQ(count_of(*c, "u"), 1);
+    EXPECT_THROW(c->execute("INSERT INTO t VALUES (5)"), DatabaseError);
+  }
+  std::filesystem::remove(file);
+  std::filesystem::remove(file.string() + "-wal");
+  std::filesystem::remove(file.string() + "-shm");
+  write_as_other_program(file, "CREATE TABLE v (c INTEGER)");
+  auto c = reader.connect();
+  EXPECT_EQ(c->execute("SELECT name FROM sqlite_master").rows, (std::vector<Row>{{Value("v")}})) << "a file replaced";
+}
+
+// A read stopped by its time-out leaves nothing behind on the kept handle.
+TEST_F(SqliteReadOnlyHandles, AReadStoppedByItsTimeOutLeavesNoTimeOutBehind) {
+  Engine reader = reader_of(theirs("theirs.db", "CREATE TABLE t (a INTEGER)"));
+  {
+    auto c = reader.connect();
+    c->set_statement_timeout(1);
+    EXPECT_THROW(c->execute(kSlowCount), DatabaseError);
+  }
+  auto c = reader.connect();
+  EXPECT_EQ(c->execute(kSlowCount).rows.at(0).at(0).as_int(), 300000);
+}
+
+// Few handles are kept: of one file however many readers it had at once, and
+// of all files however many were read.
+TEST_F(SqliteReadOnlyHandles, FewAreKeptOfOneFileAndOfAll) {
+  Engine reader = reader_of(theirs("busy.db", "CREATE TABLE t (a INTEGER)"));
+  {
+    std::vector<std::unique_ptr<Connection>> at_once;
+    for (std::size_t i = 0; i < handles::kIdleReadOnlyPerFile + 5; ++i) {
+      at_once.push_back(reader.connect());
+      EXPECT_EQ(count_of(*at_once.back(), "t"), 0);
+    }
+  }
+  std::size_t of_busy = 0;
+  for (std::vector<std::unique_ptr<Connection>> taken;; ++of_busy) {
+    const std::size_t before = handles::idle_opened_read_only();
+    taken.push_back(reader.connect());
+    if (handles::idle_opened_read_only() == before) break;  // a new handle: none kept of the file is left
+  }
+  EXPECT_EQ(of_busy, handles::kIdleReadOnlyPerFile);
+
+  for (std::size_t i = 0; i < handles::kIdleReadOnly + 8; ++i) {
+    auto c = reader_of(theirs("f" + std::to_string(i) + ".db", "CREATE TABLE t (a INTEGER)")).connect();
+    EXPECT_EQ(count_of(*c, "t"), 0);
+  }
+  EXPECT_EQ(handles::idle_opened_read_only(), handles::kIdleReadOnly);
 }

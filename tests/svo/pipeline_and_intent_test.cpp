@@ -9,6 +9,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
 #include "modules/nlp/nlp_chat_logic/svo_reader/schema_names.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/key_value_store.h"
 #include "support/log_capture.h"
 #include "svo_test_support.h"
@@ -315,6 +316,40 @@ TEST(SchemaNames, ReplacesDisplayNamesByTechnicalNames) {
                                        Frame::from_rows({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}, {})),
             "nothing here");
   hostkit::set_log_sink({});
+}
+
+
+// The names of several words a scope reads are those of its own schema: a
+// schema that holds its table keeps them for the next scope on it, another
+// schema (or the same labels changed in a copy) gets its own, and a scope on
+// the table of the scope around it reads nothing again.
+TEST(WrittenNames, EachSchemaGivesItsOwnNamesAndKeepsThemWhileItLives) {
+  auto schema_with = [](const char* label) {
+    return std::make_shared<const Frame>(Frame::from_rows(
+        {"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_IS_PK"},
+        {{Value("Harbour"), Value(label), Value("berth_fee"), Value(false)}}));
+  };
+  auto names_in = [](const std::shared_ptr<const Frame>& schema) {
+    const WrittenNamesScope scope(schema.get(), schema);
+    const auto names = current_written_names();
+    return names ? names->names : std::vector<std::vector<std::string>>{};
+  };
+  const auto first = schema_with("Berth fee");
+  EXPECT_EQ(names_in(first), (std::vector<std::vector<std::string>>{{"berth", "fee"}}));
+  const auto kept = [&] {
+    const WrittenNamesScope scope(first.get(), first);
+    return current_written_names();
+  }();
+  {
+    const WrittenNamesScope outer(first.get(), first);
+    const auto read = current_written_names();
+    EXPECT_EQ(read, kept) << "kept by the schema that holds them";
+    const WrittenNamesScope inner(first.get());
+    EXPECT_EQ(current_written_names(), read);
+  }
+  const auto other = schema_with("Mooring charge");
+  EXPECT_EQ(names_in(other), (std::vector<std::vector<std::string>>{{"mooring", "charge"}}));
+  EXPECT_EQ(names_in(first), (std::vector<std::vector<std::string>>{{"berth", "fee"}}));
 }
 
 }  // namespace

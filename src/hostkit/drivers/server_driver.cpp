@@ -16,11 +16,11 @@
 
 namespace hostkit::db::drivers {
 
-std::unique_ptr<Connection> open_server(const Url& url) {
+std::unique_ptr<Connection> open_server(const Url& url, bool keep_sessions) {
   static ServerDriversEntry* const open = plugin_function<ServerDriversEntry>(
       kServerDriversLibrary, kServerDriversEntry, reinterpret_cast<const void*>(&open_server));
   std::unique_ptr<Connection> connection;
-  open(url, connection);
+  open(url, keep_sessions, connection);
   return connection;
 }
 

@@ -13,16 +13,19 @@
 
 namespace hostkit::db::drivers {
 
-std::unique_ptr<Connection> open_postgresql(const Url& url);
+std::unique_ptr<Connection> open_postgresql(const Url& url, bool keep_sessions = false);
+// How many PostgreSQL sessions are kept idle (tests).
+std::size_t idle_postgresql_sessions();
 std::unique_ptr<Connection> open_mysql(const Url& url);
 std::unique_ptr<Connection> open_odbc(const Url& url);
 
 // The three drivers are the library kServerDriversLibrary (beside hostkit's),
 // loaded when a process first opens a server database; its entry opens the
-// connection of a URL by its dialect into `out`.
+// connection of a URL by its dialect into `out` (PostgreSQL sessions kept
+// between connections where `keep_sessions`).
 inline constexpr const char* kServerDriversLibrary = "libhostkit_server_drivers.so";
 inline constexpr const char* kServerDriversEntry = "hostkit_open_server_database";
-using ServerDriversEntry = void(const Url& url, std::unique_ptr<Connection>& out);
+using ServerDriversEntry = void(const Url& url, bool keep_sessions, std::unique_ptr<Connection>& out);
 
 namespace detail {
 

@@ -7,13 +7,19 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
 
+#include <poll.h>
+
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "hostkit/drivers/drivers.h"
+#include "hostkit/drivers/idle_pool.h"
 #include "hostkit/drivers/soci_common.h"
 
 namespace hostkit::db::drivers {
@@ -140,16 +146,51 @@ Value read_cell(const PGresult* res, int row, int col, unsigned type) {
   }
 }
 
+PGconn* conn_of(soci::session& session) {
+  return static_cast<soci::postgresql_session_backend*>(session.get_backend())->conn_;
+}
+
+// A server or role may default to the old string syntax, where a backslash
+// escapes a quote; every text we send assumes the standard one.
+constexpr const char* kSessionSetting = "SET standard_conforming_strings = on";
+
+// What DISCARD ALL does (which cannot share a round trip with anything),
+// then the session's own setting: a kept session is handed on as a new one
+// would be, whatever the last user set, prepared, declared, locked or made.
+constexpr const char* kSessionReset =
+    "CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; UNLISTEN *; "
+    "SELECT pg_advisory_unlock_all(); DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES; "
+    "SET standard_conforming_strings = on";
+
+// An idle session has nothing to read unless the server ended it (or said
+// something, which is rare): then it is given up for a new one.
+bool still_open(soci::session& session) {
+  PGconn* conn = conn_of(session);
+  if (!conn || PQstatus(conn) != CONNECTION_OK) return false;
+  pollfd fd{PQsocket(conn), POLLIN, 0};
+  return ::poll(&fd, 1, 0) == 0;
+}
+
+// Sessions of connectors' servers kept between connections: opening one
+// (a new server process, the authentication, the first settings) costs more
+// than most of the statements an ask sends, and an ask opens several. Keyed
+// by the whole connection text (server, database, role, options), held in
+// memory only.
+IdlePool<soci::session>& idle_sessions() {
+  static IdlePool<soci::session> sessions(4, 16, std::chrono::seconds(60));
+  return sessions;
+}
+
 class PostgresConnection final : public Connection {
  public:
-  PostgresConnection(std::unique_ptr<soci::session> session, Url url)
-      : session_(std::move(session)), url_(std::move(url)) {
-    auto* backend = static_cast<soci::postgresql_session_backend*>(session_->get_backend());
-    conn_ = backend->conn_;
+  // `pool_key`: the session is kept under it when the connection closes in a
+  // clean state; `kept`: it was taken from there (its setting is made).
+  PostgresConnection(std::unique_ptr<soci::session> session, Url url, std::optional<std::string> pool_key, bool kept)
+      : session_(std::move(session)), url_(std::move(url)), pool_key_(std::move(pool_key)) {
+    conn_ = conn_of(*session_);
+    if (kept) return;
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    // A server or role may default to the old string syntax, where a
-    // backslash escapes a quote; every text we send assumes the standard one.
-    run("SET standard_conforming_strings = on");
+    run(kSessionSetting);
   }
   ~PostgresConnection() override { close(); }
 
@@ -196,12 +237,18 @@ class PostgresConnection final : public Connection {
     ensure_open();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) run("ROLLBACK");
   }
+  // A session left in a clean state, not stopped by a stopping process, goes
+  // back to the kept ones (reset); any other closes.
   void close() override {
     if (!session_) return;
+    std::unique_ptr<soci::session> closing;  // a session not kept, closed on leaving
     try {
       if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         PQclear(PQexec(conn_, "ROLLBACK"));
-      session_->close();
+      if (pool_key_ && !statements_interrupted() && reset_for_next_user())
+        closing = idle_sessions().keep(*pool_key_, std::move(session_));
+      else
+        session_->close();
     } catch (...) {
     }
     session_.reset();
@@ -228,6 +275,14 @@ class PostgresConnection final : public Connection {
   }
 
   static constexpr std::string_view kCursor = "pn_rows_at_most";
+
+  bool reset_for_next_user() {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+    PGresult* res = PQexec(conn_, kSessionReset);
+    const bool done = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return done && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  }
 
   // The statements of this call, interruptible by a cancel request: the
   // server stops the statement and it fails with "canceling statement due
@@ -310,19 +365,29 @@ class PostgresConnection final : public Connection {
 
   std::unique_ptr<soci::session> session_;
   Url url_;
+  std::optional<std::string> pool_key_;
   PGconn* conn_ = nullptr;
   PGcancel* cancel_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Connection> open_postgresql(const Url& url) {
+std::unique_ptr<Connection> open_postgresql(const Url& url, bool keep_sessions) {
   try {
-    auto session = std::make_unique<soci::session>(*soci::factory_postgresql(), build_conninfo(url));
-    return std::make_unique<PostgresConnection>(std::move(session), url);
+    const std::string conninfo = build_conninfo(url);
+    std::optional<std::string> key;
+    if (keep_sessions) {
+      key = conninfo;
+      if (auto kept = idle_sessions().take(conninfo, still_open))
+        return std::make_unique<PostgresConnection>(std::move(kept), url, key, true);
+    }
+    auto session = std::make_unique<soci::session>(*soci::factory_postgresql(), conninfo);
+    return std::make_unique<PostgresConnection>(std::move(session), url, std::move(key), false);
   } catch (const soci::soci_error& e) {
     throw DatabaseError(detail::scrub_password(e.what(), url));
   }
 }
+
+std::size_t idle_postgresql_sessions() { return idle_sessions().size(); }
 
 }  // namespace hostkit::db::drivers

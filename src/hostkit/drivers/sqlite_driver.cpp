@@ -678,12 +678,23 @@ bool wants_read_only(const Url& url) {
   return false;
 }
 
+// Opening reads nothing yet, but the first statement on a new handle reads
+// and parses the file's whole schema: on a database of a thousand tables
+// that costs more than the ask. So a handle closed in a clean state is kept
+// for the next reader of the same file (sqlite_handles.h).
 std::unique_ptr<Connection> open_read_only(const std::string& path) {
+  if (auto idle = sqlite_handles::take_opened_read_only(path)) return std::make_unique<SqliteConnection>(std::move(idle), true);
+  struct stat before {};  // read before the opening: a change after it makes the handle look stale, never fresh
+  const bool known = ::stat(path.c_str(), &before) == 0;
   sqlite3* db = nullptr;
-  const int result = open_sqlite_read_only(path, &db, SQLITE_OPEN_NOMUTEX);
+  bool immutable = false;
+  const int result = open_sqlite_read_only(path, &db, SQLITE_OPEN_NOMUTEX, &immutable);
   auto handle = handle_of(db, result, path, " for reading");
   handle->read_only = true;
-  return std::make_unique<SqliteConnection>(std::move(handle), false);
+  handle->opened_read_only = true;
+  handle->immutable = immutable;
+  if (known) sqlite_handles::identify(*handle, path, before);
+  return std::make_unique<SqliteConnection>(std::move(handle), true);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "hostkit/drivers/sqlite_handles.h"
 
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
+#include "hostkit/drivers/idle_pool.h"
 #include "hostkit/sqlite_file_looks.h"
 
 namespace hostkit::db {
@@ -74,21 +75,6 @@ namespace {
 // Enough for every worker of a busy server to find a warm handle of each
 // mode; beyond it a returned handle closes.
 constexpr std::size_t kIdlePerFile = 32;
-
-// This process's id without a system call per take and give-back (the C
-// library no longer keeps it): read once, and again in every child fork()
-// makes.
-std::atomic<pid_t> g_pid{0};
-void read_pid() { g_pid.store(::getpid(), std::memory_order_relaxed); }
-pid_t current_pid() {
-  static const bool hooked = [] {
-    read_pid();
-    pthread_atfork(nullptr, nullptr, &read_pid);
-    return true;
-  }();
-  (void)hooked;
-  return g_pid.load(std::memory_order_relaxed);
-}
 
 // Set once the idle handles are destroyed at exit: a session ending later
 // closes its handle itself.
@@ -180,7 +166,7 @@ class IdleHandles {
   // In a child made by fork(), the idle handles are its parent's: they are
   // left alone, neither used nor closed.
   void forget_inherited() {
-    const pid_t self = current_pid();
+    const pid_t self = this_process();
     if (owner_ == self) return;
     for (auto& [path, kept] : by_path_)
       for (auto& mode : kept.by_mode)
@@ -190,12 +176,34 @@ class IdleHandles {
   }
 
   std::mutex mutex_;
-  pid_t owner_ = current_pid();
+  pid_t owner_ = this_process();
   std::unordered_map<std::string, Kept> by_path_;
 };
 
 IdleHandles& idle_handles() {
   static IdleHandles handles;
+  return handles;
+}
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether `handle`, kept idle, still reads the file now at its path as a new
+// handle would: the same file, and for one opened immutable, the file
+// unchanged and still without a log.
+bool still_reads_file(const Handle& handle, const struct stat& now) {
+  if (handle.device != now.st_dev || handle.inode != now.st_ino) return false;
+  if (!handle.immutable) return true;
+  if (handle.size != now.st_size || !same_time(handle.modified, now.st_mtim) || !same_time(handle.changed, now.st_ctim))
+    return false;
+  struct stat log {};
+  return ::stat((handle.path + "-wal").c_str(), &log) != 0;
+}
+
+// The idle handles opened read-only (see the head of sqlite_handles.h), by path.
+using IdleReadOnlyHandles = IdlePool<Handle>;
+
+IdleReadOnlyHandles& idle_read_only_handles() {
+  static IdleReadOnlyHandles handles(kIdleReadOnlyPerFile, kIdleReadOnly, kReadOnlyIdleFor);
   return handles;
 }
 
@@ -211,23 +219,42 @@ std::unique_ptr<Handle> take_like(const Handle& current, bool read_only) {
   return idle_handles().take_like(current, read_only);
 }
 
+std::unique_ptr<Handle> take_opened_read_only(const std::string& path) {
+  if (path.empty() || g_gone) return nullptr;
+  struct stat now {};
+  const bool exists = ::stat(path.c_str(), &now) == 0;
+  return idle_read_only_handles().take(path, [&](const Handle& h) { return exists && still_reads_file(h, now); });
+}
+
+std::size_t idle_opened_read_only() { return g_gone ? 0 : idle_read_only_handles().size(); }
+
 void give_back(std::unique_ptr<Handle> handle) {
   if (!handle || handle->path.empty() || g_gone) return;
-  if (handle->owner != current_pid()) {
+  if (handle->owner != this_process()) {
     (void)handle.release();  // the parent's: see forget_inherited()
     return;
   }
   // A handle not kept closes here, outside the lock.
-  std::unique_ptr<Handle> closing = idle_handles().keep(std::move(handle));
+  const std::string path = handle->opened_read_only ? handle->path : std::string();
+  std::unique_ptr<Handle> closing = handle->opened_read_only ? idle_read_only_handles().keep(path, std::move(handle))
+                                                              : idle_handles().keep(std::move(handle));
+}
+
+void identify(Handle& handle, const std::string& path, const struct stat& st) {
+  if (path.empty() || path.rfind("file:", 0) == 0) return;
+  handle.path = path;
+  handle.owner = this_process();
+  handle.device = st.st_dev;
+  handle.inode = st.st_ino;
+  handle.size = st.st_size;
+  handle.modified = st.st_mtim;
+  handle.changed = st.st_ctim;
 }
 
 void identify(Handle& handle, const std::string& path) {
   struct stat st {};
-  if (path.empty() || path.rfind("file:", 0) == 0 || ::stat(path.c_str(), &st) != 0) return;
-  handle.path = path;
-  handle.owner = current_pid();
-  handle.device = st.st_dev;
-  handle.inode = st.st_ino;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+  identify(handle, path, st);
 }
 
 }  // namespace hostkit::db::drivers::sqlite_handles

@@ -8,12 +8,26 @@
 // prepared. A handle is kept only while its file is the one it opened (a file
 // removed or replaced drops the idle handles of that path; within an ask the
 // path is looked at once, see hostkit/sqlite_file_looks.h).
+//
+// Handles of files opened for reading only (a connector's database, which
+// this process never writes) are kept apart and fewer: a server reads many
+// such files, each handle holds its file's parsed schema, and a handle kept
+// open also holds the file's log open for its writers. At most
+// kIdleReadOnlyPerFile of a file and kIdleReadOnly in all are kept; one idle
+// for longer than kReadOnlyIdleFor is closed at the next connection. A handle
+// that read the file as immutable (no log beside it, see
+// hostkit/sqlite_files.h) sees no later change of the file, so it is kept
+// only while the file is exactly as it was when opened and still has no log
+// beside it.
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <list>
 #include <memory>
 #include <string>
@@ -85,7 +99,18 @@ struct Handle {
   // Switching the setting back and forth would throw away every prepared
   // statement of the handle each time.
   bool read_only = false;
+  // Opened with the file read-only (SQLITE_OPEN_READONLY), kept with the
+  // others of its kind (see the head of this file).
+  bool opened_read_only = false;
+  // Opened as immutable; then the file's size and times at the opening.
+  bool immutable = false;
+  off_t size = 0;
+  timespec modified{}, changed{};
 };
+
+inline constexpr std::size_t kIdleReadOnlyPerFile = 8;
+inline constexpr std::size_t kIdleReadOnly = 32;
+inline constexpr std::chrono::seconds kReadOnlyIdleFor{60};
 
 // An idle handle of the file now at `path` in the given mode, or null.
 std::unique_ptr<Handle> take(const std::string& path, bool read_only = false);
@@ -93,11 +118,17 @@ std::unique_ptr<Handle> take(const std::string& path, bool read_only = false);
 // null: for a session that already holds `current` and changes mode, whatever
 // is at the path by now.
 std::unique_ptr<Handle> take_like(const Handle& current, bool read_only);
+// An idle handle opened read-only of the file now at `path`, or null.
+std::unique_ptr<Handle> take_opened_read_only(const std::string& path);
+// How many handles opened read-only are kept idle (tests).
+std::size_t idle_opened_read_only();
 // Keeps `handle` (which must be outside any transaction, with its
 // connection-wide settings at their defaults) for a later take(), or closes it
 // when enough idle ones are kept.
 void give_back(std::unique_ptr<Handle> handle);
 // Records which file `handle` opened at `path` (nothing when it cannot tell).
 void identify(Handle& handle, const std::string& path);
+// The same from the file's state `st`, read before it was opened.
+void identify(Handle& handle, const std::string& path, const struct stat& st);
 
 }  // namespace hostkit::db::drivers::sqlite_handles

@@ -145,7 +145,7 @@ AnsweringResult _parse_and_execute_actions_for_all_sentences_once(const hostkit:
   pass.DbConnector_entity = answering.DbConnector_entity;
   // Every parse of the pass, the reading's and any later one of the same
   // sentences, reads the schema's names of several words as one.
-  const svo_reader::WrittenNamesScope written_names(&pass.schema->entity_attributes);
+  const svo_reader::WrittenNamesScope written_names(&pass.schema->entity_attributes, pass.schema);
 
   delimit_context.reset(chat_vorodov_SVO_structures);
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
@@ -122,9 +123,7 @@ std::vector<std::string> with_initials_joined(std::vector<std::string> words) {
   return out;
 }
 
-}  // namespace
-
-ReadName read_name(std::string_view name, std::string_view shared_prefix) {
+ReadName name_as_read(std::string_view name, std::string_view shared_prefix) {
   std::vector<std::string> raw = name_words(name);
   if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
   raw = with_initials_joined(std::move(raw));
@@ -148,6 +147,20 @@ ReadName read_name(std::string_view name, std::string_view shared_prefix) {
     out.singular_words.push_back(!bases.empty() && bases.front() != w && !lexicon.is_noun(w) ? bases.front() : w);
   }
   return out;
+}
+
+}  // namespace
+
+// Names are read again and again: the reflection, the vocabulary, the naming
+// of the elements and the key inference each read every name of a schema,
+// whose tables repeat the same few ("id", "name"); the reading depends on the
+// name alone (the lexicon and the abbreviations are read once per process).
+ReadName read_name(std::string_view name, std::string_view shared_prefix) {
+  static KeptByText<ReadName> read(1 << 17);
+  std::string key;
+  key.reserve(name.size() + shared_prefix.size() + 1);
+  key.append(shared_prefix).append(1, '\x1f').append(name);
+  return read.get(key, [&] { return name_as_read(name, shared_prefix); });
 }
 
 std::string title_case(std::string_view phrase) {

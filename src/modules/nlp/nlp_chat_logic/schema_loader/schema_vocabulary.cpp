@@ -7,6 +7,7 @@
 #include <set>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
@@ -159,7 +160,7 @@ std::vector<std::string> spanish_phrases_of_english(const std::vector<std::strin
 // The language a word of a name is in: English when WordNet knows it (or
 // knows its singular and no Spanish plural rule makes the word), else
 // Spanish when the dictionary knows its lemma.
-bool reads_as_spanish(const std::string& word) {
+bool looks_spanish(const std::string& word) {
   const Lexicon& lex = Lexicon::instance();
   if (kSpanishJoiners.count(word)) return true;
   if (lex.is_noun(word) || lex.is_adjective(word)) return false;
@@ -174,6 +175,13 @@ bool reads_as_spanish(const std::string& word) {
   if (spanish_form) return true;
   const std::vector<std::string> bases = lex.noun_bases(word);
   return std::none_of(bases.begin(), bases.end(), [&](const std::string& b) { return b != word && lex.is_noun(b); });
+}
+
+// Asked of every word of every name by each reading of it (its English and
+// Spanish forms, its synonyms, its label).
+bool reads_as_spanish(const std::string& word) {
+  static KeptByText<bool> read(1 << 16);
+  return read.get(word, [&] { return looks_spanish(word); });
 }
 
 bool spanish_name(const ReadName& name) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -112,23 +114,67 @@ std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entit
 
 }  // namespace
 
+namespace {
+
+// The names of the tables of the last few owners, found by the owner while it
+// lives.
+class NamesByOwner {
+ public:
+  std::shared_ptr<const WrittenNames>* find(const Frame* table, const std::shared_ptr<const void>& owner) {
+    for (Entry& e : entries_)
+      if (e.table == table && !e.owner.owner_before(owner) && !owner.owner_before(e.owner) && !e.owner.expired())
+        return &e.names;
+    return nullptr;
+  }
+  void keep(const Frame* table, const std::shared_ptr<const void>& owner, std::shared_ptr<const WrittenNames> names) {
+    std::erase_if(entries_, [](const Entry& e) { return e.owner.expired(); });
+    if (entries_.size() >= 8) entries_.erase(entries_.begin());
+    entries_.push_back({table, owner, std::move(names)});
+  }
+
+ private:
+  struct Entry {
+    const Frame* table;
+    std::weak_ptr<const void> owner;
+    std::shared_ptr<const WrittenNames> names;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace
+
 // Read again only when the schema's names changed (every ask asks).
-std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes) {
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes,
+                                                           const std::shared_ptr<const void>& owner) {
   if (!schema_entity_attributes) return nullptr;
+  static std::mutex by_owner_mutex;
+  static NamesByOwner by_owner;
+  if (owner) {
+    std::lock_guard lock(by_owner_mutex);
+    if (auto* names = by_owner.find(schema_entity_attributes, owner)) return *names;
+  }
   static ColumnMemo<std::shared_ptr<const WrittenNames>> memo(
       {"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_IS_PK"});
-  return *memo.get(*schema_entity_attributes, [&] { return read_written_names(*schema_entity_attributes); });
+  auto names = *memo.get(*schema_entity_attributes, [&] { return read_written_names(*schema_entity_attributes); });
+  if (owner) {
+    std::lock_guard lock(by_owner_mutex);
+    by_owner.keep(schema_entity_attributes, owner, names);
+  }
+  return names;
 }
 
-WrittenNamesScope::WrittenNamesScope(const Frame* schema_entity_attributes) : previous_(current_names) {
-  if (schema_entity_attributes) current_names = {schema_entity_attributes, nullptr, false};
+WrittenNamesScope::WrittenNamesScope(const Frame* schema_entity_attributes, std::shared_ptr<const void> owner)
+    : previous_(current_names) {
+  if (!schema_entity_attributes) return;
+  if (schema_entity_attributes == current_names.schema_entity_attributes && current_names.owner) return;
+  current_names = {schema_entity_attributes, std::move(owner), nullptr, false};
 }
 
 WrittenNamesScope::~WrittenNamesScope() { current_names = std::move(previous_); }
 
 std::shared_ptr<const WrittenNames> current_written_names() {
   if (!current_names.read) {
-    current_names.names = written_names_of_schema(current_names.schema_entity_attributes);
+    current_names.names = written_names_of_schema(current_names.schema_entity_attributes, current_names.owner);
     current_names.read = true;
   }
   return current_names.names;

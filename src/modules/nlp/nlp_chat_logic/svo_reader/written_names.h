@@ -39,7 +39,11 @@ struct WrittenNames {
 // attributes table (ENTITY_TYPE_NAME_LOCALE, ENTITY_ATTR_NAME_LOCALE), and the
 // fields whose name or label is one word; null when there is no table or no
 // such name.
-std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes);
+// `owner`, when given, holds the table and keeps it unchanged while it lives
+// (an immutable schema): the names are then found by it, without comparing
+// the table's columns with those read before (which grows with the schema).
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes,
+                                                           const std::shared_ptr<const void>& owner = nullptr);
 
 // The names the parses of this thread read as one while the scope lives (the
 // scope before it again afterwards): those of the schema's attributes table,
@@ -47,7 +51,9 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
 // a null table keeps the names of the scope around it.
 class WrittenNamesScope {
  public:
-  explicit WrittenNamesScope(const Frame* schema_entity_attributes);
+  // `owner`: as for written_names_of_schema. A scope on the table of a scope
+  // around it that has an owner keeps what that scope read.
+  explicit WrittenNamesScope(const Frame* schema_entity_attributes, std::shared_ptr<const void> owner = nullptr);
   ~WrittenNamesScope();
   WrittenNamesScope(const WrittenNamesScope&) = delete;
   WrittenNamesScope& operator=(const WrittenNamesScope&) = delete;
@@ -55,6 +61,7 @@ class WrittenNamesScope {
   // What a scope holds: its table, and its names once read.
   struct State {
     const Frame* schema_entity_attributes = nullptr;
+    std::shared_ptr<const void> owner;
     std::shared_ptr<const WrittenNames> names;
     bool read = true;
   };

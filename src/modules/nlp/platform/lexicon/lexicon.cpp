@@ -39,18 +39,29 @@ struct SectionView {
     const std::uint32_t end = read_u32(offsets + 4 * (i + 1));
     return {data + begin, end - begin};
   }
-  static std::string_view key_of(std::string_view entry) { return entry.substr(0, entry.find('\t')); }
+
+  // The order of an entry's key (its text up to the first tab) against
+  // `key`, read only as far as they differ: an entry holds its values after
+  // the key, often many, and the search looks at a score of entries.
+  static int compare_key(std::string_view entry, std::string_view key) {
+    for (std::size_t i = 0;; ++i) {
+      const bool entry_key_ends = i == entry.size() || entry[i] == '\t';
+      if (entry_key_ends) return i == key.size() ? 0 : -1;
+      if (i == key.size()) return 1;
+      const auto a = static_cast<unsigned char>(entry[i]), b = static_cast<unsigned char>(key[i]);
+      if (a != b) return a < b ? -1 : 1;
+    }
+  }
 
   // The entry whose key is `key`, or none.
   std::optional<std::string_view> find(std::string_view key) const {
     std::uint32_t lo = 0, hi = count;
     while (lo < hi) {
       const std::uint32_t mid = lo + (hi - lo) / 2;
-      const std::string_view k = key_of(entry(mid));
-      if (k < key) lo = mid + 1;
+      if (compare_key(entry(mid), key) < 0) lo = mid + 1;
       else hi = mid;
     }
-    if (lo < count && key_of(entry(lo)) == key) return entry(lo);
+    if (lo < count && compare_key(entry(lo), key) == 0) return entry(lo);
     return std::nullopt;
   }
 

@@ -26,6 +26,13 @@ std::string text_of(const Frame& table, std::size_t row, const char* column) {
 SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, const Frame* vocabulary,
                            std::string_view locale)
     : locale_(locale) {
+  struct BuiltOnce {
+    SchemaNaming& naming;
+    ~BuiltOnce() {
+      naming.building_forms_.clear();
+      naming.building_words_.clear();
+    }
+  } built_once{*this};
   // Entity type name -> table name as the statement writes it.
   std::map<std::string, std::string> table_of;
   // Lower-case names of entity types and attributes -> the elements.
@@ -118,9 +125,14 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
 
 void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,
                              const NamedElement& element) const {
-  if (word.empty() || is_function_word(locale_, word) || is_function_word("en", word)) return;
+  if (word.empty()) return;
+  auto known = building_forms_.find(word);
+  if (known == building_forms_.end()) {
+    const bool function_word = is_function_word(locale_, word) || is_function_word("en", word);
+    known = building_forms_.emplace(word, function_word ? std::vector<std::string>() : forms_of(word)).first;
+  }
   const char map_tag = &by_form == &hinted_by_form_ ? 'h' : 'n';
-  for (const std::string& form : forms_of(word)) {
+  for (const std::string& form : known->second) {
     std::string key;
     key.reserve(form.size() + element.table.size() + element.column.size() + 3);
     key.append(1, map_tag).append(form).append(1, '\x1f').append(element.table).append(1, '\x1f').append(element.column);
@@ -130,6 +142,12 @@ void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& b
 
 void SchemaNaming::add_name(const std::string& name, const NamedElement& element, bool label) {
   if (name.empty()) return;
+  auto [known, added] = building_words_.try_emplace(std::string(label ? "l" : "n") + name);
+  if (added) known->second = words_of_name(name, label);
+  for (const std::string& word : known->second) add_forms(by_form_, word, element);
+}
+
+std::vector<std::string> SchemaNaming::words_of_name(const std::string& name, bool label) {
   std::vector<std::string> words;
   if (label) {
     for (const std::string& w : detail::split_words(name)) words.push_back(lexicon::folded(w));
@@ -144,7 +162,7 @@ void SchemaNaming::add_name(const std::string& name, const NamedElement& element
     for (const std::string& w : schema_loader::read_name(name).words) joined += w;
     words.push_back(joined);
   }
-  for (const std::string& word : words) add_forms(by_form_, word, element);
+  return words;
 }
 
 bool names_moments(const std::string& column_name) {

@@ -74,6 +74,9 @@ class SchemaNaming {
 
  private:
   void add_name(const std::string& name, const NamedElement& element, bool label);
+  // The words a name is read in: a label's as written, a schema name's as a
+  // person reads it, singular too, and written as one.
+  static std::vector<std::string> words_of_name(const std::string& name, bool label);
   // A word the lexicon gives for the element (a synonym or a broader term of
   // its name): its head names the element where the words before the head
   // are the element's own.
@@ -92,6 +95,11 @@ class SchemaNaming {
   // ("id", "name") would otherwise be searched for once per table, a cost
   // that grows with the square of the schema.
   mutable std::unordered_set<std::string> placed_;
+  // While the naming is built: the forms of each word (none for a function
+  // word) and the words of each name, found once, since the same names
+  // ("id", "name", "amount") come with every table.
+  mutable std::unordered_map<std::string, std::vector<std::string>> building_forms_;
+  std::unordered_map<std::string, std::vector<std::string>> building_words_;
   // Words asked before, with what they name: the same words come in ask
   // after ask (the naming lives as long as its schema). Bounded.
   mutable std::mutex asked_mutex_;
