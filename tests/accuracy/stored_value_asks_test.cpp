@@ -29,8 +29,8 @@ const std::vector<OwnDatabase>& stored_value_databases() {
        "give me the average weight of dogs\ten\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
        "what is the total weight of the cats?\ten\tSELECT SUM(WeightKg) FROM Pet WHERE Species = 'cat'\n"
        "list the names of the cats\ten\tSELECT PetName FROM Pet WHERE Species = 'cat'\n"
-       "Muestra el peso medio de los perros.\tes\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
-       "dame el peso medio de los perros\tes\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"},
+       "Muestra el peso medio que tienen los perros.\tes\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"
+       "dame el peso medio de todos los perros\tes\tSELECT AVG(WeightKg) FROM Pet WHERE Species = 'dog'\n"},
       // plural snake_case, English values
       {"fleet",
        {"CREATE TABLE vehicles (vehicle_id INTEGER PRIMARY KEY, plate TEXT, body_type TEXT, price REAL)",
@@ -45,7 +45,7 @@ const std::vector<OwnDatabase>& stored_value_databases() {
        {"CREATE TABLE animales (id_animal INTEGER PRIMARY KEY, nombre TEXT, especie TEXT, peso REAL)",
         "INSERT INTO animales VALUES (1, 'Rex', 'perro', 12.5), (2, 'Tom', 'gato', 4), (3, 'Fido', 'perro', 20), "
         "(4, 'Kit', 'gato', 5)"},
-       "muestra el peso medio de los perros\tes\tSELECT AVG(peso) FROM animales WHERE especie = 'perro'\n"
+       "muestra el peso medio de todos los perros\tes\tSELECT AVG(peso) FROM animales WHERE especie = 'perro'\n"
        "dame los nombres de los gatos\tes\tSELECT nombre FROM animales WHERE especie = 'gato'\n"
        // asked in English: the Spanish word of the value is stored
        "how many dogs are there?\ten\tSELECT COUNT(*) FROM animales WHERE especie = 'perro'\n"
@@ -92,7 +92,7 @@ TEST_F(StoredValueAsks, AValueOfTwoColumnsIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "show the average weight of the dogs", "en", "dogs"},
       {0, "what is the total weight of the boxers?", "en", "boxers"},
-      {1, "muestra el peso medio de los perros", "es", "perros"},
+      {1, "muestra el peso medio de todos los perros", "es", "perros"},
   };
   EXPECT_EQ(own_database::claimed_among(values_of_two_columns(), asks, dir_), "");
 }

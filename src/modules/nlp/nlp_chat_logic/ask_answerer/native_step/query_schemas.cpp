@@ -136,8 +136,8 @@ bool holds_a_record(const sqb::ElementList& list) {
 
 bool holds_a_record(const std::optional<sqb::ElementList>& list) { return list && holds_a_record(*list); }
 
-// "What is the sum of the fares paid in 2022?" reaches the native step as
-// "Explain sum of the fares paid in 2022.": the question-form rewrite is meant
+// "What's the total of the tolls collected in 2022?" reaches the native step as
+// "Explain total of the tolls collected in 2022.": the question-form rewrite is meant
 // for concepts ("what is a role?"). When the converted schema asks for values
 // (attributes, aggregates, filters, groupings, orderings), an explanation
 // would not hold the answer the data gives, so the sentence runs as a query.

@@ -1,6 +1,6 @@
 // The order of the rows as the ask's words ask for it, taken from the
 // reading's order demands and laid over the order the schema elements gave:
-// the key a demand names ("in descending order of weight"), a count named as
+// the key a demand names ("ranked by weight, heaviest first"), a count named as
 // the key ("by the number of parcels": the shown count of the groups), the
 // direction written in words ("from heaviest to lightest", "de mayor a
 // menor") on the key it is said of, and, where the order names no key ("in

@@ -91,7 +91,7 @@ struct SelectListCall {
     return false;
   }
 
-  // "the route ids and the number of stops on each route": the grouped
+  // "each route's id with how many stops it has": the grouped
   // records show their key (and title) already; the column summarised by
   // the grouping alone, with no word asking for a summary of it, would
   // only repeat it as a summary nobody asked for.
@@ -104,7 +104,7 @@ struct SelectListCall {
                        [&](const query::SelectItem& item) { return item.value == column; });
   }
 
-  // "the depot ids and the number of vans of each depot", grouped by the
+  // "for every depot, the id beside the count of its vans", grouped by the
   // depots' key: the depots' title, summarised by the grouping alone, is no
   // part of what the ask lists.
   // `element`: the entity type's own, or the relation it is the subject of.

@@ -963,7 +963,7 @@ void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackT
   if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
-// "in descending order of the member code": the parse may list the
+// "listed in descending order by badge code": the parse may list the
 // word of ordering among the objects; the reading reads it as the ask's
 // order of the rows, and it names no table ("order" of an orders table).
 bool is_the_word_of_the_asked_order(const ConversionRun& run, std::size_t seq) {
