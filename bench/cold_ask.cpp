@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include "build_paths.h"
+#include "process_folder.h"
 
 namespace {
 
@@ -41,20 +42,15 @@ int run_zembrota(const std::vector<std::string>& args, const fs::path& cwd) {
 // A working folder with the demo company as its host database, made once
 // and removed at exit.
 struct WorkFolder {
-  fs::path dir = fs::temp_directory_path() / ("bench_cold_ask_" + std::to_string(getpid()));
+  benchsupport::ProcessFolder folder{"bench_cold_ask"};
   WorkFolder() {
-    fs::create_directories(dir);
-    if (run_zembrota({"demo-db"}, dir) != 0) std::abort();
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    if (run_zembrota({"demo-db"}, folder.path()) != 0) std::abort();
   }
 };
 
 const fs::path& work_folder() {
-  static const WorkFolder folder;
-  return folder.dir;
+  static const WorkFolder work;
+  return work.folder.path();
 }
 
 // The second database: the development set's SQLite file beside the

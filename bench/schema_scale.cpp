@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "build_paths.h"
+#include "process_folder.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
@@ -84,18 +85,9 @@ void run_sql(const std::string& url, const std::vector<std::string>& statements)
   c->close();
 }
 
-struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("bench_schema_scale_" + std::to_string(getpid()));
-  Folder() { fs::create_directories(dir); }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
 const fs::path& folder() {
-  static const Folder f;
-  return f.dir;
+  static const benchsupport::ProcessFolder f("bench_schema_scale");
+  return f.path();
 }
 
 // The SQLite file of `tables` tables, made at its first use.
