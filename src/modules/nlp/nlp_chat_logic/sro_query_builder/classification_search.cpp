@@ -357,19 +357,32 @@ void keep_classifiable(std::vector<SvoToken>& tokens, const ClassificationServic
 
 }  // namespace
 
-std::vector<std::string> english_translations(const std::string& spanish) {
-  std::vector<std::string> out;
-  const auto& lex = lexicon::Lexicon::instance();
-  const std::string lowered = detail::lower(spanish);
+namespace {
+
+// The nouns, adjectives and names the dictionary gives for a word and its
+// other forms (the word first), each once.
+template <class Forms, class Translate>
+std::vector<std::string> noun_translations(const std::string& word, Forms forms_of, Translate translations_of) {
+  const std::string lowered = detail::lower(word);
   std::vector<std::string> sources{lowered};
-  for (std::string& lemma : lex.spanish_lemmas(lowered))
-    if (std::find(sources.begin(), sources.end(), lemma) == sources.end()) sources.push_back(std::move(lemma));
+  for (std::string& form : forms_of(lowered))
+    if (std::find(sources.begin(), sources.end(), form) == sources.end()) sources.push_back(std::move(form));
+  std::vector<std::string> out;
   for (const std::string& source : sources)
-    for (const lexicon::Translation& t : lex.english_of_spanish(source)) {
+    for (const lexicon::Translation& t : translations_of(source)) {
       if (t.pos != "n" && t.pos != "adj" && t.pos != "np") continue;
       if (std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
     }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> english_translations(const std::string& spanish) {
+  const auto& lex = lexicon::Lexicon::instance();
+  return noun_translations(
+      spanish, [&](const std::string& w) { return lex.spanish_lemmas(w); },
+      [&](const std::string& w) { return lex.english_of_spanish(w); });
 }
 
 bool stores_text(const Frame& attributes, std::size_t row) {
@@ -389,18 +402,10 @@ bool stores_text(const Frame& attributes, const std::string& entity_type, const 
 }
 
 std::vector<std::string> spanish_translations(const std::string& english) {
-  std::vector<std::string> out;
   const auto& lex = lexicon::Lexicon::instance();
-  const std::string lowered = detail::lower(english);
-  std::vector<std::string> sources{lowered};
-  for (std::string& singular : lexicon::english_singular_candidates(lowered))
-    if (std::find(sources.begin(), sources.end(), singular) == sources.end()) sources.push_back(std::move(singular));
-  for (const std::string& source : sources)
-    for (const lexicon::Translation& t : lex.spanish_of_english(source)) {
-      if (t.pos != "n" && t.pos != "adj" && t.pos != "np") continue;
-      if (std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
-    }
-  return out;
+  return noun_translations(
+      english, [](const std::string& w) { return lexicon::english_singular_candidates(w); },
+      [&](const std::string& w) { return lex.spanish_of_english(w); });
 }
 
 std::vector<std::string> other_language_words(std::string_view locale, const std::string& text) {
