@@ -527,19 +527,8 @@ class Accounting {
   }
 
   // "both 'ELM' and 'KRK'": a nested query keeps the groups whose rows hold
-  // "how many different depots": one table read alone, its rows counted
-  // whole (every row, or its key), counts different records; whether the
-  // words name the records or a column is the reading's to judge.
   bool counts_the_records_of_one_table() const {
-    if (r_.tables.size() != 1 || !in_.naming) return false;
-    const auto columns = in_.naming->columns_of_table(r_.tables.front());
-    if (std::none_of(columns.begin(), columns.end(),
-                     [&](const NamedElement& c) { return in_.naming->is_key(c.table, c.column); }))
-      return false;
-    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
-      return u.query_depth == 0 && std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end() &&
-             (u.column.column == "*" || in_.naming->is_key(u.column.table, u.column.column));
-    });
+    return in_.naming && counts_one_keyed_table_whole(r_, *in_.naming);
   }
 
   // two distinct values of a column (HAVING COUNT(DISTINCT ...) = 2).
@@ -2148,6 +2137,17 @@ class Accounting {
 };
 
 }  // namespace
+
+bool counts_one_keyed_table_whole(const StatementReading& statement, const SchemaNaming& naming) {
+  if (statement.tables.size() != 1) return false;
+  const auto columns = naming.columns_of_table(statement.tables.front());
+  if (std::none_of(columns.begin(), columns.end(), [&](const NamedElement& c) { return naming.is_key(c.table, c.column); }))
+    return false;
+  return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
+    return u.query_depth == 0 && std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end() &&
+           (u.column.column == "*" || naming.is_key(u.column.table, u.column.column));
+  });
+}
 
 std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
   if (input.statements.empty()) return {};

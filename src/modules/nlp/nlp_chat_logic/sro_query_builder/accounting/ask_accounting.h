@@ -101,4 +101,9 @@ struct AccountingInput {
 // that no word names "table NAME".
 std::vector<std::string> unaccounted_parts(const AccountingInput& input);
 
+// "how many different depots": one table read alone, with a key of its own,
+// its rows counted whole (every row, or its key): each record counted is a
+// different one. (A table with no key of its own may hold a record twice.)
+bool counts_one_keyed_table_whole(const StatementReading& statement, const SchemaNaming& naming);
+
 }  // namespace zembrota::sro_query_builder::accounting

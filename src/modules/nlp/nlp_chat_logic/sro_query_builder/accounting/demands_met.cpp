@@ -713,21 +713,12 @@ class DemandCheck {
     });
   }
 
-  // "how many different depots": the records of one table, read alone and
-  // counted whole (every row, or its key), are different records each.
+  // "how many different depots": the words name the records of the one
+  // keyed table the statement counts whole.
   bool counts_whole_records_of(const std::vector<NamedElement>& tables, const std::vector<rd::Span>& spans) const {
     if (tables.empty() || head_names_a_column(spans) || s_.tables.size() != 1 || !in_tables(s_.tables.front(), tables))
       return false;
-    // A table with no key of its own (rows linking others) may hold a
-    // record twice.
-    const auto columns = in_.naming->columns_of_table(s_.tables.front());
-    if (std::none_of(columns.begin(), columns.end(),
-                     [&](const NamedElement& c) { return in_.naming->is_key(c.table, c.column); }))
-      return false;
-    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
-      return u.query_depth == 0 && has_summary(u.summaries, "count") &&
-             (u.column.column == "*" || in_.naming->is_key(u.column.table, u.column.column));
-    });
+    return counts_one_keyed_table_whole(s_, *in_.naming);
   }
 
   // "the average number of seats" kept per record in a column of seats: the
