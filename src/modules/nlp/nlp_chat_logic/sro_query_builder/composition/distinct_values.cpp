@@ -90,14 +90,38 @@ std::set<std::string> entity_type_name_words(const ConversionState& state, const
   return out;
 }
 
+bool same_word(const std::string& said, const std::string& named) {
+  const std::vector<std::string> forms = word_forms(said);
+  return std::find(forms.begin(), forms.end(), lexicon::folded(named)) != forms.end();
+}
+
+// The positions of the ask's words that say a column's whole label as one
+// compound ("ticket categories" for the label "Ticket Category"): the owner's
+// word inside such a compound names the column, not the records.
+std::vector<bool> words_saying_a_label(const std::vector<std::string>& words, const std::vector<std::string>& labels) {
+  std::vector<bool> covered(words.size(), false);
+  for (const std::string& label : labels) {
+    const std::vector<std::string> label_words = schema_loader::name_words(label);
+    if (label_words.size() < 2 || label_words.size() > words.size()) continue;
+    for (std::size_t start = 0; start + label_words.size() <= words.size(); ++start) {
+      bool said = true;
+      for (std::size_t k = 0; said && k < label_words.size(); ++k) said = same_word(words[start + k], label_words[k]);
+      if (said) std::fill(covered.begin() + start, covered.begin() + start + label_words.size(), true);
+    }
+  }
+  return covered;
+}
+
 // Whether a word of the ask, outside the phrases that named the attributes,
 // names the entity type ("the titles of the films", "every film").
 bool a_word_names_the_owner(const ConversionState& state, const std::string& entity_type,
-                            const std::set<std::string>& attribute_words) {
+                            const std::set<std::string>& attribute_words, const std::vector<std::string>& labels) {
   const std::set<std::string> names = entity_type_name_words(state, entity_type);
-  for (const std::string& word : detail::letter_digit_words(detail::lower(state.sentence_text))) {
-    if (attribute_words.count(lexicon::folded(word))) continue;
-    for (const std::string& form : word_forms(word))
+  const std::vector<std::string> words = detail::letter_digit_words(detail::lower(state.sentence_text));
+  const std::vector<bool> in_a_label = words_saying_a_label(words, labels);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (in_a_label[i] || attribute_words.count(lexicon::folded(words[i]))) continue;
+    for (const std::string& form : word_forms(words[i]))
       if (names.count(form)) return true;
   }
   return false;
@@ -116,12 +140,14 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
     return false;
   // The attributes are shown as they are: no condition, no summary.
   std::set<std::string> owners, attribute_words;
+  std::vector<std::string> labels;
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {
       const schema_attribute_class* attribute = element.attribute();
       if (!attribute || (attribute->schema_attribute_modifiers && !attribute->schema_attribute_modifiers->empty()))
         return false;
       owners.insert(attribute->schema_attribute_subject_name);
+      labels.push_back(attribute->schema_attribute_label);
       for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
         attribute_words.insert(lexicon::folded(word));
     }
@@ -136,7 +162,7 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
           return false;
       }
   return std::none_of(owners.begin(), owners.end(), [&](const std::string& owner) {
-    return a_word_names_the_owner(state, owner, attribute_words);
+    return a_word_names_the_owner(state, owner, attribute_words, labels);
   });
 }
 
