@@ -62,7 +62,10 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "berths.\ten\tSELECT country, max(berths) FROM harbours GROUP BY country ORDER BY max(berths) DESC\n"
        // the count of the groups shown, ordered from the most
        "How many boats are there in each harbour, ordered from most to least?\ten\tSELECT h.hbr_name, count(*) "
-       "FROM boats b JOIN harbours h ON h.hbr_id = b.hbr_id GROUP BY h.hbr_id ORDER BY count(*) DESC\n"},
+       "FROM boats b JOIN harbours h ON h.hbr_id = b.hbr_id GROUP BY h.hbr_id ORDER BY count(*) DESC\n"
+       // a second sentence orders the rows of the first, on the same database
+       "List the names of the boats. Order the results by weight.\ten\tSELECT boat_name FROM boats ORDER BY "
+       "weight_t\n"},
       {"couriers",
        {"CREATE TABLE tblCourier (CourierID INTEGER PRIMARY KEY, CourierName TEXT, CourierCity TEXT, "
         "CourierAge INTEGER)",
@@ -97,7 +100,9 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Lista los nombres de los talleres en orden descendente de empleados.\tes\tSELECT nombre FROM talleres "
        "ORDER BY empleados DESC\n"
        "Muestra los nombres de los barcos ordenados por peso de mayor a menor.\tes\tSELECT nombre FROM barcos "
-       "ORDER BY peso DESC\n"},
+       "ORDER BY peso DESC\n"
+       "Muestra los nombres de los barcos. Ordena los resultados por peso.\tes\tSELECT nombre FROM barcos "
+       "ORDER BY peso\n"},
   };
   return databases;
 }

@@ -181,8 +181,10 @@ void prepare_apply(State& s, MainSubSentence& m, const std::string& action) {
   const SchemaList* previous = previous_record_schemas(s);
   if (previous && sro_query_builder::identify_a_populated_SRO_sentence_schema(*previous)) {
     m.start_with = query_refiner::previous_SRO_schemas_without_option(*previous, action, s.call.locale, s.call.synonyms_df);
-    // The apply sentence runs on the previous sentence's database.
-    s.database.DbConnector_entity = first_connector_of(previous->front());
+    // The apply sentence runs on the previous sentence's database. One this
+    // process made for the ask alone (`--db`) is not registered: it is the
+    // database the sentence already runs on, never the host's own.
+    if (auto connector = first_connector_of(previous->front())) s.database.DbConnector_entity = std::move(connector);
     // An option of a guess is a guess: the sentence before was read with
     // words left unread, and so is what it applies to.
     if (!schemas_were_answered(*previous))
