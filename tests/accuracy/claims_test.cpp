@@ -280,6 +280,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // the number of towns is a column: no count of the countries was asked
       {15, "List each region's country in descending order of its number of towns.\ten\tSELECT country FROM regions "
            "ORDER BY number_towns DESC\n"},
+      // a noun before an ordering verb names data, though "sorted" says how to show it
+      {15, "What is the list of region capitals sorted by number of towns?\ten\tSELECT region_name FROM regions "
+           "ORDER BY number_towns\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

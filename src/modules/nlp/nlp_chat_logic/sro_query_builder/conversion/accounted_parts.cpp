@@ -318,7 +318,9 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                          {.match_probability_threshold = 100,
                                           .include_keyword_types = {"action_to_execute", "chart_type", "object_modifier"},
                                           .synonyms_df = synonyms});
-    return !found.keywords.empty() && found.keywords != " ";
+    // A phrase says how the answer is shown only as a whole: "addresses
+    // sorted" holds an action's word, and still names data.
+    return !found.keywords.empty() && found.keywords != " " && found.non_keywords.empty();
   };
   std::shared_ptr<const schema_loader::ValueIndex> index;
   if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
