@@ -201,6 +201,15 @@ const std::vector<OwnDatabase>& claim_databases() {
        "number_towns < 5\n"
        "What is the average number of towns of the regions in Norland?\ten\tSELECT avg(number_towns) FROM regions "
        "WHERE country = 'Norland'\n"},
+      // a stored value whose words hold another column's stored value
+      {"depots",
+       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, city TEXT)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, driver_name TEXT, home_state TEXT, depot_id INTEGER "
+        "REFERENCES depots(depot_id))",
+        "INSERT INTO depots VALUES (1, 'North Yard', 'Port Royal City'), (2, 'South Yard', 'Elmford')",
+        "INSERT INTO drivers VALUES (1, 'Ines Roca', 'Port Royal', 1), (2, 'Tom Hale', 'Vale', 1), (3, 'Una Kerr', "
+        "'Port Royal', 2), (4, 'Ravi Shah', 'Vale', 2)"},
+       "How many drivers are there?\ten\tSELECT count(*) FROM drivers\n"},
   };
   return databases;
 }
@@ -283,6 +292,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // a noun before an ordering verb names data, though "sorted" says how to show it
       {15, "What is the list of region capitals sorted by number of towns?\ten\tSELECT region_name FROM regions "
            "ORDER BY number_towns\n"},
+      // the words of the city read again as the drivers' state
+      {16, "Find the number of drivers in the depots at Port Royal City.\ten\tSELECT count(*) FROM drivers d JOIN "
+           "depots p ON p.depot_id = d.depot_id WHERE p.city = 'Port Royal City'\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

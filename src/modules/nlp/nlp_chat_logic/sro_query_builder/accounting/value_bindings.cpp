@@ -52,6 +52,7 @@ class ValueBindings {
       for (const std::string& number : c.numbers)
         if (names_a_sibling_column(c.column, number)) add(number);
     }
+    for (const std::string& text : read_inside_another_value()) add(text);
     return std::move(out_);
   }
 
@@ -138,6 +139,48 @@ class ValueBindings {
         if (elsewhere(detail::join(run, " "))) return true;
       }
     return false;
+  }
+
+  // Every place of the ask that says the words of a text, as [first, last].
+  std::vector<std::pair<std::size_t, std::size_t>> places_of(const std::string& text) const {
+    std::vector<std::string> words;
+    for (const AskToken& w : tokens_of_text(text)) words.push_back(lexicon::folded(w.text));
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    if (words.empty()) return out;
+    for (std::size_t i = 0; i + words.size() <= tokens_.size(); ++i) {
+      std::size_t k = 0;
+      while (k < words.size() && lexicon::folded(tokens_[i + k].text) == words[k]) ++k;
+      if (k == words.size()) out.emplace_back(i, i + words.size() - 1);
+    }
+    return out;
+  }
+
+  // "the banks at Port Royal City" compared as city = 'Port Royal City' and
+  // state = 'Port Royal': the words of one value read again as another.
+  // A compared text the ask says only inside a longer compared text is no
+  // value of its own.
+  std::vector<std::string> read_inside_another_value() const {
+    std::vector<std::string> texts;
+    for (const Comparison& c : r_.comparisons)
+      if (is_value_comparison(c))
+        for (const std::string& text : c.texts)
+          if (has_a_word(text) && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+    std::vector<std::string> out;
+    for (const std::string& shorter : texts) {
+      const auto places = places_of(shorter);
+      if (places.empty()) continue;
+      const bool always_inside = std::all_of(places.begin(), places.end(), [&](const auto& place) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& longer) {
+          if (longer.size() <= shorter.size()) return false;
+          const auto around = places_of(longer);
+          return std::any_of(around.begin(), around.end(), [&](const auto& outer) {
+            return outer.first <= place.first && place.second <= outer.second;
+          });
+        });
+      });
+      if (always_inside) out.push_back(shorter);
+    }
+    return out;
   }
 
   std::optional<std::pair<std::size_t, std::size_t>> position_of(const std::string& value) const {
