@@ -295,6 +295,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // the words of the city read again as the drivers' state
       {16, "Find the number of drivers in the depots at Port Royal City.\ten\tSELECT count(*) FROM drivers d JOIN "
            "depots p ON p.depot_id = d.depot_id WHERE p.city = 'Port Royal City'\n"},
+      // "the number of them": the products of each category, not one count of categories
+      {10, "Find all categories of product and number of them.\ten\tSELECT category, count(*) FROM products GROUP BY "
+           "category\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

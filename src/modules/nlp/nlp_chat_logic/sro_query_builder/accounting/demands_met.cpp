@@ -671,7 +671,20 @@ class DemandCheck {
     return any;
   }
 
+  // "all kinds of tool and the number of them": the count is said of a word
+  // pointing back to the values listed before it, each counted apart.
+  bool counts_what_it_points_back_to(const rd::Demand& d) const {
+    if (!d.of.empty()) return false;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 2; ++k) {
+      if (vocabulary->is(Construct::Back, r_.words[k].lower)) return true;
+      if (!is_function_word(r_.locale, r_.words[k].lower)) return false;
+    }
+    return false;
+  }
+
   bool count_met(const rd::Demand& d) const {
+    if (counts_what_it_points_back_to(d) && !s_.grouped) return false;
     const bool counts = s_.summaries.count("count") > 0;
     if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;
     // "how many units were ordered": a count of no table's records is the
