@@ -210,6 +210,16 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO drivers VALUES (1, 'Ines Roca', 'Port Royal', 1), (2, 'Tom Hale', 'Vale', 1), (3, 'Una Kerr', "
         "'Port Royal', 2), (4, 'Ravi Shah', 'Vale', 2)"},
        "How many drivers are there?\ten\tSELECT count(*) FROM drivers\n"},
+      // places in a ranking: the first place is the smallest number
+      {"riders",
+       {"CREATE TABLE rider (Rider_ID INTEGER PRIMARY KEY, Rider_name TEXT, Debut_Year INTEGER, Rank INTEGER)",
+        "INSERT INTO rider VALUES (1, 'Ada Lowe', 2011, 2), (2, 'Bo Chen', 2015, 1), (3, 'Cy Dorn', 2009, 3)"},
+       "List the names of riders in ascending order of rank.\ten\tSELECT Rider_name FROM rider ORDER BY Rank\n"},
+      {"ciclistas",
+       {"CREATE TABLE ciclistas (id INTEGER PRIMARY KEY, nombre TEXT, anio_debut INTEGER, puesto INTEGER)",
+        "INSERT INTO ciclistas VALUES (1, 'Ada Lowe', 2011, 2), (2, 'Bo Chen', 2015, 1), (3, 'Cy Dorn', 2009, 3)"},
+       "Lista los nombres de los ciclistas en orden ascendente de puesto.\tes\tSELECT nombre FROM ciclistas ORDER BY "
+       "puesto\n"},
   };
   return databases;
 }
@@ -298,6 +308,12 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // "the number of them": the products of each category, not one count of categories
       {10, "Find all categories of product and number of them.\ten\tSELECT category, count(*) FROM products GROUP BY "
            "category\n"},
+      // "highest" of a place in a ranking says no end of its number
+      {17, "What is the debut year of the rider of the highest rank?\ten\tSELECT Debut_Year FROM rider ORDER BY Rank "
+           "LIMIT 1\n"},
+      {17, "Which rider has the lowest rank?\ten\tSELECT Rider_name FROM rider ORDER BY Rank DESC LIMIT 1\n"},
+      {18, "¿Cuál es el nombre del ciclista con el puesto más alto?\tes\tSELECT nombre FROM ciclistas ORDER BY "
+           "puesto LIMIT 1\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

@@ -1022,6 +1022,7 @@ class DemandCheck {
       // (or of ages) of the records measures time, whatever it is named.
       if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
       if (!measures) continue;
+      if (key.column && !counted && !time_end(end) && holds_a_position(key.column->column)) return false;
       const bool moments = key.column && (in_.naming->holds_moments(key.column->table, key.column->column) ||
                                           (time_end(end) && keeps_no_moments(key.column->table) &&
                                            in_.naming->is_key(key.column->table, key.column->column)));
@@ -1183,6 +1184,16 @@ class DemandCheck {
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
     for (const std::string& w : schema_loader::read_name(column).words)
       if (vocabulary->is(Construct::Counter, detail::lower(w))) return true;
+    return false;
+  }
+
+  // A column named for a place in a ranking ("rank", "puesto"): its first
+  // place is its smallest number, and "the highest rank" may mean either end
+  // of the number.
+  bool holds_a_position(const std::string& column) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const std::string& w : schema_loader::read_name(column).words)
+      if (vocabulary->is(Construct::Position, detail::lower(w))) return true;
     return false;
   }
 

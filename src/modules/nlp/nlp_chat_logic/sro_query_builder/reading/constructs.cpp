@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 32> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 33> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -37,6 +37,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 32> kConstructNames
     {Construct::Numeral, "numeral"},
     {Construct::Back, "back"},
     {Construct::Counter, "counter"},
+    {Construct::Position, "position"},
     {Construct::Moment, "moment"},
     {Construct::Amount, "amount"},
 }};

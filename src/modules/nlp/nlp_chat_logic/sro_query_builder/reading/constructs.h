@@ -50,6 +50,11 @@
 //                 earlier sentence named ("their")
 //   counter       a word of a column's name that says -
 //                 it keeps how many ("num", "count")
+//   position      a word of a column's name that says -
+//                 it keeps a place in a ranking
+//                 ("rank"): its first place is its
+//                 smallest number, so "highest" says
+//                 no end of the number
 //   amount        "how much": a total, or a measure  -
 //                 the words after it name
 //   moment        a word that places a value in time -
@@ -97,6 +102,7 @@ enum class Construct {
   Numeral,
   Back,
   Counter,
+  Position,
   Moment,
   Amount,
 };
