@@ -220,6 +220,14 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO ciclistas VALUES (1, 'Ada Lowe', 2011, 2), (2, 'Bo Chen', 2015, 1), (3, 'Cy Dorn', 2009, 3)"},
        "Lista los nombres de los ciclistas en orden ascendente de puesto.\tes\tSELECT nombre FROM ciclistas ORDER BY "
        "puesto\n"},
+      // books and who wrote them
+      {"shelves",
+       {"CREATE TABLE writer (writer_id INTEGER PRIMARY KEY, full_name TEXT, country TEXT)",
+        "CREATE TABLE volume (volume_id INTEGER PRIMARY KEY, title TEXT, writer_id INTEGER REFERENCES "
+        "writer(writer_id), pages INTEGER)",
+        "INSERT INTO writer VALUES (1, 'Ines Mora', 'Chile'), (2, 'Tom Reed', 'Canada')",
+        "INSERT INTO volume VALUES (1, 'Salt Roads', 1, 320), (2, 'North Wind', 2, 410), (3, 'Quiet Lines', 1, 90)"},
+       "How many volumes are there?\ten\tSELECT count(*) FROM volume\n"},
   };
   return databases;
 }
@@ -314,6 +322,11 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {17, "Which rider has the lowest rank?\ten\tSELECT Rider_name FROM rider ORDER BY Rank DESC LIMIT 1\n"},
       {18, "¿Cuál es el nombre del ciclista con el puesto más alto?\tes\tSELECT nombre FROM ciclistas ORDER BY "
            "puesto LIMIT 1\n"},
+      // "who" asks for the one who wrote it, not for the record the title names
+      {19, "Who wrote North Wind?\ten\tSELECT w.full_name FROM writer w JOIN volume v ON v.writer_id = w.writer_id "
+           "WHERE v.title = 'North Wind'\n"},
+      {19, "¿Quién escribió North Wind?\tes\tSELECT w.full_name FROM writer w JOIN volume v ON v.writer_id = "
+           "w.writer_id WHERE v.title = 'North Wind'\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

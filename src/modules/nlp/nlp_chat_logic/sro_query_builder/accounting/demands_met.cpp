@@ -289,15 +289,25 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns)
       if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins) shown.push_back(&u);
     if (shown.empty()) return false;
-    for (const ColumnUse* u : shown) {
-      if (!u->summaries.empty()) return false;
-      const bool held = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+    const auto held = [&](const ColumnUse* u) {
+      return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
         return c.query_depth == 0 && !c.negated && (c.op == "=" || (c.op == "like" && !c.pattern)) &&
                !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
                detail::lower(c.column.column) == detail::lower(u->column.column) &&
                same_table_name(c.column.table, u->column.table);
       });
-      if (!held) return false;
+    };
+    // "who wrote Salt Roads?" shown as the book's key and its title: the key
+    // only tells which record the ask named.
+    const auto key_of_a_held_record = [&](const ColumnUse* u) {
+      return in_.naming->is_key(u->column.table, u->column.column) &&
+             std::any_of(shown.begin(), shown.end(), [&](const ColumnUse* other) {
+               return other != u && same_table_name(other->column.table, u->column.table) && held(other);
+             });
+    };
+    for (const ColumnUse* u : shown) {
+      if (!u->summaries.empty()) return false;
+      if (!held(u) && !key_of_a_held_record(u)) return false;
     }
     return true;
   }
