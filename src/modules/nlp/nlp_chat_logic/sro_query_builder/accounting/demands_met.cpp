@@ -682,7 +682,8 @@ class DemandCheck {
   }
 
   // "all kinds of tool and the number of them": the count is said of a word
-  // pointing back to the values listed before it, each counted apart.
+  // pointing back to the values listed before it, each counted apart
+  // ("list the tools, then count them" counts the records: one count).
   bool counts_what_it_points_back_to(const rd::Demand& d) const {
     if (!d.of.empty()) return false;
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
@@ -693,8 +694,16 @@ class DemandCheck {
     return false;
   }
 
+  // The statement counts what a column holds, not records ("COUNT(kind)").
+  bool counts_values_of_a_column() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && has_summary(u.summaries, "count") && u.column.column != "*" &&
+             !in_.naming->is_key(u.column.table, u.column.column);
+    });
+  }
+
   bool count_met(const rd::Demand& d) const {
-    if (counts_what_it_points_back_to(d) && !s_.grouped) return false;
+    if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
     const bool counts = s_.summaries.count("count") > 0;
     if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;
     // "how many units were ordered": a count of no table's records is the

@@ -2,6 +2,7 @@
 // it: what the conversion state knows (the ask's parse, the candidate's
 // schema and stored values, the element records and the words the
 // conversion read itself) handed to accounting/ask_accounting.
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -15,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -318,9 +320,12 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                          {.match_probability_threshold = 100,
                                           .include_keyword_types = {"action_to_execute", "chart_type", "object_modifier"},
                                           .synonyms_df = synonyms});
-    // A phrase says how the answer is shown only as a whole: "addresses
-    // sorted" holds an action's word, and still names data.
-    return !found.keywords.empty() && found.keywords != " " && found.non_keywords.empty();
+    // A phrase says how the answer is shown only as a whole ("count them"):
+    // "addresses sorted" holds an action's word, and still names data.
+    return !found.keywords.empty() && found.keywords != " " &&
+           std::all_of(found.non_keywords.begin(), found.non_keywords.end(), [&state](const std::string& rest) {
+             return is_function_word(state.locale, detail::lower(rest));
+           });
   };
   std::shared_ptr<const schema_loader::ValueIndex> index;
   if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
