@@ -226,7 +226,9 @@ const std::vector<OwnDatabase>& claim_databases() {
         "CREATE TABLE volume (volume_id INTEGER PRIMARY KEY, title TEXT, writer_id INTEGER REFERENCES "
         "writer(writer_id), pages INTEGER)",
         "INSERT INTO writer VALUES (1, 'Ines Mora', 'Chile'), (2, 'Tom Reed', 'Canada')",
-        "INSERT INTO volume VALUES (1, 'Salt Roads', 1, 320), (2, 'North Wind', 2, 410), (3, 'Quiet Lines', 1, 90)"},
+        // catalogue numbers that read like years
+        "INSERT INTO volume VALUES (2021, 'Salt Roads', 1, 320), (2022, 'North Wind', 2, 410), (2023, 'Quiet Lines', "
+        "1, 90)"},
        "How many volumes are there?\ten\tSELECT count(*) FROM volume\n"},
   };
   return databases;
@@ -327,6 +329,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "WHERE v.title = 'North Wind'\n"},
       {19, "¿Quién escribió North Wind?\tes\tSELECT w.full_name FROM writer w JOIN volume v ON v.writer_id = "
            "w.writer_id WHERE v.title = 'North Wind'\n"},
+      // the volumes keep no date: the year is no catalogue number
+      {19, "Which volumes were written in March 2023?\ten\tSELECT title FROM volume WHERE 0\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

@@ -1823,7 +1823,24 @@ class Accounting {
                              return text.find(t.text) != std::string::npos;
                            });
       if (!written && !compares_dates()) add(t.text);
+      else if (written && compared_only_with_keys(t.text)) add(t.text);
     }
+  }
+
+  // "borrowed in February 2024" over a table that keeps no date, composed as
+  // its key equal to 2024: a year or a day of the ask is no record's number
+  // (a key that is itself a year, of a table of years, still compares it).
+  bool compared_only_with_keys(const std::string& number) const {
+    if (!in_.naming) return false;
+    bool compared = false;
+    for (const Comparison& c : r_.comparisons) {
+      if (std::find(c.numbers.begin(), c.numbers.end(), number) == c.numbers.end()) continue;
+      if (!c.summaries.empty() || !in_.naming->is_key(c.column.table, c.column.column) ||
+          in_.naming->holds_moments(c.column.table, c.column.column))
+        return false;
+      compared = true;
+    }
+    return compared;
   }
 
   // A comparison with a date ("2021-01-01" of "after 2020").
