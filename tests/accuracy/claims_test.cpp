@@ -230,6 +230,19 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO volume VALUES (2021, 'Salt Roads', 1, 320), (2022, 'North Wind', 2, 410), (2023, 'Quiet Lines', "
         "1, 90)"},
        "How many volumes are there?\ten\tSELECT count(*) FROM volume\n"},
+      // a crew whose members refer to their boss
+      {"crew",
+       {"CREATE TABLE staff (staff_id INTEGER PRIMARY KEY, staff_name TEXT, role TEXT, boss_id INTEGER REFERENCES "
+        "staff(staff_id))",
+        "INSERT INTO staff VALUES (1, 'Mara Holt', 'captain', NULL), (2, 'Jon Pike', 'deckhand', 1), (3, 'Tia Ng', "
+        "'deckhand', 1)"},
+       "Show the boss id of Jon Pike.\ten\tSELECT boss_id FROM staff WHERE staff_name = 'Jon Pike'\n"},
+      {"tripulacion",
+       {"CREATE TABLE personal (id INTEGER PRIMARY KEY, nombre TEXT, puesto TEXT, jefe_id INTEGER REFERENCES "
+        "personal(id))",
+        "INSERT INTO personal VALUES (1, 'Mara Holt', 'capitana', NULL), (2, 'Jon Pike', 'marinero', 1), (3, "
+        "'Tia Ng', 'marinera', 1)"},
+       "¿Cuál es el puesto de Tia Ng?\tes\tSELECT puesto FROM personal WHERE nombre = 'Tia Ng'\n"},
   };
   return databases;
 }
@@ -331,6 +344,11 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "w.writer_id WHERE v.title = 'North Wind'\n"},
       // the volumes keep no date: the year is no catalogue number
       {19, "Which volumes were written in March 2023?\ten\tSELECT title FROM volume WHERE 0\n"},
+      // the boss is another record of the staff: its key names nobody
+      {20, "Who is the boss of Jon Pike?\ten\tSELECT b.staff_name FROM staff s JOIN staff b ON b.staff_id = "
+           "s.boss_id WHERE s.staff_name = 'Jon Pike'\n"},
+      {21, "¿Quién es el jefe de Jon Pike?\tes\tSELECT j.nombre FROM personal p JOIN personal j ON j.id = p.jefe_id "
+           "WHERE p.nombre = 'Jon Pike'\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

@@ -277,14 +277,60 @@ class DemandCheck {
   // The shown columns are only those the statement holds equal to a value
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
-  bool repeats_its_own_values() const {
-    // Asked of a person ("who is ..."): the answer names someone.
-    bool who = false;
+  // Asked of a person ("who is ..."): the answer names someone.
+  bool asks_who() const {
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       const std::string& w = r_.words[i].lower;
-      who = who || w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+      if (w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes") return true;
     }
-    if (!who) return false;
+    return false;
+  }
+
+  // The words of the part that say words of the column's name, as written.
+  std::string said_words_of(const ColumnRef& column) const {
+    std::vector<std::string> out;
+    for (const std::string& name_word : schema_loader::read_name(column.column).words)
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+        if (lexicon::folded(r_.words[i].lower) == lexicon::folded(name_word) ||
+            lexicon::folded(r_.words[i].lemma) == lexicon::folded(name_word)) {
+          out.push_back(r_.words[i].text);
+          break;
+        }
+    return detail::join(out, " ");
+  }
+
+  // Every word of the column's name is a word of the part ("the boss id").
+  bool says_the_whole_name(const ColumnRef& column) const {
+    for (const std::string& name_word : schema_loader::read_name(column.column).words) {
+      const std::string wanted = lexicon::folded(name_word);
+      bool said = false;
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !said; ++i)
+        said = lexicon::folded(r_.words[i].lower) == wanted || lexicon::folded(r_.words[i].lemma) == wanted;
+      if (!said) return false;
+    }
+    return true;
+  }
+
+  // "who is the boss of Jon Pike?" shown as Jon Pike's boss_id: a column that
+  // refers to another record of its own table holds that record's key, not
+  // the someone its role word names; the records are not joined to
+  // themselves. Said whole ("the boss id") the key is what is asked.
+  std::optional<std::string> names_someone_by_a_reference() const {
+    if (!in_.links_between) return std::nullopt;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || !u.summaries.empty()) continue;
+      if (says_the_whole_name(u.column)) continue;
+      for (const auto& [referring, referred] : in_.links_between(u.column.table, u.column.table))
+        if (same_table_name(referring.table, u.column.table) && same_table_name(referred.table, u.column.table) &&
+            detail::lower(referring.column) == detail::lower(u.column.column) &&
+            s_.joined_to(u.column.table).count(u.column.table) == 0)
+          return said_words_of(u.column);
+    }
+    return std::nullopt;
+  }
+
+  bool repeats_its_own_values() const {
+    if (!asks_who()) return false;
     std::vector<const ColumnUse*> shown;
     for (const ColumnUse& u : s_.columns)
       if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins) shown.push_back(&u);
@@ -397,6 +443,8 @@ class DemandCheck {
     });
     if (grouped_outside && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
+    if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
+      out.push_back(*role);
     return out;
   }
 
