@@ -243,6 +243,15 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO personal VALUES (1, 'Mara Holt', 'capitana', NULL), (2, 'Jon Pike', 'marinero', 1), (3, "
         "'Tia Ng', 'marinera', 1)"},
        "¿Cuál es el puesto de Tia Ng?\tes\tSELECT puesto FROM personal WHERE nombre = 'Tia Ng'\n"},
+      // ferries and their crossings
+      {"ferries",
+       {"CREATE TABLE ferry (ferry_id INTEGER PRIMARY KEY, ferry_name TEXT, capacity INTEGER)",
+        "CREATE TABLE crossing (crossing_id INTEGER PRIMARY KEY, ferry_id INTEGER REFERENCES ferry(ferry_id), "
+        "passengers INTEGER)",
+        "INSERT INTO ferry VALUES (1, 'Blue Gull', 900), (2, 'Sea Lark', 600), (3, 'Tern', 300)",
+        "INSERT INTO crossing VALUES (1, 1, 700), (2, 1, 650), (3, 2, 400), (4, 2, 380), (5, 3, 120)"},
+       "How many crossings did each ferry make?\ten\tSELECT f.ferry_name, count(*) FROM ferry f JOIN crossing c ON "
+       "c.ferry_id = f.ferry_id GROUP BY f.ferry_id\n"},
   };
   return databases;
 }
@@ -349,6 +358,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "s.boss_id WHERE s.staff_name = 'Jon Pike'\n"},
       {21, "¿Quién es el jefe de Jon Pike?\tes\tSELECT j.nombre FROM personal p JOIN personal j ON j.id = p.jefe_id "
            "WHERE p.nombre = 'Jon Pike'\n"},
+      // one average over the ferries, not each ferry's own capacity
+      {22, "What is the average capacity of ferries with more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
+           "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

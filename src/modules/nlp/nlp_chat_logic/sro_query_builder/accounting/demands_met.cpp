@@ -919,12 +919,26 @@ class DemandCheck {
     return false;
   }
 
+  // "the average capacity of the ferries with more than one crossing"
+  // grouped by each ferry, no group asked: a group holds one record of the
+  // column's table, and a summary of it is that one value, no average of
+  // the records.
+  bool one_value_per_group(const ColumnUse& u) const {
+    // "the average rating of each film" asks for it per group, whatever it holds.
+    if (u.query_depth != 0 || demands_in_part(Construct::Group) || demands_in_part(Construct::By)) return false;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& g) {
+      return g.clause == Clause::GroupBy && g.query_depth == 0 && same_table_name(g.column.table, u.column.table) &&
+             in_.naming->is_key(g.column.table, g.column.column);
+    });
+  }
+
   bool summary_met(const rd::Demand& d, std::string_view f) const {
     // "the total of the invoices" over a column named total.
     for (const NamedElement& column : binder_.named_by_word(d.words.first))
       if (!column.column.empty() && d.words.size() == 1)
         for (const ColumnUse& u : s_.columns)
-          if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f)) return true;
+          if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f) && !one_value_per_group(u))
+            return true;
     if (const auto named = column_named_with_the_word(d)) {
       // Summed or averaged only where the ask groups the rows.
       const bool grouping = in_.seeded || demands_in_part(Construct::Group) || demands_in_part(Construct::By);
@@ -939,7 +953,7 @@ class DemandCheck {
     const auto columns = columns_of(spans);
     bool any = false;
     for (const ColumnUse& u : s_.columns) {
-      if (!has_summary(u.summaries, f) || u.joins) continue;
+      if (!has_summary(u.summaries, f) || u.joins || one_value_per_group(u)) continue;
       any = true;
       if (columns.empty() || among(u.column, columns)) return true;
     }
