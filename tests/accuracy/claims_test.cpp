@@ -252,6 +252,14 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO crossing VALUES (1, 1, 700), (2, 1, 650), (3, 2, 400), (4, 2, 380), (5, 3, 120)"},
        "How many crossings did each ferry make?\ten\tSELECT f.ferry_name, count(*) FROM ferry f JOIN crossing c ON "
        "c.ferry_id = f.ferry_id GROUP BY f.ferry_id\n"},
+      // a column written without its accent, asked with it, beside a table
+      // whose key spells the ask's subject whole
+      {"almacen_sin_tildes",
+       {"CREATE TABLE productos (id_producto INTEGER PRIMARY KEY, nombre TEXT, categoria TEXT, precio REAL)",
+        "INSERT INTO productos VALUES (1, 'Silla', 'muebles', 45), (2, 'Mesa', 'muebles', 120), (3, 'Lámpara', "
+        "'iluminación', 30), (4, 'Bombilla', 'iluminación', 3), (5, 'Alfombra', 'decoración', 80)"},
+       "¿Cuántos productos hay en cada categoría?\tes\tSELECT categoria, count(*) FROM productos GROUP BY "
+       "categoria\n"},
   };
   return databases;
 }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/semantic_fallback/schema_matches.h"
 #include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -307,6 +308,23 @@ std::optional<std::string> without_leading_owner_name(const Frame& possible, con
     if (labels.count(AttributeCandidateMatcher::normalize_attribute_label(Value(rest)))) return rest;
   }
   return std::nullopt;
+}
+
+// Whether the first column of the rows has a word of the term in its name
+// (folded, a plural read as its singular too).
+bool names_a_word_of(const Frame& rows, std::string_view term) {
+  if (rows.rows() == 0 || !rows.has_column("ENTITY_ATTR_NAME")) return false;
+  std::set<std::string> name;
+  for (const std::string& w : schema_loader::read_name(detail::cell_text(rows.at(0, "ENTITY_ATTR_NAME"))).words)
+    name.insert(lexicon::folded(w));
+  for (const std::string& word : detail::split_words(std::string(term))) {
+    std::vector<std::string> forms{lexicon::folded(word)};
+    for (const std::string& one : lexicon::english_singular_candidates(word)) forms.push_back(lexicon::folded(one));
+    for (const std::string& one : lexicon::spanish_singular_candidates(word)) forms.push_back(lexicon::folded(one));
+    for (const std::string& f : forms)
+      if (name.count(f)) return true;
+  }
+  return false;
 }
 
 // The rows whose owner a subject or object term of the sub-sentence names
@@ -1006,10 +1024,14 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     const auto is_the_term = [&](const std::string& subject_text) {
       return detail::lower(subject_text) == detail::lower(std::string(attribute_name));
     };
+    // The column found so must still carry a word of the term: "cada
+    // categoría" over a column categoria is no id_producto because the
+    // subject, "productos", spells that one whole.
     if (SVO_sub_sentence && std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
       for (const std::string& subject_text : SVO_sub_sentence->subjects) {
         Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
         const bool had_rows = r.attribute_names_df.rows() > 0;
+        if (had_rows && !names_a_word_of(r.attribute_names_df, attribute_name)) break;
         take(std::move(r));
         if (had_rows) break;
       }
