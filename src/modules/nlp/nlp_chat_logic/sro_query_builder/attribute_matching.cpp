@@ -310,6 +310,13 @@ std::optional<std::string> without_leading_owner_name(const Frame& possible, con
   return std::nullopt;
 }
 
+// Whether the term holds a word of two letters or more.
+bool is_a_word(std::string_view term) {
+  for (const std::string& word : detail::split_words(std::string(term)))
+    if (word.size() >= 2 && detail::has_letter(word)) return true;
+  return false;
+}
+
 // Whether the first column of the rows has a word of the term in its name
 // (folded, a plural read as its singular too).
 bool names_a_word_of(const Frame& rows, std::string_view term) {
@@ -1024,14 +1031,17 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     const auto is_the_term = [&](const std::string& subject_text) {
       return detail::lower(subject_text) == detail::lower(std::string(attribute_name));
     };
-    // The column found so must still carry a word of the term: "cada
-    // categoría" over a column categoria is no id_producto because the
-    // subject, "productos", spells that one whole.
+    // Where a word of the term found a column of its own, one found so must
+    // still carry a word of the term: "cada categoría" over a column
+    // categoria is no id_producto because the subject, "productos", spells
+    // that one whole. (A letter, "starts with 'C'", names no column.)
     if (SVO_sub_sentence && std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
       for (const std::string& subject_text : SVO_sub_sentence->subjects) {
         Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
         const bool had_rows = r.attribute_names_df.rows() > 0;
-        if (had_rows && !names_a_word_of(r.attribute_names_df, attribute_name)) break;
+        if (had_rows && selected.rows() > 0 && is_a_word(attribute_name) &&
+            !names_a_word_of(r.attribute_names_df, attribute_name))
+          break;
         take(std::move(r));
         if (had_rows) break;
       }
