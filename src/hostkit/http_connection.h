@@ -5,7 +5,7 @@
 // on this machine's loopback the client's wake-up; gathered, a small reply is
 // one send, and a stream's headers leave with its first chunk.
 //
-// Internal to the HTTP server (http.cpp).
+// Internal to the HTTP server (http_server.cpp).
 #pragma once
 
 #include <httplib.h>

@@ -233,6 +233,8 @@ TEST(ScriptJson, StructuresKeepTheirShape) {
             R"({"x":[1,2.5,null],"t":"\u003cb\u003e"})");
   // ensure_ascii (the default for values) escapes the separators by itself.
   EXPECT_EQ(script_json(ordered_json("\u2028\u00e9")), R"("\u2028\u00e9")");
+  // A negative indent is no indent at all, as in json_dumps.
+  EXPECT_EQ(script_json(ordered_json::parse(R"([1, "<"])"), {.indent = -2}), "[\n1,\n\"\\u003c\"\n]");
 }
 
 }  // namespace

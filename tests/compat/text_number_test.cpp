@@ -348,6 +348,26 @@ TEST(HtmlEscape, MatchesPython) {
   EXPECT_EQ(html_escape("caf\u00e9"), "caf\u00e9");
 }
 
+// Numeric references of every UTF-8 length, and the ones an HTML parser reads
+// otherwise than their number says.
+TEST(HtmlUnescape, ReadsReferencesAsAnHtmlParser) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"&lt;b&gt; &amp; &quot;x&quot;", "<b> & \"x\""},
+      {"caf&eacute;", "caf\u00e9"},
+      {"&#65;&#x3b1;&#x20AC;&#x1F600;", "A\u03b1\u20ac\U0001F600"},
+      {"&#xD800;", "\uFFFD"},
+      {"&#x110000;", "\uFFFD"},
+      {"&#128;", "\u20ac"},
+      {"a&#1;b", "ab"},
+      {"no reference", "no reference"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(html_unescape(c.text), c.expected) << c.text;
+}
+
 // ---------------------------------------------------------------- truthiness
 
 TEST(Truthy, FollowsPython) {

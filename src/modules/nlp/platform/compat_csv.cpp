@@ -2,7 +2,7 @@
 // whole text (the reader's own states; a line end is "\n", "\r" or "\r\n").
 #include "modules/nlp/platform/compat_csv.h"
 
-#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_text.h"
 
 namespace zembrota::compat {
 namespace {

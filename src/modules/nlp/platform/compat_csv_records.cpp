@@ -1,6 +1,6 @@
-// The comma-separated records reader of compat.h (the synonyms and classification
+// The comma-separated records reader (the synonyms and classification
 // vocabularies, the user-defined tools file).
-#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_csv_records.h"
 
 namespace zembrota::compat {
 namespace {

@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/compat_errors.h"
+#include "modules/nlp/platform/compat_text.h"
 
 namespace zembrota::compat {
 namespace {
-
-std::size_t code_points(std::string_view text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 // The first `count` code points of `text`.
 std::string_view first_code_points(std::string_view text, std::size_t count) {
@@ -65,7 +60,7 @@ std::string apply_spec(const std::string& value, std::string_view spec) {
   if (i != spec.size())
     throw ValueError("Invalid format specifier '" + std::string(spec) + "' for object of type 'str'");
   std::string text(precision ? first_code_points(value, *precision) : std::string_view(value));
-  const std::size_t length = code_points(text);
+  const std::size_t length = py_len(text);
   if (length >= width) return text;
   const std::size_t pad = width - length;
   const auto repeat = [&](std::size_t n) {

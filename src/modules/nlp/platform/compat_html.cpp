@@ -1,11 +1,14 @@
-// compat::html_unescape: character references decoded as an HTML parser
-// decodes them in text, over the generated table of HTML5 names.
+// compat, HTML: html.escape, and html.unescape decoding character references
+// as an HTML parser decodes them in text, over the generated table of HTML5
+// names.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "modules/nlp/platform/compat.h"
+#include "hostkit/html_text.h"
+#include "modules/nlp/platform/compat_code_points.h"
+#include "modules/nlp/platform/compat_html.h"
 
 namespace zembrota::compat {
 namespace {
@@ -28,24 +31,6 @@ const HtmlEntity* find_entity(std::string_view name) {
   return it != end && it->name == name ? it : nullptr;
 }
 
-void append_code_point_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -64,11 +49,13 @@ std::string numeric_reference(std::string_view digits, int base) {
   if (std::binary_search(std::begin(kDroppedCodePoints), std::end(kDroppedCodePoints), static_cast<char32_t>(number)))
     return {};
   std::string out;
-  append_code_point_utf8(out, static_cast<char32_t>(number));
+  append_utf8(out, static_cast<char32_t>(number));
   return out;
 }
 
 }  // namespace
+
+std::string html_escape(std::string_view text, bool quote) { return hostkit::escape_html(text, quote); }
 
 std::string html_unescape(std::string_view text) {
   if (text.find('&') == std::string_view::npos) return std::string(text);
