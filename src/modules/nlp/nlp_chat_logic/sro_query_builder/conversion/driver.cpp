@@ -395,7 +395,14 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     state.SRO_sentence_schemas_in_one_sentence = schemas;
 
     std::vector<std::string> unused_words = unused_content_words(state, schemas);
-    for (std::string& part : unaccounted_ask_parts(state, schemas))
+    std::vector<std::string> relating_verbs;
+    std::vector<std::string> unaccounted = unaccounted_ask_parts(state, schemas, &relating_verbs);
+    // A verb relating what the statement links ("located at", "managed
+    // by") is read by that link, not as a word of the records' modifiers.
+    std::erase_if(unused_words, [&](const std::string& word) {
+      return std::find(relating_verbs.begin(), relating_verbs.end(), word) != relating_verbs.end();
+    });
+    for (std::string& part : unaccounted)
       if (std::find(unused_words.begin(), unused_words.end(), part) == unused_words.end())
         unused_words.push_back(std::move(part));
     const double probability = match_probability_with_unused_words(

@@ -55,6 +55,9 @@
 //   moment        a word that places a value in time -
 //                 ("after", "antes"): its comparison
 //                 compares a year or a date
+//   relation      a word that takes a verb to what   -
+//                 it relates ("living in", "managed
+//                 by"): the statement links the two
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -99,6 +102,7 @@ enum class Construct {
   Counter,
   Moment,
   Amount,
+  Relation,
 };
 
 // The detail of an "either" phrase that opens a list of alternatives.
