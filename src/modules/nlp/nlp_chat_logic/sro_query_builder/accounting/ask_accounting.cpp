@@ -473,6 +473,31 @@ class Accounting {
 
   // +1 for "more than", "after", "at least"; -1 for "less than", "before",
   // "at most"; 0 for "between" and what says no direction.
+  // "exactly", "igual a": the phrase's comparison is an equality.
+  bool says_equal(const DemandPhrase& p) const {
+    std::vector<std::string> words;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) words.push_back(tokens_[k].lower);
+    const reading::VocabularyRow* row = reading::Vocabulary::of(in_.locale)->longest_at(
+        words, 0, {reading::Construct::Comparison, reading::Construct::ComparisonAfter});
+    return row && row->words.size() == words.size() && reading::compare_value(*row) == reading::CompareOp::Eq;
+  }
+
+  // "with exactly two airports", "exactly 3 times": an equality with the
+  // number written right after the phrase (in digits or in a word), of a
+  // count or of a column. None written: no equality of a number answers.
+  bool compares_the_number_said_after(const DemandPhrase& p) const {
+    if (p.last + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[p.last + 1];
+    std::optional<std::string> number;
+    if (detail::is_numeric_word(next.text)) number = next.text;
+    else number = reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Numeral, next.lower);
+    if (!number) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && !c.negated && c.op == "=" &&
+             std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end();
+    });
+  }
+
   int comparison_direction(const DemandPhrase& p) const {
     static const std::set<std::string> greater = {
         "more", "greater", "larger", "bigger", "higher", "older", "longer", "heavier", "later", "above", "over",
@@ -632,6 +657,7 @@ class Accounting {
         return r_.negation ||
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
       case Demand::Comparison: {
+        if (says_equal(p)) return compares_the_number_said_after(p);
         const int direction = comparison_direction(p);
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
           if (is_join(c) || !is_ordering_comparison(c)) return false;
