@@ -25,11 +25,17 @@ const std::vector<OwnDatabase>& relation_databases() {
         "INSERT INTO makers VALUES (1, 'Kobo Works', 'Japanese'), (2, 'Hessler', 'German'), (3, 'Nordlys', "
         "'Norwegian'), (4, 'Tanaka Labs', 'Japanese')",
         "INSERT INTO gadgets VALUES (1, 'Pocket lamp', 1, 120), (2, 'Desk fan', 2, 900), (3, 'Travel kettle', 2, "
-        "650), (4, 'Ice scraper', 3, 200), (5, 'Bike bell', 4, 80), (6, 'Step counter', 4, 40)"},
+        "650), (4, 'Ice scraper', 3, 200), (5, 'Bike bell', 4, 80), (6, 'Step counter', 4, 40)",
+        "CREATE TABLE repairs (repair_id INTEGER PRIMARY KEY, gadget_id INTEGER REFERENCES gadgets(gadget_id), "
+        "cost REAL)",
+        "INSERT INTO repairs VALUES (1, 2, 30), (2, 2, 12.5), (3, 5, 4), (4, 6, 9)"},
        "Which gadgets were designed by German makers?\ten\tSELECT g.gadget_name FROM gadgets g JOIN makers m ON "
        "g.maker_id = m.maker_id WHERE m.nationality = 'German'\n"
        "What is the total weight of the gadgets designed by Japanese makers?\ten\tSELECT sum(g.weight_grams) FROM "
        "gadgets g JOIN makers m ON g.maker_id = m.maker_id WHERE m.nationality = 'Japanese'\n"
+       // a participle the tagger reads as an adjective, negated
+       "List the names of gadgets that are not involved in any repair.\ten\tSELECT gadget_name FROM gadgets WHERE "
+       "gadget_id NOT IN (SELECT gadget_id FROM repairs)\n"
        "How many gadgets were designed by Japanese makers?\ten\tSELECT count(*) FROM gadgets g JOIN makers m ON "
        "g.maker_id = m.maker_id WHERE m.nationality = 'Japanese'\n"},
       // CamelCase; the value is one of the records' own columns

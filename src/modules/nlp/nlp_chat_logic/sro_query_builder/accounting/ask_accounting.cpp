@@ -1341,7 +1341,7 @@ class Accounting {
   // reads off that link.
   bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
-    if (!in_.naming || !is_relation_verb(t) || in_compared_literal(t)) return false;
+    if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
     const std::vector<std::string> subjects = tables_named_before(i);
     if (subjects.empty()) return false;
     const std::optional<std::string> related = table_related_after(i, subjects);
@@ -1358,11 +1358,18 @@ class Accounting {
     return true;
   }
 
-  bool is_relation_verb(const AskToken& t) const {
+  // A verb, or a participle the tagger read as an adjective: tagged as a
+  // participle, or formed as one ("involved", "interesting") with a word of
+  // relation after it ("involved in").
+  bool is_relation_verb(std::size_t i) const {
+    const AskToken& t = tokens_[i];
     if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
     if (t.pos == "VERB") return true;
     if (t.pos != "ADJ") return false;
-    return is_spanish(in_.locale) ? is_spanish_participle(t) : (t.tag == "VBN" || t.tag == "VBG");
+    if (is_spanish(in_.locale)) return is_spanish_participle(t);
+    if (t.tag == "VBN" || t.tag == "VBG") return true;
+    const bool participle_form = t.lower.size() > 4 && (t.lower.ends_with("ed") || t.lower.ends_with("ing"));
+    return participle_form && i + 1 < tokens_.size() && is_relation_word(tokens_[i + 1]);
   }
 
   bool is_relation_word(const AskToken& t) const {
@@ -1371,12 +1378,12 @@ class Accounting {
 
   // The tables the statement reads that the noun before the verb names,
   // across the words that tie a relative clause to it ("who have ever",
-  // "que").
+  // "that are not", "que").
   std::vector<std::string> tables_named_before(std::size_t i) const {
     std::vector<std::string> out;
     for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
       const AskToken& w = tokens_[k];
-      if (w.pos == "AUX" || w.pos == "ADV" || is_function_word(in_.locale, w.lower)) continue;
+      if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
       for (const NamedElement& e : named_by(w))
         if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
       break;
