@@ -112,11 +112,11 @@ class Accounting {
     return std::move(out_);
   }
 
-  // The verbs `words_accounted_for` found relating what the statement
-  // links, as written.
-  std::vector<std::string> relating_verbs() const {
+  // The words `words_accounted_for` read by a verb's link or a column's
+  // kind, as written.
+  std::vector<std::string> words_read_by_constructs() const {
     std::vector<std::string> out;
-    for (std::size_t i : related_by_a_verb_) out.push_back(tokens_[i].text);
+    for (std::size_t i : read_by_a_construct_) out.push_back(tokens_[i].text);
     return out;
   }
 
@@ -1242,6 +1242,11 @@ class Accounting {
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
     if (relates_what_the_statement_links(i, elements)) {
       related_by_a_verb_.insert(i);
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (kinds_a_used_column(i, elements)) {
+      read_by_a_construct_.insert(i);
       return;
     }
     // "how many invoices are paid?": the state only a condition says, whatever
@@ -1325,6 +1330,29 @@ class Accounting {
     if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
     if (i >= 1 && presentation(i - 1, i)) return true;
     return i >= 2 && presentation(i - 2, i);
+  }
+
+  // ---- a noun of what a value is
+
+  // "the director names", "the phone numbers": a noun that says what kind
+  // of value a column holds, after the word naming the column the statement
+  // uses (and no table), is that column's. Where the two words name another
+  // column together ("room number" of a column room_number) they name that
+  // one. ("The number of rooms" is a count, read as its phrase.)
+  bool kinds_a_used_column(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (i == 0 || !reading::Vocabulary::of(in_.locale)->is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    if (std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    for (const NamedElement& e : elements)
+      if (!e.column.empty() && !element_used(e) && std::find(before.begin(), before.end(), e) != before.end())
+        return false;
+    // The noun says the values themselves: the column used as it is, not
+    // only summarised ("the largest phone number" says its summary).
+    return std::any_of(before.begin(), before.end(), [&](const NamedElement& e) {
+      return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+               return !u.joins && u.summaries.empty() && is_element(e, u.column);
+             });
+    });
   }
 
   // ---- a verb that relates two things
@@ -2324,8 +2352,10 @@ class Accounting {
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
   std::vector<std::string> out_;
-  // The verbs found to relate what the statement links (their positions).
+  // The verbs found to relate what the statement links, and the words read
+  // by a construct of this accounting's own (their positions).
   std::set<std::size_t> related_by_a_verb_;
+  std::set<std::size_t> read_by_a_construct_;
 };
 
 }  // namespace
@@ -2341,12 +2371,12 @@ bool counts_one_keyed_table_whole(const StatementReading& statement, const Schem
   });
 }
 
-std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::vector<std::string>* relating_verbs) {
+std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::vector<std::string>* read_by_constructs) {
   if (input.statements.empty()) return {};
   const StatementReading reading = query::facts_of(input.statements);
   Accounting words(input, input.tokens, reading);
   std::vector<std::string> out = words.words_accounted_for();
-  if (relating_verbs) *relating_verbs = words.relating_verbs();
+  if (read_by_constructs) *read_by_constructs = words.words_read_by_constructs();
   for (std::string& part : misbound_values(input, input.tokens, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
