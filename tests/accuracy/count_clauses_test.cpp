@@ -3,7 +3,8 @@
 // PostgreSQL and MariaDB: "operators that have fewer than 3 trips" (a clause
 // the parser reads alone, its comparative as the root), "members that booked
 // at least two workshops" (counted through a link table, whose rows show
-// nothing of a group), "members who booked fewer than 2 workshops"; two
+// nothing of a group), "members who booked fewer than 2 workshops", "exactly
+// two workshops"; two
 // counts at once ("at least 2 trips and more than 1 driver", which without
 // the second read "2" as a row limit); and the records kept, counted ("the
 // number of operators with more than 1 trip").
@@ -39,6 +40,9 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 2\n"
        "Which operators have less than 2 trips?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 2\n"
+       // a count said equal to a number
+       "¿Qué operadores tienen exactamente 3 viajes?\tes\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) = 3\n"
        // two counts compared, each of its own records
        "Which operators have at least 2 trips and more than 1 driver?\ten\tSELECT o.op_name FROM operators o WHERE "
        "(SELECT count(*) FROM trips t WHERE t.op_id = o.op_id) >= 2 AND (SELECT count(*) FROM drivers d WHERE "
@@ -63,6 +67,8 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2\n"
        "Which members booked more than two workshops?\ten\tSELECT m.full_name FROM member m JOIN booking b ON "
        "b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) > 2\n"
+       "Which members booked exactly two workshops?\ten\tSELECT m.full_name FROM member m JOIN booking b ON "
+       "b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) = 2\n"
        "What are the names of the members who booked fewer than 2 workshops?\ten\tSELECT m.full_name FROM member m "
        "JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) < 2\n"
        "What is the number of members with at least 2 workshops?\ten\tSELECT count(*) FROM (SELECT m.member_no "

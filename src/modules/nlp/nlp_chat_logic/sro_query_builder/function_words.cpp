@@ -31,7 +31,9 @@ const WordSet& english_function_words() {
       "having", "will", "would", "shall", "should", "can", "could", "may", "might", "must",
       // question words, conjunctions, quantity and degree words
       "how", "when", "where", "why", "and", "or", "nor", "but", "if", "then", "so", "not", "many", "much", "more",
-      "most", "less", "least", "few", "fewer", "very", "too", "also", "only", "just", "please"};
+      "most", "less", "least", "few", "fewer", "very", "too", "also", "only", "just", "please",
+      // "who have ever built": any time at all, as every record already is
+      "ever"};
   return words;
 }
 

@@ -12,6 +12,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/link_roles.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -109,6 +110,14 @@ class Accounting {
     judge_whose_column_is();
     judge_columns_of_a_relative_clause();
     return std::move(out_);
+  }
+
+  // The words `words_accounted_for` read by a verb's link or a column's
+  // kind, as written.
+  std::vector<std::string> words_read_by_constructs() const {
+    std::vector<std::string> out;
+    for (std::size_t i : read_by_a_construct_) out.push_back(tokens_[i].text);
+    return out;
   }
 
   // Every summary, order and table of the statement is asked for; tables
@@ -464,6 +473,31 @@ class Accounting {
 
   // +1 for "more than", "after", "at least"; -1 for "less than", "before",
   // "at most"; 0 for "between" and what says no direction.
+  // "exactly", "igual a": the phrase's comparison is an equality.
+  bool says_equal(const DemandPhrase& p) const {
+    std::vector<std::string> words;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) words.push_back(tokens_[k].lower);
+    const reading::VocabularyRow* row = reading::Vocabulary::of(in_.locale)->longest_at(
+        words, 0, {reading::Construct::Comparison, reading::Construct::ComparisonAfter});
+    return row && row->words.size() == words.size() && reading::compare_value(*row) == reading::CompareOp::Eq;
+  }
+
+  // "with exactly two airports", "exactly 3 times": an equality with the
+  // number written right after the phrase (in digits or in a word), of a
+  // count or of a column. None written: no equality of a number answers.
+  bool compares_the_number_said_after(const DemandPhrase& p) const {
+    if (p.last + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[p.last + 1];
+    std::optional<std::string> number;
+    if (detail::is_numeric_word(next.text)) number = next.text;
+    else number = reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Numeral, next.lower);
+    if (!number) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && !c.negated && c.op == "=" &&
+             std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end();
+    });
+  }
+
   int comparison_direction(const DemandPhrase& p) const {
     static const std::set<std::string> greater = {
         "more", "greater", "larger", "bigger", "higher", "older", "longer", "heavier", "later", "above", "over",
@@ -623,6 +657,7 @@ class Accounting {
         return r_.negation ||
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
       case Demand::Comparison: {
+        if (says_equal(p)) return compares_the_number_said_after(p);
         const int direction = comparison_direction(p);
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
           if (is_join(c) || !is_ordering_comparison(c)) return false;
@@ -767,12 +802,17 @@ class Accounting {
   // Some text compared holds one of the folded phrases, whole words ("pro"
   // in 'Laptop Pro 14').
   bool a_compared_text_holds(const std::vector<std::string>& folded_phrases) const {
-    for (const Comparison& c : r_.comparisons)
-      for (const std::string& text : c.texts) {
-        const std::string value = " " + lexicon::folded(text) + " ";
-        for (const std::string& phrase : folded_phrases)
-          if (value.find(" " + phrase + " ") != std::string::npos) return true;
-      }
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                       [&](const Comparison& c) { return a_text_of(c, folded_phrases); });
+  }
+
+  // A text the comparison compares holds one of the folded phrases, whole words.
+  static bool a_text_of(const Comparison& c, const std::vector<std::string>& folded_phrases) {
+    for (const std::string& text : c.texts) {
+      const std::string value = " " + lexicon::folded(text) + " ";
+      for (const std::string& phrase : folded_phrases)
+        if (value.find(" " + phrase + " ") != std::string::npos) return true;
+    }
     return false;
   }
 
@@ -1200,6 +1240,15 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    if (relates_what_the_statement_links(i, elements)) {
+      related_by_a_verb_.insert(i);
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (kinds_a_used_column(i, elements)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     // "how many invoices are paid?": the state only a condition says, whatever
     // columns the participle's lemma may name ("paid" of a payment's amount).
     if ((is_glue_verb(t) || t.pos == "ADJ") && states_the_records(i) && !in_compared_literal(t) &&
@@ -1284,6 +1333,170 @@ class Accounting {
     if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
     if (i >= 1 && presentation(i - 1, i)) return true;
     return i >= 2 && presentation(i - 2, i);
+  }
+
+  // ---- a noun of what a value is
+
+  // "the director names", "the phone numbers": a noun that says what kind
+  // of value a column holds, after the word naming the column the statement
+  // uses (and no table), is that column's. Where the two words name another
+  // column together ("room number" of a column room_number) they name that
+  // one. ("The number of rooms" is a count, read as its phrase.)
+  bool kinds_a_used_column(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (i == 0 || !reading::Vocabulary::of(in_.locale)->is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    if (std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    for (const NamedElement& e : elements)
+      if (!e.column.empty() && !element_used(e) && std::find(before.begin(), before.end(), e) != before.end())
+        return false;
+    // The noun says the values themselves: the column used as it is, not
+    // only summarised ("the largest phone number" says its summary).
+    return std::any_of(before.begin(), before.end(), [&](const NamedElement& e) {
+      return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+               return !u.joins && u.summaries.empty() && is_element(e, u.column);
+             });
+    });
+  }
+
+  // ---- a verb that relates two things
+
+  // "the students living in Lyon", "mills built by Dutch architects", "los
+  // edificios gestionados por Ana": a verb or a participle between the noun
+  // of a table the statement reads and what the noun's records are related
+  // to says how they are related, and the statement says it by one link:
+  // what follows is a value compared on a column of that table or of a
+  // table linked to it, or a column grouped so, or a table so linked. A
+  // link is one join the schema makes in one way only, or two through one
+  // table joined to both. A verb whose link is absent or made in several
+  // ways stays unexplained, as does one naming a table that the statement
+  // reads off that link.
+  bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
+    const std::vector<std::string> subjects = tables_named_before(i);
+    if (subjects.empty()) return false;
+    const std::optional<std::string> related = table_related_after(i, subjects);
+    if (!related) return false;
+    // The tables the verb itself names ("followed" of a table of follows)
+    // are the relation it says: each is read, on the link.
+    std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
+    for (const NamedElement& e : elements)
+      if (e.column.empty()) named_by_verb.push_back(e.table);
+    for (const std::string& table : named_by_verb) {
+      if (!r_.reads_table(table)) return false;
+      if (!on_the_link(table, subjects, *related)) return false;
+    }
+    return true;
+  }
+
+  // A verb, or a participle the tagger read as an adjective: tagged as a
+  // participle, or formed as one ("involved", "interesting") with a word of
+  // relation after it ("involved in").
+  bool is_relation_verb(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
+    if (t.pos == "VERB") return true;
+    if (t.pos != "ADJ") return false;
+    if (is_spanish(in_.locale)) return is_spanish_participle(t);
+    if (t.tag == "VBN" || t.tag == "VBG") return true;
+    const bool participle_form = t.lower.size() > 4 && (t.lower.ends_with("ed") || t.lower.ends_with("ing"));
+    return participle_form && i + 1 < tokens_.size() && is_relation_word(tokens_[i + 1]);
+  }
+
+  bool is_relation_word(const AskToken& t) const {
+    return reading::Vocabulary::of(in_.locale)->is(reading::Construct::Relation, t.lower);
+  }
+
+  // The tables the statement reads that the noun before the verb names,
+  // across the words that tie a relative clause to it ("who have ever",
+  // "that are not", "que").
+  std::vector<std::string> tables_named_before(std::size_t i) const {
+    std::vector<std::string> out;
+    for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w))
+        if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
+      break;
+    }
+    return out;
+  }
+
+  // The table what follows the verb (after a word of relation: "in",
+  // "by", "por") belongs to, when it is linked in one way to one of
+  // `subjects` (or is one of them, for a value or a group of its own
+  // columns); none otherwise.
+  std::optional<std::string> table_related_after(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::size_t k = i + 1;
+    if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
+    for (; k < tokens_.size() && k <= i + 6; ++k) {
+      const AskToken& w = tokens_[k];
+      if (!w.quoted && (w.pos == "PUNCT" || w.text == "\"" || w.pos == "DET" || in_phrase_[k] ||
+                        detail::is_numeric_word(w.text) || is_function_word(in_.locale, w.lower)))
+        continue;
+      if (in_compared_literal(w)) {
+        // "by Dutch architects", "in Lyon": a value compared on a column of
+        // the related table or of the noun's own.
+        for (const Comparison& c : r_.comparisons)
+          if (!is_join(c) && a_text_of(c, forms(w)) && linked_once_to_any(c.column.table, subjects, true))
+            return c.column.table;
+        return std::nullopt;
+      }
+      std::optional<std::string> found;
+      for (const NamedElement& e : named_by(w)) {
+        if (!r_.reads_table(e.table)) continue;
+        const bool own_columns_do = !e.column.empty() && (groups_by_column(e) || compares_element(e));
+        if ((e.column.empty() && linked_once_to_any(e.table, subjects, false)) ||
+            (own_columns_do && linked_once_to_any(e.table, subjects, true))) {
+          if (found && !same_name(*found, e.table)) return std::nullopt;
+          found = e.table;
+        }
+      }
+      return found;
+    }
+    return std::nullopt;
+  }
+
+  bool linked_once_to_any(const std::string& table, const std::vector<std::string>& subjects, bool itself) const {
+    return std::any_of(subjects.begin(), subjects.end(), [&](const std::string& subject) {
+      return same_name(subject, table) ? itself : !link_tables(subject, table).empty();
+    });
+  }
+
+  // The tables of the one link between two tables the statement joins:
+  // both, and the table between them when they are joined through one (a
+  // table's link to itself is the table). Empty when they are not so
+  // linked or the schema relates them in several ways.
+  std::vector<std::string> link_tables(const std::string& a, const std::string& b) const {
+    if (same_name(a, b)) return {a};
+    if (joined_in_one_way(a, b)) return {a, b};
+    std::vector<std::string> between;
+    for (const std::string& middle : r_.tables)
+      if (!same_name(middle, a) && !same_name(middle, b) && joined_in_one_way(a, middle) &&
+          joined_in_one_way(middle, b))
+        between.push_back(middle);
+    if (between.size() != 1) return {};
+    return {a, between.front(), b};
+  }
+
+  bool joined_in_one_way(const std::string& a, const std::string& b) const {
+    std::size_t joins = 0;
+    for (const Comparison& c : r_.comparisons)
+      if (is_join(c) && ((same_name(c.column.table, a) && same_name(c.other_column->table, b)) ||
+                         (same_name(c.column.table, b) && same_name(c.other_column->table, a))))
+        ++joins;
+    if (joins != 1) return false;
+    return !in_.links_between || in_.links_between(a, b).size() <= 1;
+  }
+
+  // The table is one of the link between a subject and the related table.
+  bool on_the_link(const std::string& table, const std::vector<std::string>& subjects, const std::string& related) const {
+    for (const std::string& subject : subjects) {
+      if (same_name(subject, table)) return true;
+      for (const std::string& linked : link_tables(subject, related))
+        if (same_name(linked, table)) return true;
+    }
+    return false;
   }
 
   // ---- constructs the statement has that no word asks for
@@ -1462,6 +1675,8 @@ class Accounting {
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const AskToken& by = tokens_[i];
       if (in_phrase_[i] || by.quoted || (by.lower != "by" && by.lower != "por")) continue;
+      // "managed by Ana": the verb before it relates what the statement links.
+      if (i > 0 && related_by_a_verb_.count(i - 1)) continue;
       // "ordered by", "grouped by": the phrase before it says what is missing.
       if (std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) { return p.last + 1 == i; }))
         continue;
@@ -1539,6 +1754,9 @@ class Accounting {
         const AskToken& t = tokens_[k];
         if (t.pos == "PUNCT" || t.lower == "and" || t.lower == "or") break;
         if (t.quoted || in_phrase_[k] || is_function_word(in_.locale, t.lower) || in_compared_literal(t)) continue;
+        // "mills built by Dutch architects" of a column built_year: the
+        // verb says the relation the statement joins by, not the column.
+        if (related_by_a_verb_.count(k)) continue;
         const std::vector<NamedElement>& named = named_by(t);
         if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
           continue;
@@ -2154,6 +2372,10 @@ class Accounting {
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
   std::vector<std::string> out_;
+  // The verbs found to relate what the statement links, and the words read
+  // by a construct of this accounting's own (their positions).
+  std::set<std::size_t> related_by_a_verb_;
+  std::set<std::size_t> read_by_a_construct_;
 };
 
 }  // namespace
@@ -2169,10 +2391,12 @@ bool counts_one_keyed_table_whole(const StatementReading& statement, const Schem
   });
 }
 
-std::vector<std::string> unaccounted_parts(const AccountingInput& input) {
+std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::vector<std::string>* read_by_constructs) {
   if (input.statements.empty()) return {};
   const StatementReading reading = query::facts_of(input.statements);
-  std::vector<std::string> out = Accounting(input, input.tokens, reading).words_accounted_for();
+  Accounting words(input, input.tokens, reading);
+  std::vector<std::string> out = words.words_accounted_for();
+  if (read_by_constructs) *read_by_constructs = words.words_read_by_constructs();
   for (std::string& part : misbound_values(input, input.tokens, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;

@@ -99,7 +99,13 @@ struct AccountingInput {
 // The parts of the ask the statements leave unaccounted for, in the order of
 // the ask, each once: words and phrases as written, and for a table read
 // that no word names "table NAME".
-std::vector<std::string> unaccounted_parts(const AccountingInput& input);
+// `read_by_constructs`, when given, receives the words (as written) read by
+// a verb relating two things the statements link ("managed" of "the
+// buildings managed by Ana") or as the kind of a column's values ("names"
+// of "the director names"): explained, whatever else reads them as words of
+// their own.
+std::vector<std::string> unaccounted_parts(const AccountingInput& input,
+                                           std::vector<std::string>* read_by_constructs = nullptr);
 
 // "how many different depots": one table read alone, with a key of its own,
 // its rows counted whole (every row, or its key): each record counted is a

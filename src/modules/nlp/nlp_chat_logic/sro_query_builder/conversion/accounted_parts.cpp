@@ -270,7 +270,8 @@ std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNamin
 }
 
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
-                                               const std::vector<SRO_sentence_schema_class>& schemas) {
+                                               const std::vector<SRO_sentence_schema_class>& schemas,
+                                               std::vector<std::string>* read_by_constructs) {
   ac::AccountingInput input;
   for (const SRO_sentence_schema_class& schema : schemas) {
     const std::string type = schema.sentence_executable_command_type.value_or("SQL");
@@ -397,7 +398,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return out;
     };
   }
-  std::vector<std::string> parts = ac::unaccounted_parts(input);
+  std::vector<std::string> parts = ac::unaccounted_parts(input, read_by_constructs);
   // Every demand of the reading met in kind and in detail.
   if (part_last > part_first) {
     const reading::AskReading read = sentence_reading(state);

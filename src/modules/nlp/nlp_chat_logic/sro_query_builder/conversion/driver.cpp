@@ -395,7 +395,15 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     state.SRO_sentence_schemas_in_one_sentence = schemas;
 
     std::vector<std::string> unused_words = unused_content_words(state, schemas);
-    for (std::string& part : unaccounted_ask_parts(state, schemas))
+    std::vector<std::string> read_by_constructs;
+    std::vector<std::string> unaccounted = unaccounted_ask_parts(state, schemas, &read_by_constructs);
+    // A verb relating what the statement links ("located at", "managed
+    // by") is read by that link, and a noun of a column's kind ("phone
+    // numbers") by that column, not as words of the records' modifiers.
+    std::erase_if(unused_words, [&](const std::string& word) {
+      return std::find(read_by_constructs.begin(), read_by_constructs.end(), word) != read_by_constructs.end();
+    });
+    for (std::string& part : unaccounted)
       if (std::find(unused_words.begin(), unused_words.end(), part) == unused_words.end())
         unused_words.push_back(std::move(part));
     const double probability = match_probability_with_unused_words(

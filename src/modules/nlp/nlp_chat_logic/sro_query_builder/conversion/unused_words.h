@@ -34,9 +34,11 @@ reading::AskReading sentence_reading(const ConversionState& state);
 // accounting/ask_accounting.h and accounting/demands_met.h): phrases asking
 // for a construct the statement lacks, words naming what it does not touch,
 // values it should not compare, tables no word names, demands of the
-// reading left unmet. Empty when no statement was composed.
+// reading left unmet. Empty when no statement was composed. The words read
+// by a verb's link or a column's kind go to `read_by_constructs` when given.
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
-                                               const std::vector<SRO_sentence_schema_class>& schemas);
+                                               const std::vector<SRO_sentence_schema_class>& schemas,
+                                               std::vector<std::string>* read_by_constructs = nullptr);
 
 // True when the word names a table or a column of the candidate's schema as
 // a person reads their names ("runners" of a table tblRunner, "ages" of a

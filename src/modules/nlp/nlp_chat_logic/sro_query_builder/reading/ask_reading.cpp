@@ -344,7 +344,8 @@ class Reader {
             candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
             candidate->construct == Construct::Counter || candidate->construct == Construct::Moment ||
             candidate->construct == Construct::Amount || candidate->construct == Construct::Time ||
-            candidate->construct == Construct::Joint)
+            candidate->construct == Construct::Joint || candidate->construct == Construct::Relation ||
+            candidate->construct == Construct::Kind)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

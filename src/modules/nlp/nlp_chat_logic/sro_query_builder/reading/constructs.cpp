@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 33> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 35> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -40,6 +40,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 33> kConstructNames
     {Construct::Position, "position"},
     {Construct::Moment, "moment"},
     {Construct::Amount, "amount"},
+    {Construct::Relation, "relation"},
+    {Construct::Kind, "kind"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

@@ -60,6 +60,12 @@
 //   moment        a word that places a value in time -
 //                 ("after", "antes"): its comparison
 //                 compares a year or a date
+//   relation      a word that takes a verb to what   -
+//                 it relates ("living in", "managed
+//                 by"): the statement links the two
+//   kind          a noun of the kind of value a      -
+//                 column holds ("names", "numbers"),
+//                 said after the column's own word
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -105,6 +111,8 @@ enum class Construct {
   Position,
   Moment,
   Amount,
+  Relation,
+  Kind,
 };
 
 // The detail of an "either" phrase that opens a list of alternatives.

@@ -1,0 +1,36 @@
+// A noun of what kind of value a column holds ("names", "numbers",
+// "titles"), said after the word naming the column ("the director names",
+// "the phone numbers"), is read as that column's: the statement showing the
+// column answers, on SQLite, PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& kind_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // a snake_case table and a CamelCase one
+      {"showings",
+       {"CREATE TABLE venues (venue_id INTEGER PRIMARY KEY, venue_name TEXT, contact_phone TEXT, town TEXT)",
+        "INSERT INTO venues VALUES (1, 'Old Mill', '555-0101', 'Leeds'), (2, 'Corn Hall', '555-0144', 'York'), "
+        "(3, 'Quay Rooms', '555-0178', 'Leeds')",
+        "CREATE TABLE Film (FilmId INTEGER PRIMARY KEY, Title TEXT, Director TEXT, ReleaseYear INTEGER)",
+        "INSERT INTO Film VALUES (1, 'Low Tide', 'Ines Sola', 2001), (2, 'Paper Moon Road', 'Tom Hale', 1998), "
+        "(3, 'North Wind', 'Ines Sola', 2004), (4, 'Glass Garden', 'Rui Costa', 2001)"},
+       "What are all the phone numbers?\ten\tSELECT contact_phone FROM venues\n"
+       "Show all director names of films released in 2001.\ten\tSELECT Director FROM Film WHERE ReleaseYear = 2001\n"
+       "What are the director names of the films?\ten\tSELECT Director FROM Film\n"},
+  };
+  return databases;
+}
+
+class KindNounAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(KindNounAsks, kind_databases())
+
+}  // namespace

@@ -1,0 +1,102 @@
+// A verb or a participle between two things an ask names ("gadgets designed
+// by German makers", "tenants residing in Oslo", "los edificios
+// gestionados por Ana") says how their records are related; the statement
+// that links them in the one way the schema makes is its answer, on
+// SQLite, PostgreSQL and MariaDB. Where the schema relates them in two ways
+// the verb does not say which, and the ask is declined with the verb named.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& relation_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // snake_case; the related records are named by a table joined by one key
+      {"gadget_shop",
+       {"CREATE TABLE makers (maker_id INTEGER PRIMARY KEY, maker_name TEXT, nationality TEXT)",
+        "CREATE TABLE gadgets (gadget_id INTEGER PRIMARY KEY, gadget_name TEXT, maker_id INTEGER REFERENCES "
+        "makers(maker_id), weight_grams INTEGER)",
+        "INSERT INTO makers VALUES (1, 'Kobo Works', 'Japanese'), (2, 'Hessler', 'German'), (3, 'Nordlys', "
+        "'Norwegian'), (4, 'Tanaka Labs', 'Japanese')",
+        "INSERT INTO gadgets VALUES (1, 'Pocket lamp', 1, 120), (2, 'Desk fan', 2, 900), (3, 'Travel kettle', 2, "
+        "650), (4, 'Ice scraper', 3, 200), (5, 'Bike bell', 4, 80), (6, 'Step counter', 4, 40)",
+        "CREATE TABLE repairs (repair_id INTEGER PRIMARY KEY, gadget_id INTEGER REFERENCES gadgets(gadget_id), "
+        "cost REAL)",
+        "INSERT INTO repairs VALUES (1, 2, 30), (2, 2, 12.5), (3, 5, 4), (4, 6, 9)"},
+       "Which gadgets were designed by German makers?\ten\tSELECT g.gadget_name FROM gadgets g JOIN makers m ON "
+       "g.maker_id = m.maker_id WHERE m.nationality = 'German'\n"
+       "What is the total weight of the gadgets designed by Japanese makers?\ten\tSELECT sum(g.weight_grams) FROM "
+       "gadgets g JOIN makers m ON g.maker_id = m.maker_id WHERE m.nationality = 'Japanese'\n"
+       // "ever" between the noun and its verb asks for nothing
+       "What are the distinct names of the makers who have ever designed a gadget?\ten\tSELECT DISTINCT "
+       "m.maker_name FROM makers m JOIN gadgets g ON g.maker_id = m.maker_id\n"
+       // a participle the tagger reads as an adjective, negated
+       "List the names of gadgets that are not involved in any repair.\ten\tSELECT gadget_name FROM gadgets WHERE "
+       "gadget_id NOT IN (SELECT gadget_id FROM repairs)\n"
+       "How many gadgets were designed by Japanese makers?\ten\tSELECT count(*) FROM gadgets g JOIN makers m ON "
+       "g.maker_id = m.maker_id WHERE m.nationality = 'Japanese'\n"},
+      // CamelCase; the value is one of the records' own columns
+      {"lettings",
+       {"CREATE TABLE Tenant (TenantId INTEGER PRIMARY KEY, FullName TEXT, HomeCity TEXT, MonthlyRent REAL)",
+        "INSERT INTO Tenant VALUES (1, 'Ana Berg', 'Oslo', 900), (2, 'Per Lund', 'Bergen', 750), (3, 'Eva Dahl', "
+        "'Oslo', 1100), (4, 'Ola Moe', 'Tromso', 640), (5, 'Kari Vik', 'Oslo', 980)"},
+       "Count the tenants residing in Oslo.\ten\tSELECT count(*) FROM Tenant WHERE HomeCity = 'Oslo'\n"
+       "What is the average monthly rent of tenants residing in Bergen?\ten\tSELECT avg(MonthlyRent) FROM Tenant "
+       "WHERE HomeCity = 'Bergen'\n"},
+      // Spanish names and words
+      {"inmuebles",
+       {"CREATE TABLE edificios (id_edificio INTEGER PRIMARY KEY, nombre TEXT, gestor TEXT, plantas INTEGER)",
+        "INSERT INTO edificios VALUES (1, 'Torre Norte', 'Lucia', 12), (2, 'Casa Azul', 'Ramon', 3), (3, 'Plaza "
+        "Sur', 'Lucia', 7), (4, 'Los Olmos', 'Ines', 5)"},
+       "¿cuántos edificios gestionados por Lucia hay?\tes\tSELECT count(*) FROM edificios WHERE gestor = 'Lucia'\n"},
+  };
+  return databases;
+}
+
+class RelationVerbAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RelationVerbAsks, relation_databases())
+
+// Transfers relate two accounts, by the one that sends and by the one that
+// receives: "obtained" names neither column, so the verb does not say
+// which link, and a statement joining by one of them answers a guess.
+// Members follow members through a table of follows: a statement that
+// reads the posts of the members Mira is named by leaves out the relation
+// "followed" names.
+const std::vector<OwnDatabase>& unlinked_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bank",
+       {"CREATE TABLE accounts (account_id INTEGER PRIMARY KEY, holder TEXT)",
+        "CREATE TABLE transfers (transfer_id INTEGER PRIMARY KEY, sender_id INTEGER REFERENCES "
+        "accounts(account_id), recipient_id INTEGER REFERENCES accounts(account_id), amount REAL)",
+        "INSERT INTO accounts VALUES (1, 'Mira'), (2, 'Jonas'), (3, 'Lea')",
+        "INSERT INTO transfers VALUES (1, 1, 2, 50), (2, 2, 3, 20), (3, 3, 1, 75), (4, 1, 3, 10)"},
+       ""},
+      {"forum",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, name TEXT)",
+        "CREATE TABLE follows (follower_id INTEGER REFERENCES members(member_id), followee_id INTEGER REFERENCES "
+        "members(member_id))",
+        "CREATE TABLE posts (post_id INTEGER PRIMARY KEY, member_id INTEGER REFERENCES members(member_id), body TEXT)",
+        "INSERT INTO members VALUES (1, 'Mira'), (2, 'Jonas'), (3, 'Lea')",
+        "INSERT INTO follows VALUES (2, 1), (3, 1), (1, 3)",
+        "INSERT INTO posts VALUES (1, 1, 'hello'), (2, 2, 'tea or coffee'), (3, 3, 'rain again')"},
+       ""},
+  };
+  return databases;
+}
+
+TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "What are the amounts of transfers obtained by Mira?", "en", nullptr},
+      {1, "Find the posts of members who are followed by Mira.", "en", "followed"},
+  };
+  EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
+}
+
+}  // namespace
