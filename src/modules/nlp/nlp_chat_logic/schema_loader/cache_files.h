@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "modules/nlp/platform/frame.h"
+
 namespace zembrota::schema_loader::detail {
 
 struct CacheFolderBounds {
@@ -44,6 +46,9 @@ class Digest {
 
 // The digest of one text.
 std::string digest_of(std::string_view text);
+
+// Adds a table's row count, column names and cells (kind and text) to `digest`.
+void add_table(Digest& digest, const Frame& table);
 
 // "<device:inode> <size> <modification time in ns>" of a file, or "-" when
 // there is none (or, with `empty_is_none`, when it is empty).

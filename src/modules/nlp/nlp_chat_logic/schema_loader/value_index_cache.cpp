@@ -18,26 +18,20 @@ namespace {
 namespace fs = std::filesystem;
 using detail::digest_of;
 using detail::file_stamp;
+using detail::add_table;
 using detail::library_stamp;
 
-// The schema's cells, kind and text, read straight from the tables: written
-// out first, a schema of thousands of columns took much of a cold ask.
-void add_table(detail::Digest& digest, const Frame& table) {
-  digest.add(std::to_string(table.rows()));
-  for (const std::string& name : table.column_names()) {
-    digest.add(name);
-    for (const Value& cell : table.column(name)) {
-      const char kind = static_cast<char>('0' + static_cast<int>(cell.kind()));
-      digest.add(std::string_view(&kind, 1)).add(cell.is_null() ? std::string() : cell.to_text());
-    }
-  }
-}
-
-std::string fingerprint(const DataSchema& schema, const ValueIndexCaps& caps) {
+std::string schema_digest(const DataSchema& schema) {
   detail::Digest d;
   add_table(d, schema.entity_types);
   add_table(d, schema.entity_attributes);
   add_table(d, schema.relations);
+  return d.hex();
+}
+
+std::string fingerprint(const std::string& schema_key, const ValueIndexCaps& caps) {
+  detail::Digest d;
+  d.add(schema_key);
   for (long long cap : {static_cast<long long>(caps.enabled), caps.max_distinct_per_column, caps.scan_rows,
                         caps.max_values, caps.max_value_length})
     d.add(std::to_string(cap));
@@ -101,8 +95,15 @@ std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
     const hostkit::db::Engine& engine, const DataSchema& schema, const ValueIndexCaps& caps,
     const std::function<std::shared_ptr<const ValueIndex>()>& build) {
   if (!caps.enabled) return build();
+  return value_index_through_disk_cache(engine, "cells " + schema_digest(schema), caps, build);
+}
+
+std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
+    const hostkit::db::Engine& engine, const std::string& schema_key, const ValueIndexCaps& caps,
+    const std::function<std::shared_ptr<const ValueIndex>()>& build) {
+  if (!caps.enabled) return build();
   const fs::path file = value_index_cache_dir() / (digest_of(engine.url().render()) + ".json");
-  const std::string print = fingerprint(schema, caps);
+  const std::string print = fingerprint(schema_key, caps);
   const std::string stamp = value_index_data_stamp(engine);
   if (auto kept = read_kept(file, print, stamp)) {
     hostkit::pn_log(2, {"value index: read from", file.string()});

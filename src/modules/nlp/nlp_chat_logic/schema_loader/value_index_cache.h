@@ -28,6 +28,12 @@ namespace zembrota::schema_loader {
 std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
     const hostkit::db::Engine& engine, const DataSchema& schema, const ValueIndexCaps& caps,
     const std::function<std::shared_ptr<const ValueIndex>()>& build);
+// The same for a schema known by a text that names everything it was built
+// from (a key of derived_files.h) instead of by its cells, which a large
+// schema takes long to digest.
+std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
+    const hostkit::db::Engine& engine, const std::string& schema_key, const ValueIndexCaps& caps,
+    const std::function<std::shared_ptr<const ValueIndex>()>& build);
 
 // What tells that the data an index was read from may have changed: the
 // stamp of an SQLite file (and of its write-ahead log); "" for a server,
