@@ -38,7 +38,7 @@ void note(std::shared_ptr<const void> owner, const void* a, const void* b, const
 
 // ---------------------------------------------------------------- files
 
-constexpr std::string_view kMagic = "zembrota-derived";
+constexpr std::string_view kMagic = kDerivedFileMagic;
 
 fs::path derived_file(std::string_view kind, const DerivationKey& key) {
   return schema_cache_dir() / (detail::digest_of(key.slot + "\n" + std::string(kind)) + ".bin");
@@ -120,6 +120,7 @@ std::optional<std::string> read_derived(std::string_view kind, const DerivationK
     std::string payload = in.text();
     in.expect_end();
     if (bytes_digest(payload) != digest) throw ByteCodecError("its content is not what was written");
+    hostkit::pn_log(2, {"schema:", std::string(kind), "read from", file.string()});
     return payload;
   } catch (const std::exception& e) {
     hostkit::pn_log(1, {"schema:", std::string(kind), "kept in", file.string(), "is damaged, built again:", e.what()});

@@ -31,8 +31,11 @@
 
 namespace zembrota::schema_loader {
 
-// The format of the files: a reader of another version builds anew.
+// The format of the files: a reader of another version builds anew. A file
+// starts with the magic text, then its format version (a variable-length
+// number, byte_codec.h).
 inline constexpr unsigned kDerivedFormatVersion = 1;
+inline constexpr std::string_view kDerivedFileMagic = "zembrota-derived";
 
 // Where a derivation is kept (`slot`: the database and locale; one file per
 // slot and kind) and what it was built from (`key`). Empty: not kept.
