@@ -151,7 +151,7 @@ TEST_F(DerivedFiles, WhatWasWrittenIsReadForTheSameKeyOnly) {
   EXPECT_FALSE(read_derived("vocabulary", key_)) << "another kind";
   schematest::LogCapture log;
   EXPECT_FALSE(read_derived("naming", {"db-1 en", "built from the changed schema"})) << "a stale schema";
-  EXPECT_TRUE(log.contains("built from another schema or build"));
+  EXPECT_TRUE(log.contains("built from what has changed since"));
   EXPECT_FALSE(read_derived("naming", {}));
 }
 

@@ -101,7 +101,10 @@ const std::string& derivation_base() {
 
 std::optional<std::string> read_derived(std::string_view kind, const DerivationKey& key) {
   if (key.empty()) return std::nullopt;
-  const fs::path file = derived_file(kind, key);
+  return read_kept_file(derived_file(kind, key), kind, key);
+}
+
+std::optional<std::string> read_kept_file(const fs::path& file, std::string_view kind, const DerivationKey& key) {
   const std::optional<std::string> content = detail::read_cache_file(file);
   if (!content) return std::nullopt;
   try {
@@ -113,7 +116,7 @@ std::optional<std::string> read_derived(std::string_view kind, const DerivationK
     }
     if (in.text() != kind || in.text() != key.slot) throw ByteCodecError("of another kind or place");
     if (in.text() != key.key) {
-      log_ignored(kind, file, "built from another schema or build");
+      log_ignored(kind, file, "built from what has changed since");
       return std::nullopt;
     }
     const std::uint64_t digest = in.number();
@@ -130,6 +133,10 @@ std::optional<std::string> read_derived(std::string_view kind, const DerivationK
 
 void write_derived(std::string_view kind, const DerivationKey& key, const std::string& payload) {
   if (key.empty()) return;
+  write_kept_file(derived_file(kind, key), kind, key, payload);
+}
+
+void write_kept_file(const fs::path& file, std::string_view kind, const DerivationKey& key, const std::string& payload) {
   ByteWriter out;
   out.number(kDerivedFormatVersion);
   out.text(kind);
@@ -137,7 +144,7 @@ void write_derived(std::string_view kind, const DerivationKey& key, const std::s
   out.text(key.key);
   out.number(bytes_digest(payload));
   out.text(payload);
-  detail::write_cache_file(derived_file(kind, key), std::string(kMagic) + out.bytes(), {});
+  detail::write_cache_file(file, std::string(kMagic) + out.bytes(), {});
 }
 
 namespace detail {

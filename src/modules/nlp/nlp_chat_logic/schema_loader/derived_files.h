@@ -22,6 +22,7 @@
 // derived in the process as before.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,14 @@ DerivationKey derivation_key(const void* address);
 std::optional<std::string> read_derived(std::string_view kind, const DerivationKey& key);
 // Keeps the payload for (kind, key); a failure to write is no error.
 void write_derived(std::string_view kind, const DerivationKey& key, const std::string& payload);
+
+// The same form in a file of another folder (the value index's): the payload
+// of `file` when it was written for (kind, key), else none (with a log line
+// when the file is there but is not taken).
+std::optional<std::string> read_kept_file(const std::filesystem::path& file, std::string_view kind,
+                                          const DerivationKey& key);
+void write_kept_file(const std::filesystem::path& file, std::string_view kind, const DerivationKey& key,
+                     const std::string& payload);
 
 // The payload kept for (kind, key) when its parse succeeds, else `build()`
 // (kept for next time through `serialize`); a parse that throws is a damaged
