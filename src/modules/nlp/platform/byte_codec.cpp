@@ -115,6 +115,17 @@ std::vector<std::string> ByteReader::texts() {
   return out;
 }
 
+void ByteReader::value_into(std::vector<Value>& cells) {
+  // Texts, most cells of a schema, made in place from the bytes.
+  if (at_ < in_.size() && static_cast<Value::Kind>(in_[at_]) == Value::Kind::Text) {
+    ++at_;
+    const std::size_t n = count(1);
+    cells.emplace_back(take(n));
+    return;
+  }
+  cells.push_back(value());
+}
+
 Value ByteReader::value() {
   const auto kind = static_cast<unsigned char>(take(1)[0]);
   switch (static_cast<Value::Kind>(kind)) {
@@ -159,12 +170,12 @@ Frame ByteReader::frame() {
     std::string name = text();
     std::vector<Value> cells;
     cells.reserve(rows);
-    for (std::size_t r = 0; r < rows; ++r) cells.push_back(value());
+    for (std::size_t r = 0; r < rows; ++r) value_into(cells);
     columns.emplace_back(std::move(name), std::move(cells));
   }
   std::vector<Value> labels;
   labels.reserve(rows);
-  for (std::size_t r = 0; r < rows; ++r) labels.push_back(value());
+  for (std::size_t r = 0; r < rows; ++r) value_into(labels);
   std::string index_name = text();
   Frame table = Frame::from_columns(std::move(columns));
   table.set_index(std::move(labels), std::move(index_name));

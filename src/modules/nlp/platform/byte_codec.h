@@ -48,6 +48,8 @@ class ByteReader {
   std::string text();
   std::vector<std::string> texts();
   Value value();
+  // Reads a cell to the end of `cells`.
+  void value_into(std::vector<Value>& cells);
   Frame frame();
   bool at_end() const { return at_ == in_.size(); }
   // Throws unless every byte was read.
