@@ -22,6 +22,11 @@ struct CacheFolderBounds {
   std::uintmax_t bytes = 256ull << 20;
 };
 
+// The schemas folder holds for each database its catalogue and what is built
+// from it (derived_files.h: up to ten files per locale), so that about as
+// many databases are kept as in a folder of one file each.
+inline constexpr CacheFolderBounds kSchemaFolderBounds{2000, 512ull << 20};
+
 // <cache>/zembrota/<kind>; computed at every call, creates nothing.
 std::filesystem::path cache_folder(std::string_view kind);
 

@@ -133,10 +133,11 @@ std::optional<std::string> read_kept_file(const fs::path& file, std::string_view
 
 void write_derived(std::string_view kind, const DerivationKey& key, const std::string& payload) {
   if (key.empty()) return;
-  write_kept_file(derived_file(kind, key), kind, key, payload);
+  write_kept_file(derived_file(kind, key), kind, key, payload, detail::kSchemaFolderBounds);
 }
 
-void write_kept_file(const fs::path& file, std::string_view kind, const DerivationKey& key, const std::string& payload) {
+void write_kept_file(const fs::path& file, std::string_view kind, const DerivationKey& key, const std::string& payload,
+                     const detail::CacheFolderBounds& bounds) {
   ByteWriter out;
   out.number(kDerivedFormatVersion);
   out.text(kind);
@@ -144,7 +145,7 @@ void write_kept_file(const fs::path& file, std::string_view kind, const Derivati
   out.text(key.key);
   out.number(bytes_digest(payload));
   out.text(payload);
-  detail::write_cache_file(file, std::string(kMagic) + out.bytes(), {});
+  detail::write_cache_file(file, std::string(kMagic) + out.bytes(), bounds);
 }
 
 namespace detail {

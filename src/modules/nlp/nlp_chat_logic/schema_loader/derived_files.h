@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/cache_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 
 namespace zembrota::schema_loader {
@@ -67,7 +68,7 @@ void write_derived(std::string_view kind, const DerivationKey& key, const std::s
 std::optional<std::string> read_kept_file(const std::filesystem::path& file, std::string_view kind,
                                           const DerivationKey& key);
 void write_kept_file(const std::filesystem::path& file, std::string_view kind, const DerivationKey& key,
-                     const std::string& payload);
+                     const std::string& payload, const detail::CacheFolderBounds& bounds);
 
 // The payload kept for (kind, key) when its parse succeeds, else `build()`
 // (kept for next time through `serialize`); a parse that throws is a damaged

@@ -92,7 +92,7 @@ std::optional<DatabaseCatalog> kept_catalogue(const fs::path& file, const std::s
 
 void keep_catalogue(const fs::path& file, const std::string& fingerprint, const DatabaseCatalog& catalog) {
   const json j = {{"fingerprint", fingerprint}, {"library", detail::library_stamp()}, {"catalogue", catalogue_json(catalog)}};
-  detail::write_cache_file(file, j.dump(), {});
+  detail::write_cache_file(file, j.dump(), detail::kSchemaFolderBounds);
 }
 
 // ---------------------------------------------------------------- what tells a change

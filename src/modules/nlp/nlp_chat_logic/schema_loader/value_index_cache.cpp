@@ -91,7 +91,7 @@ void keep(const fs::path& file, const std::string& print, const std::string& sta
   ByteWriter out;
   out.number(static_cast<std::uint64_t>(now_seconds()));
   out.text(index.serialize());
-  write_kept_file(file, "value index", file_key(file, print, stamp), out.bytes());
+  write_kept_file(file, "value index", file_key(file, print, stamp), out.bytes(), {});
 }
 
 }  // namespace

@@ -480,11 +480,13 @@ std::vector<KeywordPhrase> keyword_phrases_in_text(std::string_view locale, std:
                                                    const SynonymsTable& synonyms_df) {
   if (!synonyms_df) return {};
   const auto index = phrase_index_cache().get(synonyms_df, types_key(include_keyword_types), [&](const Frame& frame) {
-    // The vocabulary of a schema kept per version has its phrases kept on disk.
-    const schema_loader::DerivationKey key = schema_loader::derivation_key(&frame).with(
-        "phrases\n" + std::string(locale) + "\n" + types_key(include_keyword_types));
+    // The vocabulary of a schema kept per version has its phrases kept on
+    // disk, a file for each list of keyword types asked for.
+    const std::string types = types_key(include_keyword_types);
+    const schema_loader::DerivationKey key =
+        schema_loader::derivation_key(&frame).with("phrases\n" + std::string(locale) + "\n" + types);
     return schema_loader::derived_through_disk<PhraseIndex>(
-        "phrases", key, [&] { return PhraseIndex(define_keywords(locale, include_keyword_types, &frame)); },
+        "phrases of" + types, key, [&] { return PhraseIndex(define_keywords(locale, include_keyword_types, &frame)); },
         PhraseIndex::from_form, [](const PhraseIndex& built) { return built.form(); });
   });
   const std::vector<std::string> words = detail::letter_digit_words(text);
