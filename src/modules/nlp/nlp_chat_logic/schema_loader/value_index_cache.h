@@ -2,15 +2,18 @@
 // Reading a database's stored values takes up to value_index_max_build_ms on
 // every reflection, its schema a few milliseconds; a terminal ask starts a
 // new process each time. An index is reused while the schema it was read
-// with is the same (its fingerprint: the reflected tables, the index's caps
-// and the build of the library that read it), and while the data cannot have
+// with is the same (its fingerprint: the reflected tables, or the key of what
+// they were built from, the index's caps and the build of the library that
+// read it), and while the data cannot have
 // changed: an SQLite file whose size and modification time are the same, a
 // server database for at most [nlp] value_index_cache_seconds. An index that
 // stopped at its cap is not kept (a later read may get further).
 //
 // Files: one per database (its URL, password masked), in the user's cache
 // folder (zembrota/value_index/, see cache_files.h), the 200 most recently
-// written and 256 MB at most; each written to a new file renamed into place.
+// written and 256 MB at most; each written to a new file renamed into place,
+// in the checked binary form of derived_files.h (a damaged file is read
+// again from the database).
 #pragma once
 
 #include <filesystem>
