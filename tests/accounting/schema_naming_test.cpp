@@ -71,4 +71,40 @@ TEST(SchemaNaming, WordsOfTheLexiconNameTheirElementByTheirHead) {
   for (const auto& c : cases) EXPECT_EQ(named(naming, c.word), c.names) << c.word;
 }
 
+// The form a new process reads instead of building the naming: every answer
+// the naming gives, the one read back gives too.
+TEST(SchemaNaming, ReadBackFromItsFormItNamesWhatTheBuiltOneNames) {
+  const Frame attrs = [] {
+    Frame a = attributes();
+    a.set_column("ATTRIBUTE_TYPE_NAME", {Value("INTEGER"), Value("TEXT"), Value("TEXT"), Value("DATE"), Value("TEXT")});
+    a.set_column("ENTITY_ATTR_IS_PK", {Value(true), Value(false), Value(false), Value(false), Value(false)});
+    return a;
+  }();
+  const Frame types = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_DB_NAME", "ENTITY_TYPE_NAME_LOCALE"},
+                                       {{Value("surgeon"), Value("surgeons_tbl"), Value("Cirujano")}});
+  const Frame words = vocabulary();
+  const ac::SchemaNaming built(&types, attrs, &words, "es");
+  const auto read = ac::SchemaNaming::from_form(built.form());
+  EXPECT_EQ(read->tables(), built.tables());
+  EXPECT_EQ(read->columns(), built.columns());
+  for (const char* word : {"physicians", "telephone", "forenames", "family", "theatre", "surgeons", "cirujanos",
+                           "teléfono", "guest", "id"}) {
+    EXPECT_EQ(named(*read, word), named(built, word)) << word;
+    EXPECT_EQ(read->hinted_by(word), built.hinted_by(word)) << word;
+  }
+  EXPECT_TRUE(read->is_key("surgeons_tbl", "SURGEON_ID"));
+  EXPECT_FALSE(read->is_key("surgeons_tbl", "phone"));
+  EXPECT_TRUE(read->holds_moments("surgeons_tbl", "guest_first_name")) << "typed as a date";
+  EXPECT_EQ(read->columns_of_table("surgeons_tbl"), built.columns_of_table("surgeons_tbl"));
+  EXPECT_EQ(read->forms_of("cirujanos"), built.forms_of("cirujanos")) << "the locale read back";
+}
+
+TEST(SchemaNaming, AFormCutShortDoesNotRead) {
+  const Frame attrs = attributes();
+  const Frame words = vocabulary();
+  const std::string form = ac::SchemaNaming(nullptr, attrs, &words, "en").form();
+  for (std::size_t size = 0; size < form.size(); size += 7)
+    EXPECT_THROW(ac::SchemaNaming::from_form(form.substr(0, size)), std::exception) << size;
+}
+
 }  // namespace

@@ -114,13 +114,24 @@ TEST_F(KeptSchemas, AChangeThatLeavesTheFileStampAsItWasIsSeen) {
   EXPECT_EQ(attributes(schema(record)), (std::vector<std::string>{"id", "shade"}));
 }
 
-TEST_F(KeptSchemas, ANewProcessTakesTheCatalogueFromDiskUnlessItIsDamaged) {
+// A new process takes what was built from the catalogue from disk; without
+// it, the catalogue; with every file damaged, the database.
+TEST_F(KeptSchemas, ANewProcessTakesTheSchemaOrItsCatalogueFromDiskUnlessTheyAreDamaged) {
   const fs::path file = dir_.path() / "disk.db";
   schematest::run_sql(url(file), {"CREATE TABLE crate (id INTEGER PRIMARY KEY, label TEXT)",
                                   "CREATE TABLE box (id INTEGER PRIMARY KEY, crate_id INTEGER)"});
   const auto record = connector("disk", file);
   const std::string built = schematest::schema_json(*schema(record));
   forget_kept_schemas();
+  {
+    schematest::LogCapture log;
+    EXPECT_EQ(schematest::schema_json(*schema(record)), built);
+    EXPECT_TRUE(log.contains("schema: schema read from"));
+    EXPECT_FALSE(log.contains("catalogue read from")) << "nothing to build from it";
+  }
+  forget_kept_schemas();
+  for (const auto& entry : fs::directory_iterator(schema_cache_dir()))
+    if (entry.path().extension() == ".bin") fs::remove(entry.path());
   {
     schematest::LogCapture log;
     EXPECT_EQ(schematest::schema_json(*schema(record)), built);
@@ -131,6 +142,8 @@ TEST_F(KeptSchemas, ANewProcessTakesTheCatalogueFromDiskUnlessItIsDamaged) {
   schematest::LogCapture log;
   EXPECT_EQ(schematest::schema_json(*schema(record)), built);
   EXPECT_FALSE(log.contains("catalogue read from"));
+  EXPECT_FALSE(log.contains("schema: schema read from"));
+  EXPECT_TRUE(log.contains("is damaged, built again"));
 }
 
 TEST_F(KeptSchemas, AProcessKeepsOnlyTheMostRecentlyUsed) {

@@ -31,7 +31,7 @@ void hold_to_bounds(const fs::path& dir, const CacheFolderBounds& bounds) {
   std::uintmax_t total = 0;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() != ".json") continue;
+    if (it->path().extension() != ".json" && it->path().extension() != ".bin") continue;
     std::error_code stat_error;
     const auto written = it->last_write_time(stat_error);
     const auto bytes = it->file_size(stat_error);
@@ -59,10 +59,15 @@ fs::path cache_folder(std::string_view kind) {
 }
 
 std::optional<std::string> read_cache_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  // One read of the whole file: through a stream buffer's iterator a file of
+  // megabytes took longer than parsing it.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string content(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string content(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(content.data(), size)) return std::nullopt;
   return content;
 }
 
@@ -98,6 +103,19 @@ std::string Digest::hex() const {
 }
 
 std::string digest_of(std::string_view text) { return Digest().add(text).hex(); }
+
+// The cells' kind and text, read straight from the table: written out first,
+// a schema of thousands of columns took much of a cold ask.
+void add_table(Digest& digest, const Frame& table) {
+  digest.add(std::to_string(table.rows()));
+  for (const std::string& name : table.column_names()) {
+    digest.add(name);
+    for (const Value& cell : table.column(name)) {
+      const char kind = static_cast<char>('0' + static_cast<int>(cell.kind()));
+      digest.add(std::string_view(&kind, 1)).add(cell.is_null() ? std::string() : cell.to_text());
+    }
+  }
+}
 
 std::string file_stamp(const std::string& path, bool empty_is_none) {
   struct stat st {};

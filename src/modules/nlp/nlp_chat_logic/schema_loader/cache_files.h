@@ -13,12 +13,19 @@
 #include <string>
 #include <string_view>
 
+#include "modules/nlp/platform/frame.h"
+
 namespace zembrota::schema_loader::detail {
 
 struct CacheFolderBounds {
   std::size_t files = 200;
   std::uintmax_t bytes = 256ull << 20;
 };
+
+// The schemas folder holds for each database its catalogue and what is built
+// from it (derived_files.h: up to ten files per locale), so that about as
+// many databases are kept as in a folder of one file each.
+inline constexpr CacheFolderBounds kSchemaFolderBounds{2000, 512ull << 20};
 
 // <cache>/zembrota/<kind>; computed at every call, creates nothing.
 std::filesystem::path cache_folder(std::string_view kind);
@@ -44,6 +51,9 @@ class Digest {
 
 // The digest of one text.
 std::string digest_of(std::string_view text);
+
+// Adds a table's row count, column names and cells (kind and text) to `digest`.
+void add_table(Digest& digest, const Frame& table);
 
 // "<device:inode> <size> <modification time in ns>" of a file, or "-" when
 // there is none (or, with `empty_is_none`, when it is empty).

@@ -15,10 +15,13 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/cache_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/catalog.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index_cache.h"
+#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 
 namespace zembrota::schema_loader {
@@ -89,7 +92,7 @@ std::optional<DatabaseCatalog> kept_catalogue(const fs::path& file, const std::s
 
 void keep_catalogue(const fs::path& file, const std::string& fingerprint, const DatabaseCatalog& catalog) {
   const json j = {{"fingerprint", fingerprint}, {"library", detail::library_stamp()}, {"catalogue", catalogue_json(catalog)}};
-  detail::write_cache_file(file, j.dump(), {});
+  detail::write_cache_file(file, j.dump(), detail::kSchemaFolderBounds);
 }
 
 // ---------------------------------------------------------------- what tells a change
@@ -129,6 +132,34 @@ std::string caps_state(const ValueIndexCaps& caps) {
          std::to_string(caps.max_value_length) + " " + std::to_string(caps.max_build_ms);
 }
 
+// ---------------------------------------------------------------- what is derived, on disk
+
+std::string locale_or_english(const std::optional<std::string>& locale) {
+  return locale && !locale->empty() ? *locale : "en";
+}
+
+// The labels of a locale other than English are read from the host's
+// catalogue file and its models besides the names.
+std::string labels_state(const std::optional<std::string>& locale) {
+  const std::string l = locale_or_english(locale);
+  if (l == "en") return "-";
+  return detail::file_stamp(host_i18n_catalog_path(l).string()) + " " + std::to_string(hostkit::all_models().size());
+}
+
+// What the reflected schema of the database in the locale is built from: the
+// catalogue (by its fingerprint), the connector's overrides, the labels.
+DerivationKey reflected_key(const hostkit::db::Engine& engine, const std::string& alias, const std::string& fingerprint,
+                            const std::string& overrides, const std::optional<std::string>& locale) {
+  return {detail::digest_of(engine.url().render()) + " " + locale_or_english(locale),
+          derivation_base() + "\nfingerprint " + fingerprint + "\nconnector " + alias + "\noverrides " + overrides +
+              "\nlabels " + labels_state(locale)};
+}
+
+// Tells one value index from another: a digest of its whole form.
+std::string index_identity(const std::shared_ptr<const ValueIndex>& index) {
+  return index ? std::to_string(bytes_digest(index->serialize())) : std::string("none");
+}
+
 double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -138,6 +169,7 @@ double monotonic_seconds() {
 struct Kept {
   std::string key;
   std::string file_state, fingerprint, overrides, caps;
+  DerivationKey reflected_key, index_key, schema_key;
   bool file_settled = false;  // file_state read well after the file's last change
   SchemaPtr reflected;  // before the value index marked its columns
   std::shared_ptr<const ValueIndex> index;
@@ -179,20 +211,34 @@ std::string kept_key(const hostkit::Record& connector, const std::optional<std::
   return text + "\n" + connector_database_identity(connector) + "\n" + (locale && !locale->empty() ? *locale : "en");
 }
 
-// The reflected schema of the catalogue (kept on disk under its fingerprint),
-// with the connector's overrides.
+// The reflected schema of the catalogue with the connector's overrides, kept
+// on disk under `key`; else built from the catalogue (kept on disk under its
+// fingerprint).
 SchemaPtr reflected_schema(const hostkit::db::Engine& engine, const std::string& alias, const std::string& fingerprint,
-                           const std::optional<std::string>& locale) {
-  const fs::path file = catalogue_file(engine);
-  std::optional<DatabaseCatalog> catalog = kept_catalogue(file, fingerprint);
-  if (catalog) {
-    hostkit::pn_log(2, {"schema: catalogue read from", file.string()});
-  } else {
-    catalog = detail::read_catalog(engine);
-    keep_catalogue(file, fingerprint, *catalog);
-  }
-  return std::make_shared<const DataSchema>(
-      apply_connector_overrides(reflect_catalog(*catalog, {.locale = locale}), alias, locale));
+                           const std::optional<std::string>& locale, const DerivationKey& key) {
+  const auto build = [&] {
+    const fs::path file = catalogue_file(engine);
+    std::optional<DatabaseCatalog> catalog = kept_catalogue(file, fingerprint);
+    if (catalog) {
+      hostkit::pn_log(2, {"schema: catalogue read from", file.string()});
+    } else {
+      catalog = detail::read_catalog(engine);
+      keep_catalogue(file, fingerprint, *catalog);
+    }
+    return std::make_shared<const DataSchema>(
+        apply_connector_overrides(reflect_catalog(*catalog, {.locale = locale}), alias, locale));
+  };
+  return derived_through_disk<SchemaPtr>(
+      "reflected schema", key, build,
+      [](const std::string& bytes) { return std::make_shared<const DataSchema>(schema_of_serialized(bytes)); },
+      [](const SchemaPtr& schema) { return serialized_schema(*schema); });
+}
+
+// What is derived from the schema as answering reads it, and from its value
+// index, finds them by their keys.
+void note_keys(const Kept& kept) {
+  note_derivation_key(kept.schema, kept.schema_key);
+  note_derivation_key(kept.index, kept.index_key);
 }
 
 bool index_still_good(const Kept& kept, const std::string& data) {
@@ -241,6 +287,7 @@ SchemaPtr kept_connector_schema(const hostkit::Record& DbConnector_entity, const
   std::optional<Kept> kept = find_kept(key);
   if (kept && kept->overrides != overrides) kept.reset();
   if (kept && kept->file_settled && !file.empty() && kept->file_state == file && kept->caps == caps_now) {
+    note_keys(*kept);
     publish_value_index(DbConnector_entity, kept->index);
     return kept->schema;
   }
@@ -262,28 +309,49 @@ SchemaPtr kept_connector_schema(const hostkit::Record& DbConnector_entity, const
   next.caps = caps_now;
   if (kept && kept->fingerprint == *fingerprint) {
     next.reflected = kept->reflected;
+    next.reflected_key = kept->reflected_key;
   } else {
-    try {
-      next.reflected = reflected_schema(*engine, alias, *fingerprint, locale);
-    } catch (const std::exception&) {
-      return built_live(DbConnector_entity, locale);
+    next.reflected_key = reflected_key(*engine, alias, *fingerprint, overrides, locale);
+  }
+  // The reflected schema is read (from disk or the catalogue) only when
+  // something must be built from it: the value index or the schema as
+  // answering reads it, when neither is kept.
+  const auto reflected = [&]() -> const DataSchema& {
+    if (!next.reflected) next.reflected = reflected_schema(*engine, alias, *fingerprint, locale, next.reflected_key);
+    return *next.reflected;
+  };
+  const bool same_reflection = kept && kept->reflected_key.key == next.reflected_key.key;
+  try {
+    if (same_reflection && kept->caps == caps_now && index_still_good(*kept, file)) {
+      next.index = kept->index;
+      next.index_key = kept->index_key;
+      next.index_data = kept->index_data;
+      next.index_taken = kept->index_taken;
+    } else {
+      next.index = value_index_through_disk_cache(*engine, next.reflected_key.key, caps,
+                                                  [&] { return build_value_index(*engine, reflected(), caps); });
+      next.index_key = next.reflected_key.with("stored values " + index_identity(next.index));
+      next.index_data = file;
+      next.index_taken = monotonic_seconds();
     }
+    // The same tables as long as nothing changed: what answering reads once
+    // per schema (the naming of its elements, its vocabulary) is keyed by them.
+    const bool same_schema = same_reflection && kept->index == next.index;
+    next.schema_key = same_schema ? kept->schema_key : next.index_key.with("schema");
+    next.schema = same_schema ? kept->schema
+                              : derived_through_disk<SchemaPtr>(
+                                    "schema", next.schema_key, [&] {
+                                      reflected();
+                                      return marked_schema(next.reflected, next.index);
+                                    },
+                                    [](const std::string& bytes) {
+                                      return std::make_shared<const DataSchema>(schema_of_serialized(bytes));
+                                    },
+                                    [](const SchemaPtr& schema) { return serialized_schema(*schema); });
+  } catch (const std::exception&) {
+    return built_live(DbConnector_entity, locale);  // which logs and raises the failure as reflection does
   }
-  if (kept && kept->reflected == next.reflected && kept->caps == caps_now && index_still_good(*kept, file)) {
-    next.index = kept->index;
-    next.index_data = kept->index_data;
-    next.index_taken = kept->index_taken;
-  } else {
-    next.index = value_index_through_disk_cache(*engine, *next.reflected, caps,
-                                                [&] { return build_value_index(*engine, *next.reflected, caps); });
-    next.index_data = file;
-    next.index_taken = monotonic_seconds();
-  }
-  // The same tables as long as nothing changed: what answering reads once per
-  // schema (the naming of its elements, its vocabulary) is keyed by them.
-  next.schema = kept && kept->reflected == next.reflected && kept->index == next.index
-                    ? kept->schema
-                    : marked_schema(next.reflected, next.index);
+  note_keys(next);
   publish_value_index(DbConnector_entity, next.index);
   SchemaPtr schema = next.schema;
   store_kept(std::move(next));

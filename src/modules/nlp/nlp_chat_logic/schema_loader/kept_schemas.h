@@ -9,7 +9,11 @@
 //     more than that;
 //   - on disk, per database: its catalogue as read (cache_files.h, folder
 //     zembrota/schemas/), so a new process reads no catalogue of a schema
-//     it has seen.
+//     it has seen; and, per locale, what is built from it (derived_files.h:
+//     the reflected schema, the schema as answering reads it, and what
+//     readers derive from that), so a new process builds none of it. The
+//     reflected schema is read only when the value index or the schema as
+//     answering reads it must be built.
 // What is kept is taken while its fingerprint (catalog.h) is the one the
 // database gives now; an SQLite file whose stamp did not change (and that had
 // not changed just before the stamp was read) needs no query for that. The connector's overrides file is looked at on every use.

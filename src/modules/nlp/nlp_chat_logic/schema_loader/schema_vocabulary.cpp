@@ -6,7 +6,10 @@
 #include <mutex>
 #include <set>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/cache_files.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -587,6 +590,23 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
 }
 
 
+namespace {
+
+// What the vocabulary of a schema kept per version is built from: the schema,
+// the locale, the base rows it leaves out words of, the stored values. Empty
+// when the schema or the stored values carry no key.
+DerivationKey vocabulary_key(const DataSchema& schema, const std::string& locale, const Frame& base_rows,
+                             const ValueIndex* stored_values) {
+  const DerivationKey schema_key = derivation_key(&schema.entity_attributes);
+  const DerivationKey values_key = stored_values ? derivation_key(stored_values) : DerivationKey{"-", "none"};
+  if (schema_key.empty() || values_key.empty()) return {};
+  detail::Digest base;
+  detail::add_table(base, base_rows);
+  return schema_key.with("vocabulary\n" + locale + "\n" + values_key.key + "\n" + base.hex());
+}
+
+}  // namespace
+
 std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_ptr<const Frame>& base,
                                                              const SchemaPtr& schema, const std::string& locale,
                                                              const std::shared_ptr<const ValueIndex>& stored_values) {
@@ -609,10 +629,25 @@ std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_p
         return e.table;
   }
   const Frame kept = base_rows_for_schema(*base, *schema);
-  Frame vocabulary = schema_vocabulary(*schema, locale, kept, stored_values.get());
+  const DerivationKey key = vocabulary_key(*schema, locale, kept, stored_values.get());
+  Frame vocabulary = derived_through_disk<Frame>(
+      "vocabulary", key, [&] { return schema_vocabulary(*schema, locale, kept, stored_values.get()); },
+      [](const std::string& bytes) {
+        ByteReader in(bytes);
+        Frame table = in.frame();
+        in.expect_end();
+        return table;
+      },
+      [](const Frame& table) {
+        ByteWriter out;
+        out.frame(table);
+        return out.take();
+      });
   auto table = vocabulary.rows() == 0 && kept.rows() == base->rows()
                    ? base
                    : std::make_shared<const Frame>(Frame::concat({kept, vocabulary}));
+  // The base table itself is shared by every schema: it carries no key.
+  if (table != base) note_derivation_key(table, key);
   std::lock_guard lock(mutex);
   std::erase_if(entries, [](const Entry& e) { return e.schema.expired(); });
   if (entries.size() >= kKept) entries.erase(entries.begin());

@@ -15,6 +15,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
@@ -203,28 +204,54 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
   return out;
 }
 
+namespace {
+constexpr std::string_view kIndexFormat = "zembrota value index 2";
+}  // namespace
+
 std::string ValueIndex::serialize() const {
-  nlohmann::json j;
-  j["format"] = "zembrota value index 1";
-  j["columns"] = nlohmann::json::array();
-  for (const auto& c : columns_) j["columns"].push_back({c.entity_type_name, c.attribute_name});
-  j["values"] = nlohmann::json::array();
-  for (const auto& v : values_) j["values"].push_back({v.column, v.value});
-  j["stats"] = {stats.columns_indexed, stats.columns_skipped, stats.values, stats.build_ms, stats.capped};
-  return j.dump();
+  ByteWriter out;
+  out.text(kIndexFormat);
+  out.number(columns_.size());
+  for (const auto& c : columns_) {
+    out.text(c.entity_type_name);
+    out.text(c.attribute_name);
+  }
+  out.number(values_.size());
+  for (const auto& v : values_) {
+    out.number(v.column);
+    out.text(v.value);
+  }
+  out.number(stats.columns_indexed);
+  out.number(stats.columns_skipped);
+  out.number(stats.values);
+  out.value(Value(stats.build_ms));
+  out.number(stats.capped ? 1 : 0);
+  return out.take();
 }
 
 ValueIndex ValueIndex::deserialize(std::string_view text) {
   ValueIndex index;
   try {
-    const auto j = nlohmann::json::parse(text);
-    if (j.at("format") != "zembrota value index 1") throw std::invalid_argument("not a value index");
-    for (const auto& c : j.at("columns")) index.add_column({c.at(0).get<std::string>(), c.at(1).get<std::string>()});
-    for (const auto& v : j.at("values")) index.add_value(v.at(0).get<std::size_t>(), v.at(1).get<std::string>());
-    const auto& s = j.at("stats");
-    index.stats = {s.at(0).get<std::size_t>(), s.at(1).get<std::size_t>(), s.at(2).get<std::size_t>(),
-                   s.at(3).get<double>(), s.at(4).get<bool>()};
-  } catch (const nlohmann::json::exception& e) {
+    ByteReader in(text);
+    if (in.text() != kIndexFormat) throw std::invalid_argument("not a value index");
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.add_column({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      const auto column = static_cast<std::size_t>(in.number());
+      if (column >= index.columns_.size()) throw std::invalid_argument("not a value index: a value of no column");
+      index.add_value(column, in.text());
+    }
+    index.stats.columns_indexed = static_cast<std::size_t>(in.number());
+    index.stats.columns_skipped = static_cast<std::size_t>(in.number());
+    index.stats.values = static_cast<std::size_t>(in.number());
+    const Value build_ms = in.value();
+    if (!build_ms.is_real()) throw std::invalid_argument("not a value index: no build time");
+    index.stats.build_ms = build_ms.as_real();
+    index.stats.capped = in.number() != 0;
+    in.expect_end();
+  } catch (const ByteCodecError& e) {
     throw std::invalid_argument(std::string("not a value index: ") + e.what());
   }
   return index;

@@ -80,9 +80,9 @@ class ValueIndex {
   std::size_t size() const { return values_.size(); }
   Stats stats;
 
-  // A text form that gives the same index back (for a cache on disk).
+  // A binary form that gives the same index back (for a cache on disk).
   std::string serialize() const;
-  // Throws std::invalid_argument on a text that serialize() did not write.
+  // Throws std::invalid_argument on a form that serialize() did not write.
   static ValueIndex deserialize(std::string_view text);
 
  private:

@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/cache_files.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
+#include "modules/nlp/platform/byte_codec.h"
 
 namespace zembrota::schema_loader {
 namespace {
@@ -18,26 +19,20 @@ namespace {
 namespace fs = std::filesystem;
 using detail::digest_of;
 using detail::file_stamp;
+using detail::add_table;
 using detail::library_stamp;
 
-// The schema's cells, kind and text, read straight from the tables: written
-// out first, a schema of thousands of columns took much of a cold ask.
-void add_table(detail::Digest& digest, const Frame& table) {
-  digest.add(std::to_string(table.rows()));
-  for (const std::string& name : table.column_names()) {
-    digest.add(name);
-    for (const Value& cell : table.column(name)) {
-      const char kind = static_cast<char>('0' + static_cast<int>(cell.kind()));
-      digest.add(std::string_view(&kind, 1)).add(cell.is_null() ? std::string() : cell.to_text());
-    }
-  }
-}
-
-std::string fingerprint(const DataSchema& schema, const ValueIndexCaps& caps) {
+std::string schema_digest(const DataSchema& schema) {
   detail::Digest d;
   add_table(d, schema.entity_types);
   add_table(d, schema.entity_attributes);
   add_table(d, schema.relations);
+  return d.hex();
+}
+
+std::string fingerprint(const std::string& schema_key, const ValueIndexCaps& caps) {
+  detail::Digest d;
+  d.add(schema_key);
   for (long long cap : {static_cast<long long>(caps.enabled), caps.max_distinct_per_column, caps.scan_rows,
                         caps.max_values, caps.max_value_length})
     d.add(std::to_string(cap));
@@ -71,26 +66,32 @@ long long now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// The file's key: the schema it was read with and the data's stamp.
+DerivationKey file_key(const fs::path& file, const std::string& print, const std::string& stamp) {
+  return {file.stem().string(), print + "\n" + stamp};
+}
+
 std::shared_ptr<const ValueIndex> read_kept(const fs::path& file, const std::string& print, const std::string& stamp) {
-  const auto content = detail::read_cache_file(file);
-  if (!content) return nullptr;
+  const auto payload = read_kept_file(file, "value index", file_key(file, print, stamp));
+  if (!payload) return nullptr;
   try {
-    const auto j = nlohmann::json::parse(*content);
-    if (j.at("fingerprint") != print || j.at("stamp") != stamp) return nullptr;
-    if (stamp.empty() && now_seconds() - j.at("written").get<long long>() > value_index_server_seconds()) return nullptr;
-    return std::make_shared<const ValueIndex>(ValueIndex::deserialize(j.at("index").get<std::string>()));
-  } catch (const std::exception&) {
-    return nullptr;  // damaged or of another form: read again
+    ByteReader in(*payload);
+    const auto written = static_cast<long long>(in.number());
+    if (stamp.empty() && now_seconds() - written > value_index_server_seconds()) return nullptr;
+    const std::string form = in.text();
+    in.expect_end();
+    return std::make_shared<const ValueIndex>(ValueIndex::deserialize(form));
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"value index: kept in", file.string(), "does not read, read again:", e.what()});
+    return nullptr;
   }
 }
 
 void keep(const fs::path& file, const std::string& print, const std::string& stamp, const ValueIndex& index) {
-  nlohmann::json j;
-  j["fingerprint"] = print;
-  j["stamp"] = stamp;
-  j["written"] = now_seconds();
-  j["index"] = index.serialize();
-  detail::write_cache_file(file, j.dump(), {});
+  ByteWriter out;
+  out.number(static_cast<std::uint64_t>(now_seconds()));
+  out.text(index.serialize());
+  write_kept_file(file, "value index", file_key(file, print, stamp), out.bytes(), {});
 }
 
 }  // namespace
@@ -101,8 +102,15 @@ std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
     const hostkit::db::Engine& engine, const DataSchema& schema, const ValueIndexCaps& caps,
     const std::function<std::shared_ptr<const ValueIndex>()>& build) {
   if (!caps.enabled) return build();
-  const fs::path file = value_index_cache_dir() / (digest_of(engine.url().render()) + ".json");
-  const std::string print = fingerprint(schema, caps);
+  return value_index_through_disk_cache(engine, "cells " + schema_digest(schema), caps, build);
+}
+
+std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
+    const hostkit::db::Engine& engine, const std::string& schema_key, const ValueIndexCaps& caps,
+    const std::function<std::shared_ptr<const ValueIndex>()>& build) {
+  if (!caps.enabled) return build();
+  const fs::path file = value_index_cache_dir() / (digest_of(engine.url().render()) + ".bin");
+  const std::string print = fingerprint(schema_key, caps);
   const std::string stamp = value_index_data_stamp(engine);
   if (auto kept = read_kept(file, print, stamp)) {
     hostkit::pn_log(2, {"value index: read from", file.string()});

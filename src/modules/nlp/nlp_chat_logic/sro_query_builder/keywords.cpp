@@ -14,12 +14,14 @@
 #include <unicode/utf8.h>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/table_memo.h"
+#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -411,7 +413,32 @@ class PhraseIndex {
     }
     std::stable_sort(phrases_.begin(), phrases_.end(),
                      [](const Phrase& a, const Phrase& b) { return a.words.size() > b.words.size(); });
-    for (std::size_t p = 0; p < phrases_.size(); ++p) by_first_word_[phrases_[p].words.front()].push_back(p);
+    index_first_words();
+  }
+
+  // The phrases in a binary form, in their order (kept on disk for the
+  // vocabulary of a schema kept per version), and back.
+  std::string form() const {
+    ByteWriter out;
+    out.number(phrases_.size());
+    for (const Phrase& p : phrases_) {
+      out.texts(p.words);
+      out.text(p.term);
+    }
+    return out.take();
+  }
+  static PhraseIndex from_form(std::string_view bytes) {
+    ByteReader in(bytes);
+    PhraseIndex index;
+    index.phrases_.resize(in.count(2));
+    for (Phrase& p : index.phrases_) {
+      p.words = in.texts();
+      if (p.words.empty()) throw ByteCodecError("a phrase of no words");
+      p.term = in.text();
+    }
+    in.expect_end();
+    index.index_first_words();
+    return index;
   }
 
   // The longest phrase that starts at words[i], or null.
@@ -428,6 +455,10 @@ class PhraseIndex {
   }
 
  private:
+  PhraseIndex() = default;
+  void index_first_words() {
+    for (std::size_t p = 0; p < phrases_.size(); ++p) by_first_word_[phrases_[p].words.front()].push_back(p);
+  }
   void add(const std::string& phrase, const std::string& term) {
     std::vector<std::string> words = detail::letter_digit_words(phrase);
     if (!words.empty()) phrases_.push_back({std::move(words), term});
@@ -449,7 +480,14 @@ std::vector<KeywordPhrase> keyword_phrases_in_text(std::string_view locale, std:
                                                    const SynonymsTable& synonyms_df) {
   if (!synonyms_df) return {};
   const auto index = phrase_index_cache().get(synonyms_df, types_key(include_keyword_types), [&](const Frame& frame) {
-    return PhraseIndex(define_keywords(locale, include_keyword_types, &frame));
+    // The vocabulary of a schema kept per version has its phrases kept on
+    // disk, a file for each list of keyword types asked for.
+    const std::string types = types_key(include_keyword_types);
+    const schema_loader::DerivationKey key =
+        schema_loader::derivation_key(&frame).with("phrases\n" + std::string(locale) + "\n" + types);
+    return schema_loader::derived_through_disk<PhraseIndex>(
+        "phrases of" + types, key, [&] { return PhraseIndex(define_keywords(locale, include_keyword_types, &frame)); },
+        PhraseIndex::from_form, [](const PhraseIndex& built) { return built.form(); });
   });
   const std::vector<std::string> words = detail::letter_digit_words(text);
   std::vector<KeywordPhrase> phrases;

@@ -8,9 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -112,6 +114,40 @@ std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entit
   return out;
 }
 
+// The names in a binary form (kept on disk for a schema kept per version),
+// and back; none is a form of its own.
+std::string form_of(const std::shared_ptr<const WrittenNames>& names) {
+  ByteWriter out;
+  out.number(names ? 1 : 0);
+  if (!names) return out.take();
+  out.number(names->names.size());
+  for (const auto& name : names->names) out.texts(name);
+  out.texts(names->field_words);
+  out.number(names->key);
+  return out.take();
+}
+
+std::shared_ptr<const WrittenNames> names_of_form(std::string_view bytes) {
+  ByteReader in(bytes);
+  std::shared_ptr<WrittenNames> names;
+  if (in.number() != 0) {
+    names = std::make_shared<WrittenNames>();
+    names->names.resize(in.count(1));
+    for (auto& name : names->names) name = in.texts();
+    names->field_words = in.texts();
+    names->key = static_cast<std::size_t>(in.number());
+  }
+  in.expect_end();
+  return names;
+}
+
+// Read from disk for the attributes of a schema kept per version.
+std::shared_ptr<const WrittenNames> read_or_kept_written_names(const Frame& schema_entity_attributes) {
+  return schema_loader::derived_through_disk<std::shared_ptr<const WrittenNames>>(
+      "written names", schema_loader::derivation_key(&schema_entity_attributes).with("written names"),
+      [&] { return read_written_names(schema_entity_attributes); }, names_of_form, form_of);
+}
+
 }  // namespace
 
 namespace {
@@ -155,7 +191,7 @@ std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_
   }
   static ColumnMemo<std::shared_ptr<const WrittenNames>> memo(
       {"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_IS_PK"});
-  auto names = *memo.get(*schema_entity_attributes, [&] { return read_written_names(*schema_entity_attributes); });
+  auto names = *memo.get(*schema_entity_attributes, [&] { return read_or_kept_written_names(*schema_entity_attributes); });
   if (owner) {
     std::lock_guard lock(by_owner_mutex);
     by_owner.keep(schema_entity_attributes, owner, names);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -71,6 +72,12 @@ class SchemaNaming {
   std::vector<NamedElement> hinted_by(std::string_view word) const;
   // The forms a word is compared in: folded, singular, its lemmas.
   std::vector<std::string> forms_of(std::string_view word) const;
+
+  // The naming in a binary form, and back (schema_naming_form.cpp): what a
+  // new process reads instead of building it for a large schema. from_form
+  // throws on a form that does not read.
+  std::string form() const;
+  static std::shared_ptr<const SchemaNaming> from_form(std::string_view bytes);
 
  private:
   void add_name(const std::string& name, const NamedElement& element, bool label);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
@@ -26,6 +27,18 @@ namespace {
 
 namespace ac = accounting;
 
+// Where the naming of a schema kept per version is kept on disk: by the keys
+// of its tables and of its vocabulary (schema_loader/derived_files.h).
+schema_loader::DerivationKey naming_key(const TableRef& entity_types, const AttributeTable& attributes,
+                                        const SynonymsTable& vocabulary, const std::string& locale) {
+  const schema_loader::DerivationKey schema = schema_loader::derivation_key(attributes.get());
+  const schema_loader::DerivationKey types = schema_loader::derivation_key(entity_types.get());
+  const schema_loader::DerivationKey words =
+      vocabulary ? schema_loader::derivation_key(vocabulary.get()) : schema_loader::DerivationKey{"-", "none"};
+  if (schema.empty() || types.key != schema.key || words.empty()) return {};
+  return schema.with("naming\n" + locale + "\n" + words.key);
+}
+
 // The naming of a schema is read once for as long as its tables live: the
 // schema loader hands every ask of a database the same tables.
 std::shared_ptr<const ac::SchemaNaming> naming_of(const TableRef& entity_types, const AttributeTable& attributes,
@@ -42,8 +55,11 @@ std::shared_ptr<const ac::SchemaNaming> naming_of(const TableRef& entity_types, 
     if (e.locale == locale && e.types.lock() == entity_types && e.attributes.lock() == attributes &&
         e.vocabulary.lock() == vocabulary)
       return e.naming;
-  auto naming =
-      std::make_shared<const ac::SchemaNaming>(entity_types.get(), *attributes, vocabulary.get(), locale);
+  auto naming = schema_loader::derived_through_disk<std::shared_ptr<const ac::SchemaNaming>>(
+      "naming", naming_key(entity_types, attributes, vocabulary, locale),
+      [&] { return std::make_shared<const ac::SchemaNaming>(entity_types.get(), *attributes, vocabulary.get(), locale); },
+      [](const std::string& bytes) { return ac::SchemaNaming::from_form(bytes); },
+      [](const std::shared_ptr<const ac::SchemaNaming>& built) { return built->form(); });
   std::erase_if(entries, [](const Entry& e) { return e.attributes.expired() || e.vocabulary.expired(); });
   if (entries.size() >= 32) entries.erase(entries.begin());
   entries.push_back({entity_types, attributes, vocabulary, locale, naming});
