@@ -240,4 +240,30 @@ TEST_F(JoinAsks, ASummaryRepeatedPerRelatedRowIsNotClaimed) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// A declared reference its own names contradict (a column of names said to
+// hold another table's key) is set aside, and the tables are joined by the
+// person id they share, declared a text in one and a number in the other.
+// The loose types and the unchecked key are SQLite's own: the other servers
+// would refuse the rows.
+TEST_F(JoinAsks, AReferenceItsNamesContradictGivesWayToTheSharedKey) {
+  const OwnDatabase founders{
+      "founders",
+      {"PRAGMA foreign_keys = OFF",
+       "CREATE TABLE Founder (Founder_ID INT PRIMARY KEY, Person_ID TEXT, Stake REAL, Backer TEXT)",
+       "CREATE TABLE Person (Person_ID INT PRIMARY KEY, Name INT, Weight REAL, "
+       "FOREIGN KEY (Name) REFERENCES Founder(Founder_ID))",
+       "INSERT INTO Founder VALUES (1, '3', 120.5, 'Ada Moss'), (2, '1', 80, 'Ben Hale'), (3, '4', 300, 'Ada Moss')",
+       "INSERT INTO Person VALUES (1, 'Tomas Ruud', 82.5), (2, 'Liv Berg', 61), (3, 'Ona Vik', 70.2), "
+       "(4, 'Sven Dahl', 90)"},
+      "What are the names of founders?\ten\tSELECT p.Name FROM Founder f JOIN Person p ON f.Person_ID = "
+      "p.Person_ID\n"
+      "List the weights of founders in descending order of stake.\ten\tSELECT p.Weight FROM Founder f JOIN "
+      "Person p ON f.Person_ID = p.Person_ID ORDER BY f.Stake DESC\n"
+      "¿Cuáles son los nombres de los fundadores?\tes\tSELECT p.Name FROM Founder f JOIN Person p ON "
+      "f.Person_ID = p.Person_ID\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(founders, dir_.path()), {});
+  EXPECT_EQ(score.asks.size(), 3u);
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
 }  // namespace
