@@ -370,6 +370,61 @@ class DemandCheck {
     return false;
   }
 
+  // The columns the outermost query groups by.
+  std::vector<ColumnRef> outer_group_keys() const {
+    std::vector<ColumnRef> out;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::GroupBy && u.query_depth == 0) out.push_back(u.column);
+    return out;
+  }
+
+  // One value of the column per group: the column is grouped, or the group
+  // holds one record of its table (its key is grouped) or one record of a
+  // table that refers to it by the join.
+  bool one_value_per_group(const ColumnRef& column, const std::vector<ColumnRef>& keys) const {
+    const std::string& table = column.table;
+    for (const ColumnRef& key : keys) {
+      if (same_table_name(key.table, table) && detail::lower(key.column) == detail::lower(column.column)) return true;
+      if (!in_.naming->is_key(key.table, key.column)) continue;
+      if (same_table_name(key.table, table)) return true;
+      if (!in_.links_between) continue;
+      for (const auto& [referring, referred] : in_.links_between(key.table, table))
+        if (same_table_name(referring.table, key.table) && same_table_name(referred.table, table) &&
+            joined_by(referring, referred))
+          return true;
+    }
+    return false;
+  }
+
+  // Whether a word asks for the largest value of the column ("the highest
+  // price", "the maximum age", "the latest date").
+  bool largest_value_asked(const ColumnRef& column) const {
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Maximum && d.construct != Construct::Extreme && d.construct != Construct::End)
+        continue;
+      if (among(column, all_columns_of(d.of))) return true;
+    }
+    return false;
+  }
+
+  // "for each festival, the name of its performer" grouped by the festival:
+  // a festival has many performers, and the largest of their names, shown
+  // where the festival's one value would stand, is one of many. A column
+  // summarised so with no word asking for its largest value is one value per
+  // group only when its table holds one record per group (the grouped
+  // record's own columns, or those of a record it refers to).
+  bool shows_one_value_of_many_per_group() const {
+    if (!s_.grouped) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty()) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries != std::vector<std::string>{"max"}) continue;
+      if (one_value_per_group(u.column, keys) || largest_value_asked(u.column)) continue;
+      return true;
+    }
+    return false;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -382,6 +437,7 @@ class DemandCheck {
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
+    if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
@@ -390,8 +446,74 @@ class DemandCheck {
     return out;
   }
 
+  // The noun of the phrase a preposition right after a word opens ("names
+  // of the festivals", "nombres de los festivales"), or that of a word it is
+  // listed with ("the names and towns of the festivals"); none when no such
+  // noun.
+  std::optional<std::size_t> owner_noun(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    auto is_head = [&](std::size_t j, std::size_t head) { return words[j].head == static_cast<int>(head); };
+    auto nmod_of = [&](std::size_t head) -> std::optional<std::size_t> {
+      const std::size_t preposition = head + 1;
+      if (preposition >= words.size() || words[preposition].pos != "ADP") return std::nullopt;
+      for (std::size_t j = preposition + 1; j < words.size(); ++j) {
+        if (words[j].pos != "NOUN") continue;
+        // "the festivals" under the preposition, or under the word with the
+        // preposition under it (the two ways parses attach it).
+        if ((is_head(j, preposition) && is_head(preposition, head)) || (is_head(j, head) && is_head(preposition, j)))
+          return j;
+      }
+      return std::nullopt;
+    };
+    if (auto own = nmod_of(i)) return own;
+    // Shared by the next noun of the list when nothing stands between them
+    // but the conjunction ("names and towns of", not "names and the number of").
+    const std::size_t next = i + 2;
+    if (next < words.size() && words[i + 1].pos == "CCONJ" && is_head(next, i) && words[next].dep == "conj" &&
+        !r_.construct_word[next])
+      return nmod_of(next);
+    return std::nullopt;
+  }
+
+  // "the names and head offices of the companies": the attribute belongs to
+  // the noun of its "of" phrase. Where that noun's table has a column the
+  // word names, the statement shows that column: the same word read as
+  // another table's column (a manager's name) answers something else.
+  std::vector<std::string> attributes_shown_of_another_table() const {
+    std::vector<std::string> out;
+    std::vector<ColumnRef> shown;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0) shown.push_back(u.column);
+    for (std::size_t i : r_.content) {
+      if (i < in_.first || i > in_.last || r_.words[i].pos != "NOUN") continue;
+      // A word naming records ("the accounts of each customer") is no attribute.
+      if (!binder_.bind(rd::Span{i, i}).tables.empty()) continue;
+      const std::optional<std::size_t> owner = owner_noun(i);
+      if (!owner) continue;
+      const std::vector<NamedElement> owner_tables = binder_.bind(rd::Span{*owner, *owner}).tables;
+      if (owner_tables.empty()) continue;
+      std::vector<NamedElement> named, owned;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty()) (in_tables(e.table, owner_tables) ? owned : named).push_back(e);
+      // An owner with no such column may hold it in a related record (a
+      // member's name kept with the person it is, a book's dates with its
+      // editions): which one, the words do not say.
+      if (owned.empty() || named.empty()) continue;
+      const bool owned_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, owned); });
+      const bool other_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, named); });
+      if (other_shown && !owned_shown) {
+        hostkit::pn_log(2, "Attribute of another table than its owner's: " + r_.words[i].text + " of " +
+                               r_.words[*owner].text);
+        out.push_back(r_.words[i].text);
+      }
+    }
+    return out;
+  }
+
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
+    for (std::string& word : attributes_shown_of_another_table())
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     for (const rd::Demand& d : r_.demands) {
       if (d.words.first < in_.first || d.words.last > in_.last) continue;
       if (met(d)) continue;
