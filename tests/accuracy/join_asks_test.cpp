@@ -266,4 +266,30 @@ TEST_F(JoinAsks, AReferenceItsNamesContradictGivesWayToTheSharedKey) {
   EXPECT_EQ(own_database::failures(score), "");
 }
 
+// "how many countries are the athletes from", read as the countries of the
+// venues of the meets of their results: two tables on the way that no word
+// names are a join the ask never said. Declined, never claimed.
+TEST_F(JoinAsks, AnAttributeReachedThroughTablesNoWordNamesIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"meets",
+       {"CREATE TABLE athlete (athlete_id INTEGER PRIMARY KEY, name VARCHAR(20), nationality VARCHAR(20))",
+        "CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, venue_name VARCHAR(20), country VARCHAR(20))",
+        "CREATE TABLE meet (meet_id INTEGER PRIMARY KEY, meet_name VARCHAR(20), venue_id INTEGER REFERENCES "
+        "venue(venue_id))",
+        "CREATE TABLE result (result_id INTEGER PRIMARY KEY, athlete_id INTEGER REFERENCES athlete(athlete_id), "
+        "meet_id INTEGER REFERENCES meet(meet_id), place INTEGER)",
+        "INSERT INTO athlete VALUES (1, 'Ines Mato', 'Spain'), (2, 'Olaf Brun', 'Norway'), (3, 'Liv Berg', "
+        "'Norway'), (4, 'Tom Ruud', 'Denmark')",
+        "INSERT INTO venue VALUES (1, 'North Pool', 'Finland'), (2, 'Bay Arena', 'Finland')",
+        "INSERT INTO meet VALUES (1, 'Spring Open', 1), (2, 'Autumn Cup', 2)",
+        "INSERT INTO result VALUES (1, 1, 1, 1), (2, 2, 1, 2), (3, 3, 2, 1), (4, 4, 2, 2), (5, 1, 2, 3)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many different countries are all the athletes from?", "en"},
+      {0, "¿De cuántos países distintos son todos los atletas?", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace

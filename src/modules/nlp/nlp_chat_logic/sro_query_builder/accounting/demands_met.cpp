@@ -425,6 +425,46 @@ class DemandCheck {
     return false;
   }
 
+  // The tables of the outer query that no word of the part names: not as a
+  // table, not by a column of it, not by a value compared with one.
+  std::vector<std::string> tables_no_word_names() const {
+    const std::vector<std::string> outer = outer_tables();
+    // A column that joins its table to another ("swimmer_id" of the
+    // records) names the other table, not its own.
+    auto joining = [&](const NamedElement& e) {
+      if (!in_.links_between || e.column.empty()) return false;
+      for (const std::string& other : outer)
+        for (const auto& [referring, referred] : in_.links_between(e.table, other))
+          for (const ColumnRef& side : {referring, referred})
+            if (same_table_name(side.table, e.table) && detail::lower(side.column) == detail::lower(e.column))
+              return true;
+      return false;
+    };
+    std::vector<std::string> named;
+    for (std::size_t i : r_.content) {
+      if (i < in_.first || i > in_.last) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!joining(e)) named.push_back(e.table);
+    }
+    for (const Comparison& c : s_.comparisons)
+      if (!c.texts.empty() || !c.numbers.empty()) named.push_back(c.column.table);
+    std::vector<std::string> out;
+    for (const std::string& table : outer)
+      if (std::none_of(named.begin(), named.end(), [&](const std::string& n) { return same_table_name(n, table); }))
+        out.push_back(table);
+    return out;
+  }
+
+  // "how many countries do the swimmers come from" read through the
+  // swimmers' records, the records' events and the events' venues: a chain
+  // of two tables or more that no word names is a way the ask never took.
+  bool joins_through_tables_no_word_names() const {
+    const std::vector<std::string> unnamed = tables_no_word_names();
+    if (unnamed.size() >= 2 && hostkit::pn_log_enabled(2))
+      hostkit::pn_log(2, "Tables no word names: " + detail::texts_repr(unnamed));
+    return unnamed.size() >= 2;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -438,6 +478,7 @@ class DemandCheck {
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
+    if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
