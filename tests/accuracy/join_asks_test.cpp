@@ -292,4 +292,39 @@ TEST_F(JoinAsks, AnAttributeReachedThroughTablesNoWordNamesIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// "the staff who lead a team", joined by the team the staff work in: the
+// verb names the one who does it ("leader_id", "id_administrador"), a
+// reference the join does not take. Declined, naming the join; a count per
+// team, which the words do not tie to the leader, is still claimed.
+TEST_F(JoinAsks, AVerbNamingAnotherReferenceThanTheJoinIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"teams",
+       {"CREATE TABLE team (team_id INTEGER PRIMARY KEY, team_name VARCHAR(20), leader_id INTEGER)",
+        "CREATE TABLE staff (staff_id INTEGER PRIMARY KEY, full_name VARCHAR(20), team_id INTEGER REFERENCES "
+        "team(team_id))",
+        "INSERT INTO team VALUES (1, 'Core', 2), (2, 'Edge', 4)",
+        "INSERT INTO staff VALUES (1, 'Ines Mato', 1), (2, 'Olaf Brun', 1), (3, 'Liv Berg', 2), (4, 'Tom Ruud', 2), "
+        "(5, 'Ada Moss', 1)"},
+       "How many staff are in each team?\ten\tSELECT t.team_name, count(*) FROM staff s JOIN team t ON t.team_id = "
+       "s.team_id GROUP BY t.team_id\n"},
+      {"oficinas",
+       {"CREATE TABLE oficinas (id_oficina INTEGER PRIMARY KEY, nombre VARCHAR(20), id_administrador INTEGER)",
+        "CREATE TABLE empleados (id_empleado INTEGER PRIMARY KEY, nombre_completo VARCHAR(20), id_oficina INTEGER "
+        "REFERENCES oficinas(id_oficina))",
+        "INSERT INTO oficinas VALUES (1, 'Centro', 2), (2, 'Puerto', 4)",
+        "INSERT INTO empleados VALUES (1, 'Inés Mato', 1), (2, 'Olaf Brun', 1), (3, 'Liv Berg', 2), (4, 'Tom Ruud', "
+        "2), (5, 'Ada Moss', 1)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the staff who lead a team.", "en", "joined by team_id = team_id"},
+      {0, "List the full names of staff who lead a team.", "en", "joined by team_id = team_id"},
+      {1, "¿Qué empleados administran una oficina?", "es", "joined by id_oficina = id_oficina"},
+      {1, "Muestra los empleados que administran una oficina.", "es", "joined by id_oficina = id_oficina"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases.front(), dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
 }  // namespace
