@@ -1998,7 +1998,10 @@ class Accounting {
       };
       for (const std::string& table : {c.column.table, c.other_column->table})
         for (const NamedElement& column : in_.naming->columns_of_table(table)) {
-          if (in_join(column) || !names_a_reference(column.column) || used(column)) continue;
+          // A table's own key ("player_id" of the players) names its records.
+          if (in_join(column) || !names_a_reference(column.column) || used(column) ||
+              in_.naming->is_key(column.table, column.column))
+            continue;
           const bool named = std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
             return t.pos == "VERB" && !t.quoted && column_names_the_doer(column.column, t.lemma) &&
                    !column_names_the_doer(c.column.column, t.lemma) &&

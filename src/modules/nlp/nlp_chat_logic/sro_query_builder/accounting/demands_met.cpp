@@ -412,7 +412,8 @@ class DemandCheck {
   // where the festival's one value would stand, is one of many. A column
   // summarised so with no word asking for its largest value is one value per
   // group only when its table holds one record per group (the grouped
-  // record's own columns, or those of a record it refers to).
+  // record's own columns, or those of a record it refers to); a column of
+  // the grouped table is left to the reading of its words.
   bool shows_one_value_of_many_per_group() const {
     if (!s_.grouped) return false;
     const std::vector<ColumnRef> keys = outer_group_keys();
@@ -420,6 +421,11 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries != std::vector<std::string>{"max"}) continue;
       if (one_value_per_group(u.column, keys) || largest_value_asked(u.column)) continue;
+      // A column of the grouped table itself ("the nationalities shared by
+      // two people", its people's other columns shown beside) repeats no
+      // record of another table per group.
+      if (std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return same_table_name(k.table, u.column.table); }))
+        continue;
       return true;
     }
     return false;
@@ -1252,9 +1258,49 @@ class DemandCheck {
     const auto columns = all_columns_of(d.of);
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
+    if (groups_records_of_a_kind(d)) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::GroupBy) continue;
       if (among(u.column, columns) || in_tables(u.column.table, tables)) return true;
+    }
+    return false;
+  }
+
+  // The columns of a group's span named by its head noun, last in English
+  // ("allergy_type" of "each allergy type"), first in Spanish ("clase de
+  // deporte" of "clase_deporte"); "each department" names the departments
+  // by their columns of other heads ("dept_address").
+  std::vector<NamedElement> kinds_named(const rd::Demand& d) const {
+    std::vector<NamedElement> out;
+    const bool head_first = rd::is_spanish_locale(r_.locale);
+    for (const rd::Span& span : d.of) {
+      const rd::Word& head = r_.words[head_first ? span.first : span.last];
+      for (const NamedElement& e : all_columns_of({span})) {
+        const std::vector<std::string> words = schema_loader::read_name(e.column).singular_words;
+        if (words.empty()) continue;
+        const std::string& word = head_first ? words.front() : words.back();
+        if (word == head.lemma || word == head.lower) out.push_back(e);
+      }
+    }
+    return out;
+  }
+
+  // "how many students per kind of allergy" grouped by each allergy's key
+  // (beside its kind): the groups are the allergies, one per record, not
+  // the few kinds the words name. A column of kinds is one that neither
+  // keys its table nor names its records.
+  bool groups_records_of_a_kind(const rd::Demand& d) const {
+    for (const NamedElement& kind : kinds_named(d)) {
+      if (in_.naming->is_key(kind.table, kind.column) || schema_loader::names_its_records(kind.column)) continue;
+      if (std::none_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+            return u.clause == Clause::GroupBy && u.query_depth == 0 && same_column(u.column, kind);
+          }))
+        continue;
+      for (const ColumnUse& u : s_.columns)
+        if (u.clause == Clause::GroupBy && u.query_depth == 0 && same_table_name(u.column.table, kind.table) &&
+            detail::lower(u.column.column) != detail::lower(kind.column) &&
+            in_.naming->is_key(u.column.table, u.column.column))
+          return true;
     }
     return false;
   }
