@@ -143,6 +143,40 @@ TEST_F(GroupedCounts, AValueOfTheManyPerGroupIsNotShownAsTheGroups) {
   EXPECT_EQ(own_database::failures(score), "");
 }
 
+// "the number of members for each sport kind" grouped by each sport (the
+// key of the table of kinds) beside its kind: five groups where the words
+// ask for three. Declined, in English and in Spanish names.
+TEST_F(GroupedCounts, GroupsOfRecordsAreNoGroupsOfTheirKind) {
+  const std::vector<OwnDatabase> databases = {
+      {"sports",
+       {"CREATE TABLE Member (MemberID INTEGER PRIMARY KEY, FullName VARCHAR(20))",
+        "CREATE TABLE Sport_Kind (Sport VARCHAR(20) PRIMARY KEY, SportKind VARCHAR(20))",
+        "CREATE TABLE Plays (MemberID INTEGER REFERENCES Member(MemberID), Sport VARCHAR(20) REFERENCES "
+        "Sport_Kind(Sport))",
+        "INSERT INTO Member VALUES (1, 'Ines Mato'), (2, 'Olaf Brun'), (3, 'Liv Berg')",
+        "INSERT INTO Sport_Kind VALUES ('Rowing', 'water'), ('Sailing', 'water'), ('Chess', 'board'), ('Go', "
+        "'board'), ('Judo', 'combat')",
+        "INSERT INTO Plays VALUES (1, 'Rowing'), (1, 'Chess'), (2, 'Sailing'), (2, 'Judo'), (3, 'Go'), (3, 'Rowing')"},
+       ""},
+      {"deportes",
+       {"CREATE TABLE Socio (IdSocio INTEGER PRIMARY KEY, Nombre VARCHAR(20))",
+        "CREATE TABLE Clase_Deporte (Deporte VARCHAR(20) PRIMARY KEY, ClaseDeporte VARCHAR(20))",
+        "CREATE TABLE Practica (IdSocio INTEGER REFERENCES Socio(IdSocio), Deporte VARCHAR(20) REFERENCES "
+        "Clase_Deporte(Deporte))",
+        "INSERT INTO Socio VALUES (1, 'Inés Mato'), (2, 'Olaf Brun'), (3, 'Liv Berg')",
+        "INSERT INTO Clase_Deporte VALUES ('Remo', 'agua'), ('Vela', 'agua'), ('Ajedrez', 'tablero'), ('Go', "
+        "'tablero'), ('Judo', 'combate')",
+        "INSERT INTO Practica VALUES (1, 'Remo'), (1, 'Ajedrez'), (2, 'Vela'), (2, 'Judo'), (3, 'Go'), (3, 'Remo')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the number of members for each sport kind.", "en"},
+      {1, "Muestra el número de socios para cada clase de deporte.", "es"},
+      {1, "¿Cuántos socios hay por cada clase de deporte?", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 // "the lighthouse that has the maximum height" asks for the lighthouse at
 // the top: the maximum of each lighthouse grouped by its name is no answer.
 // Grouped by a kind, the maximum is that of each kind.

@@ -325,6 +325,19 @@ TEST_F(JoinAsks, AVerbNamingAnotherReferenceThanTheJoinIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases.front(), dir_.path()), {});
   EXPECT_EQ(own_database::failures(score), "");
+  // The key of the players names their records, no one who plays.
+  const OwnDatabase players{
+      "players",
+      {"CREATE TABLE person (person_id INTEGER PRIMARY KEY, name VARCHAR(20), nationality VARCHAR(20))",
+       "CREATE TABLE chess_player (chess_player_id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES "
+       "person(person_id), rating INTEGER)",
+       "INSERT INTO person VALUES (1, 'Ines Mato', 'Spain'), (2, 'Olaf Brun', 'Norway'), (3, 'Liv Berg', 'Norway'), "
+       "(4, 'Tom Ruud', 'Denmark')",
+       "INSERT INTO chess_player VALUES (1, 1, 2100), (2, 3, 1900)"},
+      "What are the names of people who do not play chess?\ten\tSELECT name FROM person WHERE person_id NOT IN "
+      "(SELECT person_id FROM chess_player)\n"};
+  const auto played = own_database::aa::score_ask_set(own_database::make_ask_set(players, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(played), "");
 }
 
 }  // namespace
