@@ -54,6 +54,17 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 
 using Parts = std::vector<std::string>;
 
+// The attributes of a schema of the test's own: entity type, attribute,
+// whether it is its table's key.
+Frame keyed_attribute_table(const std::vector<std::tuple<const char*, const char*, bool>>& attributes) {
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [type, attribute, key] : attributes)
+    rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
+  return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                           "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
+                          rows);
+}
+
 TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
   struct Case {
     const char* ask;
@@ -433,17 +444,10 @@ TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
 // has many, come once per row of it: not the list asked for, unless the
 // statement keeps each once or the ask names what it shows of the others.
 TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
-  static const Frame attributes = [] {
-    std::vector<std::vector<Value>> rows;
-    for (const auto& [type, attribute, key] : std::vector<std::tuple<const char*, const char*, bool>>{
-             {"maker", "maker_id", true}, {"maker", "maker_name", false}, {"model", "model_id", true},
-             {"model", "maker_id", false}, {"model", "model_title", false}, {"car", "car_id", true},
-             {"car", "model_id", false}, {"car", "year", false}})
-      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
-    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
-                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
-                            rows);
-  }();
+  static const Frame attributes =
+      keyed_attribute_table({{"maker", "maker_id", true}, {"maker", "maker_name", false}, {"model", "model_id", true},
+                             {"model", "maker_id", false}, {"model", "model_title", false}, {"car", "car_id", true},
+                             {"car", "model_id", false}, {"car", "year", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
@@ -519,18 +523,11 @@ TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
 // is that record's one value only where the column is the record's own or
 // that of a record it refers to: a speaker's name per gala is one of many.
 TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
-  static const Frame attributes = [] {
-    std::vector<std::vector<Value>> rows;
-    for (const auto& [type, attribute, key] : std::vector<std::tuple<const char*, const char*, bool>>{
-             {"hall", "hall_id", true}, {"hall", "hall_name", false}, {"gala", "gala_id", true},
-             {"gala", "motif", false}, {"gala", "venue", false}, {"gala", "hall_id", false},
-             {"speaker", "speaker_id", true}, {"speaker", "speaker_name", false}, {"booking", "gala_id", false},
-             {"booking", "speaker_id", false}, {"booking", "fee", false}})
-      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
-    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
-                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
-                            rows);
-  }();
+  static const Frame attributes = keyed_attribute_table(
+      {{"hall", "hall_id", true}, {"hall", "hall_name", false}, {"gala", "gala_id", true}, {"gala", "motif", false},
+       {"gala", "venue", false}, {"gala", "hall_id", false}, {"speaker", "speaker_id", true},
+       {"speaker", "speaker_name", false}, {"booking", "gala_id", false}, {"booking", "speaker_id", false},
+       {"booking", "fee", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
