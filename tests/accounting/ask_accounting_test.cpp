@@ -567,6 +567,65 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// "the names of the galas": the attribute belongs to the noun of its "of"
+// phrase, read from a parse written here (the words with their parts of
+// speech and heads). The galas' own names answer it; the names of their
+// speakers, which the word also names, do not.
+TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"gala", "gala_id", true}, {"gala", "gala_name", false}, {"speaker", "speaker_id", true},
+       {"speaker", "speaker_name", false}, {"speaker", "gala_id", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"gala", "id_gala", true}, {"gala", "nombre_gala", false}, {"ponente", "id_ponente", true},
+       {"ponente", "nombre_ponente", false}, {"ponente", "id_gala", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  auto word = [](const char* text, const char* pos, const char* dep, int head) {
+    rd::Word w;
+    w.text = w.lower = w.lemma = text;
+    w.pos = pos;
+    w.dep = dep;
+    w.head = head;
+    w.plural = std::string(text).back() == 's';
+    return w;
+  };
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    std::vector<rd::Word> words;
+    std::string others_names, own_names;
+  } cases[] = {
+      // "List the names of the galas", the preposition under the word
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("galas", "NOUN", "pobj", 3)},
+       R"q(SELECT "speaker"."speaker_name" FROM "gala", "speaker" WHERE "speaker"."gala_id" = "gala"."gala_id")q",
+       R"q(SELECT "gala"."gala_name" FROM "gala", "speaker" WHERE "speaker"."gala_id" = "gala"."gala_id")q"},
+      // "Lista los nombres de las galas", the preposition under the noun
+      {"es",
+       &spanish_naming,
+       {word("lista", "VERB", "ROOT", -1), word("los", "DET", "det", 2), word("nombres", "NOUN", "obj", 0),
+        word("de", "ADP", "case", 5), word("las", "DET", "det", 5), word("galas", "NOUN", "nmod", 2)},
+       R"q(SELECT "ponente"."nombre_ponente" FROM "gala", "ponente" WHERE "ponente"."id_gala" = "gala"."id_gala")q",
+       R"q(SELECT "gala"."nombre_gala" FROM "gala", "ponente" WHERE "ponente"."id_gala" = "gala"."id_gala")q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const rd::AskReading reading = rd::read_ask(c.words, c.locale);
+    auto unmet = [&](const std::string& statement) {
+      const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+      const ac::DemandCheckInput input{
+          .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
+      return ac::unmet_demands(input);
+    };
+    const std::string noun = c.words[2].text;
+    auto has_noun = [&](const Parts& parts) { return std::find(parts.begin(), parts.end(), noun) != parts.end(); };
+    EXPECT_TRUE(has_noun(unmet(c.others_names)));
+    EXPECT_FALSE(has_noun(unmet(c.own_names)));
+  }
+}
+
 // A word of a schema that also says how an answer is shown: in a phrase of
 // such words ("line chart", "gráfico de líneas") it is the presentation and
 // needs no column; beside a word of the data ("product line") or alone it

@@ -397,12 +397,18 @@ class DemandCheck {
   }
 
   // Whether a word asks for the largest value of the column ("the highest
-  // price", "the maximum age", "the latest date").
+  // price", "the maximum age", "the latest date"). The latest records ("the
+  // 10 most recent orders") are those of the highest key: a word of the high
+  // or later end said of the table asks for its key.
   bool largest_value_asked(const ColumnRef& column) const {
     for (const rd::Demand& d : r_.demands) {
-      if (d.construct != Construct::Maximum && d.construct != Construct::Extreme && d.construct != Construct::End)
+      const bool high = d.end == rd::End::High || d.end == rd::End::Later;
+      if (d.construct != Construct::Maximum && d.construct != Construct::Extreme && d.construct != Construct::End &&
+          !high)
         continue;
       if (among(column, all_columns_of(d.of))) return true;
+      if (high && in_.naming->is_key(column.table, column.column) && in_tables(column.table, tables_of(d.of)))
+        return true;
     }
     return false;
   }
