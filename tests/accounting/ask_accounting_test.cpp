@@ -2,12 +2,14 @@
 // schema of the test's own (no database): each part of the ask must show in
 // the statement, and what the statement holds must be asked for. The
 // statements are written as SQL for short and read into typed queries.
+#include <algorithm>
 #include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/demands_met.h"
 #include "typed_statement.h"
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 using accountingtest::typed_statement;
 
 namespace ac = zembrota::sro_query_builder::accounting;
+namespace rd = zembrota::sro_query_builder::reading;
 using zembrota::Frame;
 using hostkit::Value;
 
@@ -50,6 +53,17 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 }
 
 using Parts = std::vector<std::string>;
+
+// The attributes of a schema of the test's own: entity type, attribute,
+// whether it is its table's key.
+Frame keyed_attribute_table(const std::vector<std::tuple<const char*, const char*, bool>>& attributes) {
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [type, attribute, key] : attributes)
+    rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
+  return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                           "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
+                          rows);
+}
 
 TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
   struct Case {
@@ -430,17 +444,10 @@ TEST(AskAccounting, AWordIsTheColumnTheAskNamesMostFully) {
 // has many, come once per row of it: not the list asked for, unless the
 // statement keeps each once or the ask names what it shows of the others.
 TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
-  static const Frame attributes = [] {
-    std::vector<std::vector<Value>> rows;
-    for (const auto& [type, attribute, key] : std::vector<std::tuple<const char*, const char*, bool>>{
-             {"maker", "maker_id", true}, {"maker", "maker_name", false}, {"model", "model_id", true},
-             {"model", "maker_id", false}, {"model", "model_title", false}, {"car", "car_id", true},
-             {"car", "model_id", false}, {"car", "year", false}})
-      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value(""), Value(key)});
-    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
-                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC", "ENTITY_ATTR_IS_PK"},
-                            rows);
-  }();
+  static const Frame attributes =
+      keyed_attribute_table({{"maker", "maker_id", true}, {"maker", "maker_name", false}, {"model", "model_id", true},
+                             {"model", "maker_id", false}, {"model", "model_title", false}, {"car", "car_id", true},
+                             {"car", "model_id", false}, {"car", "year", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
@@ -510,6 +517,113 @@ TEST(AskAccounting, TitleColumnsAndComparedColumnsBesideGroups) {
   EXPECT_EQ(unaccounted("the home ports with more than one crew under age 40",
                         R"q(SELECT COUNT(*), "crew"."home_port", AVG("crew"."age") FROM "crew" WHERE "crew"."age" < 40 GROUP BY "crew"."home_port" HAVING COUNT(*) > 1)q"),
             Parts{});
+}
+
+// Grouped by a record, the largest of a column no word asks a summary of
+// is that record's one value only where the column is the record's own or
+// that of a record it refers to: a speaker's name per gala is one of many.
+TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"hall", "hall_id", true}, {"hall", "hall_name", false}, {"gala", "gala_id", true}, {"gala", "motif", false},
+       {"gala", "venue", false}, {"gala", "hall_id", false}, {"speaker", "speaker_id", true},
+       {"speaker", "speaker_name", false}, {"booking", "gala_id", false}, {"booking", "speaker_id", false},
+       {"booking", "fee", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    ac::DemandCheckInput input{.reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts,
+                               .naming = &naming};
+    input.links_between = [](const std::string& table, const std::string& other) {
+      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> links;
+      if ((table == "gala" && other == "hall") || (table == "hall" && other == "gala"))
+        links.push_back({{"gala", "hall_id"}, {"hall", "hall_id"}});
+      return links;
+    };
+    return ac::unasked_parts(input);
+  };
+  const std::string many =
+      R"q( FROM "gala", "booking", "speaker" WHERE "gala"."gala_id" = "booking"."gala_id" AND "booking"."speaker_id" = "speaker"."speaker_id" GROUP BY "gala"."gala_id", "gala"."motif")q";
+  const std::string one = R"q( FROM "gala", "hall" WHERE "gala"."hall_id" = "hall"."hall_id" GROUP BY "gala"."gala_id")q";
+  auto has = [](const Parts& parts, const std::string& part) {
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
+  const std::string flagged = "one value of many per group";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool one_of_many;
+  } cases[] = {
+      {"each gala motif with the speaker name and the number of speakers",
+       R"q(SELECT "gala"."motif", COUNT(*), MAX("speaker"."speaker_name"))q" + many, true},
+      {"each gala motif with the number of speakers and the largest fee",
+       R"q(SELECT "gala"."motif", COUNT(*), MAX("booking"."fee"))q" + many, false},
+      {"each gala venue with the number of speakers", R"q(SELECT COUNT(*), MAX("gala"."venue"))q" + many, false},
+      {"each gala and its hall name", R"q(SELECT "gala"."motif", MAX("hall"."hall_name"))q" + one, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    EXPECT_EQ(has(unread(c.ask, c.statement), flagged), c.one_of_many);
+  }
+}
+
+// "the names of the galas": the attribute belongs to the noun of its "of"
+// phrase, read from a parse written here (the words with their parts of
+// speech and heads). The galas' own names answer it; the names of their
+// speakers, which the word also names, do not.
+TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"gala", "gala_id", true}, {"gala", "gala_name", false}, {"speaker", "speaker_id", true},
+       {"speaker", "speaker_name", false}, {"speaker", "gala_id", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"gala", "id_gala", true}, {"gala", "nombre_gala", false}, {"ponente", "id_ponente", true},
+       {"ponente", "nombre_ponente", false}, {"ponente", "id_gala", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  auto word = [](const char* text, const char* pos, const char* dep, int head) {
+    rd::Word w;
+    w.text = w.lower = w.lemma = text;
+    w.pos = pos;
+    w.dep = dep;
+    w.head = head;
+    w.plural = std::string(text).back() == 's';
+    return w;
+  };
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    std::vector<rd::Word> words;
+    std::string others_names, own_names;
+  } cases[] = {
+      // "List the names of the galas", the preposition under the word
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("galas", "NOUN", "pobj", 3)},
+       R"q(SELECT "speaker"."speaker_name" FROM "gala", "speaker" WHERE "speaker"."gala_id" = "gala"."gala_id")q",
+       R"q(SELECT "gala"."gala_name" FROM "gala", "speaker" WHERE "speaker"."gala_id" = "gala"."gala_id")q"},
+      // "Lista los nombres de las galas", the preposition under the noun
+      {"es",
+       &spanish_naming,
+       {word("lista", "VERB", "ROOT", -1), word("los", "DET", "det", 2), word("nombres", "NOUN", "obj", 0),
+        word("de", "ADP", "case", 5), word("las", "DET", "det", 5), word("galas", "NOUN", "nmod", 2)},
+       R"q(SELECT "ponente"."nombre_ponente" FROM "gala", "ponente" WHERE "ponente"."id_gala" = "gala"."id_gala")q",
+       R"q(SELECT "gala"."nombre_gala" FROM "gala", "ponente" WHERE "ponente"."id_gala" = "gala"."id_gala")q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const rd::AskReading reading = rd::read_ask(c.words, c.locale);
+    auto unmet = [&](const std::string& statement) {
+      const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+      const ac::DemandCheckInput input{
+          .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
+      return ac::unmet_demands(input);
+    };
+    const std::string noun = c.words[2].text;
+    auto has_noun = [&](const Parts& parts) { return std::find(parts.begin(), parts.end(), noun) != parts.end(); };
+    EXPECT_TRUE(has_noun(unmet(c.others_names)));
+    EXPECT_FALSE(has_noun(unmet(c.own_names)));
+  }
 }
 
 // A word of a schema that also says how an answer is shown: in a phrase of

@@ -1,7 +1,8 @@
 // A count per record that also lists a column of the records ("the book ids
 // and the number of chapters in each book") shows the column as it is, beside
 // the count: no summary of it (a highest id, a highest title) that no word
-// asks for. On databases of the tests' own in three naming styles: the rows
+// asks for, nor the largest label of a link table the count goes through.
+// On databases of the tests' own in several naming styles: the rows
 // scored against hand-written SQL on SQLite, PostgreSQL and MariaDB, and the
 // statement's columns read from its typed query.
 #include <gtest/gtest.h>
@@ -42,6 +43,37 @@ const std::vector<OwnDatabase>& grouped_count_databases() {
        "GROUP BY album_id\n"
        "Show the album ids and the number of tracks in each album.\ten\tSELECT album_id, count(*) FROM tracks "
        "GROUP BY album_id\n"},
+      // a link table with a label of its own (the fee band of a booking):
+      // counted per gala or per speaker, the bookings show no largest label
+      {"galas",
+       {"CREATE TABLE gala (gala_id INTEGER PRIMARY KEY, motif VARCHAR(20), venue VARCHAR(20))",
+        "CREATE TABLE speaker (speaker_id INTEGER PRIMARY KEY, name VARCHAR(20), country VARCHAR(20))",
+        "CREATE TABLE booking (gala_id INTEGER REFERENCES gala(gala_id), speaker_id INTEGER REFERENCES "
+        "speaker(speaker_id), fee_band VARCHAR(4), PRIMARY KEY (gala_id, speaker_id))",
+        "INSERT INTO gala VALUES (1, 'Jazz', 'Old Mill'), (2, 'Disco', 'Pier Hall'), (3, 'Opera', 'Glasshouse')",
+        "INSERT INTO speaker VALUES (1, 'Ines Mato', 'Spain'), (2, 'Olaf Brun', 'Norway'), (3, 'Liv Berg', "
+        "'Norway'), (4, 'Tom Ruud', 'Denmark')",
+        "INSERT INTO booking VALUES (1, 1, 'A'), (1, 2, 'B'), (2, 3, 'A'), (2, 4, 'C'), (2, 1, 'B'), (3, 2, 'A')"},
+       "How many speakers does each gala have?\ten\tSELECT g.motif, count(*) FROM gala g JOIN booking b ON "
+       "b.gala_id = g.gala_id GROUP BY g.gala_id\n"
+       "For each gala, how many speakers are there?\ten\tSELECT g.motif, count(*) FROM gala g JOIN booking b ON "
+       "b.gala_id = g.gala_id GROUP BY g.gala_id\n"
+       "What are the names of speakers who have more than one booking?\ten\tSELECT s.name FROM speaker s JOIN "
+       "booking b ON b.speaker_id = s.speaker_id GROUP BY s.speaker_id HAVING count(*) > 1\n"},
+      // the same in Spanish names
+      {"fiestas",
+       {"CREATE TABLE fiestas (id_fiesta INTEGER PRIMARY KEY, tema VARCHAR(20), lugar VARCHAR(20))",
+        "CREATE TABLE anfitriones (id_anfitrion INTEGER PRIMARY KEY, nombre VARCHAR(20), pais VARCHAR(20))",
+        "CREATE TABLE encargos (id_fiesta INTEGER REFERENCES fiestas(id_fiesta), id_anfitrion INTEGER REFERENCES "
+        "anfitriones(id_anfitrion), es_principal VARCHAR(1), PRIMARY KEY (id_fiesta, id_anfitrion))",
+        "INSERT INTO fiestas VALUES (1, 'Jazz', 'Molino'), (2, 'Disco', 'Muelle'), (3, 'Ópera', 'Invernadero')",
+        "INSERT INTO anfitriones VALUES (1, 'Inés Mato', 'España'), (2, 'Olaf Brun', 'Noruega'), (3, 'Liv Berg', "
+        "'Noruega'), (4, 'Tom Ruud', 'Dinamarca')",
+        "INSERT INTO encargos VALUES (1, 1, 'T'), (1, 2, 'F'), (2, 3, 'T'), (2, 4, 'F'), (2, 1, 'F'), (3, 2, 'T')"},
+       "¿Cuántos anfitriones tiene cada fiesta?\tes\tSELECT f.tema, count(*) FROM fiestas f JOIN encargos e ON "
+       "e.id_fiesta = f.id_fiesta GROUP BY f.id_fiesta\n"
+       "Para cada fiesta, ¿cuántos anfitriones hay?\tes\tSELECT f.tema, count(*) FROM fiestas f JOIN encargos e "
+       "ON e.id_fiesta = f.id_fiesta GROUP BY f.id_fiesta\n"},
   };
   return databases;
 }
@@ -67,15 +99,17 @@ TEST_F(GroupedCounts, TheColumnsListedBesideACountAreNotSummarised) {
     const auto file = dir_.path() / (std::string(db.name) + "_typed.sqlite");
     const std::string url = "sqlite:///" + file.string();
     own_database::run_statements(url, db.statements);
-    answerer::NativeAskOptions options{.locale = "en"};
-    options.connector = zembrota::sro_query_builder::transient_connector_for_url(url, db.name);
-    options.only_this_connector = true;
     std::string asks = db.asks;
     for (std::size_t at = 0; at < asks.size();) {
       const std::size_t end = asks.find('\n', at);
-      const std::string ask = asks.substr(at, asks.find('\t', at) - at);
+      const std::size_t tab = asks.find('\t', at);
+      const std::string ask = asks.substr(at, tab - at);
+      const std::string lang = asks.substr(tab + 1, asks.find('\t', tab + 1) - tab - 1);
       at = end == std::string::npos ? asks.size() : end + 1;
       SCOPED_TRACE(ask);
+      answerer::NativeAskOptions options{.locale = lang};
+      options.connector = zembrota::sro_query_builder::transient_connector_for_url(url, db.name);
+      options.only_this_connector = true;
       const auto answer = answerer::answer_ask_natively(ask, options);
       ASSERT_FALSE(answer.error) << *answer.error;
       ASSERT_FALSE(answer.sentences.empty());
@@ -89,6 +123,59 @@ TEST_F(GroupedCounts, TheColumnsListedBesideACountAreNotSummarised) {
 }  // namespace
 
 namespace {
+
+// "for each gala, the name of its speaker": a gala has several speakers, and
+// the largest of their names is one of them shown as if it were the gala's.
+// Grouped by the gala, its own venue is one value per group.
+TEST_F(GroupedCounts, AValueOfTheManyPerGroupIsNotShownAsTheGroups) {
+  const auto& databases = grouped_count_databases();
+  const std::size_t galas = databases.size() - 2, fiestas = databases.size() - 1;
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {galas, "For each gala, return its motif and the name of its speaker.", "en"},
+      {fiestas, "Para cada fiesta, devuelve su tema y el nombre de su anfitrión.", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  const OwnDatabase venue{databases[galas].name, databases[galas].statements,
+                          "What is the venue of the gala with the most speakers?\ten\tSELECT g.venue FROM gala g "
+                          "JOIN booking b ON b.gala_id = g.gala_id GROUP BY g.gala_id ORDER BY count(*) DESC "
+                          "LIMIT 1\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(venue, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
+// "the number of members for each sport kind" grouped by each sport (the
+// key of the table of kinds) beside its kind: five groups where the words
+// ask for three. Declined, in English and in Spanish names.
+TEST_F(GroupedCounts, GroupsOfRecordsAreNoGroupsOfTheirKind) {
+  const std::vector<OwnDatabase> databases = {
+      {"sports",
+       {"CREATE TABLE Member (MemberID INTEGER PRIMARY KEY, FullName VARCHAR(20))",
+        "CREATE TABLE Sport_Kind (Sport VARCHAR(20) PRIMARY KEY, SportKind VARCHAR(20))",
+        "CREATE TABLE Plays (MemberID INTEGER REFERENCES Member(MemberID), Sport VARCHAR(20) REFERENCES "
+        "Sport_Kind(Sport))",
+        "INSERT INTO Member VALUES (1, 'Ines Mato'), (2, 'Olaf Brun'), (3, 'Liv Berg')",
+        "INSERT INTO Sport_Kind VALUES ('Rowing', 'water'), ('Sailing', 'water'), ('Chess', 'board'), ('Go', "
+        "'board'), ('Judo', 'combat')",
+        "INSERT INTO Plays VALUES (1, 'Rowing'), (1, 'Chess'), (2, 'Sailing'), (2, 'Judo'), (3, 'Go'), (3, 'Rowing')"},
+       ""},
+      {"deportes",
+       {"CREATE TABLE Socio (IdSocio INTEGER PRIMARY KEY, Nombre VARCHAR(20))",
+        "CREATE TABLE Clase_Deporte (Deporte VARCHAR(20) PRIMARY KEY, ClaseDeporte VARCHAR(20))",
+        "CREATE TABLE Practica (IdSocio INTEGER REFERENCES Socio(IdSocio), Deporte VARCHAR(20) REFERENCES "
+        "Clase_Deporte(Deporte))",
+        "INSERT INTO Socio VALUES (1, 'Inés Mato'), (2, 'Olaf Brun'), (3, 'Liv Berg')",
+        "INSERT INTO Clase_Deporte VALUES ('Remo', 'agua'), ('Vela', 'agua'), ('Ajedrez', 'tablero'), ('Go', "
+        "'tablero'), ('Judo', 'combate')",
+        "INSERT INTO Practica VALUES (1, 'Remo'), (1, 'Ajedrez'), (2, 'Vela'), (2, 'Judo'), (3, 'Go'), (3, 'Remo')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the number of members for each sport kind.", "en"},
+      {1, "Muestra el número de socios para cada clase de deporte.", "es"},
+      {1, "¿Cuántos socios hay por cada clase de deporte?", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 // "the lighthouse that has the maximum height" asks for the lighthouse at
 // the top: the maximum of each lighthouse grouped by its name is no answer.

@@ -240,4 +240,104 @@ TEST_F(JoinAsks, ASummaryRepeatedPerRelatedRowIsNotClaimed) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// A declared reference its own names contradict (a column of names said to
+// hold another table's key) is set aside, and the tables are joined by the
+// person id they share, declared a text in one and a number in the other.
+// The loose types and the unchecked key are SQLite's own: the other servers
+// would refuse the rows.
+TEST_F(JoinAsks, AReferenceItsNamesContradictGivesWayToTheSharedKey) {
+  const OwnDatabase founders{
+      "founders",
+      {"PRAGMA foreign_keys = OFF",
+       "CREATE TABLE Founder (Founder_ID INT PRIMARY KEY, Person_ID TEXT, Stake REAL, Backer TEXT)",
+       "CREATE TABLE Person (Person_ID INT PRIMARY KEY, Name INT, Weight REAL, "
+       "FOREIGN KEY (Name) REFERENCES Founder(Founder_ID))",
+       "INSERT INTO Founder VALUES (1, '3', 120.5, 'Ada Moss'), (2, '1', 80, 'Ben Hale'), (3, '4', 300, 'Ada Moss')",
+       "INSERT INTO Person VALUES (1, 'Tomas Ruud', 82.5), (2, 'Liv Berg', 61), (3, 'Ona Vik', 70.2), "
+       "(4, 'Sven Dahl', 90)"},
+      "What are the names of founders?\ten\tSELECT p.Name FROM Founder f JOIN Person p ON f.Person_ID = "
+      "p.Person_ID\n"
+      "List the weights of founders in descending order of stake.\ten\tSELECT p.Weight FROM Founder f JOIN "
+      "Person p ON f.Person_ID = p.Person_ID ORDER BY f.Stake DESC\n"
+      "¿Cuáles son los nombres de los fundadores?\tes\tSELECT p.Name FROM Founder f JOIN Person p ON "
+      "f.Person_ID = p.Person_ID\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(founders, dir_.path()), {});
+  EXPECT_EQ(score.asks.size(), 3u);
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
+// "how many countries are the athletes from", read as the countries of the
+// venues of the meets of their results: two tables on the way that no word
+// names are a join the ask never said. Declined, never claimed.
+TEST_F(JoinAsks, AnAttributeReachedThroughTablesNoWordNamesIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"meets",
+       {"CREATE TABLE athlete (athlete_id INTEGER PRIMARY KEY, name VARCHAR(20), nationality VARCHAR(20))",
+        "CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, venue_name VARCHAR(20), country VARCHAR(20))",
+        "CREATE TABLE meet (meet_id INTEGER PRIMARY KEY, meet_name VARCHAR(20), venue_id INTEGER REFERENCES "
+        "venue(venue_id))",
+        "CREATE TABLE result (result_id INTEGER PRIMARY KEY, athlete_id INTEGER REFERENCES athlete(athlete_id), "
+        "meet_id INTEGER REFERENCES meet(meet_id), place INTEGER)",
+        "INSERT INTO athlete VALUES (1, 'Ines Mato', 'Spain'), (2, 'Olaf Brun', 'Norway'), (3, 'Liv Berg', "
+        "'Norway'), (4, 'Tom Ruud', 'Denmark')",
+        "INSERT INTO venue VALUES (1, 'North Pool', 'Finland'), (2, 'Bay Arena', 'Finland')",
+        "INSERT INTO meet VALUES (1, 'Spring Open', 1), (2, 'Autumn Cup', 2)",
+        "INSERT INTO result VALUES (1, 1, 1, 1), (2, 2, 1, 2), (3, 3, 2, 1), (4, 4, 2, 2), (5, 1, 2, 3)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many different countries are all the athletes from?", "en"},
+      {0, "¿De cuántos países distintos son todos los atletas?", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+// "the staff who lead a team", joined by the team the staff work in: the
+// verb names the one who does it ("leader_id", "id_administrador"), a
+// reference the join does not take. Declined, naming the join; a count per
+// team, which the words do not tie to the leader, is still claimed.
+TEST_F(JoinAsks, AVerbNamingAnotherReferenceThanTheJoinIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"teams",
+       {"CREATE TABLE team (team_id INTEGER PRIMARY KEY, team_name VARCHAR(20), leader_id INTEGER)",
+        "CREATE TABLE staff (staff_id INTEGER PRIMARY KEY, full_name VARCHAR(20), team_id INTEGER REFERENCES "
+        "team(team_id))",
+        "INSERT INTO team VALUES (1, 'Core', 2), (2, 'Edge', 4)",
+        "INSERT INTO staff VALUES (1, 'Ines Mato', 1), (2, 'Olaf Brun', 1), (3, 'Liv Berg', 2), (4, 'Tom Ruud', 2), "
+        "(5, 'Ada Moss', 1)"},
+       "How many staff are in each team?\ten\tSELECT t.team_name, count(*) FROM staff s JOIN team t ON t.team_id = "
+       "s.team_id GROUP BY t.team_id\n"},
+      {"oficinas",
+       {"CREATE TABLE oficinas (id_oficina INTEGER PRIMARY KEY, nombre VARCHAR(20), id_administrador INTEGER)",
+        "CREATE TABLE empleados (id_empleado INTEGER PRIMARY KEY, nombre_completo VARCHAR(20), id_oficina INTEGER "
+        "REFERENCES oficinas(id_oficina))",
+        "INSERT INTO oficinas VALUES (1, 'Centro', 2), (2, 'Puerto', 4)",
+        "INSERT INTO empleados VALUES (1, 'Inés Mato', 1), (2, 'Olaf Brun', 1), (3, 'Liv Berg', 2), (4, 'Tom Ruud', "
+        "2), (5, 'Ada Moss', 1)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the staff who lead a team.", "en", "joined by team_id = team_id"},
+      {0, "List the full names of staff who lead a team.", "en", "joined by team_id = team_id"},
+      {1, "¿Qué empleados administran una oficina?", "es", "joined by id_oficina = id_oficina"},
+      {1, "Muestra los empleados que administran una oficina.", "es", "joined by id_oficina = id_oficina"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases.front(), dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  // The key of the players names their records, no one who plays.
+  const OwnDatabase players{
+      "players",
+      {"CREATE TABLE person (person_id INTEGER PRIMARY KEY, name VARCHAR(20), nationality VARCHAR(20))",
+       "CREATE TABLE chess_player (chess_player_id INTEGER PRIMARY KEY, person_id INTEGER REFERENCES "
+       "person(person_id), rating INTEGER)",
+       "INSERT INTO person VALUES (1, 'Ines Mato', 'Spain'), (2, 'Olaf Brun', 'Norway'), (3, 'Liv Berg', 'Norway'), "
+       "(4, 'Tom Ruud', 'Denmark')",
+       "INSERT INTO chess_player VALUES (1, 1, 2100), (2, 3, 1900)"},
+      "What are the names of people who do not play chess?\ten\tSELECT name FROM person WHERE person_id NOT IN "
+      "(SELECT person_id FROM chess_player)\n"};
+  const auto played = own_database::aa::score_ask_set(own_database::make_ask_set(players, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(played), "");
+}
+
 }  // namespace

@@ -225,12 +225,10 @@ TEST_F(ClauseTest, RelationSubjectIsShownByAllItsTitleColumnsOnAnExternalDatabas
   // The object of a relation adds nothing under SQL.
   EXPECT_EQ(plain.count, 1);
 
+  // Grouped by the items, the customers who buy each are many: the largest
+  // of their titles, which no word asks for, is no title of the group.
   const ElementList by_item{entry({subject("Item", "I")})};
-  EXPECT_EQ(select(by_item).items,
-            (std::vector<q::SelectItem>{{.value = summary("MAX", col("customer_tbl", "name"))},
-                                        {.value = summary("MAX", col("customer_tbl", "city")),
-                                         .label = "C(max)",
-                                         .continues_previous = true}}));
+  EXPECT_EQ(select(by_item).items, (std::vector<q::SelectItem>{}));
 
   // On the host's own database a table without host model shows all its columns.
   state.DbConnector_entity_element.reset();

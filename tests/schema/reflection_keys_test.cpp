@@ -49,6 +49,12 @@ bool names(const std::string& column, const std::string& table) {
 
 bool is_number(const std::string& type) { return type.find("INT") != std::string::npos; }
 
+bool same_spelling(std::string a, std::string b) {
+  for (std::string* s : {&a, &b})
+    std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return std::tolower(c); });
+  return a == b;
+}
+
 std::vector<std::string> plain_reading(const DatabaseCatalog& catalog) {
   std::vector<std::string> links;
   for (const CatalogTable& table : catalog.tables) {
@@ -63,7 +69,8 @@ std::vector<std::string> plain_reading(const DatabaseCatalog& catalog) {
         if (other.name == table.name || !names(column.name, other.name)) continue;
         if (!other.primary_key || other.primary_key->size() != 1) continue;
         for (const CatalogColumn& key : other.columns)
-          if (key.name == other.primary_key->front() && is_number(key.type) == is_number(column.type))
+          if (key.name == other.primary_key->front() &&
+              (is_number(key.type) == is_number(column.type) || same_spelling(key.name, column.name)))
             found.push_back(other.name);
       }
       if (found.size() == 1) links.push_back(table.name + "." + column.name + " -> " + found.front());
@@ -116,6 +123,9 @@ DatabaseCatalog tricky_catalogue() {
   c.tables.push_back(two_keys);
   c.tables.push_back(table("companies", "id", "INTEGER", {{"voyage_id", "INTEGER"}, {"company", "INTEGER"}}));
   c.tables.push_back(table("company_ships", "id", "INTEGER", {{"company_id", "INTEGER"}, {"co_id", "INTEGER"}}));
+  // a text column spelt as the number that keys the table it names
+  c.tables.push_back(table("skipper", "Skipper_ID", "INTEGER", {{"Crate_ID", "TEXT"}}));
+  c.tables.push_back(table("berths", "id", "INTEGER", {{"SKIPPER_ID", "TEXT"}, {"ferry_no", "TEXT"}}));
   return c;
 }
 
@@ -163,4 +173,31 @@ TEST(InferredKeys, ReadingsOfTheTrickyCatalogue) {
   EXPECT_FALSE(has("ticket_lines.ticket -> tickets"));  // "tickets" or "ticket"
   EXPECT_FALSE(has("manifests.crate_id -> crate"));     // declared
   EXPECT_FALSE(has("companies.voyage_id -> voyages"));  // keyed by two columns
+  EXPECT_TRUE(has("berths.SKIPPER_ID -> skipper"));     // spelt as the key, a text
+  EXPECT_FALSE(has("skipper.Crate_ID -> crate"));       // a text, the key "id" a number
+}
+
+// A declared reference from a column of names to a key is no reference: the
+// column it is dropped from may still be read as one from its name, and the
+// tables are then joined by the columns that hold the same records.
+TEST(DeclaredKeys, AColumnOfNamesDeclaredToReferToAKeyIsDropped) {
+  DatabaseCatalog c;
+  c.tables.push_back(table("founder", "Founder_ID", "INT", {{"Person_ID", "TEXT"}, {"Stake", "REAL"}}));
+  CatalogTable person = table("person", "Person_ID", "INT", {{"Name", "INT"}, {"Owner_Name", "TEXT"}});
+  person.foreign_keys.push_back({"fk_name", {"Name"}, "founder", {"Founder_ID"}});
+  person.foreign_keys.push_back({"fk_owner", {"Owner_Name"}, "founder", {"Person_Name"}});
+  c.tables.push_back(person);
+  CatalogTable stake = table("stake", "id", "INT", {{"founder_id", "INT"}});
+  stake.foreign_keys.push_back({"fk_founder", {"founder_id"}, "founder", {"Founder_ID"}});
+  c.tables.push_back(stake);
+
+  const DatabaseCatalog read = detail::with_inferred_foreign_keys(detail::without_contradicted_keys(c));
+  std::vector<std::string> links;
+  for (const CatalogTable& t : read.tables)
+    for (const CatalogForeignKey& key : t.foreign_keys)
+      links.push_back(t.name + "." + key.constrained_columns.front() + " -> " + key.referred_table + "." +
+                      key.referred_columns.front());
+  EXPECT_EQ(links, (std::vector<std::string>{"founder.Person_ID -> person.Person_ID",
+                                             "person.Owner_Name -> founder.Person_Name",
+                                             "stake.founder_id -> founder.Founder_ID"}));
 }

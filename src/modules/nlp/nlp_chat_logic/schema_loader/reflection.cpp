@@ -273,7 +273,8 @@ DataSchema reflect_catalog(const detail::DatabaseCatalog& catalog, const Reflect
   // The host's own tables declare every reference; another database may
   // leave some to its column names.
   if (options.host_database) return ReflectedSchemaBuilder(catalog, options).build();
-  return ReflectedSchemaBuilder(detail::with_inferred_foreign_keys(catalog), options).build();
+  return ReflectedSchemaBuilder(detail::with_inferred_foreign_keys(detail::without_contradicted_keys(catalog)), options)
+      .build();
 }
 
 DataSchema apply_connector_overrides(DataSchema schema, const std::string& alias,

@@ -136,13 +136,29 @@ class ColumnWords {
   std::unordered_map<std::string, std::vector<std::string>> read_;
 };
 
+bool same_name_in_any_case(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// A column of the same kind as the key it would refer to. A column spelt as
+// that key ("person_id" beside the "person_id" that keys the persons) holds
+// the key's values whatever type it was declared with: a database of loose
+// types declares one a text and the other a number.
+bool kindred_to_key(const CatalogColumn& column, const CatalogColumn& key) {
+  const TypeKind kind = kind_of(column.type);
+  if (kind == TypeKind::Other) return false;
+  if (kind_of(key.type) == kind) return true;
+  return kind_of(key.type) != TypeKind::Other && same_name_in_any_case(column.name, key.name);
+}
+
 std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, const TableWords& tables,
                                               ColumnWords& columns, const CatalogTable& table,
                                               const CatalogColumn& column) {
   // The table's own single key identifies its records, it refers to nothing.
   if (single_key(table) == column.name) return std::nullopt;
-  const TypeKind kind = kind_of(column.type);
-  if (kind == TypeKind::Other) return std::nullopt;
+  if (kind_of(column.type) == TypeKind::Other) return std::nullopt;
   const std::vector<std::string>& column_words = columns.of(column.name);
   std::optional<CatalogForeignKey> found;
   for (std::size_t candidate : tables.candidates(column_words)) {
@@ -150,7 +166,7 @@ std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, co
     if (other.name == table.name || !column_names_table(column_words, tables.words(candidate))) continue;
     const std::optional<std::string> key = single_key(other);
     const CatalogColumn* key_column = key ? column_named(other, *key) : nullptr;
-    if (!key_column || kind_of(key_column->type) != kind) continue;
+    if (!key_column || !kindred_to_key(column, *key_column)) continue;
     if (found) return std::nullopt;  // two tables it could name
     found = CatalogForeignKey{"inferred_" + table.name + "_" + column.name, {column.name}, other.name, {*key}};
   }
@@ -167,7 +183,27 @@ std::vector<CatalogForeignKey> inferred_keys_of(const DatabaseCatalog& catalog, 
   return keys;
 }
 
+// A column whose name says it holds names ("name", "person_name"): the
+// words a record is called by, never the key of another record.
+bool holds_names(const std::string& column) {
+  const std::vector<std::string> words = read_name(column).words;
+  return !words.empty() && words.back() == "name";
+}
+
+// A declared reference that its own names contradict: a column of names
+// said to hold the key of another table ("name" referring to an "owner_id").
+// Joined on it, no row would meet its partner, or the wrong one would.
+bool contradicted_by_names(const CatalogForeignKey& key) {
+  if (key.constrained_columns.size() != 1 || key.referred_columns.size() != 1) return false;
+  return holds_names(key.constrained_columns.front()) && !holds_names(key.referred_columns.front());
+}
+
 }  // namespace
+
+DatabaseCatalog without_contradicted_keys(DatabaseCatalog catalog) {
+  for (CatalogTable& table : catalog.tables) std::erase_if(table.foreign_keys, contradicted_by_names);
+  return catalog;
+}
 
 std::vector<CatalogForeignKey> inferred_foreign_keys(const DatabaseCatalog& catalog, const CatalogTable& table) {
   ColumnWords columns;

@@ -4,7 +4,8 @@
 // "carriers" keyed by "uid"), or after that table with "id" ("customer_id").
 // Such a column is read as a reference to the table's key when nothing else
 // could be meant: no key declared on it, exactly one table it names, that
-// table keyed by one column of a kindred type. Internal to schema_loader.
+// table keyed by one column of a kindred type (or spelt as the column).
+// Internal to schema_loader.
 #pragma once
 
 #include <vector>
@@ -20,5 +21,11 @@ std::vector<CatalogForeignKey> inferred_foreign_keys(const DatabaseCatalog& cata
 // The catalogue with every table's inferred references added to its
 // declared ones.
 DatabaseCatalog with_inferred_foreign_keys(DatabaseCatalog catalog);
+
+// The catalogue without the declared references whose names contradict
+// them: a column of names ("name", "owner_name") declared to refer to a
+// column that holds no names (a key "owner_id"). A database that declares
+// such a key meant another column, which the names may still tell.
+DatabaseCatalog without_contradicted_keys(DatabaseCatalog catalog);
 
 }  // namespace zembrota::schema_loader::detail

@@ -59,4 +59,24 @@ LinkRole role_of_word(std::string_view lowered_word) {
   return LinkRole::None;
 }
 
+std::vector<std::string> doer_nouns(std::string_view lemma) {
+  const std::string verb(lemma);
+  if (verb.size() < 3) return {};
+  const auto ends = [&](std::string_view end) {
+    return verb.size() > end.size() && verb.compare(verb.size() - end.size(), end.size(), end) == 0;
+  };
+  // Spanish infinitives: the stem with its vowel and "-dor".
+  if (ends("ar") || ends("er") || ends("ir")) return {verb.substr(0, verb.size() - 1) + "dor", verb + "er", verb + "or"};
+  if (ends("e")) return {verb + "r", verb.substr(0, verb.size() - 1) + "or"};
+  return {verb + "er", verb + "or"};
+}
+
+bool column_names_the_doer(std::string_view column_name, std::string_view verb_lemma) {
+  const std::vector<std::string> doers = doer_nouns(verb_lemma);
+  for (const std::string& word : schema_loader::name_words(column_name))
+    for (const std::string& doer : doers)
+      if (word == doer) return true;
+  return false;
+}
+
 }  // namespace zembrota::sro_query_builder

@@ -6,7 +6,9 @@
 // "arriving in", "sent to").
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zembrota::sro_query_builder {
 
@@ -19,5 +21,15 @@ LinkRole role_of_column(std::string_view column_name);
 // "to", "arriving", "hacia" -> Destination); None for any other word.
 // `lowered_word` is lower case; the lemma may be given as well.
 LinkRole role_of_word(std::string_view lowered_word);
+
+// The nouns for one who does what a verb says, formed by the regular
+// endings: "manage" -> "manager", "own" -> "owner", "direct" -> "director",
+// "administrar" -> "administrador". `lemma` is lower case.
+std::vector<std::string> doer_nouns(std::string_view lemma);
+
+// Whether a word of the column's name is a doer of the verb ("manager_id"
+// of "manage", "owner" of "own"): the column links the records to the
+// one who does it.
+bool column_names_the_doer(std::string_view column_name, std::string_view verb_lemma);
 
 }  // namespace zembrota::sro_query_builder

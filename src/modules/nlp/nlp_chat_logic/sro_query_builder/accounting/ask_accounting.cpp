@@ -132,6 +132,7 @@ class Accounting {
     judge_the_order_direction();
     judge_repeated_rows();
     judge_join_roles();
+    judge_verbs_naming_another_link();
     judge_tables_read_for_a_joined_value();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
@@ -2205,6 +2206,51 @@ class Accounting {
         return true;
     }
     return false;
+  }
+
+  // Whether the column holds a reference by its name's first or last word
+  // ("leader_id", "id_jefe").
+  static bool names_a_reference(const std::string& column) {
+    const std::vector<std::string> words = schema_loader::name_words(column);
+    return words.size() > 1 && (words.back() == "id" || words.front() == "id");
+  }
+
+  // "the employees who manage a department" joined by the department the
+  // employees work in: the verb names the one who does it ("manager_id" of
+  // the departments), a reference of a joined table the join does not take.
+  // The words say another way the tables are related.
+  void judge_verbs_naming_another_link() {
+    if (!in_.naming) return;
+    // A reference the statement uses otherwise (grouped by, compared) is
+    // the one the verb names.
+    const auto used = [&](const NamedElement& e) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return same_name(u.column.table, e.table) && same_name(u.column.column, e.column);
+      });
+    };
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      const auto in_join = [&](const NamedElement& e) {
+        return (same_name(e.table, c.column.table) && same_name(e.column, c.column.column)) ||
+               (same_name(e.table, c.other_column->table) && same_name(e.column, c.other_column->column));
+      };
+      for (const std::string& table : {c.column.table, c.other_column->table})
+        for (const NamedElement& column : in_.naming->columns_of_table(table)) {
+          // A table's own key ("player_id" of the players) names its records.
+          if (in_join(column) || !names_a_reference(column.column) || used(column) ||
+              in_.naming->is_key(column.table, column.column))
+            continue;
+          const bool named = std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+            return t.pos == "VERB" && !t.quoted && column_names_the_doer(column.column, t.lemma) &&
+                   !column_names_the_doer(c.column.column, t.lemma) &&
+                   !column_names_the_doer(c.other_column->column, t.lemma);
+          });
+          if (named) {
+            add("joined by " + c.column.column + " = " + c.other_column->column);
+            return;
+          }
+        }
+    }
   }
 
   // Two tables related in several ways are joined in the way a word says:

@@ -426,6 +426,113 @@ class DemandCheck {
     return false;
   }
 
+  // The columns the outermost query groups by.
+  std::vector<ColumnRef> outer_group_keys() const {
+    std::vector<ColumnRef> out;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::GroupBy && u.query_depth == 0) out.push_back(u.column);
+    return out;
+  }
+
+  // One value of the column per group: the column is grouped, or the group
+  // holds one record of its table (its key is grouped) or one record of a
+  // table that refers to it by the join.
+  bool one_value_per_group(const ColumnRef& column, const std::vector<ColumnRef>& keys) const {
+    const std::string& table = column.table;
+    for (const ColumnRef& key : keys) {
+      if (same_table_name(key.table, table) && detail::lower(key.column) == detail::lower(column.column)) return true;
+      if (!in_.naming->is_key(key.table, key.column)) continue;
+      if (same_table_name(key.table, table)) return true;
+      if (!in_.links_between) continue;
+      for (const auto& [referring, referred] : in_.links_between(key.table, table))
+        if (same_table_name(referring.table, key.table) && same_table_name(referred.table, table) &&
+            joined_by(referring, referred))
+          return true;
+    }
+    return false;
+  }
+
+  // Whether a word asks for the largest value of the column ("the highest
+  // price", "the maximum age", "the latest date"). The latest records ("the
+  // 10 most recent orders") are those of the highest key: a word of the high
+  // or later end said of the table asks for its key.
+  bool largest_value_asked(const ColumnRef& column) const {
+    for (const rd::Demand& d : r_.demands) {
+      const bool high = d.end == rd::End::High || d.end == rd::End::Later;
+      if (d.construct != Construct::Maximum && d.construct != Construct::Extreme && d.construct != Construct::End &&
+          !high)
+        continue;
+      if (among(column, all_columns_of(d.of))) return true;
+      if (high && in_.naming->is_key(column.table, column.column) && in_tables(column.table, tables_of(d.of)))
+        return true;
+    }
+    return false;
+  }
+
+  // "for each festival, the name of its performer" grouped by the festival:
+  // a festival has many performers, and the largest of their names, shown
+  // where the festival's one value would stand, is one of many. A column
+  // summarised so with no word asking for its largest value is one value per
+  // group only when its table holds one record per group (the grouped
+  // record's own columns, or those of a record it refers to); a column of
+  // the grouped table is left to the reading of its words.
+  bool shows_one_value_of_many_per_group() const {
+    if (!s_.grouped) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty()) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries != std::vector<std::string>{"max"}) continue;
+      if (one_value_per_group(u.column, keys) || largest_value_asked(u.column)) continue;
+      // A column of the grouped table itself ("the nationalities shared by
+      // two people", its people's other columns shown beside) repeats no
+      // record of another table per group.
+      if (std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return same_table_name(k.table, u.column.table); }))
+        continue;
+      return true;
+    }
+    return false;
+  }
+
+  // The tables of the outer query that no word of the part names: not as a
+  // table, not by a column of it, not by a value compared with one.
+  std::vector<std::string> tables_no_word_names() const {
+    const std::vector<std::string> outer = outer_tables();
+    // A column that joins its table to another ("swimmer_id" of the
+    // records) names the other table, not its own.
+    auto joining = [&](const NamedElement& e) {
+      if (!in_.links_between || e.column.empty()) return false;
+      for (const std::string& other : outer)
+        for (const auto& [referring, referred] : in_.links_between(e.table, other))
+          for (const ColumnRef& side : {referring, referred})
+            if (same_table_name(side.table, e.table) && detail::lower(side.column) == detail::lower(e.column))
+              return true;
+      return false;
+    };
+    std::vector<std::string> named;
+    for (std::size_t i : r_.content) {
+      if (i < in_.first || i > in_.last) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!joining(e)) named.push_back(e.table);
+    }
+    for (const Comparison& c : s_.comparisons)
+      if (!c.texts.empty() || !c.numbers.empty()) named.push_back(c.column.table);
+    std::vector<std::string> out;
+    for (const std::string& table : outer)
+      if (std::none_of(named.begin(), named.end(), [&](const std::string& n) { return same_table_name(n, table); }))
+        out.push_back(table);
+    return out;
+  }
+
+  // "how many countries do the swimmers come from" read through the
+  // swimmers' records, the records' events and the events' venues: a chain
+  // of two tables or more that no word names is a way the ask never took.
+  bool joins_through_tables_no_word_names() const {
+    const std::vector<std::string> unnamed = tables_no_word_names();
+    if (unnamed.size() >= 2 && hostkit::pn_log_enabled(2))
+      hostkit::pn_log(2, "Tables no word names: " + detail::texts_repr(unnamed));
+    return unnamed.size() >= 2;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -438,6 +545,8 @@ class DemandCheck {
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
+    if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
+    if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
@@ -448,8 +557,74 @@ class DemandCheck {
     return out;
   }
 
+  // The noun of the phrase a preposition right after a word opens ("names
+  // of the festivals", "nombres de los festivales"), or that of a word it is
+  // listed with ("the names and towns of the festivals"); none when no such
+  // noun.
+  std::optional<std::size_t> owner_noun(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    auto is_head = [&](std::size_t j, std::size_t head) { return words[j].head == static_cast<int>(head); };
+    auto nmod_of = [&](std::size_t head) -> std::optional<std::size_t> {
+      const std::size_t preposition = head + 1;
+      if (preposition >= words.size() || words[preposition].pos != "ADP") return std::nullopt;
+      for (std::size_t j = preposition + 1; j < words.size(); ++j) {
+        if (words[j].pos != "NOUN") continue;
+        // "the festivals" under the preposition, or under the word with the
+        // preposition under it (the two ways parses attach it).
+        if ((is_head(j, preposition) && is_head(preposition, head)) || (is_head(j, head) && is_head(preposition, j)))
+          return j;
+      }
+      return std::nullopt;
+    };
+    if (auto own = nmod_of(i)) return own;
+    // Shared by the next noun of the list when nothing stands between them
+    // but the conjunction ("names and towns of", not "names and the number of").
+    const std::size_t next = i + 2;
+    if (next < words.size() && words[i + 1].pos == "CCONJ" && is_head(next, i) && words[next].dep == "conj" &&
+        !r_.construct_word[next])
+      return nmod_of(next);
+    return std::nullopt;
+  }
+
+  // "the names and head offices of the companies": the attribute belongs to
+  // the noun of its "of" phrase. Where that noun's table has a column the
+  // word names, the statement shows that column: the same word read as
+  // another table's column (a manager's name) answers something else.
+  std::vector<std::string> attributes_shown_of_another_table() const {
+    std::vector<std::string> out;
+    std::vector<ColumnRef> shown;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0) shown.push_back(u.column);
+    for (std::size_t i : r_.content) {
+      if (i < in_.first || i > in_.last || r_.words[i].pos != "NOUN") continue;
+      // A word naming records ("the accounts of each customer") is no attribute.
+      if (!binder_.bind(rd::Span{i, i}).tables.empty()) continue;
+      const std::optional<std::size_t> owner = owner_noun(i);
+      if (!owner) continue;
+      const std::vector<NamedElement> owner_tables = binder_.bind(rd::Span{*owner, *owner}).tables;
+      if (owner_tables.empty()) continue;
+      std::vector<NamedElement> named, owned;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty()) (in_tables(e.table, owner_tables) ? owned : named).push_back(e);
+      // An owner with no such column may hold it in a related record (a
+      // member's name kept with the person it is, a book's dates with its
+      // editions): which one, the words do not say.
+      if (owned.empty() || named.empty()) continue;
+      const bool owned_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, owned); });
+      const bool other_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, named); });
+      if (other_shown && !owned_shown) {
+        hostkit::pn_log(2, "Attribute of another table than its owner's: " + r_.words[i].text + " of " +
+                               r_.words[*owner].text);
+        out.push_back(r_.words[i].text);
+      }
+    }
+    return out;
+  }
+
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
+    for (std::string& word : attributes_shown_of_another_table())
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     for (const rd::Demand& d : r_.demands) {
       if (d.words.first < in_.first || d.words.last > in_.last) continue;
       if (met(d)) continue;
@@ -1184,9 +1359,49 @@ class DemandCheck {
     const auto columns = all_columns_of(d.of);
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
+    if (groups_records_of_a_kind(d)) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::GroupBy) continue;
       if (among(u.column, columns) || in_tables(u.column.table, tables)) return true;
+    }
+    return false;
+  }
+
+  // The columns of a group's span named by its head noun, last in English
+  // ("allergy_type" of "each allergy type"), first in Spanish ("clase de
+  // deporte" of "clase_deporte"); "each department" names the departments
+  // by their columns of other heads ("dept_address").
+  std::vector<NamedElement> kinds_named(const rd::Demand& d) const {
+    std::vector<NamedElement> out;
+    const bool head_first = rd::is_spanish_locale(r_.locale);
+    for (const rd::Span& span : d.of) {
+      const rd::Word& head = r_.words[head_first ? span.first : span.last];
+      for (const NamedElement& e : all_columns_of({span})) {
+        const std::vector<std::string> words = schema_loader::read_name(e.column).singular_words;
+        if (words.empty()) continue;
+        const std::string& word = head_first ? words.front() : words.back();
+        if (word == head.lemma || word == head.lower) out.push_back(e);
+      }
+    }
+    return out;
+  }
+
+  // "how many students per kind of allergy" grouped by each allergy's key
+  // (beside its kind): the groups are the allergies, one per record, not
+  // the few kinds the words name. A column of kinds is one that neither
+  // keys its table nor names its records.
+  bool groups_records_of_a_kind(const rd::Demand& d) const {
+    for (const NamedElement& kind : kinds_named(d)) {
+      if (in_.naming->is_key(kind.table, kind.column) || schema_loader::names_its_records(kind.column)) continue;
+      if (std::none_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+            return u.clause == Clause::GroupBy && u.query_depth == 0 && same_column(u.column, kind);
+          }))
+        continue;
+      for (const ColumnUse& u : s_.columns)
+        if (u.clause == Clause::GroupBy && u.query_depth == 0 && same_table_name(u.column.table, kind.table) &&
+            detail::lower(u.column.column) != detail::lower(kind.column) &&
+            in_.naming->is_key(u.column.table, u.column.column))
+          return true;
     }
     return false;
   }

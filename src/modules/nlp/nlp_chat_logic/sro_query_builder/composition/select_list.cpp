@@ -126,6 +126,16 @@ struct SelectListCall {
     return false;
   }
 
+  // "for each dorm, how many students live there", grouped by the dorms:
+  // the records of another table the statement joins (the rooms that link
+  // the students to their dorm) would show as the largest of their titles.
+  // No word asks for it: it is one title of many records of the group, or
+  // one that repeats the group's own.
+  bool title_summarised_by_the_grouping_alone(const Element& element, const SummaryDecision& summary) const {
+    if (summary.aggregate.function != "MAX" || !is_sql_command_type(command_type)) return false;
+    return first_summary_function(state, element, element_modifier_lists(element), command_type).empty();
+  }
+
   bool selectable(const std::string& var_name) const {
     return !is_blank_name(var_name) && !any_clause.holds(ElementKey::variable(var_name));
   }
@@ -145,7 +155,8 @@ struct SelectListCall {
     if (selectable(subject_var) && !joined_only_for_a_value(subject_name, subject_var) &&
         (command_type == "RQL" || options.include_schema_entity_type_main_attribute_in_sql)) {
       const SummaryDecision summary = summary_of(no_owner, element, subject_name, subject_var);
-      if (summary.include_element_in_any_clause && !summarised_beside_its_own_key(element, subject_name, summary)) {
+      if (summary.include_element_in_any_clause && !summarised_beside_its_own_key(element, subject_name, summary) &&
+          !title_summarised_by_the_grouping_alone(element, summary)) {
         if (command_type == "RQL") {
           any_clause.text += any_clause.next_item_separator() + subject_var;
           any_clause.added.push_back(ElementKey::variable(subject_var));
@@ -204,7 +215,8 @@ struct SelectListCall {
     summary.rows_are_records =
         !options.from_joins_tables || options.entity_types_one_row_per_record.count(*name) > 0;
     if (already_shown_as_it_is(element, summary) ||
-        (element.entity_type() && summarised_beside_its_own_key(element, *name, summary)))
+        (element.entity_type() && (summarised_beside_its_own_key(element, *name, summary) ||
+                                   title_summarised_by_the_grouping_alone(element, summary))))
       return row_limit;
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
