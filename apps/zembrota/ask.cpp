@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -557,9 +560,46 @@ int answer_with_error(const AskArgs& a, const hostkit::Record& entity, const std
   return kError;
 }
 
+// The host's SQLite file an ask would read when no other database is named,
+// where it is yet to be made; none when it exists or is no SQLite file.
+std::optional<std::filesystem::path> host_file_to_be_made() {
+  const auto url = hostkit::db::get_engine()->url();
+  if (url.dialect() != "sqlite" || !url.database || url.database->empty() || *url.database == ":memory:")
+    return std::nullopt;
+  const std::filesystem::path file(*url.database);
+  if (std::filesystem::exists(file)) return std::nullopt;
+  return file;
+}
+
+// "zembrota ask --no-record" in a folder with no host database writes none
+// there: the demo company it answers on is made in a folder of the process's
+// own, removed when the command ends.
+class TemporaryHostDatabase {
+ public:
+  TemporaryHostDatabase() {
+    if (!host_file_to_be_made()) return;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zembrota-ask-" + std::to_string(static_cast<long long>(::getpid())));
+    std::filesystem::create_directories(folder_);
+    hostkit::db::configure_host_database("sqlite:///" + (folder_ / "zembrota.db").string());
+  }
+  ~TemporaryHostDatabase() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  TemporaryHostDatabase(const TemporaryHostDatabase&) = delete;
+  TemporaryHostDatabase& operator=(const TemporaryHostDatabase&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
+
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kExitUsage;
+  std::optional<TemporaryHostDatabase> temporary_host;
+  if (!a.db && !a.record) temporary_host.emplace();
   LogCapture log(a.trace);
   std::optional<data_substrate::DbConnector> connector;
   std::optional<hostkit::Record> entity;

@@ -381,6 +381,20 @@ TEST_F(AskCommand, NoRecordWritesNothingWhateverTheAskLeadsTo) {
   EXPECT_NE(named.out.find("Quill"), std::string::npos) << named.out;
 }
 
+// Without --db and with no host database yet, `ask --no-record` answers on
+// the demo company made for the run alone: nothing is left in the working
+// folder, and the host database is made by the first ask that records.
+TEST_F(AskCommand, NoRecordMakesNoHostDatabaseInTheWorkingFolder) {
+  testsupport::ScopedEnv host_db("HADRELLE_DATABASE_URL", std::nullopt);
+  const Outcome run = run_zembrota({"ask", "--no-record", "--json", "how many customers are there?"}, cwd_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["sentences"].at(0)["rows"], nlohmann::json::parse("[[420]]")) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(cwd_.path())) << "the run wrote into the working directory";
+  const Outcome recorded = run_zembrota({"ask", "how many customers are there?"}, cwd_.path());
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.out << recorded.err;
+  EXPECT_TRUE(std::filesystem::exists(cwd_.path() / "zembrota.db"));
+}
+
 // The text table pads its columns by characters: a value with an accent
 // keeps the column's bars in line.
 TEST_F(AskCommand, TheTextTableLinesUpAccentedValues) {
