@@ -131,12 +131,12 @@ TEST_F(GroupedCounts, AValueOfTheManyPerGroupIsNotShownAsTheGroups) {
   const auto& databases = grouped_count_databases();
   const std::size_t galas = databases.size() - 2, fiestas = databases.size() - 1;
   const std::vector<own_database::DeclinedAsk> asks = {
-      {galas, "For each gala, return its motif and the name of its speaker.", "en"},
+      {galas, "Give every gala's motif beside the name of its speaker.", "en"},
       {fiestas, "Para cada fiesta, devuelve su tema y el nombre de su anfitrión.", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
   const OwnDatabase venue{databases[galas].name, databases[galas].statements,
-                          "What is the venue of the gala with the most speakers?\ten\tSELECT g.venue FROM gala g "
+                          "Which venue held the gala with the most speakers?\ten\tSELECT g.venue FROM gala g "
                           "JOIN booking b ON b.gala_id = g.gala_id GROUP BY g.gala_id ORDER BY count(*) DESC "
                           "LIMIT 1\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(venue, dir_.path()), {});

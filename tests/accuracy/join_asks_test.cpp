@@ -286,7 +286,7 @@ TEST_F(JoinAsks, AnAttributeReachedThroughTablesNoWordNamesIsDeclined) {
        ""},
   };
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "How many different countries are all the athletes from?", "en"},
+      {0, "From how many different countries do the athletes come?", "en"},
       {0, "¿De cuántos países distintos son todos los atletas?", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
@@ -334,7 +334,7 @@ TEST_F(JoinAsks, AVerbNamingAnotherReferenceThanTheJoinIsDeclined) {
        "INSERT INTO person VALUES (1, 'Ines Mato', 'Spain'), (2, 'Olaf Brun', 'Norway'), (3, 'Liv Berg', 'Norway'), "
        "(4, 'Tom Ruud', 'Denmark')",
        "INSERT INTO chess_player VALUES (1, 1, 2100), (2, 3, 1900)"},
-      "What are the names of people who do not play chess?\ten\tSELECT name FROM person WHERE person_id NOT IN "
+      "Give the names of persons who do not play chess.\ten\tSELECT name FROM person WHERE person_id NOT IN "
       "(SELECT person_id FROM chess_player)\n"};
   const auto played = own_database::aa::score_ask_set(own_database::make_ask_set(players, dir_.path()), {});
   EXPECT_EQ(own_database::failures(played), "");

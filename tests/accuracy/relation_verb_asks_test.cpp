@@ -34,10 +34,10 @@ const std::vector<OwnDatabase>& relation_databases() {
        "What is the total weight of the gadgets designed by Japanese makers?\ten\tSELECT sum(g.weight_grams) FROM "
        "gadgets g JOIN makers m ON g.maker_id = m.maker_id WHERE m.nationality = 'Japanese'\n"
        // "ever" between the noun and its verb asks for nothing
-       "What are the distinct names of the makers who have ever designed a gadget?\ten\tSELECT DISTINCT "
+       "Show the distinct names of the makers who have ever designed a gadget.\ten\tSELECT DISTINCT "
        "m.maker_name FROM makers m JOIN gadgets g ON g.maker_id = m.maker_id\n"
        // a participle the tagger reads as an adjective, negated
-       "List the names of gadgets that are not involved in any repair.\ten\tSELECT gadget_name FROM gadgets WHERE "
+       "Give the names of gadgets not involved in any repair.\ten\tSELECT gadget_name FROM gadgets WHERE "
        "gadget_id NOT IN (SELECT gadget_id FROM repairs)\n"
        "How many gadgets were designed by Japanese makers?\ten\tSELECT count(*) FROM gadgets g JOIN makers m ON "
        "g.maker_id = m.maker_id WHERE m.nationality = 'Japanese'\n"},

@@ -2215,7 +2215,7 @@ class Accounting {
     return words.size() > 1 && (words.back() == "id" || words.front() == "id");
   }
 
-  // "the employees who manage a department" joined by the department the
+  // "the staff who run a unit" joined by the department the
   // employees work in: the verb names the one who does it ("manager_id" of
   // the departments), a reference of a joined table the join does not take.
   // The words say another way the tables are related.
