@@ -367,7 +367,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {21, "¿Quién es el jefe de Jon Pike?\tes\tSELECT j.nombre FROM personal p JOIN personal j ON j.id = p.jefe_id "
            "WHERE p.nombre = 'Jon Pike'\n"},
       // one average over the ferries, not each ferry's own capacity
-      {22, "What is the average capacity of ferries with more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
+      {22, "What is the mean capacity of ferries that made more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
            "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "

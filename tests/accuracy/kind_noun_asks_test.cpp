@@ -22,7 +22,7 @@ const std::vector<OwnDatabase>& kind_databases() {
         "CREATE TABLE Film (FilmId INTEGER PRIMARY KEY, Title TEXT, Director TEXT, ReleaseYear INTEGER)",
         "INSERT INTO Film VALUES (1, 'Low Tide', 'Ines Sola', 2001), (2, 'Paper Moon Road', 'Tom Hale', 1998), "
         "(3, 'North Wind', 'Ines Sola', 2004), (4, 'Glass Garden', 'Rui Costa', 2001)"},
-       "What are all the phone numbers?\ten\tSELECT contact_phone FROM venues\n"
+       "Show all the phone numbers.\ten\tSELECT contact_phone FROM venues\n"
        "Show all director names of films released in 2001.\ten\tSELECT Director FROM Film WHERE ReleaseYear = 2001\n"
        "What are the director names of the films?\ten\tSELECT Director FROM Film\n"},
   };

@@ -386,11 +386,11 @@ TEST_F(AskCommand, NoRecordWritesNothingWhateverTheAskLeadsTo) {
 // folder, and the host database is made by the first ask that records.
 TEST_F(AskCommand, NoRecordMakesNoHostDatabaseInTheWorkingFolder) {
   testsupport::ScopedEnv host_db("HADRELLE_DATABASE_URL", std::nullopt);
-  const Outcome run = run_zembrota({"ask", "--no-record", "--json", "how many customers do we have?"}, cwd_.path());
+  const Outcome run = run_zembrota({"ask", "--no-record", "--json", "count our customers"}, cwd_.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["sentences"].at(0)["rows"], nlohmann::json::parse("[[420]]")) << run.out;
   EXPECT_TRUE(std::filesystem::is_empty(cwd_.path())) << "the run wrote into the working directory";
-  const Outcome recorded = run_zembrota({"ask", "how many customers do we have?"}, cwd_.path());
+  const Outcome recorded = run_zembrota({"ask", "count our customers"}, cwd_.path());
   ASSERT_EQ(recorded.exit_code, 0) << recorded.out << recorded.err;
   EXPECT_TRUE(std::filesystem::exists(cwd_.path() / "zembrota.db"));
 }
@@ -586,7 +586,7 @@ TEST_F(AskCommand, AConnectorWhoseFileIsMissingIsReportedAndNoFileIsCreated) {
 
   // The connectors are tried before the host's own database: the one that
   // could not be opened is named, and the answer says where it came from.
-  Outcome run = run_zembrota({"ask", "--no-record", "--json", "how many customers do we have?"}, cwd_.path());
+  Outcome run = run_zembrota({"ask", "--no-record", "--json", "count our customers"}, cwd_.path());
   auto j = nlohmann::json::parse(run.out);
   ASSERT_EQ(j["sentences"].size(), 1u) << run.out;
   const auto& s = j["sentences"][0];

@@ -578,7 +578,7 @@ class DemandCheck {
     };
     if (auto own = nmod_of(i)) return own;
     // Shared by the next noun of the list when nothing stands between them
-    // but the conjunction ("names and towns of", not "names and the number of").
+    // but the conjunction ("titles and years of", not "titles and the count of").
     const std::size_t next = i + 2;
     if (next < words.size() && words[i + 1].pos == "CCONJ" && is_head(next, i) && words[next].dep == "conj" &&
         !r_.construct_word[next])
@@ -1094,8 +1094,8 @@ class DemandCheck {
     return false;
   }
 
-  // "the average capacity of the ferries with more than one crossing"
-  // grouped by each ferry, no group asked: a group holds one record of the
+  // "the mean tonnage of barges that made two voyages or more" grouped by
+  // each barge, no group asked: a group holds one record of the
   // column's table, and a summary of it is that one value, no average of
   // the records.
   bool one_value_per_group(const ColumnUse& u) const {

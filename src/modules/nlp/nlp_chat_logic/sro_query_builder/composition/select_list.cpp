@@ -126,9 +126,9 @@ struct SelectListCall {
     return false;
   }
 
-  // "for each dorm, how many students live there", grouped by the dorms:
-  // the records of another table the statement joins (the rooms that link
-  // the students to their dorm) would show as the largest of their titles.
+  // "per hangar, the number of pilots based in it", grouped by the hangars:
+  // the records of another table the statement joins (the rosters that link
+  // the pilots to their hangar) would show as the largest of their titles.
   // No word asks for it: it is one title of many records of the group, or
   // one that repeats the group's own.
   bool title_summarised_by_the_grouping_alone(const Element& element, const SummaryDecision& summary) const {
