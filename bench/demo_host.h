@@ -4,13 +4,11 @@
 #pragma once
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "hostkit/db.h"
+#include "hostkit/files.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
@@ -20,24 +18,16 @@ namespace benchsupport {
 class DemoDatabase {
  public:
   // `name` tells the runs' folders apart.
-  explicit DemoDatabase(const std::string& name)
-      : dir_(std::filesystem::temp_directory_path() / ("zembrota_bench_" + name + "_" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(dir_);
+  explicit DemoDatabase(const std::string& name) : dir_("zembrota_bench_" + name) {
     hostkit::host_models();
     hostkit::demo::register_demo_models();
-    hostkit::db::configure_host_database("sqlite:///" + (dir_ / "demo.db").string());
+    hostkit::db::configure_host_database("sqlite:///" + (dir_.path() / "demo.db").string());
     hostkit::demo::ensure_demo_database(*hostkit::db::get_engine());
     hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
   }
-  ~DemoDatabase() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  DemoDatabase(const DemoDatabase&) = delete;
-  DemoDatabase& operator=(const DemoDatabase&) = delete;
 
  private:
-  std::filesystem::path dir_;
+  hostkit::ProcessFolder dir_;
 };
 
 // The value below which the fraction `p` of the sample lies.

@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "apps/zembrota/ask_page.h"
@@ -574,32 +572,18 @@ std::optional<std::filesystem::path> host_file_to_be_made() {
 // "zembrota ask --no-record" in a folder with no host database writes none
 // there: the demo company it answers on is made in a folder of the process's
 // own, removed when the command ends.
-class TemporaryHostDatabase {
- public:
-  TemporaryHostDatabase() {
-    if (!host_file_to_be_made()) return;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zembrota-ask-" + std::to_string(static_cast<long long>(::getpid())));
-    std::filesystem::create_directories(folder_);
-    hostkit::db::configure_host_database("sqlite:///" + (folder_ / "zembrota.db").string());
-  }
-  ~TemporaryHostDatabase() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  TemporaryHostDatabase(const TemporaryHostDatabase&) = delete;
-  TemporaryHostDatabase& operator=(const TemporaryHostDatabase&) = delete;
-
- private:
-  std::filesystem::path folder_;
-};
+// (Nothing is made where the host database is there already, or is no file.)
+void make_temporary_host_database(std::optional<hostkit::ProcessFolder>& folder) {
+  if (!host_file_to_be_made()) return;
+  folder.emplace("zembrota-ask");
+  hostkit::db::configure_host_database("sqlite:///" + (folder->path() / "zembrota.db").string());
+}
 
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kExitUsage;
-  std::optional<TemporaryHostDatabase> temporary_host;
-  if (!a.db && !a.record) temporary_host.emplace();
+  std::optional<hostkit::ProcessFolder> temporary_host;
+  if (!a.db && !a.record) make_temporary_host_database(temporary_host);
   LogCapture log(a.trace);
   std::optional<data_substrate::DbConnector> connector;
   std::optional<hostkit::Record> entity;

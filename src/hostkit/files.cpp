@@ -121,4 +121,14 @@ std::string read_file_bytes(const std::filesystem::path& path) {
   return buffer.str();
 }
 
+ProcessFolder::ProcessFolder(const std::string& name)
+    : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+  std::filesystem::create_directories(dir_);
+}
+
+ProcessFolder::~ProcessFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
 }  // namespace hostkit

@@ -33,6 +33,21 @@ std::string read_file_bytes(const std::filesystem::path& path);
 // Runs a read-modify-write of `path` under its lock.
 void with_file_lock(const std::filesystem::path& path, const std::function<void()>& work);
 
+// A folder of the process's own under the temporary directory, named by
+// `name` and the process id, made at once and removed with everything in it
+// when the object goes.
+class ProcessFolder {
+ public:
+  explicit ProcessFolder(const std::string& name);
+  ~ProcessFolder();
+  ProcessFolder(const ProcessFolder&) = delete;
+  ProcessFolder& operator=(const ProcessFolder&) = delete;
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 // The new content of a file, written and flushed to a temporary file beside
 // it (".<name>.<random>.tmp", missing folders created) but not yet in place:
 // commit() renames it over the target in one step. A staged file that is
