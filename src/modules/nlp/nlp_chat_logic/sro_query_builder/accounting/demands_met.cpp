@@ -286,29 +286,26 @@ class DemandCheck {
     return false;
   }
 
+  // The first word of the part that says a word of a column's name.
+  std::optional<std::size_t> where_said(const std::string& name_word) const {
+    const std::string wanted = lexicon::folded(name_word);
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+      if (lexicon::folded(r_.words[i].lower) == wanted || lexicon::folded(r_.words[i].lemma) == wanted) return i;
+    return std::nullopt;
+  }
+
   // The words of the part that say words of the column's name, as written.
   std::string said_words_of(const ColumnRef& column) const {
     std::vector<std::string> out;
     for (const std::string& name_word : schema_loader::read_name(column.column).words)
-      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
-        if (lexicon::folded(r_.words[i].lower) == lexicon::folded(name_word) ||
-            lexicon::folded(r_.words[i].lemma) == lexicon::folded(name_word)) {
-          out.push_back(r_.words[i].text);
-          break;
-        }
+      if (const auto at = where_said(name_word)) out.push_back(r_.words[*at].text);
     return detail::join(out, " ");
   }
 
   // Every word of the column's name is a word of the part ("the boss id").
   bool says_the_whole_name(const ColumnRef& column) const {
-    for (const std::string& name_word : schema_loader::read_name(column.column).words) {
-      const std::string wanted = lexicon::folded(name_word);
-      bool said = false;
-      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !said; ++i)
-        said = lexicon::folded(r_.words[i].lower) == wanted || lexicon::folded(r_.words[i].lemma) == wanted;
-      if (!said) return false;
-    }
-    return true;
+    const std::vector<std::string> words = schema_loader::read_name(column.column).words;
+    return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return where_said(w).has_value(); });
   }
 
   // "who is the boss of Jon Pike?" shown as Jon Pike's boss_id: a column that
@@ -437,12 +434,19 @@ class DemandCheck {
   // One value of the column per group: the column is grouped, or the group
   // holds one record of its table (its key is grouped) or one record of a
   // table that refers to it by the join.
+  // A key of the table is among the group keys: a group holds one record of it.
+  bool groups_by_a_key_of(const std::string& table, const std::vector<ColumnRef>& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& key) {
+      return same_table_name(key.table, table) && in_.naming->is_key(key.table, key.column);
+    });
+  }
+
   bool one_value_per_group(const ColumnRef& column, const std::vector<ColumnRef>& keys) const {
     const std::string& table = column.table;
+    if (groups_by_a_key_of(table, keys)) return true;
     for (const ColumnRef& key : keys) {
       if (same_table_name(key.table, table) && detail::lower(key.column) == detail::lower(column.column)) return true;
       if (!in_.naming->is_key(key.table, key.column)) continue;
-      if (same_table_name(key.table, table)) return true;
       if (!in_.links_between) continue;
       for (const auto& [referring, referred] : in_.links_between(key.table, table))
         if (same_table_name(referring.table, key.table) && same_table_name(referred.table, table) &&
@@ -1098,13 +1102,10 @@ class DemandCheck {
   // each barge, no group asked: a group holds one record of the
   // column's table, and a summary of it is that one value, no average of
   // the records.
-  bool one_value_per_group(const ColumnUse& u) const {
+  bool summarises_one_record_per_group(const ColumnUse& u) const {
     // "the average rating of each film" asks for it per group, whatever it holds.
     if (u.query_depth != 0 || demands_in_part(Construct::Group) || demands_in_part(Construct::By)) return false;
-    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& g) {
-      return g.clause == Clause::GroupBy && g.query_depth == 0 && same_table_name(g.column.table, u.column.table) &&
-             in_.naming->is_key(g.column.table, g.column.column);
-    });
+    return groups_by_a_key_of(u.column.table, outer_group_keys());
   }
 
   bool summary_met(const rd::Demand& d, std::string_view f) const {
@@ -1112,7 +1113,8 @@ class DemandCheck {
     for (const NamedElement& column : binder_.named_by_word(d.words.first))
       if (!column.column.empty() && d.words.size() == 1)
         for (const ColumnUse& u : s_.columns)
-          if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f) && !one_value_per_group(u))
+          if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f) &&
+              !summarises_one_record_per_group(u))
             return true;
     if (const auto named = column_named_with_the_word(d)) {
       // Summed or averaged only where the ask groups the rows.
@@ -1128,7 +1130,7 @@ class DemandCheck {
     const auto columns = columns_of(spans);
     bool any = false;
     for (const ColumnUse& u : s_.columns) {
-      if (!has_summary(u.summaries, f) || u.joins || one_value_per_group(u)) continue;
+      if (!has_summary(u.summaries, f) || u.joins || summarises_one_record_per_group(u)) continue;
       any = true;
       if (columns.empty() || among(u.column, columns)) return true;
     }
@@ -1476,22 +1478,20 @@ class DemandCheck {
   // A column named for how many of something it keeps ("num_staff",
   // "employee_count", "cantidad"): a word of its name is a count word of
   // the vocabulary.
-  bool holds_a_count(const std::string& column) const {
+  bool holds_a_count(const std::string& column) const { return names_with_a_word_of(column, Construct::Counter); }
+
+  // A word of the column's name (as read) is a word of the construct.
+  bool names_with_a_word_of(const std::string& column, Construct construct) const {
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
     for (const std::string& w : schema_loader::read_name(column).words)
-      if (vocabulary->is(Construct::Counter, detail::lower(w))) return true;
+      if (vocabulary->is(construct, detail::lower(w))) return true;
     return false;
   }
 
   // A column named for a place in a ranking ("rank", "puesto"): its first
   // place is its smallest number, and "the highest rank" may mean either end
   // of the number.
-  bool holds_a_position(const std::string& column) const {
-    const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    for (const std::string& w : schema_loader::read_name(column).words)
-      if (vocabulary->is(Construct::Position, detail::lower(w))) return true;
-    return false;
-  }
+  bool holds_a_position(const std::string& column) const { return names_with_a_word_of(column, Construct::Position); }
 
   // A year compared with a column of moments is written as the bounds of
   // the year ("after 2020": from 2021-01-01 on).
