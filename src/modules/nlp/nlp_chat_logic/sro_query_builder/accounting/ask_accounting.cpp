@@ -1287,7 +1287,7 @@ class Accounting {
     }
     // "how many books got loaned?": the participle, tagged as an adjective,
     // names the table whose rows the statement relates the records to.
-    if (t.pos == "ADJ" && t.lower.ends_with("ed") && names_a_read_table(t, elements)) return;
+    if (t.pos == "ADJ" && names_a_read_table(t, elements)) return;
     if (in_compared_literal(t)) return;
     if (is_an_uncompared_stored_value(t)) {
       add(t.text);

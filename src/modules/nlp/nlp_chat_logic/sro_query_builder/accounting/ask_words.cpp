@@ -222,17 +222,25 @@ std::string_view demand_name(Demand demand) {
   return "";
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
-                                                                     std::string_view value) {
+std::vector<std::pair<std::size_t, std::size_t>> places_of_value(const std::vector<AskToken>& tokens,
+                                                                 std::string_view value) {
   std::vector<std::string> words;
   for (const AskToken& w : tokens_of_text(value)) words.push_back(lexicon::folded(w.text));
-  if (words.empty()) return std::nullopt;
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  if (words.empty()) return out;
   for (std::size_t i = 0; i + words.size() <= tokens.size(); ++i) {
     std::size_t k = 0;
     while (k < words.size() && lexicon::folded(tokens[i + k].text) == words[k]) ++k;
-    if (k == words.size()) return std::make_pair(i, i + words.size() - 1);
+    if (k == words.size()) out.emplace_back(i, i + words.size() - 1);
   }
-  return std::nullopt;
+  return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
+                                                                     std::string_view value) {
+  const auto places = places_of_value(tokens, value);
+  if (places.empty()) return std::nullopt;
+  return places.front();
 }
 
 std::vector<AskToken> tokens_of_text(std::string_view text) {

@@ -38,8 +38,12 @@ struct AskToken {
 // apostrophe inside a word kept), quoted runs marked.
 std::vector<AskToken> tokens_of_text(std::string_view text);
 
-// The tokens [first, last] a value was written as (its words folded, in a
-// row); none when they are not found so.
+// Every place [first, last] of the tokens that writes a value's words
+// (folded, in a row), in order.
+std::vector<std::pair<std::size_t, std::size_t>> places_of_value(const std::vector<AskToken>& tokens,
+                                                                 std::string_view value);
+
+// The first of them; none when the value is not written so.
 std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
                                                                      std::string_view value);
 

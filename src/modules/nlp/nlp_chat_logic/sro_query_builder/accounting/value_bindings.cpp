@@ -141,18 +141,8 @@ class ValueBindings {
     return false;
   }
 
-  // Every place of the ask that says the words of a text, as [first, last].
   std::vector<std::pair<std::size_t, std::size_t>> places_of(const std::string& text) const {
-    std::vector<std::string> words;
-    for (const AskToken& w : tokens_of_text(text)) words.push_back(lexicon::folded(w.text));
-    std::vector<std::pair<std::size_t, std::size_t>> out;
-    if (words.empty()) return out;
-    for (std::size_t i = 0; i + words.size() <= tokens_.size(); ++i) {
-      std::size_t k = 0;
-      while (k < words.size() && lexicon::folded(tokens_[i + k].text) == words[k]) ++k;
-      if (k == words.size()) out.emplace_back(i, i + words.size() - 1);
-    }
-    return out;
+    return places_of_value(tokens_, text);
   }
 
   // "the banks at Port Royal City" compared as city = 'Port Royal City' and
