@@ -324,13 +324,9 @@ bool names_a_word_of(const Frame& rows, std::string_view term) {
   std::set<std::string> name;
   for (const std::string& w : schema_loader::read_name(detail::cell_text(rows.at(0, "ENTITY_ATTR_NAME"))).words)
     name.insert(lexicon::folded(w));
-  for (const std::string& word : detail::split_words(std::string(term))) {
-    std::vector<std::string> forms{lexicon::folded(word)};
-    for (const std::string& one : lexicon::english_singular_candidates(word)) forms.push_back(lexicon::folded(one));
-    for (const std::string& one : lexicon::spanish_singular_candidates(word)) forms.push_back(lexicon::folded(one));
-    for (const std::string& f : forms)
+  for (const std::string& word : detail::split_words(std::string(term)))
+    for (const std::string& f : lexicon::folded_singular_forms(word))
       if (name.count(f)) return true;
-  }
   return false;
 }
 

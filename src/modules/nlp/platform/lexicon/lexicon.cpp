@@ -469,4 +469,11 @@ std::vector<std::string> spanish_singular_candidates(std::string_view word) {
   return out;
 }
 
+std::vector<std::string> folded_singular_forms(std::string_view word) {
+  std::vector<std::string> forms{folded(word)};
+  for (const std::string& one : english_singular_candidates(word)) forms.push_back(folded(one));
+  for (const std::string& one : spanish_singular_candidates(word)) forms.push_back(folded(one));
+  return forms;
+}
+
 }  // namespace zembrota::lexicon

@@ -118,5 +118,8 @@ std::string english_regular_plural(std::string_view noun);
 // alone (unchecked): "boxes" -> "box", "boxe"; "cities" -> "city"; "codes"
 // -> "code" ("-es" is a plural's ending after a hissing sound or an "o").
 std::vector<std::string> english_singular_candidates(std::string_view word);
+// A word and the singulars, English and Spanish, it may be the plural of,
+// each folded: the forms a word of an ask is compared with names in.
+std::vector<std::string> folded_singular_forms(std::string_view word);
 
 }  // namespace zembrota::lexicon

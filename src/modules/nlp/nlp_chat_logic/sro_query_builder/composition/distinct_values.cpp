@@ -65,13 +65,6 @@ bool holds_elements(const ElementList& entries) {
   return std::any_of(entries.begin(), entries.end(), [](const Element& entry) { return !entry_items(entry).empty(); });
 }
 
-// A word and the singulars it may be the plural of, folded.
-std::vector<std::string> word_forms(const std::string& word) {
-  std::vector<std::string> forms{lexicon::folded(word)};
-  for (const std::string& form : lexicon::english_singular_candidates(word)) forms.push_back(lexicon::folded(form));
-  for (const std::string& form : lexicon::spanish_singular_candidates(word)) forms.push_back(lexicon::folded(form));
-  return forms;
-}
 
 // The words of the names of an entity type (its name, its table's and its
 // name in the locale), folded.
@@ -84,14 +77,14 @@ std::set<std::string> entity_type_name_words(const ConversionState& state, const
     for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_TYPE_DB_NAME", "ENTITY_TYPE_NAME_LOCALE"}) {
       if (!types->has_column(column)) continue;
       for (const std::string& word : schema_loader::name_words(detail::cell_text(types->at(i, column))))
-        for (const std::string& form : word_forms(word)) out.insert(form);
+        for (const std::string& form : lexicon::folded_singular_forms(word)) out.insert(form);
     }
   }
   return out;
 }
 
 bool same_word(const std::string& said, const std::string& named) {
-  const std::vector<std::string> forms = word_forms(said);
+  const std::vector<std::string> forms = lexicon::folded_singular_forms(said);
   return std::find(forms.begin(), forms.end(), lexicon::folded(named)) != forms.end();
 }
 
@@ -121,7 +114,7 @@ bool a_word_names_the_owner(const ConversionState& state, const std::string& ent
   const std::vector<bool> in_a_label = words_saying_a_label(words, labels);
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (in_a_label[i] || attribute_words.count(lexicon::folded(words[i]))) continue;
-    for (const std::string& form : word_forms(words[i]))
+    for (const std::string& form : lexicon::folded_singular_forms(words[i]))
       if (names.count(form)) return true;
   }
   return false;
