@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
@@ -146,7 +147,7 @@ TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {
     EXPECT_EQ(got.index->holds_only_numbers(*k), numbers) << column;
   }
   EXPECT_FALSE(got.index->column_of("car", "id"));
-  mark_numbers_stored_as_text(got.schema, *got.index);
+  mark_types_stored_as_text(got.schema, *got.index);
   const zembrota::Frame& a = got.schema.entity_attributes;
   std::map<std::string, std::string> types;
   for (std::size_t i = 0; i < a.rows(); ++i)
@@ -156,6 +157,39 @@ TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {
   EXPECT_EQ(types["mpg"], "TEXT");
   EXPECT_EQ(types["model"], "TEXT");
   EXPECT_EQ(types["id"], "INTEGER");
+}
+
+// A text column whose values all write ISO days is marked as dates stored as
+// text (with a time when one is written), even where it holds too many
+// distinct values to be indexed; a column with another text, or an
+// impossible day, is not. The marks survive the serialised form.
+TEST(ValueIndexMomentsStoredAsText, MarkedOnlyWhereEveryValueWritesAnIsoDay) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "visits.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE visit (id INTEGER PRIMARY KEY, seen_on TEXT, checked_in TEXT, due TEXT, ref TEXT, note TEXT)",
+      "INSERT INTO visit VALUES (1, '2024-03-14', '2024-03-14 09:30', '2024-04-01', '2024-13-01', 'ok'),"
+      " (2, '2024-03-15', '2024-03-15T10:05:12.250', 'soon', '2024-02-30x', 'late'),"
+      " (3, '2023-12-31', NULL, '2024-05-01', '2024-01-01', 'ok')",
+  });
+  ValueIndexCaps caps;
+  caps.max_distinct_per_column = 2;
+  Indexed got = index_of(url, caps);
+  EXPECT_FALSE(got.index->column_of("visit", "seen_on")) << "three days are more than the cap";
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_EQ(index.moment_type_of("visit", "seen_on"), std::optional<std::string>(DATE_STORED_AS_TEXT_TYPE));
+    EXPECT_EQ(index.moment_type_of("visit", "checked_in"), std::optional<std::string>(MOMENT_STORED_AS_TEXT_TYPE));
+    for (const char* column : {"due", "ref", "note", "id"}) EXPECT_FALSE(index.moment_type_of("visit", column)) << column;
+  }
+  mark_types_stored_as_text(got.schema, *got.index);
+  const zembrota::Frame& a = got.schema.entity_attributes;
+  std::map<std::string, std::string> types;
+  for (std::size_t i = 0; i < a.rows(); ++i)
+    types[a.at(i, col::ENTITY_ATTR_NAME).to_text()] = a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text();
+  EXPECT_EQ(types["seen_on"], DATE_STORED_AS_TEXT_TYPE);
+  EXPECT_EQ(types["checked_in"], MOMENT_STORED_AS_TEXT_TYPE);
+  EXPECT_EQ(types["due"], "TEXT");
+  EXPECT_EQ(types["ref"], "TEXT");
 }
 
 // Bad input: a table of a million rows, names in other scripts, a database of

@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailingCase{{"contratados", "entre", "enero", "y", "marzo"}, 1, "2026-01-01", "2026-04-01"},
                       TrailingCase{{"facturas", "del", "a\xc3\xb1o", "pasado"}, 1, "2025-01-01", "2026-01-01"},
                       TrailingCase{{"2024"}, 0, "2024-01-01", "2025-01-01"},
+                      TrailingCase{{"paid", "in", "03.2024"}, 1, "2024-03-01", "2024-04-01"},
                       // Runs written with every kind of date word: span and
                       // period words, relative phrases, clock words, ISO times.
                       TrailingCase{{"orders", "from", "january", "to", "march", "2024"}, 1, "2024-01-01", "2024-04-01"},
@@ -138,10 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailingCase{{"hired", "in", "2020", "customers", "2021"}, 4, "2021-01-01", "2022-01-01"}));
 
 // A number below 1000 is a quantity ("top 5", "more than 17") far more often
-// than a day of the current month.
+// than a day of the current month, and a decimal number is one too.
 TEST(ReadTrailingPeriod, SmallNumbersAreNoPeriod) {
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"top", "5"}, {"more", "than", "17"}, {"in", "3"}, {"between", "5", "and", "10"}, {"17"}, {}, {"banana"}}) {
+           {"top", "5"}, {"more", "than", "17"}, {"in", "3"}, {"between", "5", "and", "10"}, {"17"}, {}, {"banana"},
+           // A decimal number is a measure, not a month and a short year.
+           {"taller", "than", "1.85"}, {"m\xc3\xa1s", "de", "2,75"}, {"over", "3.5"}}) {
     EXPECT_FALSE(ds::read_trailing_period(words, {.now = wheretest::reference_now()}).has_value())
         << (words.empty() ? "" : words.back());
   }

@@ -249,7 +249,7 @@ bool index_still_good(const Kept& kept, const std::string& data) {
 SchemaPtr marked_schema(const SchemaPtr& reflected, const std::shared_ptr<const ValueIndex>& index) {
   if (!index) return reflected;
   DataSchema schema = *reflected;
-  mark_numbers_stored_as_text(schema, *index);
+  mark_types_stored_as_text(schema, *index);
   return std::make_shared<const DataSchema>(std::move(schema));
 }
 

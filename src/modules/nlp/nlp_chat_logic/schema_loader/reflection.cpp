@@ -338,7 +338,7 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
     std::shared_ptr<const ValueIndex> index = value_index_through_disk_cache(*engine, schema, caps, [&] {
       return build_value_index(*engine, schema, caps);
     });
-    if (index) mark_numbers_stored_as_text(schema, *index);
+    if (index) mark_types_stored_as_text(schema, *index);
     publish_value_index(DbConnector_entity, std::move(index));
   }
   return schema;

@@ -120,12 +120,18 @@ auto registry_entry(const std::string& key) {
 
 }  // namespace
 
-void mark_numbers_stored_as_text(DataSchema& schema, const ValueIndex& index) {
+void mark_types_stored_as_text(DataSchema& schema, const ValueIndex& index) {
   Frame& a = schema.entity_attributes;
   if (!a.has_column(col::ATTRIBUTE_TYPE_NAME)) return;
   std::vector<Value>& types = a.column(col::ATTRIBUTE_TYPE_NAME);
   for (std::size_t i = 0; i < a.rows(); ++i) {
-    const auto column = index.column_of(a.at(i, col::ENTITY_TYPE_NAME).to_text(), a.at(i, col::ENTITY_ATTR_NAME).to_text());
+    const std::string entity = a.at(i, col::ENTITY_TYPE_NAME).to_text();
+    const std::string attribute = a.at(i, col::ENTITY_ATTR_NAME).to_text();
+    if (auto moment = index.moment_type_of(entity, attribute)) {
+      types[i] = Value(std::move(*moment));
+      continue;
+    }
+    const auto column = index.column_of(entity, attribute);
     if (column && index.holds_only_numbers(*column)) types[i] = Value(std::string(NUMBERS_STORED_AS_TEXT_TYPE));
   }
 }
@@ -173,6 +179,51 @@ bool writes_a_number(std::string_view text) {
   return digit;
 }
 
+// "2024-03-14", alone or followed by a time ("2024-03-14 09:30",
+// "2024-03-14T09:30:15.250"): the day's fields in their ranges. Sets
+// `with_time` when a time follows.
+bool writes_an_iso_day(std::string_view text, bool& with_time) {
+  const auto digits = [&](std::size_t from, std::size_t n) {
+    if (text.size() < from + n) return -1;
+    int value = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || digits(0, 4) < 0) return false;
+  const int month = digits(5, 2), day = digits(8, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  if (text.size() == 10) return true;
+  if (text[10] != ' ' && text[10] != 'T') return false;
+  const int hour = digits(11, 2), minute = text.size() >= 16 && text[13] == ':' ? digits(14, 2) : -1;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  std::size_t at = 16;
+  if (at < text.size() && text[at] == ':') {
+    if (digits(at + 1, 2) < 0) return false;
+    at += 3;
+    if (at < text.size() && text[at] == '.') {
+      for (++at; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+      }
+    }
+  }
+  if (at != text.size()) return false;
+  with_time = true;
+  return true;
+}
+
+// Marks the column when every text read of it writes an ISO day.
+void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const std::vector<hostkit::db::Row>& rows) {
+  bool with_time = false, any = false;
+  for (const auto& row : rows) {
+    if (row.empty() || row.front().is_null()) continue;
+    if (!row.front().is_text() || !writes_an_iso_day(row.front().as_text(), with_time)) return;
+    any = true;
+  }
+  if (any) index.note_iso_moments(column, with_time);
+}
+
 }  // namespace
 
 void ValueIndex::add_value(std::size_t column, std::string value) {
@@ -186,6 +237,17 @@ void ValueIndex::add_value(std::size_t column, std::string value) {
 
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
+}
+
+void ValueIndex::note_iso_moments(IndexedColumn column, bool with_time) {
+  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] = with_time;
+}
+
+std::optional<std::string> ValueIndex::moment_type_of(std::string_view entity_type_name,
+                                                      std::string_view attribute_name) const {
+  const auto it = iso_moment_columns_.find({std::string(entity_type_name), std::string(attribute_name)});
+  if (it == iso_moment_columns_.end()) return std::nullopt;
+  return std::string(it->second ? MOMENT_STORED_AS_TEXT_TYPE : DATE_STORED_AS_TEXT_TYPE);
 }
 
 std::optional<std::size_t> ValueIndex::column_of(std::string_view entity_type_name,
@@ -205,7 +267,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 2";
+constexpr std::string_view kIndexFormat = "zembrota value index 3";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -220,6 +282,12 @@ std::string ValueIndex::serialize() const {
   for (const auto& v : values_) {
     out.number(v.column);
     out.text(v.value);
+  }
+  out.number(iso_moment_columns_.size());
+  for (const auto& [column, with_time] : iso_moment_columns_) {
+    out.text(column.first);
+    out.text(column.second);
+    out.number(with_time ? 1 : 0);
   }
   out.number(stats.columns_indexed);
   out.number(stats.columns_skipped);
@@ -242,6 +310,11 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
       const auto column = static_cast<std::size_t>(in.number());
       if (column >= index.columns_.size()) throw std::invalid_argument("not a value index: a value of no column");
       index.add_value(column, in.text());
+    }
+    for (std::size_t n = in.count(3); n > 0; --n) {
+      std::string type = in.text();
+      std::string attribute = in.text();
+      index.note_iso_moments({std::move(type), std::move(attribute)}, in.number() != 0);
     }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
@@ -275,6 +348,9 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
     return index;
   }
   const std::string dialect = engine.dialect();
+  // SQLite stores days as text, and an ISO day's text orders and compares as
+  // the day; elsewhere a text column is no date to the database.
+  const bool moments_compare_as_text = dialect == "sqlite";
   ValueIndex::Stats& stats = index->stats;
   for (const Candidate& c : candidates) {
     if (elapsed_ms() > static_cast<double>(caps.max_build_ms) ||
@@ -296,6 +372,7 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
       }
       continue;
     }
+    if (moments_compare_as_text) note_when_iso_moments(*index, {c.entity_type_name, c.attribute_name}, result.rows);
     if (static_cast<long long>(result.rows.size()) > caps.max_distinct_per_column) {
       ++stats.columns_skipped;
       continue;

@@ -73,6 +73,14 @@ class ValueIndex {
   // "-2.5"): a column declared as text that stores numbers. False for a
   // column without values, or one that also holds a word ("null", "n/a").
   bool holds_only_numbers(std::size_t column) const;
+  // Marks a text column whose values read all write a day, as ISO text
+  // ("2024-03-14", or with a time: "2024-03-14 09:30"), on a database where
+  // such texts order and compare as the moments they write. A column with
+  // more distinct values than the cap is marked too (its values are left out).
+  void note_iso_moments(IndexedColumn column, bool with_time);
+  // The mark's type for the column: DATE_STORED_AS_TEXT_TYPE or
+  // MOMENT_STORED_AS_TEXT_TYPE; none for a column not marked.
+  std::optional<std::string> moment_type_of(std::string_view entity_type_name, std::string_view attribute_name) const;
   // The position of the entity type's attribute among columns(); none when
   // the column was not indexed.
   std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
@@ -94,6 +102,8 @@ class ValueIndex {
   std::vector<Stored> values_;
   // Per column: how many values it holds, and how many of them write a number.
   std::vector<std::size_t> value_counts_, number_counts_;
+  // Columns whose texts write ISO days, and whether any also writes a time.
+  std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
   // (entity type, attribute) -> position in columns_ (the first added, as a
   // column is added once).
@@ -111,8 +121,13 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
 // ("130", "2009"): a measure stored as text, compared, summarised and
 // ordered as a number through a cast. The declared type is kept in the name.
 inline constexpr const char* NUMBERS_STORED_AS_TEXT_TYPE = "NUMERIC(TEXT)";
-// Marks those columns of the schema's attributes with that type.
-void mark_numbers_stored_as_text(DataSchema& schema, const ValueIndex& index);
+// The types written for a text column whose values all write ISO days, with
+// no time or with one: compared with a period's bounds and ordered as
+// moments. The declared type is kept in the name.
+inline constexpr const char* DATE_STORED_AS_TEXT_TYPE = "DATE(TEXT)";
+inline constexpr const char* MOMENT_STORED_AS_TEXT_TYPE = "DATETIME(TEXT)";
+// Marks those columns of the schema's attributes with these types.
+void mark_types_stored_as_text(DataSchema& schema, const ValueIndex& index);
 
 // The latest index of each connector (by the schema cache's connector key).
 void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index);

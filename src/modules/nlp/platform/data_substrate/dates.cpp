@@ -944,6 +944,24 @@ bool holds_more_than_a_small_number(const std::vector<Token>& tokens) {
   return false;
 }
 
+// True when the words a period's date would be written with are one decimal
+// number ("1.85", "2,5"), after the words that introduce a period: a
+// measure, read as a month and a short year only by accident. A month and
+// its full year ("03.2024") and a day with its month and year stay dates.
+bool writes_a_decimal_number(const std::vector<Token>& tokens) {
+  const std::vector<std::string>& period_words = period_introducing_words();
+  std::size_t first = 0;
+  while (first < tokens.size() && tokens[first].is_word() &&
+         std::find(period_words.begin(), period_words.end(), tokens[first].text) != period_words.end())
+    ++first;
+  if (tokens.size() - first != 3) return false;
+  const Token& whole = tokens[first];
+  const Token& point = tokens[first + 1];
+  const Token& fraction = tokens[first + 2];
+  return whole.is_number() && (point.is_symbol(".") || point.is_symbol(",")) && !point.spaced &&
+         fraction.is_number() && !fraction.spaced && fraction.text.size() < 4;
+}
+
 }  // namespace
 
 bool only_period_words(std::string_view text) {
@@ -971,7 +989,8 @@ std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string
   for (std::size_t first = first_readable; first < words.size(); ++first) {
     std::string text;
     for (std::size_t i = first; i < words.size(); ++i) text += (i > first ? " " : "") + words[i];
-    if (!holds_more_than_a_small_number(dates_detail::tokenize(text))) continue;
+    const std::vector<Token> tokens = dates_detail::tokenize(text);
+    if (!holds_more_than_a_small_number(tokens) || writes_a_decimal_number(tokens)) continue;
     if (auto range = read_period(text, options)) return TrailingPeriod{first, *range};
   }
   return std::nullopt;
