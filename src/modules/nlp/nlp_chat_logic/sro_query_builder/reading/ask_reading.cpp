@@ -95,6 +95,7 @@ class Reader {
     for (WrittenValue& v : r_.values) v.of = noun_phrase_before(v.span.first, 3);
     scan_constructs();
     for (Demand& d : r_.demands) complete(d);
+    group_by_the_owner_of_a_possessive();
     read_measured_values();
     merge_orders();
     drop_passive_agents();
@@ -813,6 +814,46 @@ class Reader {
     std::size_t k = records->first - 1;
     if (detail::is_numeric_word(w()[k].text)) return std::atoll(w()[k].text.c_str());
     return std::nullopt;
+  }
+
+  // "the teams and their number of players", "los dueños y su número de
+  // mascotas": a possessive word that points back (vocabulary "back") right
+  // before a summary stands for the plural records named before it in the
+  // sentence; the summary is one per record of theirs, as "each" would say.
+  void group_by_the_owner_of_a_possessive() {
+    if (std::any_of(r_.demands.begin(), r_.demands.end(),
+                    [](const Demand& d) { return d.construct == Construct::Group; }))
+      return;
+    std::vector<Demand> groups;
+    for (const Demand& d : r_.demands) {
+      if (!summarises(d.construct) || d.words.first == 0) continue;
+      const std::size_t p = d.words.first - 1;
+      const Word& owner_word = w()[p];
+      if (!owner_word.possessive || !vocabulary_.is(Construct::Back, owner_word.lower)) continue;
+      const std::optional<Span> owners = plural_records_before(p);
+      if (!owners || std::find(d.of.begin(), d.of.end(), *owners) != d.of.end()) continue;
+      Demand group{.construct = Construct::Group, .words = {p, p}};
+      group.of.push_back(*owners);
+      groups.push_back(std::move(group));
+      break;
+    }
+    for (Demand& g : groups) add(std::move(g));
+  }
+
+  static bool summarises(Construct c) {
+    return c == Construct::Count || c == Construct::Sum || c == Construct::Average || c == Construct::Maximum ||
+           c == Construct::Minimum;
+  }
+
+  // The plural noun phrase before `from`, past the coordinator or the
+  // preposition that joins the two ("the teams and their", "with their").
+  std::optional<Span> plural_records_before(std::size_t from) const {
+    std::size_t k = from;
+    while (k > 0 && (w()[k - 1].pos == "CCONJ" || w()[k - 1].pos == "ADP")) --k;
+    if (k == from) return std::nullopt;
+    const std::optional<Span> span = noun_phrase_before(k, 1);
+    if (!span || span->last + 1 != k || !w()[span->last].plural) return std::nullopt;
+    return span;
   }
 
   bool is_summary_word(std::size_t k) const {

@@ -34,6 +34,7 @@ struct Word {
   int head = -1;      // the position of its head; -1 for the root or without a parse
   bool quoted = false;  // inside quotation marks of the ask
   bool plural = false;  // a plural form, where the parse says so
+  bool possessive = false;  // a possessive word ("their", "su"), where the parse says so
   // A word of an earlier sentence the statement was seeded with: read
   // without its parse.
   bool seeded = false;

@@ -47,6 +47,8 @@ std::vector<Word> words_of_parse(const langpipe::Doc& doc) {
     w.dep = t.dep_();
     const auto number = t.morph().get("Number");
     w.plural = std::find(number.begin(), number.end(), "Plur") != number.end() || w.tag == "NNS" || w.tag == "NNPS";
+    const auto poss = t.morph().get("Poss");
+    w.possessive = std::find(poss.begin(), poss.end(), "Yes") != poss.end() || w.tag == "PRP$";
     const int32_t head = t.head().i();
     w.head = head == i ? -1 : head;
     out.push_back(std::move(w));
