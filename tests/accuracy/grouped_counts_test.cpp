@@ -21,6 +21,27 @@ using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& grouped_count_databases() {
   static const std::vector<OwnDatabase> databases = {
+      // "the crews and their number of sailors": the possessive points back
+      // to the crews, so the count is one per crew.
+      {"regatta",
+       {"CREATE TABLE crew (crew_id INTEGER PRIMARY KEY, crew_nm TEXT)",
+        "CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, full_nm TEXT, crew_id INTEGER REFERENCES crew(crew_id), "
+        "weight_kg REAL)",
+        "INSERT INTO crew VALUES (1, 'Storm Petrel'), (2, 'Blue Tern'), (3, 'Kittiwake')",
+        "INSERT INTO sailor VALUES (1, 'Ada Holm', 1, 61), (2, 'Bo Lind', 1, 80), (3, 'Cy Moor', 2, 74), "
+        "(4, 'Di Rask', 1, 58), (5, 'Ed Sund', 3, 90)"},
+       "List the crews and their number of sailors.\ten\tSELECT c.crew_id, c.crew_nm, count(*) FROM crew c JOIN "
+       "sailor s ON s.crew_id = c.crew_id GROUP BY c.crew_id\n"
+       "List the crews with their number of sailors.\ten\tSELECT c.crew_id, c.crew_nm, count(*) FROM crew c JOIN "
+       "sailor s ON s.crew_id = c.crew_id GROUP BY c.crew_id\n"},
+      {"huertos",
+       {"CREATE TABLE huertos (id_huerto INTEGER PRIMARY KEY, nombre TEXT)",
+        "CREATE TABLE arboles (id_arbol INTEGER PRIMARY KEY, especie TEXT, id_huerto INTEGER REFERENCES "
+        "huertos(id_huerto))",
+        "INSERT INTO huertos VALUES (1, 'La Vega'), (2, 'El Soto')",
+        "INSERT INTO arboles VALUES (1, 'olivo', 1), (2, 'almendro', 1), (3, 'olivo', 2), (4, 'nogal', 1)"},
+       "Lista los huertos y su número de árboles.\tes\tSELECT h.id_huerto, h.nombre, count(*) FROM huertos h JOIN "
+       "arboles a ON a.id_huerto = h.id_huerto GROUP BY h.id_huerto\n"},
       {"manuscripts",
        {"CREATE TABLE Books (Book_ID INTEGER PRIMARY KEY, Book_Title TEXT, Author TEXT)",
         "CREATE TABLE Chapters (Chapter_ID INTEGER PRIMARY KEY, Book_ID INTEGER REFERENCES Books(Book_ID), "
@@ -143,33 +164,13 @@ TEST_F(GroupedCounts, AValueOfTheManyPerGroupIsNotShownAsTheGroups) {
   EXPECT_EQ(own_database::failures(score), "");
 }
 
-// "the crews and their number of sailors": the possessive points back to the
-// crews, so the count is one per crew. A count of every sailor beside no
-// crew at all is no answer: it is grouped or declined.
-TEST_F(GroupedCounts, ASummaryAfterAPossessiveIsOnePerRecordItPointsTo) {
-  const OwnDatabase crews{
-      "regatta",
-      {"CREATE TABLE crew (crew_id INTEGER PRIMARY KEY, crew_nm TEXT)",
-       "CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, full_nm TEXT, crew_id INTEGER REFERENCES crew(crew_id), "
-       "weight_kg REAL)",
-       "INSERT INTO crew VALUES (1, 'Storm Petrel'), (2, 'Blue Tern'), (3, 'Kittiwake')",
-       "INSERT INTO sailor VALUES (1, 'Ada Holm', 1, 61), (2, 'Bo Lind', 1, 80), (3, 'Cy Moor', 2, 74), "
-       "(4, 'Di Rask', 1, 58), (5, 'Ed Sund', 3, 90)"},
-      "List the crews and their number of sailors.\ten\tSELECT c.crew_nm, count(*) FROM crew c JOIN sailor s ON "
-      "s.crew_id = c.crew_id GROUP BY c.crew_id\n"
-      "Show the crews with their total sailor weight.\ten\tSELECT c.crew_nm, sum(s.weight_kg) FROM crew c JOIN sailor "
-      "s ON s.crew_id = c.crew_id GROUP BY c.crew_id\n"};
-  const OwnDatabase huertos{
-      "huertos",
-      {"CREATE TABLE huertos (id_huerto INTEGER PRIMARY KEY, nombre TEXT)",
-       "CREATE TABLE arboles (id_arbol INTEGER PRIMARY KEY, especie TEXT, id_huerto INTEGER REFERENCES "
-       "huertos(id_huerto))",
-       "INSERT INTO huertos VALUES (1, 'La Vega'), (2, 'El Soto')",
-       "INSERT INTO arboles VALUES (1, 'olivo', 1), (2, 'almendro', 1), (3, 'olivo', 2), (4, 'nogal', 1)"},
-      "Lista los huertos y su número de árboles.\tes\tSELECT h.nombre, count(*) FROM huertos h JOIN arboles a ON "
-      "a.id_huerto = h.id_huerto GROUP BY h.id_huerto\n"};
-  EXPECT_EQ(own_database::claimed_wrong_among(crews, dir_), "");
-  EXPECT_EQ(own_database::claimed_wrong_among(huertos, dir_), "");
+// "the crews and their total sailor weight": the total is one per crew or
+// no answer at all; a total of every sailor beside no crew is not claimed.
+TEST_F(GroupedCounts, ASummaryAfterAPossessiveIsNeverOneOfEveryRecord) {
+  const OwnDatabase total{grouped_count_databases()[0].name, grouped_count_databases()[0].statements,
+                          "Show the crews with their total sailor weight.\ten\tSELECT c.crew_nm, sum(s.weight_kg) "
+                          "FROM crew c JOIN sailor s ON s.crew_id = c.crew_id GROUP BY c.crew_id\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(total, dir_), "");
 }
 
 // "the number of members for each sport kind" grouped by each sport (the

@@ -929,13 +929,28 @@ bool modifiers_ask_for_a_group(const ConversionRun& run, std::size_t seq) {
   return false;
 }
 
+// "the teams and their number of players": the reading groups a summary by
+// the records its possessive points back to, as "each" would.
+bool a_possessive_groups_by(const ConversionRun& run, std::size_t seq) {
+  const auto& tokens = run.SVO_sub_sentence->object_tokens;
+  if (!tokens || seq >= tokens->size()) return false;
+  const auto at = static_cast<std::size_t>((*tokens)[seq].i());
+  const reading::AskReading read = sentence_reading(run.state);
+  for (const reading::Demand* d : read.of_kind(reading::Construct::Group))
+    if (d->words.first < read.words.size() && read.words[d->words.first].possessive &&
+        std::any_of(d->of.begin(), d->of.end(), [&](const reading::Span& s) { return s.holds(at); }))
+      return true;
+  return false;
+}
+
 // "count the customers per city": a group-type word written with an object
 // term ("per", "for each", "grouped by") groups the result by that term's
 // element, as a group verb would. Only terms the sentence listed count, not
 // those appended while the sub-sentence was handled.
 void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& before) {
   if (run.object_element_seq >= run.original_sub_sentence_object_count) return;
-  if (!modifiers_ask_for_a_group(run, run.object_element_seq)) return;
+  if (!modifiers_ask_for_a_group(run, run.object_element_seq) && !a_possessive_groups_by(run, run.object_element_seq))
+    return;
   const std::optional<Element> target = element_of_current_term(run, before);
   if (!target) return;
   auto& groups = *run.state.sentence_schema_groups;
