@@ -4,7 +4,8 @@
 // singular; a year placed in time ("in 1998", "en 2001") compares the column
 // of years; a number said "with" compares the attribute its next words
 // name ("with 3 axles", "con 3 ejes"); "mayores de 30 años" and "older than
-// 30 years" compare an age. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
+// 30 years" compare an age; a singular names a table whose name is written
+// without its accent. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
 // and MariaDB, and must be answered rightly and claimed.
 #include <gtest/gtest.h>
 
@@ -104,6 +105,16 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "lista los vehículos negros\tes\tSELECT plate FROM vehicles WHERE colour = 'Black'\n"
        "lista los vehículos que no son rojos\tes\tSELECT plate FROM vehicles WHERE colour <> 'Red'\n"
        "list the red vehicles\ten\tSELECT plate FROM vehicles WHERE colour = 'Red'\n"},
+      // Table names written without their accents ("companias", "duenos"):
+      // a singular of the ask names the table, not the key that refers to it.
+      {"navieras",
+       {"CREATE TABLE companias (id_compania INTEGER PRIMARY KEY, nombre TEXT)",
+        "CREATE TABLE barcos (id_barco INTEGER PRIMARY KEY, nombre TEXT, id_compania INTEGER REFERENCES "
+        "companias(id_compania))",
+        "INSERT INTO companias VALUES (1, 'Mar Azul'), (2, 'Rías Bajas')",
+        "INSERT INTO barcos VALUES (1, 'Gaviota', 1), (2, 'Cormorán', 2), (3, 'Alcatraz', 1)"},
+       "lista los barcos con su compañía\tes\tSELECT b.id_barco, b.nombre, c.id_compania, c.nombre FROM barcos b JOIN "
+       "companias c ON c.id_compania = b.id_compania\n"},
   };
   return databases;
 }

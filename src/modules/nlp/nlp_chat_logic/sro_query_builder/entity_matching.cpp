@@ -147,13 +147,17 @@ bool folded_written_in_the_plural(const std::string& folded_written, const std::
 }
 
 // The row whose name or label the written term is the plural of ("Acciones"
-// of the label "Acción"): the term names that entity type as surely as its
-// name itself, before any near word of another one.
+// of the label "Acción"), or the plural of the term ("dueño" of a table
+// "duenos", its name written without the accent): the term names that
+// entity type as surely as its name itself, before any near word of another
+// one.
 std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, const EntityTypeColumns& columns) {
   const std::string folded = lexicon::folded(SO_name);
   for (std::size_t i = 0; i < columns.names.size(); ++i)
     for (const std::string* name : {&columns.names[i], &columns.labels[i]})
-      if (folded_written_in_the_plural(folded, *name)) return i;
+      if (folded_written_in_the_plural(folded, *name) ||
+          (!name->empty() && folded_written_in_the_plural(lexicon::folded(*name), std::string(SO_name))))
+        return i;
   return std::nullopt;
 }
 
