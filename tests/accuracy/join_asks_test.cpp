@@ -340,4 +340,34 @@ TEST_F(JoinAsks, AVerbNamingAnotherReferenceThanTheJoinIsDeclined) {
   EXPECT_EQ(own_database::failures(played), "");
 }
 
+// Clubs led by a member (a reference named for the role) whose members
+// belong to them through a table of memberships: an ask that names no role
+// means the memberships, and is not answered through the leader; one that
+// names the role is.
+TEST_F(JoinAsks, ARoleReferenceBesideATableOfLinksIsTakenOnlyWhenNamed) {
+  const std::vector<const char*> statements = {
+      "CREATE TABLE Members (MemberId INTEGER PRIMARY KEY, FullName TEXT)",
+      "CREATE TABLE Clubs (ClubId INTEGER PRIMARY KEY, ClubName TEXT, LeaderMemberId INTEGER REFERENCES "
+      "Members(MemberId))",
+      "CREATE TABLE Memberships (MemberId INTEGER REFERENCES Members(MemberId), ClubId INTEGER REFERENCES "
+      "Clubs(ClubId), PRIMARY KEY (MemberId, ClubId))",
+      "INSERT INTO Members VALUES (1, 'Ines Mato'), (2, 'Olaf Brun'), (3, 'Liv Berg'), (4, 'Tom Ruud')",
+      "INSERT INTO Clubs VALUES (1, 'Chess', 1), (2, 'Rowing', 1), (3, 'Choir', 3)",
+      "INSERT INTO Memberships VALUES (1, 1), (2, 1), (3, 1), (2, 2), (3, 3), (4, 3), (2, 3)"};
+  const OwnDatabase unnamed{
+      "clubs", statements,
+      "How many clubs does each member belong to?\ten\tSELECT m.FullName, count(*) FROM Members m JOIN Memberships s "
+      "ON s.MemberId = m.MemberId GROUP BY m.MemberId\n"
+      "Which members are not in any club?\ten\tSELECT FullName FROM Members WHERE MemberId NOT IN (SELECT MemberId "
+      "FROM Memberships)\n"
+      "List the clubs and their number of members.\ten\tSELECT c.ClubName, count(*) FROM Clubs c JOIN Memberships s "
+      "ON s.ClubId = c.ClubId GROUP BY c.ClubId\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(unnamed, dir_), "");
+  const OwnDatabase named{"clubs_led", statements,
+                          "Which clubs are led by Ines Mato?\ten\tSELECT c.ClubName FROM Clubs c JOIN Members m ON "
+                          "m.MemberId = c.LeaderMemberId WHERE m.FullName = 'Ines Mato'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(named, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
 }  // namespace

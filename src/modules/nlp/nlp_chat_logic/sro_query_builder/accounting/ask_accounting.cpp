@@ -133,6 +133,7 @@ class Accounting {
     judge_repeated_rows();
     judge_join_roles();
     judge_verbs_naming_another_link();
+    judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
@@ -2251,6 +2252,48 @@ class Accounting {
           }
         }
     }
+  }
+
+  // "how many projects does each employee work on" joined by the project's
+  // lead: the two tables are also related through a table of their own
+  // (the assignments of employees to projects), and no word names the lead.
+  // A reference named for a role (LeadEmpId, not the EmpId it refers to) is
+  // the relation the ask means only when a word names that role ("led by",
+  // "managed"); otherwise the records related through the other table may
+  // be the ones meant.
+  void judge_references_beside_a_table_of_links() {
+    if (!in_.tables_referring_to_both || !in_.naming) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      const bool first_is_key = in_.naming->is_key(c.column.table, c.column.column);
+      const bool second_is_key = in_.naming->is_key(c.other_column->table, c.other_column->column);
+      if (first_is_key == second_is_key) continue;
+      const ColumnRef& reference = first_is_key ? *c.other_column : c.column;
+      const ColumnRef& key = first_is_key ? c.column : *c.other_column;
+      // A reference named as the key it refers to ("apt_id" of the
+      // apartments) is the table's own relation to the records it names.
+      if (same_name(reference.column, key.column)) continue;
+      std::vector<std::string> between = in_.tables_referring_to_both(c.column.table, c.other_column->table);
+      std::erase_if(between, [&](const std::string& t) { return r_.reads_table(t); });
+      if (between.empty() || names_the_reference(reference, c.column.table, c.other_column->table)) continue;
+      add("joined by " + c.column.column + " = " + c.other_column->column);
+      return;
+    }
+  }
+
+  // A word names the reference itself, not one of the tables it joins: its
+  // role ("lead" of LeadEmpId) or the one who does a verb ("managed" of
+  // manager_id).
+  bool names_the_reference(const ColumnRef& reference, const std::string& table, const std::string& other) const {
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      if (t.quoted || is_function_word(in_.locale, t.lower)) return false;
+      if (t.pos == "VERB" && column_names_the_doer(reference.column, t.lemma)) return true;
+      if (!names_column(t, reference)) return false;
+      const std::vector<NamedElement>& elements = named_by(t);
+      return std::none_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        return e.column.empty() && (same_name(e.table, table) || same_name(e.table, other));
+      });
+    });
   }
 
   // Two tables related in several ways are joined in the way a word says:

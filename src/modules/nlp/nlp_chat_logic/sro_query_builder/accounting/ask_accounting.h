@@ -94,6 +94,10 @@ struct AccountingInput {
   // destination): the ask must then say which. Null: none known.
   std::function<std::vector<std::pair<ColumnRef, ColumnRef>>(const std::string& table, const std::string& other)>
       links_between;
+  // The tables whose rows refer both to `table` and to `other` (a table of
+  // assignments of employees to projects): a way the two are related besides
+  // a reference of one to the other. Null: none known.
+  std::function<std::vector<std::string>(const std::string& table, const std::string& other)> tables_referring_to_both;
 };
 
 // The parts of the ask the statements leave unaccounted for, in the order of

@@ -413,6 +413,19 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
           out.emplace_back(link.from, link.to);
       return out;
     };
+    input.tables_referring_to_both = [links_of_schema](const std::string& table, const std::string& other) {
+      const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
+      std::vector<std::string> to_table, out;
+      for (const TableLink& link : links_of_schema())
+        if (same(link.to.table, table) && !same(link.from.table, table) && !same(link.from.table, other))
+          to_table.push_back(link.from.table);
+      for (const TableLink& link : links_of_schema())
+        if (same(link.to.table, other) &&
+            std::any_of(to_table.begin(), to_table.end(), [&](const std::string& t) { return same(t, link.from.table); }) &&
+            std::none_of(out.begin(), out.end(), [&](const std::string& t) { return same(t, link.from.table); }))
+          out.push_back(link.from.table);
+      return out;
+    };
   }
   std::vector<std::string> parts = ac::unaccounted_parts(input, read_by_constructs);
   // Every demand of the reading met in kind and in detail.
