@@ -260,6 +260,17 @@ const std::vector<OwnDatabase>& claim_databases() {
         "'iluminación', 30), (4, 'Bombilla', 'iluminación', 3), (5, 'Alfombra', 'decoración', 80)"},
        "¿Cuántos productos hay en cada categoría?\tes\tSELECT categoria, count(*) FROM productos GROUP BY "
        "categoria\n"},
+      // a measure kept as its average (the average attendance): "the highest
+      // average attendance" ranks the records by that column
+      {"venues",
+       {"CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, venue_name TEXT, Capacity INTEGER, Average_Attendance "
+        "INTEGER)",
+        "INSERT INTO venue VALUES (1, 'Ridge Hall', 900, 450), (2, 'Quay Stage', 1500, 700), (3, 'Moor Barn', 400, "
+        "150)"},
+       "Which venue has the highest average attendance?\ten\tSELECT venue_name FROM venue ORDER BY Average_Attendance "
+       "DESC LIMIT 1\n"
+       "What is the name of the venue with the lowest average attendance?\ten\tSELECT venue_name FROM venue ORDER BY "
+       "Average_Attendance LIMIT 1\n"},
   };
   return databases;
 }

@@ -710,6 +710,13 @@ class Reader {
         const Word& last = w()[d.words.last];
         const bool adjective_measures = end_of_adjective_is_specific(last);
         std::optional<Span> noun = noun_phrase_after(after, nullptr, 2);
+        // "the highest average attendance": a summary word and the noun after
+        // it may name one column (an attendance kept as its average); the
+        // binding tells.
+        if (!noun && after < size() && is_summary_word(after))
+          if (const std::optional<Span> named = noun_phrase_after(after + 1, nullptr, 0);
+              named && named->first == after + 1)
+            noun = Span{after, named->last};
         if (es() && !adjective_measures && d.words.first > 0 && classes_.is_noun(w()[d.words.first - 1]))
           push_of(d, noun_phrase_before(d.words.first, 0));
         else if (es() && !adjective_measures && d.words.first > 1 && w()[d.words.first - 1].pos == "DET")
