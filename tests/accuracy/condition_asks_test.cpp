@@ -281,7 +281,11 @@ const std::vector<OwnDatabase>& condition_databases() {
        {"CREATE TABLE receipts (receipt_id INTEGER PRIMARY KEY, till_name TEXT, total REAL)",
         "INSERT INTO receipts VALUES (1, 'Front', 12.5), (2, 'Front', 130.0), (3, 'Back', 48.0), (4, 'Back', 210.0)"},
        "show the receipts with a total over 100\ten\tSELECT till_name FROM receipts WHERE total > 100\n"
-       "show me receipts with a total of more than 100\ten\tSELECT till_name FROM receipts WHERE total > 100\n"},
+       "show me receipts with a total of more than 100\ten\tSELECT till_name FROM receipts WHERE total > 100\n"
+       // No receipt lies within the bounds: the empty answer is the answer.
+       "show the receipts with a total between 300 and 400\ten\tSELECT till_name FROM receipts WHERE total BETWEEN "
+       "300 AND 400\n"
+       "muestra los recibos con un total de más de 500\tes\tSELECT till_name FROM receipts WHERE total > 500\n"},
   };
   return databases;
 }

@@ -4,6 +4,7 @@
 
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/match_probabilities.h"
+#include "accounting/typed_statement.h"
 #include "query_actions/settings_fixture.h"
 
 namespace {
@@ -181,6 +182,37 @@ TEST_F(ZeroRowTrust, ANumericConsumedTermIsWrittenOutAsText) {
   EXPECT_TRUE(ae::native_zero_row_result_is_trustworthy({s}, 0));
   s.sentence_executable_command = "SELECT * FROM orders WHERE quantity > 13";
   EXPECT_FALSE(ae::native_zero_row_result_is_trustworthy({s}, 0));
+}
+
+// A statement that only bounds numbers of its records ("a capacity between
+// 5000 and 10000") is trusted empty whatever the confidence of its match: no
+// stored value can have been missed by its spelling. A text compared, a
+// count compared, related rows required or ruled out, or an equality with a
+// number keep the confidence rule.
+TEST_F(ZeroRowTrust, AStatementThatOnlyBoundsNumbersIsTrustedEmpty) {
+  write_settings("");
+  struct Case {
+    const char* sql;
+    bool trusted;
+  } cases[] = {
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."seats" >= 5000 AND "hall"."seats" <= 10000)q", true},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."seats" > 5000)q", true},
+      {R"q(SELECT "hall"."name" FROM "hall", "town" WHERE "town"."town_id" = "hall"."town_id" AND "hall"."seats" >= 100)q",
+       true},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."city" = 'Atlantis')q", false},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."seats" = 100)q", false},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."seats" > 100 AND "hall"."city" = 'Lyon')q", false},
+      {R"q(SELECT "hall"."town_id" FROM "hall" GROUP BY "hall"."town_id" HAVING COUNT(*) > 300)q", false},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE NOT EXISTS (SELECT 1 FROM "show" WHERE "show"."hall_id" = "hall"."hall_id"))q",
+       false},
+      {R"q(SELECT "hall"."name" FROM "hall")q", false},
+  };
+  for (const auto& c : cases) {
+    auto s = customers_in(c.sql);
+    s.sentence_schema_subjects = one_sub_sentence({subject("Customer", "customer", 40.0, "customers")});
+    s.sentence_typed_query = accountingtest::typed_statement(c.sql);
+    EXPECT_EQ(ae::native_zero_row_result_is_trustworthy({s}, 40), c.trusted) << c.sql;
+  }
 }
 
 }  // namespace

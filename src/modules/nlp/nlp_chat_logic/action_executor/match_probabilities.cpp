@@ -5,6 +5,7 @@
 
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
 namespace zembrota::action_executor {
 namespace {
@@ -86,6 +87,27 @@ bool every_consumed_word_in_command(const SRO_sentence_schema_class& schema) {
   return all;
 }
 
+// Every statement is typed, and each of its conditions puts a column of the
+// records between bounds or on one side of a number: no text value, no
+// count compared, no related rows required or ruled out.
+bool only_bounds_numbers(const std::vector<SRO_sentence_schema_class>& schemas) {
+  namespace q = sro_query_builder::query;
+  if (schemas.empty()) return false;
+  return std::all_of(schemas.begin(), schemas.end(), [](const SRO_sentence_schema_class& schema) {
+    if (!schema.sentence_typed_query) return false;
+    const q::QueryFacts facts = q::facts_of(*schema.sentence_typed_query);
+    if (!facts.texts.empty() || facts.having || facts.exists || facts.negation || facts.nested_queries > 0) return false;
+    bool bounded = false;
+    for (const q::Comparison& c : facts.comparisons) {
+      if (c.other_column && c.op == "=" && c.numbers.empty()) continue;  // a join
+      const bool range = c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=" || c.op == "between";
+      if (!range || c.numbers.empty() || !c.summaries.empty() || c.other_column) return false;
+      bounded = true;
+    }
+    return bounded;
+  });
+}
+
 double probability_of(const json& r) {
   auto it = r.find("match_probability");
   return it == r.end() || !it->is_number() ? 0.0 : it->get<double>();
@@ -131,6 +153,10 @@ bool native_zero_row_result_is_trustworthy(
   // result of the most (or least) of them answers nothing.
   for (const auto& schema : SRO_sentence_schemas_for_one_sentence)
     if (sro_query_builder::keeps_the_best_groups(schema)) return false;
+  // "the stadiums with a capacity between 5000 and 10000": a statement that
+  // only bounds numbers of the records cannot have missed a stored value by
+  // its spelling; none of its records lies within the bounds.
+  if (only_bounds_numbers(SRO_sentence_schemas_for_one_sentence)) return true;
   const PerEntityProbabilities records = _extract_per_entity_probabilities(SRO_sentence_schemas_for_one_sentence);
   const double confidence = confidence_ledger::compute_native_svo_sro_confidence(SRO_to_SVO_match_probability, &records);
   if (confidence < confidence_ledger::get_zero_row_delegation_max_confidence()) return false;
