@@ -322,7 +322,57 @@ std::vector<Translation> Lexicon::spanish_of_english(std::string_view english_le
   return translations(impl_->values(file::kEnToEs, english_lemma));
 }
 
+namespace {
+
+// The forms of a word written without its accents that the marks may have
+// been left out of: names are often kept in plain letters ("dueno",
+// "telefono", "companias"), as asks are often typed. One mark restored, or a
+// tilde on an n with one vowel mark ("compañía").
+std::vector<std::string> forms_with_restored_marks(std::string_view word) {
+  std::vector<std::string> out;
+  if (word.size() < 3 || word.size() > 24 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return out;
+  const auto marked = [](char c) -> const char* {
+    switch (c) {
+      case 'a': return "\xc3\xa1";
+      case 'e': return "\xc3\xa9";
+      case 'i': return "\xc3\xad";
+      case 'o': return "\xc3\xb3";
+      case 'u': return "\xc3\xba";
+      case 'n': return "\xc3\xb1";
+      default: return nullptr;
+    }
+  };
+  const auto with = [&](std::size_t at, std::size_t other) {
+    std::string form;
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (i == at || i == other) form += marked(word[i]);
+      else form += word[i];
+    return form;
+  };
+  constexpr std::size_t none = std::string_view::npos;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (marked(word[i])) out.push_back(with(i, none));
+  for (std::size_t n = 0; n < word.size(); ++n) {
+    if (word[n] != 'n') continue;
+    for (std::size_t v = 0; v < word.size(); ++v)
+      if (v != n && word[v] != 'n' && marked(word[v])) out.push_back(with(n, v));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::string> Lexicon::spanish_lemmas(std::string_view word) const {
+  std::vector<std::string> out = spanish_lemmas_as_written(word);
+  if (!out.empty()) return out;
+  for (const std::string& form : forms_with_restored_marks(word))
+    for (std::string& lemma : spanish_lemmas_as_written(form)) add_unique(out, std::move(lemma));
+  return out;
+}
+
+std::vector<std::string> Lexicon::spanish_lemmas_as_written(std::string_view word) const {
   std::vector<std::string> out;
   if (impl_->has(file::kEsToEn, word)) add_unique(out, std::string(word));
   for (const auto& candidate : spanish_singular_candidates(word))

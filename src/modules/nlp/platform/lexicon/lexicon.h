@@ -92,12 +92,15 @@ class Lexicon {
   std::vector<Translation> english_of_spanish(std::string_view spanish_lemma) const;
   std::vector<Translation> spanish_of_english(std::string_view english_lemma) const;
   // Spanish lemma forms of a Spanish word form that the dictionary knows
-  // ("camiones" -> "camión", "países" -> "país", "facturas" -> "factura").
+  // ("camiones" -> "camión", "países" -> "país", "facturas" -> "factura"),
+  // also of one written without its accents when only its marked form is
+  // known ("duenos" -> "dueño", "telefono" -> "teléfono").
   std::vector<std::string> spanish_lemmas(std::string_view word) const;
 
   struct Impl;
 
  private:
+  std::vector<std::string> spanish_lemmas_as_written(std::string_view word) const;
   std::unique_ptr<Impl> impl_;
 };
 
