@@ -1,0 +1,243 @@
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/flag_states.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+namespace flags {
+
+namespace col = schema_loader::col;
+using reading::Construct;
+using reading::Vocabulary;
+
+bool spanish(std::string_view locale) { return locale.substr(0, 2) == "es"; }
+
+// The form under which a state word and a column's word are compared: folded
+// (lower case, no accents); in Spanish without the endings of gender and
+// number, and an infinitive as its participle ("pagadas", "pagado" and, after
+// "sin", "pagar" are all "pagad").
+std::string state_key(std::string_view word, bool in_spanish) {
+  std::string key = lexicon::folded(word);
+  if (!in_spanish || key.size() < 4) return key;
+  const std::string ending = key.substr(key.size() - 2);
+  if (ending == "ar") return key.substr(0, key.size() - 2) + "ad";
+  if (ending == "er" || ending == "ir") return key.substr(0, key.size() - 2) + "id";
+  if (key.back() == 's') key.pop_back();
+  if (key.back() == 'a' || key.back() == 'o') key.pop_back();
+  return key;
+}
+
+// The one word of a column's name that says its state ("active" of
+// "is_active", "shipped" of "has_shipped", "paid" of "paid_flag"): the name's
+// words without function words and the words that only mark a yes/no
+// column; none when more than one or none is left.
+std::optional<std::string> state_word_of_name(std::string_view name) {
+  const auto english = Vocabulary::of("en");
+  const auto castilian = Vocabulary::of("es");
+  std::optional<std::string> found;
+  for (const std::string& word : schema_loader::name_words(name)) {
+    const std::string lowered = detail::lower(word);
+    if (is_function_word("en", lowered) || is_function_word("es", lowered) ||
+        english->is(Construct::FlagMark, lowered) || castilian->is(Construct::FlagMark, lowered))
+      continue;
+    if (found) return std::nullopt;
+    found = lowered;
+  }
+  return found;
+}
+
+// A yes/no column of the sentence's records and the keys of the words that
+// name its state in the ask's language.
+struct FlagColumn {
+  std::string entity_type_name;
+  std::string attribute_name;
+  bool kept_as_integer = false;
+  std::set<std::string> keys;
+  std::string table, column;
+};
+
+// The keys of a column's state word in the ask's language: the word itself,
+// its translations (a Spanish name read in English, an English one in
+// Spanish), and the word of its label in the locale.
+std::set<std::string> keys_of(const std::string& word, const std::string& label, std::string_view locale) {
+  const bool in_spanish = spanish(locale);
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  std::set<std::string> keys{state_key(word, in_spanish)};
+  if (in_spanish) {
+    for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(word), false))
+      keys.insert(state_key(form, true));
+  } else {
+    std::vector<std::string> lemmas = lexicon.spanish_lemmas(word);
+    lemmas.push_back(word);
+    for (const std::string& lemma : lemmas)
+      for (const lexicon::Translation& t : lexicon.english_of_spanish(lemma)) keys.insert(state_key(t.lemma, false));
+  }
+  if (const auto label_word = state_word_of_name(label)) keys.insert(state_key(*label_word, in_spanish));
+  keys.erase("");
+  return keys;
+}
+
+std::string text_at(const Frame& frame, std::size_t row, const char* column) {
+  return frame.has_column(column) ? frame.at(row, column).to_text() : std::string();
+}
+
+// The connector's value index; none on the host's own database.
+std::shared_ptr<const schema_loader::ValueIndex> value_index_of(const ConversionState& state) {
+  if (!state.DbConnector_entity_element || data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    return nullptr;
+  return schema_loader::value_index_for(*state.DbConnector_entity_element);
+}
+
+// The yes/no columns of the entity types: declared so, or holding only 0 and
+// 1 as the connector's value index read them.
+std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::vector<std::string>& entity_type_names) {
+  std::vector<FlagColumn> out;
+  if (!state.schema_entity_attributes) return out;
+  const Frame& attributes = *state.schema_entity_attributes;
+  if (!attributes.has_column(col::ENTITY_TYPE_NAME) || !attributes.has_column(col::ENTITY_ATTR_NAME)) return out;
+  const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
+  for (std::size_t row = 0; row < attributes.rows(); ++row) {
+    const std::string entity_type = text_at(attributes, row, col::ENTITY_TYPE_NAME);
+    if (std::find(entity_type_names.begin(), entity_type_names.end(), entity_type) == entity_type_names.end()) continue;
+    const std::string attribute = text_at(attributes, row, col::ENTITY_ATTR_NAME);
+    const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
+    if (!declared && !(index && index->holds_zero_or_one(entity_type, attribute))) continue;
+    const std::optional<std::string> word = state_word_of_name(attribute);
+    if (!word) continue;
+    out.push_back({entity_type, attribute, !declared,
+                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), state.locale),
+                   text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
+  }
+  return out;
+}
+
+// The columns whose state the key names.
+std::vector<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns, const std::string& key) {
+  std::vector<const FlagColumn*> out;
+  for (const FlagColumn& column : columns)
+    if (column.keys.count(key)) out.push_back(&column);
+  return out;
+}
+
+// A word said of the records: a participle or adjective, or a verb after a
+// negation ("sin pagar").
+bool says_a_state(const accounting::AskToken& token) { return token.pos == "VERB" || token.pos == "ADJ"; }
+
+// The negation that turns the state at `at` ("not paid", "no están
+// pagadas", "sin pagar"): the word before it, over the verb that links the
+// state to its records; none when another word stands between.
+std::optional<std::size_t> negation_before(const std::vector<accounting::AskToken>& tokens, std::size_t at,
+                                           const Vocabulary& vocabulary) {
+  for (std::size_t k = at; k-- > 0;) {
+    if (vocabulary.is(Construct::Negation, tokens[k].lower)) return k;
+    if (tokens[k].pos != "AUX") return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// True when the word is a whole stored value of a text column of the
+// records ("Paid" of a status column): the value search reads it there.
+bool a_stored_value(const schema_loader::ValueIndex* index, const std::vector<std::string>& entity_type_names,
+                    const std::string& word) {
+  if (!index) return false;
+  for (const schema_loader::ValueHit& hit : index->find(word)) {
+    const std::string& owner = index->columns()[hit.column].entity_type_name;
+    if (std::find(entity_type_names.begin(), entity_type_names.end(), owner) != entity_type_names.end()) return true;
+  }
+  return false;
+}
+
+// The state the word says: the one column it names whole, else the one its
+// rest names after a negating prefix the vocabulary knows ("unpaid",
+// "inactivo"; the negated state). None for no column or two.
+struct Named {
+  const FlagColumn* column = nullptr;
+  bool negated = false;
+};
+std::optional<Named> column_of_word(const std::vector<FlagColumn>& columns, const accounting::AskToken& token,
+                                    const Vocabulary& vocabulary, bool in_spanish) {
+  std::set<const FlagColumn*> whole;
+  for (const std::string& form : {token.lower, token.lemma})
+    for (const FlagColumn* column : columns_named(columns, state_key(form, in_spanish))) whole.insert(column);
+  if (whole.size() == 1) return Named{*whole.begin(), false};
+  if (!whole.empty()) return std::nullopt;
+  constexpr std::size_t kShortestRest = 3;
+  std::set<const FlagColumn*> negated;
+  const std::string folded = lexicon::folded(token.lower);
+  for (std::size_t length = 1; length + kShortestRest <= folded.size(); ++length) {
+    if (!vocabulary.is(Construct::NegatingPrefix, folded.substr(0, length))) continue;
+    for (const FlagColumn* column : columns_named(columns, state_key(folded.substr(length), in_spanish)))
+      negated.insert(column);
+  }
+  if (negated.size() == 1) return Named{*negated.begin(), true};
+  return std::nullopt;
+}
+
+}  // namespace flags
+}  // namespace
+
+bool declared_yes_no(std::string_view declared_type) {
+  const std::string t = detail::upper(std::string(declared_type));
+  return t.find("BOOL") != std::string::npos || t == "BIT" || t == "BIT(1)" || t == "TINYINT(1)";
+}
+
+std::vector<std::string> words_read_as_flag_states(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  std::vector<std::string> out;
+  if (state.flag_states.empty() || statements.empty()) return out;
+  const query::QueryFacts facts = query::facts_of(statements);
+  for (const ConversionState::FlagState& flag : state.flag_states) {
+    const bool held = std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [&](const query::Comparison& c) {
+      return c.truth && *c.truth == flag.holds && c.negated == flag.negated && c.column.column == flag.column &&
+             (c.column.table.empty() || c.column.table == flag.table);
+    });
+    if (held) out.insert(out.end(), flag.words.begin(), flag.words.end());
+  }
+  return out;
+}
+
+void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names) {
+  using namespace flags;
+  const std::vector<FlagColumn> columns = flag_columns(state, entity_type_names);
+  if (columns.empty()) return;
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
+  const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
+  const auto vocabulary = Vocabulary::of(state.locale);
+  const bool in_spanish = spanish(state.locale);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const accounting::AskToken& token = tokens[i];
+    if (token.quoted || !says_a_state(token) || a_stored_value(index.get(), entity_type_names, token.lower)) continue;
+    const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
+    if (!named) continue;
+    ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
+                                    .attribute_name = named->column->attribute_name,
+                                    .holds = !named->negated,
+                                    .kept_as_integer = named->column->kept_as_integer,
+                                    .words = {token.lower},
+                                    .table = named->column->table,
+                                    .column = named->column->column};
+    if (const auto negation = negation_before(tokens, i, *vocabulary)) {
+      flag.negated = true;
+      flag.words.push_back(tokens[*negation].lower);
+    }
+    const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
+      return f.entity_type_name == flag.entity_type_name && f.attribute_name == flag.attribute_name;
+    });
+    if (!known) state.flag_states.push_back(std::move(flag));
+  }
+}
+
+}  // namespace zembrota::sro_query_builder
