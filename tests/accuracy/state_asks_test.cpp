@@ -63,13 +63,13 @@ const std::vector<OwnDatabase>& flag_databases() {
   static const std::vector<OwnDatabase> databases = {
       // Spanish names, the state as 0 and 1 in an integer column
       {"veterinaria",
-       {"CREATE TABLE consultas (id_consulta INTEGER PRIMARY KEY, mascota TEXT, importe REAL, cobrada INTEGER)",
-        "INSERT INTO consultas VALUES (1, 'Luna', 40, 1), (2, 'Toby', 55, 0), (3, 'Kira', 30, 1), (4, 'Nala', 80, 1), "
+       {"CREATE TABLE visitas (id_visita INTEGER PRIMARY KEY, mascota TEXT, importe REAL, cobrada INTEGER)",
+        "INSERT INTO visitas VALUES (1, 'Luna', 40, 1), (2, 'Toby', 55, 0), (3, 'Kira', 30, 1), (4, 'Nala', 80, 1), "
         "(5, 'Rocky', 25, 0), (6, 'Maya', 60, 1), (7, 'Simba', 45, 1)"},
-       "¿Cuántas consultas están cobradas?\tes\tSELECT count(*) FROM consultas WHERE cobrada = 1\n"
-       "¿Cuántas consultas no están cobradas?\tes\tSELECT count(*) FROM consultas WHERE cobrada = 0\n"
-       "¿Cuántas consultas hay sin cobrar?\tes\tSELECT count(*) FROM consultas WHERE cobrada = 0\n"
-       "How many consultations are charged?\ten\tSELECT count(*) FROM consultas WHERE cobrada = 1\n"},
+       "¿Cuántas visitas están cobradas?\tes\tSELECT count(*) FROM visitas WHERE cobrada = 1\n"
+       "¿Cuántas visitas no están cobradas?\tes\tSELECT count(*) FROM visitas WHERE cobrada = 0\n"
+       "¿Cuántas visitas hay sin cobrar?\tes\tSELECT count(*) FROM visitas WHERE cobrada = 0\n"
+       "How many visits are charged?\ten\tSELECT count(*) FROM visitas WHERE cobrada = 1\n"},
       // English names, a declared boolean
       {"warehouse",
        {"CREATE TABLE items (item_id INTEGER PRIMARY KEY, item_name TEXT, price REAL, discontinued BOOLEAN)",

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
@@ -69,24 +70,68 @@ struct FlagColumn {
   std::string table, column;
 };
 
-// The keys of a column's state word in the ask's language: the word itself,
-// its translations (a Spanish name read in English, an English one in
-// Spanish), and the word of its label in the locale.
-std::set<std::string> keys_of(const std::string& word, const std::string& label, std::string_view locale) {
-  const bool in_spanish = spanish(locale);
+// The verbs a Spanish participle may be of ("pagada" of "pagar", "vendido"
+// of "vender" or "vendir"), as the dictionary lists verbs.
+std::vector<std::string> spanish_infinitives(const std::string& word) {
+  std::string w = lexicon::folded(word);
+  if (!w.empty() && w.back() == 's') w.pop_back();
+  if (w.size() < 5 || (w.back() != 'a' && w.back() != 'o')) return {};
+  const std::string stem = w.substr(0, w.size() - 3);
+  const std::string vowel = w.substr(w.size() - 3, 2);
+  if (vowel == "ad") return {stem + "ar"};
+  if (vowel == "id") return {stem + "er", stem + "ir"};
+  return {};
+}
+
+// A word's keys in the two languages: "en:" and "es:" before its form
+// there. A word of a name may be of either language.
+std::string english_key(std::string_view word) { return "en:" + state_key(word, false); }
+std::string spanish_key(std::string_view word) { return "es:" + state_key(word, true); }
+
+// The keys of an English word: itself and its Spanish names (of its verb,
+// for a participle).
+void add_english_keys(std::set<std::string>& keys, const std::string& word) {
   const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
-  std::set<std::string> keys{state_key(word, in_spanish)};
-  if (in_spanish) {
-    for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(word), false))
-      keys.insert(state_key(form, true));
-  } else {
-    std::vector<std::string> lemmas = lexicon.spanish_lemmas(word);
-    lemmas.push_back(word);
-    for (const std::string& lemma : lemmas)
-      for (const lexicon::Translation& t : lexicon.english_of_spanish(lemma)) keys.insert(state_key(t.lemma, false));
+  keys.insert(english_key(word));
+  std::vector<std::string> lemmas = lexicon.verb_bases(word);
+  lemmas.push_back(word);
+  for (const std::string& lemma : lemmas)
+    for (const lexicon::Translation& t : lexicon.spanish_of_english(lemma)) keys.insert(spanish_key(t.lemma));
+}
+
+// The keys of a Spanish word: itself and its English names.
+void add_spanish_keys(std::set<std::string>& keys, const std::string& word) {
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  keys.insert(spanish_key(word));
+  std::vector<std::string> lemmas = lexicon.spanish_lemmas(word);
+  for (std::string& infinitive : spanish_infinitives(word)) lemmas.push_back(std::move(infinitive));
+  for (const std::string& lemma : lemmas)
+    for (const lexicon::Translation& t : lexicon.english_of_spanish(lemma)) keys.insert(english_key(t.lemma));
+}
+
+// The keys of a column's state word, read as English and as Spanish, and
+// of the word of its label in the locale.
+std::set<std::string> keys_of(const std::string& word, const std::string& label) {
+  std::set<std::string> keys;
+  add_english_keys(keys, word);
+  add_spanish_keys(keys, word);
+  for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(word), false))
+    keys.insert(spanish_key(form));
+  if (const auto label_word = state_word_of_name(label)) {
+    add_english_keys(keys, *label_word);
+    add_spanish_keys(keys, *label_word);
   }
-  if (const auto label_word = state_word_of_name(label)) keys.insert(state_key(*label_word, in_spanish));
-  keys.erase("");
+  return keys;
+}
+
+// The keys of a word of the ask, in its language.
+std::set<std::string> keys_of_ask_word(const std::string& lower, const std::string& lemma, bool in_spanish) {
+  std::set<std::string> keys;
+  for (const std::string& form : {lower, lemma}) {
+    if (form.empty()) continue;
+    if (in_spanish) add_spanish_keys(keys, form);
+    else add_english_keys(keys, form);
+  }
   return keys;
 }
 
@@ -118,17 +163,18 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
     const std::optional<std::string> word = state_word_of_name(attribute);
     if (!word) continue;
     out.push_back({entity_type, attribute, !declared,
-                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), state.locale),
+                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE)),
                    text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
   }
   return out;
 }
 
-// The columns whose state the key names.
-std::vector<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns, const std::string& key) {
-  std::vector<const FlagColumn*> out;
+// The columns whose state one of the keys names.
+std::set<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns, const std::set<std::string>& keys) {
+  std::set<const FlagColumn*> out;
   for (const FlagColumn& column : columns)
-    if (column.keys.count(key)) out.push_back(&column);
+    if (std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return column.keys.count(key) > 0; }))
+      out.insert(&column);
   return out;
 }
 
@@ -169,9 +215,7 @@ struct Named {
 };
 std::optional<Named> column_of_word(const std::vector<FlagColumn>& columns, const accounting::AskToken& token,
                                     const Vocabulary& vocabulary, bool in_spanish) {
-  std::set<const FlagColumn*> whole;
-  for (const std::string& form : {token.lower, token.lemma})
-    for (const FlagColumn* column : columns_named(columns, state_key(form, in_spanish))) whole.insert(column);
+  const std::set<const FlagColumn*> whole = columns_named(columns, keys_of_ask_word(token.lower, token.lemma, in_spanish));
   if (whole.size() == 1) return Named{*whole.begin(), false};
   if (!whole.empty()) return std::nullopt;
   constexpr std::size_t kShortestRest = 3;
@@ -179,8 +223,8 @@ std::optional<Named> column_of_word(const std::vector<FlagColumn>& columns, cons
   const std::string folded = lexicon::folded(token.lower);
   for (std::size_t length = 1; length + kShortestRest <= folded.size(); ++length) {
     if (!vocabulary.is(Construct::NegatingPrefix, folded.substr(0, length))) continue;
-    for (const FlagColumn* column : columns_named(columns, state_key(folded.substr(length), in_spanish)))
-      negated.insert(column);
+    const std::string rest = folded.substr(length);
+    for (const FlagColumn* column : columns_named(columns, keys_of_ask_word(rest, "", in_spanish))) negated.insert(column);
   }
   if (negated.size() == 1) return Named{*negated.begin(), true};
   return std::nullopt;
@@ -209,10 +253,23 @@ std::vector<std::string> words_read_as_flag_states(
   return out;
 }
 
+std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
+                                                   const std::vector<SRO_sentence_schema_class>& schemas) {
+  std::vector<std::shared_ptr<const query::TypedQuery>> statements;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    if (schema.sentence_typed_query) statements.push_back(schema.sentence_typed_query);
+  return words_read_as_flag_states(state, statements);
+}
+
 void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names) {
   using namespace flags;
   const std::vector<FlagColumn> columns = flag_columns(state, entity_type_names);
   if (columns.empty()) return;
+  for (const FlagColumn& column : columns) {
+    std::string keys;
+    for (const std::string& key : column.keys) keys += (keys.empty() ? "" : ", ") + key;
+    hostkit::pn_log(2, {"yes/no column", column.entity_type_name + "." + column.attribute_name, "named by:", keys});
+  }
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
   const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
   const auto vocabulary = Vocabulary::of(state.locale);
@@ -236,7 +293,10 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
     const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
       return f.entity_type_name == flag.entity_type_name && f.attribute_name == flag.attribute_name;
     });
-    if (!known) state.flag_states.push_back(std::move(flag));
+    if (known) continue;
+    hostkit::pn_log(2, {"state", flag.words.front(), "read as", flag.entity_type_name + "." + flag.attribute_name,
+                        flag.holds != flag.negated ? "true" : "false"});
+    state.flag_states.push_back(std::move(flag));
   }
 }
 

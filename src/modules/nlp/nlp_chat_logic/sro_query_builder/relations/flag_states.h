@@ -27,6 +27,10 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
 
+// The same, of the statements of the sentence schemas.
+std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
+                                                   const std::vector<SRO_sentence_schema_class>& schemas);
+
 // True when a column of this declared type keeps yes or no (BOOLEAN, BOOL,
 // BIT, TINYINT(1)).
 bool declared_yes_no(std::string_view declared_type);
