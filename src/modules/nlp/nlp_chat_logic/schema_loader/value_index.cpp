@@ -81,28 +81,37 @@ struct Candidate {
   std::string entity_type_name, attribute_name, table, column;
 };
 
-std::vector<Candidate> text_attributes(const DataSchema& schema) {
+// The reflected attributes (those with key flags) that are no reference and,
+// with `own_keys` false, no key of their table, whose name and declared type
+// `wanted` keeps.
+template <typename Wanted>
+std::vector<Candidate> attributes_where(const DataSchema& schema, bool own_keys, const Wanted& wanted) {
   std::vector<Candidate> out;
   const Frame& a = schema.entity_attributes;
   if (!a.has_column(col::ENTITY_ATTR_IS_PK)) return out;
   for (std::size_t i = 0; i < a.rows(); ++i) {
     const Value& pk = a.at(i, col::ENTITY_ATTR_IS_PK);
     const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
-    // A reference holds the values of the key it refers to: the key is read
-    // once, where it is a table's own (a code people type: 'AKO'); a key of
-    // numbers is no text.
-    if (fk.is_bool() && fk.as_bool()) continue;
-    (void)pk;
+    if ((fk.is_bool() && fk.as_bool()) || (!own_keys && pk.is_bool() && pk.as_bool())) continue;
     const std::string name = a.at(i, col::ENTITY_ATTR_NAME).to_text();
-    if (!is_text_type(a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text()) || is_secret_like_column_name(name)) continue;
+    if (!wanted(name, a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text())) continue;
     out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), name, a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(),
                    a.at(i, col::ENTITY_ATTR_DB_NAME).to_text()});
   }
   return out;
 }
 
-// A declared integer that may keep a yes/no state as 0 and 1: not a
-// display width other than one ("TINYINT(1)" is read as a boolean already).
+// A reference holds the values of the key it refers to: the key is read
+// once, where it is a table's own (a code people type: 'AKO'); a key of
+// numbers is no text.
+std::vector<Candidate> text_attributes(const DataSchema& schema) {
+  return attributes_where(schema, true, [](const std::string& name, const std::string& type) {
+    return is_text_type(type) && !is_secret_like_column_name(name);
+  });
+}
+
+// A declared integer type ("INTEGER", "SMALLINT", "INT(11)"): such a column
+// may keep a yes/no state as 0 and 1.
 bool is_integer_type(const std::string& declared) {
   const std::string t = upper(declared);
   return t.find("INT") != std::string::npos && t.find("POINT") == std::string::npos &&
@@ -115,20 +124,9 @@ bool is_integer_type(const std::string& declared) {
 // budget for nothing on a schema of many tables.
 std::vector<Candidate> integer_attributes(const DataSchema& schema) {
   constexpr std::size_t kLongestStateName = 3;
-  std::vector<Candidate> out;
-  const Frame& a = schema.entity_attributes;
-  if (!a.has_column(col::ENTITY_ATTR_IS_PK)) return out;
-  for (std::size_t i = 0; i < a.rows(); ++i) {
-    const Value& pk = a.at(i, col::ENTITY_ATTR_IS_PK);
-    const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
-    if ((fk.is_bool() && fk.as_bool()) || (pk.is_bool() && pk.as_bool())) continue;
-    const std::string name = a.at(i, col::ENTITY_ATTR_NAME).to_text();
-    if (!is_integer_type(a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text()) || name_words(name).size() > kLongestStateName)
-      continue;
-    out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), name, a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(),
-                   a.at(i, col::ENTITY_ATTR_DB_NAME).to_text()});
-  }
-  return out;
+  return attributes_where(schema, false, [](const std::string& name, const std::string& type) {
+    return is_integer_type(type) && name_words(name).size() <= kLongestStateName;
+  });
 }
 
 // True when the rows read hold a value and every one is 0 or 1.
