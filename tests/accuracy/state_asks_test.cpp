@@ -93,6 +93,14 @@ const std::vector<OwnDatabase>& flag_databases() {
         "INSERT INTO parcels VALUES (1, 2.5, 1), (2, 1.2, 0), (3, 7.8, 1), (4, 0.4, 1), (5, 3.3, 0)"},
        "how many parcels are shipped?\ten\tSELECT count(*) FROM parcels WHERE has_shipped = 1\n"
        "how many parcels are unshipped?\ten\tSELECT count(*) FROM parcels WHERE has_shipped = 0\n"},
+      // a state word that is also the ask's command ("list"): the command
+      // filters nothing, the state does
+      {"exchange",
+       {"CREATE TABLE firms (firm_id INTEGER PRIMARY KEY, firm_name TEXT, is_listed INTEGER)",
+        "INSERT INTO firms VALUES (1, 'Arco', 1), (2, 'Bexley', 0), (3, 'Corvo', 1), (4, 'Dunmore', 0)"},
+       "list the names of the firms\ten\tSELECT firm_name FROM firms\n"
+       "how many firms are listed?\ten\tSELECT count(*) FROM firms WHERE is_listed = 1\n"
+       "¿cuántas empresas están listadas?\tes\tSELECT count(*) FROM firms WHERE is_listed = 1\n"},
   };
   return databases;
 }

@@ -83,54 +83,74 @@ std::vector<std::string> spanish_infinitives(const std::string& word) {
   return {};
 }
 
-// A word's keys in the two languages: "en:" and "es:" before its form
-// there. A word of a name may be of either language.
-std::string english_key(std::string_view word) { return "en:" + state_key(word, false); }
-std::string spanish_key(std::string_view word) { return "es:" + state_key(word, true); }
+// The keys a word is compared by: "en:" and "es:" before its form in a
+// language, for the word itself or a translation of a column's word; "en="
+// and "es=" for the form of a column's own word, which alone a translation
+// of the ask's word meets. So "paid" finds a column "pagada" through "pagar",
+// and "list" of "list the firms" finds no column "listed" through "listar".
+enum class KeyOf { Word, OwnWord };
+std::string english_key(std::string_view word, KeyOf of = KeyOf::Word) {
+  return (of == KeyOf::Word ? "en:" : "en=") + state_key(word, false);
+}
+std::string spanish_key(std::string_view word, KeyOf of = KeyOf::Word) {
+  return (of == KeyOf::Word ? "es:" : "es=") + state_key(word, true);
+}
 
-// The keys of an English word: itself and its Spanish names (of its verb,
-// for a participle).
-void add_english_keys(std::set<std::string>& keys, const std::string& word) {
+// The Spanish names of an English word (of its verb, for a participle).
+std::vector<std::string> spanish_names(const std::string& word) {
   const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
-  keys.insert(english_key(word));
   std::vector<std::string> lemmas = lexicon.verb_bases(word);
   lemmas.push_back(word);
+  std::vector<std::string> out;
   for (const std::string& lemma : lemmas)
-    for (const lexicon::Translation& t : lexicon.spanish_of_english(lemma)) keys.insert(spanish_key(t.lemma));
+    for (const lexicon::Translation& t : lexicon.spanish_of_english(lemma)) out.push_back(t.lemma);
+  return out;
 }
 
-// The keys of a Spanish word: itself and its English names.
-void add_spanish_keys(std::set<std::string>& keys, const std::string& word) {
+// The English names of a Spanish word (of its verb, for a participle).
+std::vector<std::string> english_names(const std::string& word) {
   const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
-  keys.insert(spanish_key(word));
   std::vector<std::string> lemmas = lexicon.spanish_lemmas(word);
   for (std::string& infinitive : spanish_infinitives(word)) lemmas.push_back(std::move(infinitive));
+  std::vector<std::string> out;
   for (const std::string& lemma : lemmas)
-    for (const lexicon::Translation& t : lexicon.english_of_spanish(lemma)) keys.insert(english_key(t.lemma));
+    for (const lexicon::Translation& t : lexicon.english_of_spanish(lemma)) out.push_back(t.lemma);
+  return out;
 }
 
-// The keys of a column's state word, read as English and as Spanish, and
-// of the word of its label in the locale.
+// The keys of one word of a column's name or label, read as English and as
+// Spanish: its own forms and its translations.
+void add_column_word_keys(std::set<std::string>& keys, const std::string& word) {
+  keys.insert({english_key(word), spanish_key(word), english_key(word, KeyOf::OwnWord),
+               spanish_key(word, KeyOf::OwnWord)});
+  for (const std::string& name : spanish_names(word)) keys.insert(spanish_key(name));
+  for (const std::string& name : english_names(word)) keys.insert(english_key(name));
+}
+
+// The keys of a column's state word and of the word of its label in the
+// locale.
 std::set<std::string> keys_of(const std::string& word, const std::string& label) {
   std::set<std::string> keys;
-  add_english_keys(keys, word);
-  add_spanish_keys(keys, word);
+  add_column_word_keys(keys, word);
   for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(word), false))
     keys.insert(spanish_key(form));
-  if (const auto label_word = state_word_of_name(label)) {
-    add_english_keys(keys, *label_word);
-    add_spanish_keys(keys, *label_word);
-  }
+  if (const auto label_word = state_word_of_name(label)) add_column_word_keys(keys, *label_word);
   return keys;
 }
 
-// The keys of a word of the ask, in its language.
+// The keys of a word of the ask: its forms in its language, and its
+// translations as a column's own word would be written.
 std::set<std::string> keys_of_ask_word(const std::string& lower, const std::string& lemma, bool in_spanish) {
   std::set<std::string> keys;
   for (const std::string& form : {lower, lemma}) {
     if (form.empty()) continue;
-    if (in_spanish) add_spanish_keys(keys, form);
-    else add_english_keys(keys, form);
+    if (in_spanish) {
+      keys.insert(spanish_key(form));
+      for (const std::string& name : english_names(form)) keys.insert(english_key(name, KeyOf::OwnWord));
+    } else {
+      keys.insert(english_key(form));
+      for (const std::string& name : spanish_names(form)) keys.insert(spanish_key(name, KeyOf::OwnWord));
+    }
   }
   return keys;
 }
