@@ -60,8 +60,8 @@ std::optional<std::string> state_word_of_name(std::string_view name) {
   return found;
 }
 
-// A yes/no column of the sentence's records and the keys of the words that
-// name its state in the ask's language.
+// A yes/no column of the sentence's records, the keys of the words that name
+// its state in either language, and its database names.
 struct FlagColumn {
   std::string entity_type_name;
   std::string attribute_name;
@@ -70,8 +70,8 @@ struct FlagColumn {
   std::string table, column;
 };
 
-// The verbs a Spanish participle may be of ("pagada" of "pagar", "vendido"
-// of "vender" or "vendir"), as the dictionary lists verbs.
+// The verbs a Spanish participle may be of, as the dictionary lists verbs:
+// "pagada" of "pagar"; "vendido" of "vender" or of a verb in "-ir".
 std::vector<std::string> spanish_infinitives(const std::string& word) {
   std::string w = lexicon::folded(word);
   if (!w.empty() && w.back() == 's') w.pop_back();
@@ -198,8 +198,9 @@ std::set<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns
   return out;
 }
 
-// A word said of the records: a participle or adjective, or a verb after a
-// negation ("sin pagar").
+// A word that may say a state of the records: a participle or an adjective
+// ("paid", "inactive"), or the infinitive after "sin" ("sin pagar"), as the
+// parse tags them.
 bool says_a_state(const accounting::AskToken& token) { return token.pos == "VERB" || token.pos == "ADJ"; }
 
 // The negation that turns the state at `at` ("not paid", "no están
@@ -224,6 +225,18 @@ bool a_stored_value(const schema_loader::ValueIndex* index, const std::vector<st
     if (std::find(entity_type_names.begin(), entity_type_names.end(), owner) != entity_type_names.end()) return true;
   }
   return false;
+}
+
+// True when a record of the sentence names the column itself ("loans with
+// returned 0"): its word is the column's name there, and its own condition
+// or its values what is asked, no state.
+bool names_the_column(const ElementList& elements, const FlagColumn& column) {
+  return std::any_of(elements.begin(), elements.end(), [&](const Element& element) {
+    if (const ElementList* items = element.items()) return names_the_column(*items, column);
+    const auto* attribute = element.attribute();
+    return attribute && attribute->schema_attribute_subject_name == column.entity_type_name &&
+           attribute->schema_attribute_name == column.attribute_name;
+  });
 }
 
 // The state the word says: the one column it names whole, else the one its
@@ -286,6 +299,7 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
   const std::vector<FlagColumn> columns = flag_columns(state, entity_type_names);
   if (columns.empty()) return;
   for (const FlagColumn& column : columns) {
+    if (!hostkit::pn_log_enabled(2)) break;
     std::string keys;
     for (const std::string& key : column.keys) keys += (keys.empty() ? "" : ", ") + key;
     hostkit::pn_log(2, {"yes/no column", column.entity_type_name + "." + column.attribute_name, "named by:", keys});
@@ -298,7 +312,8 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
     const accounting::AskToken& token = tokens[i];
     if (token.quoted || !says_a_state(token) || a_stored_value(index.get(), entity_type_names, token.lower)) continue;
     const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
-    if (!named) continue;
+    if (!named || (state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column)))
+      continue;
     ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
                                     .attribute_name = named->column->attribute_name,
                                     .holds = !named->negated,
