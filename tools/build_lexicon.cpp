@@ -315,6 +315,7 @@ void add_wordnet(const fs::path& dir, Sections& out) {
   }
   read_exceptions(dir / "noun.exc", out[lf::kEnIrregularBases], &out[lf::kEnIrregularPlurals]);
   read_exceptions(dir / "adj.exc", out[lf::kEnAdjectiveBases], nullptr);
+  read_exceptions(dir / "verb.exc", out[lf::kEnVerbBases], nullptr);
 }
 
 // ---------------------------------------------------------------- Apertium

@@ -1,8 +1,9 @@
 // A state said of the records with a participle or an adjective ("how many
 // invoices are paid?", "¿cuántas facturas están vencidas?") on databases of
 // the tests' own: it is a condition on the stored value of the records that
-// says it, on SQLite, PostgreSQL and MariaDB; where no column holds it, the
-// ask is declined with the word named as not understood.
+// says it, or on the yes/no column that keeps it, on SQLite, PostgreSQL and
+// MariaDB; where no column holds it, or two could, the ask is declined with
+// the word named as not understood.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,6 +54,61 @@ class StateAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(StateAsks, state_databases())
 
+// States kept in a yes/no column: a declared boolean (a boolean on
+// PostgreSQL, TINYINT(1) on MariaDB) or an integer column that holds only 0
+// and 1, named by the state in English or Spanish, alone or beside a word
+// that says it keeps one ("is", "has", "flag"). The state is the column true;
+// under a negation or a negating prefix, the column false.
+const std::vector<OwnDatabase>& flag_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // Spanish names, the state as 0 and 1 in an integer column
+      {"veterinaria",
+       {"CREATE TABLE visitas (id_visita INTEGER PRIMARY KEY, mascota TEXT, importe REAL, cobrada INTEGER)",
+        "INSERT INTO visitas VALUES (1, 'Luna', 40, 1), (2, 'Toby', 55, 0), (3, 'Kira', 30, 1), (4, 'Nala', 80, 1), "
+        "(5, 'Rocky', 25, 0), (6, 'Maya', 60, 1), (7, 'Simba', 45, 1)"},
+       "¿Cuántas visitas están cobradas?\tes\tSELECT count(*) FROM visitas WHERE cobrada = 1\n"
+       "¿Cuántas visitas no están cobradas?\tes\tSELECT count(*) FROM visitas WHERE cobrada = 0\n"
+       "¿Cuántas visitas hay sin cobrar?\tes\tSELECT count(*) FROM visitas WHERE cobrada = 0\n"
+       "How many visits are charged?\ten\tSELECT count(*) FROM visitas WHERE cobrada = 1\n"},
+      // English names, a declared boolean
+      {"warehouse",
+       {"CREATE TABLE items (item_id INTEGER PRIMARY KEY, item_name TEXT, price REAL, discontinued BOOLEAN)",
+        "INSERT INTO items VALUES (1, 'Lamp', 20, 0), (2, 'Desk', 150, 1), (3, 'Chair', 45, 0), (4, 'Shelf', 70, 1), "
+        "(5, 'Stool', 15, 0)"},
+       "how many items are discontinued?\ten\tSELECT count(*) FROM items WHERE discontinued = 1\n"
+       "how many items are not discontinued?\ten\tSELECT count(*) FROM items WHERE NOT discontinued = 1\n"
+       "show the names of the discontinued items\ten\tSELECT item_name FROM items WHERE discontinued = 1\n"},
+      // CamelCase, a word that says the column keeps a state ("Is")
+      {"club",
+       {"CREATE TABLE Member (MemberID INTEGER PRIMARY KEY, FullName TEXT, JoinYear INTEGER, IsActive BOOL)",
+        "INSERT INTO Member VALUES (1, 'Ada Moss', 2019, 1), (2, 'Ben Ruiz', 2020, 0), (3, 'Cy Hale', 2021, 1), "
+        "(4, 'Dee Park', 2018, 1), (5, 'Eli Ford', 2022, 0), (6, 'Fay Lund', 2023, 1)"},
+       "how many members are active?\ten\tSELECT count(*) FROM Member WHERE IsActive = 1\n"
+       "how many inactive members are there?\ten\tSELECT count(*) FROM Member WHERE IsActive = 0\n"
+       "¿cuántos miembros están activos?\tes\tSELECT count(*) FROM Member WHERE IsActive = 1\n"
+       "¿cuántos miembros están inactivos?\tes\tSELECT count(*) FROM Member WHERE IsActive = 0\n"},
+      // snake case, 0 and 1 in an integer column beside "has"
+      {"shipping",
+       {"CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, weight_kg REAL, has_shipped INTEGER)",
+        "INSERT INTO parcels VALUES (1, 2.5, 1), (2, 1.2, 0), (3, 7.8, 1), (4, 0.4, 1), (5, 3.3, 0)"},
+       "how many parcels are shipped?\ten\tSELECT count(*) FROM parcels WHERE has_shipped = 1\n"
+       "how many parcels are unshipped?\ten\tSELECT count(*) FROM parcels WHERE has_shipped = 0\n"},
+      // a state word that is also the ask's command ("list"): the command
+      // filters nothing, the state does
+      {"exchange",
+       {"CREATE TABLE firms (firm_id INTEGER PRIMARY KEY, firm_name TEXT, is_listed INTEGER)",
+        "INSERT INTO firms VALUES (1, 'Arco', 1), (2, 'Bexley', 0), (3, 'Corvo', 1), (4, 'Dunmore', 0)"},
+       "list the names of the firms\ten\tSELECT firm_name FROM firms\n"
+       "how many firms are listed?\ten\tSELECT count(*) FROM firms WHERE is_listed = 1\n"
+       "¿cuántas empresas están listadas?\tes\tSELECT count(*) FROM firms WHERE is_listed = 1\n"},
+  };
+  return databases;
+}
+
+class FlagStateAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(FlagStateAsks, flag_databases())
+
 // Databases where no column holds the state: invoices whose payments are
 // rows of another table, products flagged by no column the ask's word names.
 const std::vector<OwnDatabase>& stateless_databases() {
@@ -75,6 +131,17 @@ const std::vector<OwnDatabase>& stateless_databases() {
        {"CREATE TABLE products (product_id INTEGER PRIMARY KEY, product_name TEXT, colour TEXT)",
         "INSERT INTO products VALUES (1, 'Kettle', 'red'), (2, 'Toaster', 'black'), (3, 'Mixer', 'red')"},
        ""},
+      // yes/no columns, none of them a state the asks below name; an
+      // integer column that holds more than 0 and 1 is no yes/no column
+      {"staff",
+       {"CREATE TABLE employees (employee_id INTEGER PRIMARY KEY, full_name TEXT, is_remote BOOLEAN, paid INTEGER)",
+        "INSERT INTO employees VALUES (1, 'Ana', 1, 3), (2, 'Bo', 0, 0), (3, 'Cai', 1, 1)"},
+       ""},
+      // two yes/no columns the same state word names
+      {"ledger_flags",
+       {"CREATE TABLE bills (bill_id INTEGER PRIMARY KEY, amount REAL, is_paid BOOLEAN, paid_flag INTEGER)",
+        "INSERT INTO bills VALUES (1, 10, 1, 1), (2, 20, 0, 0), (3, 30, 1, 1)"},
+       ""},
   };
   return databases;
 }
@@ -87,6 +154,11 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
       {1, "¿cuántas facturas están pagadas?", "es", "pagadas"},
       {2, "how many products are discontinued?", "en", "discontinued"},
       {2, "how many products are archived?", "en", "archived"},
+      {3, "how many employees are retired?", "en", "retired"},
+      {3, "how many employees are paid?", "en", "paid"},
+      {3, "¿cuántos empleados están jubilados?", "es", "jubilados"},
+      {4, "how many bills are paid?", "en", "paid"},
+      {4, "how many bills are unpaid?", "en", "unpaid"},
   };
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }

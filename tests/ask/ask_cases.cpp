@@ -91,6 +91,11 @@ std::vector<AskCase> basic_asks() {
       {"how many countries are there?", "en", "SELECT COUNT(*) FROM country"},
       {"how many payments are there?", "en", "SELECT COUNT(*) FROM payment"},
       {"how many categories are there?", "en", "SELECT COUNT(*) FROM category"},
+      // ---- a state the records' yes/no column keeps, true or (negated) false
+      {"how many products are discontinued?", "en", "SELECT COUNT(*) FROM product WHERE discontinued = TRUE"},
+      {"how many products are not discontinued?", "en",
+       "SELECT COUNT(*) FROM product WHERE NOT (discontinued = TRUE)"},
+      {"¿cuántos productos están descatalogados?", "es", "SELECT COUNT(*) FROM product WHERE discontinued = TRUE"},
       // ---- labels written as the screens show them, capitalised
       {"Show all the Invoices and the Due Date and the Invoice Number", "en",
        "SELECT due_date, invoice_number FROM invoice"},

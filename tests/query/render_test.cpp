@@ -73,6 +73,36 @@ TEST(Rendering, APatternMatchesThePartOfTheTextItIsFor) {
         << pattern;
 }
 
+// A yes/no state is compared with the literal the column's dialect reads:
+// a declared boolean with TRUE and FALSE where the database has them (1 and
+// 0 on SQLite and SQL Server), one kept as 0 and 1 in an integer column with
+// its number everywhere. It never travels as a bound value.
+TEST(Rendering, AYesNoStateInEachDialect) {
+  struct Case {
+    const char* value;
+    D dialect;
+    const char* written;
+  } cases[] = {
+      {"true", D::Sqlite, "= 1"},    {"false", D::Sqlite, "= 0"},        {"true", D::Postgres, "= TRUE"},
+      {"false", D::Postgres, "= FALSE"}, {"true", D::Mysql, "= TRUE"},   {"true", D::Mssql, "= 1"},
+      {"1", D::Postgres, "= 1"},     {"0", D::Postgres, "= 0"},          {"0", D::Mysql, "= 0"},
+  };
+  for (const Case& c : cases) {
+    const q::TypedQuery typed = titles_where({q::Filter{.subject = column("parts", "in_stock"),
+                                                        .operand = {.kind = q::Operand::Kind::Truth, .value = c.value}}});
+    const std::string where = one_line(q::sql_text(typed, c.dialect));
+    EXPECT_NE(where.find(std::string("in_stock") + (c.dialect == D::Mysql ? "` " : "\" ") + c.written),
+              std::string::npos)
+        << c.value << ": " << where;
+    const q::BoundStatement bound = q::bound_statement(typed, c.dialect);
+    EXPECT_TRUE(bound.params.empty()) << c.value << ": " << bound.sql;
+    const q::QueryFacts facts = q::facts_of(typed);
+    ASSERT_EQ(facts.comparisons.size(), 1u) << c.value;
+    EXPECT_EQ(facts.comparisons.front().truth, std::string(c.value) == "true" || std::string(c.value) == "1") << c.value;
+    EXPECT_TRUE(facts.comparisons.front().numbers.empty()) << c.value;
+  }
+}
+
 TEST(Rendering, DaysAndTheCurrentDateInEachDialect) {
   const q::Condition range{q::DateRange{.subject = column("parts", "made"),
                                         .from = q::Day{.iso = "2024-03-01"},

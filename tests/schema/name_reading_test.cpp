@@ -184,6 +184,15 @@ TEST(Lexicon, WordFormsAndLinks) {
   for (const auto& p : plurals) EXPECT_EQ(lex.noun_plurals(p.noun), p.plurals) << p.noun;
   EXPECT_EQ(lex.adjective_base("longest"), "long");
   EXPECT_EQ(lex.adjective_base("biggest"), "big");
+  // A verb's participle to its base: irregular from WordNet, regular by the
+  // spelling rules of "-ed" (candidates, one of them the base).
+  const struct {
+    const char* form;
+    const char* base;
+  } verbs[] = {{"paid", "pay"}, {"sold", "sell"}, {"shipped", "ship"}, {"closed", "close"}, {"carried", "carry"},
+               {"rented", "rent"}};
+  for (const auto& v : verbs) EXPECT_TRUE(has(lex.verb_bases(v.form), v.base)) << v.form;
+  EXPECT_TRUE(lex.verb_bases("paying").empty());
   EXPECT_TRUE(has(lex.adjective_attributes("long"), "length"));
   EXPECT_TRUE(has(lex.pertained_nouns("unitary"), "unit"));
   EXPECT_TRUE(has(lex.spanish_lemmas("canciones"), "canción"));

@@ -192,6 +192,30 @@ TEST(ValueIndexMomentsStoredAsText, MarkedOnlyWhereEveryValueWritesAnIsoDay) {
   EXPECT_EQ(types["ref"], "TEXT");
 }
 
+// An integer column whose values read are all 0 or 1 is marked as one that
+// may keep a yes/no state; one that holds another number, or no value, a
+// key or a reference is not. The marks survive the serialised form, and a
+// schema of integer columns only is read too.
+TEST(ValueIndexZeroOrOne, MarkedOnlyWhereEveryValueIsZeroOrOne) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "flags.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE owner (id INTEGER PRIMARY KEY, vip INTEGER)",
+      "CREATE TABLE pet (id INTEGER PRIMARY KEY, owner_id INTEGER REFERENCES owner(id), vaccinated INTEGER,"
+      " legs INTEGER, chipped SMALLINT, neutered INTEGER, weight REAL)",
+      "INSERT INTO owner VALUES (0, 1), (1, 0)",
+      "INSERT INTO pet VALUES (0, 1, 1, 4, 0, NULL, 1), (1, 0, 0, 2, 0, NULL, 0), (2, 1, 1, 4, 1, NULL, 1)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.holds_zero_or_one("pet", "vaccinated"));
+    EXPECT_TRUE(index.holds_zero_or_one("pet", "chipped"));
+    EXPECT_TRUE(index.holds_zero_or_one("owner", "vip"));
+    for (const char* column : {"id", "owner_id", "legs", "neutered", "weight"})
+      EXPECT_FALSE(index.holds_zero_or_one("pet", column)) << column;
+  }
+}
+
 // Bad input: a table of a million rows, names in other scripts, a database of
 // numbers only. The index keeps its caps and says what it did.
 TEST(ValueIndexBadInput, MillionRowsOtherScriptsAndNoText) {

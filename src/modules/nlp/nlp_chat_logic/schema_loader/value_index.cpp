@@ -14,6 +14,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -80,24 +81,66 @@ struct Candidate {
   std::string entity_type_name, attribute_name, table, column;
 };
 
-std::vector<Candidate> text_attributes(const DataSchema& schema) {
+// The reflected attributes (those with key flags) that are no reference and,
+// with `own_keys` false, no key of their table, whose name and declared type
+// `wanted` keeps.
+template <typename Wanted>
+std::vector<Candidate> attributes_where(const DataSchema& schema, bool own_keys, const Wanted& wanted) {
   std::vector<Candidate> out;
   const Frame& a = schema.entity_attributes;
   if (!a.has_column(col::ENTITY_ATTR_IS_PK)) return out;
   for (std::size_t i = 0; i < a.rows(); ++i) {
     const Value& pk = a.at(i, col::ENTITY_ATTR_IS_PK);
     const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
-    // A reference holds the values of the key it refers to: the key is read
-    // once, where it is a table's own (a code people type: 'AKO'); a key of
-    // numbers is no text.
-    if (fk.is_bool() && fk.as_bool()) continue;
-    (void)pk;
+    if ((fk.is_bool() && fk.as_bool()) || (!own_keys && pk.is_bool() && pk.as_bool())) continue;
     const std::string name = a.at(i, col::ENTITY_ATTR_NAME).to_text();
-    if (!is_text_type(a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text()) || is_secret_like_column_name(name)) continue;
+    if (!wanted(name, a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text())) continue;
     out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), name, a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(),
                    a.at(i, col::ENTITY_ATTR_DB_NAME).to_text()});
   }
   return out;
+}
+
+// A reference holds the values of the key it refers to: the key is read
+// once, where it is a table's own (a code people type: 'AKO'); a key of
+// numbers is no text.
+std::vector<Candidate> text_attributes(const DataSchema& schema) {
+  return attributes_where(schema, true, [](const std::string& name, const std::string& type) {
+    return is_text_type(type) && !is_secret_like_column_name(name);
+  });
+}
+
+// A declared integer type ("INTEGER", "SMALLINT", "INT(11)"): such a column
+// may keep a yes/no state as 0 and 1.
+bool is_integer_type(const std::string& declared) {
+  const std::string t = upper(declared);
+  return t.find("INT") != std::string::npos && t.find("POINT") == std::string::npos &&
+         t.find("INTERVAL") == std::string::npos;
+}
+
+// The integer columns, keys and references aside, whose name is short
+// enough to say a state ("paid", "is_active", "has_shipped"); a longer
+// name is a measure's or a count's, and reading it would spend the build's
+// budget for nothing on a schema of many tables.
+std::vector<Candidate> integer_attributes(const DataSchema& schema) {
+  constexpr std::size_t kLongestStateName = 3;
+  return attributes_where(schema, false, [](const std::string& name, const std::string& type) {
+    return is_integer_type(type) && name_words(name).size() <= kLongestStateName;
+  });
+}
+
+// True when the rows read hold a value and every one is 0 or 1.
+bool only_zero_or_one(const std::vector<hostkit::db::Row>& rows) {
+  bool any = false;
+  for (const auto& row : rows) {
+    if (row.empty() || row.front().is_null()) continue;
+    const Value& v = row.front();
+    const bool flag = (v.is_int() && (v.as_int() == 0 || v.as_int() == 1)) || v.is_bool() ||
+                      (v.is_text() && (v.as_text() == "0" || v.as_text() == "1"));
+    if (!flag) return false;
+    any = true;
+  }
+  return any;
 }
 
 // The connector key and the database it reaches, as the schema cache keys them.
@@ -235,6 +278,14 @@ void ValueIndex::add_value(std::size_t column, std::string value) {
   values_.push_back({std::move(value), column});
 }
 
+void ValueIndex::note_zero_or_one(IndexedColumn column) {
+  zero_or_one_columns_.emplace(std::move(column.entity_type_name), std::move(column.attribute_name));
+}
+
+bool ValueIndex::holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const {
+  return zero_or_one_columns_.count({std::string(entity_type_name), std::string(attribute_name)}) > 0;
+}
+
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
 }
@@ -267,7 +318,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 3";
+constexpr std::string_view kIndexFormat = "zembrota value index 4";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -288,6 +339,11 @@ std::string ValueIndex::serialize() const {
     out.text(column.first);
     out.text(column.second);
     out.number(with_time ? 1 : 0);
+  }
+  out.number(zero_or_one_columns_.size());
+  for (const auto& [type, attribute] : zero_or_one_columns_) {
+    out.text(type);
+    out.text(attribute);
   }
   out.number(stats.columns_indexed);
   out.number(stats.columns_skipped);
@@ -316,6 +372,10 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
       std::string attribute = in.text();
       index.note_iso_moments({std::move(type), std::move(attribute)}, in.number() != 0);
     }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.note_zero_or_one({std::move(type), in.text()});
+    }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
     index.stats.values = static_cast<std::size_t>(in.number());
@@ -330,6 +390,38 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
   return index;
 }
 
+namespace {
+
+// Reads at most three distinct values of each integer column, after the
+// text columns and within what is left of the build's time budget, and
+// marks those that hold only 0 and 1.
+template <typename Elapsed>
+void note_zero_or_one_columns(ValueIndex& index, hostkit::db::Connection& connection, const std::string& dialect,
+                              const std::vector<Candidate>& candidates, const ValueIndexCaps& caps,
+                              const Elapsed& elapsed_ms) {
+  constexpr long long kValuesToTell = 3;
+  for (const Candidate& c : candidates) {
+    if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+      index.stats.capped = true;
+      return;
+    }
+    const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, kValuesToTell);
+    if (!sql) return;
+    try {
+      const hostkit::db::Result result = connection.execute(*sql);
+      if (only_zero_or_one(result.rows)) index.note_zero_or_one({c.entity_type_name, c.attribute_name});
+    } catch (const std::exception& e) {
+      hostkit::pn_log(2, {"value index: column", c.table + "." + c.column, "not read:", e.what()});
+      try {
+        connection.rollback();
+      } catch (const std::exception&) {
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
                                                     const ValueIndexCaps& caps) {
   auto index = std::make_shared<ValueIndex>();
@@ -339,7 +431,8 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   };
   const std::vector<Candidate> candidates = text_attributes(schema);
-  if (candidates.empty()) return index;
+  const std::vector<Candidate> integers = integer_attributes(schema);
+  if (candidates.empty() && integers.empty()) return index;
   std::unique_ptr<hostkit::db::Connection> connection;
   try {
     connection = engine.connect();
@@ -390,6 +483,7 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
       index->add_value(column, value);
     }
   }
+  note_zero_or_one_columns(*index, *connection, dialect, integers, caps, elapsed_ms);
   try {
     connection->rollback();
     connection->close();

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,10 @@ class ValueIndex {
   // The mark's type for the column: DATE_STORED_AS_TEXT_TYPE or
   // MOMENT_STORED_AS_TEXT_TYPE; none for a column not marked.
   std::optional<std::string> moment_type_of(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks an integer column whose values read are all 0 or 1 (a yes/no
+  // column on a database that declares none: "paid" kept as 0 and 1).
+  void note_zero_or_one(IndexedColumn column);
+  bool holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const;
   // The position of the entity type's attribute among columns(); none when
   // the column was not indexed.
   std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
@@ -104,6 +109,7 @@ class ValueIndex {
   std::vector<std::size_t> value_counts_, number_counts_;
   // Columns whose texts write ISO days, and whether any also writes a time.
   std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
+  std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
   // (entity type, attribute) -> position in columns_ (the first added, as a
   // column is added once).

@@ -125,6 +125,19 @@ struct ConversionState {
   // The words (lower case) that said how a condition compares and that no
   // command writes: "substring" of "names that contain the substring 'Al'".
   std::set<std::string> words_read_as_conditions;
+  // The states the ask says of its records that a yes/no column keeps
+  // ("paid", "not active", "sin pagar"): each is the column true or false,
+  // and explains its words once the statement holds that condition.
+  struct FlagState {
+    std::string entity_type_name;
+    std::string attribute_name;
+    bool holds = true;     // false for a state said with a negating prefix ("unpaid")
+    bool negated = false;  // said under a negation ("not paid", "sin pagar")
+    bool kept_as_integer = false;  // 0 and 1 in an integer column, not a declared boolean
+    std::vector<std::string> words;  // lower case: the state word, and the negation that turns it
+    std::string table, column;       // the column's database names
+  };
+  std::vector<FlagState> flag_states;
   // Why commands composed for the candidate were refused (never run), once
   // each: notes for the reader of an ask the candidate leaves unanswered.
   std::vector<std::string> composition_refusals;

@@ -282,6 +282,18 @@ std::string Lexicon::adjective_base(std::string_view word) const {
   return w;
 }
 
+std::vector<std::string> Lexicon::verb_bases(std::string_view word) const {
+  std::vector<std::string> out = impl_->values(file::kEnVerbBases, word);
+  if (!out.empty()) return out;
+  const std::string w(word);
+  if (!ends_with(w, "ed") || w.size() < 5) return out;
+  const std::string stem = w.substr(0, w.size() - 2);
+  out = {stem, stem + "e"};
+  if (stem.back() == stem[stem.size() - 2]) out.push_back(stem.substr(0, stem.size() - 1));
+  if (stem.back() == 'i') out.push_back(stem.substr(0, stem.size() - 1) + "y");
+  return out;
+}
+
 std::vector<std::string> Lexicon::synonyms(std::string_view noun) const { return impl_->values(file::kEnSynonyms, noun); }
 std::vector<BroaderTerm> Lexicon::broader_terms(std::string_view noun) const {
   std::vector<BroaderTerm> out;

@@ -71,6 +71,12 @@ class Lexicon {
   // The base of an English adjective form ("longest" -> "long", "biggest" ->
   // "big", "best" -> "good"); the word itself when it is no inflected form.
   std::string adjective_base(std::string_view word) const;
+  // The bases an English verb form may be of: the irregular ones WordNet
+  // lists ("paid" -> "pay", "sold" -> "sell"), else those the spelling rules
+  // of "-ed" give ("shipped" -> "ship", "closed" -> "close", "carried" ->
+  // "carry"; unchecked: the lexicon keeps no list of verbs); none for
+  // another form.
+  std::vector<std::string> verb_bases(std::string_view word) const;
   // Other words for the noun's usual senses ("surname" -> "last name",
   // "family name").
   std::vector<std::string> synonyms(std::string_view noun) const;

@@ -25,6 +25,7 @@ inline constexpr const char* kEnIrregularBases = "en.noun_bases";   // irregular
 inline constexpr const char* kEnIrregularPlurals = "en.noun_plurals";  // singular -> irregular plural
 inline constexpr const char* kEnAdjectives = "en.adjectives";       // adjective lemma
 inline constexpr const char* kEnAdjectiveBases = "en.adjective_bases";  // irregular comparative/superlative -> base
+inline constexpr const char* kEnVerbBases = "en.verb_bases";        // irregular verb form -> base
 inline constexpr const char* kEnSynonyms = "en.synonyms";           // noun -> synonyms
 inline constexpr const char* kEnBroaderTerms = "en.broader";        // noun -> "steps:broader noun"
 inline constexpr const char* kEnAttributes = "en.attributes";       // adjective -> attribute nouns

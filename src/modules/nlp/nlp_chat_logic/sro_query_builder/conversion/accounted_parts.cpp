@@ -19,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
@@ -320,6 +321,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   input.elements = element_words(schemas, *naming);
   input.read_words = state.words_read_as_superlatives;
   input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
+  for (std::string& word : words_read_as_flag_states(state, input.statements)) input.read_words.insert(std::move(word));
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
   input.is_keyword = [&state, synonyms](const std::string& word) {
     const auto found = identify_keywords(state.locale, word, {.match_probability_threshold = 100, .synonyms_df = synonyms});

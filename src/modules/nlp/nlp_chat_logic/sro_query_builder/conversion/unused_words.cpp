@@ -18,6 +18,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/link_roles.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -324,9 +325,11 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
                         data_substrate::date_languages_for(state.locale)};
   UsedWords used_words = words_the_elements_use(schemas);
+  const std::vector<std::string> flag_words = words_read_as_flag_states(state, schemas);
   for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases}) {
     words->insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
     words->insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
+    words->insert(flag_words.begin(), flag_words.end());
   }
   const std::unordered_set<std::string>& used = used_words.all;
   const std::unordered_set<std::string>& used_apart_from_attribute_phrases = used_words.apart_from_attribute_phrases;

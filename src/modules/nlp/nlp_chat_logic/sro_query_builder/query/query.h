@@ -136,6 +136,10 @@ struct Operand {
     Number,        // `value`, a normalised decimal number
     Column,        // another column (`column`)
     SummaryOfAll,  // `value` (a summary function) of the compared expression over every row of `table`
+    // The state a yes/no column keeps: `value` "true" or "false" for a
+    // boolean column (the dialect's own literals), "1" or "0" for one that
+    // keeps it as an integer.
+    Truth,
   };
   Kind kind = Kind::Text;
   std::string value;
@@ -388,6 +392,8 @@ struct Comparison {
   std::optional<Column> other_column;
   bool with_query = false;  // compared with a nested query
   bool pattern = false;     // a value matched as a part
+  // The state a yes/no column keeps, compared with its true or false value.
+  std::optional<bool> truth;
   Clause clause = Clause::Where;
   int query_depth = 0;
   friend bool operator==(const Comparison&, const Comparison&) = default;

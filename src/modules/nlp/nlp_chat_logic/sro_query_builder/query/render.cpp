@@ -110,6 +110,14 @@ class Renderer {
 
   std::string number_value(const std::string& number) { return bound_ ? marker(bound_number(number)) : number; }
 
+  // A yes/no column's own literal: SQLite and SQL Server keep it as 1 and
+  // 0; PostgreSQL compares a boolean only with TRUE and FALSE, which
+  // MariaDB reads as 1 and 0. No value of the ask: written, never bound.
+  std::string truth_value(bool truth) const {
+    if (dialect_ == SqlDialect::Sqlite || dialect_ == SqlDialect::Mssql) return truth ? "1" : "0";
+    return truth ? "TRUE" : "FALSE";
+  }
+
   std::string day(const Day& d) {
     if (d.iso) {
       if (!bound_) return date_literal(dialect_, *d.iso);
@@ -229,6 +237,9 @@ class Renderer {
       case Operand::Kind::Column: return column(o.column);
       case Operand::Kind::SummaryOfAll:
         return "( SELECT " + o.value + "(" + expression(f.subject) + ") FROM " + name(o.table) + " )";
+      case Operand::Kind::Truth:
+        if (o.value == "1" || o.value == "0") return o.value;
+        return truth_value(o.value == "true");
     }
     return {};
   }

@@ -6,7 +6,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 35> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 37> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -42,6 +42,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 35> kConstructNames
     {Construct::Amount, "amount"},
     {Construct::Relation, "relation"},
     {Construct::Kind, "kind"},
+    {Construct::NegatingPrefix, "negating_prefix"},
+    {Construct::FlagMark, "flag_mark"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

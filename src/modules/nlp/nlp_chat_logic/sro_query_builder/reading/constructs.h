@@ -66,6 +66,12 @@
 //   kind          a noun of the kind of value a      -
 //                 column holds ("names", "numbers"),
 //                 said after the column's own word
+//   negating_prefix  a prefix that turns a state    -
+//                 into its opposite ("unpaid",
+//                 "inactivo"): a yes/no column false
+//   flag_mark     a word of a yes/no column's name   -
+//                 that only says it keeps a state
+//                 ("paid_flag"): the other word names it
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -113,6 +119,8 @@ enum class Construct {
   Amount,
   Relation,
   Kind,
+  NegatingPrefix,
+  FlagMark,
 };
 
 // The detail of an "either" phrase that opens a list of alternatives.

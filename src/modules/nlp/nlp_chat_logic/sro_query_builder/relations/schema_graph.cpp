@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations_detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/table_memo.h"

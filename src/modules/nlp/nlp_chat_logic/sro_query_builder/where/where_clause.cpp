@@ -1,6 +1,7 @@
 // The WHERE clause builder: dispatch on the kind of element, the helpers the
 // branches share, and the entity-type branch (RQL type tests and the value
 // conditions drawn from an entity type's modifier words).
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -177,6 +178,28 @@ void add_value_conditions(ConversionState& state, std::string_view executable_co
   }
 }
 
+// The states the ask says of the entity type's records that its yes/no
+// columns keep: each column compared with its true or false value, once.
+void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& acc, const std::string& type_name,
+                         const Frame& schema_entity_attributes) {
+  if (!state.schema_entity_types) return;
+  for (const ConversionState::FlagState& flag : state.flag_states) {
+    if (flag.entity_type_name != type_name) continue;
+    query::Filter filter{
+        .subject = query::Expression::column_of(table_name(*state.schema_entity_types, type_name),
+                                                column_name(schema_entity_attributes, type_name, flag.attribute_name)),
+        .operand = {.kind = query::Operand::Kind::Truth, .value = flag.kept_as_integer ? (flag.holds ? "1" : "0") : (flag.holds ? "true" : "false")},
+        .negated = flag.negated};
+    // Written as the conditions of an attribute are: a negation before the
+    // value's brackets.
+    const query::Condition condition = query::chain_of(
+        query::Spelling::AttributeLists, {query::chain_of(query::Spelling::Values, {query::Condition{std::move(filter)}})});
+    if (std::find(acc.conditions.begin(), acc.conditions.end(), condition) != acc.conditions.end()) continue;
+    acc.conditions.push_back(condition);
+    acc.where_clause_elements_added_count += 1;
+  }
+}
+
 }  // namespace
 
 void add_entity_type_conditions(ConversionState& state, std::string_view executable_command_type,
@@ -195,6 +218,8 @@ void add_entity_type_conditions(ConversionState& state, std::string_view executa
       acc.where_clause_elements_added_count += 1;
       acc.where_clause_elements_added.emplace_back(var_name);
     }
+    if (is_sql_command_type(executable_command_type) && schema_entity_attributes)
+      add_flag_conditions(state, acc, type_name, *schema_entity_attributes);
     if (!record->schema_entity_type_modifiers) continue;
     for (const ModifierItem& modifier : *record->schema_entity_type_modifiers) {
       if (!modifier.is_group()) throw std::invalid_argument("an entity-type modifier is not a list of words");

@@ -1,0 +1,38 @@
+// States of records that a yes/no column keeps: "how many visits are paid?",
+// "¿cuántos productos están descatalogados?", "unpaid", "sin pagar". A
+// participle or an adjective the ask says of its records names the column
+// whose name says that state (a declared boolean, or an integer column that
+// holds only 0 and 1); the condition is the column true, or false under a
+// negation or a negating prefix. A word that names no such column, or two of
+// them, is left unread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+
+namespace zembrota::sro_query_builder {
+
+// Reads the states the sentence says of the records of the entity types
+// into state.flag_states (none read twice).
+void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names);
+
+// The words of the states read whose condition a statement holds: the
+// column compared with the state's value, negated as the ask negates it.
+// A state no statement holds leaves its words unread.
+std::vector<std::string> words_read_as_flag_states(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
+
+// The same, of the statements of the sentence schemas.
+std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
+                                                   const std::vector<SRO_sentence_schema_class>& schemas);
+
+// True when a column of this declared type keeps yes or no (BOOLEAN, BOOL,
+// BIT, TINYINT(1)).
+bool declared_yes_no(std::string_view declared_type);
+
+}  // namespace zembrota::sro_query_builder
