@@ -289,17 +289,43 @@ std::shared_ptr<const ModelBytes> ModelBytes::copy_of(std::string_view bytes) {
 std::shared_ptr<const ModelBytes> ModelBytes::map(int fd, size_t size, const std::string& what) {
   void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (p == MAP_FAILED) throw ModelError(what + " cannot be mapped (" + std::strerror(errno) + ")");
+  // The page cache may hold the file in huge pages; mapped whole, a read of
+  // a table's sizes would bring 2 MiB of it into the process.
+  (void)::madvise(p, size, MADV_NOHUGEPAGE);
   std::shared_ptr<ModelBytes> b(new ModelBytes());
   b->data_ = static_cast<const char*>(p);
   b->size_ = size;
   b->mapped_ = true;
+  b->fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // without it the mapping serves every read
   return b;
 }
 
 ModelBytes::~ModelBytes() {
+  if (fd_ >= 0) ::close(fd_);
   if (mapped_) ::munmap(const_cast<char*>(data_), size_);
   else std::free(const_cast<char*>(data_));
 }
+
+const char* ModelBytes::read(const char* at, size_t n, char* out) const {
+  if (!reads_file()) return at;
+  reads_.fetch_add(1, std::memory_order_relaxed);
+  // the mapping starts at the file's first byte
+  const auto offset = static_cast<off_t>(at - data_);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return at;  // the mapping holds the same bytes
+    done += static_cast<size_t>(got);
+  }
+  return out;
+}
+
+const char* read_model_bytes(const ModelBytes& bytes, const char* at, size_t n, char* out) {
+  return bytes.read(at, n, out);
+}
+
+bool model_bytes_read_from_file(const ModelBytes& bytes) { return bytes.reads_file(); }
 
 // ---- files ----
 

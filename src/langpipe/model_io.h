@@ -14,6 +14,7 @@
 // Every error (missing, truncated, foreign, damaged file) is a ModelError
 // naming the file and what is wrong; nothing reads past the mapping.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -34,22 +35,42 @@ class ModelError : public std::runtime_error {
 
 // Read-only bytes that loaded tables point into: a mapping of a model file,
 // or a heap copy of a payload built in memory. Starts 64-byte aligned.
+//
+// The large weight tables are probed at random places, and every page fault
+// on a mapped file also maps the neighbouring pages the page cache holds (16
+// on Linux, whatever the madvise advice): a short ask that probes a table a
+// thousand times would bring all of it into the process. So a mapped file
+// is first read with pread(2), a few records at a time (`read`), and used in
+// place through the mapping once the process has read it often: a one-ask
+// process keeps the tables out of its memory, a server maps them after its
+// first asks.
 class ModelBytes {
  public:
   static std::shared_ptr<const ModelBytes> copy_of(std::string_view bytes);
-  // Maps `size` bytes of the open file `fd` read-only; the caller keeps `fd`.
+  // Maps `size` bytes of the open file `fd` read-only; the caller keeps `fd`
+  // (the bytes keep a duplicate of it for `read`).
   static std::shared_ptr<const ModelBytes> map(int fd, size_t size, const std::string& what);
   ModelBytes(const ModelBytes&) = delete;
   ModelBytes& operator=(const ModelBytes&) = delete;
   ~ModelBytes();
   const char* data() const { return data_; }
   size_t size() const { return size_; }
+  // `n` bytes at `at` (a pointer into these bytes): copied into `out` from
+  // the file, and `out` returned, while the file is read rather than used in
+  // place; else `at`.
+  const char* read(const char* at, size_t n, char* out) const;
+  bool reads_file() const { return fd_ >= 0 && reads_.load(std::memory_order_relaxed) < kReadsBeforeMapping; }
+  // Reads from the file before the mapping is used in place: enough for the
+  // asks of a one-ask process (a short ask makes a few thousand).
+  static constexpr uint32_t kReadsBeforeMapping = 1u << 16;
 
  private:
   ModelBytes() = default;
   const char* data_ = nullptr;
   size_t size_ = 0;
   bool mapped_ = false;
+  int fd_ = -1;  // of a mapped file, for `read`
+  mutable std::atomic<uint32_t> reads_{0};
 };
 
 // Alignment of every table in a payload (one cache line).
