@@ -426,6 +426,20 @@ ByteReader::ByteReader(std::shared_ptr<const ModelBytes> bytes, size_t begin, si
   if (begin % kTableAlignment != 0 || end < begin || end > bytes_->size()) throw ModelError(what_ + ": bad payload range");
 }
 
+const char* ByteReader::at(size_t n) {
+  if (!bytes_->reads_file()) return base() + pos_;
+  if (pos_ >= window_pos_ && pos_ - window_pos_ + n <= window_.size()) return window_.data() + (pos_ - window_pos_);
+  constexpr size_t kWindow = 4096;
+  window_.resize(std::min(std::max(n, kWindow), size_ - pos_));
+  const char* got = bytes_->read(base() + pos_, window_.size(), window_.data());
+  if (got != window_.data()) {  // in place after all
+    window_.clear();
+    return got;
+  }
+  window_pos_ = pos_;
+  return got;
+}
+
 void ByteReader::skip_to_alignment() {
   size_t pad = (kTableAlignment - pos_ % kTableAlignment) % kTableAlignment;
   need(pad);
@@ -436,7 +450,8 @@ uint64_t ByteReader::varint() {
   uint64_t v = 0;
   for (int shift = 0; shift < 64; shift += 7) {
     need(1);
-    auto b = static_cast<unsigned char>(base()[pos_++]);
+    auto b = static_cast<unsigned char>(*at(1));
+    ++pos_;
     v |= static_cast<uint64_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) return v;
   }

@@ -125,7 +125,7 @@ class ByteReader {
     static_assert(std::is_trivially_copyable_v<T>);
     need(sizeof(T));
     T v;
-    std::memcpy(&v, base() + pos_, sizeof(T));
+    std::memcpy(&v, at(sizeof(T)), sizeof(T));
     pos_ += sizeof(T);
     return v;
   }
@@ -134,9 +134,10 @@ class ByteReader {
   float f32() { return pod<float>(); }
   uint64_t varint();
   std::string str();
+  // Valid until the next read.
   std::string_view bytes(size_t n) {
     need(n);
-    std::string_view v(base() + pos_, n);
+    std::string_view v(at(n), n);
     pos_ += n;
     return v;
   }
@@ -161,12 +162,19 @@ class ByteReader {
 
  private:
   const char* base() const { return bytes_->data() + begin_; }
+  // The `n` bytes at the reading position (checked by need): in place, or,
+  // while the file is read rather than mapped (ModelBytes::read), in a
+  // window read ahead, so that the sizes and names between the tables do
+  // not bring the pages around them into the process.
+  const char* at(size_t n);
   void need(size_t n) const {
     if (n > size_ - pos_) fail("truncated or corrupt data");
   }
   void skip_to_alignment();
   std::shared_ptr<const ModelBytes> bytes_;
   size_t begin_ = 0, size_ = 0, pos_ = 0;
+  std::string window_;
+  size_t window_pos_ = 0;
   std::string what_;
 };
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 #include <unicode/normalizer2.h>
@@ -77,9 +79,10 @@ struct SectionView {
 
   // The entry whose key is `key` (a view into the mapping or `buffer`), or none.
   std::optional<std::string_view> find(std::string_view key, const BucketSource& source, std::string& buffer) const {
-    const std::uint32_t b = static_cast<std::uint32_t>(file::key_hash(key) % buckets);
-    const std::uint32_t begin = read_u32(offsets + 4 * static_cast<std::size_t>(b));
-    const std::uint32_t end = read_u32(offsets + 4 * (static_cast<std::size_t>(b) + 1));
+    const std::size_t b = file::key_hash(key) % buckets;
+    const std::string_view bounds = source.bytes(offsets + 4 * b, 8, buffer);
+    const std::uint32_t begin = read_u32(bounds.data());
+    const std::uint32_t end = read_u32(bounds.data() + 4);
     if (begin > end || end > data_size) return std::nullopt;  // damaged
     std::string_view bucket = source.bytes(data + begin, end - begin, buffer);
     while (!bucket.empty()) {
@@ -90,25 +93,19 @@ struct SectionView {
     }
     return std::nullopt;
   }
-
-  std::vector<std::string> values(std::string_view key, const BucketSource& source) const {
-    std::vector<std::string> out;
-    std::string buffer;
-    const auto e = find(key, source, buffer);
-    if (!e) return out;
-    std::size_t at = e->find('\t');
-    while (at != std::string_view::npos) {
-      const std::size_t next = e->find('\t', at + 1);
-      out.emplace_back(e->substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
-      at = next;
-    }
-    return out;
-  }
-  bool has(std::string_view key, const BucketSource& source) const {
-    std::string buffer;
-    return find(key, source, buffer).has_value();
-  }
 };
+
+// The values of an entry ("key<TAB>value<TAB>value...").
+std::vector<std::string> values_of(std::string_view entry) {
+  std::vector<std::string> out;
+  std::size_t at = entry.find('\t');
+  while (at != std::string_view::npos) {
+    const std::size_t next = entry.find('\t', at + 1);
+    out.emplace_back(entry.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+    at = next;
+  }
+  return out;
+}
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -172,6 +169,10 @@ struct Lexicon::Impl {
   int fd = -1;
   std::unique_ptr<BucketSource> source;
   std::map<std::string, SectionView, std::less<>> sections;
+  // Entries read from the file, by section and key (none: not there).
+  mutable std::mutex read_mutex;
+  mutable std::unordered_map<std::string, std::optional<std::string>> read_entries;
+  mutable std::atomic<bool> read_entries_forgotten{false};
 
   ~Impl() {
     if (mapped != MAP_FAILED) munmap(mapped, size);
@@ -182,31 +183,69 @@ struct Lexicon::Impl {
     return it == sections.end() ? nullptr : &it->second;
   }
   bool has(const char* name, std::string_view key) const {
-    const SectionView* s = section(name);
-    return s && s->has(key, *source);
+    std::string buffer;
+    return entry(name, key, buffer).has_value();
   }
   std::vector<std::string> values(const char* name, std::string_view key) const {
-    const SectionView* s = section(name);
-    return s ? s->values(key, *source) : std::vector<std::string>{};
+    std::string buffer;
+    const auto e = entry(name, key, buffer);
+    return e ? values_of(*e) : std::vector<std::string>{};
   }
 
+  // The entry of `key` in section `name` (a view into the mapping or
+  // `buffer`), or none. While the file is read, every entry read (or found
+  // missing) is kept: an ask looks the same words up many times, and the
+  // reads before the mapping is used bound what is kept.
+  std::optional<std::string_view> entry(const char* name, std::string_view key, std::string& buffer) const {
+    const SectionView* s = section(name);
+    if (!s) return std::nullopt;
+    if (!source->reads_file()) {
+      forget_read_entries();
+      return s->find(key, *source, buffer);
+    }
+    std::string memo_key = std::string(name) + '\t' + std::string(key);
+    {
+      std::lock_guard lock(read_mutex);
+      if (auto it = read_entries.find(memo_key); it != read_entries.end()) {
+        if (!it->second) return std::nullopt;
+        buffer = *it->second;
+        return std::string_view(buffer);
+      }
+    }
+    const auto found = s->find(key, *source, buffer);
+    std::lock_guard lock(read_mutex);
+    read_entries.emplace(std::move(memo_key), found ? std::optional<std::string>(std::string(*found)) : std::nullopt);
+    return found;
+  }
+  void forget_read_entries() const {
+    if (read_entries_forgotten.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(read_mutex);
+    read_entries.clear();
+    read_entries_forgotten.store(true, std::memory_order_relaxed);
+  }
+
+  // Reads the sections' sizes and names (through `source`, so that opening
+  // the file maps none of its pages).
   bool read_sections() {
-    const char* at = static_cast<const char*>(mapped);
+    const char* const begin = static_cast<const char*>(mapped);
+    const char* at = begin;
     const char* end = at + size;
-    if (size < file::kMagic.size() + 4 || std::string_view(at, file::kMagic.size()) != file::kMagic) return false;
+    std::string buffer;
+    auto u32_at = [&](const char* p) { return read_u32(source->bytes(p, 4, buffer).data()); };
+    if (size < file::kMagic.size() + 4 || source->bytes(at, file::kMagic.size(), buffer) != file::kMagic) return false;
     at += file::kMagic.size();
-    const std::uint32_t count = read_u32(at);
+    const std::uint32_t count = u32_at(at);
     at += 4;
     for (std::uint32_t s = 0; s < count; ++s) {
       if (end - at < 4) return false;
-      const std::uint32_t name_size = read_u32(at);
+      const std::uint32_t name_size = u32_at(at);
       at += 4;
       if (static_cast<std::size_t>(end - at) < name_size + 8u) return false;
-      std::string name(at, name_size);
+      std::string name(source->bytes(at, name_size, buffer));
       at += name_size;
       SectionView view;
       at += 4;  // the entry count: the buckets find them
-      view.buckets = read_u32(at);
+      view.buckets = u32_at(at);
       at += 4;
       if (view.buckets == 0) return false;
       const std::size_t offsets_size = 4 * (static_cast<std::size_t>(view.buckets) + 1);
@@ -214,7 +253,7 @@ struct Lexicon::Impl {
       view.offsets = at;
       at += offsets_size;
       view.data = at;
-      view.data_size = read_u32(view.offsets + 4 * static_cast<std::size_t>(view.buckets));
+      view.data_size = u32_at(view.offsets + 4 * static_cast<std::size_t>(view.buckets));
       if (static_cast<std::size_t>(end - at) < view.data_size) return false;
       at += view.data_size;
       sections.emplace(std::move(name), view);
