@@ -33,10 +33,12 @@ std::uint32_t read_u32(const char* at) {
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-// Look-ups read from the file before it is used in place through its
-// mapping: more than a one-ask process makes (a short ask on a schema of a
-// few dozen tables makes about a thousand different ones).
-constexpr std::uint32_t kReadsBeforeMapping = 1u << 14;
+// Reads from the file before it is used in place through its mapping: more
+// than a one-ask process makes (a short ask on a schema of a few dozen
+// tables looks up about a thousand different words, two reads each), and few
+// enough that a process that looks up on costs about 15 ms more before it
+// maps the file.
+constexpr std::uint32_t kReadsBeforeMapping = 1u << 13;
 
 // Where the sections' buckets are read from: the file, with pread(2), while
 // the process has made few look-ups (each fault on the mapping would also
