@@ -43,11 +43,11 @@ class Table {
   bool is_mapped() const { return keep_ != nullptr; }
 
   // Whether `records` reads the table's file now rather than its mapping.
-  bool reads_file() const { return source_ && model_bytes_read_from_file(*source_); }
+  bool reads_file() const { return keep_ && source_ && model_bytes_read_from_file(*source_); }
   // Records [k, k + n) (k + n <= size()): a pointer into the table, or into
   // `scratch` (room for n records) when they were read from its file.
   const T* records(size_t k, size_t n, T* scratch) const {
-    if (!source_) return data() + k;
+    if (!keep_ || !source_) return data() + k;  // built in memory (or moved from)
     return reinterpret_cast<const T*>(read_model_bytes(*source_, reinterpret_cast<const char*>(view_ + k), n * sizeof(T),
                                                        reinterpret_cast<char*>(scratch)));
   }
