@@ -289,9 +289,6 @@ std::shared_ptr<const ModelBytes> ModelBytes::copy_of(std::string_view bytes) {
 std::shared_ptr<const ModelBytes> ModelBytes::map(int fd, size_t size, const std::string& what) {
   void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (p == MAP_FAILED) throw ModelError(what + " cannot be mapped (" + std::strerror(errno) + ")");
-  // The page cache may hold the file in huge pages; mapped whole, a read of
-  // a table's sizes would bring 2 MiB of it into the process.
-  (void)::madvise(p, size, MADV_NOHUGEPAGE);
   std::shared_ptr<ModelBytes> b(new ModelBytes());
   b->data_ = static_cast<const char*>(p);
   b->size_ = size;

@@ -310,9 +310,6 @@ std::shared_ptr<const Lexicon> Lexicon::open(const std::filesystem::path& file) 
     impl.size = static_cast<std::size_t>(st.st_size);
     impl.mapped = ::mmap(nullptr, impl.size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (impl.mapped != MAP_FAILED) {
-      // the page cache may hold the file in huge pages: mapped whole, a
-      // look-up would bring 2 MiB of it into the process
-      (void)::madvise(impl.mapped, impl.size, MADV_NOHUGEPAGE);
       impl.source = std::make_unique<BucketSource>(static_cast<const char*>(impl.mapped), fd);
       if (!impl.read_sections()) {
         impl.sections.clear();
