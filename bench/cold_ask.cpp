@@ -4,8 +4,10 @@
 // ask, as `zembrota ask` does by default) and on a second SQLite database
 // given with --db (the development set's music store, when it is found
 // beside the repository). Each benchmark runs the process repeatedly and
-// reports the minimum and the median wall time.
+// reports the minimum and the median wall time, and the median of the
+// processes' peak resident memory as the kernel accounts the finished child.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the binary in `cwd` with its output thrown away; the exit status.
-int run_zembrota(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs the binary in `cwd` with its output thrown away; the exit status,
+// and the child's peak resident memory in KiB into `peak_kib` when given.
+int run_zembrota(const std::vector<std::string>& args, const fs::path& cwd, long* peak_kib = nullptr) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(127);
@@ -35,7 +38,9 @@ int run_zembrota(const std::vector<std::string>& args, const fs::path& cwd) {
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (peak_kib) *peak_kib = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
@@ -80,15 +85,20 @@ void BM_ColdAsk(benchmark::State& state, const std::string& lang, bool second) {
     return;
   }
   std::vector<double> ms;
+  std::vector<long> peaks;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    int code = run_zembrota(args, cwd);
+    long peak = 0;
+    int code = run_zembrota(args, cwd, &peak);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    peaks.push_back(peak);
     if (code != 0) state.SkipWithError("an ask failed");
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(peaks.begin(), peaks.end());
   state.counters["min_ms"] = ms.front();
   state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["peak_MiB"] = static_cast<double>(peaks[peaks.size() / 2]) / 1024.0;
 }
 
 BENCHMARK_CAPTURE(BM_ColdAsk, en_demo, std::string("en"), false)->Unit(benchmark::kMillisecond)->Iterations(21);

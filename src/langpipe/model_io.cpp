@@ -293,13 +293,36 @@ std::shared_ptr<const ModelBytes> ModelBytes::map(int fd, size_t size, const std
   b->data_ = static_cast<const char*>(p);
   b->size_ = size;
   b->mapped_ = true;
+  b->fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // without it the mapping serves every read
   return b;
 }
 
 ModelBytes::~ModelBytes() {
+  if (fd_ >= 0) ::close(fd_);
   if (mapped_) ::munmap(const_cast<char*>(data_), size_);
   else std::free(const_cast<char*>(data_));
 }
+
+const char* ModelBytes::read(const char* at, size_t n, char* out) const {
+  if (!reads_file()) return at;
+  reads_.fetch_add(1, std::memory_order_relaxed);
+  // the mapping starts at the file's first byte
+  const auto offset = static_cast<off_t>(at - data_);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return at;  // the mapping holds the same bytes
+    done += static_cast<size_t>(got);
+  }
+  return out;
+}
+
+const char* read_model_bytes(const ModelBytes& bytes, const char* at, size_t n, char* out) {
+  return bytes.read(at, n, out);
+}
+
+bool model_bytes_read_from_file(const ModelBytes& bytes) { return bytes.reads_file(); }
 
 // ---- files ----
 
@@ -400,6 +423,20 @@ ByteReader::ByteReader(std::shared_ptr<const ModelBytes> bytes, size_t begin, si
   if (begin % kTableAlignment != 0 || end < begin || end > bytes_->size()) throw ModelError(what_ + ": bad payload range");
 }
 
+const char* ByteReader::at(size_t n) {
+  if (!bytes_->reads_file()) return base() + pos_;
+  if (pos_ >= window_pos_ && pos_ - window_pos_ + n <= window_.size()) return window_.data() + (pos_ - window_pos_);
+  constexpr size_t kWindow = 4096;
+  window_.resize(std::min(std::max(n, kWindow), size_ - pos_));
+  const char* got = bytes_->read(base() + pos_, window_.size(), window_.data());
+  if (got != window_.data()) {  // in place after all
+    window_.clear();
+    return got;
+  }
+  window_pos_ = pos_;
+  return got;
+}
+
 void ByteReader::skip_to_alignment() {
   size_t pad = (kTableAlignment - pos_ % kTableAlignment) % kTableAlignment;
   need(pad);
@@ -410,7 +447,8 @@ uint64_t ByteReader::varint() {
   uint64_t v = 0;
   for (int shift = 0; shift < 64; shift += 7) {
     need(1);
-    auto b = static_cast<unsigned char>(base()[pos_++]);
+    auto b = static_cast<unsigned char>(*at(1));
+    ++pos_;
     v |= static_cast<uint64_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) return v;
   }

@@ -14,6 +14,7 @@
 // Every error (missing, truncated, foreign, damaged file) is a ModelError
 // naming the file and what is wrong; nothing reads past the mapping.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -34,22 +35,44 @@ class ModelError : public std::runtime_error {
 
 // Read-only bytes that loaded tables point into: a mapping of a model file,
 // or a heap copy of a payload built in memory. Starts 64-byte aligned.
+//
+// The large weight tables are probed at random places, and every page fault
+// on a mapped file also maps the neighbouring pages the page cache holds (16
+// on Linux, whatever the madvise advice): a short ask that probes a table a
+// thousand times would bring all of it into the process. So a mapped file
+// is first read with pread(2), a few records at a time (`read`), and used in
+// place through the mapping once the process has read it often: a one-ask
+// process keeps the tables out of its memory, a server maps them after its
+// first asks.
 class ModelBytes {
  public:
   static std::shared_ptr<const ModelBytes> copy_of(std::string_view bytes);
-  // Maps `size` bytes of the open file `fd` read-only; the caller keeps `fd`.
+  // Maps `size` bytes of the open file `fd` read-only; the caller keeps `fd`
+  // (the bytes keep a duplicate of it for `read`).
   static std::shared_ptr<const ModelBytes> map(int fd, size_t size, const std::string& what);
   ModelBytes(const ModelBytes&) = delete;
   ModelBytes& operator=(const ModelBytes&) = delete;
   ~ModelBytes();
   const char* data() const { return data_; }
   size_t size() const { return size_; }
+  // `n` bytes at `at` (a pointer into these bytes): copied into `out` from
+  // the file, and `out` returned, while the file is read rather than used in
+  // place; else `at`.
+  const char* read(const char* at, size_t n, char* out) const;
+  bool reads_file() const { return fd_ >= 0 && reads_.load(std::memory_order_relaxed) < kReadsBeforeMapping; }
+  // Reads from the file before the mapping is used in place: more than a
+  // one-ask process makes (a short English ask about a thousand on the
+  // parser's file, a few hundred on the tagger's), and few enough that a
+  // process that parses on costs about 15 ms more before it maps them.
+  static constexpr uint32_t kReadsBeforeMapping = 1u << 13;
 
  private:
   ModelBytes() = default;
   const char* data_ = nullptr;
   size_t size_ = 0;
   bool mapped_ = false;
+  int fd_ = -1;  // of a mapped file, for `read`
+  mutable std::atomic<uint32_t> reads_{0};
 };
 
 // Alignment of every table in a payload (one cache line).
@@ -104,7 +127,7 @@ class ByteReader {
     static_assert(std::is_trivially_copyable_v<T>);
     need(sizeof(T));
     T v;
-    std::memcpy(&v, base() + pos_, sizeof(T));
+    std::memcpy(&v, at(sizeof(T)), sizeof(T));
     pos_ += sizeof(T);
     return v;
   }
@@ -113,9 +136,10 @@ class ByteReader {
   float f32() { return pod<float>(); }
   uint64_t varint();
   std::string str();
+  // Valid until the next read.
   std::string_view bytes(size_t n) {
     need(n);
-    std::string_view v(base() + pos_, n);
+    std::string_view v(at(n), n);
     pos_ += n;
     return v;
   }
@@ -140,12 +164,19 @@ class ByteReader {
 
  private:
   const char* base() const { return bytes_->data() + begin_; }
+  // The `n` bytes at the reading position (checked by need): in place, or,
+  // while the file is read rather than mapped (ModelBytes::read), in a
+  // window read ahead, so that the sizes and names between the tables do
+  // not bring the pages around them into the process.
+  const char* at(size_t n);
   void need(size_t n) const {
     if (n > size_ - pos_) fail("truncated or corrupt data");
   }
   void skip_to_alignment();
   std::shared_ptr<const ModelBytes> bytes_;
   size_t begin_ = 0, size_ = 0, pos_ = 0;
+  std::string window_;
+  size_t window_pos_ = 0;
   std::string what_;
 };
 

@@ -103,7 +103,61 @@ inline uint32_t next_slot(uint32_t s, uint32_t capacity) { return s + 1 == capac
 
 // Features scored per batch: enough to keep many cache misses in flight.
 constexpr size_t kBatch = 64;
+
+// Slots read from a table's file at a time: most probes end in them.
+constexpr size_t kSlotRun = 8;
+
+// The slot of `key` in a table read through Table::records, or null; the
+// slot may lie in `run`, valid until its next use. Stops after one pass over
+// the table, as the probes in place do.
+template <class S, class A>
+const S* probe_records(const Table<S, A>& table, uint32_t key, uint32_t capacity, S (&run)[kSlotRun]) {
+  uint32_t s = slot_of(key, capacity);
+  for (uint32_t probes = 0; probes < capacity;) {
+    const size_t n = std::min<size_t>(kSlotRun, capacity - s);
+    const S* slots = table.records(s, n, run);
+    for (size_t j = 0; j < n && probes < capacity; ++j, ++probes) {
+      if (slots[j].key == key) return &slots[j];
+      if (slots[j].key == 0) return nullptr;
+    }
+    s = s + n == capacity ? 0 : static_cast<uint32_t>(s + n);
+  }
+  return nullptr;
+}
 }  // namespace
+
+// The same scores as score_inline, one probe at a time through the file.
+void LinearModel::score_inline_read(const uint64_t* feats, size_t n, float* scores) const {
+  const float* half = half_table();
+  InlineSlot run[kSlotRun];
+  float total[kInlineClasses - 1] = {};
+  for (size_t k = 0; k < n; ++k) {
+    const InlineSlot* slot = probe_records(inline_table_, feature_key(feats[k]), capacity_, run);
+    if (!slot) continue;
+    for (int c = 0; c < kInlineClasses - 1; ++c) total[c] += half[slot->diff[c]];
+  }
+  for (int c = 0; c + 1 < n_classes_; ++c) scores[c] += total[c];
+}
+
+// The same scores as score_sparse, one feature at a time through the file.
+void LinearModel::score_sparse_read(const uint64_t* feats, size_t n, float* scores) const {
+  const size_t n_stored = weights_.size();
+  const auto n_classes = static_cast<uint16_t>(n_classes_);
+  Slot run[kSlotRun];
+  Weight row[64];
+  for (size_t k = 0; k < n; ++k) {
+    const Slot* slot = probe_records(table_, feature_key(feats[k]), capacity_, run);
+    if (!slot || slot->start > n_stored || slot->count > n_stored - slot->start) continue;  // damaged: no weights
+    const uint32_t start = slot->start, count = slot->count;
+    for (uint32_t done = 0; done < count;) {
+      const uint32_t m = std::min<uint32_t>(64, count - done);
+      const Weight* w = weights_.records(start + done, m, row);
+      for (uint32_t j = 0; j < m; ++j)
+        if (w[j].cls < n_classes) scores[w[j].cls] += w[j].w;
+      done += m;
+    }
+  }
+}
 
 void LinearModel::init_table(size_t n_features) {
   // At most ~70% full: probes mostly end in the first cache line.
@@ -222,8 +276,14 @@ void LinearModel::score_sparse(const uint64_t* feats, size_t n, float* scores) c
 
 void LinearModel::score(const uint64_t* feats, size_t n, float* scores) const {
   if (n_features_ == 0) return;
-  if (is_inline()) score_inline(feats, n, scores);
-  else score_sparse(feats, n, scores);
+  if (is_inline()) {
+    if (inline_table_.reads_file()) score_inline_read(feats, n, scores);
+    else score_inline(feats, n, scores);
+  } else if (table_.reads_file()) {
+    score_sparse_read(feats, n, scores);
+  } else {
+    score_sparse(feats, n, scores);
+  }
 }
 
 template <class Fn>

@@ -59,8 +59,10 @@ class LinearModel {
   int n_classes() const { return n_classes_; }
   size_t n_features() const { return n_features_; }
   size_t n_weights() const { return n_weights_; }
-  // Adds each feature's weights to `scores` (n_classes entries). All table
-  // probes are issued before any is read, so their cache misses overlap.
+  // Adds each feature's weights to `scores` (n_classes entries). In place,
+  // all table probes are issued before any is read, so their cache misses
+  // overlap; tables still read through their file (ModelBytes::read) are
+  // probed a feature at a time, adding the same weights in the same order.
   void score(const uint64_t* feats, size_t n, float* scores) const;
   // File form: the scoring tables as they lie in memory. Weights are kept
   // in half precision: a model built in memory is saved as its weights
@@ -114,6 +116,8 @@ class LinearModel {
   void fill_inline(const std::vector<InlineFeature>& features);
   void score_sparse(const uint64_t* feats, size_t n, float* scores) const;
   void score_inline(const uint64_t* feats, size_t n, float* scores) const;
+  void score_sparse_read(const uint64_t* feats, size_t n, float* scores) const;
+  void score_inline_read(const uint64_t* feats, size_t n, float* scores) const;
   template <class Fn>
   void for_each_feature(Fn&& fn) const;  // fn(key, classes, weights) in key order
   // The model as saving and loading it gives (weights rounded to half precision).

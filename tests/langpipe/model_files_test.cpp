@@ -1,7 +1,8 @@
 // Model files used in place: a file replaced while a pipeline has it mapped
 // leaves that pipeline as it was; packed files load through an unpacked copy
 // in the user's cache; and a payload with a valid checksum but damaged
-// contents is refused or parses without reading past its tables.
+// contents is refused or parses without reading past its tables; weights
+// probed a few times are read from the file without mapping its pages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -16,6 +17,7 @@
 
 #include "langpipe/model_io.h"
 #include "langpipe/model_layout.h"
+#include "langpipe/perceptron.h"
 #include "langpipe/pipeline.h"
 #include "support/test_support.h"
 
@@ -178,6 +180,47 @@ TEST(ModelFiles, DamagedPayloadsBehindAValidChecksumNeverReadPastTheFile) {
     langpipe::write_model_file(file, c.name, payload);
   }
   EXPECT_NO_THROW(langpipe::Pipeline::load(dir));
+}
+
+// A process that probes a loaded model's weights a few thousand times reads
+// them from the file, and maps none of their pages (every fault on the
+// mapping would also map the pages around it); one that probes them often
+// uses them in place. Both give the scores of the model as built, feature by
+// feature, in both forms of the tables.
+TEST(ModelFiles, WeightsProbedAFewTimesAreReadFromTheFileAndScoreAsInPlace) {
+  testsupport::TempDir tmp;
+  for (int classes : {3, 40}) {  // weights inside the slots, and in a side array
+    SCOPED_TRACE(std::to_string(classes) + " classes");
+    std::vector<std::pair<uint32_t, std::vector<langpipe::LinearModel::Entry>>> features;
+    for (uint32_t k = 1; k <= 200000; ++k)
+      features.push_back({langpipe::feature_key(k * 7919ull), {{static_cast<uint8_t>(k % classes), static_cast<float>(k % 13) - 6.0f},
+                                                                {static_cast<uint8_t>((k + 1) % classes), 0.25f * static_cast<float>(k % 5)}}});
+    langpipe::ByteWriter w;
+    langpipe::LinearModel::build(classes, features).save(w);
+    const fs::path file = tmp.path() / ("weights-" + std::to_string(classes) + ".bin");
+    langpipe::write_model_file(file, "weights", w.buffer());
+    langpipe::ByteReader in_memory(w.buffer(), "weights");
+    const langpipe::LinearModel expected = langpipe::LinearModel::load(in_memory);
+    langpipe::ByteReader mapped = langpipe::open_model_file(file, "weights");
+    const langpipe::LinearModel loaded = langpipe::LinearModel::load(mapped);
+    mapped.expect_end();
+
+    auto same_scores = [&](uint64_t first) {
+      std::vector<uint64_t> feats;
+      for (uint64_t k = first; k < first + 150; ++k) feats.push_back(k * 7919ull);  // hits, and misses past the last key
+      std::vector<float> want(static_cast<size_t>(classes)), got(static_cast<size_t>(classes));
+      expected.score(feats.data(), feats.size(), want.data());
+      loaded.score(feats.data(), feats.size(), got.data());
+      return want == got;
+    };
+    for (uint64_t first : {1ull, 5000ull, 199900ull}) EXPECT_TRUE(same_scores(first)) << first;
+    EXPECT_LE(testsupport::resident_bytes_mapped_from(file), size_t{64} << 10)
+        << "of " << fs::file_size(file) << " bytes, after the first probes";
+    // past the reads a process makes before it uses the mapping
+    for (uint64_t first = 1; first < 200000; first += 150) ASSERT_TRUE(same_scores(first)) << first;
+    EXPECT_GT(testsupport::resident_bytes_mapped_from(file), size_t{64} << 10) << "used in place after many probes";
+    for (uint64_t first : {1ull, 5000ull, 199900ull}) EXPECT_TRUE(same_scores(first)) << first;
+  }
 }
 
 }  // namespace

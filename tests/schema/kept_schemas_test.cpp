@@ -159,8 +159,10 @@ TEST_F(KeptSchemas, AProcessKeepsOnlyTheMostRecentlyUsed) {
   EXPECT_NE(schema(records.front()).get(), first.front().get()) << "left out, built again";
 }
 
-// The servers have no file to look at: their fingerprint is read each time,
-// and it changes with each kind of change the catalogue reads.
+// The servers have no file to look at: their fingerprint is read each time
+// (PostgreSQL's kept while no transaction has taken an id or finished), and
+// it changes with each kind of change the catalogue reads, and with no row
+// written.
 class ServerFingerprint : public ::testing::TestWithParam<Server> {};
 
 TEST_P(ServerFingerprint, ChangesWithEveryChangeOfTheCatalogue) {
@@ -176,10 +178,13 @@ TEST_P(ServerFingerprint, ChangesWithEveryChangeOfTheCatalogue) {
   auto fingerprint = [&] { return detail::read_catalog_fingerprint(engine).value_or(""); };
   std::string before = fingerprint();
   EXPECT_EQ(fingerprint(), before) << "nothing changed";
+  schematest::run_sql(*url, {"INSERT INTO " + p + "_a (id, label) VALUES (1, 'one')"});
+  EXPECT_EQ(fingerprint(), before) << "a row written";
   const std::vector<std::pair<const char*, std::string>> changes = {
       {"a table", "CREATE TABLE " + p + "_b (id INTEGER PRIMARY KEY, a_id INTEGER)"},
       {"a column", "ALTER TABLE " + p + "_a ADD COLUMN note VARCHAR(40)"},
-      {"a type", "ALTER TABLE " + p + "_a " + (postgres ? "ALTER COLUMN note TYPE TEXT" : "MODIFY note TEXT")},
+      {"a renamed column", "ALTER TABLE " + p + "_a RENAME COLUMN note TO remark"},
+      {"a type", "ALTER TABLE " + p + "_a " + (postgres ? "ALTER COLUMN remark TYPE TEXT" : "MODIFY remark TEXT")},
       {"a default", "ALTER TABLE " + p + "_a ALTER COLUMN label SET DEFAULT 'x'"},
       {"a key", "ALTER TABLE " + p + "_b ADD FOREIGN KEY (a_id) REFERENCES " + p + "_a(id)"},
       {"a comment", postgres ? "COMMENT ON TABLE " + p + "_a IS 'Things'" : "ALTER TABLE " + p + "_a COMMENT = 'Things'"},

@@ -33,6 +33,26 @@ std::filesystem::path TempDir::write(const std::string& relative, const std::str
   return full;
 }
 
+std::size_t resident_bytes_mapped_from(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::string name = std::filesystem::canonical(file, ec).string();
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool ours = false;
+  std::size_t kib = 0;
+  while (std::getline(smaps, line)) {
+    // a mapping's first line: "start-end perms offset dev inode [path]"
+    const std::size_t colon = line.find(':');
+    const bool heading = line.find('-') < line.find(' ') && (colon == std::string::npos || colon > line.find(' '));
+    if (heading) {
+      ours = line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0;
+    } else if (ours && line.rfind("Rss:", 0) == 0) {
+      kib += std::stoul(line.substr(4));
+    }
+  }
+  return kib * 1024;
+}
+
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
   if (const char* v = std::getenv(name_.c_str())) old_ = v;
   if (value)

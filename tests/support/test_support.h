@@ -1,6 +1,7 @@
 // Fixtures shared by the test binaries.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The bytes of `file` this process has resident through its mappings of
+// it (the Rss lines of /proc/self/smaps); 0 when it maps none.
+std::size_t resident_bytes_mapped_from(const std::filesystem::path& file);
 
 // Sets (or unsets, with nullopt) an environment variable for one scope.
 class ScopedEnv {

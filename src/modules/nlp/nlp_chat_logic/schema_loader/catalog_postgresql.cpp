@@ -3,6 +3,10 @@
 // pairs of foreign keys from pg_catalog (information_schema has no comments and
 // keys its referential constraints by a name that is unique per table only).
 #include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/catalog.h"
 
@@ -58,7 +62,9 @@ constexpr const char* kPostgresForeignKeys =
 
 // Each change of a table, column, key, default, comment or enumeration
 // writes a catalogue row with the stamp of its transaction: the counts and the
-// sums of those stamps over what the catalogue reads change with it.
+// sums of those stamps over what the catalogue reads change with it. The
+// second column is the snapshot the sums were read in (see
+// SnapshotsOfFingerprints).
 constexpr const char* kPostgresFingerprint =
     "WITH ns AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema()), "
     "rel AS (SELECT c.oid, c.xmin FROM pg_catalog.pg_class AS c WHERE c.relnamespace IN (SELECT oid FROM ns)) "
@@ -72,7 +78,49 @@ constexpr const char* kPostgresFingerprint =
     "     WHERE k.conrelid IN (SELECT oid FROM rel) OR k.confrelid IN (SELECT oid FROM rel)), "
     "  (SELECT count(*) || ':' || coalesce(sum(m.xmin::text::bigint), 0) FROM pg_catalog.pg_description AS m "
     "     WHERE m.objoid IN (SELECT oid FROM rel)), "
-    "  (SELECT count(*) || ':' || coalesce(sum(e.xmin::text::bigint), 0) FROM pg_catalog.pg_enum AS e))";
+    "  (SELECT count(*) || ':' || coalesce(sum(e.xmin::text::bigint), 0) FROM pg_catalog.pg_enum AS e)), "
+    "txid_current_snapshot()::text";
+
+// The server, database, schema and user a session reads, and its snapshot.
+// txid_current_snapshot() rather than pg_current_snapshot(): the same
+// snapshot, and servers before version 13 have only this one.
+constexpr const char* kPostgresSnapshot =
+    "SELECT concat_ws('|', current_database(), current_schema(), coalesce(host(inet_server_addr()), 'local'), "
+    "  coalesce(inet_server_port()::text, ''), current_user, pg_postmaster_start_time()), "
+    "txid_current_snapshot()::text";
+
+// The fingerprint sums a row per column of the schema (about 20 ms on 1,000
+// tables of 14 columns); a session's snapshot ("xmin:xmax:in-progress ids") is
+// read in constant time. The catalogue changes only by a transaction that
+// has taken an id and commits: between two equal snapshots none has taken
+// one or finished, so the fingerprint read in the first still holds. On a
+// server that others write to the snapshots differ and the fingerprint is
+// read again, as before. Kept per server, database, schema and user; a few
+// dozen at most.
+class SnapshotsOfFingerprints {
+ public:
+  std::optional<std::string> fingerprint_at(const std::string& session, const std::string& snapshot) {
+    std::lock_guard lock(mutex_);
+    auto it = kept_.find(session);
+    if (it == kept_.end() || it->second.first != snapshot) return std::nullopt;
+    return it->second.second;
+  }
+  void keep(const std::string& session, const std::string& snapshot, const std::string& fingerprint) {
+    std::lock_guard lock(mutex_);
+    if (kept_.size() >= kMostKept && !kept_.count(session)) kept_.clear();
+    kept_[session] = {snapshot, fingerprint};
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 64;
+  std::mutex mutex_;
+  std::map<std::string, std::pair<std::string, std::string>> kept_;  // session -> (snapshot, fingerprint)
+};
+
+SnapshotsOfFingerprints& snapshots_of_fingerprints() {
+  static SnapshotsOfFingerprints kept;
+  return kept;
+}
 
 std::string column_type(const hostkit::db::Row& row,
                         const std::map<std::pair<std::string, std::string>, std::vector<std::string>>& enums) {
@@ -95,8 +143,15 @@ std::string column_type(const hostkit::db::Row& row,
 }  // namespace
 
 std::string read_postgresql_catalog_fingerprint(hostkit::db::Connection& connection) {
+  const auto now = connection.execute(kPostgresSnapshot).rows;
+  const std::string session = now.empty() ? std::string() : text_of(now[0][0]);
+  const std::string snapshot = now.empty() ? std::string() : text_of(now[0][1]);
+  if (!snapshot.empty())
+    if (auto kept = snapshots_of_fingerprints().fingerprint_at(session, snapshot)) return *kept;
   const auto rows = connection.execute(kPostgresFingerprint).rows;
-  return "postgresql " + (rows.empty() ? std::string() : text_of(rows[0][0]));
+  const std::string fingerprint = "postgresql " + (rows.empty() ? std::string() : text_of(rows[0][0]));
+  if (!rows.empty() && !session.empty()) snapshots_of_fingerprints().keep(session, text_of(rows[0][1]), fingerprint);
+  return fingerprint;
 }
 
 DatabaseCatalog read_postgresql_catalog(hostkit::db::Connection& connection) {

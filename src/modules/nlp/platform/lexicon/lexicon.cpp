@@ -6,9 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 #include <unicode/normalizer2.h>
@@ -28,57 +33,81 @@ std::uint32_t read_u32(const char* at) {
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
+// Reads from the file before it is used in place through its mapping: more
+// than a one-ask process makes (a short ask on a schema of a few dozen
+// tables looks up about a thousand different words, two reads each), and few
+// enough that a process that looks up on costs about 15 ms more before it
+// maps the file.
+constexpr std::uint32_t kReadsBeforeMapping = 1u << 13;
+
+// Where the sections' buckets are read from: the file, with pread(2), while
+// the process has made few look-ups (each fault on the mapping would also
+// map the neighbouring pages, and a thousand look-ups would bring most of
+// the file into the process); then the mapping, in place.
+class BucketSource {
+ public:
+  BucketSource(const char* mapped, int fd) : mapped_(mapped), fd_(fd) {}
+  bool reads_file() const { return fd_ >= 0 && reads_.load(std::memory_order_relaxed) < kReadsBeforeMapping; }
+  // The `n` bytes at `at` (in the mapping): in place, or read into `buffer`.
+  std::string_view bytes(const char* at, std::size_t n, std::string& buffer) const {
+    if (!reads_file()) return {at, n};
+    reads_.fetch_add(1, std::memory_order_relaxed);
+    buffer.resize(n);
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd_, buffer.data() + done, n - done, static_cast<off_t>(at - mapped_ + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return {at, n};  // the mapping holds the same bytes
+      done += static_cast<std::size_t>(got);
+    }
+    return buffer;
+  }
+
+ private:
+  const char* mapped_;
+  int fd_;
+  mutable std::atomic<std::uint32_t> reads_{0};
+};
+
 // One section of the mapped file.
 struct SectionView {
-  const char* offsets = nullptr;
+  const char* offsets = nullptr;  // of the buckets
   const char* data = nullptr;
-  std::uint32_t count = 0;
+  std::uint32_t buckets = 0;
+  std::uint32_t data_size = 0;
 
-  std::string_view entry(std::uint32_t i) const {
-    const std::uint32_t begin = read_u32(offsets + 4 * i);
-    const std::uint32_t end = read_u32(offsets + 4 * (i + 1));
-    return {data + begin, end - begin};
-  }
+  // The key of an entry ("key<TAB>values").
+  static std::string_view key_of(std::string_view entry) { return entry.substr(0, entry.find('\t')); }
 
-  // The order of an entry's key (its text up to the first tab) against
-  // `key`, read only as far as they differ: an entry holds its values after
-  // the key, often many, and the search looks at a score of entries.
-  static int compare_key(std::string_view entry, std::string_view key) {
-    for (std::size_t i = 0;; ++i) {
-      const bool entry_key_ends = i == entry.size() || entry[i] == '\t';
-      if (entry_key_ends) return i == key.size() ? 0 : -1;
-      if (i == key.size()) return 1;
-      const auto a = static_cast<unsigned char>(entry[i]), b = static_cast<unsigned char>(key[i]);
-      if (a != b) return a < b ? -1 : 1;
+  // The entry whose key is `key` (a view into the mapping or `buffer`), or none.
+  std::optional<std::string_view> find(std::string_view key, const BucketSource& source, std::string& buffer) const {
+    const std::size_t b = file::key_hash(key) % buckets;
+    const std::string_view bounds = source.bytes(offsets + 4 * b, 8, buffer);
+    const std::uint32_t begin = read_u32(bounds.data());
+    const std::uint32_t end = read_u32(bounds.data() + 4);
+    if (begin > end || end > data_size) return std::nullopt;  // damaged
+    std::string_view bucket = source.bytes(data + begin, end - begin, buffer);
+    while (!bucket.empty()) {
+      const std::size_t line_end = std::min(bucket.find('\n'), bucket.size());
+      const std::string_view entry = bucket.substr(0, line_end);
+      if (key_of(entry) == key) return entry;
+      bucket.remove_prefix(std::min(bucket.size(), line_end + 1));
     }
-  }
-
-  // The entry whose key is `key`, or none.
-  std::optional<std::string_view> find(std::string_view key) const {
-    std::uint32_t lo = 0, hi = count;
-    while (lo < hi) {
-      const std::uint32_t mid = lo + (hi - lo) / 2;
-      if (compare_key(entry(mid), key) < 0) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo < count && compare_key(entry(lo), key) == 0) return entry(lo);
     return std::nullopt;
   }
-
-  std::vector<std::string> values(std::string_view key) const {
-    std::vector<std::string> out;
-    const auto e = find(key);
-    if (!e) return out;
-    std::size_t at = e->find('\t');
-    while (at != std::string_view::npos) {
-      const std::size_t next = e->find('\t', at + 1);
-      out.emplace_back(e->substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
-      at = next;
-    }
-    return out;
-  }
-  bool has(std::string_view key) const { return find(key).has_value(); }
 };
+
+// The values of an entry ("key<TAB>value<TAB>value...").
+std::vector<std::string> values_of(std::string_view entry) {
+  std::vector<std::string> out;
+  std::size_t at = entry.find('\t');
+  while (at != std::string_view::npos) {
+    const std::size_t next = entry.find('\t', at + 1);
+    out.emplace_back(entry.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+    at = next;
+  }
+  return out;
+}
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -139,49 +168,96 @@ std::string with_accent_on_last_vowel(const std::string& word) {
 struct Lexicon::Impl {
   void* mapped = MAP_FAILED;
   std::size_t size = 0;
+  int fd = -1;
+  std::unique_ptr<BucketSource> source;
   std::map<std::string, SectionView, std::less<>> sections;
+  // Entries read from the file, by section and key (none: not there).
+  mutable std::mutex read_mutex;
+  mutable std::unordered_map<std::string, std::optional<std::string>> read_entries;
+  mutable std::atomic<bool> read_entries_forgotten{false};
 
   ~Impl() {
     if (mapped != MAP_FAILED) munmap(mapped, size);
+    if (fd >= 0) ::close(fd);
   }
   const SectionView* section(std::string_view name) const {
     auto it = sections.find(name);
     return it == sections.end() ? nullptr : &it->second;
   }
   bool has(const char* name, std::string_view key) const {
-    const SectionView* s = section(name);
-    return s && s->has(key);
+    std::string buffer;
+    return entry(name, key, buffer).has_value();
   }
   std::vector<std::string> values(const char* name, std::string_view key) const {
-    const SectionView* s = section(name);
-    return s ? s->values(key) : std::vector<std::string>{};
+    std::string buffer;
+    const auto e = entry(name, key, buffer);
+    return e ? values_of(*e) : std::vector<std::string>{};
   }
 
+  // The entry of `key` in section `name` (a view into the mapping or
+  // `buffer`), or none. While the file is read, every entry read (or found
+  // missing) is kept: an ask looks the same words up many times, and the
+  // reads before the mapping is used bound what is kept.
+  std::optional<std::string_view> entry(const char* name, std::string_view key, std::string& buffer) const {
+    const SectionView* s = section(name);
+    if (!s) return std::nullopt;
+    if (!source->reads_file()) {
+      forget_read_entries();
+      return s->find(key, *source, buffer);
+    }
+    std::string memo_key = std::string(name) + '\t' + std::string(key);
+    {
+      std::lock_guard lock(read_mutex);
+      if (auto it = read_entries.find(memo_key); it != read_entries.end()) {
+        if (!it->second) return std::nullopt;
+        buffer = *it->second;
+        return std::string_view(buffer);
+      }
+    }
+    const auto found = s->find(key, *source, buffer);
+    std::lock_guard lock(read_mutex);
+    read_entries.emplace(std::move(memo_key), found ? std::optional<std::string>(std::string(*found)) : std::nullopt);
+    return found;
+  }
+  void forget_read_entries() const {
+    if (read_entries_forgotten.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(read_mutex);
+    read_entries.clear();
+    read_entries_forgotten.store(true, std::memory_order_relaxed);
+  }
+
+  // Reads the sections' sizes and names (through `source`, so that opening
+  // the file maps none of its pages).
   bool read_sections() {
-    const char* at = static_cast<const char*>(mapped);
+    const char* const begin = static_cast<const char*>(mapped);
+    const char* at = begin;
     const char* end = at + size;
-    if (size < file::kMagic.size() + 4 || std::string_view(at, file::kMagic.size()) != file::kMagic) return false;
+    std::string buffer;
+    auto u32_at = [&](const char* p) { return read_u32(source->bytes(p, 4, buffer).data()); };
+    if (size < file::kMagic.size() + 4 || source->bytes(at, file::kMagic.size(), buffer) != file::kMagic) return false;
     at += file::kMagic.size();
-    const std::uint32_t count = read_u32(at);
+    const std::uint32_t count = u32_at(at);
     at += 4;
     for (std::uint32_t s = 0; s < count; ++s) {
       if (end - at < 4) return false;
-      const std::uint32_t name_size = read_u32(at);
+      const std::uint32_t name_size = u32_at(at);
       at += 4;
-      if (static_cast<std::size_t>(end - at) < name_size + 4u) return false;
-      std::string name(at, name_size);
+      if (static_cast<std::size_t>(end - at) < name_size + 8u) return false;
+      std::string name(source->bytes(at, name_size, buffer));
       at += name_size;
       SectionView view;
-      view.count = read_u32(at);
+      at += 4;  // the entry count: the buckets find them
+      view.buckets = u32_at(at);
       at += 4;
-      const std::size_t offsets_size = 4 * (static_cast<std::size_t>(view.count) + 1);
+      if (view.buckets == 0) return false;
+      const std::size_t offsets_size = 4 * (static_cast<std::size_t>(view.buckets) + 1);
       if (static_cast<std::size_t>(end - at) < offsets_size) return false;
       view.offsets = at;
       at += offsets_size;
       view.data = at;
-      const std::uint32_t data_size = read_u32(view.offsets + 4 * view.count);
-      if (static_cast<std::size_t>(end - at) < data_size) return false;
-      at += data_size;
+      view.data_size = u32_at(view.offsets + 4 * static_cast<std::size_t>(view.buckets));
+      if (static_cast<std::size_t>(end - at) < view.data_size) return false;
+      at += view.data_size;
       sections.emplace(std::move(name), view);
     }
     return true;
@@ -206,18 +282,41 @@ std::filesystem::path Lexicon::default_file() {
   return {};
 }
 
+namespace {
+
+// A lexicon file of another version is refused (the build writes the file
+// again); it is said once, since every word then goes without synonyms or
+// translations.
+void report_other_version(const std::filesystem::path& file, const char* bytes, std::size_t size) {
+  const std::string_view stem = file::kMagicStem;
+  if (size <= stem.size() || std::string_view(bytes, stem.size()) != stem ||
+      std::string_view(bytes, std::min(size, file::kMagic.size())) == file::kMagic)
+    return;
+  std::fprintf(stderr, "zembrota: the lexicon %s is of another format version than this build reads (%.*s); "
+               "it is not used: run tools/build_lexicon to write it again\n",
+               file.c_str(), static_cast<int>(file::kMagic.size() - 1), file::kMagic.data());
+}
+
+}  // namespace
+
 std::shared_ptr<const Lexicon> Lexicon::open(const std::filesystem::path& file) {
   auto lexicon = std::make_shared<Lexicon>();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return lexicon;
+  Impl& impl = *lexicon->impl_;
+  impl.fd = fd;  // kept: look-ups read the file before they use the mapping
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-    Impl& impl = *lexicon->impl_;
     impl.size = static_cast<std::size_t>(st.st_size);
     impl.mapped = ::mmap(nullptr, impl.size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (impl.mapped != MAP_FAILED && !impl.read_sections()) impl.sections.clear();
+    if (impl.mapped != MAP_FAILED) {
+      impl.source = std::make_unique<BucketSource>(static_cast<const char*>(impl.mapped), fd);
+      if (!impl.read_sections()) {
+        impl.sections.clear();
+        report_other_version(file, static_cast<const char*>(impl.mapped), impl.size);
+      }
+    }
   }
-  ::close(fd);
   return lexicon;
 }
 

@@ -3,9 +3,10 @@
 // between adjectives and the attributes they describe (from WordNet), and the
 // Spanish names of English words and the English names of Spanish ones (from
 // the Apertium English-Spanish dictionaries). tools/build_lexicon compiles
-// both sources once into one file of sorted sections; this unit maps that file
-// and answers look-ups by binary search, so loading it costs a few system
-// calls and nothing is parsed.
+// both sources once into one file of hashed sections; this unit maps that
+// file and finds a key by reading one bucket of its section (with pread while
+// the process has made few look-ups, in place after), so loading it costs a
+// few system calls and nothing is parsed.
 //
 // Without the file every look-up answers nothing and the rule-based word forms
 // still work: names are read, but no synonym or translation is offered.
