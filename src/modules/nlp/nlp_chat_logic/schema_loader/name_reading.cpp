@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <mutex>
@@ -123,10 +124,41 @@ std::vector<std::string> with_initials_joined(std::vector<std::string> words) {
   return out;
 }
 
+// Whether the word reads as a word of its own: a noun or one of its forms
+// ("lives"), an adjective, a Spanish word, an abbreviation.
+bool reads_as_a_word(const std::string& word) {
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word || !lexicon.spanish_lemmas(word).empty())
+    return true;
+  const auto bases = lexicon.noun_bases(word);
+  return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return lexicon.is_noun(b); });
+}
+
+// "bname", "dname", "pdate": an initial written together with a noun is
+// read as the noun (the name, the initial most often its table's, which
+// asks say apart: "the names of the banks"), where the word does not read
+// as a word of its own and what follows the initial is a noun of four
+// letters or more ("bid", "email" and "lives" are words of their own).
+std::vector<std::string> with_initials_dropped(std::vector<std::string> words) {
+  constexpr std::size_t kShortestNounAfterAnInitial = 4;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> out;
+  for (std::string& w : words) {
+    const std::string rest = w.size() > kShortestNounAfterAnInitial ? w.substr(1) : std::string();
+    if (!rest.empty() && std::isalpha(static_cast<unsigned char>(w[0])) && lexicon.is_noun(rest) &&
+        !reads_as_a_word(w)) {
+      out.push_back(rest);
+      continue;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
 ReadName name_as_read(std::string_view name, std::string_view shared_prefix) {
   std::vector<std::string> raw = name_words(name);
   if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
-  raw = with_initials_joined(std::move(raw));
+  raw = with_initials_dropped(with_initials_joined(std::move(raw)));
   ReadName out;
   const auto& lexicon = lexicon::Lexicon::instance();
   for (const auto& w : raw) {

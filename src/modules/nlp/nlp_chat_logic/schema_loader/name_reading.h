@@ -24,7 +24,8 @@ std::string shared_leading_word(const std::vector<std::vector<std::string>>& nam
 
 // A name as read: its words with the shared prefix set aside and common
 // abbreviations written out (packaged list config/abbreviations/abbreviations_en.csv,
-// or the host's copy in config/abbreviations/).
+// or the host's copy in config/abbreviations/), and an initial written
+// together with a noun left out ("bname" -> name).
 struct ReadName {
   std::vector<std::string> words;           // as written: "payments", "received"
   std::vector<std::string> singular_words;  // each plural noun in its singular: "payment", "received"
