@@ -2,8 +2,10 @@
 // tests' own, scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB: a table named by a broader kind it is a kind of ("the
 // physicians" for a table of surgeons, "the cargo ships" for freighters), a
-// column by a synonym of its name ("telephone", "nation"); and what must stay
-// declined: a word of the lexicon that is no sure name of one element.
+// column by a synonym of its name ("telephone", "nation"), the name of
+// records by their title and their title by their name, a column written as
+// an initial and a noun ("bname") by the noun; and what must stay declined:
+// a word of the lexicon that is no sure name of one element.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -40,6 +42,26 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "15000, 2011)"},
        "List the names of the cargo ships with a tonnage above 10000.\ten\tSELECT freighter_name FROM freighters "
        "WHERE tonnage > 10000\n"},
+      // Records called by their title, asked for by their name, and the
+      // other way round.
+      {"records",
+       {"CREATE TABLE albums (album_id INTEGER PRIMARY KEY, title TEXT, tracks INTEGER)",
+        "INSERT INTO albums VALUES (1, 'Blue Hour', 12), (2, 'Salt', 9), (3, 'Northern Lines', 14), (4, 'Paper "
+        "Moons', 11)"},
+       "Show the name of every album.\ten\tSELECT title FROM albums\n"
+       "Show the names and tracks of all albums.\ten\tSELECT title, tracks FROM albums\n"
+       "Show the album names sorted by tracks.\ten\tSELECT title FROM albums ORDER BY tracks\n"},
+      {"suppliers",
+       {"CREATE TABLE vendors (vendor_id INTEGER PRIMARY KEY, vendor_name TEXT, city TEXT)",
+        "INSERT INTO vendors VALUES (1, 'Papelera Sur', 'Cusco'), (2, 'Tintas Andinas', 'Lima')"},
+       "Show the vendor titles and cities.\ten\tSELECT vendor_name, city FROM vendors\n"
+       "Which vendor titles are there in Lima?\ten\tSELECT vendor_name FROM vendors WHERE city = 'Lima'\n"},
+      // A column's name written as an initial and a noun.
+      {"offices",
+       {"CREATE TABLE branches (branch_id INTEGER PRIMARY KEY, bname TEXT, city TEXT)",
+        "INSERT INTO branches VALUES (1, 'Centro', 'Lima'), (2, 'Norte', 'Lima'), (3, 'Puerto', 'Callao')"},
+       "Which branch names do we have?\ten\tSELECT bname FROM branches\n"
+       "Show the branch names in Lima.\ten\tSELECT bname FROM branches WHERE city = 'Lima'\n"},
   };
   return databases;
 }

@@ -79,6 +79,15 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"LName", "last name", "last name"},
       {"FName", "first name", "first name"},
       {"X_Coord", "x coord", "x coord"},  // an initial that makes no abbreviation stays
+      // An initial written together with a noun: the noun, the initial
+      // (its table's) left out; a word of its own keeps its reading.
+      {"bname", "name", "name"},
+      {"Pdate", "date", "date"},
+      {"Dlocation", "location", "location"},
+      {"lives_in", "lives in", "life in"},
+      {"email", "email", "email"},
+      {"bid", "bid", "bid"},
+      {"fname", "first name", "first name"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);
