@@ -96,6 +96,31 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
   }
 }
 
+// The leading word of a column that stands for its table where not every
+// column carries it: a short form of the table's first word, or an
+// abbreviation of it; never a word of its own, the whole word, or all the
+// column's name.
+TEST(ReadName, AColumnsShortFormOfItsTableIsSetAside) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* column;
+    const char* table;
+    const char* lead;
+  } cases[] = {
+      {"STU_FNAME", "STUDENT", "stu"},
+      {"emp_hire_date", "employees", "emp"},
+      {"dept_name", "department", "dept"},
+      {"cust_city", "customers", "cust"},
+      {"DeptName", "Departments", "dept"},
+      {"play_time", "player", ""},        // "play" is a word of its own
+      {"customer_name", "customer", ""},  // the whole word is the column's own
+      {"stu", "student", ""},             // nothing would be left
+      {"stu_name", "teacher", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table_word_of_column(c.column, c.table), c.lead) << c.column;
+  EXPECT_EQ(read_name("STU_FNAME", table_word_of_column("STU_FNAME", "STUDENT")).phrase(), "first name");
+}
+
 TEST(ReadName, EnglishAndSpanishForms) {
   REQUIRE_LEXICON();
   EXPECT_TRUE(has(english_forms(read_name("InvoiceLine")), "invoice lines"));

@@ -95,6 +95,24 @@ std::string shared_leading_word(const std::vector<std::vector<std::string>>& nam
   return first;
 }
 
+std::string table_word_of_column(std::string_view column_name, std::string_view table_name) {
+  constexpr std::size_t kShortestShortForm = 3;
+  const std::vector<std::string> column = name_words(column_name);
+  const std::vector<std::string> table = name_words(table_name);
+  if (column.size() < 2 || table.empty()) return "";
+  const std::string& lead = column.front();
+  const std::string& first = table.front();
+  const auto& lexicon = lexicon::Lexicon::instance();
+  const std::string expanded = expand_abbreviation(lead);
+  if (expanded != lead) {
+    const auto bases = lexicon.noun_bases(first);
+    const bool names_the_table = expanded == first || std::find(bases.begin(), bases.end(), expanded) != bases.end();
+    return names_the_table ? lead : "";
+  }
+  const bool short_form = lead.size() >= kShortestShortForm && lead.size() < first.size() && first.starts_with(lead);
+  return short_form && !lexicon.is_noun(lead) && !lexicon.is_adjective(lead) ? lead : "";
+}
+
 std::string expand_abbreviation(std::string_view word) {
   const auto& table = abbreviations();
   auto it = table.find(std::string(word));

@@ -384,7 +384,8 @@ struct NamedElement {
 };
 
 // Every entity type and attribute of the schema with its name as read (the
-// prefix shared by all tables, and by all columns of one table, set aside).
+// prefix shared by all tables, and by all columns of one table, set aside;
+// else a column's leading short form of its table's name).
 std::vector<NamedElement> named_elements(const DataSchema& schema) {
   std::vector<NamedElement> out;
   std::vector<std::string> entity_names;
@@ -403,9 +404,10 @@ std::vector<NamedElement> named_elements(const DataSchema& schema) {
   for (const auto& [owner, columns] : columns_of) {
     std::vector<std::vector<std::string>> words;
     for (const auto& c : columns) words.push_back(name_words(c));
-    const std::string prefix = shared_leading_word(words);
+    const std::string shared = shared_leading_word(words);
     for (const auto& c : columns)
-      if (seen.insert(c).second) out.push_back({c, "attribute", read_name(c, prefix)});
+      if (seen.insert(c).second)
+        out.push_back({c, "attribute", read_name(c, shared.empty() ? table_word_of_column(c, owner) : shared)});
   }
   return out;
 }
