@@ -5,7 +5,8 @@
 // column by a synonym of its name ("telephone", "nation"), the name of
 // records by their title and their title by their name, a column written as
 // an initial and a noun ("bname") by the noun; and what must stay declined:
-// a word of the lexicon that is no sure name of one element.
+// a word of the lexicon that is no sure name of one element (the synonym of
+// a head two columns share).
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -56,6 +57,16 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO vendors VALUES (1, 'Papelera Sur', 'Cusco'), (2, 'Tintas Andinas', 'Lima')"},
        "Show the vendor titles and cities.\ten\tSELECT vendor_name, city FROM vendors\n"
        "Which vendor titles are there in Lima?\ten\tSELECT vendor_name FROM vendors WHERE city = 'Lima'\n"},
+      // A column named by the synonym of its head alone, no other name
+      // holding the head.
+      {"club",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, member_phone TEXT, joined_year "
+        "INTEGER)",
+        "INSERT INTO members VALUES (1, 'Ada Grey', '555-0101', 2019), (2, 'Ben Holt', '555-0102', 2021), (3, 'Cy "
+        "Moss', '555-0103', 2022)"},
+       "Which telephone numbers do the members have?\ten\tSELECT member_phone FROM members\n"
+       "Show the telephone of each member who joined after 2020.\ten\tSELECT member_phone FROM members WHERE "
+       "joined_year > 2020\n"},
       // A column's name written as an initial and a noun.
       {"offices",
        {"CREATE TABLE branches (branch_id INTEGER PRIMARY KEY, bname TEXT, city TEXT)",
@@ -89,6 +100,11 @@ const std::vector<OwnDatabase>& uncertain_word_databases() {
         "INSERT INTO courses VALUES (1, 'Mosses', 1), (2, 'Rocks', 2)",
         "INSERT INTO students VALUES (1, 'Ada Grey', 5, 1), (2, 'Ben Holt', 10, 2), (3, 'Cy Moss', 15, 2)"},
        ""},
+      {"contacts",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, home_phone TEXT, work_phone TEXT)",
+        "INSERT INTO members VALUES (1, 'Ada Grey', '555-0101', '555-0201'), (2, 'Ben Holt', '555-0102', "
+        "'555-0202')"},
+       ""},
   };
   return databases;
 }
@@ -117,15 +133,18 @@ TEST_F(RewordedAsks, ABroaderKindTwoTablesShareIsDeclined) {
 
 // A word the lexicon gives two tables of different names (a synonym of
 // physicians, a broader kind of surgeons), a kind two steps up (a freighter
-// is a cargo ship, which is a ship), and a word of the lexicon's phrase for
-// a table that the answer does not read ("study" of "course of study" for
-// the courses): each leaves the ask declined, naming the word.
+// is a cargo ship, which is a ship), a word of the lexicon's phrase for a
+// table that the answer does not read ("study" of "course of study" for
+// the courses), and the synonym of a head two columns share ("telephone" of
+// home_phone and work_phone): each leaves the ask declined, naming the word.
 TEST_F(RewordedAsks, AnAskOnAnUncertainWordOfTheLexiconIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "How many doctors are there?", "en"},  // no table matches
       {0, "List the names of the doctors hired after 2015.", "en", "doctors"},
       {1, "List the names of the ships with a tonnage above 10000.", "en", "ships"},
       {2, "List the weekly hours of the students who study.", "en", "study"},
+      // the synonym of a head two columns share names neither
+      {3, "Show the telephone of each member.", "en", "telephone"},
   };
   EXPECT_EQ(own_database::claimed_among(uncertain_word_databases(), asks, dir_), "");
 }

@@ -288,24 +288,43 @@ std::optional<std::vector<std::string>> words_for_the_lexicon(const ReadName& na
 void lead_with(const std::string& lead, std::string& word) { word = lead + word; }
 void lead_with(const std::string& lead, lexicon::BroaderTerm& term) { term.lemma = lead + term.lemma; }
 
+// The first word of the longest trailing phrase of the words for which
+// `find` gives anything (0: the whole phrase), and what it gives; none
+// when no trailing phrase gives anything.
+template <class Find>
+auto longest_trailing_phrase_found(const std::vector<std::string>& words, Find&& find) {
+  for (std::size_t from = 0; from < words.size(); ++from) {
+    auto found = find(join(words, from));
+    if (!found.empty()) return std::optional(std::pair(from, std::move(found)));
+  }
+  return std::optional<std::pair<std::size_t, decltype(find(std::string()))>>();
+}
+
 // What `find` gives for the whole phrase of the words, else for its
 // longest trailing phrase that gives anything, the words before that kept
 // before each answer ("guest first name" -> "guest forename").
 template <class Find>
 auto looked_up_by_its_head(const std::vector<std::string>& words, Find&& find) {
-  for (std::size_t from = 0; from < words.size(); ++from) {
-    auto found = find(join(words, from));
-    if (found.empty()) continue;
-    if (from > 0) {
-      const std::string lead = join(words, 0, from) + " ";
-      for (auto& each : found) lead_with(lead, each);
-    }
-    return found;
+  auto trailing = longest_trailing_phrase_found(words, find);
+  if (!trailing) return decltype(find(std::string())){};
+  auto& [from, found] = *trailing;
+  if (from > 0) {
+    const std::string lead = join(words, 0, from) + " ";
+    for (auto& each : found) lead_with(lead, each);
   }
-  return decltype(find(std::string())){};
+  return found;
 }
 
 }  // namespace
+
+std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name) {
+  const auto words = words_for_the_lexicon(name);
+  if (!words) return std::nullopt;
+  auto trailing = longest_trailing_phrase_found(
+      *words, [](const std::string& phrase) { return Lexicon::instance().synonyms(phrase); });
+  if (!trailing || trailing->first == 0) return std::nullopt;
+  return HeadSynonyms{join(*words, trailing->first), std::move(trailing->second)};
+}
 
 std::vector<std::string> english_synonyms(const ReadName& name) {
   const auto words = words_for_the_lexicon(name);
@@ -557,6 +576,15 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     lexical_owners[lowered(word)].insert(lowered(e.read.singular_phrase()));
     lexical_rows.emplace_back(&e, word);
   };
+  // The head of a name alone, where no other element's name holds its
+  // words: "phone" of customer_phone names it, and so does "telephone".
+  const auto head_names_it_alone = [&](const NamedElement& e, const std::string& head) {
+    for (const std::string& w : split_blanks(head)) {
+      auto it = name_words.find(lowered(w));
+      if (it == name_words.end() || it->second.size() != 1 || !it->second.count(e.term)) return false;
+    }
+    return true;
+  };
   for (const auto& e : elements) {
     const bool entity = e.keyword_type == "entity_type";
     for (const auto& f : english_forms(e.read)) add(e, f);
@@ -564,6 +592,11 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
       reach(e, s);
       if (entity) reach(e, plural_of(s));
     }
+    if (auto head = english_synonyms_of_its_head(e.read); head && head_names_it_alone(e, head->head))
+      for (const auto& s : head->synonyms) {
+        reach(e, s);
+        if (entity) reach(e, plural_of(s));
+      }
     // Columns get none: a column's name is mostly an abstract noun ("date",
     // "price", "rank"), whose broader kinds ("day", "value", "line") are
     // words asks use for other things. A kind two steps up ("users" of

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
 // WordNet synonyms of the singular phrase (or of its last word, with the
 // words before it kept): "customer" -> "client".
 std::vector<std::string> english_synonyms(const ReadName& name);
+// The synonyms of the trailing phrase of a name of several words that
+// english_synonyms took them from, without the words before it: "phone"
+// and "telephone" of customer_phone. None when the whole name has synonyms
+// of its own, or no trailing phrase has any.
+struct HeadSynonyms {
+  std::string head;
+  std::vector<std::string> synonyms;
+};
+std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name);
 // WordNet's broader terms of the singular phrase (or of its last word, with
 // the words before it kept), nearest first: "pilot" -> "aviator", "flier".
 // An ask that names records by their broader kind ("the aviators") means
