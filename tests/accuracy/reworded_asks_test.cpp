@@ -4,7 +4,8 @@
 // physicians" for a table of surgeons, "the cargo ships" for freighters), a
 // column by a synonym of its name ("telephone", "nation"), the name of
 // records by their title and their title by their name, a column written as
-// an initial and a noun ("bname") by the noun; and what must stay declined:
+// an initial and a noun ("bname") by the noun, a quality by the noun it is
+// the quality of ("nation" of a nationality); and what must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
 // a head two columns share).
 #include <gtest/gtest.h>
@@ -67,6 +68,12 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "Which telephone numbers do the members have?\ten\tSELECT member_phone FROM members\n"
        "Show the telephone of each member who joined after 2020.\ten\tSELECT member_phone FROM members WHERE "
        "joined_year > 2020\n"},
+      // A quality named by the noun it is the quality of.
+      {"peloton",
+       {"CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT)",
+        "INSERT INTO riders VALUES (1, 'Ada Grey', 'Peru'), (2, 'Ben Holt', 'Chile'), (3, 'Cy Moss', 'Peru')"},
+       "How many riders does each nation have?\ten\tSELECT nationality, count(*) FROM riders GROUP BY nationality\n"
+       "Show the nation of every rider.\ten\tSELECT nationality FROM riders\n"},
       // A column's name written as an initial and a noun.
       {"offices",
        {"CREATE TABLE branches (branch_id INTEGER PRIMARY KEY, bname TEXT, city TEXT)",
@@ -104,6 +111,14 @@ const std::vector<OwnDatabase>& uncertain_word_databases() {
        {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, home_phone TEXT, work_phone TEXT)",
         "INSERT INTO members VALUES (1, 'Ada Grey', '555-0101', '555-0201'), (2, 'Ben Holt', '555-0102', "
         "'555-0202')"},
+       ""},
+      {"tour",
+       {"CREATE TABLE teams (team_id INTEGER PRIMARY KEY, team_name TEXT, country TEXT)",
+        "CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT, team_id INTEGER "
+        "REFERENCES teams(team_id))",
+        "INSERT INTO teams VALUES (1, 'Condor', 'Peru'), (2, 'Puma', 'Chile')",
+        "INSERT INTO riders VALUES (1, 'Ada Grey', 'Peru', 1), (2, 'Ben Holt', 'Chile', 2), (3, 'Cy Moss', 'Peru', "
+        "2)"},
        ""},
   };
   return databases;
@@ -145,6 +160,9 @@ TEST_F(RewordedAsks, AnAskOnAnUncertainWordOfTheLexiconIsDeclined) {
       {2, "List the weekly hours of the students who study.", "en", "study"},
       // the synonym of a head two columns share names neither
       {3, "Show the telephone of each member.", "en", "telephone"},
+      // a synonym of one column ("country") and the noun of another's
+      // quality ("nationality") names neither
+      {4, "Show the nation of every rider.", "en", "nation"},
   };
   EXPECT_EQ(own_database::claimed_among(uncertain_word_databases(), asks, dir_), "");
 }

@@ -121,6 +121,24 @@ TEST(ReadName, AColumnsShortFormOfItsTableIsSetAside) {
   EXPECT_EQ(read_name("STU_FNAME", table_word_of_column("STU_FNAME", "STUDENT")).phrase(), "first name");
 }
 
+// The noun an "-ity" name is the quality of, where its adjective pertains
+// to a noun the name is made of; none for any other name.
+TEST(ReadName, AQualityIsNamedByTheNounItIsTheQualityOf) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* name;
+    const char* nouns;
+  } cases[] = {
+      {"nationality", "nation"},
+      {"birth_nationality", "birth nation"},
+      {"popularity", ""},  // "popular" is of the people: no noun the name is made of
+      {"capacity", ""},
+      {"city", ""},
+      {"country", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(english_nouns_a_quality_is_of(read_name(c.name))), c.nouns) << c.name;
+}
+
 TEST(ReadName, EnglishAndSpanishForms) {
   REQUIRE_LEXICON();
   EXPECT_TRUE(has(english_forms(read_name("InvoiceLine")), "invoice lines"));

@@ -317,6 +317,26 @@ auto looked_up_by_its_head(const std::vector<std::string>& words, Find&& find) {
 
 }  // namespace
 
+std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name) {
+  std::vector<std::string> out;
+  if (name.singular_words.empty() || spanish_name(name)) return out;
+  const std::string& head = name.singular_words.back();
+  constexpr std::string_view kQuality = "ity";
+  if (head.size() < kQuality.size() + 4 || !head.ends_with(kQuality)) return out;
+  const Lexicon& lex = Lexicon::instance();
+  const std::string stem = head.substr(0, head.size() - kQuality.size());
+  for (const std::string& adjective : {stem, stem + "e"}) {
+    if (!lex.is_adjective(adjective)) continue;
+    for (const std::string& noun : lex.pertained_nouns(adjective))
+      if (noun != head && head.starts_with(noun)) {
+        std::vector<std::string> words = name.singular_words;
+        words.back() = noun;
+        add_unique(out, join(words));
+      }
+  }
+  return out;
+}
+
 std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name) {
   const auto words = words_for_the_lexicon(name);
   if (!words) return std::nullopt;
@@ -592,6 +612,7 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
       reach(e, s);
       if (entity) reach(e, plural_of(s));
     }
+    for (const auto& noun : english_nouns_a_quality_is_of(e.read)) reach(e, noun);
     if (auto head = english_synonyms_of_its_head(e.read); head && head_names_it_alone(e, head->head))
       for (const auto& s : head->synonyms) {
         reach(e, s);

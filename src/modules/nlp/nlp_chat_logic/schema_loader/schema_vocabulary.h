@@ -44,6 +44,11 @@ struct HeadSynonyms {
   std::vector<std::string> synonyms;
 };
 std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name);
+// The noun a name's head is the quality of, read from its form: an "-ity"
+// noun made of an adjective that pertains to a noun it is made of
+// ("nationality": national, of a nation -> "nation"; "birth nationality"
+// -> "birth nation"). A person's nation is their nationality.
+std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name);
 // WordNet's broader terms of the singular phrase (or of its last word, with
 // the words before it kept), nearest first: "pilot" -> "aviator", "flier".
 // An ask that names records by their broader kind ("the aviators") means
