@@ -5,7 +5,9 @@
 // column by a synonym of its name ("telephone", "nation"), the name of
 // records by their title and their title by their name, a column written as
 // an initial and a noun ("bname") by the noun, a quality by the noun it is
-// the quality of ("nation" of a nationality); and what must stay declined:
+// the quality of ("nation" of a nationality), records by their broader kind
+// said of what their name is made into ("acrobatics athletes"); and what
+// must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
 // a head two columns share).
 #include <gtest/gtest.h>
@@ -68,6 +70,15 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "Which telephone numbers do the members have?\ten\tSELECT member_phone FROM members\n"
        "Show the telephone of each member who joined after 2020.\ten\tSELECT member_phone FROM members WHERE "
        "joined_year > 2020\n"},
+      // Records named by their broader kind said of what their name is
+      // made into.
+      {"circus",
+       {"CREATE TABLE acrobats (acrobat_id INTEGER PRIMARY KEY, full_name TEXT, troupe TEXT, age INTEGER)",
+        "INSERT INTO acrobats VALUES (1, 'Ada Grey', 'Sol', 28), (2, 'Ben Holt', 'Luna', 34), (3, 'Cy Moss', 'Sol', "
+        "41)"},
+       "How many acrobatics athletes do we have?\ten\tSELECT count(*) FROM acrobats\n"
+       "List the acrobatics athletes older than 30.\ten\tSELECT full_name FROM acrobats WHERE age > 30\n"
+       "Show the acrobatics athletes of the troupe Sol.\ten\tSELECT full_name FROM acrobats WHERE troupe = 'Sol'\n"},
       // A quality named by the noun it is the quality of.
       {"peloton",
        {"CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT)",

@@ -317,6 +317,22 @@ auto looked_up_by_its_head(const std::vector<std::string>& words, Find&& find) {
 
 }  // namespace
 
+std::vector<std::string> english_words_made_of(const ReadName& name) {
+  constexpr std::size_t kShortestMadeName = 5;
+  constexpr std::size_t kMostLettersMore = 4;
+  std::vector<std::string> out;
+  if (name.singular_words.size() != 1 || spanish_name(name)) return out;
+  const std::string& word = name.singular_words.front();
+  if (word.size() < kShortestMadeName) return out;
+  const Lexicon& lex = Lexicon::instance();
+  for (const std::string& made : lex.words_made_of(word, kMostLettersMore)) {
+    // Its plural is the name itself, not a word made of it.
+    const auto bases = lex.noun_bases(made);
+    if (std::find(bases.begin(), bases.end(), word) == bases.end()) out.push_back(made);
+  }
+  return out;
+}
+
 std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name) {
   std::vector<std::string> out;
   if (name.singular_words.empty() || spanish_name(name)) return out;
@@ -625,8 +641,17 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     // named by their nearest kind alone.
     if (entity)
       for (const auto& broader : english_broader_terms(e.read))
-        if (broader.steps == 1)
+        if (broader.steps == 1) {
           for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, form);
+          // The broader kind said of what the name is made into ("the
+          // gymnastics athletes" of the gymnasts, "architectural
+          // designers" of the architects), where the kind alone names
+          // nothing else: "departmental division" is no name of the
+          // departments where a column is Division.
+          if (!names_another(e, lowered(broader.lemma)))
+            for (const std::string& made : english_words_made_of(e.read))
+              for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, made + " " + form);
+        }
     // The Spanish names of the name and of its synonyms are the element's
     // names in the other language, read as its labels are.
     if (spanish)

@@ -44,6 +44,11 @@ struct HeadSynonyms {
   std::vector<std::string> synonyms;
 };
 std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name);
+// The words made of a one-word name by a few letters more, that the
+// lexicon knows ("gymnast" -> gymnastic, gymnastics; "architect" ->
+// architectural, architecture); not its plurals. Names of five letters or
+// more alone: a shorter one makes other words ("car" -> cargo).
+std::vector<std::string> english_words_made_of(const ReadName& name);
 // The noun a name's head is the quality of, read from its form: an "-ity"
 // noun made of an adjective that pertains to a noun it is made of
 // ("nationality": national, of a nation -> "nation"; "birth nationality"

@@ -78,6 +78,25 @@ struct SectionView {
     return out;
   }
   bool has(std::string_view key) const { return find(key).has_value(); }
+
+  // The keys that start with `prefix` (itself left out), of at most
+  // `longest` bytes, in order.
+  std::vector<std::string> keys_starting_with(std::string_view prefix, std::size_t longest) const {
+    std::uint32_t lo = 0, hi = count;
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (compare_key(entry(mid), prefix) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    std::vector<std::string> out;
+    for (std::uint32_t i = lo; i < count; ++i) {
+      const std::string_view e = entry(i);
+      const std::string_view key = e.substr(0, std::min(e.find('\t'), e.size()));
+      if (!key.starts_with(prefix)) break;
+      if (key.size() > prefix.size() && key.size() <= longest) out.emplace_back(key);
+    }
+    return out;
+  }
 };
 
 bool ends_with(std::string_view s, std::string_view tail) {
@@ -233,6 +252,16 @@ bool Lexicon::empty() const { return impl_->sections.empty(); }
 
 bool Lexicon::is_noun(std::string_view word) const { return impl_->has(file::kEnNouns, word); }
 bool Lexicon::is_adjective(std::string_view word) const { return impl_->has(file::kEnAdjectives, word); }
+
+std::vector<std::string> Lexicon::words_made_of(std::string_view word, std::size_t most_letters_more) const {
+  std::vector<std::string> out;
+  for (const char* section : {file::kEnNouns, file::kEnAdjectives})
+    if (const SectionView* s = impl_->section(section))
+      for (std::string& w : s->keys_starting_with(word, word.size() + most_letters_more))
+        if (w.find(' ') == std::string::npos) add_unique(out, std::move(w));
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 std::vector<std::string> Lexicon::noun_bases(std::string_view word) const {
   std::vector<std::string> out;

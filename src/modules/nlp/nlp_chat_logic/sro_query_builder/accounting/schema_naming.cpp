@@ -167,9 +167,22 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
   const auto hint = [&] {
     for (const std::string& word : words) add_forms(hinted_by_form_, word, element);
   };
-  for (std::size_t i = 0; i + 1 < words.size(); ++i)
-    if (words[i].size() > 1 && !names(words[i], element)) return hint();
+  std::vector<std::string> made;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].size() <= 1 || names(words[i], element)) continue;
+    if (!made_of_a_name(words[i], element)) return hint();
+    made.push_back(words[i]);
+  }
+  for (const std::string& word : made) add_forms(by_form_, word, element);
   add_forms(by_form_, words.back(), element);
+}
+
+bool SchemaNaming::made_of_a_name(const std::string& word, const NamedElement& element) const {
+  // "gymnastics" of "gymnastics athletes", a name of the gymnasts.
+  constexpr std::size_t kShortestMadeName = 5;
+  for (std::size_t size = word.size() - 1; size >= kShortestMadeName && size < word.size(); --size)
+    if (names(word.substr(0, size), element)) return true;
+  return false;
 }
 
 void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,
