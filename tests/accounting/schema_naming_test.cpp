@@ -98,13 +98,13 @@ Frame columns_of(const std::vector<std::pair<const char*, const char*>>& columns
 }
 
 // A table's records are called by their name or by their title, whichever
-// of the two columns it has: "the names of the albums" are their titles,
+// of the two columns it has: "the names of the sonatas" are their titles,
 // "the titles of the vendors" their names. A table with both, or with two
 // of one kind, keeps each word to its own column.
 TEST(SchemaNaming, TheNameAndTheTitleOfRecordsAreTheOneColumnThatCallsThem) {
-  const Frame attrs = columns_of({{"album", "album_id"},
-                                  {"album", "title"},
-                                  {"album", "released_year"},
+  const Frame attrs = columns_of({{"sonata", "sonata_id"},
+                                  {"sonata", "title"},
+                                  {"sonata", "composed_year"},
                                   {"vendor", "vendor_id"},
                                   {"vendor", "vendor_name"},
                                   {"report", "title"},
@@ -117,10 +117,10 @@ TEST(SchemaNaming, TheNameAndTheTitleOfRecordsAreTheOneColumnThatCallsThem) {
     const char* word;
     const char* names;
   } cases[] = {
-      {"en", "names", "album.title report.author_name vendor.vendor_name"},
-      {"en", "titles", "album.title poem.original_title poem.title report.title vendor.vendor_name"},
-      {"es", "nombres", "album.title report.author_name vendor.vendor_name"},
-      {"es", "títulos", "album.title poem.original_title poem.title report.title vendor.vendor_name"},
+      {"en", "names", "report.author_name sonata.title vendor.vendor_name"},
+      {"en", "titles", "poem.original_title poem.title report.title sonata.title vendor.vendor_name"},
+      {"es", "nombres", "report.author_name sonata.title vendor.vendor_name"},
+      {"es", "títulos", "poem.original_title poem.title report.title sonata.title vendor.vendor_name"},
   };
   for (const auto& c : cases) {
     const ac::SchemaNaming naming(nullptr, attrs, nullptr, c.locale);

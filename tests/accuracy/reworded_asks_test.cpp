@@ -4,7 +4,7 @@
 // physicians" for a table of surgeons, "the cargo ships" for freighters), a
 // column by a synonym of its name ("telephone", "nation"), the name of
 // records by their title and their title by their name, a column written as
-// an initial and a noun ("bname") by the noun, a quality by the noun it is
+// an initial and a noun ("kname") by the noun, a quality by the noun it is
 // the quality of ("nation" of a nationality), records by their broader kind
 // said of what their name is made into ("acrobatics athletes"); and what
 // must stay declined:
@@ -48,13 +48,13 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "WHERE tonnage > 10000\n"},
       // Records called by their title, asked for by their name, and the
       // other way round.
-      {"records",
-       {"CREATE TABLE albums (album_id INTEGER PRIMARY KEY, title TEXT, tracks INTEGER)",
-        "INSERT INTO albums VALUES (1, 'Blue Hour', 12), (2, 'Salt', 9), (3, 'Northern Lines', 14), (4, 'Paper "
+      {"anthology",
+       {"CREATE TABLE poems (poem_id INTEGER PRIMARY KEY, title TEXT, stanzas INTEGER)",
+        "INSERT INTO poems VALUES (1, 'Blue Hour', 12), (2, 'Salt', 9), (3, 'Northern Lines', 14), (4, 'Paper "
         "Moons', 11)"},
-       "Show the name of every album.\ten\tSELECT title FROM albums\n"
-       "Show the names and tracks of all albums.\ten\tSELECT title, tracks FROM albums\n"
-       "Show the album names sorted by tracks.\ten\tSELECT title FROM albums ORDER BY tracks\n"},
+       "Show the name of every poem.\ten\tSELECT title FROM poems\n"
+       "Show the names and stanzas of all poems.\ten\tSELECT title, stanzas FROM poems\n"
+       "Show the poem names sorted by stanzas.\ten\tSELECT title FROM poems ORDER BY stanzas\n"},
       {"suppliers",
        {"CREATE TABLE vendors (vendor_id INTEGER PRIMARY KEY, vendor_name TEXT, city TEXT)",
         "INSERT INTO vendors VALUES (1, 'Papelera Sur', 'Cusco'), (2, 'Tintas Andinas', 'Lima')"},
@@ -62,13 +62,13 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "Which vendor titles are there in Lima?\ten\tSELECT vendor_name FROM vendors WHERE city = 'Lima'\n"},
       // A column named by the synonym of its head alone, no other name
       // holding the head.
-      {"club",
-       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, member_phone TEXT, joined_year "
+      {"patronage",
+       {"CREATE TABLE patrons (patron_id INTEGER PRIMARY KEY, full_name TEXT, patron_phone TEXT, joined_year "
         "INTEGER)",
-        "INSERT INTO members VALUES (1, 'Ada Grey', '555-0101', 2019), (2, 'Ben Holt', '555-0102', 2021), (3, 'Cy "
+        "INSERT INTO patrons VALUES (1, 'Ada Grey', '555-0101', 2019), (2, 'Ben Holt', '555-0102', 2021), (3, 'Cy "
         "Moss', '555-0103', 2022)"},
-       "Which telephone numbers do the members have?\ten\tSELECT member_phone FROM members\n"
-       "Show the telephone of each member who joined after 2020.\ten\tSELECT member_phone FROM members WHERE "
+       "Which telephone numbers do the patrons have?\ten\tSELECT patron_phone FROM patrons\n"
+       "Show the telephone of each patron who joined after 2020.\ten\tSELECT patron_phone FROM patrons WHERE "
        "joined_year > 2020\n"},
       // Records named by their broader kind said of what their name is
       // made into.
@@ -86,11 +86,11 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "How many riders does each nation have?\ten\tSELECT nationality, count(*) FROM riders GROUP BY nationality\n"
        "Show the nation of every rider.\ten\tSELECT nationality FROM riders\n"},
       // A column's name written as an initial and a noun.
-      {"offices",
-       {"CREATE TABLE branches (branch_id INTEGER PRIMARY KEY, bname TEXT, city TEXT)",
-        "INSERT INTO branches VALUES (1, 'Centro', 'Lima'), (2, 'Norte', 'Lima'), (3, 'Puerto', 'Callao')"},
-       "Which branch names do we have?\ten\tSELECT bname FROM branches\n"
-       "Show the branch names in Lima.\ten\tSELECT bname FROM branches WHERE city = 'Lima'\n"},
+      {"stands",
+       {"CREATE TABLE kiosks (kiosk_id INTEGER PRIMARY KEY, kname TEXT, city TEXT)",
+        "INSERT INTO kiosks VALUES (1, 'Centro', 'Lima'), (2, 'Norte', 'Lima'), (3, 'Puerto', 'Callao')"},
+       "Which kiosk names do we have?\ten\tSELECT kname FROM kiosks\n"
+       "Show the kiosk names in Lima.\ten\tSELECT kname FROM kiosks WHERE city = 'Lima'\n"},
   };
   return databases;
 }
@@ -118,16 +118,16 @@ const std::vector<OwnDatabase>& uncertain_word_databases() {
         "INSERT INTO courses VALUES (1, 'Mosses', 1), (2, 'Rocks', 2)",
         "INSERT INTO students VALUES (1, 'Ada Grey', 5, 1), (2, 'Ben Holt', 10, 2), (3, 'Cy Moss', 15, 2)"},
        ""},
-      {"contacts",
-       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, home_phone TEXT, work_phone TEXT)",
-        "INSERT INTO members VALUES (1, 'Ada Grey', '555-0101', '555-0201'), (2, 'Ben Holt', '555-0102', "
+      {"desks",
+       {"CREATE TABLE patrons (patron_id INTEGER PRIMARY KEY, full_name TEXT, home_phone TEXT, work_phone TEXT)",
+        "INSERT INTO patrons VALUES (1, 'Ada Grey', '555-0101', '555-0201'), (2, 'Ben Holt', '555-0102', "
         "'555-0202')"},
        ""},
       {"tour",
-       {"CREATE TABLE teams (team_id INTEGER PRIMARY KEY, team_name TEXT, country TEXT)",
-        "CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT, team_id INTEGER "
-        "REFERENCES teams(team_id))",
-        "INSERT INTO teams VALUES (1, 'Condor', 'Peru'), (2, 'Puma', 'Chile')",
+       {"CREATE TABLE squads (squad_id INTEGER PRIMARY KEY, squad_label TEXT, country TEXT)",
+        "CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT, squad_id INTEGER "
+        "REFERENCES squads(squad_id))",
+        "INSERT INTO squads VALUES (1, 'Condor', 'Peru'), (2, 'Puma', 'Chile')",
         "INSERT INTO riders VALUES (1, 'Ada Grey', 'Peru', 1), (2, 'Ben Holt', 'Chile', 2), (3, 'Cy Moss', 'Peru', "
         "2)"},
        ""},
@@ -170,7 +170,7 @@ TEST_F(RewordedAsks, AnAskOnAnUncertainWordOfTheLexiconIsDeclined) {
       {1, "List the names of the ships with a tonnage above 10000.", "en", "ships"},
       {2, "List the weekly hours of the students who study.", "en", "study"},
       // the synonym of a head two columns share names neither
-      {3, "Show the telephone of each member.", "en", "telephone"},
+      {3, "Show the telephone of each patron.", "en", "telephone"},
       // a synonym of one column ("country") and the noun of another's
       // quality ("nationality") names neither
       {4, "Show the nation of every rider.", "en", "nation"},

@@ -81,10 +81,10 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"X_Coord", "x coord", "x coord"},  // an initial that makes no abbreviation stays
       // An initial written together with a noun: the noun, the initial
       // (its table's) left out; a word of its own keeps its reading.
-      {"bname", "name", "name"},
-      {"Pdate", "date", "date"},
-      {"Dlocation", "location", "location"},
-      {"lives_in", "lives in", "life in"},
+      {"kname", "name", "name"},
+      {"Vdate", "date", "date"},
+      {"rlocation", "location", "location"},
+      {"rides_on", "rides on", "ride on"},
       {"email", "email", "email"},
       {"bid", "bid", "bid"},
       {"fname", "first name", "first name"},
@@ -107,18 +107,18 @@ TEST(ReadName, AColumnsShortFormOfItsTableIsSetAside) {
     const char* table;
     const char* lead;
   } cases[] = {
-      {"STU_FNAME", "STUDENT", "stu"},
-      {"emp_hire_date", "employees", "emp"},
-      {"dept_name", "department", "dept"},
+      {"VEN_FNAME", "VENDOR", "ven"},
+      {"cand_email", "candidates", "cand"},
+      {"dept_floor", "department", "dept"},
       {"cust_city", "customers", "cust"},
-      {"DeptName", "Departments", "dept"},
-      {"play_time", "player", ""},        // "play" is a word of its own
-      {"customer_name", "customer", ""},  // the whole word is the column's own
-      {"stu", "student", ""},             // nothing would be left
-      {"stu_name", "teacher", ""},
+      {"DeptFloor", "Departments", "dept"},
+      {"play_time", "player", ""},         // "play" is a word of its own
+      {"vendor_rating", "vendor", ""},     // the whole word is the column's own
+      {"ven", "vendor", ""},               // nothing would be left
+      {"ven_rating", "candidates", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(table_word_of_column(c.column, c.table), c.lead) << c.column;
-  EXPECT_EQ(read_name("STU_FNAME", table_word_of_column("STU_FNAME", "STUDENT")).phrase(), "first name");
+  EXPECT_EQ(read_name("VEN_FNAME", table_word_of_column("VEN_FNAME", "VENDOR")).phrase(), "first name");
 }
 
 // The noun an "-ity" name is the quality of, where its adjective pertains

@@ -113,13 +113,13 @@ TEST_F(SchemaWords, AWordOfTheLexiconForTwoElementsNamesNeither) {
 // else; the synonym of a head no other name holds; the noun a quality is of.
 TEST_F(SchemaWords, WordsOfTheLexiconFromTheNamesParts) {
   const Words w = words("troupes", {"CREATE TABLE acrobats (acrobat_id INTEGER PRIMARY KEY, full_name TEXT, "
-                                    "rider_phone TEXT, nationality TEXT)",
-                                    "CREATE TABLE departments (department_id INTEGER PRIMARY KEY, division TEXT)"});
+                                    "rider_phone TEXT, nationality TEXT)"});
   for (const char* word : {"acrobatics athlete", "acrobatics athletes", "acrobatic athletes"})
     EXPECT_TRUE(lexical(w, "acrobats", word)) << word;
-  // "division", the departments' broader kind, is the column's own word
-  EXPECT_FALSE(named_by(w, "departmental division"));
-  EXPECT_FALSE(named_by(w, "departmental divisions"));
+  // "athlete", the acrobats' broader kind, is a column's own word here
+  const Words coded = words("coded", {"CREATE TABLE acrobats (acrobat_id INTEGER PRIMARY KEY, athlete_code TEXT)"});
+  EXPECT_FALSE(named_by(coded, "acrobatic athletes"));
+  EXPECT_FALSE(named_by(coded, "acrobatics athlete"));
   EXPECT_TRUE(lexical(w, "rider_phone", "telephone"));
   EXPECT_TRUE(lexical(w, "nationality", "nation"));
   // a head two columns share leaves its synonym to neither

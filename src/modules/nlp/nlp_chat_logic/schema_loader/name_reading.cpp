@@ -143,7 +143,7 @@ std::vector<std::string> with_initials_joined(std::vector<std::string> words) {
 }
 
 // Whether the word reads as a word of its own: a noun or one of its forms
-// ("lives"), an adjective, a Spanish word, an abbreviation.
+// ("rides"), an adjective, a Spanish word, an abbreviation.
 bool reads_as_a_word(const std::string& word) {
   const auto& lexicon = lexicon::Lexicon::instance();
   if (lexicon.is_adjective(word) || expand_abbreviation(word) != word || !lexicon.spanish_lemmas(word).empty())
@@ -152,11 +152,11 @@ bool reads_as_a_word(const std::string& word) {
   return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return lexicon.is_noun(b); });
 }
 
-// "bname", "dname", "pdate": an initial written together with a noun is
+// "kname", "vdate", "rlocation": an initial written together with a noun is
 // read as the noun (the name, the initial most often its table's, which
-// asks say apart: "the names of the banks"), where the word does not read
-// as a word of its own and what follows the initial is a noun of four
-// letters or more ("bid", "email" and "lives" are words of their own).
+// asks say apart: "the kiosks' names"), where the word does not read as a
+// word of its own and what follows the initial is a noun of four letters
+// or more ("bid", "email" and "rides" are words of their own).
 std::vector<std::string> with_initials_dropped(std::vector<std::string> words) {
   constexpr std::size_t kShortestNounAfterAnInitial = 4;
   const auto& lexicon = lexicon::Lexicon::instance();

@@ -613,7 +613,7 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     lexical_rows.emplace_back(&e, word);
   };
   // The head of a name alone, where no other element's name holds its
-  // words: "phone" of customer_phone names it, and so does "telephone".
+  // words: "phone" of rider_phone names it, and so does "telephone".
   const auto head_names_it_alone = [&](const NamedElement& e, const std::string& head) {
     for (const std::string& w : split_blanks(head)) {
       auto it = name_words.find(lowered(w));
@@ -644,10 +644,10 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
         if (broader.steps == 1) {
           for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, form);
           // The broader kind said of what the name is made into ("the
-          // gymnastics athletes" of the gymnasts, "architectural
-          // designers" of the architects), where the kind alone names
-          // nothing else: "departmental division" is no name of the
-          // departments where a column is Division.
+          // acrobatics athletes" of the acrobats, "pianistic musicians"
+          // of the pianists), where the kind alone names nothing else:
+          // "acrobatic athletes" is no name of the acrobats where a column
+          // is athlete_code.
           if (!names_another(e, lowered(broader.lemma)))
             for (const std::string& made : english_words_made_of(e.read))
               for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, made + " " + form);

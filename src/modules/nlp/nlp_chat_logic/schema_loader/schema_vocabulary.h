@@ -37,7 +37,7 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
 std::vector<std::string> english_synonyms(const ReadName& name);
 // The synonyms of the trailing phrase of a name of several words that
 // english_synonyms took them from, without the words before it: "phone"
-// and "telephone" of customer_phone. None when the whole name has synonyms
+// and "telephone" of rider_phone. None when the whole name has synonyms
 // of its own, or no trailing phrase has any.
 struct HeadSynonyms {
   std::string head;
@@ -45,8 +45,8 @@ struct HeadSynonyms {
 };
 std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name);
 // The words made of a one-word name by a few letters more, that the
-// lexicon knows ("gymnast" -> gymnastic, gymnastics; "architect" ->
-// architectural, architecture); not its plurals. Names of five letters or
+// lexicon knows ("acrobat" -> acrobatic, acrobatics; "pianist" ->
+// pianistic); not its plurals. Names of five letters or
 // more alone: a shorter one makes other words ("car" -> cargo).
 std::vector<std::string> english_words_made_of(const ReadName& name);
 // The noun a name's head is the quality of, read from its form: an "-ity"

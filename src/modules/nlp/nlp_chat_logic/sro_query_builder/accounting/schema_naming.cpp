@@ -138,8 +138,8 @@ void SchemaNaming::add_record_naming_words() {
     else if (is_name_column(c.column)) by_table[c.table].names.push_back(c);
   }
   // A table whose records are called by one of the two nouns alone: the
-  // other names the same column ("the names of the books", a table of
-  // books with a title; "the titles of the browsers", named by a name).
+  // other names the same column ("the names of the poems", a table of
+  // poems with a title; "the titles of the vendors", named by a name).
   const RecordNamingNouns nouns = record_naming_nouns(locale_);
   for (const auto& [table, naming] : by_table) {
     if (naming.names.empty() && naming.titles.size() == 1) add_name(nouns.name, naming.titles.front(), true);
@@ -178,7 +178,7 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
 }
 
 bool SchemaNaming::made_of_a_name(const std::string& word, const NamedElement& element) const {
-  // "gymnastics" of "gymnastics athletes", a name of the gymnasts.
+  // "acrobatics" of "acrobatics athletes", a name of the acrobats.
   constexpr std::size_t kShortestMadeName = 5;
   for (std::size_t size = word.size() - 1; size >= kShortestMadeName && size < word.size(); --size)
     if (names(word.substr(0, size), element)) return true;

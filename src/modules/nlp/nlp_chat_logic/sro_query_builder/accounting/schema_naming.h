@@ -98,7 +98,7 @@ class SchemaNaming {
   // Whether the word, in one of its forms, names the element already.
   bool names(const std::string& word, const NamedElement& element) const;
   // Whether the word is made of a name of the element and a few letters
-  // more ("gymnastics" of a table of gymnasts).
+  // more ("acrobatics" of a table of acrobats).
   bool made_of_a_name(const std::string& word, const NamedElement& element) const;
   std::string locale_;
   // Each element of the word's forms once.
