@@ -258,6 +258,21 @@ void add_broader_terms(const std::string& lemma, const std::string& sense, const
   for (const auto& [word, step] : nearest) broader[lemma].insert(std::to_string(step) + ":" + word);
 }
 
+// The nouns and adjectives of one word made of another such word and a few
+// letters after it ("acrobat" -> acrobatic, acrobatics), by the shorter word.
+void add_words_made_of(Sections& out) {
+  std::set<std::string> words;
+  for (const char* section : {lf::kEnNouns, lf::kEnAdjectives})
+    for (const auto& [word, values] : out[section])
+      if (word.find(' ') == std::string::npos) words.insert(word);
+  auto& made_of = out[lf::kEnMadeOf];
+  for (const std::string& word : words)
+    for (std::size_t more = 1; more <= lf::kMadeOfMostLettersMore && more < word.size(); ++more) {
+      const std::string base = word.substr(0, word.size() - more);
+      if (base.size() >= lf::kMadeOfShortestWord && words.count(base)) made_of[base].insert(word);
+    }
+}
+
 void add_wordnet(const fs::path& dir, Sections& out) {
   const auto noun_index = read_index(dir / "index.noun");
   const auto adj_index = read_index(dir / "index.adj");
@@ -313,6 +328,7 @@ void add_wordnet(const fs::path& dir, Sections& out) {
       }
     }
   }
+  add_words_made_of(out);
   read_exceptions(dir / "noun.exc", out[lf::kEnIrregularBases], &out[lf::kEnIrregularPlurals]);
   read_exceptions(dir / "adj.exc", out[lf::kEnAdjectiveBases], nullptr);
   read_exceptions(dir / "verb.exc", out[lf::kEnVerbBases], nullptr);

@@ -5,6 +5,8 @@
 // of the lexicon's own phrase ("family name") says nothing alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
 
@@ -69,6 +71,61 @@ TEST(SchemaNaming, WordsOfTheLexiconNameTheirElementByTheirHead) {
       {"surgeons", "surgeon surgeon.surgeon_id surgeon.surgeon_name"},
   };
   for (const auto& c : cases) EXPECT_EQ(named(naming, c.word), c.names) << c.word;
+}
+
+// The blank-separated words of a text in order.
+std::string sorted_words(const std::string& text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t blank = std::min(text.find(' ', at), text.size());
+    if (blank > at) words.push_back(text.substr(at, blank - at));
+    at = blank + 1;
+  }
+  std::sort(words.begin(), words.end());
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// attributes of tables (table, column), each a row.
+Frame columns_of(const std::vector<std::pair<const char*, const char*>>& columns) {
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [table, column] : columns)
+    rows.push_back({Value(table), Value(column), Value(column), Value(""), Value(""), Value("")});
+  return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                           "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                          rows);
+}
+
+// A table's records are called by their name or by their title, whichever
+// of the two columns it has: "the names of the sonatas" are their titles,
+// "the titles of the vendors" their names. A table with both, or with two
+// of one kind, keeps each word to its own column.
+TEST(SchemaNaming, TheNameAndTheTitleOfRecordsAreTheOneColumnThatCallsThem) {
+  const Frame attrs = columns_of({{"sonata", "sonata_id"},
+                                  {"sonata", "title"},
+                                  {"sonata", "composed_year"},
+                                  {"vendor", "vendor_id"},
+                                  {"vendor", "vendor_name"},
+                                  {"report", "title"},
+                                  {"report", "author_name"},
+                                  {"poem", "title"},
+                                  {"poem", "subtitle"},
+                                  {"poem", "original_title"}});
+  const struct {
+    const char* locale;
+    const char* word;
+    const char* names;
+  } cases[] = {
+      {"en", "names", "report.author_name sonata.title vendor.vendor_name"},
+      {"en", "titles", "poem.original_title poem.title report.title sonata.title vendor.vendor_name"},
+      {"es", "nombres", "report.author_name sonata.title vendor.vendor_name"},
+      {"es", "títulos", "poem.original_title poem.title report.title sonata.title vendor.vendor_name"},
+  };
+  for (const auto& c : cases) {
+    const ac::SchemaNaming naming(nullptr, attrs, nullptr, c.locale);
+    EXPECT_EQ(sorted_words(named(naming, c.word)), c.names) << c.locale << " " << c.word;
+  }
 }
 
 // The form a new process reads instead of building the naming: every answer

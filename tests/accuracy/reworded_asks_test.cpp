@@ -2,8 +2,14 @@
 // tests' own, scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB: a table named by a broader kind it is a kind of ("the
 // physicians" for a table of surgeons, "the cargo ships" for freighters), a
-// column by a synonym of its name ("telephone", "nation"); and what must stay
-// declined: a word of the lexicon that is no sure name of one element.
+// column by a synonym of its name ("telephone", "nation"), the name of
+// records by their title and their title by their name, a column written as
+// an initial and a noun ("kname") by the noun, a quality by the noun it is
+// the quality of ("nation" of a nationality), records by their broader kind
+// said of what their name is made into ("acrobatics athletes"); and what
+// must stay declined:
+// a word of the lexicon that is no sure name of one element (the synonym of
+// a head two columns share).
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -40,6 +46,51 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "15000, 2011)"},
        "List the names of the cargo ships with a tonnage above 10000.\ten\tSELECT freighter_name FROM freighters "
        "WHERE tonnage > 10000\n"},
+      // Records called by their title, asked for by their name, and the
+      // other way round.
+      {"anthology",
+       {"CREATE TABLE poems (poem_id INTEGER PRIMARY KEY, title TEXT, stanzas INTEGER)",
+        "INSERT INTO poems VALUES (1, 'Blue Hour', 12), (2, 'Salt', 9), (3, 'Northern Lines', 14), (4, 'Paper "
+        "Moons', 11)"},
+       "Show the name of every poem.\ten\tSELECT title FROM poems\n"
+       "Show the names and stanzas of all poems.\ten\tSELECT title, stanzas FROM poems\n"
+       "Show the poem names sorted by stanzas.\ten\tSELECT title FROM poems ORDER BY stanzas\n"},
+      {"suppliers",
+       {"CREATE TABLE vendors (vendor_id INTEGER PRIMARY KEY, vendor_name TEXT, city TEXT)",
+        "INSERT INTO vendors VALUES (1, 'Papelera Sur', 'Cusco'), (2, 'Tintas Andinas', 'Lima')"},
+       "Show the vendor titles and cities.\ten\tSELECT vendor_name, city FROM vendors\n"
+       "Which vendor titles are there in Lima?\ten\tSELECT vendor_name FROM vendors WHERE city = 'Lima'\n"},
+      // A column named by the synonym of its head alone, no other name
+      // holding the head.
+      {"patronage",
+       {"CREATE TABLE patrons (patron_id INTEGER PRIMARY KEY, full_name TEXT, patron_phone TEXT, joined_year "
+        "INTEGER)",
+        "INSERT INTO patrons VALUES (1, 'Ada Grey', '555-0101', 2019), (2, 'Ben Holt', '555-0102', 2021), (3, 'Cy "
+        "Moss', '555-0103', 2022)"},
+       "Which telephone numbers do the patrons have?\ten\tSELECT patron_phone FROM patrons\n"
+       "Show the telephone of each patron who joined after 2020.\ten\tSELECT patron_phone FROM patrons WHERE "
+       "joined_year > 2020\n"},
+      // Records named by their broader kind said of what their name is
+      // made into.
+      {"circus",
+       {"CREATE TABLE acrobats (acrobat_id INTEGER PRIMARY KEY, full_name TEXT, troupe TEXT, age INTEGER)",
+        "INSERT INTO acrobats VALUES (1, 'Ada Grey', 'Sol', 28), (2, 'Ben Holt', 'Luna', 34), (3, 'Cy Moss', 'Sol', "
+        "41)"},
+       "How many acrobatics athletes do we have?\ten\tSELECT count(*) FROM acrobats\n"
+       "List the acrobatics athletes older than 30.\ten\tSELECT full_name FROM acrobats WHERE age > 30\n"
+       "Show the acrobatics athletes of the troupe Sol.\ten\tSELECT full_name FROM acrobats WHERE troupe = 'Sol'\n"},
+      // A quality named by the noun it is the quality of.
+      {"peloton",
+       {"CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT)",
+        "INSERT INTO riders VALUES (1, 'Ada Grey', 'Peru'), (2, 'Ben Holt', 'Chile'), (3, 'Cy Moss', 'Peru')"},
+       "How many riders does each nation have?\ten\tSELECT nationality, count(*) FROM riders GROUP BY nationality\n"
+       "Show the nation of every rider.\ten\tSELECT nationality FROM riders\n"},
+      // A column's name written as an initial and a noun.
+      {"stands",
+       {"CREATE TABLE kiosks (kiosk_id INTEGER PRIMARY KEY, kname TEXT, city TEXT)",
+        "INSERT INTO kiosks VALUES (1, 'Centro', 'Lima'), (2, 'Norte', 'Lima'), (3, 'Puerto', 'Callao')"},
+       "Which kiosk names do we have?\ten\tSELECT kname FROM kiosks\n"
+       "Show the kiosk names in Lima.\ten\tSELECT kname FROM kiosks WHERE city = 'Lima'\n"},
   };
   return databases;
 }
@@ -66,6 +117,19 @@ const std::vector<OwnDatabase>& uncertain_word_databases() {
         "INSERT INTO departments VALUES (1, 'Botany'), (2, 'Geology')",
         "INSERT INTO courses VALUES (1, 'Mosses', 1), (2, 'Rocks', 2)",
         "INSERT INTO students VALUES (1, 'Ada Grey', 5, 1), (2, 'Ben Holt', 10, 2), (3, 'Cy Moss', 15, 2)"},
+       ""},
+      {"desks",
+       {"CREATE TABLE patrons (patron_id INTEGER PRIMARY KEY, full_name TEXT, home_phone TEXT, work_phone TEXT)",
+        "INSERT INTO patrons VALUES (1, 'Ada Grey', '555-0101', '555-0201'), (2, 'Ben Holt', '555-0102', "
+        "'555-0202')"},
+       ""},
+      {"tour",
+       {"CREATE TABLE squads (squad_id INTEGER PRIMARY KEY, squad_label TEXT, country TEXT)",
+        "CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, full_name TEXT, nationality TEXT, squad_id INTEGER "
+        "REFERENCES squads(squad_id))",
+        "INSERT INTO squads VALUES (1, 'Condor', 'Peru'), (2, 'Puma', 'Chile')",
+        "INSERT INTO riders VALUES (1, 'Ada Grey', 'Peru', 1), (2, 'Ben Holt', 'Chile', 2), (3, 'Cy Moss', 'Peru', "
+        "2)"},
        ""},
   };
   return databases;
@@ -95,15 +159,21 @@ TEST_F(RewordedAsks, ABroaderKindTwoTablesShareIsDeclined) {
 
 // A word the lexicon gives two tables of different names (a synonym of
 // physicians, a broader kind of surgeons), a kind two steps up (a freighter
-// is a cargo ship, which is a ship), and a word of the lexicon's phrase for
-// a table that the answer does not read ("study" of "course of study" for
-// the courses): each leaves the ask declined, naming the word.
+// is a cargo ship, which is a ship), a word of the lexicon's phrase for a
+// table that the answer does not read ("study" of "course of study" for
+// the courses), and the synonym of a head two columns share ("telephone" of
+// home_phone and work_phone): each leaves the ask declined, naming the word.
 TEST_F(RewordedAsks, AnAskOnAnUncertainWordOfTheLexiconIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "How many doctors are there?", "en"},  // no table matches
       {0, "List the names of the doctors hired after 2015.", "en", "doctors"},
       {1, "List the names of the ships with a tonnage above 10000.", "en", "ships"},
       {2, "List the weekly hours of the students who study.", "en", "study"},
+      // the synonym of a head two columns share names neither
+      {3, "Show the telephone of each patron.", "en", "telephone"},
+      // a synonym of one column ("country") and the noun of another's
+      // quality ("nationality") names neither
+      {4, "Show the nation of every rider.", "en", "nation"},
   };
   EXPECT_EQ(own_database::claimed_among(uncertain_word_databases(), asks, dir_), "");
 }

@@ -79,12 +79,64 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"LName", "last name", "last name"},
       {"FName", "first name", "first name"},
       {"X_Coord", "x coord", "x coord"},  // an initial that makes no abbreviation stays
+      // An initial written together with a noun: the noun, the initial
+      // (its table's) left out; a word of its own keeps its reading.
+      {"kname", "name", "name"},
+      {"Vdate", "date", "date"},
+      {"rlocation", "location", "location"},
+      {"rides_on", "rides on", "ride on"},
+      {"email", "email", "email"},
+      {"bid", "bid", "bid"},
+      {"fname", "first name", "first name"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);
     EXPECT_EQ(read.phrase(), c.phrase) << c.name;
     EXPECT_EQ(read.singular_phrase(), c.singular) << c.name;
   }
+}
+
+// The leading word of a column that stands for its table where not every
+// column carries it: a short form of the table's first word, or an
+// abbreviation of it; never a word of its own, the whole word, or all the
+// column's name.
+TEST(ReadName, AColumnsShortFormOfItsTableIsSetAside) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* column;
+    const char* table;
+    const char* lead;
+  } cases[] = {
+      {"VEN_FNAME", "VENDOR", "ven"},
+      {"cand_email", "candidates", "cand"},
+      {"dept_floor", "department", "dept"},
+      {"cust_city", "customers", "cust"},
+      {"DeptFloor", "Departments", "dept"},
+      {"play_time", "player", ""},         // "play" is a word of its own
+      {"vendor_rating", "vendor", ""},     // the whole word is the column's own
+      {"ven", "vendor", ""},               // nothing would be left
+      {"ven_rating", "candidates", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table_word_of_column(c.column, c.table), c.lead) << c.column;
+  EXPECT_EQ(read_name("VEN_FNAME", table_word_of_column("VEN_FNAME", "VENDOR")).phrase(), "first name");
+}
+
+// The noun an "-ity" name is the quality of, where its adjective pertains
+// to a noun the name is made of; none for any other name.
+TEST(ReadName, AQualityIsNamedByTheNounItIsTheQualityOf) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* name;
+    const char* nouns;
+  } cases[] = {
+      {"nationality", "nation"},
+      {"birth_nationality", "birth nation"},
+      {"popularity", ""},  // "popular" is of the people: no noun the name is made of
+      {"capacity", ""},
+      {"city", ""},
+      {"country", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(english_nouns_a_quality_is_of(read_name(c.name))), c.nouns) << c.name;
 }
 
 TEST(ReadName, EnglishAndSpanishForms) {

@@ -108,6 +108,27 @@ TEST_F(SchemaWords, AWordOfTheLexiconForTwoElementsNamesNeither) {
   EXPECT_TRUE(lexical(w, "player", "participants"));
 }
 
+// Words of the lexicon read from a name's parts: the broader kind of a table
+// said of a word made of its name, where that kind alone names nothing
+// else; the synonym of a head no other name holds; the noun a quality is of.
+TEST_F(SchemaWords, WordsOfTheLexiconFromTheNamesParts) {
+  const Words w = words("troupes", {"CREATE TABLE acrobats (acrobat_id INTEGER PRIMARY KEY, full_name TEXT, "
+                                    "rider_phone TEXT, nationality TEXT)"});
+  for (const char* word : {"acrobatics athlete", "acrobatics athletes", "acrobatic athletes"})
+    EXPECT_TRUE(lexical(w, "acrobats", word)) << word;
+  // "athlete", the acrobats' broader kind, is a column's own word here
+  const Words coded = words("coded", {"CREATE TABLE acrobats (acrobat_id INTEGER PRIMARY KEY, athlete_code TEXT)"});
+  EXPECT_FALSE(named_by(coded, "acrobatic athletes"));
+  EXPECT_FALSE(named_by(coded, "acrobatics athlete"));
+  EXPECT_TRUE(lexical(w, "rider_phone", "telephone"));
+  EXPECT_TRUE(lexical(w, "nationality", "nation"));
+  // a head two columns share leaves its synonym to neither
+  const Words desks = words("desks", {"CREATE TABLE desks (desk_id INTEGER PRIMARY KEY, home_phone TEXT, "
+                                      "work_phone TEXT)"});
+  EXPECT_TRUE(lexical(desks, "home_phone", "home telephone"));
+  EXPECT_FALSE(named_by(desks, "telephone"));
+}
+
 // A word of the lexicon that the schema stores as a value is that value.
 TEST_F(SchemaWords, AStoredValueIsNoWordOfTheLexicon) {
   const std::vector<std::string> fleet = {

@@ -1,5 +1,6 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <mutex>
@@ -94,6 +95,24 @@ std::string shared_leading_word(const std::vector<std::vector<std::string>>& nam
   return first;
 }
 
+std::string table_word_of_column(std::string_view column_name, std::string_view table_name) {
+  constexpr std::size_t kShortestShortForm = 3;
+  const std::vector<std::string> column = name_words(column_name);
+  const std::vector<std::string> table = name_words(table_name);
+  if (column.size() < 2 || table.empty()) return "";
+  const std::string& lead = column.front();
+  const std::string& first = table.front();
+  const auto& lexicon = lexicon::Lexicon::instance();
+  const std::string expanded = expand_abbreviation(lead);
+  if (expanded != lead) {
+    const auto bases = lexicon.noun_bases(first);
+    const bool names_the_table = expanded == first || std::find(bases.begin(), bases.end(), expanded) != bases.end();
+    return names_the_table ? lead : "";
+  }
+  const bool short_form = lead.size() >= kShortestShortForm && lead.size() < first.size() && first.starts_with(lead);
+  return short_form && !lexicon.is_noun(lead) && !lexicon.is_adjective(lead) ? lead : "";
+}
+
 std::string expand_abbreviation(std::string_view word) {
   const auto& table = abbreviations();
   auto it = table.find(std::string(word));
@@ -123,10 +142,41 @@ std::vector<std::string> with_initials_joined(std::vector<std::string> words) {
   return out;
 }
 
+// Whether the word reads as a word of its own: a noun or one of its forms
+// ("rides"), an adjective, a Spanish word, an abbreviation.
+bool reads_as_a_word(const std::string& word) {
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word || !lexicon.spanish_lemmas(word).empty())
+    return true;
+  const auto bases = lexicon.noun_bases(word);
+  return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return lexicon.is_noun(b); });
+}
+
+// "kname", "vdate", "rlocation": an initial written together with a noun is
+// read as the noun (the name, the initial most often its table's, which
+// asks say apart: "the kiosks' names"), where the word does not read as a
+// word of its own and what follows the initial is a noun of four letters
+// or more ("bid", "email" and "rides" are words of their own).
+std::vector<std::string> with_initials_dropped(std::vector<std::string> words) {
+  constexpr std::size_t kShortestNounAfterAnInitial = 4;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> out;
+  for (std::string& w : words) {
+    const std::string rest = w.size() > kShortestNounAfterAnInitial ? w.substr(1) : std::string();
+    if (!rest.empty() && std::isalpha(static_cast<unsigned char>(w[0])) && lexicon.is_noun(rest) &&
+        !reads_as_a_word(w)) {
+      out.push_back(rest);
+      continue;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
 ReadName name_as_read(std::string_view name, std::string_view shared_prefix) {
   std::vector<std::string> raw = name_words(name);
   if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
-  raw = with_initials_joined(std::move(raw));
+  raw = with_initials_dropped(with_initials_joined(std::move(raw)));
   ReadName out;
   const auto& lexicon = lexicon::Lexicon::instance();
   for (const auto& w : raw) {

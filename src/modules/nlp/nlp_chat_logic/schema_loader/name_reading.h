@@ -22,9 +22,18 @@ std::vector<std::string> name_words(std::string_view name);
 // cust_name; "" when the names share none or there are fewer than two names.
 std::string shared_leading_word(const std::vector<std::vector<std::string>>& names);
 
+// The leading word of a column's name that stands for its table's name
+// where not every column of the table carries it: a short form of the
+// table's first word that is no word of its own ("ven" of ven_city in a
+// table vendor, "cand" of cand_email in candidates), or an abbreviation of
+// it ("dept" of dept_floor in department). "" when there is none, or nothing
+// would be left of the column's name.
+std::string table_word_of_column(std::string_view column_name, std::string_view table_name);
+
 // A name as read: its words with the shared prefix set aside and common
 // abbreviations written out (packaged list config/abbreviations/abbreviations_en.csv,
-// or the host's copy in config/abbreviations/).
+// or the host's copy in config/abbreviations/), and an initial written
+// together with a noun left out ("kname" -> name).
 struct ReadName {
   std::vector<std::string> words;           // as written: "payments", "received"
   std::vector<std::string> singular_words;  // each plural noun in its singular: "payment", "received"

@@ -160,7 +160,8 @@ class ReflectedSchemaBuilder {
       attrs_[12].push_back(empty_marker_list());
       attrs_[13].push_back(Value(description));
       attrs_[14].push_back(Value(table_label));
-      attrs_[15].push_back(Value(attribute_label(name, column_prefix)));
+      attrs_[15].push_back(Value(attribute_label(
+          name, column_prefix.empty() ? table_word_of_column(name, stripped(table.name)) : column_prefix)));
       attrs_[16].push_back(Value(contains(pk, column.name)));
       attrs_[17].push_back(Value(fk_columns.count(column.name) > 0));
       attrs_[18].push_back(Value(valid_values_cell(_extract_enum_column_valid_values(column.type))));

@@ -288,24 +288,79 @@ std::optional<std::vector<std::string>> words_for_the_lexicon(const ReadName& na
 void lead_with(const std::string& lead, std::string& word) { word = lead + word; }
 void lead_with(const std::string& lead, lexicon::BroaderTerm& term) { term.lemma = lead + term.lemma; }
 
+// The first word of the longest trailing phrase of the words for which
+// `find` gives anything (0: the whole phrase), and what it gives; none
+// when no trailing phrase gives anything.
+template <class Find>
+auto longest_trailing_phrase_found(const std::vector<std::string>& words, Find&& find) {
+  for (std::size_t from = 0; from < words.size(); ++from) {
+    auto found = find(join(words, from));
+    if (!found.empty()) return std::optional(std::pair(from, std::move(found)));
+  }
+  return std::optional<std::pair<std::size_t, decltype(find(std::string()))>>();
+}
+
 // What `find` gives for the whole phrase of the words, else for its
 // longest trailing phrase that gives anything, the words before that kept
 // before each answer ("guest first name" -> "guest forename").
 template <class Find>
 auto looked_up_by_its_head(const std::vector<std::string>& words, Find&& find) {
-  for (std::size_t from = 0; from < words.size(); ++from) {
-    auto found = find(join(words, from));
-    if (found.empty()) continue;
-    if (from > 0) {
-      const std::string lead = join(words, 0, from) + " ";
-      for (auto& each : found) lead_with(lead, each);
-    }
-    return found;
+  auto trailing = longest_trailing_phrase_found(words, find);
+  if (!trailing) return decltype(find(std::string())){};
+  auto& [from, found] = *trailing;
+  if (from > 0) {
+    const std::string lead = join(words, 0, from) + " ";
+    for (auto& each : found) lead_with(lead, each);
   }
-  return decltype(find(std::string())){};
+  return found;
 }
 
 }  // namespace
+
+std::vector<std::string> english_words_made_of(const ReadName& name) {
+  constexpr std::size_t kShortestMadeName = 5;
+  constexpr std::size_t kMostLettersMore = 4;
+  std::vector<std::string> out;
+  if (name.singular_words.size() != 1 || spanish_name(name)) return out;
+  const std::string& word = name.singular_words.front();
+  if (word.size() < kShortestMadeName) return out;
+  const Lexicon& lex = Lexicon::instance();
+  for (const std::string& made : lex.words_made_of(word, kMostLettersMore)) {
+    // Its plural is the name itself, not a word made of it.
+    const auto bases = lex.noun_bases(made);
+    if (std::find(bases.begin(), bases.end(), word) == bases.end()) out.push_back(made);
+  }
+  return out;
+}
+
+std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name) {
+  std::vector<std::string> out;
+  if (name.singular_words.empty() || spanish_name(name)) return out;
+  const std::string& head = name.singular_words.back();
+  constexpr std::string_view kQuality = "ity";
+  if (head.size() < kQuality.size() + 4 || !head.ends_with(kQuality)) return out;
+  const Lexicon& lex = Lexicon::instance();
+  const std::string stem = head.substr(0, head.size() - kQuality.size());
+  for (const std::string& adjective : {stem, stem + "e"}) {
+    if (!lex.is_adjective(adjective)) continue;
+    for (const std::string& noun : lex.pertained_nouns(adjective))
+      if (noun != head && head.starts_with(noun)) {
+        std::vector<std::string> words = name.singular_words;
+        words.back() = noun;
+        add_unique(out, join(words));
+      }
+  }
+  return out;
+}
+
+std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name) {
+  const auto words = words_for_the_lexicon(name);
+  if (!words) return std::nullopt;
+  auto trailing = longest_trailing_phrase_found(
+      *words, [](const std::string& phrase) { return Lexicon::instance().synonyms(phrase); });
+  if (!trailing || trailing->first == 0) return std::nullopt;
+  return HeadSynonyms{join(*words, trailing->first), std::move(trailing->second)};
+}
 
 std::vector<std::string> english_synonyms(const ReadName& name) {
   const auto words = words_for_the_lexicon(name);
@@ -384,7 +439,8 @@ struct NamedElement {
 };
 
 // Every entity type and attribute of the schema with its name as read (the
-// prefix shared by all tables, and by all columns of one table, set aside).
+// prefix shared by all tables, and by all columns of one table, set aside;
+// else a column's leading short form of its table's name).
 std::vector<NamedElement> named_elements(const DataSchema& schema) {
   std::vector<NamedElement> out;
   std::vector<std::string> entity_names;
@@ -403,9 +459,10 @@ std::vector<NamedElement> named_elements(const DataSchema& schema) {
   for (const auto& [owner, columns] : columns_of) {
     std::vector<std::vector<std::string>> words;
     for (const auto& c : columns) words.push_back(name_words(c));
-    const std::string prefix = shared_leading_word(words);
+    const std::string shared = shared_leading_word(words);
     for (const auto& c : columns)
-      if (seen.insert(c).second) out.push_back({c, "attribute", read_name(c, prefix)});
+      if (seen.insert(c).second)
+        out.push_back({c, "attribute", read_name(c, shared.empty() ? table_word_of_column(c, owner) : shared)});
   }
   return out;
 }
@@ -555,6 +612,15 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     lexical_owners[lowered(word)].insert(lowered(e.read.singular_phrase()));
     lexical_rows.emplace_back(&e, word);
   };
+  // The head of a name alone, where no other element's name holds its
+  // words: "phone" of rider_phone names it, and so does "telephone".
+  const auto head_names_it_alone = [&](const NamedElement& e, const std::string& head) {
+    for (const std::string& w : split_blanks(head)) {
+      auto it = name_words.find(lowered(w));
+      if (it == name_words.end() || it->second.size() != 1 || !it->second.count(e.term)) return false;
+    }
+    return true;
+  };
   for (const auto& e : elements) {
     const bool entity = e.keyword_type == "entity_type";
     for (const auto& f : english_forms(e.read)) add(e, f);
@@ -562,6 +628,12 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
       reach(e, s);
       if (entity) reach(e, plural_of(s));
     }
+    for (const auto& noun : english_nouns_a_quality_is_of(e.read)) reach(e, noun);
+    if (auto head = english_synonyms_of_its_head(e.read); head && head_names_it_alone(e, head->head))
+      for (const auto& s : head->synonyms) {
+        reach(e, s);
+        if (entity) reach(e, plural_of(s));
+      }
     // Columns get none: a column's name is mostly an abstract noun ("date",
     // "price", "rank"), whose broader kinds ("day", "value", "line") are
     // words asks use for other things. A kind two steps up ("users" of
@@ -569,8 +641,17 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     // named by their nearest kind alone.
     if (entity)
       for (const auto& broader : english_broader_terms(e.read))
-        if (broader.steps == 1)
+        if (broader.steps == 1) {
           for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, form);
+          // The broader kind said of what the name is made into ("the
+          // acrobatics athletes" of the acrobats, "pianistic musicians"
+          // of the pianists), where the kind alone names nothing else:
+          // "acrobatic athletes" is no name of the acrobats where a column
+          // is athlete_code.
+          if (!names_another(e, lowered(broader.lemma)))
+            for (const std::string& made : english_words_made_of(e.read))
+              for (const std::string& form : {broader.lemma, plural_of(broader.lemma)}) reach(e, made + " " + form);
+        }
     // The Spanish names of the name and of its synonyms are the element's
     // names in the other language, read as its labels are.
     if (spanish)

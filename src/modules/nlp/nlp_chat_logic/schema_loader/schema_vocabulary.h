@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,25 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
 // WordNet synonyms of the singular phrase (or of its last word, with the
 // words before it kept): "customer" -> "client".
 std::vector<std::string> english_synonyms(const ReadName& name);
+// The synonyms of the trailing phrase of a name of several words that
+// english_synonyms took them from, without the words before it: "phone"
+// and "telephone" of rider_phone. None when the whole name has synonyms
+// of its own, or no trailing phrase has any.
+struct HeadSynonyms {
+  std::string head;
+  std::vector<std::string> synonyms;
+};
+std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name);
+// The words made of a one-word name by a few letters more, that the
+// lexicon knows ("acrobat" -> acrobatic, acrobatics; "pianist" ->
+// pianistic); not its plurals. Names of five letters or
+// more alone: a shorter one makes other words ("car" -> cargo).
+std::vector<std::string> english_words_made_of(const ReadName& name);
+// The noun a name's head is the quality of, read from its form: an "-ity"
+// noun made of an adjective that pertains to a noun it is made of
+// ("nationality": national, of a nation -> "nation"; "birth nationality"
+// -> "birth nation"). A person's nation is their nationality.
+std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name);
 // WordNet's broader terms of the singular phrase (or of its last word, with
 // the words before it kept), nearest first: "pilot" -> "aviator", "flier".
 // An ask that names records by their broader kind ("the aviators") means

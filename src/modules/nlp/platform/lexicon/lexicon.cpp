@@ -333,6 +333,13 @@ bool Lexicon::empty() const { return impl_->sections.empty(); }
 bool Lexicon::is_noun(std::string_view word) const { return impl_->has(file::kEnNouns, word); }
 bool Lexicon::is_adjective(std::string_view word) const { return impl_->has(file::kEnAdjectives, word); }
 
+std::vector<std::string> Lexicon::words_made_of(std::string_view word, std::size_t most_letters_more) const {
+  std::vector<std::string> out;
+  for (std::string& made : impl_->values(file::kEnMadeOf, word))
+    if (made.size() <= word.size() + most_letters_more) out.push_back(std::move(made));
+  return out;
+}
+
 std::vector<std::string> Lexicon::noun_bases(std::string_view word) const {
   std::vector<std::string> out;
   const auto [lead, last] = split_last_word(word);

@@ -57,6 +57,10 @@ class Lexicon {
   // English, all keys lower case with blanks between words.
   bool is_noun(std::string_view word) const;
   bool is_adjective(std::string_view word) const;
+  // The nouns and adjectives of one word made of `word` and at most
+  // `most_letters_more` letters after it ("acrobat" -> acrobatic,
+  // acrobatics), in order; `word` itself left out.
+  std::vector<std::string> words_made_of(std::string_view word, std::size_t most_letters_more) const;
   // The base forms of an English noun form: the irregular base ("children" ->
   // "child"), else the regular ones that are known nouns ("lamps" -> "lamp",
   // "cities" -> "city"), else the word itself when it is a known noun or when

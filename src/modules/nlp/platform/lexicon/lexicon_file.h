@@ -59,6 +59,11 @@ inline constexpr const char* kEnBroaderTerms = "en.broader";        // noun -> "
 inline constexpr const char* kEnAttributes = "en.attributes";       // adjective -> attribute nouns
 inline constexpr const char* kEnPertainyms = "en.pertainyms";       // adjective -> nouns
 inline constexpr const char* kEnPertaining = "en.pertaining";       // noun -> adjectives
+inline constexpr const char* kEnMadeOf = "en.made_of";              // word -> words made of it and a few letters
+// The most letters a word of kEnMadeOf has beyond the word it is made of,
+// and the fewest letters of that word.
+inline constexpr std::size_t kMadeOfMostLettersMore = 4;
+inline constexpr std::size_t kMadeOfShortestWord = 5;
 inline constexpr const char* kEsToEn = "es-en";                     // Spanish lemma -> "pos:english"
 inline constexpr const char* kEnToEs = "en-es";                     // English lemma -> "pos:spanish"
 

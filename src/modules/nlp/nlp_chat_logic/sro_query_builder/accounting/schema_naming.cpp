@@ -80,6 +80,7 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     elements_by_name[detail::lower(type)].push_back({table, ""});
     elements_by_name[detail::lower(text_of(attributes, r, "ENTITY_ATTR_NAME"))].push_back(element);
   }
+  add_record_naming_words();
   if (!vocabulary || !vocabulary->has_column("term") || !vocabulary->has_column("synonym") ||
       !vocabulary->has_column("keyword_type"))
     return;
@@ -95,6 +96,54 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
       if (lexical) add_lexical_name(text_of(*vocabulary, r, "synonym"), element);
       else add_name(text_of(*vocabulary, r, "synonym"), element, true);
     }
+  }
+}
+
+namespace {
+
+// The two nouns a record is called by, in the ask's language: its name, and
+// the title of a work (a book, a film, a song), a name too.
+struct RecordNamingNouns {
+  const char* name;
+  const char* title;
+};
+
+RecordNamingNouns record_naming_nouns(std::string_view locale) {
+  if (locale == "es") return {"nombre", "título"};
+  return {"name", "title"};
+}
+
+bool is_title_column(const std::string& column) {
+  for (const std::string& w : schema_loader::read_name(column).words)
+    if (w == "title" || w == "titulo" || w == "título") return true;
+  return false;
+}
+
+bool is_name_column(const std::string& column) {
+  if (schema_loader::names_its_records(column)) return true;
+  for (const std::string& w : schema_loader::read_name(column).words)
+    if (w == "nombre") return true;
+  return false;
+}
+
+}  // namespace
+
+void SchemaNaming::add_record_naming_words() {
+  struct Naming {
+    std::vector<NamedElement> titles, names;
+  };
+  std::map<std::string, Naming> by_table;
+  for (const NamedElement& c : ordered_columns_) {
+    if (is_title_column(c.column)) by_table[c.table].titles.push_back(c);
+    else if (is_name_column(c.column)) by_table[c.table].names.push_back(c);
+  }
+  // A table whose records are called by one of the two nouns alone: the
+  // other names the same column ("the names of the poems", a table of
+  // poems with a title; "the titles of the vendors", named by a name).
+  const RecordNamingNouns nouns = record_naming_nouns(locale_);
+  for (const auto& [table, naming] : by_table) {
+    if (naming.names.empty() && naming.titles.size() == 1) add_name(nouns.name, naming.titles.front(), true);
+    if (naming.titles.empty() && naming.names.size() == 1) add_name(nouns.title, naming.names.front(), true);
   }
 }
 
@@ -118,9 +167,22 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
   const auto hint = [&] {
     for (const std::string& word : words) add_forms(hinted_by_form_, word, element);
   };
-  for (std::size_t i = 0; i + 1 < words.size(); ++i)
-    if (words[i].size() > 1 && !names(words[i], element)) return hint();
+  std::vector<std::string> made;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].size() <= 1 || names(words[i], element)) continue;
+    if (!made_of_a_name(words[i], element)) return hint();
+    made.push_back(words[i]);
+  }
+  for (const std::string& word : made) add_forms(by_form_, word, element);
   add_forms(by_form_, words.back(), element);
+}
+
+bool SchemaNaming::made_of_a_name(const std::string& word, const NamedElement& element) const {
+  // "acrobatics" of "acrobatics athletes", a name of the acrobats.
+  constexpr std::size_t kShortestMadeName = 5;
+  for (std::size_t size = word.size() - 1; size >= kShortestMadeName && size < word.size(); --size)
+    if (names(word.substr(0, size), element)) return true;
+  return false;
 }
 
 void SchemaNaming::add_forms(std::map<std::string, std::vector<NamedElement>>& by_form, const std::string& word,

@@ -5,7 +5,9 @@
 // vocabulary gives them (the lexicon's synonyms and broader terms of a name:
 // "aviators" for a table of pilots, the same words the term matcher finds
 // it by); a Spanish word also by its English names ("profesores" ->
-// teacher) where the schema is named in English.
+// teacher) where the schema is named in English; the name of a table's
+// records by the column of their title where it has no name column, and
+// its title by its name column where it has no title.
 #pragma once
 
 #include <map>
@@ -81,6 +83,9 @@ class SchemaNaming {
 
  private:
   void add_name(const std::string& name, const NamedElement& element, bool label);
+  // The name or the title of a table's records, said of the one column of
+  // the other word its records are called by.
+  void add_record_naming_words();
   // The words a name is read in: a label's as written, a schema name's as a
   // person reads it, singular too, and written as one.
   static std::vector<std::string> words_of_name(const std::string& name, bool label);
@@ -92,6 +97,9 @@ class SchemaNaming {
                  const NamedElement& element) const;
   // Whether the word, in one of its forms, names the element already.
   bool names(const std::string& word, const NamedElement& element) const;
+  // Whether the word is made of a name of the element and a few letters
+  // more ("acrobatics" of a table of acrobats).
+  bool made_of_a_name(const std::string& word, const NamedElement& element) const;
   std::string locale_;
   // Each element of the word's forms once.
   std::vector<NamedElement> elements_of(const std::map<std::string, std::vector<NamedElement>>& by_form,
