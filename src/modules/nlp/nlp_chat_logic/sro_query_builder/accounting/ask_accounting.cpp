@@ -342,6 +342,14 @@ class Accounting {
     return false;
   }
 
+  // "the wrestler with the fewest days held": the noun after the
+  // superlative names a column of the records, no table of them, and the
+  // statement takes that column's extreme: the column keeps how many, so
+  // nothing is counted.
+  bool measures_the_column_after(const DemandPhrase& p) const {
+    return p.counts_following_noun && !measures(p).empty() && extreme_on_measure(p, "");
+  }
+
   // The columns a superlative or an extreme measures: those the words right
   // after it name ("the highest mpg", "the maximum torque"), else those
   // named by what its adjective measures ("youngest" -> age, "tallest" ->
@@ -642,7 +650,7 @@ class Accounting {
       case Demand::Maximum: return extreme_on_measure(p, "max");
       case Demand::Minimum: return extreme_on_measure(p, "min");
       case Demand::Extreme: {
-        if (counts(p)) {
+        if (counts(p) && !measures_the_column_after(p)) {
           // A count is an extreme among the counts of groups: ungrouped, a
           // statement counts once and its order orders one row.
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
@@ -1147,6 +1155,48 @@ class Accounting {
     return false;
   }
 
+  // "the largest enrollment of all the colleges" over a table whose column
+  // College gives its key College_ID its name, "the shop branches" of a key
+  // branch_id: a plural noun naming the column that names the records of a
+  // table the statement reads (its key, or the column its key is named
+  // after) stands for those records.
+  // The word names the records, not the key's own "id" ("the student ids"
+  // asks for the key itself): it is, in the singular, the one word the key
+  // is named for.
+  bool names_the_records_of_a_read_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    if (!in_.naming || !is_plural_noun(t)) return false;
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(t.lower);
+    const auto said = [&](const std::vector<std::string>& words) {
+      return words.size() == 1 && std::find(forms.begin(), forms.end(), words.front()) != forms.end();
+    };
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || !r_.reads_table(e.table)) return false;
+      if (in_.naming->is_key(e.table, e.column)) return said(words_before_id(name_words(e.column)));
+      return said(name_words(e.column)) && names_the_key_of_its_table(e);
+    });
+  }
+
+  // The words of a key's name before its closing "id" ("branch" of
+  // branch_id); none when it does not close so.
+  static std::vector<std::string> words_before_id(const std::vector<std::string>& words) {
+    if (words.size() < 2 || words.back() != "id") return {};
+    return {words.begin(), words.end() - 1};
+  }
+
+  // The key of the column's table is named as the column and "id".
+  bool names_the_key_of_its_table(const NamedElement& e) const {
+    const std::vector<NamedElement> columns = in_.naming->columns_of_table(e.table);
+    return std::any_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
+      return in_.naming->is_key(c.table, c.column) && words_before_id(name_words(c.column)) == name_words(e.column);
+    });
+  }
+
+  bool is_plural_noun(const AskToken& t) const {
+    if (t.pos != "NOUN" && t.pos != "PROPN") return false;
+    if (is_spanish(in_.locale)) return t.lower.size() > 3 && t.lower.back() == 's' && t.lemma != t.lower;
+    return t.tag == "NNS" || t.tag == "NNPS";
+  }
+
   // A column whose name is its table's name in the singular (Carrier of carriers).
   bool named_as_its_table(const ColumnRef& column) const {
     const std::vector<std::string> words = name_words(column.column);
@@ -1241,6 +1291,10 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    if (says_a_compared_code(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (relates_what_the_statement_links(i, elements)) {
       related_by_a_verb_.insert(i);
       read_by_a_construct_.insert(i);
@@ -1268,6 +1322,7 @@ class Accounting {
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
+      if (names_the_records_of_a_read_table(t, elements)) return;
       if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
         return;
       if (in_presentation_phrase(i)) return;
@@ -1357,6 +1412,29 @@ class Accounting {
                return !u.joins && u.summaries.empty() && is_element(e, u.column);
              });
     });
+  }
+
+  // ---- a word kept as a letter
+
+  // "the female students" over a column that keeps F and M: the word is the
+  // letter the statement holds the column equal to, where the column keeps
+  // the letter of the word's counterpart too; the letters are then that
+  // pair, not a size or a grade that happens to share one.
+  bool says_a_compared_code(const AskToken& t) const {
+    if (!in_.stored_value) return false;
+    const auto vocabulary = reading::Vocabulary::of(in_.locale);
+    for (const reading::VocabularyRow* row : vocabulary->phrases_at({t.lower}, 0)) {
+      if (row->construct != reading::Construct::Code || row->words.size() != 1) continue;
+      const std::optional<reading::CodePair> pair = reading::code_pair_named(row->value);
+      if (!pair) continue;
+      for (const Comparison& c : r_.comparisons) {
+        if (is_join(c) || c.pattern || (c.op != "=" && c.op != "like" && c.op != "in")) continue;
+        const bool holds_the_code = std::any_of(c.texts.begin(), c.texts.end(),
+                                                [&](const std::string& text) { return lowered(text) == pair->code; });
+        if (holds_the_code && in_.stored_value(c.column, pair->counterpart) == true) return true;
+      }
+    }
+    return false;
   }
 
   // ---- a verb that relates two things

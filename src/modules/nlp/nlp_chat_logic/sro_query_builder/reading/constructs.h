@@ -66,6 +66,10 @@
 //   kind          a noun of the kind of value a      -
 //                 column holds ("names", "numbers"),
 //                 said after the column's own word
+//   code          a word a column may keep as a      its code and its counterpart's
+//                 letter ("female": F), where the    code ("f/m"): the column keeps
+//                 column keeps the letter of its     both when it codes that pair
+//                 counterpart too
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -113,7 +117,16 @@ enum class Construct {
   Amount,
   Relation,
   Kind,
+  Code,
 };
+
+// The code a "code" row gives its word and the code of the word's
+// counterpart ("f/m": F, and M beside it), lower case; none when the value
+// is not two codes so written.
+struct CodePair {
+  std::string code, counterpart;
+};
+std::optional<CodePair> code_pair_named(std::string_view value);
 
 // The detail of an "either" phrase that opens a list of alternatives.
 inline constexpr std::string_view kOpensAlternatives = "opens";
