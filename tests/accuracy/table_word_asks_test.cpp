@@ -7,7 +7,9 @@
 // value of it; a pro-form after a group request ("for each venue, how many
 // fixtures are held there?") names no term to group by; a table named by a
 // noun with a Latin plural is named by its regular plural too ("the
-// auditoriums").
+// auditoriums"); a plural naming the column a table's key is named for
+// ("colleges" of College beside college_id, "branches" of branch_id) stands
+// for the table's records.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -49,6 +51,17 @@ const std::vector<OwnDatabase>& table_word_databases() {
        "What are the titles of the auditoriums?\ten\tSELECT title FROM auditorium\n"
        "Show the titles of the auditoriums without any recital.\ten\tSELECT title FROM auditorium WHERE "
        "auditorium_id NOT IN (SELECT auditorium_id FROM recital)\n"},
+      // the records named by the word their key is named for: a column
+      // College that names the key college_id of a table of another name,
+      // and a key branch_id of the shops
+      {"campuses",
+       {"CREATE TABLE institutions (college_id INTEGER PRIMARY KEY, college TEXT, city TEXT, enrollment INTEGER)",
+        "INSERT INTO institutions VALUES (1, 'Hillcrest', 'Dover', 5200), (2, 'Marsh End', 'Ely', 3100), "
+        "(3, 'Northgate', 'Dover', 8400)",
+        "CREATE TABLE shop (branch_id INTEGER PRIMARY KEY, city TEXT, staff INTEGER)",
+        "INSERT INTO shop VALUES (1, 'Ely', 4), (2, 'Dover', 9), (3, 'Ripon', 3), (4, 'Ely', 6)"},
+       "What is the largest enrollment across all colleges?\ten\tSELECT max(enrollment) FROM institutions\n"
+       "How many shop branches are there?\ten\tSELECT count(*) FROM shop\n"},
   };
   return databases;
 }
