@@ -1300,7 +1300,7 @@ class Accounting {
       read_by_a_construct_.insert(i);
       return;
     }
-    if (kinds_a_used_column(i, elements)) {
+    if (kinds_a_used_column(i, elements) || kinds_a_shown_column_of_its_table(i)) {
       read_by_a_construct_.insert(i);
       return;
     }
@@ -1436,6 +1436,51 @@ class Accounting {
     }
     return false;
   }
+
+  // "the names of the books", "the division names": a noun of a kind of
+  // value said of a table (after "of", or right after the table's word) is
+  // that table's column the statement shows whose name ends in the kind
+  // (Title, bname, dept_name for "names"/"titles" of their tables).
+  bool kinds_a_shown_column_of_its_table(std::size_t i) const {
+    const std::optional<std::string> other_kind =
+        reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Kind, tokens_[i].lower);
+    if (!other_kind) return false;
+    const std::optional<std::string> table = table_the_kind_is_said_of(i);
+    if (!table) return false;
+    std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
+    if (!other_kind->empty()) kinds.push_back(*other_kind);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty() ||
+          !same_name(u.column.table, *table))
+        return false;
+      const std::string column = lexicon::folded(u.column.column);
+      return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+        return kind.size() >= 3 && column.size() >= kind.size() && column.ends_with(kind);
+      });
+    });
+  }
+
+  // The table the statement reads that the word right before the kind
+  // names, or the first word after its "of" that is no function word.
+  std::optional<std::string> table_the_kind_is_said_of(std::size_t i) const {
+    const auto read_table_named_by = [&](std::size_t k) -> std::optional<std::string> {
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (e.column.empty() && r_.reads_table(e.table)) return e.table;
+      return std::nullopt;
+    };
+    if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower))
+      if (const auto table = read_table_named_by(i - 1)) return table;
+    if (i + 1 >= tokens_.size() || !is_of_word(tokens_[i + 1].lower)) return std::nullopt;
+    for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+      if (tokens_[k].pos == "DET" || is_function_word(in_.locale, tokens_[k].lower) ||
+          is_frame_word(in_.locale, tokens_[k].lower))
+        continue;
+      return read_table_named_by(k);
+    }
+    return std::nullopt;
+  }
+
+  bool is_of_word(const std::string& w) const { return w == (is_spanish(in_.locale) ? "de" : "of"); }
 
   // ---- a verb that relates two things
 

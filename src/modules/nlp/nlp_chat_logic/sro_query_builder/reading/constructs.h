@@ -63,9 +63,11 @@
 //   relation      a word that takes a verb to what   -
 //                 it relates ("living in", "managed
 //                 by"): the statement links the two
-//   kind          a noun of the kind of value a      -
-//                 column holds ("names", "numbers"),
-//                 said after the column's own word
+//   kind          a noun of the kind of value a      another word a column of that
+//                 column holds ("names", "numbers"), kind may end in ("title" for
+//                 said after the column's own word   "names"), or ""
+//                 or of a table ("the names of the
+//                 films")
 //   code          a word a column may keep as a      its code and its counterpart's
 //                 letter ("female": F), where the    code ("f/m"): the column keeps
 //                 column keeps the letter of its     both when it codes that pair
