@@ -1442,42 +1442,74 @@ class Accounting {
   // that table's column the statement shows whose name ends in the kind
   // (Title, bname, dept_name for "names"/"titles" of their tables).
   bool kinds_a_shown_column_of_its_table(std::size_t i) const {
+    if (!in_.naming) return false;
     const std::optional<std::string> other_kind =
         reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Kind, tokens_[i].lower);
     if (!other_kind) return false;
-    const std::optional<std::string> table = table_the_kind_is_said_of(i);
-    if (!table) return false;
+    const std::vector<std::string> tables = tables_the_kind_is_said_of(i);
+    if (tables.empty()) return false;
     std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
-    if (!other_kind->empty()) kinds.push_back(*other_kind);
+    // The other word only where no column of the tables ends in the kind
+    // itself: "the apartment numbers" of a table with apt_number are those.
+    if (!other_kind->empty() && !a_column_of_ends_in(tables, kinds)) kinds.push_back(*other_kind);
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
-      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty() ||
-          !same_name(u.column.table, *table))
-        return false;
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) return false;
       const std::string column = lexicon::folded(u.column.column);
-      return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
-        return kind.size() >= 3 && column.size() >= kind.size() && column.ends_with(kind);
+      const bool of_the_kind = std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+        return kind.size() >= 2 && column.ends_with(kind);
       });
+      return of_the_kind && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+               return same_name(u.column.table, table) || refers_to_the_key_of(u.column, table);
+             });
     });
   }
 
-  // The table the statement reads that the word right before the kind
-  // names, or the first word after its "of" that is no function word.
-  std::optional<std::string> table_the_kind_is_said_of(std::size_t i) const {
-    const auto read_table_named_by = [&](std::size_t k) -> std::optional<std::string> {
+  bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
+    for (const std::string& table : tables)
+      for (const NamedElement& c : in_.naming->columns_of_table(table)) {
+        const std::string column = lexicon::folded(c.column);
+        for (const std::string& kind : kinds)
+          if (kind.size() >= 2 && column.ends_with(kind)) return true;
+      }
+    return false;
+  }
+
+  // The column refers to the table's key ("the department numbers" of a
+  // department_id the records keep).
+  bool refers_to_the_key_of(const ColumnRef& column, const std::string& table) const {
+    if (!in_.links_between || !in_.naming) return false;
+    for (const auto& [referring, referred] : in_.links_between(column.table, table))
+      if (same_name(referring.table, column.table) && same_name(referring.column, column.column) &&
+          in_.naming->is_key(referred.table, referred.column))
+        return true;
+    return false;
+  }
+
+  // The tables the word right before the kind names ("the division
+  // names"), or else the first word after its "of" that is no function
+  // word ("the names of the books", "the name and issues of the books").
+  std::vector<std::string> tables_the_kind_is_said_of(std::size_t i) const {
+    const auto tables_named_by = [&](std::size_t k) {
+      std::vector<std::string> out;
       for (const NamedElement& e : named_by(tokens_[k]))
-        if (e.column.empty() && r_.reads_table(e.table)) return e.table;
-      return std::nullopt;
+        if (e.column.empty()) out.push_back(e.table);
+      return out;
     };
     if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower))
-      if (const auto table = read_table_named_by(i - 1)) return table;
-    if (i + 1 >= tokens_.size() || !is_of_word(tokens_[i + 1].lower)) return std::nullopt;
-    for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+      if (auto tables = tables_named_by(i - 1); !tables.empty()) return tables;
+    // The kind may be the first of several things said of the table.
+    std::size_t of = i + 1;
+    while (of < tokens_.size() && of <= i + 6 && !is_of_word(tokens_[of].lower) && tokens_[of].pos != "VERB" &&
+           tokens_[of].pos != "AUX" && tokens_[of].pos != "ADP")
+      ++of;
+    if (of >= tokens_.size() || !is_of_word(tokens_[of].lower)) return {};
+    for (std::size_t k = of + 1; k < tokens_.size() && k <= of + 3; ++k) {
       if (tokens_[k].pos == "DET" || is_function_word(in_.locale, tokens_[k].lower) ||
           is_frame_word(in_.locale, tokens_[k].lower))
         continue;
-      return read_table_named_by(k);
+      return tables_named_by(k);
     }
-    return std::nullopt;
+    return {};
   }
 
   bool is_of_word(const std::string& w) const { return w == (is_spanish(in_.locale) ? "de" : "of"); }
@@ -1499,7 +1531,8 @@ class Accounting {
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
     const std::vector<std::string> subjects = tables_named_before(i);
     if (subjects.empty()) return false;
-    const std::optional<std::string> related = table_related_after(i, subjects);
+    std::optional<std::string> related = table_related_after(i, subjects);
+    if (!related && ends_its_clause(i)) related = table_related_before(i, subjects);
     if (!related) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
@@ -1579,6 +1612,53 @@ class Accounting {
       return found;
     }
     return std::nullopt;
+  }
+
+  // Nothing but a word of relation follows the verb in its clause ("...
+  // are banks located?", "the ships involved").
+  bool ends_its_clause(std::size_t i) const {
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      if (tokens_[k].pos == "PUNCT") return true;
+      if (!is_relation_word(tokens_[k])) return false;
+    }
+    return true;
+  }
+
+  // "In how many cities are the banks located?", "the fates of the
+  // missions and the ships involved": a verb ending its clause relates its
+  // noun to what the ask named before that noun. The nearest word before
+  // it that names a table linked to the noun's in one way (or a column of
+  // such a table) the statement reads; else a column of the noun's own
+  // table the statement uses.
+  std::optional<std::string> table_related_before(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::optional<std::size_t> subject;
+    for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
+      subject = k;
+      break;
+    }
+    if (!subject) return std::nullopt;
+    // "the heads who are acting": a relative clause of the noun with nothing
+    // after its verb says a state of the records, which a condition must say.
+    for (std::size_t k = *subject + 1; k < i; ++k)
+      if (tokens_[k].tag == "WDT" || tokens_[k].tag == "WP") return std::nullopt;
+    std::optional<std::string> own;
+    for (std::size_t k = *subject; k-- > 0;) {
+      const AskToken& w = tokens_[k];
+      if (w.quoted || in_phrase_[k] || is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w)) {
+        if (!r_.reads_table(e.table)) continue;
+        const bool subjects_own = std::any_of(subjects.begin(), subjects.end(),
+                                              [&](const std::string& t) { return same_name(t, e.table); });
+        if (subjects_own) {
+          if (!own && !e.column.empty() && element_used(e)) own = e.table;
+        } else if (linked_once_to_any(e.table, subjects, false) && (e.column.empty() || element_used(e))) {
+          return e.table;
+        }
+      }
+    }
+    return own;
   }
 
   bool linked_once_to_any(const std::string& table, const std::vector<std::string>& subjects, bool itself) const {
