@@ -33,7 +33,9 @@ const std::vector<OwnDatabase>& kind_databases() {
       {"stacks",
        {"CREATE TABLE volume (volume_id INTEGER PRIMARY KEY, title TEXT, pages INTEGER)",
         "INSERT INTO volume VALUES (1, 'Tide Tables', 320), (2, 'Lamp Oil', 140), (3, 'Quiet Hills', 510)"},
-       "List the names of the volumes in ascending order of pages.\ten\tSELECT title FROM volume ORDER BY pages\n"},
+       "List the names of the volumes in ascending order of pages.\ten\tSELECT title FROM volume ORDER BY pages\n"
+       // the kind first of the things said of the table
+       "What are the name and pages of the volumes?\ten\tSELECT title, pages FROM volume\n"},
       {"biblioteca",
        {"CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, paginas INTEGER)",
         "INSERT INTO libros VALUES (1, 'Mareas', 320), (2, 'Candil', 140), (3, 'Colinas', 510)"},
