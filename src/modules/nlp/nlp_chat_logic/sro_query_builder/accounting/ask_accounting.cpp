@@ -805,7 +805,26 @@ class Accounting {
       if (!word.empty()) run += (run.empty() ? "" : " ") + word;
     }
     if (run.empty()) return true;
-    return a_compared_text_holds({run});
+    return a_compared_text_holds({run}) || compared_as_the_parts_of_a_name(run);
+  }
+
+  // "the student named 'Ana Ruiz'" over columns of a first and a last name:
+  // the two words of the quoted name, each held equal to a name column of
+  // its own in one table, are the one value.
+  bool compared_as_the_parts_of_a_name(const std::string& run) const {
+    const std::size_t blank = run.find(' ');
+    if (blank == std::string::npos || run.find(' ', blank + 1) != std::string::npos) return false;
+    const std::string words[2] = {run.substr(0, blank), run.substr(blank + 1)};
+    std::optional<ColumnRef> columns[2];
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.pattern || c.negated || (c.op != "=" && c.op != "like") || c.texts.size() != 1) continue;
+      const std::vector<std::string>& column_words = name_words(c.column.column);
+      if (std::find(column_words.begin(), column_words.end(), "name") == column_words.end()) continue;
+      for (int w = 0; w < 2; ++w)
+        if (lexicon::folded(c.texts.front()) == words[w]) columns[w] = c.column;
+    }
+    return columns[0] && columns[1] && same_name(columns[0]->table, columns[1]->table) &&
+           !same_name(columns[0]->column, columns[1]->column);
   }
 
   // Some text compared holds one of the folded phrases, whole words ("pro"
