@@ -96,6 +96,13 @@ class Accounting {
       for (std::size_t k = p.first; k <= p.last && k < in_phrase_.size(); ++k) in_phrase_[k] = true;
   }
 
+  // The construct vocabulary of the ask's language, found once: each word
+  // asks it several things.
+  const reading::Vocabulary& vocabulary() const {
+    if (!vocabulary_) vocabulary_ = reading::Vocabulary::of(in_.locale);
+    return *vocabulary_;
+  }
+
   // Every part of the ask's words finds its construct, element or value.
   std::vector<std::string> words_accounted_for() {
     for (const DemandPhrase& p : phrases_) judge_phrase(p);
@@ -486,7 +493,7 @@ class Accounting {
   bool says_equal(const DemandPhrase& p) const {
     std::vector<std::string> words;
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) words.push_back(tokens_[k].lower);
-    const reading::VocabularyRow* row = reading::Vocabulary::of(in_.locale)->longest_at(
+    const reading::VocabularyRow* row = vocabulary().longest_at(
         words, 0, {reading::Construct::Comparison, reading::Construct::ComparisonAfter});
     return row && row->words.size() == words.size() && reading::compare_value(*row) == reading::CompareOp::Eq;
   }
@@ -499,7 +506,7 @@ class Accounting {
     const AskToken& next = tokens_[p.last + 1];
     std::optional<std::string> number;
     if (detail::is_numeric_word(next.text)) number = next.text;
-    else number = reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Numeral, next.lower);
+    else number = vocabulary().value_of(reading::Construct::Numeral, next.lower);
     if (!number) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return !is_join(c) && !c.negated && c.op == "=" &&
@@ -1418,7 +1425,7 @@ class Accounting {
   // column together ("room number" of a column room_number) they name that
   // one. ("The number of rooms" is a count, read as its phrase.)
   bool kinds_a_used_column(std::size_t i, const std::vector<NamedElement>& elements) const {
-    if (i == 0 || !reading::Vocabulary::of(in_.locale)->is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    if (i == 0 || !vocabulary().is(reading::Construct::Kind, tokens_[i].lower)) return false;
     const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
     if (std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
     for (const NamedElement& e : elements)
@@ -1441,8 +1448,7 @@ class Accounting {
   // pair, not a size or a grade that happens to share one.
   bool says_a_compared_code(const AskToken& t) const {
     if (!in_.stored_value) return false;
-    const auto vocabulary = reading::Vocabulary::of(in_.locale);
-    for (const reading::VocabularyRow* row : vocabulary->phrases_at({t.lower}, 0)) {
+    for (const reading::VocabularyRow* row : vocabulary().phrases_at({t.lower}, 0)) {
       if (row->construct != reading::Construct::Code || row->words.size() != 1) continue;
       const std::optional<reading::CodePair> pair = reading::code_pair_named(row->value);
       if (!pair) continue;
@@ -1463,7 +1469,7 @@ class Accounting {
   bool kinds_a_shown_column_of_its_table(std::size_t i) const {
     if (!in_.naming) return false;
     const std::optional<std::string> other_kind =
-        reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Kind, tokens_[i].lower);
+        vocabulary().value_of(reading::Construct::Kind, tokens_[i].lower);
     if (!other_kind) return false;
     const std::vector<std::string> tables = tables_the_kind_is_said_of(i);
     if (tables.empty()) return false;
@@ -1580,7 +1586,7 @@ class Accounting {
   }
 
   bool is_relation_word(const AskToken& t) const {
-    return reading::Vocabulary::of(in_.locale)->is(reading::Construct::Relation, t.lower);
+    return vocabulary().is(reading::Construct::Relation, t.lower);
   }
 
   // The tables the statement reads that the noun before the verb names,
@@ -2636,6 +2642,7 @@ class Accounting {
   mutable std::optional<std::set<std::string>> ask_forms_;
   mutable std::map<std::string, std::vector<std::string>> name_words_;
   mutable std::vector<std::optional<bool>> found_by_names_;
+  mutable std::shared_ptr<const reading::Vocabulary> vocabulary_;
   const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;
