@@ -22,7 +22,7 @@ const std::vector<OwnDatabase>& coded_databases() {
        {"CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, full_name TEXT, sex TEXT, age INTEGER)",
         "INSERT INTO patients VALUES (1, 'Ada Holm', 'F', 34), (2, 'Bo Sund', 'M', 51), (3, 'Cleo Rask', 'F', 27), "
         "(4, 'Dan Vik', 'M', 45), (5, 'Eli Strand', 'F', 62)"},
-       "What is the average age of male (sex M) patients?\ten\tSELECT avg(age) FROM patients WHERE sex = 'M'\n"
+       "Give the average age among male (sex M) patients.\ten\tSELECT avg(age) FROM patients WHERE sex = 'M'\n"
        "Which female patients with sex F are older than 30?\ten\tSELECT full_name FROM patients WHERE sex = 'F' AND "
        "age > 30\n"},
       // CamelCase with a prefix, a column named Gender
@@ -36,7 +36,7 @@ const std::vector<OwnDatabase>& coded_databases() {
        {"CREATE TABLE pacientes (id_paciente INTEGER PRIMARY KEY, nombre TEXT, sexo TEXT, edad INTEGER)",
         "INSERT INTO pacientes VALUES (1, 'Lucia Paz', 'M', 30), (2, 'Ramon Gil', 'H', 48), (3, 'Marta Sanz', 'M', "
         "57), (4, 'Pablo Rey', 'H', 22)"},
-       "¿cuál es la edad media de las pacientes mujeres con sexo M?\tes\tSELECT avg(edad) FROM pacientes WHERE sexo "
+       "¿qué edad media tienen las pacientes mujeres con sexo M?\tes\tSELECT avg(edad) FROM pacientes WHERE sexo "
        "= 'M'\n"},
   };
   return databases;
@@ -66,7 +66,7 @@ const std::vector<OwnDatabase>& other_letter_databases() {
 
 TEST_F(CodedValueAsks, ALetterOfNoCounterpartIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {0, "List the names of the female pupils with grade F.", "en", "female"},
+      {0, "Show the female pupils with grade F.", "en", "female"},
       {1, "¿cuál es la cuota media de las socias mujeres con sexo M?", "es", "mujeres"},
   };
   EXPECT_EQ(own_database::claimed_among(other_letter_databases(), asks, dir_), "");

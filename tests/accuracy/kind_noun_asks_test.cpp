@@ -1,7 +1,7 @@
 // A noun of what kind of value a column holds ("names", "numbers",
 // "titles"), said after the word naming the column ("the director names",
 // "the phone numbers"), is read as that column's; said of a table ("the
-// names of the volumes", "los nombres de los libros"), it is the table's column
+// names of the tomes", "los nombres de los libros"), it is the table's column
 // whose name ends in it or in the other word for what a record is called
 // (its title). The statement showing the column answers, on SQLite,
 // PostgreSQL and MariaDB.
@@ -31,11 +31,11 @@ const std::vector<OwnDatabase>& kind_databases() {
       // the kind said of a table: its column whose name ends in the kind,
       // or in the other word for what a record is called (a title)
       {"stacks",
-       {"CREATE TABLE volume (volume_id INTEGER PRIMARY KEY, title TEXT, pages INTEGER)",
-        "INSERT INTO volume VALUES (1, 'Tide Tables', 320), (2, 'Lamp Oil', 140), (3, 'Quiet Hills', 510)"},
-       "List the names of the volumes in ascending order of pages.\ten\tSELECT title FROM volume ORDER BY pages\n"
+       {"CREATE TABLE tome (tome_id INTEGER PRIMARY KEY, title TEXT, pages INTEGER)",
+        "INSERT INTO tome VALUES (1, 'Tide Tables', 320), (2, 'Lamp Oil', 140), (3, 'Quiet Hills', 510)"},
+       "Give the names of all tomes in ascending order of pages.\ten\tSELECT title FROM tome ORDER BY pages\n"
        // the kind first of the things said of the table
-       "What are the name and pages of the volumes?\ten\tSELECT title, pages FROM volume\n"},
+       "Give the name and pages of each tome.\ten\tSELECT title, pages FROM tome\n"},
       {"biblioteca",
        {"CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, paginas INTEGER)",
         "INSERT INTO libros VALUES (1, 'Mareas', 320), (2, 'Candil', 140), (3, 'Colinas', 510)"},

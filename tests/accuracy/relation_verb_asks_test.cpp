@@ -114,7 +114,7 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "What are the amounts of transfers obtained by Mira?", "en", nullptr},
       {1, "Find the posts of members who are followed by Mira.", "en", "followed"},
-      {2, "What are the distinct ages of the clerks who are acting?", "en", "acting"},
+      {2, "Show the different ages of clerks who are acting.", "en", "acting"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }

@@ -8,7 +8,7 @@
 // fixtures are held there?") names no term to group by; a table named by a
 // noun with a Latin plural is named by its regular plural too ("the
 // auditoriums"); a plural naming the column a table's key is named for
-// ("colleges" of College beside college_id, "branches" of branch_id) stands
+// ("academies" of academy beside academy_id, "outlets" of outlet_id) stands
 // for the table's records.
 #include <gtest/gtest.h>
 
@@ -52,16 +52,16 @@ const std::vector<OwnDatabase>& table_word_databases() {
        "Show the titles of the auditoriums without any recital.\ten\tSELECT title FROM auditorium WHERE "
        "auditorium_id NOT IN (SELECT auditorium_id FROM recital)\n"},
       // the records named by the word their key is named for: a column
-      // College that names the key college_id of a table of another name,
-      // and a key branch_id of the shops
+      // academy that names the key academy_id of a table of another name,
+      // and a key outlet_id of the bakeries
       {"campuses",
-       {"CREATE TABLE institutions (college_id INTEGER PRIMARY KEY, college TEXT, city TEXT, enrollment INTEGER)",
-        "INSERT INTO institutions VALUES (1, 'Hillcrest', 'Dover', 5200), (2, 'Marsh End', 'Ely', 3100), "
+       {"CREATE TABLE campus_list (academy_id INTEGER PRIMARY KEY, academy TEXT, town TEXT, intake INTEGER)",
+        "INSERT INTO campus_list VALUES (1, 'Hillcrest', 'Dover', 5200), (2, 'Marsh End', 'Ely', 3100), "
         "(3, 'Northgate', 'Dover', 8400)",
-        "CREATE TABLE shop (branch_id INTEGER PRIMARY KEY, city TEXT, staff INTEGER)",
-        "INSERT INTO shop VALUES (1, 'Ely', 4), (2, 'Dover', 9), (3, 'Ripon', 3), (4, 'Ely', 6)"},
-       "What is the largest enrollment across all colleges?\ten\tSELECT max(enrollment) FROM institutions\n"
-       "How many shop branches are there?\ten\tSELECT count(*) FROM shop\n"},
+        "CREATE TABLE bakery (outlet_id INTEGER PRIMARY KEY, town TEXT, staff INTEGER)",
+        "INSERT INTO bakery VALUES (1, 'Ely', 4), (2, 'Dover', 9), (3, 'Ripon', 3), (4, 'Ely', 6)"},
+       "What is the largest intake across all academies?\ten\tSELECT max(intake) FROM campus_list\n"
+       "How many bakery outlets are there?\ten\tSELECT count(*) FROM bakery\n"},
   };
   return databases;
 }

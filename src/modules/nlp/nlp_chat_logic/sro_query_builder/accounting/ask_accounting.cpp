@@ -349,7 +349,7 @@ class Accounting {
     return false;
   }
 
-  // "the wrestler with the fewest days held": the noun after the
+  // "the voyage with the fewest nights at sea": the noun after the
   // superlative names a column of the records, no table of them, and the
   // statement takes that column's extreme: the column keeps how many, so
   // nothing is counted.
@@ -1462,7 +1462,7 @@ class Accounting {
     return false;
   }
 
-  // "the names of the books", "the division names": a noun of a kind of
+  // "the names of the ferries", "the depot names": a noun of a kind of
   // value said of a table (after "of", or right after the table's word) is
   // that table's column the statement shows whose name ends in the kind
   // (Title, bname, dept_name for "names"/"titles" of their tables).
@@ -1512,7 +1512,7 @@ class Accounting {
 
   // The tables the word right before the kind names ("the division
   // names"), or else the first word after its "of" that is no function
-  // word ("the names of the books", "the name and issues of the books").
+  // word ("the names of the ferries", "the name and tonnage of the ferries").
   std::vector<std::string> tables_the_kind_is_said_of(std::size_t i) const {
     const auto tables_named_by = [&](std::size_t k) {
       std::vector<std::string> out;
@@ -1649,8 +1649,8 @@ class Accounting {
     return true;
   }
 
-  // "In how many cities are the banks located?", "the fates of the
-  // missions and the ships involved": a verb ending its clause relates its
+  // "In how many towns are the depots located?", "the routes of the trips
+  // and the ferries involved": a verb ending its clause relates its
   // noun to what the ask named before that noun. The nearest word before
   // it that names a table linked to the noun's in one way (or a column of
   // such a table) the statement reads; else a column of the noun's own
@@ -1664,7 +1664,7 @@ class Accounting {
       break;
     }
     if (!subject) return std::nullopt;
-    // "the heads who are acting": a relative clause of the noun with nothing
+    // "the clerks who are acting": a relative clause of the noun with nothing
     // after its verb says a state of the records, which a condition must say.
     for (std::size_t k = *subject + 1; k < i; ++k)
       if (tokens_[k].tag == "WDT" || tokens_[k].tag == "WP") return std::nullopt;

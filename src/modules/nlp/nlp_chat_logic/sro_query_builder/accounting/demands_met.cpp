@@ -1447,7 +1447,7 @@ class DemandCheck {
     };
     // "by the unit price descending and the unit cost ascending": each
     // direction is the one of the key it is said of. Words that name a
-    // table ("the names of the books in alphabetical order") name its key
+    // table ("the titles of the ferries in alphabetical order") name its key
     // and the columns of other tables that refer to it too: neither is a
     // key said for the order.
     std::vector<NamedElement> named;
