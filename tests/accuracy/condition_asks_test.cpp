@@ -286,6 +286,20 @@ const std::vector<OwnDatabase>& condition_databases() {
        "show the receipts with a total between 300 and 400\ten\tSELECT till_name FROM receipts WHERE total BETWEEN "
        "300 AND 400\n"
        "muestra los recibos con un total de más de 500\tes\tSELECT till_name FROM receipts WHERE total > 500\n"},
+      // "or" before what the second comparison is said of: two conditions
+      {"reserves",
+       {"CREATE TABLE reserves (reserve_id INTEGER PRIMARY KEY, reserve_name TEXT, area_km2 REAL, visitors INTEGER)",
+        "INSERT INTO reserves VALUES (1, 'Elk Hollow', 80, 4000), (2, 'Fern Bay', 12, 12000), (3, 'Stone Ridge', 30, "
+        "2000), (4, 'Lake Vale', 55, 9500)"},
+       "Find the reserve names with visitors greater than 9000 or area larger than 60\ten\tSELECT reserve_name "
+       "FROM reserves WHERE visitors > 9000 OR area_km2 > 60\n"},
+      // a superlative before a column that keeps how many, named by no
+      // counting word: its extreme, nothing counted
+      {"voyages",
+       {"CREATE TABLE voyages (voyage_id INTEGER PRIMARY KEY, vessel_name TEXT, nights_at_sea INTEGER)",
+        "INSERT INTO voyages VALUES (1, 'Aurora', 14), (2, 'Borealis', 6), (3, 'Cygnet', 21)"},
+       "Which voyage has the fewest nights at sea?\ten\tSELECT vessel_name FROM voyages WHERE nights_at_sea = (SELECT "
+       "min(nights_at_sea) FROM voyages)\n"},
   };
   return databases;
 }

@@ -1,7 +1,10 @@
 // A noun of what kind of value a column holds ("names", "numbers",
 // "titles"), said after the word naming the column ("the director names",
-// "the phone numbers"), is read as that column's: the statement showing the
-// column answers, on SQLite, PostgreSQL and MariaDB.
+// "the phone numbers"), is read as that column's; said of a table ("the
+// names of the tomes", "los nombres de los libros"), it is the table's column
+// whose name ends in it or in the other word for what a record is called
+// (its title). The statement showing the column answers, on SQLite,
+// PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,6 +28,18 @@ const std::vector<OwnDatabase>& kind_databases() {
        "Show all the phone numbers.\ten\tSELECT contact_phone FROM venues\n"
        "Show all director names of films released in 2001.\ten\tSELECT Director FROM Film WHERE ReleaseYear = 2001\n"
        "What are the director names of the films?\ten\tSELECT Director FROM Film\n"},
+      // the kind said of a table: its column whose name ends in the kind,
+      // or in the other word for what a record is called (a title)
+      {"stacks",
+       {"CREATE TABLE tome (tome_id INTEGER PRIMARY KEY, title TEXT, pages INTEGER)",
+        "INSERT INTO tome VALUES (1, 'Tide Tables', 320), (2, 'Lamp Oil', 140), (3, 'Quiet Hills', 510)"},
+       "Give the names of all tomes in ascending order of pages.\ten\tSELECT title FROM tome ORDER BY pages\n"
+       // the kind first of the things said of the table
+       "Give the name and pages of each tome.\ten\tSELECT title, pages FROM tome\n"},
+      {"biblioteca",
+       {"CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, paginas INTEGER)",
+        "INSERT INTO libros VALUES (1, 'Mareas', 320), (2, 'Candil', 140), (3, 'Colinas', 510)"},
+       "muestra los nombres de los libros ordenados por paginas\tes\tSELECT titulo FROM libros ORDER BY paginas\n"},
   };
   return databases;
 }

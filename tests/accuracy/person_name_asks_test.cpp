@@ -1,7 +1,8 @@
 // Asks that name people by their first and last names, on schemas that
 // write those columns in full ("first_name") or by an initial ("Fname",
 // "LName"): "first" and "last" of a name are the column's words, not a
-// top row with no order to pick it by.
+// top row with no order to pick it by; a name quoted whole is the one value
+// its first and last name columns hold together.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -34,7 +35,10 @@ const std::vector<OwnDatabase>& person_name_databases() {
        "patients ON visits.patient_id = patients.patient_id WHERE first_name = 'Mira'\n"
        "how many visits does the patient with first name Aldo and last name Penn have?\ten\tSELECT count(*) FROM "
        "visits JOIN patients ON visits.patient_id = patients.patient_id WHERE first_name = 'Aldo' AND last_name = "
-       "'Penn'\n"},
+       "'Penn'\n"
+       // a name quoted whole, held as its first and its last name
+       "how many visits does the patient called \"Mira Ostrow\" have?\ten\tSELECT count(*) FROM visits JOIN "
+       "patients ON visits.patient_id = patients.patient_id WHERE first_name = 'Mira' AND last_name = 'Ostrow'\n"},
   };
   return databases;
 }

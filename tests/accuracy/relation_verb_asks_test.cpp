@@ -4,6 +4,8 @@
 // that links them in the one way the schema makes is its answer, on
 // SQLite, PostgreSQL and MariaDB. Where the schema relates them in two ways
 // the verb does not say which, and the ask is declined with the verb named.
+// A verb that ends its clause ("in how many towns are the depots located?")
+// relates its noun to what was named before it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,6 +57,13 @@ const std::vector<OwnDatabase>& relation_databases() {
         "INSERT INTO edificios VALUES (1, 'Torre Norte', 'Lucia', 12), (2, 'Casa Azul', 'Ramon', 3), (3, 'Plaza "
         "Sur', 'Lucia', 7), (4, 'Los Olmos', 'Ines', 5)"},
        "¿cuántos edificios gestionados por Lucia hay?\tes\tSELECT count(*) FROM edificios WHERE gestor = 'Lucia'\n"},
+      // the verb ends its clause: what it relates the noun to was said
+      // before the noun (a column of the noun's own records)
+      {"haulage",
+       {"CREATE TABLE depot (depot_id INTEGER PRIMARY KEY, depot_name TEXT, town TEXT, region TEXT, trucks INTEGER)",
+        "INSERT INTO depot VALUES (1, 'North Yard', 'Leeds', 'North', 4), (2, 'Quay', 'Hull', 'East', 7), "
+        "(3, 'Ring Road', 'Leeds', 'North', 2), (4, 'Mill', 'York', 'North', 5)"},
+       "In how many different towns are the depots located?\ten\tSELECT count(DISTINCT town) FROM depot\n"},
   };
   return databases;
 }
@@ -87,14 +96,25 @@ const std::vector<OwnDatabase>& unlinked_databases() {
         "INSERT INTO follows VALUES (2, 1), (3, 1), (1, 3)",
         "INSERT INTO posts VALUES (1, 1, 'hello'), (2, 2, 'tea or coffee'), (3, 3, 'rain again')"},
        ""},
+      {"registry",
+       {"CREATE TABLE clerks (clerk_id INTEGER PRIMARY KEY, clerk_name TEXT, age INTEGER)",
+        "CREATE TABLE postings (posting_id INTEGER PRIMARY KEY, clerk_id INTEGER REFERENCES clerks(clerk_id), acting "
+        "TEXT)",
+        "INSERT INTO clerks VALUES (1, 'Ana', 31), (2, 'Bo', 45), (3, 'Cy', 52)",
+        "INSERT INTO postings VALUES (1, 1, 'Yes'), (2, 2, 'No')"},
+       ""},
   };
   return databases;
 }
 
+// Clerks hold postings, acting or not: "who are acting", with nothing
+// after the verb, says a state of the clerks that no condition of the
+// statement says, whatever the ask named before them.
 TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "What are the amounts of transfers obtained by Mira?", "en", nullptr},
       {1, "Find the posts of members who are followed by Mira.", "en", "followed"},
+      {2, "Show the different ages of clerks who are acting.", "en", "acting"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }

@@ -103,6 +103,18 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "ORDER BY peso DESC\n"
        "Muestra los nombres de los barcos. Ordena los resultados por peso.\tes\tSELECT nombre FROM barcos "
        "ORDER BY peso\n"},
+      // the order said of a table whose records another table refers to
+      // (an edition's novel_id): what is shown is ordered, not the key
+      {"library",
+       {"CREATE TABLE novels (novel_id INTEGER PRIMARY KEY, title TEXT, author TEXT)",
+        "CREATE TABLE editions (edition_id INTEGER PRIMARY KEY, novel_id INTEGER REFERENCES novels(novel_id), "
+        "imprint TEXT)",
+        "INSERT INTO novels VALUES (1, 'Grey Harbour', 'Olga Ruiz'), (2, 'Salt Road', 'Ben Achter'), "
+        "(3, 'Winter Key', 'Mia Lund')",
+        "INSERT INTO editions VALUES (1, 1, 'Penfold'), (2, 1, 'Ashby'), (3, 2, 'Penfold'), (4, 3, 'Ashby')"},
+       "Give the titles of all novels in ascending alphabetical order.\ten\tSELECT title FROM novels ORDER BY "
+       "title\n"
+       "List the novel titles in descending manner.\ten\tSELECT title FROM novels ORDER BY title DESC\n"},
   };
   return databases;
 }

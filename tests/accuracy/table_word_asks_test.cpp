@@ -7,7 +7,9 @@
 // value of it; a pro-form after a group request ("for each venue, how many
 // fixtures are held there?") names no term to group by; a table named by a
 // noun with a Latin plural is named by its regular plural too ("the
-// auditoriums").
+// auditoriums"); a plural naming the column a table's key is named for
+// ("academies" of academy beside academy_id, "outlets" of outlet_id) stands
+// for the table's records.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -49,6 +51,17 @@ const std::vector<OwnDatabase>& table_word_databases() {
        "What are the titles of the auditoriums?\ten\tSELECT title FROM auditorium\n"
        "Show the titles of the auditoriums without any recital.\ten\tSELECT title FROM auditorium WHERE "
        "auditorium_id NOT IN (SELECT auditorium_id FROM recital)\n"},
+      // the records named by the word their key is named for: a column
+      // academy that names the key academy_id of a table of another name,
+      // and a key outlet_id of the bakeries
+      {"campuses",
+       {"CREATE TABLE campus_list (academy_id INTEGER PRIMARY KEY, academy TEXT, town TEXT, intake INTEGER)",
+        "INSERT INTO campus_list VALUES (1, 'Hillcrest', 'Dover', 5200), (2, 'Marsh End', 'Ely', 3100), "
+        "(3, 'Northgate', 'Dover', 8400)",
+        "CREATE TABLE bakery (outlet_id INTEGER PRIMARY KEY, town TEXT, staff INTEGER)",
+        "INSERT INTO bakery VALUES (1, 'Ely', 4), (2, 'Dover', 9), (3, 'Ripon', 3), (4, 'Ely', 6)"},
+       "What is the largest intake across all academies?\ten\tSELECT max(intake) FROM campus_list\n"
+       "How many bakery outlets are there?\ten\tSELECT count(*) FROM bakery\n"},
   };
   return databases;
 }

@@ -96,6 +96,13 @@ class Accounting {
       for (std::size_t k = p.first; k <= p.last && k < in_phrase_.size(); ++k) in_phrase_[k] = true;
   }
 
+  // The construct vocabulary of the ask's language, found once: each word
+  // asks it several things.
+  const reading::Vocabulary& vocabulary() const {
+    if (!vocabulary_) vocabulary_ = reading::Vocabulary::of(in_.locale);
+    return *vocabulary_;
+  }
+
   // Every part of the ask's words finds its construct, element or value.
   std::vector<std::string> words_accounted_for() {
     for (const DemandPhrase& p : phrases_) judge_phrase(p);
@@ -343,6 +350,14 @@ class Accounting {
     return false;
   }
 
+  // "the voyage with the fewest nights at sea": the noun after the
+  // superlative names a column of the records, no table of them, and the
+  // statement takes that column's extreme: the column keeps how many, so
+  // nothing is counted.
+  bool measures_the_column_after(const DemandPhrase& p) const {
+    return p.counts_following_noun && !measures(p).empty() && extreme_on_measure(p, "");
+  }
+
   // The columns a superlative or an extreme measures: those the words right
   // after it name ("the highest mpg", "the maximum torque"), else those
   // named by what its adjective measures ("youngest" -> age, "tallest" ->
@@ -479,7 +494,7 @@ class Accounting {
   bool says_equal(const DemandPhrase& p) const {
     std::vector<std::string> words;
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) words.push_back(tokens_[k].lower);
-    const reading::VocabularyRow* row = reading::Vocabulary::of(in_.locale)->longest_at(
+    const reading::VocabularyRow* row = vocabulary().longest_at(
         words, 0, {reading::Construct::Comparison, reading::Construct::ComparisonAfter});
     return row && row->words.size() == words.size() && reading::compare_value(*row) == reading::CompareOp::Eq;
   }
@@ -492,7 +507,7 @@ class Accounting {
     const AskToken& next = tokens_[p.last + 1];
     std::optional<std::string> number;
     if (detail::is_numeric_word(next.text)) number = next.text;
-    else number = reading::Vocabulary::of(in_.locale)->value_of(reading::Construct::Numeral, next.lower);
+    else number = vocabulary().value_of(reading::Construct::Numeral, next.lower);
     if (!number) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return !is_join(c) && !c.negated && c.op == "=" &&
@@ -643,7 +658,7 @@ class Accounting {
       case Demand::Maximum: return extreme_on_measure(p, "max");
       case Demand::Minimum: return extreme_on_measure(p, "min");
       case Demand::Extreme: {
-        if (counts(p)) {
+        if (counts(p) && !measures_the_column_after(p)) {
           // A count is an extreme among the counts of groups: ungrouped, a
           // statement counts once and its order orders one row.
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
@@ -798,7 +813,26 @@ class Accounting {
       if (!word.empty()) run += (run.empty() ? "" : " ") + word;
     }
     if (run.empty()) return true;
-    return a_compared_text_holds({run});
+    return a_compared_text_holds({run}) || compared_as_the_parts_of_a_name(run);
+  }
+
+  // "the student named 'Ana Ruiz'" over columns of a first and a last name:
+  // the two words of the quoted name, each held equal to a name column of
+  // its own in one table, are the one value.
+  bool compared_as_the_parts_of_a_name(const std::string& run) const {
+    const std::size_t blank = run.find(' ');
+    if (blank == std::string::npos || run.find(' ', blank + 1) != std::string::npos) return false;
+    const std::string words[2] = {run.substr(0, blank), run.substr(blank + 1)};
+    std::optional<ColumnRef> columns[2];
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.pattern || c.negated || (c.op != "=" && c.op != "like") || c.texts.size() != 1) continue;
+      const std::vector<std::string>& column_words = name_words(c.column.column);
+      if (std::find(column_words.begin(), column_words.end(), "name") == column_words.end()) continue;
+      for (int w = 0; w < 2; ++w)
+        if (lexicon::folded(c.texts.front()) == words[w]) columns[w] = c.column;
+    }
+    return columns[0] && columns[1] && same_name(columns[0]->table, columns[1]->table) &&
+           !same_name(columns[0]->column, columns[1]->column);
   }
 
   // Some text compared holds one of the folded phrases, whole words ("pro"
@@ -1148,6 +1182,48 @@ class Accounting {
     return false;
   }
 
+  // "the largest enrollment of all the colleges" over a table whose column
+  // College gives its key College_ID its name, "the shop branches" of a key
+  // branch_id: a plural noun naming the column that names the records of a
+  // table the statement reads (its key, or the column its key is named
+  // after) stands for those records.
+  // The word names the records, not the key's own "id" ("the student ids"
+  // asks for the key itself): it is, in the singular, the one word the key
+  // is named for.
+  bool names_the_records_of_a_read_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    if (!in_.naming || !is_plural_noun(t)) return false;
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(t.lower);
+    const auto said = [&](const std::vector<std::string>& words) {
+      return words.size() == 1 && std::find(forms.begin(), forms.end(), words.front()) != forms.end();
+    };
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || !r_.reads_table(e.table)) return false;
+      if (in_.naming->is_key(e.table, e.column)) return said(words_before_id(name_words(e.column)));
+      return said(name_words(e.column)) && names_the_key_of_its_table(e);
+    });
+  }
+
+  // The words of a key's name before its closing "id" ("branch" of
+  // branch_id); none when it does not close so.
+  static std::vector<std::string> words_before_id(const std::vector<std::string>& words) {
+    if (words.size() < 2 || words.back() != "id") return {};
+    return {words.begin(), words.end() - 1};
+  }
+
+  // The key of the column's table is named as the column and "id".
+  bool names_the_key_of_its_table(const NamedElement& e) const {
+    const std::vector<NamedElement> columns = in_.naming->columns_of_table(e.table);
+    return std::any_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
+      return in_.naming->is_key(c.table, c.column) && words_before_id(name_words(c.column)) == name_words(e.column);
+    });
+  }
+
+  bool is_plural_noun(const AskToken& t) const {
+    if (t.pos != "NOUN" && t.pos != "PROPN") return false;
+    if (is_spanish(in_.locale)) return t.lower.size() > 3 && t.lower.back() == 's' && t.lemma != t.lower;
+    return t.tag == "NNS" || t.tag == "NNPS";
+  }
+
   // A column whose name is its table's name in the singular (Carrier of carriers).
   bool named_as_its_table(const ColumnRef& column) const {
     const std::vector<std::string> words = name_words(column.column);
@@ -1242,12 +1318,16 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    if (says_a_compared_code(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (relates_what_the_statement_links(i, elements)) {
       related_by_a_verb_.insert(i);
       read_by_a_construct_.insert(i);
       return;
     }
-    if (kinds_a_used_column(i, elements)) {
+    if (kinds_a_used_column(i, elements) || kinds_a_shown_column_of_its_table(i)) {
       read_by_a_construct_.insert(i);
       return;
     }
@@ -1269,6 +1349,7 @@ class Accounting {
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
+      if (names_the_records_of_a_read_table(t, elements)) return;
       if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
         return;
       if (in_presentation_phrase(i)) return;
@@ -1345,7 +1426,7 @@ class Accounting {
   // column together ("room number" of a column room_number) they name that
   // one. ("The number of rooms" is a count, read as its phrase.)
   bool kinds_a_used_column(std::size_t i, const std::vector<NamedElement>& elements) const {
-    if (i == 0 || !reading::Vocabulary::of(in_.locale)->is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    if (i == 0 || !vocabulary().is(reading::Construct::Kind, tokens_[i].lower)) return false;
     const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
     if (std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
     for (const NamedElement& e : elements)
@@ -1359,6 +1440,105 @@ class Accounting {
              });
     });
   }
+
+  // ---- a word kept as a letter
+
+  // "the female students" over a column that keeps F and M: the word is the
+  // letter the statement holds the column equal to, where the column keeps
+  // the letter of the word's counterpart too; the letters are then that
+  // pair, not a size or a grade that happens to share one.
+  bool says_a_compared_code(const AskToken& t) const {
+    if (!in_.stored_value) return false;
+    for (const reading::VocabularyRow* row : vocabulary().phrases_at({t.lower}, 0)) {
+      if (row->construct != reading::Construct::Code || row->words.size() != 1) continue;
+      const std::optional<reading::CodePair> pair = reading::code_pair_named(row->value);
+      if (!pair) continue;
+      for (const Comparison& c : r_.comparisons) {
+        if (is_join(c) || c.pattern || (c.op != "=" && c.op != "like" && c.op != "in")) continue;
+        const bool holds_the_code = std::any_of(c.texts.begin(), c.texts.end(),
+                                                [&](const std::string& text) { return lowered(text) == pair->code; });
+        if (holds_the_code && in_.stored_value(c.column, pair->counterpart) == true) return true;
+      }
+    }
+    return false;
+  }
+
+  // "the names of the ferries", "the depot names": a noun of a kind of
+  // value said of a table (after "of", or right after the table's word) is
+  // that table's column the statement shows whose name ends in the kind
+  // (Title, bname, dept_name for "names"/"titles" of their tables).
+  bool kinds_a_shown_column_of_its_table(std::size_t i) const {
+    if (!in_.naming) return false;
+    const std::optional<std::string> other_kind =
+        vocabulary().value_of(reading::Construct::Kind, tokens_[i].lower);
+    if (!other_kind) return false;
+    const std::vector<std::string> tables = tables_the_kind_is_said_of(i);
+    if (tables.empty()) return false;
+    std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
+    // The other word only where no column of the tables ends in the kind
+    // itself: "the apartment numbers" of a table with apt_number are those.
+    if (!other_kind->empty() && !a_column_of_ends_in(tables, kinds)) kinds.push_back(*other_kind);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) return false;
+      const std::string column = lexicon::folded(u.column.column);
+      const bool of_the_kind = std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+        return kind.size() >= 2 && column.ends_with(kind);
+      });
+      return of_the_kind && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+               return same_name(u.column.table, table) || refers_to_the_key_of(u.column, table);
+             });
+    });
+  }
+
+  bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
+    for (const std::string& table : tables)
+      for (const NamedElement& c : in_.naming->columns_of_table(table)) {
+        const std::string column = lexicon::folded(c.column);
+        for (const std::string& kind : kinds)
+          if (kind.size() >= 2 && column.ends_with(kind)) return true;
+      }
+    return false;
+  }
+
+  // The column refers to the table's key ("the department numbers" of a
+  // department_id the records keep).
+  bool refers_to_the_key_of(const ColumnRef& column, const std::string& table) const {
+    if (!in_.links_between || !in_.naming) return false;
+    for (const auto& [referring, referred] : in_.links_between(column.table, table))
+      if (same_name(referring.table, column.table) && same_name(referring.column, column.column) &&
+          in_.naming->is_key(referred.table, referred.column))
+        return true;
+    return false;
+  }
+
+  // The tables the word right before the kind names ("the division
+  // names"), or else the first word after its "of" that is no function
+  // word ("the names of the ferries", "the name and tonnage of the ferries").
+  std::vector<std::string> tables_the_kind_is_said_of(std::size_t i) const {
+    const auto tables_named_by = [&](std::size_t k) {
+      std::vector<std::string> out;
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (e.column.empty()) out.push_back(e.table);
+      return out;
+    };
+    if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower))
+      if (auto tables = tables_named_by(i - 1); !tables.empty()) return tables;
+    // The kind may be the first of several things said of the table.
+    std::size_t of = i + 1;
+    while (of < tokens_.size() && of <= i + 6 && !is_of_word(tokens_[of].lower) && tokens_[of].pos != "VERB" &&
+           tokens_[of].pos != "AUX" && tokens_[of].pos != "ADP")
+      ++of;
+    if (of >= tokens_.size() || !is_of_word(tokens_[of].lower)) return {};
+    for (std::size_t k = of + 1; k < tokens_.size() && k <= of + 3; ++k) {
+      if (tokens_[k].pos == "DET" || is_function_word(in_.locale, tokens_[k].lower) ||
+          is_frame_word(in_.locale, tokens_[k].lower))
+        continue;
+      return tables_named_by(k);
+    }
+    return {};
+  }
+
+  bool is_of_word(const std::string& w) const { return w == (is_spanish(in_.locale) ? "de" : "of"); }
 
   // ---- a verb that relates two things
 
@@ -1377,7 +1557,8 @@ class Accounting {
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
     const std::vector<std::string> subjects = tables_named_before(i);
     if (subjects.empty()) return false;
-    const std::optional<std::string> related = table_related_after(i, subjects);
+    std::optional<std::string> related = table_related_after(i, subjects);
+    if (!related && ends_its_clause(i)) related = table_related_before(i, subjects);
     if (!related) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
@@ -1406,7 +1587,7 @@ class Accounting {
   }
 
   bool is_relation_word(const AskToken& t) const {
-    return reading::Vocabulary::of(in_.locale)->is(reading::Construct::Relation, t.lower);
+    return vocabulary().is(reading::Construct::Relation, t.lower);
   }
 
   // The tables the statement reads that the noun before the verb names,
@@ -1457,6 +1638,53 @@ class Accounting {
       return found;
     }
     return std::nullopt;
+  }
+
+  // Nothing but a word of relation follows the verb in its clause ("...
+  // are banks located?", "the ships involved").
+  bool ends_its_clause(std::size_t i) const {
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      if (tokens_[k].pos == "PUNCT") return true;
+      if (!is_relation_word(tokens_[k])) return false;
+    }
+    return true;
+  }
+
+  // "In how many towns are the depots located?", "the routes of the trips
+  // and the ferries involved": a verb ending its clause relates its
+  // noun to what the ask named before that noun. The nearest word before
+  // it that names a table linked to the noun's in one way (or a column of
+  // such a table) the statement reads; else a column of the noun's own
+  // table the statement uses.
+  std::optional<std::string> table_related_before(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::optional<std::size_t> subject;
+    for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
+      subject = k;
+      break;
+    }
+    if (!subject) return std::nullopt;
+    // "the clerks who are acting": a relative clause of the noun with nothing
+    // after its verb says a state of the records, which a condition must say.
+    for (std::size_t k = *subject + 1; k < i; ++k)
+      if (tokens_[k].tag == "WDT" || tokens_[k].tag == "WP") return std::nullopt;
+    std::optional<std::string> own;
+    for (std::size_t k = *subject; k-- > 0;) {
+      const AskToken& w = tokens_[k];
+      if (w.quoted || in_phrase_[k] || is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w)) {
+        if (!r_.reads_table(e.table)) continue;
+        const bool subjects_own = std::any_of(subjects.begin(), subjects.end(),
+                                              [&](const std::string& t) { return same_name(t, e.table); });
+        if (subjects_own) {
+          if (!own && !e.column.empty() && element_used(e)) own = e.table;
+        } else if (linked_once_to_any(e.table, subjects, false) && (e.column.empty() || element_used(e))) {
+          return e.table;
+        }
+      }
+    }
+    return own;
   }
 
   bool linked_once_to_any(const std::string& table, const std::vector<std::string>& subjects, bool itself) const {
@@ -2457,6 +2685,7 @@ class Accounting {
   mutable std::optional<std::set<std::string>> ask_forms_;
   mutable std::map<std::string, std::vector<std::string>> name_words_;
   mutable std::vector<std::optional<bool>> found_by_names_;
+  mutable std::shared_ptr<const reading::Vocabulary> vocabulary_;
   const StatementReading& r_;
   std::vector<DemandPhrase> phrases_;
   std::vector<bool> in_phrase_;

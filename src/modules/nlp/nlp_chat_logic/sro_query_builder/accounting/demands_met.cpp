@@ -936,8 +936,17 @@ class DemandCheck {
     // "how many units were ordered": a count of no table's records is the
     // sum of what is counted in a column.
     if (!counts) return tables_of(d.of).empty() && s_.summaries.count("sum");
-    const auto columns = columns_of(d.of);
-    const auto tables = tables_of(d.of);
+    auto columns = columns_of(d.of);
+    auto tables = tables_of(d.of);
+    // "how many shop branches" of a key branch_id: the values of a key are
+    // its records, one each.
+    if (!columns.empty() && std::all_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
+          return in_.naming->is_key(c.table, c.column);
+        })) {
+      for (const NamedElement& c : columns)
+        if (!in_tables(c.table, tables)) tables.push_back({c.table, ""});
+      columns.clear();
+    }
     std::vector<const ColumnUse*> counted;
     for (const ColumnUse& u : s_.columns)
       if (has_summary(u.summaries, "count") && !u.joins) counted.push_back(&u);
@@ -1124,10 +1133,17 @@ class DemandCheck {
       return std::any_of(s_.columns.begin(), s_.columns.end(),
                          [&](const ColumnUse& u) { return !u.joins && same_column(u.column, *named); });
     }
-    std::vector<rd::Span> spans = d.of;
+    // "the minimum number of floors": the summary is of what the count is
+    // of, where those words name a column; the count's own head ("number")
+    // names no column then.
+    std::vector<rd::Span> spans = d.of, counted;
     for (const rd::Span& span : d.of)
-      if (const rd::Demand* count = count_in(span)) spans.insert(spans.end(), count->of.begin(), count->of.end());
-    const auto columns = columns_of(spans);
+      if (const rd::Demand* count = count_in(span)) {
+        spans.insert(spans.end(), count->of.begin(), count->of.end());
+        counted.insert(counted.end(), count->of.begin(), count->of.end());
+      }
+    const auto counted_columns = columns_of(counted);
+    const auto columns = counted_columns.empty() ? columns_of(spans) : counted_columns;
     bool any = false;
     for (const ColumnUse& u : s_.columns) {
       if (!has_summary(u.summaries, f) || u.joins || summarises_one_record_per_group(u)) continue;
@@ -1430,12 +1446,17 @@ class DemandCheck {
                (d.direction == rd::Direction::Descending && !key.descending));
     };
     // "by the unit price descending and the unit cost ascending": each
-    // direction is the one of the key it is said of.
+    // direction is the one of the key it is said of. Words that name a
+    // table ("the titles of the ferries in alphabetical order") name its key
+    // and the columns of other tables that refer to it too: neither is a
+    // key said for the order.
     std::vector<NamedElement> named;
     for (const rd::Span& span : d.of) {
       const SpanBinding b = binder_.bind(span);
       for (const NamedElement& c : b.columns)
-        if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column))) named.push_back(c);
+        if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column)) &&
+            !refers_to_one_of(c, b.tables))
+          named.push_back(c);
     }
     if (!named.empty()) {
       bool keyed = false;
@@ -1457,6 +1478,20 @@ class DemandCheck {
     return std::any_of(s_.order.begin(), s_.order.end(), [&](const OrderKey& key) {
       return key.query_depth == 0 && key.column && among(*key.column, columns);
     });
+  }
+
+  // The column is one of a relation of its table to one of `tables`: it
+  // refers to their records, as the column of their key would.
+  bool refers_to_one_of(const NamedElement& column, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between || column.column.empty()) return false;
+    for (const NamedElement& t : tables) {
+      if (!t.column.empty() || same_table_name(t.table, column.table)) continue;
+      for (const auto& [referring, referred] : in_.links_between(column.table, t.table))
+        if (same_table_name(referring.table, column.table) &&
+            detail::lower(referring.column) == detail::lower(column.column))
+          return true;
+    }
+    return false;
   }
 
   // The operators a comparison of the statement may be written with for
@@ -1665,12 +1700,33 @@ class DemandCheck {
     return keeps_records_with_each_value() || !s_.disjunction;
   }
 
+  // A value of the alternatives is the thing another comparison of the part
+  // is said of, after the "or" and before that comparison's words.
+  bool joins_conditions(const rd::Demand& either) const {
+    for (const rd::WrittenValue& v : either.values) {
+      if (v.kind == rd::WrittenValue::Kind::Number || v.kind == rd::WrittenValue::Kind::Quoted ||
+          v.span.first < either.words.last)
+        continue;
+      for (const rd::Demand& c : r_.demands) {
+        if (c.construct != Construct::Comparison || c.words.first < in_.first || c.words.last > in_.last) continue;
+        if (c.words.first <= v.span.last) continue;
+        for (const rd::Span& of : c.of)
+          if (of.holds(v.span.first) && of.holds(v.span.last)) return true;
+      }
+    }
+    return false;
+  }
+
   bool either_met(const rd::Demand& d) const {
     std::vector<std::string> distinct;
     for (const rd::WrittenValue& v : d.values)
       if (std::find(distinct.begin(), distinct.end(), detail::lower(v.text)) == distinct.end())
         distinct.push_back(detail::lower(v.text));
     if (distinct.size() < 2) return true;
+    // "an area over 10 or a population over 5000": the words after "or" are
+    // what a comparison is said of, so "or" joins two conditions, which the
+    // statement must hold as alternatives.
+    if (joins_conditions(d)) return s_.disjunction;
     const int compared = values_compared(d);
     if (compared == 0) return true;
     if (compared < 2) return false;

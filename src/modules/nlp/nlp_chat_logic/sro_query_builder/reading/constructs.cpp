@@ -1,12 +1,13 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/constructs.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 37> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 38> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -44,6 +45,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 37> kConstructNames
     {Construct::Kind, "kind"},
     {Construct::NegatingPrefix, "negating_prefix"},
     {Construct::FlagMark, "flag_mark"},
+    {Construct::Code, "code"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -134,5 +136,16 @@ std::optional<Direction> direction_named(std::string_view name) {
 
 std::optional<PatternKind> pattern_kind_named(std::string_view name) { return by_name(kPatternNames, name); }
 std::string_view pattern_kind_name(PatternKind kind) { return name_of(kPatternNames, kind); }
+
+std::optional<CodePair> code_pair_named(std::string_view value) {
+  const std::size_t slash = value.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == value.size()) return std::nullopt;
+  const std::string_view code = value.substr(0, slash), counterpart = value.substr(slash + 1);
+  const auto is_code = [](std::string_view c) {
+    return std::all_of(c.begin(), c.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+  };
+  if (!is_code(code) || !is_code(counterpart) || code == counterpart) return std::nullopt;
+  return CodePair{std::string(code), std::string(counterpart)};
+}
 
 }  // namespace zembrota::sro_query_builder::reading

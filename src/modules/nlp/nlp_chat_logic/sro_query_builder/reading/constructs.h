@@ -63,15 +63,21 @@
 //   relation      a word that takes a verb to what   -
 //                 it relates ("living in", "managed
 //                 by"): the statement links the two
-//   kind          a noun of the kind of value a      -
-//                 column holds ("names", "numbers"),
-//                 said after the column's own word
+//   kind          a noun of the kind of value a      another word a column of that
+//                 column holds ("names", "numbers"), kind may end in ("title" for
+//                 said after the column's own word   "names"), or ""
+//                 or of a table ("the names of the
+//                 films")
 //   negating_prefix  a prefix that turns a state    -
 //                 into its opposite ("unpaid",
 //                 "inactivo"): a yes/no column false
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
+//   code          a word a column may keep as a      its code and its counterpart's
+//                 letter ("female": F), where the    code ("f/m"): the column keeps
+//                 column keeps the letter of its     both when it codes that pair
+//                 counterpart too
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -121,7 +127,16 @@ enum class Construct {
   Kind,
   NegatingPrefix,
   FlagMark,
+  Code,
 };
+
+// The code a "code" row gives its word and the code of the word's
+// counterpart ("f/m": F, and M beside it), lower case; none when the value
+// is not two codes so written.
+struct CodePair {
+  std::string code, counterpart;
+};
+std::optional<CodePair> code_pair_named(std::string_view value);
 
 // The detail of an "either" phrase that opens a list of alternatives.
 inline constexpr std::string_view kOpensAlternatives = "opens";

@@ -38,6 +38,9 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Pattern: return pattern_kind_named(value).has_value();
     case Construct::Numeral: return detail::is_numeric_word(value);
     case Construct::Either: return value.empty() || value == kOpensAlternatives;
+    case Construct::Code: return code_pair_named(value).has_value();
+    case Construct::Kind:
+      return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();
   }
 }
