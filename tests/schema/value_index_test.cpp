@@ -34,6 +34,16 @@ std::string column_of(const ValueIndex& index, const ValueHit& hit) {
   return c.entity_type_name + "." + c.attribute_name;
 }
 
+// The type of each column after the index marked the schema, by column name.
+std::map<std::string, std::string> marked_types(Indexed& got) {
+  mark_types_stored_as_text(got.schema, *got.index);
+  const zembrota::Frame& a = got.schema.entity_attributes;
+  std::map<std::string, std::string> types;
+  for (std::size_t i = 0; i < a.rows(); ++i)
+    types[a.at(i, col::ENTITY_ATTR_NAME).to_text()] = a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text();
+  return types;
+}
+
 class ValueIndexOnSqlite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,11 +157,7 @@ TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {
     EXPECT_EQ(got.index->holds_only_numbers(*k), numbers) << column;
   }
   EXPECT_FALSE(got.index->column_of("car", "id"));
-  mark_types_stored_as_text(got.schema, *got.index);
-  const zembrota::Frame& a = got.schema.entity_attributes;
-  std::map<std::string, std::string> types;
-  for (std::size_t i = 0; i < a.rows(); ++i)
-    types[a.at(i, col::ENTITY_ATTR_NAME).to_text()] = a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text();
+  std::map<std::string, std::string> types = marked_types(got);
   EXPECT_EQ(types["power"], NUMBERS_STORED_AS_TEXT_TYPE);
   EXPECT_EQ(types["made"], NUMBERS_STORED_AS_TEXT_TYPE);
   EXPECT_EQ(types["mpg"], "TEXT");
@@ -181,11 +187,7 @@ TEST(ValueIndexMomentsStoredAsText, MarkedOnlyWhereEveryValueWritesAnIsoDay) {
     EXPECT_EQ(index.moment_type_of("visit", "checked_in"), std::optional<std::string>(MOMENT_STORED_AS_TEXT_TYPE));
     for (const char* column : {"due", "ref", "note", "id"}) EXPECT_FALSE(index.moment_type_of("visit", column)) << column;
   }
-  mark_types_stored_as_text(got.schema, *got.index);
-  const zembrota::Frame& a = got.schema.entity_attributes;
-  std::map<std::string, std::string> types;
-  for (std::size_t i = 0; i < a.rows(); ++i)
-    types[a.at(i, col::ENTITY_ATTR_NAME).to_text()] = a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text();
+  std::map<std::string, std::string> types = marked_types(got);
   EXPECT_EQ(types["seen_on"], DATE_STORED_AS_TEXT_TYPE);
   EXPECT_EQ(types["checked_in"], MOMENT_STORED_AS_TEXT_TYPE);
   EXPECT_EQ(types["due"], "TEXT");
