@@ -1,6 +1,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/span_binding.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
@@ -10,10 +11,27 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
-bool same_table_name(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
+namespace {
+
+// The same name in any letter case. Names are mostly ASCII, compared here
+// without lowering copies; any other byte leaves it to the full mapping.
+bool same_in_any_case(std::string_view a, std::string_view b) {
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b))
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  return detail::lower(a) == detail::lower(b);
+}
+
+}  // namespace
+
+bool same_table_name(const std::string& a, const std::string& b) { return same_in_any_case(a, b); }
 
 bool same_element(const NamedElement& a, const NamedElement& b) {
-  return same_table_name(a.table, b.table) && detail::lower(a.column) == detail::lower(b.column);
+  return same_in_any_case(a.table, b.table) && same_in_any_case(a.column, b.column);
 }
 
 std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {

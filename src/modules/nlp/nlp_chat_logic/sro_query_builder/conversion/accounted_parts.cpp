@@ -408,24 +408,28 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     // Read from the relations when a join of the statement asks.
     input.links_between = [links_of_schema](const std::string& table, const std::string& other) {
       std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
-      const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
+      const std::string lowered = detail::lower(table), other_lowered = detail::lower(other);
       for (const TableLink& link : links_of_schema())
-        if ((same(link.from.table, table) && same(link.to.table, other)) ||
-            (same(link.from.table, other) && same(link.to.table, table)))
+        if ((detail::lower_equals(link.from.table, lowered) && detail::lower_equals(link.to.table, other_lowered)) ||
+            (detail::lower_equals(link.from.table, other_lowered) && detail::lower_equals(link.to.table, lowered)))
           out.emplace_back(link.from, link.to);
       return out;
     };
     input.tables_referring_to_both = [links_of_schema](const std::string& table, const std::string& other) {
-      const auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
-      std::vector<std::string> to_table, out;
+      const std::string lowered = detail::lower(table), other_lowered = detail::lower(other);
+      std::vector<std::string> to_table, out;  // to_table in lower case
       for (const TableLink& link : links_of_schema())
-        if (same(link.to.table, table) && !same(link.from.table, table) && !same(link.from.table, other))
-          to_table.push_back(link.from.table);
-      for (const TableLink& link : links_of_schema())
-        if (same(link.to.table, other) &&
-            std::any_of(to_table.begin(), to_table.end(), [&](const std::string& t) { return same(t, link.from.table); }) &&
-            std::none_of(out.begin(), out.end(), [&](const std::string& t) { return same(t, link.from.table); }))
+        if (detail::lower_equals(link.to.table, lowered) && !detail::lower_equals(link.from.table, lowered) &&
+            !detail::lower_equals(link.from.table, other_lowered))
+          to_table.push_back(detail::lower(link.from.table));
+      if (to_table.empty()) return out;
+      for (const TableLink& link : links_of_schema()) {
+        if (!detail::lower_equals(link.to.table, other_lowered)) continue;
+        const std::string from = detail::lower(link.from.table);
+        if (std::find(to_table.begin(), to_table.end(), from) == to_table.end()) continue;
+        if (std::none_of(out.begin(), out.end(), [&](const std::string& t) { return detail::lower_equals(t, from); }))
           out.push_back(link.from.table);
+      }
       return out;
     };
   }

@@ -45,9 +45,15 @@ std::string state_key(std::string_view word, bool in_spanish) {
 // "is_active", "shipped" of "has_shipped", "paid" of "paid_flag"): the name's
 // words without function words and the words that only mark a yes/no
 // column; none when more than one or none is left.
-std::optional<std::string> state_word_of_name(std::string_view name) {
-  const auto english = Vocabulary::of("en");
-  const auto castilian = Vocabulary::of("es");
+// The two languages' vocabularies, found once for all the columns read.
+struct MarkVocabularies {
+  std::shared_ptr<const Vocabulary> english = Vocabulary::of("en");
+  std::shared_ptr<const Vocabulary> castilian = Vocabulary::of("es");
+};
+
+std::optional<std::string> state_word_of_name(std::string_view name, const MarkVocabularies& marks) {
+  const auto& english = marks.english;
+  const auto& castilian = marks.castilian;
   std::optional<std::string> found;
   for (const std::string& word : schema_loader::name_words(name)) {
     const std::string lowered = detail::lower(word);
@@ -129,12 +135,12 @@ void add_column_word_keys(std::set<std::string>& keys, const std::string& word) 
 
 // The keys of a column's state word and of the word of its label in the
 // locale.
-std::set<std::string> keys_of(const std::string& word, const std::string& label) {
+std::set<std::string> keys_of(const std::string& word, const std::string& label, const MarkVocabularies& marks) {
   std::set<std::string> keys;
   add_column_word_keys(keys, word);
   for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(word), false))
     keys.insert(spanish_key(form));
-  if (const auto label_word = state_word_of_name(label)) add_column_word_keys(keys, *label_word);
+  if (const auto label_word = state_word_of_name(label, marks)) add_column_word_keys(keys, *label_word);
   return keys;
 }
 
@@ -174,16 +180,18 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
   const Frame& attributes = *state.schema_entity_attributes;
   if (!attributes.has_column(col::ENTITY_TYPE_NAME) || !attributes.has_column(col::ENTITY_ATTR_NAME)) return out;
   const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
+  std::optional<MarkVocabularies> marks;
   for (std::size_t row = 0; row < attributes.rows(); ++row) {
     const std::string entity_type = text_at(attributes, row, col::ENTITY_TYPE_NAME);
     if (std::find(entity_type_names.begin(), entity_type_names.end(), entity_type) == entity_type_names.end()) continue;
     const std::string attribute = text_at(attributes, row, col::ENTITY_ATTR_NAME);
     const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
     if (!declared && !(index && index->holds_zero_or_one(entity_type, attribute))) continue;
-    const std::optional<std::string> word = state_word_of_name(attribute);
+    if (!marks) marks.emplace();
+    const std::optional<std::string> word = state_word_of_name(attribute, *marks);
     if (!word) continue;
     out.push_back({entity_type, attribute, !declared,
-                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE)),
+                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
                    text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
   }
   return out;
