@@ -269,7 +269,7 @@ const std::vector<OwnDatabase>& claim_databases() {
         "150)"},
        "Which venue has the highest average attendance?\ten\tSELECT venue_name FROM venue ORDER BY Average_Attendance "
        "DESC LIMIT 1\n"
-       "What is the name of the venue with the lowest average attendance?\ten\tSELECT venue_name FROM venue ORDER BY "
+       "Give the venue with the lowest average attendance.\ten\tSELECT venue_name FROM venue ORDER BY "
        "Average_Attendance LIMIT 1\n"},
   };
   return databases;

@@ -153,7 +153,7 @@ bool native_zero_row_result_is_trustworthy(
   // result of the most (or least) of them answers nothing.
   for (const auto& schema : SRO_sentence_schemas_for_one_sentence)
     if (sro_query_builder::keeps_the_best_groups(schema)) return false;
-  // "the stadiums with a capacity between 5000 and 10000": a statement that
+  // "the halls seating between 300 and 400 people": a statement that
   // only bounds numbers of the records cannot have missed a stored value by
   // its spelling; none of its records lies within the bounds.
   if (only_bounds_numbers(SRO_sentence_schemas_for_one_sentence)) return true;
