@@ -2193,12 +2193,18 @@ class Accounting {
   // same tables ("source depot", "destination").
   bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
     // "leaving from", "arriving in": the end of the movement the link holds.
+    // A word of a phrase asking for a construct ("from most to least" of an
+    // order) tells no end.
     const LinkRole role = role_of_column(link.column);
+    const auto tells_role = [&](std::size_t k) {
+      const AskToken& t = tokens_[k];
+      return !t.quoted && !in_phrase_[k] && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
+    };
+    bool told = false;
+    for (std::size_t k = 0; k < tokens_.size() && !told; ++k) told = tells_role(k);
     if (role != LinkRole::None &&
         std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }) &&
-        std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
-          return !t.quoted && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
-        }))
+        told)
       return true;
     for (const AskToken& t : tokens_) {
       if (t.quoted || is_function_word(in_.locale, t.lower) || !names_column(t, link)) continue;

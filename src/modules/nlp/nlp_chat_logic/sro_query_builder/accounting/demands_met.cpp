@@ -497,6 +497,34 @@ class DemandCheck {
     return false;
   }
 
+  // "the first names of the teachers who give no lesson" answered with a
+  // count of them per name, or the average pay of each team with a total of
+  // another column beside it: a count, total or average the ask asks for
+  // nowhere answers something else. A count is asked by a count, by what is
+  // counted to rank or compare groups ("the most orders", "more than two
+  // orders"), by an order or a limit that may rank by one, and by "how
+  // much"; a total by a total, a count ("the total number of pages") or
+  // "how much"; an average by an average.
+  std::optional<std::string> summary_no_word_asks() const {
+    const auto asked = [&](std::initializer_list<Construct> constructs) {
+      return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
+        return std::find(constructs.begin(), constructs.end(), d.construct) != constructs.end();
+      });
+    };
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
+      const std::string& f = u.summaries.back();
+      if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
+                                  Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
+                                  Construct::Sum, Construct::Counter}))
+        return "count";
+      if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}))
+        return "total";
+      if (f == "avg" && !asked({Construct::Average})) return "average";
+    }
+    return std::nullopt;
+  }
+
   // The tables of the outer query that no word of the part names: not as a
   // table, not by a column of it, not by a value compared with one.
   std::vector<std::string> tables_no_word_names() const {
@@ -551,6 +579,7 @@ class DemandCheck {
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
+    if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
