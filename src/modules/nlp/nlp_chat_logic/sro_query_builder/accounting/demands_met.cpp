@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
@@ -503,8 +504,11 @@ class DemandCheck {
   // nowhere answers something else. A count is asked by a count, by what is
   // counted to rank or compare groups ("the most orders", "more than two
   // orders"), by an order or a limit that may rank by one, and by "how
-  // much"; a total by a total, a count ("the total number of pages") or
-  // "how much"; an average by an average.
+  // much", or by a group ("how films are made by each studio"); a total by
+  // a total, a count ("the total number of pages") or "how much"; an
+  // average by an average. Grouped, a column a condition compares is shown
+  // summarised beside the groups for the condition's words ("the cities
+  // with more than one clerk under 30").
   std::optional<std::string> summary_no_word_asks() const {
     const auto asked = [&](std::initializer_list<Construct> constructs) {
       return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
@@ -513,10 +517,14 @@ class DemandCheck {
     };
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
+      if (s_.grouped && std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+            return !c.other_column && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
+          }))
+        continue;
       const std::string& f = u.summaries.back();
       if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
                                   Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
-                                  Construct::Sum, Construct::Counter}))
+                                  Construct::Sum, Construct::Counter, Construct::Group, Construct::By}))
         return "count";
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}))
         return "total";
@@ -610,13 +618,74 @@ class DemandCheck {
       return std::nullopt;
     };
     if (auto own = nmod_of(i)) return own;
-    // Shared by the next noun of the list when nothing stands between them
-    // but the conjunction ("titles and years of", not "titles and the count of").
-    const std::size_t next = i + 2;
-    if (next < words.size() && words[i + 1].pos == "CCONJ" && is_head(next, i) && words[next].dep == "conj" &&
-        !r_.construct_word[next])
-      return nmod_of(next);
+    // Shared by the last noun of the list when nothing stands between its
+    // nouns but commas and the conjunction ("titles and years of", "titles,
+    // years and budgets of"; not "titles and the count of").
+    if (const std::optional<std::size_t> last = last_of_plain_list(i)) return nmod_of(*last);
     return std::nullopt;
+  }
+
+  // The noun compounded right before a noun ("film" of "the film names").
+  std::optional<std::size_t> compound_before(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    if (i == 0 || words[i - 1].pos != "NOUN" || words[i - 1].dep != "compound" ||
+        words[i - 1].head != static_cast<int>(i) || r_.construct_word[i - 1])
+      return std::nullopt;
+    return i - 1;
+  }
+
+  // The last noun of the list the noun is in, when the list holds nouns
+  // alone, commas and its conjunction; none when the noun is the last.
+  std::optional<std::size_t> last_of_plain_list(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const auto in_list = [&](std::size_t j, std::size_t first) {
+      return words[j].pos == "NOUN" && words[j].dep == "conj" && words[j].head == static_cast<int>(first) &&
+             !r_.construct_word[j];
+    };
+    std::size_t first = i;
+    if (words[i].dep == "conj" && words[i].head >= 0 && static_cast<std::size_t>(words[i].head) < i)
+      first = static_cast<std::size_t>(words[i].head);
+    std::optional<std::size_t> last;
+    for (std::size_t j = first + 1; j < words.size(); ++j) {
+      if (in_list(j, first)) {
+        last = j;
+        continue;
+      }
+      if ((words[j].pos == "PUNCT" && words[j].text == ",") || words[j].pos == "CCONJ") continue;
+      break;
+    }
+    if (!last || *last <= i) return std::nullopt;
+    return last;
+  }
+
+  // Whether a content word of the part other than word `i` names the table
+  // or a column of it.
+  bool named_by_another_word(const std::string& table, std::size_t i) const {
+    for (std::size_t j : r_.content) {
+      if (j == i || j < in_.first || j > in_.last) continue;
+      for (const NamedElement& e : binder_.named_by_word(j))
+        if (same_table_name(e.table, table)) return true;
+    }
+    return false;
+  }
+
+  // Whether one of the tables refers to `other` (holds its key): the record
+  // a member is, the maker of a car. A record that refers to them (a
+  // company of a film), or one related through a table of links, is
+  // another thing than theirs. Of the tables a noun names, those of the
+  // fewest words count ("company" rather than "station_company" for
+  // "companies").
+  bool referred_by_one_of(const std::string& other, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (const NamedElement& t : tables) fewest = std::min(fewest, schema_loader::name_words(t.table).size());
+    for (const NamedElement& t : tables) {
+      if (schema_loader::name_words(t.table).size() > fewest) continue;
+      if (same_table_name(t.table, other)) return true;
+      for (const auto& [referring, referred] : in_.links_between(t.table, other))
+        if (same_table_name(referring.table, t.table) && same_table_name(referred.table, other)) return true;
+    }
+    return false;
   }
 
   // "the names and head offices of the companies": the attribute belongs to
@@ -632,19 +701,37 @@ class DemandCheck {
       if (i < in_.first || i > in_.last || r_.words[i].pos != "NOUN") continue;
       // A word naming records ("the accounts of each customer") is no attribute.
       if (!binder_.bind(rd::Span{i, i}).tables.empty()) continue;
-      const std::optional<std::size_t> owner = owner_noun(i);
+      std::optional<std::size_t> owner = owner_noun(i);
+      // "the film names": the noun compounded before it owns the attribute
+      // as well, though an attribute written so may be the record's
+      // reference to it ("the job id" of an employee).
+      const bool compounded = !owner && (owner = compound_before(i));
       if (!owner) continue;
       const std::vector<NamedElement> owner_tables = binder_.bind(rd::Span{*owner, *owner}).tables;
       if (owner_tables.empty()) continue;
       std::vector<NamedElement> named, owned;
       for (const NamedElement& e : binder_.named_by_word(i))
         if (!e.column.empty()) (in_tables(e.table, owner_tables) ? owned : named).push_back(e);
-      // An owner with no such column may hold it in a related record (a
-      // member's name kept with the person it is, a book's dates with its
-      // editions): which one, the words do not say.
-      if (owned.empty() || named.empty()) continue;
+      if (named.empty()) continue;
       const bool owned_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, owned); });
       const bool other_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, named); });
+      // An owner with no such column may hold it in a record it refers to (a
+      // member's name kept with the person it is): not in a record that
+      // refers to it (the companies that made a film), nor in one related
+      // through a table of links (the managers of a company's stations).
+      // A table another word names ("the flight numbers of an airline")
+      // is read for that word.
+      if (owned.empty()) {
+        const bool held_by_a_referred_record = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+          return among(c, named) && (referred_by_one_of(c.table, owner_tables) || named_by_another_word(c.table, i));
+        });
+        if (!other_shown || held_by_a_referred_record) continue;
+        hostkit::pn_log(2, "Attribute of a record its owner does not refer to: " + r_.words[i].text + " of " +
+                               r_.words[*owner].text);
+        out.push_back(r_.words[i].text);
+        continue;
+      }
+      if (compounded) continue;
       if (other_shown && !owned_shown) {
         hostkit::pn_log(2, "Attribute of another table than its owner's: " + r_.words[i].text + " of " +
                                r_.words[*owner].text);
