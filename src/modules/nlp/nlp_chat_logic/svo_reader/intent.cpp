@@ -164,6 +164,12 @@ class IntentSplit {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
       if (has_modal_auxiliary(t) || continues_a_relative_clause(t)) continue;
+      // "the name of the rooms each lodge has": a verb with a subject of its
+      // own says what something does; a request has none.
+      if (has_subject(t)) {
+        collect_intent_verbs(t);
+        continue;
+      }
       // "the record 'Let There Be Blues'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
           !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))
