@@ -291,6 +291,14 @@ TEST(AskAccounting, AJoinOfTwoWaysIsTheOneTheAskSays) {
   EXPECT_EQ(unread("how many passages arrive in Vigo", by_origin),
             (Parts{"arrive", "joined by port_code = origin_port"}));
   EXPECT_EQ(unread("how many passages are there in Vigo", by_origin), Parts{"joined by port_code = origin_port"});
+  // The "from" and "to" of an order's phrase tell no end of a passage.
+  const std::string by_destination =
+      R"q(SELECT COUNT(*), "port"."town" FROM "passage", "port" WHERE "port"."port_code" = "passage"."dest_port" GROUP BY "port"."town" ORDER BY COUNT(*) DESC)q";
+  for (const char* ask : {"for each town, how many passages begin there, ordered from most to least",
+                          "for each town, how many passages begin there, sorted from highest to lowest"}) {
+    const Parts parts = unread(ask, by_destination);
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "joined by port_code = dest_port"), parts.end()) << ask;
+  }
 }
 
 TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
@@ -567,6 +575,53 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// A count, a total or an average the statement shows must be asked for:
+// beside groups a count is asked by the group itself, and a column a
+// condition compares is shown summarised for the condition's words.
+TEST(AskAccounting, ASummaryNoWordAsksForIsNotTheAnswer) {
+  static const Frame attributes = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unasked = [&](const std::string& ask, const std::string& statement) {
+    const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+    return ac::unasked_parts(input);
+  };
+  const std::string not_on_a_voyage =
+      R"q( FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    const char* unasked;  // null: nothing
+  } cases[] = {
+      {"the crew names of the crew with no vessel",
+       R"q(SELECT "crew"."crew_name", COUNT(*))q" + not_on_a_voyage + R"q( GROUP BY "crew"."crew_name")q", "count"},
+      {"the crew names of the crew with no vessel", R"q(SELECT "crew"."crew_name")q" + not_on_a_voyage, nullptr},
+      {"the crew names and the number of crew for each home port",
+       R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", nullptr},
+      {"the home ports and their crew",
+       R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", "count"},
+      {"the average age of the crew for each home port",
+       R"q(SELECT "crew"."home_port", AVG("crew"."age"), SUM("crew"."crew_id") FROM "crew" GROUP BY "crew"."home_port")q",
+       "total"},
+      {"the oldest age of the crew for each home port",
+       R"q(SELECT "crew"."home_port", MAX("crew"."age"), AVG("crew"."age") FROM "crew" GROUP BY "crew"."home_port")q",
+       "average"},
+      {"the number of crew older than 30 for each home port",
+       R"q(SELECT "crew"."home_port", COUNT(*), AVG("crew"."age") FROM "crew" WHERE "crew"."age" > 30 GROUP BY "crew"."home_port")q",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Parts parts = unasked(c.ask, c.statement);
+    for (const char* summary : {"count", "total", "average"}) {
+      const bool expected = c.unasked && std::string(c.unasked) == summary;
+      EXPECT_EQ(std::find(parts.begin(), parts.end(), summary) != parts.end(), expected) << summary;
+    }
+  }
+}
+
 // "the names of the galas": the attribute belongs to the noun of its "of"
 // phrase, read from a parse written here (the words with their parts of
 // speech and heads). The galas' own names answer it; the names of their
@@ -623,6 +678,112 @@ TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
     auto has_noun = [&](const Parts& parts) { return std::find(parts.begin(), parts.end(), noun) != parts.end(); };
     EXPECT_TRUE(has_noun(unmet(c.others_names)));
     EXPECT_FALSE(has_noun(unmet(c.own_names)));
+  }
+}
+
+// An owner with no column the word names may hold it in a record it refers
+// to (the person a member is), not in a record that refers to it (the
+// distributors of a film) unless another word names that record; the
+// owner is also the noun compounded before the word ("the film names") and
+// the noun a list of attributes ends with ("names, years and budgets of").
+TEST(AskAccounting, AnAttributeOfARecordReferringToItsOwnerIsNotTheOwners) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"film", "film_id", true}, {"film", "title", false}, {"film", "year", false}, {"film", "budget", false},
+       {"distributor", "distributor_id", true}, {"distributor", "distributor_name", false},
+       {"distributor", "film_id", false}, {"member", "member_id", true}, {"member", "person_id", false},
+       {"person", "person_id", true}, {"person", "person_name", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"pelicula", "id_pelicula", true}, {"pelicula", "titulo", false}, {"distribuidora", "id_distribuidora", true},
+       {"distribuidora", "nombre_distribuidora", false}, {"distribuidora", "id_pelicula", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  auto word = [](const char* text, const char* pos, const char* dep, int head) {
+    rd::Word w;
+    w.text = w.lower = w.lemma = text;
+    w.pos = pos;
+    w.dep = dep;
+    w.head = head;
+    w.plural = std::string(text).back() == 's';
+    return w;
+  };
+  const auto links = [](const std::string& table, const std::string& other) {
+    std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+    const auto either = [&](const char* a, const char* b) {
+      return (table == a && other == b) || (table == b && other == a);
+    };
+    if (either("distributor", "film")) out.push_back({{"distributor", "film_id"}, {"film", "film_id"}});
+    if (either("member", "person")) out.push_back({{"member", "person_id"}, {"person", "person_id"}});
+    if (either("distribuidora", "pelicula"))
+      out.push_back({{"distribuidora", "id_pelicula"}, {"pelicula", "id_pelicula"}});
+    return out;
+  };
+  const std::string distributors =
+      R"q(SELECT "distributor"."distributor_name", "film"."year", "film"."budget" FROM "film", "distributor" WHERE "distributor"."film_id" = "film"."film_id")q";
+  const std::string people =
+      R"q(SELECT "person"."person_name" FROM "member", "person" WHERE "member"."person_id" = "person"."person_id")q";
+  const std::string distribuidoras =
+      R"q(SELECT "distribuidora"."nombre_distribuidora" FROM "pelicula", "distribuidora" WHERE "distribuidora"."id_pelicula" = "pelicula"."id_pelicula")q";
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    std::vector<rd::Word> words;
+    std::string statement;
+    bool not_the_owners;
+  } cases[] = {
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("films", "NOUN", "pobj", 3)},
+       distributors,
+       true},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 3), word("film", "NOUN", "compound", 3),
+        word("names", "NOUN", "dobj", 0)},
+       distributors,
+       true},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word(",", "PUNCT", "punct", 2), word("years", "NOUN", "conj", 2), word("and", "CCONJ", "cc", 6),
+        word("budgets", "NOUN", "conj", 2), word("of", "ADP", "prep", 6), word("the", "DET", "det", 9),
+        word("films", "NOUN", "pobj", 7)},
+       distributors,
+       true},
+      // the distributors are named: their names are what is asked
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 3), word("distributor", "NOUN", "compound", 3),
+        word("names", "NOUN", "dobj", 0), word("of", "ADP", "prep", 3), word("the", "DET", "det", 6),
+        word("films", "NOUN", "pobj", 4)},
+       distributors,
+       false},
+      // a member is a person: the name is kept with the person
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("members", "NOUN", "pobj", 3)},
+       people,
+       false},
+      {"es",
+       &spanish_naming,
+       {word("lista", "VERB", "ROOT", -1), word("los", "DET", "det", 2), word("nombres", "NOUN", "obj", 0),
+        word("de", "ADP", "case", 5), word("las", "DET", "det", 5), word("peliculas", "NOUN", "nmod", 2)},
+       distribuidoras,
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const rd::Word& w : c.words) text += w.text + " ";
+    SCOPED_TRACE(text);
+    const rd::AskReading reading = rd::read_ask(c.words, c.locale);
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(c.statement)});
+    ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
+    input.links_between = links;
+    const Parts unmet = ac::unmet_demands(input);
+    const std::string noun = c.locale == std::string("es") ? "nombres" : "names";
+    EXPECT_EQ(std::find(unmet.begin(), unmet.end(), noun) != unmet.end(), c.not_the_owners);
   }
 }
 

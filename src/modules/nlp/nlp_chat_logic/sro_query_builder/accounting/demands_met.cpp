@@ -659,12 +659,22 @@ class DemandCheck {
   }
 
   // Whether a content word of the part other than word `i` names the table
-  // or a column of it.
-  bool named_by_another_word(const std::string& table, std::size_t i) const {
+  // or a column of it; a column by which it refers to one of the owner's
+  // tables ("film_id" of "films") names the owner's, not its own.
+  bool named_by_another_word(const std::string& table, std::size_t i,
+                             const std::vector<NamedElement>& owner_tables) const {
+    const auto refers_to_the_owner = [&](const NamedElement& e) {
+      if (e.column.empty() || !in_.links_between) return false;
+      for (const NamedElement& owner : owner_tables)
+        for (const auto& [referring, referred] : in_.links_between(e.table, owner.table))
+          if (same_table_name(referring.table, e.table) && detail::lower(referring.column) == detail::lower(e.column))
+            return true;
+      return false;
+    };
     for (std::size_t j : r_.content) {
       if (j == i || j < in_.first || j > in_.last) continue;
       for (const NamedElement& e : binder_.named_by_word(j))
-        if (same_table_name(e.table, table)) return true;
+        if (same_table_name(e.table, table) && !refers_to_the_owner(e)) return true;
     }
     return false;
   }
@@ -723,7 +733,7 @@ class DemandCheck {
       // is read for that word.
       if (owned.empty()) {
         const bool held_by_a_referred_record = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
-          return among(c, named) && (referred_by_one_of(c.table, owner_tables) || named_by_another_word(c.table, i));
+          return among(c, named) && (referred_by_one_of(c.table, owner_tables) || named_by_another_word(c.table, i, owner_tables));
         });
         if (!other_shown || held_by_a_referred_record) continue;
         hostkit::pn_log(2, "Attribute of a record its owner does not refer to: " + r_.words[i].text + " of " +
