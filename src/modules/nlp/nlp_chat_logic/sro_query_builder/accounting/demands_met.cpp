@@ -1762,9 +1762,50 @@ class DemandCheck {
     return false;
   }
 
-  bool negation_met(const rd::Demand&) const {
-    return s_.negation || std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") !=
-                              s_.set_operations.end();
+  bool negation_met(const rd::Demand& d) const {
+    const bool excepted =
+        std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
+    if (excepted) return true;
+    if (!s_.negation) return false;
+    // "the home towns that no gymnast comes from", "the studios that have
+    // not made a film with a director": said of a column's values, the
+    // negation leaves out every value some record holds with what it
+    // negates; a record left out one at a time ("NOT EXISTS" per person)
+    // keeps a town another of its people comes from. Only the values left
+    // out whole (compared with a nested query of them) answer it.
+    // A value compared as not the one written ("the awards that are not
+    // X") leaves out the same values row by row.
+    const std::vector<NamedElement> values = values_a_relative_clause_negates(d);
+    if (values.empty()) return true;
+    bool negated_elsewhere = s_.exists;
+    for (const Comparison& c : s_.comparisons) {
+      if (!c.negated || c.query_depth != 0) continue;
+      if (c.with_query && among(c.column, values)) return true;
+      if (!among(c.column, values)) negated_elsewhere = true;
+    }
+    return !negated_elsewhere;
+  }
+
+  // The columns the noun names that a relative clause holding the
+  // negation's word is said of ("hometowns" of "the hometowns that are not
+  // ..."), when the noun names columns and no table, and stands for no
+  // records: not a noun of an owner ("the names of the pilots that ...",
+  // "the artist names who ..."), nor one of the kind of values a column
+  // holds. None otherwise.
+  std::vector<NamedElement> values_a_relative_clause_negates(const rd::Demand& d) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const int verb = words[d.words.first].head;
+    if (verb < 0 || static_cast<std::size_t>(verb) >= words.size()) return {};
+    const rd::Word& clause = words[static_cast<std::size_t>(verb)];
+    if (clause.dep != "relcl" && clause.dep != "acl:relcl") return {};
+    if (clause.head < 0 || static_cast<std::size_t>(clause.head) >= words.size()) return {};
+    const std::size_t noun = static_cast<std::size_t>(clause.head);
+    if (words[noun].pos != "NOUN" || r_.construct_word[noun]) return {};
+    if (rd::Vocabulary::of(r_.locale)->is(Construct::Kind, words[noun].lower)) return {};
+    if (owner_noun(noun) || compound_before(noun)) return {};
+    const SpanBinding b = binder_.bind(rd::Span{noun, noun});
+    if (!b.tables.empty()) return {};
+    return b.columns;
   }
 
   // Whether a written value is compared by some condition of the statement.
