@@ -787,6 +787,82 @@ TEST(AskAccounting, AnAttributeOfARecordReferringToItsOwnerIsNotTheOwners) {
   }
 }
 
+// "the ranks that have no vessel" leaves out every rank some crew holds with
+// a vessel: leaving out one crew at a time keeps the rank of another crew
+// with one. A negated comparison of the values themselves ("the ranks that
+// are not 'mate'") and a clause said of the records ("the names of the
+// crew that ...") are left out row by row.
+TEST(AskAccounting, ANegationOfAColumnsValuesLeavesOutEachValue) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "rank", false},
+       {"vessel", "vessel_id", true}, {"vessel", "crew_id", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"tripulante", "id_tripulante", true}, {"tripulante", "nombre", false}, {"tripulante", "rango", false},
+       {"buque", "id_buque", true}, {"buque", "id_tripulante", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  auto word = [](const char* text, const char* pos, const char* dep, int head) {
+    rd::Word w;
+    w.text = w.lower = w.lemma = text;
+    w.pos = pos;
+    w.dep = dep;
+    w.head = head;
+    w.plural = std::string(text).back() == 's';
+    return w;
+  };
+  const std::string per_crew =
+      R"q(SELECT DISTINCT "crew"."rank" FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q";
+  const std::string per_tripulante =
+      R"q(SELECT DISTINCT "tripulante"."rango" FROM "tripulante" WHERE NOT EXISTS (SELECT 1 FROM "buque" WHERE "buque"."id_tripulante" = "tripulante"."id_tripulante"))q";
+  const std::vector<rd::Word> ranks_without_vessel = {
+      word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2),   word("ranks", "NOUN", "dobj", 0),
+      word("that", "PRON", "nsubj", 6), word("do", "AUX", "aux", 6),    word("not", "PART", "neg", 6),
+      word("have", "VERB", "relcl", 2), word("a", "DET", "det", 8),     word("vessel", "NOUN", "dobj", 6)};
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    std::vector<rd::Word> words;
+    std::string statement;
+    bool unmet;
+  } cases[] = {
+      {"en", &english_naming, ranks_without_vessel, per_crew, true},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("ranks", "NOUN", "dobj", 0),
+        word("that", "PRON", "nsubj", 4), word("are", "AUX", "relcl", 2), word("not", "PART", "neg", 4),
+        word("mate", "NOUN", "attr", 4)},
+       R"q(SELECT DISTINCT "crew"."rank" FROM "crew" WHERE NOT "crew"."rank" = 'mate')q",
+       false},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("crew", "NOUN", "pobj", 3),
+        word("that", "PRON", "nsubj", 9), word("do", "AUX", "aux", 9), word("not", "PART", "neg", 9),
+        word("have", "VERB", "relcl", 2), word("a", "DET", "det", 11), word("vessel", "NOUN", "dobj", 9)},
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q",
+       false},
+      {"es",
+       &spanish_naming,
+       {word("lista", "VERB", "ROOT", -1), word("los", "DET", "det", 2), word("rangos", "NOUN", "obj", 0),
+        word("que", "PRON", "nsubj", 5), word("no", "ADV", "advmod", 5), word("tienen", "VERB", "acl:relcl", 2),
+        word("buque", "NOUN", "obj", 5)},
+       per_tripulante,
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const rd::Word& w : c.words) text += w.text + " ";
+    SCOPED_TRACE(text);
+    const rd::AskReading reading = rd::read_ask(c.words, c.locale);
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(c.statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
+    const Parts unmet = ac::unmet_demands(input);
+    const std::string negation = c.locale == std::string("es") ? "no" : "not";
+    EXPECT_EQ(std::find(unmet.begin(), unmet.end(), negation) != unmet.end(), c.unmet);
+  }
+}
+
 // A word of a schema that also says how an answer is shown: in a phrase of
 // such words ("line chart", "gráfico de líneas") it is the presentation and
 // needs no column; beside a word of the data ("product line") or alone it
