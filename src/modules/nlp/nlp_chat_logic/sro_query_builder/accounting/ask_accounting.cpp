@@ -1002,6 +1002,25 @@ class Accounting {
     return false;
   }
 
+  // "the male people with no wedding" of a wedding's male_id and a
+  // person's is_male: choosing the link leaves unsaid the column of the
+  // records read that the word also names.
+  bool names_an_unused_column_of_a_read_table(const std::vector<NamedElement>& elements) const {
+    const auto on_a_link = [&](const NamedElement& e) {
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        if (!is_join(c)) return false;
+        const auto is = [&](const ColumnRef& column) {
+          return same_name(e.table, column.table) && same_name(e.column, column.column);
+        };
+        return is(c.column) || is(*c.other_column);
+      });
+    };
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || on_a_link(e) || element_used(e)) return false;
+      return std::any_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& t) { return same_name(t, e.table); });
+    });
+  }
+
   // An imperative or question word that frames the ask ("List name and
   // id", "lista los nombres") asks for the answer, whatever else it could
   // name (no table of lists).
@@ -1263,7 +1282,8 @@ class Accounting {
         add(t.text);
         return;
       }
-      if (any_used(elements) || in_compared_literal(t) || names_a_chosen_link(elements)) return;
+      if (any_used(elements) || in_compared_literal(t)) return;
+      if (names_a_chosen_link(elements) && !names_an_unused_column_of_a_read_table(elements)) return;
       // "the depots that lost trucks" over a column lost_at_depot: the verb
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
