@@ -301,6 +301,34 @@ TEST(AskAccounting, AJoinOfTwoWaysIsTheOneTheAskSays) {
   }
 }
 
+// "male" names the link of a groom and the records' own is_male: the link
+// chosen, the records are still to be the male ones.
+TEST(AskAccounting, AWordChoosingALinkStillNamesTheRecordsColumn) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"person", "person_id", true}, {"person", "person_name", false}, {"person", "is_male", false},
+       {"marriage", "marriage_id", true}, {"marriage", "male_id", false}, {"marriage", "female_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.links_between = [](const std::string&, const std::string&) {
+      return std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{{{"marriage", "male_id"}, {"person", "person_id"}},
+                                                                  {{"marriage", "female_id"}, {"person", "person_id"}}};
+    };
+    return ac::unaccounted_parts(input);
+  };
+  const std::string no_marriage =
+      R"q(NOT EXISTS (SELECT 1 FROM "marriage" WHERE "marriage"."male_id" = "person"."person_id"))q";
+  const auto has_male = [](const Parts& parts) { return std::find(parts.begin(), parts.end(), "male") != parts.end(); };
+  EXPECT_TRUE(has_male(unread("list the male persons with no marriage",
+                              R"q(SELECT "person"."person_name" FROM "person" WHERE )q" + no_marriage)));
+  EXPECT_FALSE(has_male(
+      unread("list the male persons with no marriage",
+             R"q(SELECT "person"."person_name" FROM "person" WHERE "person"."is_male" = 'T' AND )q" + no_marriage)));
+}
+
 TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
   struct Case {
     const char* ask;
