@@ -1488,11 +1488,32 @@ class DemandCheck {
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
     if (groups_records_of_a_kind(d)) return false;
-    for (const ColumnUse& u : s_.columns) {
-      if (u.clause != Clause::GroupBy) continue;
-      if (among(u.column, columns) || in_tables(u.column.table, tables)) return true;
-    }
-    return false;
+    const bool grouped_so = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && (among(u.column, columns) || in_tables(u.column.table, tables));
+    });
+    return grouped_so && each_listed_key_grouped(d, columns);
+  }
+
+  // "for each country and airline": every noun the group's noun is listed
+  // with is a key of the groups too, a column it names or, for records, a
+  // column of their table other than those of the first noun.
+  bool each_listed_key_grouped(const rd::Demand& d, const std::vector<NamedElement>& first_columns) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (const rd::Span& span : d.of)
+      for (std::size_t j = span.last + 1; j < words.size(); ++j) {
+        if (words[j].pos != "NOUN" || words[j].dep != "conj" || words[j].head < 0 ||
+            !span.holds(static_cast<std::size_t>(words[j].head)) || r_.construct_word[j])
+          continue;
+        const SpanBinding b = binder_.bind(rd::Span{j, j});
+        if (b.empty()) continue;
+        const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+          if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
+          if (among(u.column, b.columns)) return true;
+          return b.columns.empty() && in_tables(u.column.table, b.tables) && !among(u.column, first_columns);
+        });
+        if (!grouped) return false;
+      }
+    return true;
   }
 
   // The columns of a group's span named by its head noun, last in English
