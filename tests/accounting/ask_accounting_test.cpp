@@ -891,6 +891,76 @@ TEST(AskAccounting, ANegationOfAColumnsValuesLeavesOutEachValue) {
   }
 }
 
+// "for each home port and grade": both nouns of the list are keys of the
+// groups; a noun naming records ("each port and vessel") asks for a key of
+// theirs beside the first noun's.
+TEST(AskAccounting, EachNounOfAListedGroupIsAKey) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "home_port", false},
+       {"crew", "grade", false}, {"voyage", "voyage_id", true}, {"voyage", "port", false},
+       {"voyage", "vessel_id", false}, {"vessel", "vessel_id", true}, {"vessel", "vessel_name", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"tripulante", "id_tripulante", true}, {"tripulante", "puerto", false}, {"tripulante", "rango", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  auto word = [](const char* text, const char* pos, const char* dep, int head) {
+    rd::Word w;
+    w.text = w.lower = w.lemma = text;
+    w.pos = pos;
+    w.dep = dep;
+    w.head = head;
+    return w;
+  };
+  const std::vector<rd::Word> port_and_grade = {
+      word("the", "DET", "det", 1),     word("number", "NOUN", "ROOT", -1), word("of", "ADP", "prep", 1),
+      word("crew", "NOUN", "pobj", 2),  word("for", "ADP", "prep", 1),      word("each", "DET", "det", 7),
+      word("home", "NOUN", "compound", 7), word("port", "NOUN", "pobj", 4), word("and", "CCONJ", "cc", 7),
+      word("grade", "NOUN", "conj", 7)};
+  const std::vector<rd::Word> port_and_vessel = {
+      word("the", "DET", "det", 1),      word("number", "NOUN", "ROOT", -1), word("of", "ADP", "prep", 1),
+      word("voyages", "NOUN", "pobj", 2), word("for", "ADP", "prep", 1),     word("each", "DET", "det", 6),
+      word("port", "NOUN", "pobj", 4),   word("and", "CCONJ", "cc", 6),      word("vessel", "NOUN", "conj", 6)};
+  const std::vector<rd::Word> puerto_y_rango = {
+      word("el", "DET", "det", 1),          word("número", "NOUN", "ROOT", -1), word("de", "ADP", "case", 3),
+      word("tripulantes", "NOUN", "nmod", 1), word("por", "ADP", "case", 6),    word("cada", "DET", "det", 6),
+      word("puerto", "NOUN", "nmod", 1),    word("y", "CCONJ", "cc", 8),        word("rango", "NOUN", "conj", 6)};
+  const std::string voyages = R"q( FROM "voyage", "vessel" WHERE "voyage"."vessel_id" = "vessel"."vessel_id")q";
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    const std::vector<rd::Word>* words;
+    std::string statement;
+    bool unmet;
+  } cases[] = {
+      {"en", &english_naming, &port_and_grade,
+       R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", true},
+      {"en", &english_naming, &port_and_grade,
+       R"q(SELECT "crew"."home_port", "crew"."grade", COUNT(*) FROM "crew" GROUP BY "crew"."home_port", "crew"."grade")q",
+       false},
+      {"en", &english_naming, &port_and_vessel,
+       R"q(SELECT "voyage"."port", COUNT(*))q" + voyages + R"q( GROUP BY "voyage"."port")q", true},
+      {"en", &english_naming, &port_and_vessel,
+       R"q(SELECT "voyage"."port", "vessel"."vessel_name", COUNT(*))q" + voyages +
+           R"q( GROUP BY "voyage"."port", "vessel"."vessel_id", "vessel"."vessel_name")q",
+       false},
+      {"es", &spanish_naming, &puerto_y_rango,
+       R"q(SELECT "tripulante"."puerto", COUNT(*) FROM "tripulante" GROUP BY "tripulante"."puerto")q", true},
+      {"es", &spanish_naming, &puerto_y_rango,
+       R"q(SELECT "tripulante"."puerto", "tripulante"."rango", COUNT(*) FROM "tripulante" GROUP BY "tripulante"."puerto", "tripulante"."rango")q",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const rd::AskReading reading = rd::read_ask(*c.words, c.locale);
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(c.statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
+    const Parts unmet = ac::unmet_demands(input);
+    const std::string group = c.locale == std::string("es") ? "por cada" : "for each";
+    EXPECT_EQ(std::find(unmet.begin(), unmet.end(), group) != unmet.end(), c.unmet) << rd::reading_text(reading);
+  }
+}
+
 // A word of a schema that also says how an answer is shown: in a phrase of
 // such words ("line chart", "gráfico de líneas") it is the presentation and
 // needs no column; beside a word of the data ("product line") or alone it
