@@ -2419,10 +2419,15 @@ class Accounting {
       removed = false;
       for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (named.count(lowered(*it))) continue;
-        int neighbours = 0;
+        int neighbours = 0, referring = 0;
         for (const std::string& n : r_.joined_to(*it))
-          if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return same_name(k, n); })) ++neighbours;
-        if (neighbours >= 2) continue;
+          if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return same_name(k, n); })) {
+            ++neighbours;
+            if (refers_to(n, *it)) ++referring;
+          }
+        // The students and the courses of one department are not related
+        // by it: a table every neighbour refers to links none of them.
+        if (neighbours >= 2 && referring < neighbours) continue;
         stray.push_back(*it);
         kept.erase(it);
         removed = true;
@@ -2431,6 +2436,15 @@ class Accounting {
     }
     for (const std::string& t : r_.tables)
       if (std::find(stray.begin(), stray.end(), t) != stray.end()) add("table " + t);
+  }
+
+  // Whether the table holds a reference to `other`, and `other` none back.
+  bool refers_to(const std::string& table, const std::string& other) const {
+    if (!in_.links_between) return false;
+    const auto links = in_.links_between(table, other);
+    return !links.empty() && std::all_of(links.begin(), links.end(), [&](const auto& link) {
+      return same_name(link.first.table, table) && same_name(link.second.table, other);
+    });
   }
 
   const AccountingInput& in_;
