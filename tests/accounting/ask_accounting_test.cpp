@@ -329,6 +329,48 @@ TEST(AskAccounting, AWordChoosingALinkStillNamesTheRecordsColumn) {
              R"q(SELECT "person"."person_name" FROM "person" WHERE "person"."is_male" = 'T' AND )q" + no_marriage)));
 }
 
+// A table no word names may link two that are: a table of enrolments
+// relates pupils and courses, the department both refer to does not (the
+// pupils of a course's department took no course for it).
+TEST(AskAccounting, ATableBothReferToLinksNeither) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"pupil", "pupil_id", true}, {"pupil", "pupil_name", false}, {"pupil", "grade_avg", false},
+       {"pupil", "dept_id", false}, {"course", "course_id", true}, {"course", "course_code", false},
+       {"course", "dept_id", false}, {"dept", "dept_id", true}, {"dept", "dept_title", false},
+       {"enrolment", "pupil_id", false}, {"enrolment", "course_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "took") t.pos = "VERB", t.lemma = "take";  // as a parse tags it
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.links_between = [](const std::string& table, const std::string& other) {
+      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+      for (const auto& [from, to] : std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{
+               {{"pupil", "dept_id"}, {"dept", "dept_id"}},
+               {{"course", "dept_id"}, {"dept", "dept_id"}},
+               {{"enrolment", "pupil_id"}, {"pupil", "pupil_id"}},
+               {{"enrolment", "course_id"}, {"course", "course_id"}}})
+        if ((from.table == table && to.table == other) || (from.table == other && to.table == table))
+          out.push_back({from, to});
+      return out;
+    };
+    return ac::unaccounted_parts(input);
+  };
+  const char* ask = "the average grade avg of the pupils who took the course with course code ACC-2";
+  const Parts through_department = unread(
+      ask,
+      R"q(SELECT AVG("pupil"."grade_avg") FROM "pupil", "dept", "course" WHERE "pupil"."dept_id" = "dept"."dept_id" AND "dept"."dept_id" = "course"."dept_id" AND "course"."course_code" = 'ACC-2')q");
+  EXPECT_NE(std::find(through_department.begin(), through_department.end(), "table dept"), through_department.end())
+      << testing::PrintToString(through_department);
+  const Parts through_enrolments = unread(
+      ask,
+      R"q(SELECT AVG("pupil"."grade_avg") FROM "pupil", "enrolment", "course" WHERE "pupil"."pupil_id" = "enrolment"."pupil_id" AND "enrolment"."course_id" = "course"."course_id" AND "course"."course_code" = 'ACC-2')q");
+  EXPECT_EQ(std::find(through_enrolments.begin(), through_enrolments.end(), "table enrolment"), through_enrolments.end());
+}
+
 TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
   struct Case {
     const char* ask;
