@@ -3,6 +3,7 @@
 // the statement, and what the statement holds must be asked for. The
 // statements are written as SQL for short and read into typed queries.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -53,6 +54,32 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 }
 
 using Parts = std::vector<std::string>;
+
+// A word of a parse written by hand: its part of speech, dependency and head.
+rd::Word parsed_word(const char* text, const char* pos, const char* dep, int head) {
+  rd::Word w;
+  w.text = w.lower = w.lemma = text;
+  w.pos = pos;
+  w.dep = dep;
+  w.head = head;
+  w.plural = std::string(text).back() == 's';
+  return w;
+}
+
+using Links = std::function<std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>(const std::string&, const std::string&)>;
+
+// Whether the demands of hand-parsed words that a statement leaves unmet
+// name `part`.
+bool leaves_unmet(const std::vector<rd::Word>& words, const char* locale, const ac::SchemaNaming& naming,
+                  const std::string& statement, const std::string& part, const Links& links = nullptr) {
+  const rd::AskReading reading = rd::read_ask(words, locale);
+  const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+  ac::DemandCheckInput input{
+      .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+  input.links_between = links;
+  const Parts unmet = ac::unmet_demands(input);
+  return std::find(unmet.begin(), unmet.end(), part) != unmet.end();
+}
 
 // The attributes of a schema of the test's own: entity type, attribute,
 // whether it is its table's key.
@@ -705,15 +732,7 @@ TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
        {"ponente", "nombre_ponente", false}, {"ponente", "id_gala", false}});
   static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
   static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
-  auto word = [](const char* text, const char* pos, const char* dep, int head) {
-    rd::Word w;
-    w.text = w.lower = w.lemma = text;
-    w.pos = pos;
-    w.dep = dep;
-    w.head = head;
-    w.plural = std::string(text).back() == 's';
-    return w;
-  };
+  const auto word = &parsed_word;
   struct Case {
     const char* locale;
     const ac::SchemaNaming* naming;
@@ -767,15 +786,7 @@ TEST(AskAccounting, AnAttributeOfARecordReferringToItsOwnerIsNotTheOwners) {
        {"distribuidora", "nombre_distribuidora", false}, {"distribuidora", "id_pelicula", false}});
   static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
   static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
-  auto word = [](const char* text, const char* pos, const char* dep, int head) {
-    rd::Word w;
-    w.text = w.lower = w.lemma = text;
-    w.pos = pos;
-    w.dep = dep;
-    w.head = head;
-    w.plural = std::string(text).back() == 's';
-    return w;
-  };
+  const auto word = &parsed_word;
   const auto links = [](const std::string& table, const std::string& other) {
     std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
     const auto either = [&](const char* a, const char* b) {
@@ -846,14 +857,8 @@ TEST(AskAccounting, AnAttributeOfARecordReferringToItsOwnerIsNotTheOwners) {
     std::string text;
     for (const rd::Word& w : c.words) text += w.text + " ";
     SCOPED_TRACE(text);
-    const rd::AskReading reading = rd::read_ask(c.words, c.locale);
-    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(c.statement)});
-    ac::DemandCheckInput input{
-        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
-    input.links_between = links;
-    const Parts unmet = ac::unmet_demands(input);
     const std::string noun = c.locale == std::string("es") ? "nombres" : "names";
-    EXPECT_EQ(std::find(unmet.begin(), unmet.end(), noun) != unmet.end(), c.not_the_owners);
+    EXPECT_EQ(leaves_unmet(c.words, c.locale, *c.naming, c.statement, noun, links), c.not_the_owners);
   }
 }
 
@@ -871,15 +876,7 @@ TEST(AskAccounting, ANegationOfAColumnsValuesLeavesOutEachValue) {
        {"buque", "id_buque", true}, {"buque", "id_tripulante", false}});
   static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
   static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
-  auto word = [](const char* text, const char* pos, const char* dep, int head) {
-    rd::Word w;
-    w.text = w.lower = w.lemma = text;
-    w.pos = pos;
-    w.dep = dep;
-    w.head = head;
-    w.plural = std::string(text).back() == 's';
-    return w;
-  };
+  const auto word = &parsed_word;
   const std::string per_crew =
       R"q(SELECT DISTINCT "crew"."rank" FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q";
   const std::string per_tripulante =
@@ -923,13 +920,8 @@ TEST(AskAccounting, ANegationOfAColumnsValuesLeavesOutEachValue) {
     std::string text;
     for (const rd::Word& w : c.words) text += w.text + " ";
     SCOPED_TRACE(text);
-    const rd::AskReading reading = rd::read_ask(c.words, c.locale);
-    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(c.statement)});
-    const ac::DemandCheckInput input{
-        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
-    const Parts unmet = ac::unmet_demands(input);
     const std::string negation = c.locale == std::string("es") ? "no" : "not";
-    EXPECT_EQ(std::find(unmet.begin(), unmet.end(), negation) != unmet.end(), c.unmet);
+    EXPECT_EQ(leaves_unmet(c.words, c.locale, *c.naming, c.statement, negation), c.unmet);
   }
 }
 
@@ -945,14 +937,7 @@ TEST(AskAccounting, EachNounOfAListedGroupIsAKey) {
       {{"tripulante", "id_tripulante", true}, {"tripulante", "puerto", false}, {"tripulante", "rango", false}});
   static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
   static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
-  auto word = [](const char* text, const char* pos, const char* dep, int head) {
-    rd::Word w;
-    w.text = w.lower = w.lemma = text;
-    w.pos = pos;
-    w.dep = dep;
-    w.head = head;
-    return w;
-  };
+  const auto word = &parsed_word;
   const std::vector<rd::Word> port_and_grade = {
       word("the", "DET", "det", 1),     word("number", "NOUN", "ROOT", -1), word("of", "ADP", "prep", 1),
       word("crew", "NOUN", "pobj", 2),  word("for", "ADP", "prep", 1),      word("each", "DET", "det", 7),
@@ -993,13 +978,8 @@ TEST(AskAccounting, EachNounOfAListedGroupIsAKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
-    const rd::AskReading reading = rd::read_ask(*c.words, c.locale);
-    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(c.statement)});
-    const ac::DemandCheckInput input{
-        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = c.naming};
-    const Parts unmet = ac::unmet_demands(input);
     const std::string group = c.locale == std::string("es") ? "por cada" : "for each";
-    EXPECT_EQ(std::find(unmet.begin(), unmet.end(), group) != unmet.end(), c.unmet) << rd::reading_text(reading);
+    EXPECT_EQ(leaves_unmet(*c.words, c.locale, *c.naming, c.statement, group), c.unmet);
   }
 }
 
