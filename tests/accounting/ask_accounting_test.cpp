@@ -673,8 +673,9 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
 }
 
 // A count, a total or an average the statement shows must be asked for:
-// beside groups a count is asked by the group itself, and a column a
-// condition compares is shown summarised for the condition's words.
+// beside groups a count is asked by the group itself, a measure is shown
+// summarised per group, and a column a condition compares is shown
+// summarised for the condition's words.
 TEST(AskAccounting, ASummaryNoWordAsksForIsNotTheAnswer) {
   static const Frame attributes = attribute_table(false);
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
@@ -699,12 +700,12 @@ TEST(AskAccounting, ASummaryNoWordAsksForIsNotTheAnswer) {
        R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", nullptr},
       {"the home ports and their crew",
        R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", "count"},
-      {"the average age of the crew for each home port",
-       R"q(SELECT "crew"."home_port", AVG("crew"."age"), SUM("crew"."crew_id") FROM "crew" GROUP BY "crew"."home_port")q",
-       "total"},
+      {"the oldest age of the crew", R"q(SELECT MAX("crew"."age"), SUM("crew"."crew_id") FROM "crew")q", "total"},
+      {"the oldest age of the crew", R"q(SELECT MAX("crew"."age"), AVG("crew"."age") FROM "crew")q", "average"},
+      // grouped as asked, a measure shown per group
       {"the oldest age of the crew for each home port",
        R"q(SELECT "crew"."home_port", MAX("crew"."age"), AVG("crew"."age") FROM "crew" GROUP BY "crew"."home_port")q",
-       "average"},
+       nullptr},
       {"the number of crew older than 30 for each home port",
        R"q(SELECT "crew"."home_port", COUNT(*), AVG("crew"."age") FROM "crew" WHERE "crew"."age" > 30 GROUP BY "crew"."home_port")q",
        nullptr},

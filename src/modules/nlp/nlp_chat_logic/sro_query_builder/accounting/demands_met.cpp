@@ -499,21 +499,28 @@ class DemandCheck {
   }
 
   // "the first names of the teachers who give no lesson" answered with a
-  // count of them per name, or the average pay of each team with a total of
-  // another column beside it: a count, total or average the ask asks for
-  // nowhere answers something else. A count is asked by a count, by what is
-  // counted to rank or compare groups ("the most orders", "more than two
-  // orders"), by an order or a limit that may rank by one, and by "how
-  // much", or by a group ("how films are made by each studio"); a total by
-  // a total, a count ("the total number of pages") or "how much"; an
-  // average by an average. Grouped, a column a condition compares is shown
-  // summarised beside the groups for the condition's words ("the cities
-  // with more than one clerk under 30").
+  // count of them per name, or an average pay with a total of another
+  // column beside it: a count, total or average the ask asks for nowhere
+  // answers something else. A count is asked by a count, by what is counted
+  // to rank or compare groups ("the most orders", "more than two orders"),
+  // by an order or a limit that may rank by one, by "how much", and by a
+  // group ("how films are made by each studio"); a total by a total, a
+  // count ("the total number of pages") or "how much"; an average by an
+  // average. Grouped as asked, a measure is shown summed or averaged per
+  // group, and a column a condition compares is shown summarised beside the
+  // groups for the condition's words ("the cities with more than one clerk
+  // under 30").
   std::optional<std::string> summary_no_word_asks() const {
     const auto asked = [&](std::initializer_list<Construct> constructs) {
       return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
         return std::find(constructs.begin(), constructs.end(), d.construct) != constructs.end();
       });
+    };
+    // A word of the summary's own construct counts as well where the reading
+    // took it for content ("peso medio").
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    const auto written = [&](Construct c) {
+      return std::any_of(r_.words.begin(), r_.words.end(), [&](const rd::Word& w) { return vocabulary->is(c, w.lower); });
     };
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
@@ -524,11 +531,13 @@ class DemandCheck {
       const std::string& f = u.summaries.back();
       if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
                                   Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
-                                  Construct::Sum, Construct::Counter, Construct::Group, Construct::By}))
+                                  Construct::Sum, Construct::Counter, Construct::Group, Construct::By}) &&
+          !written(Construct::Count))
         return "count";
-      if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}))
+      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
+      if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
         return "total";
-      if (f == "avg" && !asked({Construct::Average})) return "average";
+      if (f == "avg" && !asked({Construct::Average}) && !written(Construct::Average)) return "average";
     }
     return std::nullopt;
   }
@@ -1501,8 +1510,11 @@ class DemandCheck {
     const std::vector<rd::Word>& words = r_.words;
     for (const rd::Span& span : d.of)
       for (std::size_t j = span.last + 1; j < words.size(); ++j) {
+        // Right after the conjunction: "each country and the largest berths"
+        // lists what is shown, not a key.
         if (words[j].pos != "NOUN" || words[j].dep != "conj" || words[j].head < 0 ||
-            !span.holds(static_cast<std::size_t>(words[j].head)) || r_.construct_word[j])
+            !span.holds(static_cast<std::size_t>(words[j].head)) || r_.construct_word[j] ||
+            words[j - 1].pos != "CCONJ")
           continue;
         const SpanBinding b = binder_.bind(rd::Span{j, j});
         if (b.empty()) continue;
