@@ -517,10 +517,14 @@ class DemandCheck {
       });
     };
     // A word of the summary's own construct counts as well where the reading
-    // took it for content ("peso medio").
+    // took it for content ("peso medio", "the monthly number of orders").
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    std::vector<std::string> lowered;
+    for (const rd::Word& w : r_.words) lowered.push_back(w.lower);
     const auto written = [&](Construct c) {
-      return std::any_of(r_.words.begin(), r_.words.end(), [&](const rd::Word& w) { return vocabulary->is(c, w.lower); });
+      for (std::size_t k = 0; k < lowered.size(); ++k)
+        if (vocabulary->longest_at(lowered, k, {c})) return true;
+      return false;
     };
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
