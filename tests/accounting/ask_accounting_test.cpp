@@ -3,6 +3,7 @@
 // the statement, and what the statement holds must be asked for. The
 // statements are written as SQL for short and read into typed queries.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -53,6 +54,32 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 }
 
 using Parts = std::vector<std::string>;
+
+// A word of a parse written by hand: its part of speech, dependency and head.
+rd::Word parsed_word(const char* text, const char* pos, const char* dep, int head) {
+  rd::Word w;
+  w.text = w.lower = w.lemma = text;
+  w.pos = pos;
+  w.dep = dep;
+  w.head = head;
+  w.plural = std::string(text).back() == 's';
+  return w;
+}
+
+using Links = std::function<std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>(const std::string&, const std::string&)>;
+
+// Whether the demands of hand-parsed words that a statement leaves unmet
+// name `part`.
+bool leaves_unmet(const std::vector<rd::Word>& words, const char* locale, const ac::SchemaNaming& naming,
+                  const std::string& statement, const std::string& part, const Links& links = nullptr) {
+  const rd::AskReading reading = rd::read_ask(words, locale);
+  const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+  ac::DemandCheckInput input{
+      .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+  input.links_between = links;
+  const Parts unmet = ac::unmet_demands(input);
+  return std::find(unmet.begin(), unmet.end(), part) != unmet.end();
+}
 
 // The attributes of a schema of the test's own: entity type, attribute,
 // whether it is its table's key.
@@ -291,6 +318,84 @@ TEST(AskAccounting, AJoinOfTwoWaysIsTheOneTheAskSays) {
   EXPECT_EQ(unread("how many passages arrive in Vigo", by_origin),
             (Parts{"arrive", "joined by port_code = origin_port"}));
   EXPECT_EQ(unread("how many passages are there in Vigo", by_origin), Parts{"joined by port_code = origin_port"});
+  // The "from" and "to" of an order's phrase tell no end of a passage.
+  const std::string by_destination =
+      R"q(SELECT COUNT(*), "port"."town" FROM "passage", "port" WHERE "port"."port_code" = "passage"."dest_port" GROUP BY "port"."town" ORDER BY COUNT(*) DESC)q";
+  for (const char* ask : {"for each town, how many passages begin there, ordered from most to least",
+                          "for each town, how many passages begin there, sorted from highest to lowest"}) {
+    const Parts parts = unread(ask, by_destination);
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "joined by port_code = dest_port"), parts.end()) << ask;
+  }
+}
+
+// "male" names the link of a groom and the records' own is_male: the link
+// chosen, the records are still to be the male ones.
+TEST(AskAccounting, AWordChoosingALinkStillNamesTheRecordsColumn) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"person", "person_id", true}, {"person", "person_name", false}, {"person", "is_male", false},
+       {"marriage", "marriage_id", true}, {"marriage", "male_id", false}, {"marriage", "female_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.links_between = [](const std::string&, const std::string&) {
+      return std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{{{"marriage", "male_id"}, {"person", "person_id"}},
+                                                                  {{"marriage", "female_id"}, {"person", "person_id"}}};
+    };
+    return ac::unaccounted_parts(input);
+  };
+  const std::string no_marriage =
+      R"q(NOT EXISTS (SELECT 1 FROM "marriage" WHERE "marriage"."male_id" = "person"."person_id"))q";
+  const auto has_male = [](const Parts& parts) { return std::find(parts.begin(), parts.end(), "male") != parts.end(); };
+  EXPECT_TRUE(has_male(unread("list the male persons with no marriage",
+                              R"q(SELECT "person"."person_name" FROM "person" WHERE )q" + no_marriage)));
+  EXPECT_FALSE(has_male(
+      unread("list the male persons with no marriage",
+             R"q(SELECT "person"."person_name" FROM "person" WHERE "person"."is_male" = 'T' AND )q" + no_marriage)));
+}
+
+// A table no word names may link two that are: a table of enrolments
+// relates pupils and courses, the department both refer to does not (the
+// pupils of a course's department took no course for it).
+TEST(AskAccounting, ATableBothReferToLinksNeither) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"pupil", "pupil_id", true}, {"pupil", "pupil_name", false}, {"pupil", "grade_avg", false},
+       {"pupil", "dept_id", false}, {"course", "course_id", true}, {"course", "course_code", false},
+       {"course", "dept_id", false}, {"dept", "dept_id", true}, {"dept", "dept_title", false},
+       {"enrolment", "pupil_id", false}, {"enrolment", "course_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "took") t.pos = "VERB", t.lemma = "take";  // as a parse tags it
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.links_between = [](const std::string& table, const std::string& other) {
+      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+      for (const auto& [from, to] : std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{
+               {{"pupil", "dept_id"}, {"dept", "dept_id"}},
+               {{"course", "dept_id"}, {"dept", "dept_id"}},
+               {{"enrolment", "pupil_id"}, {"pupil", "pupil_id"}},
+               {{"enrolment", "course_id"}, {"course", "course_id"}}})
+        if ((from.table == table && to.table == other) || (from.table == other && to.table == table))
+          out.push_back({from, to});
+      return out;
+    };
+    return ac::unaccounted_parts(input);
+  };
+  const char* ask = "the average grade avg of the pupils who took the course with course code ACC-2";
+  const Parts through_department = unread(
+      ask,
+      R"q(SELECT AVG("pupil"."grade_avg") FROM "pupil", "dept", "course" WHERE "pupil"."dept_id" = "dept"."dept_id" AND "dept"."dept_id" = "course"."dept_id" AND "course"."course_code" = 'ACC-2')q");
+  EXPECT_NE(std::find(through_department.begin(), through_department.end(), "table dept"), through_department.end())
+      << testing::PrintToString(through_department);
+  const Parts through_enrolments = unread(
+      ask,
+      R"q(SELECT AVG("pupil"."grade_avg") FROM "pupil", "enrolment", "course" WHERE "pupil"."pupil_id" = "enrolment"."pupil_id" AND "enrolment"."course_id" = "course"."course_id" AND "course"."course_code" = 'ACC-2')q");
+  EXPECT_EQ(std::find(through_enrolments.begin(), through_enrolments.end(), "table enrolment"), through_enrolments.end());
 }
 
 TEST(AskAccounting, SpanishAsksAreReadInTheirOwnWords) {
@@ -567,6 +672,54 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// A count, a total or an average the statement shows must be asked for:
+// beside groups a count is asked by the group itself, a measure is shown
+// summarised per group, and a column a condition compares is shown
+// summarised for the condition's words.
+TEST(AskAccounting, ASummaryNoWordAsksForIsNotTheAnswer) {
+  static const Frame attributes = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unasked = [&](const std::string& ask, const std::string& statement) {
+    const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+    return ac::unasked_parts(input);
+  };
+  const std::string not_on_a_voyage =
+      R"q( FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    const char* unasked;  // null: nothing
+  } cases[] = {
+      {"the crew names of the crew with no vessel",
+       R"q(SELECT "crew"."crew_name", COUNT(*))q" + not_on_a_voyage + R"q( GROUP BY "crew"."crew_name")q", "count"},
+      {"the crew names of the crew with no vessel", R"q(SELECT "crew"."crew_name")q" + not_on_a_voyage, nullptr},
+      {"the crew names and the number of crew for each home port",
+       R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", nullptr},
+      {"the home ports and their crew",
+       R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", "count"},
+      {"the oldest age of the crew", R"q(SELECT MAX("crew"."age"), SUM("crew"."crew_id") FROM "crew")q", "total"},
+      {"the oldest age of the crew", R"q(SELECT MAX("crew"."age"), AVG("crew"."age") FROM "crew")q", "average"},
+      // grouped as asked, a measure shown per group
+      {"the oldest age of the crew for each home port",
+       R"q(SELECT "crew"."home_port", MAX("crew"."age"), AVG("crew"."age") FROM "crew" GROUP BY "crew"."home_port")q",
+       nullptr},
+      {"the number of crew older than 30 for each home port",
+       R"q(SELECT "crew"."home_port", COUNT(*), AVG("crew"."age") FROM "crew" WHERE "crew"."age" > 30 GROUP BY "crew"."home_port")q",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Parts parts = unasked(c.ask, c.statement);
+    for (const char* summary : {"count", "total", "average"}) {
+      const bool expected = c.unasked && std::string(c.unasked) == summary;
+      EXPECT_EQ(std::find(parts.begin(), parts.end(), summary) != parts.end(), expected) << summary;
+    }
+  }
+}
+
 // "the names of the galas": the attribute belongs to the noun of its "of"
 // phrase, read from a parse written here (the words with their parts of
 // speech and heads). The galas' own names answer it; the names of their
@@ -580,15 +733,7 @@ TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
        {"ponente", "nombre_ponente", false}, {"ponente", "id_gala", false}});
   static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
   static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
-  auto word = [](const char* text, const char* pos, const char* dep, int head) {
-    rd::Word w;
-    w.text = w.lower = w.lemma = text;
-    w.pos = pos;
-    w.dep = dep;
-    w.head = head;
-    w.plural = std::string(text).back() == 's';
-    return w;
-  };
+  const auto word = &parsed_word;
   struct Case {
     const char* locale;
     const ac::SchemaNaming* naming;
@@ -623,6 +768,219 @@ TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
     auto has_noun = [&](const Parts& parts) { return std::find(parts.begin(), parts.end(), noun) != parts.end(); };
     EXPECT_TRUE(has_noun(unmet(c.others_names)));
     EXPECT_FALSE(has_noun(unmet(c.own_names)));
+  }
+}
+
+// An owner with no column the word names may hold it in a record it refers
+// to (the person a member is), not in a record that refers to it (the
+// distributors of a film) unless another word names that record; the
+// owner is also the noun compounded before the word ("the film names") and
+// the noun a list of attributes ends with ("names, years and budgets of").
+TEST(AskAccounting, AnAttributeOfARecordReferringToItsOwnerIsNotTheOwners) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"film", "film_id", true}, {"film", "title", false}, {"film", "year", false}, {"film", "budget", false},
+       {"distributor", "distributor_id", true}, {"distributor", "distributor_name", false},
+       {"distributor", "film_id", false}, {"member", "member_id", true}, {"member", "person_id", false},
+       {"person", "person_id", true}, {"person", "person_name", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"pelicula", "id_pelicula", true}, {"pelicula", "titulo", false}, {"distribuidora", "id_distribuidora", true},
+       {"distribuidora", "nombre_distribuidora", false}, {"distribuidora", "id_pelicula", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  const auto word = &parsed_word;
+  const auto links = [](const std::string& table, const std::string& other) {
+    std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+    const auto either = [&](const char* a, const char* b) {
+      return (table == a && other == b) || (table == b && other == a);
+    };
+    if (either("distributor", "film")) out.push_back({{"distributor", "film_id"}, {"film", "film_id"}});
+    if (either("member", "person")) out.push_back({{"member", "person_id"}, {"person", "person_id"}});
+    if (either("distribuidora", "pelicula"))
+      out.push_back({{"distribuidora", "id_pelicula"}, {"pelicula", "id_pelicula"}});
+    return out;
+  };
+  const std::string distributors =
+      R"q(SELECT "distributor"."distributor_name", "film"."year", "film"."budget" FROM "film", "distributor" WHERE "distributor"."film_id" = "film"."film_id")q";
+  const std::string people =
+      R"q(SELECT "person"."person_name" FROM "member", "person" WHERE "member"."person_id" = "person"."person_id")q";
+  const std::string distribuidoras =
+      R"q(SELECT "distribuidora"."nombre_distribuidora" FROM "pelicula", "distribuidora" WHERE "distribuidora"."id_pelicula" = "pelicula"."id_pelicula")q";
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    std::vector<rd::Word> words;
+    std::string statement;
+    bool not_the_owners;
+  } cases[] = {
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("films", "NOUN", "pobj", 3)},
+       distributors,
+       true},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 3), word("film", "NOUN", "compound", 3),
+        word("names", "NOUN", "dobj", 0)},
+       distributors,
+       true},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word(",", "PUNCT", "punct", 2), word("years", "NOUN", "conj", 2), word("and", "CCONJ", "cc", 6),
+        word("budgets", "NOUN", "conj", 2), word("of", "ADP", "prep", 6), word("the", "DET", "det", 9),
+        word("films", "NOUN", "pobj", 7)},
+       distributors,
+       true},
+      // the distributors are named: their names are what is asked
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 3), word("distributor", "NOUN", "compound", 3),
+        word("names", "NOUN", "dobj", 0), word("of", "ADP", "prep", 3), word("the", "DET", "det", 6),
+        word("films", "NOUN", "pobj", 4)},
+       distributors,
+       false},
+      // a member is a person: the name is kept with the person
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("members", "NOUN", "pobj", 3)},
+       people,
+       false},
+      {"es",
+       &spanish_naming,
+       {word("lista", "VERB", "ROOT", -1), word("los", "DET", "det", 2), word("nombres", "NOUN", "obj", 0),
+        word("de", "ADP", "case", 5), word("las", "DET", "det", 5), word("peliculas", "NOUN", "nmod", 2)},
+       distribuidoras,
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const rd::Word& w : c.words) text += w.text + " ";
+    SCOPED_TRACE(text);
+    const std::string noun = c.locale == std::string("es") ? "nombres" : "names";
+    EXPECT_EQ(leaves_unmet(c.words, c.locale, *c.naming, c.statement, noun, links), c.not_the_owners);
+  }
+}
+
+// "the ranks that have no vessel" leaves out every rank some crew holds with
+// a vessel: leaving out one crew at a time keeps the rank of another crew
+// with one. A negated comparison of the values themselves ("the ranks that
+// are not 'mate'") and a clause said of the records ("the names of the
+// crew that ...") are left out row by row.
+TEST(AskAccounting, ANegationOfAColumnsValuesLeavesOutEachValue) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "rank", false},
+       {"vessel", "vessel_id", true}, {"vessel", "crew_id", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"tripulante", "id_tripulante", true}, {"tripulante", "nombre", false}, {"tripulante", "rango", false},
+       {"buque", "id_buque", true}, {"buque", "id_tripulante", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  const auto word = &parsed_word;
+  const std::string per_crew =
+      R"q(SELECT DISTINCT "crew"."rank" FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q";
+  const std::string per_tripulante =
+      R"q(SELECT DISTINCT "tripulante"."rango" FROM "tripulante" WHERE NOT EXISTS (SELECT 1 FROM "buque" WHERE "buque"."id_tripulante" = "tripulante"."id_tripulante"))q";
+  const std::vector<rd::Word> ranks_without_vessel = {
+      word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2),   word("ranks", "NOUN", "dobj", 0),
+      word("that", "PRON", "nsubj", 6), word("do", "AUX", "aux", 6),    word("not", "PART", "neg", 6),
+      word("have", "VERB", "relcl", 2), word("a", "DET", "det", 8),     word("vessel", "NOUN", "dobj", 6)};
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    std::vector<rd::Word> words;
+    std::string statement;
+    bool unmet;
+  } cases[] = {
+      {"en", &english_naming, ranks_without_vessel, per_crew, true},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("ranks", "NOUN", "dobj", 0),
+        word("that", "PRON", "nsubj", 4), word("are", "AUX", "relcl", 2), word("not", "PART", "neg", 4),
+        word("mate", "NOUN", "attr", 4)},
+       R"q(SELECT DISTINCT "crew"."rank" FROM "crew" WHERE NOT "crew"."rank" = 'mate')q",
+       false},
+      {"en",
+       &english_naming,
+       {word("list", "VERB", "ROOT", -1), word("the", "DET", "det", 2), word("names", "NOUN", "dobj", 0),
+        word("of", "ADP", "prep", 2), word("the", "DET", "det", 5), word("crew", "NOUN", "pobj", 3),
+        word("that", "PRON", "nsubj", 9), word("do", "AUX", "aux", 9), word("not", "PART", "neg", 9),
+        word("have", "VERB", "relcl", 2), word("a", "DET", "det", 11), word("vessel", "NOUN", "dobj", 9)},
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE NOT EXISTS (SELECT 1 FROM "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id"))q",
+       false},
+      {"es",
+       &spanish_naming,
+       {word("lista", "VERB", "ROOT", -1), word("los", "DET", "det", 2), word("rangos", "NOUN", "obj", 0),
+        word("que", "PRON", "nsubj", 5), word("no", "ADV", "advmod", 5), word("tienen", "VERB", "acl:relcl", 2),
+        word("buque", "NOUN", "obj", 5)},
+       per_tripulante,
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const rd::Word& w : c.words) text += w.text + " ";
+    SCOPED_TRACE(text);
+    const std::string negation = c.locale == std::string("es") ? "no" : "not";
+    EXPECT_EQ(leaves_unmet(c.words, c.locale, *c.naming, c.statement, negation), c.unmet);
+  }
+}
+
+// "for each home port and grade": both nouns of the list are keys of the
+// groups; a noun naming records ("each port and vessel") asks for a key of
+// theirs beside the first noun's.
+TEST(AskAccounting, EachNounOfAListedGroupIsAKey) {
+  static const Frame english_attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "home_port", false},
+       {"crew", "grade", false}, {"voyage", "voyage_id", true}, {"voyage", "port", false},
+       {"voyage", "vessel_id", false}, {"vessel", "vessel_id", true}, {"vessel", "vessel_name", false}});
+  static const Frame spanish_attributes = keyed_attribute_table(
+      {{"tripulante", "id_tripulante", true}, {"tripulante", "puerto", false}, {"tripulante", "rango", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  const auto word = &parsed_word;
+  const std::vector<rd::Word> port_and_grade = {
+      word("the", "DET", "det", 1),     word("number", "NOUN", "ROOT", -1), word("of", "ADP", "prep", 1),
+      word("crew", "NOUN", "pobj", 2),  word("for", "ADP", "prep", 1),      word("each", "DET", "det", 7),
+      word("home", "NOUN", "compound", 7), word("port", "NOUN", "pobj", 4), word("and", "CCONJ", "cc", 7),
+      word("grade", "NOUN", "conj", 7)};
+  const std::vector<rd::Word> port_and_vessel = {
+      word("the", "DET", "det", 1),      word("number", "NOUN", "ROOT", -1), word("of", "ADP", "prep", 1),
+      word("voyages", "NOUN", "pobj", 2), word("for", "ADP", "prep", 1),     word("each", "DET", "det", 6),
+      word("port", "NOUN", "pobj", 4),   word("and", "CCONJ", "cc", 6),      word("vessel", "NOUN", "conj", 6)};
+  const std::vector<rd::Word> puerto_y_rango = {
+      word("el", "DET", "det", 1),          word("número", "NOUN", "ROOT", -1), word("de", "ADP", "case", 3),
+      word("tripulantes", "NOUN", "nmod", 1), word("por", "ADP", "case", 6),    word("cada", "DET", "det", 6),
+      word("puerto", "NOUN", "nmod", 1),    word("y", "CCONJ", "cc", 8),        word("rango", "NOUN", "conj", 6)};
+  const std::string voyages = R"q( FROM "voyage", "vessel" WHERE "voyage"."vessel_id" = "vessel"."vessel_id")q";
+  struct Case {
+    const char* locale;
+    const ac::SchemaNaming* naming;
+    const std::vector<rd::Word>* words;
+    std::string statement;
+    bool unmet;
+  } cases[] = {
+      {"en", &english_naming, &port_and_grade,
+       R"q(SELECT "crew"."home_port", COUNT(*) FROM "crew" GROUP BY "crew"."home_port")q", true},
+      {"en", &english_naming, &port_and_grade,
+       R"q(SELECT "crew"."home_port", "crew"."grade", COUNT(*) FROM "crew" GROUP BY "crew"."home_port", "crew"."grade")q",
+       false},
+      {"en", &english_naming, &port_and_vessel,
+       R"q(SELECT "voyage"."port", COUNT(*))q" + voyages + R"q( GROUP BY "voyage"."port")q", true},
+      {"en", &english_naming, &port_and_vessel,
+       R"q(SELECT "voyage"."port", "vessel"."vessel_name", COUNT(*))q" + voyages +
+           R"q( GROUP BY "voyage"."port", "vessel"."vessel_id", "vessel"."vessel_name")q",
+       false},
+      {"es", &spanish_naming, &puerto_y_rango,
+       R"q(SELECT "tripulante"."puerto", COUNT(*) FROM "tripulante" GROUP BY "tripulante"."puerto")q", true},
+      {"es", &spanish_naming, &puerto_y_rango,
+       R"q(SELECT "tripulante"."puerto", "tripulante"."rango", COUNT(*) FROM "tripulante" GROUP BY "tripulante"."puerto", "tripulante"."rango")q",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::string group = c.locale == std::string("es") ? "por cada" : "for each";
+    EXPECT_EQ(leaves_unmet(*c.words, c.locale, *c.naming, c.statement, group), c.unmet);
   }
 }
 

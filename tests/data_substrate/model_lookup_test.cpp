@@ -165,7 +165,8 @@ TEST(ModelLookup, TitleColumns) {
   for (const Case& c : cases) EXPECT_EQ(obtain_table_main_attribute_names("", c.columns, {}, {}), c.expected) << c.columns.front();
 
   // A table's own name column before another thing's name, in any letter case
-  // (a model keeps the suffix order: "first_name" before "name" above).
+  // (a model keeps the suffix order: "first_name" before "name" above); a
+  // column named as the table after the table's own name column.
   struct OwnCase {
     std::string table;
     std::vector<std::string> columns;
@@ -179,6 +180,10 @@ TEST(ModelLookup, TitleColumns) {
       {"shop", {"manager_name", "district"}, {"manager_name"}},
       {"depots", {"manager_name", "depot_name"}, {"depot_name"}},
       {"categories", {"parent_name", "category_name"}, {"category_name"}},
+      // a column named as the table (or its singular) is what a record is called
+      {"Academy", {"Academy_id", "Kind", "Academy", "Founded"}, {"Academy"}},
+      {"firms", {"Rank", "Firm", "Headquarters"}, {"Firm"}},
+      {"firm", {"Rank", "Firm", "Firm_Name"}, {"Firm_Name"}},
   };
   for (const OwnCase& c : own_cases)
     EXPECT_EQ(obtain_table_main_attribute_names(c.table, c.columns, {}, {}), c.expected) << c.table << " " << c.columns.back();

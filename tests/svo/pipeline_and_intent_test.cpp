@@ -225,6 +225,16 @@ TEST_F(Intent, CommandsAndLeadInsWhateverTheirTags) {
             "list the cancelled orders");
 }
 
+// A verb with a subject of its own says what something does or has (a
+// relative clause written without its pronoun): no request to split by.
+TEST_F(Intent, AVerbWithASubjectOfItsOwnIsNoRequest) {
+  for (const std::string text : {"Find the name of rooms Fir Lodge inn have.",
+                                 "Find the name of tools Iris Vale workshop have."})
+    EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
+  EXPECT_EQ(split("Find the lodges and show the rooms."),
+            (std::vector<std::string>{"Find the lodges", "show the rooms"}));
+}
+
 TEST_F(Intent, StepsThatReferBackStayWhole) {
   for (const std::string text : {"Show the orders and then count them.", "Find all products and show their prices.",
                                  "Propose an allocation strategy and then optimize the allocation strategy."})

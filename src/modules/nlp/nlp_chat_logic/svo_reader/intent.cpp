@@ -164,6 +164,12 @@ class IntentSplit {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
       if (has_modal_auxiliary(t) || continues_a_relative_clause(t)) continue;
+      // "the name of the rooms each lodge has": a verb with a subject of its
+      // own says what something does; a request has none.
+      if (has_subject(t)) {
+        collect_intent_verbs(t);
+        continue;
+      }
       // "the record 'Let There Be Blues'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
           !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))
@@ -426,6 +432,19 @@ std::string identify_sentence_intent_text(const std::string& sentence_text, cons
   return intent;
 }
 
+bool names_an_answer_given(const SynonymsTable& synonyms_df, const std::string& word, const std::string& lemma) {
+  if (!synonyms_df || !synonyms_df->has_column("synonym") || !synonyms_df->has_column("term")) return false;
+  const std::string lowered = ascii_lower(word), lowered_lemma = ascii_lower(lemma);
+  for (std::size_t r = 0; r < synonyms_df->rows(); ++r) {
+    const hostkit::Value& term = synonyms_df->at(r, "term");
+    const hostkit::Value& synonym = synonyms_df->at(r, "synonym");
+    if (!term.is_text() || term.as_text() != "results" || !synonym.is_text()) continue;
+    const std::string written = ascii_lower(synonym.as_text());
+    if (written == lowered || written == lowered_lemma) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> split_sentence_into_intent_sentences(const std::string& sentence_text,
                                                               const std::string& locale,
                                                               const SynonymsTable& synonyms_df,
@@ -450,16 +469,7 @@ std::vector<std::string> split_sentence_into_intent_sentences(const std::string&
   // The words of the vocabulary for an answer already given ("results",
   // "resultados").
   LeadInTest names_the_answer = [&](const Token& t) {
-    if (!synonyms_df || !synonyms_df->has_column("synonym") || !synonyms_df->has_column("term")) return false;
-    const std::string word = ascii_lower(t.text()), lemma = ascii_lower(t.lemma_());
-    for (std::size_t r = 0; r < synonyms_df->rows(); ++r) {
-      const hostkit::Value& term = synonyms_df->at(r, "term");
-      const hostkit::Value& synonym = synonyms_df->at(r, "synonym");
-      if (!term.is_text() || term.as_text() != "results" || !synonym.is_text()) continue;
-      const std::string written = ascii_lower(synonym.as_text());
-      if (written == word || written == lemma) return true;
-    }
-    return false;
+    return names_an_answer_given(synonyms_df, std::string(t.text()), std::string(t.lemma_()));
   };
   IntentSplit split(*doc, is_lead_in, names_the_answer, std::move(quoted));
   auto sentences = split.split(*root, *first_intent_verb);

@@ -42,6 +42,11 @@ bool _resolves_to_action(const langpipe::Token& token, const std::string& action
 // imperative that the tagger reads as indicative).
 bool _is_base_form_or_imperative_verb(const langpipe::Token& token);
 
+// Whether a word (as written or as its lemma, any letter case) is one of the
+// synonyms table's words for an answer already given ("results",
+// "resultados"): it names the rows of a sentence before, not data.
+bool names_an_answer_given(const SynonymsTable& synonyms_df, const std::string& word, const std::string& lemma);
+
 using LeadInTest = std::function<bool(const langpipe::Token&)>;
 // The root itself unless it is a lead-in; then the first base-form or
 // imperative verb of its subtree that is no lead-in; none when there is none.

@@ -83,6 +83,9 @@ std::vector<std::string> own_title_names(std::string_view table_name, const Main
     own.push_back(form + "_" + word);
     own.push_back(form + word);
   }
+  // A column named as the table itself ("Institution" of the institutions,
+  // "Company" of a company) holds what each record is called.
+  for (const std::string& form : forms) own.push_back(form);
   return own;
 }
 

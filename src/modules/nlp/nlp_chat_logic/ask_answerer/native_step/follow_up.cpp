@@ -14,6 +14,7 @@
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
 
 namespace zembrota::ask_answerer::native_step {
 namespace {
@@ -130,12 +131,15 @@ bool points_back(const std::vector<ac::AskToken>& tokens, const std::string& loc
 namespace {
 
 // "List their forename.": a word pointing back with no noun before it in
-// the sentence, so what it points to is in the sentence before.
+// the sentence, so what it points to is in the sentence before; so does a
+// word for the answer already given ("sorted the results by name").
 // (The imperative that opens it may be tagged as a noun: "List".)
-bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, const std::string& locale,
+                                    const svo_reader::SynonymsTable& synonyms_df) {
   const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];
+    if (t.pos == "NOUN" && !t.quoted && svo_reader::names_an_answer_given(synonyms_df, t.text, t.lemma)) return true;
     if ((t.pos == "NOUN" || t.pos == "PROPN") && !(i == 0 && is_display_verb(t.lemma, locale))) return false;
     if (!t.quoted && vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower)) return true;
   }
@@ -222,7 +226,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty() || earlier->back().empty())
     return FollowUp::None;
-  return points_back_past_its_own_nouns(sentence_tokens(m), s.call.locale) ? FollowUp::PointsBackUnread
+  return points_back_past_its_own_nouns(sentence_tokens(m), s.call.locale, s.call.synonyms_df) ? FollowUp::PointsBackUnread
                                                                            : FollowUp::None;
 }
 

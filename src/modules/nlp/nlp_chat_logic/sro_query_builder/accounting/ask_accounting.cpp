@@ -1037,6 +1037,25 @@ class Accounting {
     return false;
   }
 
+  // "the male people with no wedding" of a wedding's male_id and a
+  // person's is_male: choosing the link leaves unsaid the column of the
+  // records read that the word also names.
+  bool names_an_unused_column_of_a_read_table(const std::vector<NamedElement>& elements) const {
+    const auto on_a_link = [&](const NamedElement& e) {
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        if (!is_join(c)) return false;
+        const auto is = [&](const ColumnRef& column) {
+          return same_name(e.table, column.table) && same_name(e.column, column.column);
+        };
+        return is(c.column) || is(*c.other_column);
+      });
+    };
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || on_a_link(e) || element_used(e)) return false;
+      return std::any_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& t) { return same_name(t, e.table); });
+    });
+  }
+
   // An imperative or question word that frames the ask ("List name and
   // id", "lista los nombres") asks for the answer, whatever else it could
   // name (no table of lists).
@@ -1344,7 +1363,8 @@ class Accounting {
         add(t.text);
         return;
       }
-      if (any_used(elements) || in_compared_literal(t) || names_a_chosen_link(elements)) return;
+      if (any_used(elements) || in_compared_literal(t)) return;
+      if (names_a_chosen_link(elements) && !names_an_unused_column_of_a_read_table(elements)) return;
       // "the depots that lost trucks" over a column lost_at_depot: the verb
       // names the column the statement joins the two by.
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
@@ -2422,12 +2442,18 @@ class Accounting {
   // same tables ("source depot", "destination").
   bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
     // "leaving from", "arriving in": the end of the movement the link holds.
+    // A word of a phrase asking for a construct ("from most to least" of an
+    // order) tells no end.
     const LinkRole role = role_of_column(link.column);
+    const auto tells_role = [&](std::size_t k) {
+      const AskToken& t = tokens_[k];
+      return !t.quoted && !in_phrase_[k] && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
+    };
+    bool told = false;
+    for (std::size_t k = 0; k < tokens_.size() && !told; ++k) told = tells_role(k);
     if (role != LinkRole::None &&
         std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }) &&
-        std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
-          return !t.quoted && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
-        }))
+        told)
       return true;
     for (const AskToken& t : tokens_) {
       if (t.quoted || is_function_word(in_.locale, t.lower) || !names_column(t, link)) continue;
@@ -2664,10 +2690,15 @@ class Accounting {
       removed = false;
       for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (named.count(lowered(*it))) continue;
-        int neighbours = 0;
+        int neighbours = 0, referring = 0;
         for (const std::string& n : r_.joined_to(*it))
-          if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return same_name(k, n); })) ++neighbours;
-        if (neighbours >= 2) continue;
+          if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return same_name(k, n); })) {
+            ++neighbours;
+            if (refers_to(n, *it)) ++referring;
+          }
+        // The students and the courses of one department are not related
+        // by it: a table every neighbour refers to links none of them.
+        if (neighbours >= 2 && referring < neighbours) continue;
         stray.push_back(*it);
         kept.erase(it);
         removed = true;
@@ -2676,6 +2707,15 @@ class Accounting {
     }
     for (const std::string& t : r_.tables)
       if (std::find(stray.begin(), stray.end(), t) != stray.end()) add("table " + t);
+  }
+
+  // Whether the table holds a reference to `other`, and `other` none back.
+  bool refers_to(const std::string& table, const std::string& other) const {
+    if (!in_.links_between) return false;
+    const auto links = in_.links_between(table, other);
+    return !links.empty() && std::all_of(links.begin(), links.end(), [&](const auto& link) {
+      return same_name(link.first.table, table) && same_name(link.second.table, other);
+    });
   }
 
   const AccountingInput& in_;

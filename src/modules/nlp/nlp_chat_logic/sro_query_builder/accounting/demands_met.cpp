@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
@@ -497,6 +498,54 @@ class DemandCheck {
     return false;
   }
 
+  // "the first names of the teachers who give no lesson" answered with a
+  // count of them per name, or an average pay with a total of another
+  // column beside it: a count, total or average the ask asks for nowhere
+  // answers something else. A count is asked by a count, by what is counted
+  // to rank or compare groups ("the most orders", "more than two orders"),
+  // by an order or a limit that may rank by one, by "how much", and by a
+  // group ("how films are made by each studio"); a total by a total, a
+  // count ("the total number of pages") or "how much"; an average by an
+  // average. Grouped as asked, a measure is shown summed or averaged per
+  // group, and a column a condition compares is shown summarised beside the
+  // groups for the condition's words ("the cities with more than one clerk
+  // under 30").
+  std::optional<std::string> summary_no_word_asks() const {
+    const auto asked = [&](std::initializer_list<Construct> constructs) {
+      return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
+        return std::find(constructs.begin(), constructs.end(), d.construct) != constructs.end();
+      });
+    };
+    // A word of the summary's own construct counts as well where the reading
+    // took it for content ("peso medio", "the monthly number of orders").
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    std::vector<std::string> lowered;
+    for (const rd::Word& w : r_.words) lowered.push_back(w.lower);
+    const auto written = [&](Construct c) {
+      for (std::size_t k = 0; k < lowered.size(); ++k)
+        if (vocabulary->longest_at(lowered, k, {c})) return true;
+      return false;
+    };
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
+      if (s_.grouped && std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+            return !c.other_column && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
+          }))
+        continue;
+      const std::string& f = u.summaries.back();
+      if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
+                                  Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
+                                  Construct::Sum, Construct::Counter, Construct::Group, Construct::By}) &&
+          !written(Construct::Count))
+        return "count";
+      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
+      if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
+        return "total";
+      if (f == "avg" && !asked({Construct::Average}) && !written(Construct::Average)) return "average";
+    }
+    return std::nullopt;
+  }
+
   // The tables of the outer query that no word of the part names: not as a
   // table, not by a column of it, not by a value compared with one.
   std::vector<std::string> tables_no_word_names() const {
@@ -551,6 +600,7 @@ class DemandCheck {
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
+    if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
     const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && u.query_depth == 0;
     });
@@ -581,13 +631,84 @@ class DemandCheck {
       return std::nullopt;
     };
     if (auto own = nmod_of(i)) return own;
-    // Shared by the next noun of the list when nothing stands between them
-    // but the conjunction ("titles and years of", not "titles and the count of").
-    const std::size_t next = i + 2;
-    if (next < words.size() && words[i + 1].pos == "CCONJ" && is_head(next, i) && words[next].dep == "conj" &&
-        !r_.construct_word[next])
-      return nmod_of(next);
+    // Shared by the last noun of the list when nothing stands between its
+    // nouns but commas and the conjunction ("titles and years of", "titles,
+    // years and budgets of"; not "titles and the count of").
+    if (const std::optional<std::size_t> last = last_of_plain_list(i)) return nmod_of(*last);
     return std::nullopt;
+  }
+
+  // The noun compounded right before a noun ("film" of "the film names").
+  std::optional<std::size_t> compound_before(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    if (i == 0 || words[i - 1].pos != "NOUN" || words[i - 1].dep != "compound" ||
+        words[i - 1].head != static_cast<int>(i) || r_.construct_word[i - 1])
+      return std::nullopt;
+    return i - 1;
+  }
+
+  // The last noun of the list the noun is in, when the list holds nouns
+  // alone, commas and its conjunction; none when the noun is the last.
+  std::optional<std::size_t> last_of_plain_list(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const auto in_list = [&](std::size_t j, std::size_t first) {
+      return words[j].pos == "NOUN" && words[j].dep == "conj" && words[j].head == static_cast<int>(first) &&
+             !r_.construct_word[j];
+    };
+    std::size_t first = i;
+    if (words[i].dep == "conj" && words[i].head >= 0 && static_cast<std::size_t>(words[i].head) < i)
+      first = static_cast<std::size_t>(words[i].head);
+    std::optional<std::size_t> last;
+    for (std::size_t j = first + 1; j < words.size(); ++j) {
+      if (in_list(j, first)) {
+        last = j;
+        continue;
+      }
+      if ((words[j].pos == "PUNCT" && words[j].text == ",") || words[j].pos == "CCONJ") continue;
+      break;
+    }
+    if (!last || *last <= i) return std::nullopt;
+    return last;
+  }
+
+  // Whether a content word of the part other than word `i` names the table
+  // or a column of it; a column by which it refers to one of the owner's
+  // tables ("film_id" of "films") names the owner's, not its own.
+  bool named_by_another_word(const std::string& table, std::size_t i,
+                             const std::vector<NamedElement>& owner_tables) const {
+    const auto refers_to_the_owner = [&](const NamedElement& e) {
+      if (e.column.empty() || !in_.links_between) return false;
+      for (const NamedElement& owner : owner_tables)
+        for (const auto& [referring, referred] : in_.links_between(e.table, owner.table))
+          if (same_table_name(referring.table, e.table) && detail::lower(referring.column) == detail::lower(e.column))
+            return true;
+      return false;
+    };
+    for (std::size_t j : r_.content) {
+      if (j == i || j < in_.first || j > in_.last) continue;
+      for (const NamedElement& e : binder_.named_by_word(j))
+        if (same_table_name(e.table, table) && !refers_to_the_owner(e)) return true;
+    }
+    return false;
+  }
+
+  // Whether one of the tables refers to `other` (holds its key): the record
+  // a member is, the maker of a car. A record that refers to them (a
+  // company of a film), or one related through a table of links, is
+  // another thing than theirs. Of the tables a noun names, those of the
+  // fewest words count ("company" rather than "station_company" for
+  // "companies").
+  bool referred_by_one_of(const std::string& other, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (const NamedElement& t : tables) fewest = std::min(fewest, schema_loader::name_words(t.table).size());
+    for (const NamedElement& t : tables) {
+      if (schema_loader::name_words(t.table).size() > fewest) continue;
+      if (same_table_name(t.table, other)) return true;
+      for (const auto& [referring, referred] : in_.links_between(t.table, other))
+        if (same_table_name(referring.table, t.table) && same_table_name(referred.table, other)) return true;
+    }
+    return false;
   }
 
   // "the names and head offices of the companies": the attribute belongs to
@@ -603,19 +724,37 @@ class DemandCheck {
       if (i < in_.first || i > in_.last || r_.words[i].pos != "NOUN") continue;
       // A word naming records ("the accounts of each customer") is no attribute.
       if (!binder_.bind(rd::Span{i, i}).tables.empty()) continue;
-      const std::optional<std::size_t> owner = owner_noun(i);
+      std::optional<std::size_t> owner = owner_noun(i);
+      // "the film names": the noun compounded before it owns the attribute
+      // as well, though an attribute written so may be the record's
+      // reference to it ("the job id" of an employee).
+      const bool compounded = !owner && (owner = compound_before(i));
       if (!owner) continue;
       const std::vector<NamedElement> owner_tables = binder_.bind(rd::Span{*owner, *owner}).tables;
       if (owner_tables.empty()) continue;
       std::vector<NamedElement> named, owned;
       for (const NamedElement& e : binder_.named_by_word(i))
         if (!e.column.empty()) (in_tables(e.table, owner_tables) ? owned : named).push_back(e);
-      // An owner with no such column may hold it in a related record (a
-      // member's name kept with the person it is, a book's dates with its
-      // editions): which one, the words do not say.
-      if (owned.empty() || named.empty()) continue;
+      if (named.empty()) continue;
       const bool owned_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, owned); });
       const bool other_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, named); });
+      // An owner with no such column may hold it in a record it refers to (a
+      // member's name kept with the person it is): not in a record that
+      // refers to it (the companies that made a film), nor in one related
+      // through a table of links (the managers of a company's stations).
+      // A table another word names ("the flight numbers of an airline")
+      // is read for that word.
+      if (owned.empty()) {
+        const bool held_by_a_referred_record = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+          return among(c, named) && (referred_by_one_of(c.table, owner_tables) || named_by_another_word(c.table, i, owner_tables));
+        });
+        if (!other_shown || held_by_a_referred_record) continue;
+        hostkit::pn_log(2, "Attribute of a record its owner does not refer to: " + r_.words[i].text + " of " +
+                               r_.words[*owner].text);
+        out.push_back(r_.words[i].text);
+        continue;
+      }
+      if (compounded) continue;
       if (other_shown && !owned_shown) {
         hostkit::pn_log(2, "Attribute of another table than its owner's: " + r_.words[i].text + " of " +
                                r_.words[*owner].text);
@@ -1378,11 +1517,35 @@ class DemandCheck {
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
     if (groups_records_of_a_kind(d)) return false;
-    for (const ColumnUse& u : s_.columns) {
-      if (u.clause != Clause::GroupBy) continue;
-      if (among(u.column, columns) || in_tables(u.column.table, tables)) return true;
-    }
-    return false;
+    const bool grouped_so = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && (among(u.column, columns) || in_tables(u.column.table, tables));
+    });
+    return grouped_so && each_listed_key_grouped(d, columns);
+  }
+
+  // "for each country and airline": every noun the group's noun is listed
+  // with is a key of the groups too, a column it names or, for records, a
+  // column of their table other than those of the first noun.
+  bool each_listed_key_grouped(const rd::Demand& d, const std::vector<NamedElement>& first_columns) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (const rd::Span& span : d.of)
+      for (std::size_t j = span.last + 1; j < words.size(); ++j) {
+        // Right after the conjunction: "each country and the largest berths"
+        // lists what is shown, not a key.
+        if (words[j].pos != "NOUN" || words[j].dep != "conj" || words[j].head < 0 ||
+            !span.holds(static_cast<std::size_t>(words[j].head)) || r_.construct_word[j] ||
+            words[j - 1].pos != "CCONJ")
+          continue;
+        const SpanBinding b = binder_.bind(rd::Span{j, j});
+        if (b.empty()) continue;
+        const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+          if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
+          if (among(u.column, b.columns)) return true;
+          return b.columns.empty() && in_tables(u.column.table, b.tables) && !among(u.column, first_columns);
+        });
+        if (!grouped) return false;
+      }
+    return true;
   }
 
   // The columns of a group's span named by its head noun, last in English
@@ -1671,9 +1834,50 @@ class DemandCheck {
     return false;
   }
 
-  bool negation_met(const rd::Demand&) const {
-    return s_.negation || std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") !=
-                              s_.set_operations.end();
+  bool negation_met(const rd::Demand& d) const {
+    const bool excepted =
+        std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
+    if (excepted) return true;
+    if (!s_.negation) return false;
+    // "the home towns that no gymnast comes from", "the studios that have
+    // not made a film with a director": said of a column's values, the
+    // negation leaves out every value some record holds with what it
+    // negates; a record left out one at a time ("NOT EXISTS" per person)
+    // keeps a town another of its people comes from. Only the values left
+    // out whole (compared with a nested query of them) answer it.
+    // A value compared as not the one written ("the awards that are not
+    // X") leaves out the same values row by row.
+    const std::vector<NamedElement> values = values_a_relative_clause_negates(d);
+    if (values.empty()) return true;
+    bool negated_elsewhere = s_.exists;
+    for (const Comparison& c : s_.comparisons) {
+      if (!c.negated || c.query_depth != 0) continue;
+      if (c.with_query && among(c.column, values)) return true;
+      if (!among(c.column, values)) negated_elsewhere = true;
+    }
+    return !negated_elsewhere;
+  }
+
+  // The columns the noun names that a relative clause holding the
+  // negation's word is said of ("hometowns" of "the hometowns that are not
+  // ..."), when the noun names columns and no table, and stands for no
+  // records: not a noun of an owner ("the names of the pilots that ...",
+  // "the artist names who ..."), nor one of the kind of values a column
+  // holds. None otherwise.
+  std::vector<NamedElement> values_a_relative_clause_negates(const rd::Demand& d) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const int verb = words[d.words.first].head;
+    if (verb < 0 || static_cast<std::size_t>(verb) >= words.size()) return {};
+    const rd::Word& clause = words[static_cast<std::size_t>(verb)];
+    if (clause.dep != "relcl" && clause.dep != "acl:relcl") return {};
+    if (clause.head < 0 || static_cast<std::size_t>(clause.head) >= words.size()) return {};
+    const std::size_t noun = static_cast<std::size_t>(clause.head);
+    if (words[noun].pos != "NOUN" || r_.construct_word[noun]) return {};
+    if (rd::Vocabulary::of(r_.locale)->is(Construct::Kind, words[noun].lower)) return {};
+    if (owner_noun(noun) || compound_before(noun)) return {};
+    const SpanBinding b = binder_.bind(rd::Span{noun, noun});
+    if (!b.tables.empty()) return {};
+    return b.columns;
   }
 
   // Whether a written value is compared by some condition of the statement.

@@ -1,0 +1,58 @@
+// Claims that rest on less than the ask says, on databases of the tests'
+// own: a link between two tables related in two ways that only the "from"
+// and "to" of an order's phrase seem to tell ("ordered from most to
+// least"), and a later sentence naming the answer already given ("sorted
+// the results by ...") answered alone, as if the sentence before had not
+// been said. Each is declined; what the ask does say is answered, scored
+// against hand-written SQL on SQLite, PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& thin_evidence_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // the destination is the first link of the two
+      {"sailings",
+       {"CREATE TABLE ports (port_id INTEGER PRIMARY KEY, port_name TEXT, city TEXT)",
+        "CREATE TABLE sailings (sailing_id INTEGER PRIMARY KEY, to_port INTEGER REFERENCES ports(port_id), "
+        "from_port INTEGER REFERENCES ports(port_id), vessel TEXT)",
+        "INSERT INTO ports VALUES (1, 'Kelmar', 'Osby'), (2, 'Vantry', 'Lusk'), (3, 'Brenholm', 'Tarvik')",
+        "INSERT INTO sailings VALUES (1, 2, 1, 'Heron'), (2, 3, 1, 'Petrel'), (3, 3, 2, 'Heron'), (4, 1, 3, "
+        "'Skua'), (5, 2, 1, 'Tern')"},
+       "How many sailings leave from each port?\ten\tSELECT p.port_name, count(*) FROM ports p JOIN sailings s ON "
+       "s.from_port = p.port_id GROUP BY p.port_id, p.port_name\n"},
+      {"lodging",
+       {"CREATE TABLE lodge (lodge_id INTEGER PRIMARY KEY, lodge_name TEXT, beds INTEGER)",
+        "INSERT INTO lodge VALUES (1, 'Elm Lodge', 12), (2, 'Fir Lodge', 30), (3, 'Oak Lodge', 8)"},
+       "List the lodges with more than 10 beds.\ten\tSELECT lodge_name, beds FROM lodge WHERE beds > 10\n"},
+      {"albergues",
+       {"CREATE TABLE albergue (id_albergue INTEGER PRIMARY KEY, nombre TEXT, camas INTEGER)",
+        "INSERT INTO albergue VALUES (1, 'Olmo', 12), (2, 'Abeto', 30), (3, 'Roble', 8)"},
+       "Lista los albergues con más de 10 camas.\tes\tSELECT nombre, camas FROM albergue WHERE camas > 10\n"},
+  };
+  return databases;
+}
+
+class ThinEvidenceAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(ThinEvidenceAsks, thin_evidence_databases())
+
+TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      // "begin" names no end of a sailing, and an order's "to" is none either
+      {0, "For each port name, how many sailings begin at that port, ordered from most to least?", "en"},
+      // the results are those of the sentence before, which this one is not read with
+      {1, "List the lodges with more than 10 beds. sorted the results by lodge name.", "en"},
+      {1, "Show the lodges with more than 10 beds. ordered the results by their beds.", "en"},
+      {2, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(thin_evidence_databases(), asks, dir_), "");
+}
+
+}  // namespace
