@@ -77,7 +77,7 @@ const std::vector<OwnDatabase>& flag_databases() {
         "(5, 'Stool', 15, 0)"},
        "how many items are discontinued?\ten\tSELECT count(*) FROM items WHERE discontinued = 1\n"
        "how many items are not discontinued?\ten\tSELECT count(*) FROM items WHERE NOT discontinued = 1\n"
-       "show which items are discontinued, by name\ten\tSELECT item_name FROM items WHERE discontinued = 1\n"},
+       "name the items that are discontinued\ten\tSELECT item_name FROM items WHERE discontinued = 1\n"},
       // CamelCase, a word that says the column keeps a state ("Is")
       {"club",
        {"CREATE TABLE Member (MemberID INTEGER PRIMARY KEY, FullName TEXT, JoinYear INTEGER, IsActive BOOL)",
@@ -98,7 +98,7 @@ const std::vector<OwnDatabase>& flag_databases() {
       {"exchange",
        {"CREATE TABLE firms (firm_id INTEGER PRIMARY KEY, firm_name TEXT, is_listed INTEGER)",
         "INSERT INTO firms VALUES (1, 'Arco', 1), (2, 'Bexley', 0), (3, 'Corvo', 1), (4, 'Dunmore', 0)"},
-       "list every firm by its name\ten\tSELECT firm_name FROM firms\n"
+       "list the firm names\ten\tSELECT firm_name FROM firms\n"
        "how many firms are listed?\ten\tSELECT count(*) FROM firms WHERE is_listed = 1\n"
        "¿cuántas empresas están listadas?\tes\tSELECT count(*) FROM firms WHERE is_listed = 1\n"},
   };

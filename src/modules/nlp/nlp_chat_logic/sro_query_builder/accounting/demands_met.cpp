@@ -692,6 +692,23 @@ class DemandCheck {
     return false;
   }
 
+  // Whether word `j` names the table itself.
+  bool names_the_table(std::size_t j, const std::string& table) const {
+    for (const NamedElement& e : binder_.named_by_word(j))
+      if (e.column.empty() && same_table_name(e.table, table)) return true;
+    return false;
+  }
+
+  // Whether the column is a reference of its table to one of the tables.
+  bool refers_to_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    for (const NamedElement& t : tables)
+      for (const auto& [referring, referred] : in_.links_between(column.table, t.table))
+        if (same_table_name(referring.table, column.table) && detail::lower(referring.column) == detail::lower(column.column))
+          return true;
+    return false;
+  }
+
   // Whether one of the tables refers to `other` (holds its key): the record
   // a member is, the maker of a car. A record that refers to them (a
   // company of a film), or one related through a table of links, is
@@ -754,7 +771,19 @@ class DemandCheck {
         out.push_back(r_.words[i].text);
         continue;
       }
-      if (compounded) continue;
+      // A shown column of the table the noun compounded before the word
+      // names ("the distributor names of the films") is read for it.
+      const std::optional<std::size_t> compound = compound_before(i);
+      const bool compound_names_its_table = compound && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+        return among(c, named) && names_the_table(*compound, c.table);
+      });
+      if (compound_names_its_table) continue;
+      // Compounded, the word may name the record's reference to the owner
+      // ("the job id" of an employee): the shown column refers to it.
+      if (compounded && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+            return among(c, named) && refers_to_one_of(c, owner_tables);
+          }))
+        continue;
       if (other_shown && !owned_shown) {
         hostkit::pn_log(2, "Attribute of another table than its owner's: " + r_.words[i].text + " of " +
                                r_.words[*owner].text);
