@@ -3,7 +3,8 @@
 // an attribute ("the average weight of the dogs"), and the value's column,
 // found among the stored values, filters the rows. Whatever the form of the
 // ask (a question, a command, "give me"), in the singular or the plural, as
-// written or in the other language. Databases of the tests' own in several
+// written or in the other language, and whole where the value itself starts
+// with a function word ("in transit"). Databases of the tests' own in several
 // naming styles; scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB.
 #include <gtest/gtest.h>
@@ -62,6 +63,15 @@ const std::vector<OwnDatabase>& stored_value_databases() {
         "INSERT INTO mascotas VALUES (1, 'perro', 'boxer', 12), (2, 'gato', 'siamés', 4), (3, 'boxer', 'perro', 30)"},
        "muestra el peso medio de la especie perro\tes\tSELECT AVG(peso) FROM mascotas WHERE especie = 'perro'\n"
        "dame el peso total de la raza boxer\tes\tSELECT SUM(peso) FROM mascotas WHERE raza = 'boxer'\n"},
+      // Stored values that start with a function word ("in transit", "The
+      // Lantern Inn") are compared whole, the function word kept.
+      {"haulage_states",
+       {"CREATE TABLE consignments (consignment_id INTEGER PRIMARY KEY, stage TEXT, depot TEXT)",
+        "INSERT INTO consignments VALUES (1, 'in transit', 'The Lantern Inn'), (2, 'delivered', 'Quayside'), "
+        "(3, 'in transit', 'Quayside'), (4, 'returned', 'The Lantern Inn'), (5, 'delivered', 'Millbrook')"},
+       "How many consignments are in transit?\ten\tSELECT count(*) FROM consignments WHERE stage = 'in transit'\n"
+       "How many consignments went to the depot The Lantern Inn?\ten\tSELECT count(*) FROM consignments WHERE depot = "
+       "'The Lantern Inn'\n"},
   };
   return databases;
 }

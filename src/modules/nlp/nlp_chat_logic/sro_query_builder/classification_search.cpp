@@ -20,6 +20,7 @@
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -563,9 +564,19 @@ StoredValueMatch search_stored_value(std::string_view locale, std::string_view t
   const bool has_letter = std::any_of(attribute_value.begin(), attribute_value.end(),
                                       [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
   if (!has_letter || !schema_entity_attributes) return out;
-  if (!data_substrate::_is_local_connector(DbConnector_entity))
+  if (!data_substrate::_is_local_connector(DbConnector_entity)) {
+    // "on hold", "in transit": a stored value may itself start or end with
+    // a function word; the index holds whole values, so the text as written
+    // is looked up first.
+    const std::string written = py_text::strip(text);
+    if (written != attribute_value)
+      if (StoredValueMatch whole = search_value_index(locale, written, *schema_entity_attributes, sentence_entity_types,
+                                                      *DbConnector_entity, factor);
+          whole.whole)
+        return whole;
     return search_value_index(locale, attribute_value, *schema_entity_attributes, sentence_entity_types,
                               *DbConnector_entity, factor);
+  }
   const auto services = bound_classification_services();
   const std::vector<std::string> classified_types =
       column_texts(*services->initialize_entity_types_classification(), "entity_type_name");

@@ -10,6 +10,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/platform/column_memo.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
@@ -878,16 +879,19 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       std::vector<std::string> run(words.begin() + static_cast<long>(start),
                                    words.begin() + static_cast<long>(start + length));
       const std::string written = detail::join(run, " ");
-      // A run starts and ends with a content word: "in the Lobby" is "Lobby".
-      if (!detail::has_letter(written) || without_outer_function_words(search.locale, run.front()).empty() ||
-          without_outer_function_words(search.locale, run.back()).empty())
-        continue;
+      // A run starts and ends with a content word: "in the Lobby" is "Lobby";
+      // unless the run is a stored value whole ("on hold", "in transit").
+      if (!detail::has_letter(written)) continue;
+      const bool outer_function_word = without_outer_function_words(search.locale, run.front()).empty() ||
+                                       without_outer_function_words(search.locale, run.back()).empty();
+      if (outer_function_word && (length < 2 || host)) continue;
       if (length == 1 && (is_structural_keyword_term(search.locale, written, search.synonyms_df,
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes)))
         continue;
       auto [match, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
+      if (outer_function_word && lexicon::folded(match.found_value) != lexicon::folded(text)) continue;
       // A value two columns store names the one the ask names beside it
       // ("the type code CV", not its type name); else neither for sure: its
       // words stay unread rather than filter on a guessed column.

@@ -2,6 +2,8 @@
 // triple that binds the attribute's value to its variable, then (unless a
 // limit word is among its modifiers) the attribute's comparison conditions.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -94,17 +96,41 @@ std::set<std::string> words_naming(const schema_attribute_class& record) {
   return words;
 }
 
+// The record's column in the connector's value index (which reads every
+// value of the columns it holds); none on the host's own database or for a
+// column it does not hold.
+struct IndexedAttribute {
+  std::shared_ptr<const schema_loader::ValueIndex> index;
+  std::size_t column = 0;
+  bool stores(std::string_view text) const {
+    const auto hits = index->find(text);
+    return std::any_of(hits.begin(), hits.end(), [&](const schema_loader::ValueHit& h) { return h.column == column; });
+  }
+};
+
+std::optional<IndexedAttribute> indexed_attribute(const ConversionState& state, const schema_attribute_class& record) {
+  if (!state.DbConnector_entity_element || data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    return std::nullopt;
+  auto index = schema_loader::value_index_for(*state.DbConnector_entity_element);
+  if (!index) return std::nullopt;
+  const auto column = index->column_of(record.schema_attribute_subject_name, record.schema_attribute_name);
+  if (!column) return std::nullopt;
+  return IndexedAttribute{std::move(index), *column};
+}
+
 // True when the connector's value index reads every value of the column and
 // none of them is the text: words the term wrote are then no value of it.
 bool known_not_stored(const ConversionState& state, const schema_attribute_class& record, const std::string& text) {
-  if (!state.DbConnector_entity_element || data_substrate::_is_local_connector(state.DbConnector_entity_element))
-    return false;
-  const auto index = schema_loader::value_index_for(*state.DbConnector_entity_element);
-  if (!index) return false;
-  const auto column = index->column_of(record.schema_attribute_subject_name, record.schema_attribute_name);
-  if (!column) return false;
-  const auto hits = index->find(text);
-  return std::none_of(hits.begin(), hits.end(), [&](const schema_loader::ValueHit& h) { return h.column == *column; });
+  const std::optional<IndexedAttribute> indexed = indexed_attribute(state, record);
+  return indexed && !indexed->stores(text);
+}
+
+// "on hold", "in transit": the whole values the column stores, compared as
+// written (none known on the host's own database).
+std::function<bool(std::string_view)> whole_values_of(const ConversionState& state, const schema_attribute_class& record) {
+  std::optional<IndexedAttribute> indexed = indexed_attribute(state, record);
+  if (!indexed) return {};
+  return [indexed = std::move(*indexed)](std::string_view text) { return indexed.stores(text); };
 }
 
 // A word of the name is the word written short ("src" of "source", "dst" of
@@ -223,6 +249,7 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .executable_command_type = std::string(executable_command_type),
         .sql_dialect = state.sql_dialect,
         .now = options.now,
+        .stores_whole = whole_values_of(state, record),
     });
     if (is_sql_command_type(executable_command_type))
       append_attribute_condition(acc, condition.condition,

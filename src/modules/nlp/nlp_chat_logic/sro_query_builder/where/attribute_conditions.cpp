@@ -13,6 +13,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -286,7 +287,11 @@ Words without_function_words(const AttributeConditionRequest& request, const Mod
   for (const std::string& candidate : candidates) {
     const bool has_word = std::any_of(candidate.begin(), candidate.end(),
                                       [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
-    std::string content = has_word ? without_outer_function_words(request.locale, candidate) : candidate;
+    // A whole stored value keeps its words, not the blanks around them.
+    const bool stored_as_written = request.stores_whole && request.stores_whole(candidate);
+    std::string content = !has_word          ? candidate
+                          : stored_as_written ? py_text::strip(candidate)
+                                              : without_outer_function_words(request.locale, candidate);
     if (content.empty()) continue;
     if (!list.is_text) content = candidate;
     bool made_equal_by_trimming = false;

@@ -24,6 +24,7 @@
 //    is from April 2025 on).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +149,10 @@ struct AttributeConditionRequest {
   SqlDialect sql_dialect = SqlDialect::Sqlite;
   // Reference moment of relative periods; the current local time when absent.
   std::optional<hostkit::DateTime> now = std::nullopt;
+  // Whether a text is a whole value the attribute stores ("on hold", "in
+  // transit"): compared as written, its outer function words kept. Null:
+  // none known.
+  std::function<bool(std::string_view text)> stores_whole;
 };
 
 struct AttributeCondition {
