@@ -321,7 +321,7 @@ TEST(AskAccounting, AJoinOfTwoWaysIsTheOneTheAskSays) {
   // The "from" and "to" of an order's phrase tell no end of a passage.
   const std::string by_destination =
       R"q(SELECT COUNT(*), "port"."town" FROM "passage", "port" WHERE "port"."port_code" = "passage"."dest_port" GROUP BY "port"."town" ORDER BY COUNT(*) DESC)q";
-  for (const char* ask : {"for each town, how many passages begin there, ordered from most to least",
+  for (const char* ask : {"for each town, how many passages begin there, sorted from most to least",
                           "for each town, how many passages begin there, sorted from highest to lowest"}) {
     const Parts parts = unread(ask, by_destination);
     EXPECT_NE(std::find(parts.begin(), parts.end(), "joined by port_code = dest_port"), parts.end()) << ask;

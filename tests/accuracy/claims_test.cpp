@@ -214,7 +214,7 @@ const std::vector<OwnDatabase>& claim_databases() {
       {"riders",
        {"CREATE TABLE rider (Rider_ID INTEGER PRIMARY KEY, Rider_name TEXT, Debut_Year INTEGER, Rank INTEGER)",
         "INSERT INTO rider VALUES (1, 'Ada Lowe', 2011, 2), (2, 'Bo Chen', 2015, 1), (3, 'Cy Dorn', 2009, 3)"},
-       "List the names of riders in ascending order of rank.\ten\tSELECT Rider_name FROM rider ORDER BY Rank\n"},
+       "List the names of riders by rank, in ascending order.\ten\tSELECT Rider_name FROM rider ORDER BY Rank\n"},
       {"ciclistas",
        {"CREATE TABLE ciclistas (id INTEGER PRIMARY KEY, nombre TEXT, anio_debut INTEGER, puesto INTEGER)",
         "INSERT INTO ciclistas VALUES (1, 'Ada Lowe', 2011, 2), (2, 'Bo Chen', 2015, 1), (3, 'Cy Dorn', 2009, 3)"},

@@ -61,7 +61,7 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Show each country and the maximum berths of its harbours, sorted in descending order of maximum "
        "berths.\ten\tSELECT country, max(berths) FROM harbours GROUP BY country ORDER BY max(berths) DESC\n"
        // the count of the groups shown, ordered from the most
-       "How many boats are there in each harbour, ordered from most to least?\ten\tSELECT h.hbr_name, count(*) "
+       "How many boats are there in each harbour, sorted from most to least?\ten\tSELECT h.hbr_name, count(*) "
        "FROM boats b JOIN harbours h ON h.hbr_id = b.hbr_id GROUP BY h.hbr_id ORDER BY count(*) DESC\n"
        // a second sentence orders the rows of the first, on the same database
        "List the names of the boats. Order the results by weight.\ten\tSELECT boat_name FROM boats ORDER BY "

@@ -46,7 +46,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(ThinEvidenceAsks, thin_evidence_databases())
 TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       // "begin" names no end of a sailing, and an order's "to" is none either
-      {0, "For each port name, how many sailings begin at that port, ordered from most to least?", "en"},
+      {0, "For each port name, how many sailings begin at that port, sorted from most to least?", "en"},
       // the results are those of the sentence before, which this one is not read with
       {1, "List the lodges with more than 10 beds. sorted the results by lodge name.", "en"},
       {1, "Show the lodges with more than 10 beds. ordered the results by their beds.", "en"},

@@ -184,8 +184,8 @@ TEST_F(ZeroRowTrust, ANumericConsumedTermIsWrittenOutAsText) {
   EXPECT_FALSE(ae::native_zero_row_result_is_trustworthy({s}, 0));
 }
 
-// A statement that only bounds numbers of its records ("a capacity between
-// 5000 and 10000") is trusted empty whatever the confidence of its match: no
+// A statement that only bounds numbers of its records ("halls seating
+// between 300 and 400") is trusted empty whatever the confidence of its match: no
 // stored value can have been missed by its spelling. A text compared, a
 // count compared, related rows required or ruled out, or an equality with a
 // number keep the confidence rule.

@@ -228,8 +228,8 @@ TEST_F(Intent, CommandsAndLeadInsWhateverTheirTags) {
 // A verb with a subject of its own says what something does or has (a
 // relative clause written without its pronoun): no request to split by.
 TEST_F(Intent, AVerbWithASubjectOfItsOwnIsNoRequest) {
-  for (const std::string text : {"Find the name of rooms Fir Lodge inn have.",
-                                 "Find the name of tools Iris Vale workshop have."})
+  for (const std::string text : {"Give the suites Birch Court hotel keeps.",
+                                 "Give the tools Iris Vale workshop have."})
     EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
   EXPECT_EQ(split("Find the lodges and show the rooms."),
             (std::vector<std::string>{"Find the lodges", "show the rooms"}));

@@ -2442,8 +2442,8 @@ class Accounting {
   // same tables ("source depot", "destination").
   bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
     // "leaving from", "arriving in": the end of the movement the link holds.
-    // A word of a phrase asking for a construct ("from most to least" of an
-    // order) tells no end.
+    // A word of a phrase asking for a construct ("from the most to the
+    // fewest" of an order) tells no end.
     const LinkRole role = role_of_column(link.column);
     const auto tells_role = [&](std::size_t k) {
       const AskToken& t = tokens_[k];

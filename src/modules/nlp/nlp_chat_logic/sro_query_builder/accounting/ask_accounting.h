@@ -104,8 +104,8 @@ struct AccountingInput {
 // the ask, each once: words and phrases as written, and for a table read
 // that no word names "table NAME".
 // `read_by_constructs`, when given, receives the words (as written) read by
-// a verb relating two things the statements link ("managed" of "the
-// buildings managed by Ana") or as the kind of a column's values ("names"
+// a verb relating two things the statements link ("run" of "the depots
+// run by Ana") or as the kind of a column's values ("names"
 // of "the director names"): explained, whatever else reads them as words of
 // their own.
 std::vector<std::string> unaccounted_parts(const AccountingInput& input,

@@ -498,18 +498,18 @@ class DemandCheck {
     return false;
   }
 
-  // "the first names of the teachers who give no lesson" answered with a
+  // "the given names of the tutors without a class" answered with a
   // count of them per name, or an average pay with a total of another
   // column beside it: a count, total or average the ask asks for nowhere
   // answers something else. A count is asked by a count, by what is counted
   // to rank or compare groups ("the most orders", "more than two orders"),
   // by an order or a limit that may rank by one, by "how much", and by a
   // group ("how films are made by each studio"); a total by a total, a
-  // count ("the total number of pages") or "how much"; an average by an
+  // count ("the sum of all the pages kept") or "how much"; an average by an
   // average. Grouped as asked, a measure is shown summed or averaged per
   // group, and a column a condition compares is shown summarised beside the
-  // groups for the condition's words ("the cities with more than one clerk
-  // under 30").
+  // groups for the condition's words ("towns holding two or more clerks
+  // younger than 30").
   std::optional<std::string> summary_no_word_asks() const {
     const auto asked = [&](std::initializer_list<Construct> constructs) {
       return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
@@ -1552,7 +1552,7 @@ class DemandCheck {
     return grouped_so && each_listed_key_grouped(d, columns);
   }
 
-  // "for each country and airline": every noun the group's noun is listed
+  // "per region and carrier": every noun the group's noun is listed
   // with is a key of the groups too, a column it names or, for records, a
   // column of their table other than those of the first noun.
   bool each_listed_key_grouped(const rd::Demand& d, const std::vector<NamedElement>& first_columns) const {
@@ -1868,8 +1868,8 @@ class DemandCheck {
         std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
     if (excepted) return true;
     if (!s_.negation) return false;
-    // "the home towns that no gymnast comes from", "the studios that have
-    // not made a film with a director": said of a column's values, the
+    // "the home towns that no gymnast comes from", "the labels that never
+    // put out an album with a producer": said of a column's values, the
     // negation leaves out every value some record holds with what it
     // negates; a record left out one at a time ("NOT EXISTS" per person)
     // keeps a town another of its people comes from. Only the values left
@@ -1890,7 +1890,7 @@ class DemandCheck {
   // The columns the noun names that a relative clause holding the
   // negation's word is said of ("hometowns" of "the hometowns that are not
   // ..."), when the noun names columns and no table, and stands for no
-  // records: not a noun of an owner ("the names of the pilots that ...",
+  // records: not a noun of an owner ("the pilots' names whose ...",
   // "the artist names who ..."), nor one of the kind of values a column
   // holds. None otherwise.
   std::vector<NamedElement> values_a_relative_clause_negates(const rd::Demand& d) const {
