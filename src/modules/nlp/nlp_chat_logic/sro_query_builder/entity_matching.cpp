@@ -153,11 +153,14 @@ bool folded_written_in_the_plural(const std::string& folded_written, const std::
 // one.
 std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, const EntityTypeColumns& columns) {
   const std::string folded = lexicon::folded(SO_name);
+  const auto term_plurals = kept_folded_plurals(std::string(SO_name));
+  const auto is_a_plural_of_the_term = [&](const std::string& name) {
+    return term_plurals && !name.empty() &&
+           std::find(term_plurals->begin(), term_plurals->end(), lexicon::folded(name)) != term_plurals->end();
+  };
   for (std::size_t i = 0; i < columns.names.size(); ++i)
     for (const std::string* name : {&columns.names[i], &columns.labels[i]})
-      if (folded_written_in_the_plural(folded, *name) ||
-          (!name->empty() && folded_written_in_the_plural(lexicon::folded(*name), std::string(SO_name))))
-        return i;
+      if (folded_written_in_the_plural(folded, *name) || is_a_plural_of_the_term(*name)) return i;
   return std::nullopt;
 }
 

@@ -677,12 +677,7 @@ class DemandCheck {
   bool named_by_another_word(const std::string& table, std::size_t i,
                              const std::vector<NamedElement>& owner_tables) const {
     const auto refers_to_the_owner = [&](const NamedElement& e) {
-      if (e.column.empty() || !in_.links_between) return false;
-      for (const NamedElement& owner : owner_tables)
-        for (const auto& [referring, referred] : in_.links_between(e.table, owner.table))
-          if (same_table_name(referring.table, e.table) && detail::lower(referring.column) == detail::lower(e.column))
-            return true;
-      return false;
+      return !e.column.empty() && refers_to_one_of(ColumnRef{e.table, e.column}, owner_tables);
     };
     for (std::size_t j : r_.content) {
       if (j == i || j < in_.first || j > in_.last) continue;

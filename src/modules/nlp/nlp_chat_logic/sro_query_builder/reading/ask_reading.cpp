@@ -832,7 +832,6 @@ class Reader {
     if (std::any_of(r_.demands.begin(), r_.demands.end(),
                     [](const Demand& d) { return d.construct == Construct::Group; }))
       return;
-    std::vector<Demand> groups;
     for (const Demand& d : r_.demands) {
       if (!summarises(d.construct) || d.words.first == 0) continue;
       const std::size_t p = d.words.first - 1;
@@ -842,10 +841,9 @@ class Reader {
       if (!owners || std::find(d.of.begin(), d.of.end(), *owners) != d.of.end()) continue;
       Demand group{.construct = Construct::Group, .words = {p, p}};
       group.of.push_back(*owners);
-      groups.push_back(std::move(group));
-      break;
+      add(std::move(group));  // and no further: `add` grows the demands walked here
+      return;
     }
-    for (Demand& g : groups) add(std::move(g));
   }
 
   static bool summarises(Construct c) {
