@@ -188,20 +188,26 @@ TEST(Regex, InvalidUtf8NeverFails) {
   EXPECT_EQ(Regex("").replace(std::string("a\xff"), "-"), std::string("-a-\xff-"));
 }
 
+// A pattern searched often is compiled to machine code while other threads
+// are searching with it: every search before, during and after finds the same.
 TEST(Regex, SharedAcrossThreads) {
   const Regex regex(R"((\w+)\((\w+)\))");
   std::vector<std::thread> threads;
-  std::vector<int> hits(8, 0);
+  std::vector<int> matched(8, 0), found(8, 0);
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i) {
-        const std::string text = "SUM(x" + std::to_string(i) + ")";
-        if (auto m = regex.match(text); m && m->group(1) == "SUM") ++hits[t];
+        const std::string number = std::to_string(i);
+        const std::string text = "SUM(x" + number + ")";
+        if (auto m = regex.match(text); m && m->group(1) == "SUM") ++matched[t];
+        const std::string later = "then MAX(y" + number + ") and";
+        if (auto m = regex.search(later); m && m->group(2) == "y" + number && m->start() == 5) ++found[t];
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  for (int count : hits) EXPECT_EQ(count, 2000);
+  for (int count : matched) EXPECT_EQ(count, 2000);
+  for (int count : found) EXPECT_EQ(count, 2000);
 }
 
 }  // namespace

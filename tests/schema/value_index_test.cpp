@@ -120,6 +120,17 @@ TEST_F(ValueIndexOnSqlite, SerialisedFormGivesTheSameIndex) {
   EXPECT_EQ(back.size(), index->size());
   ASSERT_EQ(back.find("madrid").size(), 1u);
   EXPECT_EQ(back.find("madrid")[0].value, "Madrid");
+  // The folded keys come back as written: accents and case still fold, and
+  // every text finds the same values in the same order.
+  for (const char* text : {"espana", "SAO PAULO", "cote d'ivoire", "br", "ana sousa", "nowhere"}) {
+    std::vector<std::string> before, after;
+    for (const ValueHit& hit : index->find(text)) before.push_back(column_of(*index, hit) + "=" + hit.value);
+    for (const ValueHit& hit : back.find(text)) after.push_back(column_of(back, hit) + "=" + hit.value);
+    EXPECT_EQ(after, before) << text;
+  }
+  EXPECT_EQ(back.find("espana").size(), 1u);
+  for (std::size_t column = 0; column < index->columns().size(); ++column)
+    EXPECT_EQ(back.holds_only_numbers(column), index->holds_only_numbers(column)) << column;
   EXPECT_EQ(back.stats.columns_indexed, index->stats.columns_indexed);
   EXPECT_THROW(ValueIndex::deserialize("{\"format\": 1}"), std::invalid_argument);
   EXPECT_THROW(ValueIndex::deserialize("not json"), std::invalid_argument);

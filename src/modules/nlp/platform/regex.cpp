@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <variant>
 
 namespace zembrota {
@@ -23,9 +26,21 @@ struct MatchContextDeleter {
   void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
 };
 
+// Searches of a pattern before it is compiled to machine code. Compiling
+// costs about as much as a few dozen searches of a short text, and most
+// patterns of a short-lived process (a command-line ask) run only a handful
+// of times; the ones a server runs on every ask reach this quickly.
+constexpr std::uint32_t kSearchesBeforeMachineCode = 32;
+
 struct CompiledPattern {
   std::string pattern;
   std::unique_ptr<pcre2_code, CodeDeleter> code;
+  // A copy of `code` compiled to machine code, published once it is ready:
+  // searches already running keep the interpreted `code`, which never changes.
+  mutable std::unique_ptr<pcre2_code, CodeDeleter> machine_code_owner;
+  mutable std::atomic<const pcre2_code*> machine_code{nullptr};
+  mutable std::atomic<std::uint32_t> searches{0};
+  mutable std::once_flag machine_code_once;
   // Set when the pattern's matches are bounded (RegexOptions' limits).
   std::unique_ptr<pcre2_match_context, MatchContextDeleter> match_context;
   std::size_t capture_count = 0;
@@ -35,6 +50,29 @@ struct CompiledPattern {
     const int number = pcre2_substring_number_from_name(code.get(), reinterpret_cast<PCRE2_SPTR>(key.c_str()));
     if (number < 0) return std::nullopt;
     return static_cast<std::size_t>(number);
+  }
+
+  // The code a search runs: the machine code once the pattern has been
+  // searched often enough to pay for compiling it, the interpreted code before.
+  const pcre2_code* code_for_search() const {
+    if (const pcre2_code* ready = machine_code.load(std::memory_order_acquire)) return ready;
+    if (searches.fetch_add(1, std::memory_order_relaxed) < kSearchesBeforeMachineCode) return code.get();
+    std::call_once(machine_code_once, [this] { compile_machine_code(); });
+    const pcre2_code* ready = machine_code.load(std::memory_order_acquire);
+    return ready ? ready : code.get();
+  }
+
+ private:
+  // Without a JIT on this platform the interpreter keeps running.
+  void compile_machine_code() const {
+    pcre2_code* copy = pcre2_code_copy(code.get());
+    if (copy == nullptr) return;
+    if (pcre2_jit_compile(copy, PCRE2_JIT_COMPLETE) != 0) {
+      pcre2_code_free(copy);
+      return;
+    }
+    machine_code_owner.reset(copy);
+    machine_code.store(copy, std::memory_order_release);
   }
 };
 
@@ -127,8 +165,6 @@ std::shared_ptr<const CompiledPattern> compile(std::string_view pattern, const R
     if (options.match_limit) pcre2_set_match_limit(compiled->match_context.get(), options.match_limit);
     if (options.depth_limit) pcre2_set_depth_limit(compiled->match_context.get(), options.depth_limit);
   }
-  // JIT is an optimisation only; without it the interpreter runs.
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   uint32_t captures = 0;
   pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
   compiled->capture_count = captures;
@@ -366,7 +402,10 @@ std::optional<RegexMatch> Regex::run(std::string_view text, std::size_t pos, uns
   std::unique_ptr<pcre2_match_data, detail::MatchDataDeleter> data(
       pcre2_match_data_create_from_pattern(pattern_->code.get(), nullptr));
   if (!data) throw RegexError("out of memory matching a regular expression");
-  const int rc = pcre2_match(pattern_->code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), pos, options,
+  // Anchored searches always run interpreted: machine code does not take
+  // anchoring given at search time.
+  const pcre2_code* code = options == 0 ? pattern_->code_for_search() : pattern_->code.get();
+  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), pos, options,
                              data.get(), pattern_->match_context.get());
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) throw RegexError("matching '" + pattern_->pattern + "' failed: " + pcre2_message(rc));

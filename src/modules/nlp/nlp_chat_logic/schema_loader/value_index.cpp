@@ -272,9 +272,13 @@ void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const
 void ValueIndex::add_value(std::size_t column, std::string value) {
   std::string key = lexicon::folded(value);
   if (key.empty() || column >= columns_.size()) return;
+  keys_.emplace(std::move(key), values_.size());
+  count_value(column, std::move(value));
+}
+
+void ValueIndex::count_value(std::size_t column, std::string value) {
   ++value_counts_[column];
   if (writes_a_number(value)) ++number_counts_[column];
-  keys_.emplace(std::move(key), values_.size());
   values_.push_back({std::move(value), column});
 }
 
@@ -318,7 +322,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 4";
+constexpr std::string_view kIndexFormat = "zembrota value index 5";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -333,6 +337,14 @@ std::string ValueIndex::serialize() const {
   for (const auto& v : values_) {
     out.number(v.column);
     out.text(v.value);
+  }
+  // The folded keys in their order, so that reading the form back neither
+  // folds every value again nor sorts (the file is kept per build of the
+  // library, so the folding that wrote it is the one that reads it).
+  out.number(keys_.size());
+  for (const auto& [key, position] : keys_) {
+    out.text(key);
+    out.number(position);
   }
   out.number(iso_moment_columns_.size());
   for (const auto& [column, with_time] : iso_moment_columns_) {
@@ -365,7 +377,13 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(2); n > 0; --n) {
       const auto column = static_cast<std::size_t>(in.number());
       if (column >= index.columns_.size()) throw std::invalid_argument("not a value index: a value of no column");
-      index.add_value(column, in.text());
+      index.count_value(column, in.text());
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string key = in.text();
+      const auto position = static_cast<std::size_t>(in.number());
+      if (position >= index.values_.size()) throw std::invalid_argument("not a value index: a key of no value");
+      index.keys_.emplace_hint(index.keys_.end(), std::move(key), position);
     }
     for (std::size_t n = in.count(3); n > 0; --n) {
       std::string type = in.text();

@@ -103,6 +103,8 @@ class ValueIndex {
     std::string value;
     std::size_t column;
   };
+  // Keeps a value and its column's counts; its key is added by the caller.
+  void count_value(std::size_t column, std::string value);
   std::vector<IndexedColumn> columns_;
   std::vector<Stored> values_;
   // Per column: how many values it holds, and how many of them write a number.
