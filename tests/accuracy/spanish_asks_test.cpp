@@ -5,7 +5,8 @@
 // of years; a number said "with" compares the attribute its next words
 // name ("with 3 axles", "con 3 ejes"); "mayores de 30 años" and "older than
 // 30 years" compare an age; a singular names a table whose name is written
-// without its accent. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
+// without its accent; words typed without their written accents read as
+// written with them. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
 // and MariaDB, and must be answered rightly and claimed.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,17 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"
        "list the call ids, phone numbers and states of all calls.\ten\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"},
+      // Typed without the written accents: "cuantos", "numero de",
+      // "muestrame", "mas de" read as their accented spellings.
+      {"typing",
+       {"CREATE TABLE pedidos (id_pedido INTEGER PRIMARY KEY, cliente TEXT, importe REAL, pais TEXT)",
+        "INSERT INTO pedidos VALUES (1, 'Ana', 120.5, 'Francia'), (2, 'Luis', 80, 'Chile'), (3, 'Eva', 300, 'Francia'), "
+        "(4, 'Juan', 45, 'Peru')"},
+       "cuantos pedidos hay?\tes\tSELECT count(*) FROM pedidos\n"
+       "¿Cuantos pedidos hay?\tes\tSELECT count(*) FROM pedidos\n"
+       "numero de pedidos por pais\tes\tSELECT pais, count(*) FROM pedidos GROUP BY pais\n"
+       "muestrame los pedidos de Francia\tes\tSELECT * FROM pedidos WHERE pais = 'Francia'\n"
+       "¿cuantos pedidos tienen un importe de mas de 100?\tes\tSELECT count(*) FROM pedidos WHERE importe > 100\n"},
       // A year placed in time with "in"/"en" compares the column of years.
       {"moorings",
        {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, build_year INTEGER, tonnage REAL)",

@@ -121,6 +121,31 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
   for (const auto& c : cases) EXPECT_EQ(order_directions_after_their_terms(c.in), c.out) << c.in;
 }
 
+// A Spanish question word typed without its accent gets it where it opens a
+// question; the same letters elsewhere are other words and stay.
+TEST(Normalisation, SpanishQuestionWordsWithTheirAccents) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"¿Cuantos pedidos hay?", "¿Cuántos pedidos hay?"},
+      {"cuantas facturas hay", "cuantas facturas hay"},
+      {"¿cual es el importe maximo?", "¿cuál es el importe maximo?"},
+      {"¿En que año se abrió?", "¿En qué año se abrió?"},
+      {"Para 2024, ¿quienes compraron mas?", "Para 2024, ¿quiénes compraron mas?"},
+      {"¿De donde son los clientes?", "¿De dónde son los clientes?"},
+      {"¿Cuántos pedidos hay?", "¿Cuántos pedidos hay?"},
+      // conjunctions and relatives where no question opens
+      {"que clientes compraron", "que clientes compraron"},
+      {"cuando el pedido se envió, muéstralo", "cuando el pedido se envió, muéstralo"},
+      {"lista los pedidos que tienen un importe de mas de 100", "lista los pedidos que tienen un importe de mas de 100"},
+      {"muestra los clientes cuantos mas mejor", "muestra los clientes cuantos mas mejor"},
+      {"¿Cuantosmas?", "¿Cuantosmas?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spanish_question_words_with_their_accents(c.in), c.out) << c.in;
+}
+
 // A verb of measure asks for the measure it names.
 TEST(Normalisation, MeasureVerbQuestions) {
   struct Case {

@@ -83,7 +83,8 @@ std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const 
   hostkit::pn_log(1, {"Creating the synonyms DataFrame in cache for the first time, to be loaded from file:", file_name});
   std::shared_ptr<const Frame> table;
   try {
-    table = std::make_shared<const Frame>(read_synonyms_csv(file_name));
+    Frame read = read_synonyms_csv(file_name);
+    table = std::make_shared<const Frame>(locale == "es" ? with_spellings_without_accents(read) : std::move(read));
   } catch (const std::exception&) {
     table = std::make_shared<const Frame>(empty_synonyms_table());
     hostkit::pn_log(1, {"An error has occurred in initialize_synonyms, no synonyms file found for locale:", locale});

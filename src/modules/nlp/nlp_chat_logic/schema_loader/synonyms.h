@@ -46,6 +46,15 @@ Frame read_synonyms_csv(const std::filesystem::path& synonyms_file_name);
 // Parses file content; `file_name` only names it in errors.
 Frame parse_synonyms_csv(std::string_view text, const std::string& file_name = "<text>");
 
+// Spanish is often typed without its written accents ("cuantos", "numero
+// de"). For each synonym with an acute accent whose spelling without it is
+// no synonym of the table already, that spelling: (position in `synonyms`,
+// the spelling). "ñ" and "ü" are letters of their own and stay.
+std::vector<std::pair<std::size_t, std::string>> spellings_without_accents(const std::vector<std::string>& synonyms);
+// The table with a row for each such spelling, a copy of its synonym's row
+// (the road's table in Spanish; the file itself is not changed).
+Frame with_spellings_without_accents(const Frame& table);
+
 struct SynonymsLocation {
   std::string df_dir_id = "synonyms";
   std::string assets_dir = SYNONYMS_HOST_ASSETS_DIR;

@@ -1,5 +1,6 @@
 // Reading and writing the synonyms CSV format (see synonyms.h).
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -99,6 +100,75 @@ std::string format_synonyms_csv(const Frame& table, std::string_view locale) {
       out += has_hash || needs_quotes(cells[c]) ? csv_quoted(cells[c]) : cells[c];
     }
     out += '\n';
+  }
+  return out;
+}
+
+namespace {
+
+// The vowel of an acute-accented one (two UTF-8 bytes), or 0.
+char vowel_of_accented(unsigned char lead, unsigned char next) {
+  if (lead != 0xC3) return 0;
+  switch (next) {
+    case 0xA1: return 'a';
+    case 0xA9: return 'e';
+    case 0xAD: return 'i';
+    case 0xB3: return 'o';
+    case 0xBA: return 'u';
+    case 0x81: return 'A';
+    case 0x89: return 'E';
+    case 0x8D: return 'I';
+    case 0x93: return 'O';
+    case 0x9A: return 'U';
+    default: return 0;
+  }
+}
+
+std::string without_acute_accents(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char vowel = i + 1 < text.size() ? vowel_of_accented(static_cast<unsigned char>(text[i]),
+                                                               static_cast<unsigned char>(text[i + 1]))
+                                           : 0;
+    if (vowel) {
+      out += vowel;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::string>> spellings_without_accents(const std::vector<std::string>& synonyms) {
+  std::set<std::string> known(synonyms.begin(), synonyms.end());
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (std::size_t i = 0; i < synonyms.size(); ++i) {
+    std::string plain = without_acute_accents(synonyms[i]);
+    if (plain == synonyms[i] || known.count(plain)) continue;
+    known.insert(plain);
+    out.emplace_back(i, std::move(plain));
+  }
+  return out;
+}
+
+Frame with_spellings_without_accents(const Frame& table) {
+  if (!table.has_column("synonym")) return table;
+  std::vector<std::string> synonyms;
+  synonyms.reserve(table.rows());
+  for (std::size_t r = 0; r < table.rows(); ++r) synonyms.push_back(table.at(r, "synonym").to_text());
+  const auto added = spellings_without_accents(synonyms);
+  if (added.empty()) return table;
+  Frame out = table;
+  const std::size_t synonym_column = *out.column_position("synonym");
+  for (const auto& [row, spelling] : added) {
+    std::vector<Value> cells;
+    for (std::size_t c = 0; c < out.cols(); ++c)
+      cells.push_back(c == synonym_column ? Value(spelling) : table.column_at(c).at(row));
+    out.append_row(std::move(cells));
   }
   return out;
 }

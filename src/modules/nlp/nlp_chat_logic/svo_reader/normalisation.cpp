@@ -2,6 +2,10 @@
 
 #include "modules/nlp/platform/regex.h"
 
+#include <cctype>
+#include <optional>
+#include <string_view>
+
 namespace zembrota::svo_reader {
 namespace {
 
@@ -251,6 +255,80 @@ std::vector<std::optional<std::string>> _normalize_explain_question_sentences(
     }
     out.push_back(text);
   }
+  return out;
+}
+
+namespace {
+
+// Question words and their written accents.
+struct QuestionWord {
+  std::string_view plain, accented;
+};
+constexpr QuestionWord kSpanishQuestionWords[] = {
+    {"cuanto", "cuánto"}, {"cuanta", "cuánta"}, {"cuantos", "cuántos"}, {"cuantas", "cuántas"},
+    {"cual", "cuál"},     {"cuales", "cuáles"}, {"quien", "quién"},     {"quienes", "quiénes"},
+    {"donde", "dónde"},   {"adonde", "adónde"}, {"que", "qué"},         {"como", "cómo"},
+    {"cuando", "cuándo"},
+};
+// A preposition may stand before the question word ("¿en que año ...?").
+constexpr std::string_view kPrepositionsBeforeAQuestionWord[] = {"a",     "de",    "en",    "con",   "por",  "para",
+                                                                 "desde", "hasta", "entre", "sobre", "hacia"};
+
+// ASCII letters and the bytes of other letters ("ñ", "é"); the marks that
+// open a question or an exclamation (U+00BF, U+00A1: lead byte 0xC2) end a word.
+bool is_letter_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return std::isalpha(byte) || (byte >= 0x80 && byte != 0xC2);
+}
+
+// The word that starts at `at` (letters only).
+std::string_view word_at(const std::string& text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && is_letter_byte(text[end])) ++end;
+  return std::string_view(text).substr(at, end - at);
+}
+
+std::size_t after_spaces(const std::string& text, std::size_t at) {
+  while (at < text.size() && is_space(text[at])) ++at;
+  return at;
+}
+
+// The question word's accented spelling in the written word's case.
+std::optional<std::string> accented_question_word(std::string_view written) {
+  const std::string lowered = lower_ascii(std::string(written));
+  for (const QuestionWord& word : kSpanishQuestionWords) {
+    if (lowered != word.plain) continue;
+    std::string accented(word.accented);
+    if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
+    return accented;
+  }
+  return std::nullopt;
+}
+
+// Writes the accent of the question word at `at`, or after one preposition
+// there; returns the text as it is otherwise.
+std::string with_accent_at(std::string text, std::size_t at) {
+  at = after_spaces(text, at);
+  std::string_view word = word_at(text, at);
+  for (std::string_view preposition : kPrepositionsBeforeAQuestionWord) {
+    if (lower_ascii(std::string(word)) != preposition) continue;
+    const std::size_t next = after_spaces(text, at + word.size());
+    if (next == at + word.size()) break;
+    at = next;
+    word = word_at(text, at);
+    break;
+  }
+  if (auto accented = accented_question_word(word)) text.replace(at, word.size(), *accented);
+  return text;
+}
+
+}  // namespace
+
+std::string spanish_question_words_with_their_accents(const std::string& text) {
+  static constexpr std::string_view kOpeningMark = "\xC2\xBF";  // ¿
+  std::string out = text;
+  for (std::size_t mark = out.find(kOpeningMark); mark != std::string::npos; mark = out.find(kOpeningMark, mark + 1))
+    out = with_accent_at(std::move(out), mark + kOpeningMark.size());
   return out;
 }
 

@@ -31,4 +31,11 @@ std::vector<std::optional<std::string>> _normalize_explain_question_sentences(
 // shapes comes back unchanged.
 std::string order_directions_after_their_terms(const std::string& text);
 
+// Spanish typed without its written accents: a question word that opens a
+// question ("¿cuantos ...?", "¿en que ciudad ...?") gets its accent
+// ("cuántos", "qué"), the spelling the parser learned the question word by.
+// Other text comes back unchanged (without the opening mark the same
+// letters are as often a relative or a conjunction).
+std::string spanish_question_words_with_their_accents(const std::string& text);
+
 }  // namespace zembrota::svo_reader

@@ -102,7 +102,17 @@ std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, c
   const std::string name = "constructs_" + language + ".csv";
   const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
   auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::parse(file_text(path), path.string()));
-  vocabulary->add_keyword_rows(synonyms_rows(synonyms));
+  std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
+  if (language == "es") {
+    std::vector<std::string> spelled;
+    for (const auto& cells : rows) spelled.push_back(cells[1]);
+    for (auto& [row, spelling] : schema_loader::spellings_without_accents(spelled)) {
+      std::vector<std::string> copy = rows[row];
+      copy[1] = std::move(spelling);
+      rows.push_back(std::move(copy));
+    }
+  }
+  vocabulary->add_keyword_rows(rows);
   return vocabulary;
 }
 
