@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"from May 2024 to June 2024", "2024-05-01", "2024-07-01"},
                       PeriodCase{"between January March", "2026-01-01", "2026-04-01"},
                       PeriodCase{"during last week", "2026-12-07", "2026-12-14"},
-                      PeriodCase{"17 May 2024", "2024-05-17", "2024-05-18"}));
+                      PeriodCase{"17 May 2024", "2024-05-17", "2024-05-18"},
+                      // "from" alone says where records come from; "on" or
+                      // "onwards" after it opens the period
+                      PeriodCase{"from January 2024", "2024-01-01", "2024-02-01"},
+                      PeriodCase{"from 2023", "2023-01-01", "2024-01-01"},
+                      PeriodCase{"from March 2024 onwards", "2024-03-01", "open"},
+                      PeriodCase{"from 2024 on", "2024-01-01", "open"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Spanish, Periods,
@@ -61,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"hasta marzo", "open", "2026-04-01"},
                       PeriodCase{"entre enero y marzo", "2026-01-01", "2026-04-01"},
                       PeriodCase{"de enero a marzo de 2025", "2025-01-01", "2025-04-01"},
-                      PeriodCase{"between 5 and 10 March 2024", "2024-03-05", "2024-03-11"}));
+                      PeriodCase{"between 5 and 10 March 2024", "2024-03-05", "2024-03-11"},
+                      PeriodCase{"desde marzo de 2024 en adelante", "2024-03-01", "open"}));
 
 TEST(ReadPeriod, NoPeriodInOtherText) {
   for (const char* text : {"", "banana", "since banana", "between March", "entre marzo y banana", "before"}) {

@@ -749,12 +749,14 @@ struct PeriodWords {
   PeriodSide side;
 };
 
-// Words as the tokenizer hands them over (lower case, no accents).
+// Words as the tokenizer hands them over (lower case, no accents). "from"
+// alone says where the records come from ("the orders from March 2024" are
+// March's); only "from ... on" or "onwards" opens the period.
 const std::vector<PeriodWords>& period_prefixes() {
   static const std::vector<PeriodWords> prefixes = {
       {{"in"}, PeriodSide::within},           {{"during"}, PeriodSide::within},
       {{"en"}, PeriodSide::within},           {{"durante"}, PeriodSide::within},
-      {{"since"}, PeriodSide::from_begin},    {{"from"}, PeriodSide::from_begin},
+      {{"since"}, PeriodSide::from_begin},    {{"from"}, PeriodSide::within},
       {{"desde"}, PeriodSide::from_begin},    {{"a", "partir", "de"}, PeriodSide::from_begin},
       {{"after"}, PeriodSide::from_end},      {{"despues", "de"}, PeriodSide::from_end},
       {{"tras"}, PeriodSide::from_end},       {{"before"}, PeriodSide::before_begin},
@@ -799,6 +801,26 @@ std::size_t leading_words(const std::vector<Token>& tokens, const std::vector<st
   return words.size();
 }
 
+// "from May on", "from 2020 onwards", "desde marzo en adelante": the words
+// at the end that open the period.
+const std::vector<std::vector<std::string>>& onward_endings() {
+  static const std::vector<std::vector<std::string>> endings = {
+      {"on"}, {"onward"}, {"onwards"}, {"and", "later"}, {"or", "later"}, {"en", "adelante"}};
+  return endings;
+}
+
+// The number of tokens an onward ending takes at the end, or 0.
+std::size_t trailing_onward_words(const std::vector<Token>& tokens) {
+  for (const auto& words : onward_endings()) {
+    if (tokens.size() <= words.size() + 1) continue;
+    const std::size_t at = tokens.size() - words.size();
+    bool all = true;
+    for (std::size_t k = 0; k < words.size() && all; ++k) all = tokens[at + k].is_word(words[k]);
+    if (all) return words.size();
+  }
+  return 0;
+}
+
 DateRange span_of(const DateReading& reading) {
   const DatePeriod period = period_of(reading);
   return DateRange{period.begin, period.end, reading.grain, reading.relative, reading.language};
@@ -837,9 +859,13 @@ std::optional<DateRange> read_span(const std::vector<Token>& tokens, const SpanW
                                    const DateReadOptions& options) {
   const std::size_t start = leading_words(tokens, span.opening);
   if (start == 0) return std::nullopt;
+  // Words that read whole are one period ("from January 2024"), not two
+  // ends without a joint between them.
+  const bool reads_whole = read_whole_span(join_tokens(tokens, start, tokens.size()), options).has_value();
   for (std::size_t cut = start + 1; cut < tokens.size(); ++cut) {
     const bool joint = tokens[cut].is_word() &&
                        std::find(span.joints.begin(), span.joints.end(), tokens[cut].text) != span.joints.end();
+    if (!joint && reads_whole) continue;
     const std::size_t second = joint ? cut + 1 : cut;
     if (second >= tokens.size()) break;
     auto second_part = read_whole_span(join_tokens(tokens, second, tokens.size()), options);
@@ -865,11 +891,12 @@ std::optional<DateRange> read_period(std::string_view text, const DateReadOption
   for (const SpanWords& span : span_words()) {
     if (auto range = read_span(tokens, span, options)) return range;
   }
+  const std::size_t onward = trailing_onward_words(tokens);
   for (const PeriodWords& prefix : period_prefixes()) {
     const std::size_t start = leading_words(tokens, prefix.words);
     if (start == 0) continue;
-    if (auto inner = read_whole_span(join_tokens(tokens, start, tokens.size()), options))
-      return one_sided(*inner, prefix.side);
+    if (auto inner = read_whole_span(join_tokens(tokens, start, tokens.size() - onward), options))
+      return one_sided(*inner, onward ? PeriodSide::from_begin : prefix.side);
   }
   return std::nullopt;
 }
@@ -886,6 +913,7 @@ const std::vector<std::string>& period_introducing_words() {
       all.insert(all.end(), span.opening.begin(), span.opening.end());
       all.insert(all.end(), span.joints.begin(), span.joints.end());
     }
+    for (const auto& ending : onward_endings()) all.insert(all.end(), ending.begin(), ending.end());
     return all;
   }();
   return words;
