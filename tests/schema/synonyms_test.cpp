@@ -179,6 +179,26 @@ TEST_F(SynonymsFiles, WithoutCachingEveryCallReads) {
   EXPECT_EQ(initialize_synonyms("qe", nullptr).get(), cached.get());  // the entry was left alone
 }
 
+// Spanish is typed without its accents: the road's table also holds each
+// accented synonym without them, unless that spelling is a synonym already;
+// "ñ" is a letter of its own. Writers of asks see the file's rows only.
+TEST_F(SynonymsFiles, SpanishSynonymsAlsoFoundWithoutTheirAccents) {
+  write(host("es"),
+        "t,s,k,i\ncount,cuántos,attribute_aggregate_modifier,\nchart_modifier,gráfica,object_modifier,\n"
+        "chart,grafica,action_to_execute,\nyear,año,attribute,\n");
+  const Rows as_written = {{"count", "cuántos", "attribute_aggregate_modifier", ""},
+                           {"chart_modifier", "gráfica", "object_modifier", ""},
+                           {"chart", "grafica", "action_to_execute", ""},
+                           {"year", "año", "attribute", ""}};
+  Rows respelled = as_written;
+  respelled.push_back({"count", "cuantos", "attribute_aggregate_modifier", ""});
+  EXPECT_EQ(rows_of(*initialize_synonyms("es", nullptr)), respelled);
+  EXPECT_EQ(rows_of(*initialize_synonyms("es", nullptr, {.spellings_without_accents = false})), as_written);
+  EXPECT_EQ(rows_of(*initialize_synonyms("es", nullptr)), respelled);  // each kept apart
+  write(host("qf"), "t,s,k,i\ncount,cuántos,attribute_aggregate_modifier,\n");
+  EXPECT_EQ(initialize_synonyms("qf", nullptr)->rows(), 1u);  // other languages as written
+}
+
 TEST_F(SynonymsFiles, WriterReplacesTheHostCopy) {
   auto table = parse_synonyms_csv("t,s,k,i\nshow,list,action_to_execute,\n");
   write_synonyms_csv(host_synonyms_path("qf"), table, "qf");

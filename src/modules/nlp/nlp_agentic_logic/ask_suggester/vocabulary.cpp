@@ -42,7 +42,8 @@ const std::string& cell_text(const Value& v) {
 SynonymsTable _load_synonyms_df(const std::string& locale) {
   SynonymsTable table;
   try {
-    table = schema_loader::initialize_synonyms(locale, nullptr);
+    // Suggestions are written with the accents the words take.
+    table = schema_loader::initialize_synonyms(locale, nullptr, {.spellings_without_accents = false});
   } catch (const std::exception& e) {
     hostkit::pn_log(1, "ask_suggester: could not load synonyms for locale " + locale + ": " + e.what());
     return nullptr;

@@ -64,12 +64,14 @@ std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const 
   const data_substrate::NlpConfigFileLook look = synonyms_file_look(locale, options);
   const std::string file_name = look.path.string();
   const std::optional<double> mtime = look.mtime;
+  const bool respelled = options.spellings_without_accents && locale == "es";
+  const std::string cache_key = respelled ? file_name : file_name + "\nas written";
 
   if (options.cache_synonyms) {
     std::shared_ptr<const Frame> hit;
     {
       std::lock_guard lock(synonyms_mutex());
-      auto it = synonyms_cache().find(file_name);
+      auto it = synonyms_cache().find(cache_key);
       if (it != synonyms_cache().end() && it->second.mtime == mtime) hit = it->second.table;
     }
     if (hit) {
@@ -84,7 +86,7 @@ std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const 
   std::shared_ptr<const Frame> table;
   try {
     Frame read = read_synonyms_csv(file_name);
-    table = std::make_shared<const Frame>(locale == "es" ? with_spellings_without_accents(read) : std::move(read));
+    table = std::make_shared<const Frame>(respelled ? with_spellings_without_accents(read) : std::move(read));
   } catch (const std::exception&) {
     table = std::make_shared<const Frame>(empty_synonyms_table());
     hostkit::pn_log(1, {"An error has occurred in initialize_synonyms, no synonyms file found for locale:", locale});
@@ -93,7 +95,7 @@ std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const 
   if (options.cache_synonyms) {
     {
       std::lock_guard lock(synonyms_mutex());
-      synonyms_cache()[file_name] = {mtime, table};
+      synonyms_cache()[cache_key] = {mtime, table};
     }
     hostkit::pn_log(1, {"Created the synonyms DataFrame in cache for the first time, loaded from file:", file_name});
   }

@@ -69,6 +69,9 @@ struct SynonymsOptions {
   std::string df_dir_id = "synonyms";
   std::string assets_dir = SYNONYMS_HOST_ASSETS_DIR;
   bool cache_synonyms = true;
+  // Spanish rows also found without their accents (with_spellings_without_accents):
+  // what reads an ask wants them, what writes one does not.
+  bool spellings_without_accents = true;
 };
 
 // The file the synonyms of `locale` are read from: the host's copy when it
