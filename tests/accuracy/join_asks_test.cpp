@@ -5,7 +5,8 @@
 // a table related to another in two ways (a trip's origin and
 // destination stop) joined by the way the ask's words point to ("leaving",
 // "arriving in", "que salen de"); records of a table keyed by several
-// columns counted as its rows when every table joined to it adds none. Then
+// columns counted as its rows when every table joined to it adds none; a
+// summary per group of a table of the records that refer to it. Then
 // what must stay declined: two values of one column read as alternatives
 // where the ask names two roles ("from Elmvale to Kirkby"), and a join the
 // ask does not say which of two ways to take.
@@ -24,6 +25,21 @@ using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& join_databases() {
   static const std::vector<OwnDatabase> databases = {
+      // "the average salary per department": the attribute is of the
+      // records that refer to the group, summarised per group.
+      {"staffing",
+       {"CREATE TABLE Department (DeptId INTEGER PRIMARY KEY, DeptName TEXT, Budget REAL)",
+        "CREATE TABLE Employee (EmpId INTEGER PRIMARY KEY, FullName TEXT, Salary REAL, DeptId INTEGER REFERENCES "
+        "Department(DeptId))",
+        "INSERT INTO Department VALUES (1, 'Sales', 50000), (2, 'Engineering', 120000), (3, 'Legal', 30000)",
+        "INSERT INTO Employee VALUES (1, 'Maya Lind', 90000, 2), (2, 'Omar Haddad', 60000, 1), (3, 'Li Wei', 75000, 2), "
+        "(4, 'Sara Cole', 52000, 1), (5, 'Tom Berg', 81000, 3)"},
+       "What is the average salary per department?\ten\tSELECT d.DeptId, d.DeptName, avg(e.Salary) FROM Department d "
+       "JOIN Employee e ON e.DeptId = d.DeptId GROUP BY d.DeptId\n"
+       "show the average salary by department\ten\tSELECT d.DeptId, d.DeptName, avg(e.Salary) FROM Department d "
+       "JOIN Employee e ON e.DeptId = d.DeptId GROUP BY d.DeptId\n"
+       "What is the highest salary in each department?\ten\tSELECT d.DeptId, d.DeptName, max(e.Salary) FROM "
+       "Department d JOIN Employee e ON e.DeptId = d.DeptId GROUP BY d.DeptId\n"},
       // plural snake_case; trips keyed by two columns, two references to stops
       {"coaches",
        {"CREATE TABLE stops (stop_code VARCHAR(8) PRIMARY KEY, town TEXT, stop_name TEXT)",

@@ -615,6 +615,27 @@ class DemandCheck {
   // of the festivals", "nombres de los festivales"), or that of a word it is
   // listed with ("the names and towns of the festivals"); none when no such
   // noun.
+  // "the average salary per department", "the total of each region's
+  // sales": the noun after the attribute is what the rows are grouped by,
+  // and the attribute is summarised over the records of each group, which
+  // need not be the group's own.
+  bool summarised_per_group_of(std::size_t word, std::size_t group_noun) const {
+    const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(),
+                                     [](const ColumnUse& u) { return u.clause == Clause::GroupBy && u.query_depth == 0; });
+    if (!grouped) return false;
+    bool per_group = false, summarised = false;
+    for (const rd::Demand& d : r_.demands)
+      for (const rd::Span& span : d.of) {
+        per_group = per_group || ((d.construct == Construct::Group || d.construct == Construct::By) &&
+                                  span.holds(group_noun));
+        summarised = summarised || ((d.construct == Construct::Sum || d.construct == Construct::Average ||
+                                     d.construct == Construct::Maximum || d.construct == Construct::Minimum ||
+                                     d.construct == Construct::Extreme) &&
+                                    span.holds(word));
+      }
+    return per_group && summarised;
+  }
+
   std::optional<std::size_t> owner_noun(std::size_t i) const {
     const std::vector<rd::Word>& words = r_.words;
     auto is_head = [&](std::size_t j, std::size_t head) { return words[j].head == static_cast<int>(head); };
@@ -704,6 +725,15 @@ class DemandCheck {
     return false;
   }
 
+  // Whether `table` holds the key of one of the tables.
+  bool table_refers_to_one_of(const std::string& table, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    for (const NamedElement& t : tables)
+      for (const auto& [referring, referred] : in_.links_between(table, t.table))
+        if (same_table_name(referring.table, table) && same_table_name(referred.table, t.table)) return true;
+    return false;
+  }
+
   // Whether one of the tables refers to `other` (holds its key): the record
   // a member is, the maker of a car. A record that refers to them (a
   // company of a film), or one related through a table of links, is
@@ -760,7 +790,13 @@ class DemandCheck {
         const bool held_by_a_referred_record = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
           return among(c, named) && (referred_by_one_of(c.table, owner_tables) || named_by_another_word(c.table, i, owner_tables));
         });
-        if (!other_shown || held_by_a_referred_record) continue;
+        // Summarised per group of the owner, the attribute is of the records
+        // that refer to it ("the average salary per department").
+        const bool summarised_over_referring_records =
+            summarised_per_group_of(i, *owner) && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+              return among(c, named) && table_refers_to_one_of(c.table, owner_tables);
+            });
+        if (!other_shown || held_by_a_referred_record || summarised_over_referring_records) continue;
         hostkit::pn_log(2, "Attribute of a record its owner does not refer to: " + r_.words[i].text + " of " +
                                r_.words[*owner].text);
         out.push_back(r_.words[i].text);
