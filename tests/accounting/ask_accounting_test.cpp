@@ -570,6 +570,23 @@ TEST(AskAccounting, WordsReadByTheConstructTheySay) {
   for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
+// "the largest group head count" of a column group_head_count: the group
+// word opens the column's name, written whole; it asks for no group. With
+// another column summarised it still does.
+TEST(AskAccounting, AGroupWordOpeningAColumnsNameAsksForNoGroup) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"club", "club_id", true}, {"club", "club_name", false}, {"club", "group_head_count", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const char* largest_count = R"q(SELECT MAX("club"."group_head_count") FROM "club")q";
+  const char* largest_id = R"q(SELECT MAX("club"."club_id") FROM "club")q";
+  const auto word = parsed_word;
+  const std::vector<rd::Word> words = {
+      word("the", "DET", "det", 4),   word("largest", "ADJ", "amod", 4), word("group", "NOUN", "compound", 4),
+      word("head", "NOUN", "compound", 4), word("count", "NOUN", "ROOT", -1)};
+  EXPECT_FALSE(leaves_unmet(words, "en", naming, largest_count, "group"));
+  EXPECT_TRUE(leaves_unmet(words, "en", naming, largest_id, "group"));
+}
+
 // A past participle the tagger left as written names a table by its stem
 // ("never voyaged": the voyages read inside the negation); a noun does not.
 TEST(AskAccounting, AParticipleNamesTheTableOfItsStem) {
