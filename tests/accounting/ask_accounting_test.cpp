@@ -555,10 +555,13 @@ TEST(AskAccounting, WordsReadByTheConstructTheySay) {
       {"how many crew work out of each home port",
        R"q(SELECT COUNT(*), "crew"."crew_name" FROM "crew" GROUP BY "crew"."crew_name")q",
        {"home", "port", "out of"}},
-      // a port compared on the crew's own column: the table of sails the
-      // verb names is no way the crew are related to it
-      {"list the crew sailing from Vigo",
+      // a port the ask says of the crew's own column: the table of sails
+      // the verb names is no way the crew are related to it; a bare value
+      // may be the other end of a sail
+      {"list the crew sailing from home port Vigo",
        R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {}},
+      {"list the crew sailing from Vigo",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {"sailing"}},
       {"how many crew sail from each home port",
        R"q(SELECT COUNT(*), "crew"."home_port" FROM "crew" GROUP BY "crew"."home_port")q", {}},
       // a vessel is related to the crew through the sails, not through the

@@ -1599,9 +1599,9 @@ class Accounting {
       if (e.column.empty()) named_by_verb.push_back(e.table);
     // "the students living in city X" compared on the students' own city:
     // what the records hold themselves, not the table of where they live,
-    // which the statement then does not read at all.
-    const bool own_value = std::any_of(subjects.begin(), subjects.end(),
-                                       [&](const std::string& s) { return same_name(s, *related); });
+    // which the statement then does not read at all. A bare value ("members
+    // followed by Mira") may be another record of the verb's table.
+    const bool own_value = own_column_said_after(i, subjects);
     for (const std::string& table : named_by_verb) {
       if (!r_.reads_table(table)) {
         if (own_value) continue;
@@ -1678,6 +1678,25 @@ class Accounting {
       return found;
     }
     return std::nullopt;
+  }
+
+  // The first word after the verb and its word of relation ("in city X",
+  // "in each city") names a column of one of `subjects` that the statement
+  // compares or groups by.
+  bool own_column_said_after(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::size_t k = i + 1;
+    if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
+    for (; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.quoted || in_compared_literal(w)) return false;
+      if (w.pos == "DET" || in_phrase_[k] || is_function_word(in_.locale, w.lower)) continue;
+      return std::any_of(named_by(w).begin(), named_by(w).end(), [&](const NamedElement& e) {
+        const bool own = std::any_of(subjects.begin(), subjects.end(),
+                                     [&](const std::string& t) { return same_name(t, e.table); });
+        return own && (groups_by_column(e) || (!e.column.empty() && compares_element(e)));
+      });
+    }
+    return false;
   }
 
   // Nothing but a word of relation follows the verb in its clause ("...
