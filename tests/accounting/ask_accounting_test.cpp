@@ -234,8 +234,8 @@ TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
        {"vessels"}},
       // where the records are kept frames the ask; a place the schema does
       // not name is a condition nothing says
-      {"how many vessels are in the database?", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
-      {"how many vessels are in the harbour?", R"q(SELECT COUNT(*) FROM "vessel")q", {"harbour"}},
+      {"count the vessels in the database", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
+      {"count the vessels in the harbour", R"q(SELECT COUNT(*) FROM "vessel")q", {"harbour"}},
       // a quoted value must be compared
       {"the crew from 'Vigo'", R"q(SELECT "crew"."crew_name" FROM "crew")q", {"Vigo"}},
       {"the crew from 'Vigo'", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {}},

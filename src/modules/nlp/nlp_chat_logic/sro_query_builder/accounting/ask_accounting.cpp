@@ -1597,8 +1597,8 @@ class Accounting {
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
     for (const NamedElement& e : elements)
       if (e.column.empty()) named_by_verb.push_back(e.table);
-    // "the students living in city X" compared on the students' own city:
-    // what the records hold themselves, not the table of where they live,
+    // "the pupils residing in town Lyon" compared on the pupils' own town:
+    // what the records hold themselves, not the table of their residences,
     // which the statement then does not read at all. A bare value ("members
     // followed by Mira") may be another record of the verb's table.
     const bool own_value = own_column_said_after(i, subjects);
@@ -1680,8 +1680,8 @@ class Accounting {
     return std::nullopt;
   }
 
-  // The first word after the verb and its word of relation ("in city X",
-  // "in each city") names a column of one of `subjects` that the statement
+  // The first word after the verb and its word of relation ("in town
+  // Lyon", "in each town") names a column of one of `subjects` that the statement
   // compares or groups by.
   bool own_column_said_after(std::size_t i, const std::vector<std::string>& subjects) const {
     std::size_t k = i + 1;
@@ -2068,8 +2068,8 @@ class Accounting {
 
   // "the products that are out of stock", "out of service": a state of the
   // column named after it, which only a condition on that column says.
-  // "operate out of each country" says where the records are, per value of
-  // the column grouped by: no state of it.
+  // "work out of each port" says where the records are, per value of the
+  // column grouped by: no state of it.
   void judge_out_of() {
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       if (tokens_[i].quoted || tokens_[i].lower != "out" || tokens_[i + 1].lower != "of") continue;

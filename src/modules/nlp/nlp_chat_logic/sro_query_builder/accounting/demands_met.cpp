@@ -1551,9 +1551,9 @@ class DemandCheck {
   // "per region and carrier": every noun the group's noun is listed
   // with is a key of the groups too, a column it names or, for records, a
   // column of their table other than those of the first noun.
-  // "the maximum group equity shareholding" of a column
-  // Group_Equity_Shareholding: the group word is the first of the column's
-  // name, written whole with the words it is said of; it asks for no group.
+  // "the largest group head count" of a column group_head_count: the group
+  // word is the first of the column's name, written whole with the words it
+  // is said of; it asks for no group.
   bool opens_the_name_of_a_used_column(const rd::Demand& d) const {
     if (d.words.first != d.words.last || d.of.empty() || d.of.front().first != d.words.last + 1) return false;
     const rd::Span named{d.words.first, d.of.front().last};
