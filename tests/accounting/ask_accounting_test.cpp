@@ -4,6 +4,7 @@
 // statements are written as SQL for short and read into typed queries.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -231,6 +232,10 @@ TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
       {"the crew names of the vessels",
        R"q(SELECT "crew"."crew_name" FROM "crew" WHERE LOWER("crew"."crew_name") LIKE LOWER('vessels'))q",
        {"vessels"}},
+      // where the records are kept frames the ask; a place the schema does
+      // not name is a condition nothing says
+      {"count the vessels in the database", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
+      {"count the vessels in the harbour", R"q(SELECT COUNT(*) FROM "vessel")q", {"harbour"}},
       // a quoted value must be compared
       {"the crew from 'Vigo'", R"q(SELECT "crew"."crew_name" FROM "crew")q", {"Vigo"}},
       {"the crew from 'Vigo'", R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {}},
@@ -495,6 +500,94 @@ TEST(AskAccounting, VerbsReadByTheJoinAndFramingParticiples) {
       R"q(SELECT "battle"."battle_name" FROM "battle", "price_list" WHERE "battle"."battle_id" = "price_list"."price_list_id")q")};
   after_comma.naming = &naming;
   EXPECT_EQ(ac::unaccounted_parts(after_comma), Parts{"table price_list"});
+}
+
+// Words a construct of the statement reads, on crew(crew_id, crew_name,
+// home_port), vessel(vessel_id, vessel_name, crew_id) and sail(sail_id,
+// crew_id, vessel_id): the noun of a counting phrase of occurrences, "out
+// of" each value of a column grouped by, and a verb whose lemma names a
+// table, said of a value the records hold themselves.
+TEST(AskAccounting, WordsReadByTheConstructTheySay) {
+  static const Frame attributes = [] {
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [type, attribute] : std::vector<std::pair<const char*, const char*>>{
+             {"crew", "crew_id"}, {"crew", "crew_name"}, {"crew", "home_port"}, {"vessel", "vessel_id"},
+             {"vessel", "vessel_name"}, {"vessel", "crew_id"}, {"sail", "sail_id"}, {"sail", "crew_id"},
+             {"sail", "vessel_id"}})
+      rows.push_back({Value(type), Value(attribute), Value(attribute), Value(""), Value(""), Value("")});
+    return Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME", "ENTITY_TYPE_NAME_LOCALE",
+                             "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                            rows);
+  }();
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  // The verbs of the ask tagged as a tagger tags them, with their lemmas.
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    static const std::map<std::string, std::string> verbs = {
+        {"sailing", "sail"}, {"sail", "sail"}, {"work", "work"}, {"sailed", "sail"}};
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (const auto v = verbs.find(t.lower); v != verbs.end()) t.pos = "VERB", t.lemma = v->second;
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      // the occurrences counted are the records
+      {"how many times has Ana sailed",
+       R"q(SELECT COUNT(*) FROM "sail", "crew" WHERE "sail"."crew_id" = "crew"."crew_id" AND "crew"."crew_name" = 'Ana')q",
+       {}},
+      {"how many times has Ana sailed",
+       R"q(SELECT "crew"."crew_name" FROM "sail", "crew" WHERE "sail"."crew_id" = "crew"."crew_id" AND "crew"."crew_name" = 'Ana')q",
+       {"how many times"}},
+      {"for each vessel, the number of times it sailed",
+       R"q(SELECT "vessel"."vessel_name", COUNT(*) FROM "vessel", "sail" WHERE "sail"."vessel_id" = "vessel"."vessel_id" GROUP BY "vessel"."vessel_name")q",
+       {}},
+      // "out of each home port": where the crew are, per port grouped by
+      {"how many crew work out of each home port",
+       R"q(SELECT COUNT(*), "crew"."home_port" FROM "crew" GROUP BY "crew"."home_port")q", {}},
+      {"how many crew work out of each home port", R"q(SELECT COUNT(*) FROM "crew")q",
+       {"each", "home", "port", "out of"}},
+      {"how many crew work out of each home port",
+       R"q(SELECT COUNT(*), "crew"."crew_name" FROM "crew" GROUP BY "crew"."crew_name")q",
+       {"home", "port", "out of"}},
+      // a port the ask says of the crew's own column: the table of sails
+      // the verb names is no way the crew are related to it; a bare value
+      // may be the other end of a sail
+      {"list the crew sailing from home port Vigo",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {}},
+      {"list the crew sailing from Vigo",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."home_port" = 'Vigo')q", {"sailing"}},
+      {"how many crew sail from each home port",
+       R"q(SELECT COUNT(*), "crew"."home_port" FROM "crew" GROUP BY "crew"."home_port")q", {}},
+      // a vessel is related to the crew through the sails, not through the
+      // vessel's own reference to its crew
+      {"list the crew sailing on Alba",
+       R"q(SELECT "crew"."crew_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" AND "vessel"."vessel_name" = 'Alba')q",
+       {"sailing"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+// "the largest group head count" of a column group_head_count: the group
+// word opens the column's name, written whole; it asks for no group. With
+// another column summarised it still does.
+TEST(AskAccounting, AGroupWordOpeningAColumnsNameAsksForNoGroup) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"club", "club_id", true}, {"club", "club_name", false}, {"club", "group_head_count", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const char* largest_count = R"q(SELECT MAX("club"."group_head_count") FROM "club")q";
+  const char* largest_id = R"q(SELECT MAX("club"."club_id") FROM "club")q";
+  const auto word = parsed_word;
+  const std::vector<rd::Word> words = {
+      word("the", "DET", "det", 4),   word("largest", "ADJ", "amod", 4), word("group", "NOUN", "compound", 4),
+      word("head", "NOUN", "compound", 4), word("count", "NOUN", "ROOT", -1)};
+  EXPECT_FALSE(leaves_unmet(words, "en", naming, largest_count, "group"));
+  EXPECT_TRUE(leaves_unmet(words, "en", naming, largest_id, "group"));
 }
 
 // A past participle the tagger left as written names a table by its stem

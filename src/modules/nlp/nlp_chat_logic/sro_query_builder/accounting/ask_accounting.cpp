@@ -750,7 +750,19 @@ class Accounting {
       if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p))) add(phrase_text(p));
       return;
     }
-    if (!satisfied(p)) add(phrase_text(p));
+    if (!satisfied(p)) {
+      add(phrase_text(p));
+      return;
+    }
+    if (p.demand == Demand::Count) read_the_words_of(p);
+  }
+
+  // "how many times", "el número de veces": the noun inside a counting
+  // phrase counts the occurrences, the records the statement counts; it
+  // names nothing of its own that another reading of the words should find.
+  void read_the_words_of(const DemandPhrase& p) {
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (!is_function_word(in_.locale, tokens_[k].lower)) read_by_a_construct_.insert(k);
   }
 
   // "the most elegant designs": an adjective after "most"/"least" (or "más"/
@@ -1585,8 +1597,16 @@ class Accounting {
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
     for (const NamedElement& e : elements)
       if (e.column.empty()) named_by_verb.push_back(e.table);
+    // "the pupils residing in town Lyon" compared on the pupils' own town:
+    // what the records hold themselves, not the table of their residences,
+    // which the statement then does not read at all. A bare value ("members
+    // followed by Mira") may be another record of the verb's table.
+    const bool own_value = own_column_said_after(i, subjects);
     for (const std::string& table : named_by_verb) {
-      if (!r_.reads_table(table)) return false;
+      if (!r_.reads_table(table)) {
+        if (own_value) continue;
+        return false;
+      }
       if (!on_the_link(table, subjects, *related)) return false;
     }
     return true;
@@ -1658,6 +1678,25 @@ class Accounting {
       return found;
     }
     return std::nullopt;
+  }
+
+  // The first word after the verb and its word of relation ("in town
+  // Lyon", "in each town") names a column of one of `subjects` that the statement
+  // compares or groups by.
+  bool own_column_said_after(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::size_t k = i + 1;
+    if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
+    for (; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.quoted || in_compared_literal(w)) return false;
+      if (w.pos == "DET" || in_phrase_[k] || is_function_word(in_.locale, w.lower)) continue;
+      return std::any_of(named_by(w).begin(), named_by(w).end(), [&](const NamedElement& e) {
+        const bool own = std::any_of(subjects.begin(), subjects.end(),
+                                     [&](const std::string& t) { return same_name(t, e.table); });
+        return own && (groups_by_column(e) || (!e.column.empty() && compares_element(e)));
+      });
+    }
+    return false;
   }
 
   // Nothing but a word of relation follows the verb in its clause ("...
@@ -2029,19 +2068,29 @@ class Accounting {
 
   // "the products that are out of stock", "out of service": a state of the
   // column named after it, which only a condition on that column says.
+  // "work out of each port" says where the records are, per value of the
+  // column grouped by: no state of it.
   void judge_out_of() {
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       if (tokens_[i].quoted || tokens_[i].lower != "out" || tokens_[i + 1].lower != "of") continue;
+      bool per_value = false;
       for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
         const AskToken& t = tokens_[k];
-        if (is_function_word(in_.locale, t.lower)) continue;
+        if (in_group_phrase(k)) per_value = true;
+        if (is_function_word(in_.locale, t.lower) || in_group_phrase(k)) continue;
         const std::vector<NamedElement>& named = named_by(t);
-        const bool compared =
-            std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return compares_element(e); });
+        const bool compared = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+          return compares_element(e) || (per_value && groups_by_column(e));
+        });
         if (!named.empty() && !compared) add(tokens_[i].text + " " + tokens_[i + 1].text);
         break;
       }
     }
+  }
+
+  bool in_group_phrase(std::size_t k) const {
+    return std::any_of(phrases_.begin(), phrases_.end(),
+                       [&](const DemandPhrase& p) { return p.demand == Demand::Group && p.first <= k && k <= p.last; });
   }
 
   // "in descending order of weight", "ordered by ascending price": the words after

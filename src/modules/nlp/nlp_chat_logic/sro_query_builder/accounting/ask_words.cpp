@@ -373,7 +373,9 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
       "all", "everything", "various", "available", "known", "let", "know", "want", "need", "see", "include",
       "including", "along", "together", "well", "just", "only", "ones", "one", "that", "identify", "select",
       "retrieve", "fetch", "output", "print", "compute", "calculate", "determine", "having", "given", "thing",
-      "things", "kind", "kinds", "value", "values", "result", "results", "answer", "question"};
+      "things", "kind", "kinds", "value", "values", "result", "results", "answer", "question",
+      // where the records are kept: "count the depots in the database"
+      "database"};
   static const std::set<std::string, std::less<>> spanish_words = {
       "muestra", "muéstrame", "muestre", "muéstreme", "mostrar", "enseña", "enséñame", "lista", "listar", "liste",
       "enumera", "enumere", "dame", "da", "dé", "deme", "devuelve", "devuélveme", "devuelva", "encuentra",

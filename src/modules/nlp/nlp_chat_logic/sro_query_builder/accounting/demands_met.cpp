@@ -1572,6 +1572,7 @@ class DemandCheck {
     // "for each party, its theme": a listing per record asks for no group
     // unless something is summarised.
     if (s_.summaries.empty() && !s_.grouped) return true;
+    if (opens_the_name_of_a_used_column(d)) return true;
     if (!s_.grouped) return s_.summaries.empty();
     const auto columns = all_columns_of(d.of);
     const auto tables = tables_of(d.of);
@@ -1586,6 +1587,20 @@ class DemandCheck {
   // "per region and carrier": every noun the group's noun is listed
   // with is a key of the groups too, a column it names or, for records, a
   // column of their table other than those of the first noun.
+  // "the largest group head count" of a column group_head_count: the group
+  // word is the first of the column's name, written whole with the words it
+  // is said of; it asks for no group.
+  bool opens_the_name_of_a_used_column(const rd::Demand& d) const {
+    if (d.words.first != d.words.last || d.of.empty() || d.of.front().first != d.words.last + 1) return false;
+    const rd::Span named{d.words.first, d.of.front().last};
+    const rd::Word& word = r_.words[d.words.first];
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins || u.clause == Clause::GroupBy || u.column.column == "*") return false;
+      const std::vector<std::string> name = schema_loader::read_name(u.column.column).singular_words;
+      return !name.empty() && detail::lower(name.front()) == word.lower && column_name_within(u.column.column, named);
+    });
+  }
+
   bool each_listed_key_grouped(const rd::Demand& d, const std::vector<NamedElement>& first_columns) const {
     const std::vector<rd::Word>& words = r_.words;
     for (const rd::Span& span : d.of)
