@@ -218,4 +218,23 @@ TEST(ReadDateWithFormat, ReadsWholeTextOnly) {
   }
 }
 
+// Days written as stored values and statements write them: the day, and
+// whether a time follows it.
+TEST(ReadIsoDay, TheDayAndWhetherATimeFollows) {
+  struct F {
+    const char* text;
+    const char* expected;  // day, "+time" when one follows, or "none"
+  };
+  for (const F& f : {F{"2024-03-14", "2024-03-14"}, F{"2024-03-14 09:30", "2024-03-14+time"},
+                     F{"2024-03-14T09:30:15", "2024-03-14+time"}, F{"2024-03-14T09:30:15.250", "2024-03-14+time"},
+                     F{"2024-02-29", "2024-02-29"}, F{"2023-02-29", "none"}, F{"2024-04-31", "none"},
+                     F{"2024-13-01", "none"}, F{"2024-3-14", "none"}, F{"2024-03-14 9:30", "none"},
+                     F{"2024-03-14 24:00", "none"}, F{"2024-03-14 09:30 extra", "none"}, F{"14/03/2024", "none"},
+                     F{"", "none"}}) {
+    const auto day = ds::read_iso_day(f.text);
+    const std::string got = day ? hostkit::format_date(day->day) + (day->with_time ? "+time" : "") : "none";
+    EXPECT_EQ(got, f.expected) << f.text;
+  }
+}
+
 }  // namespace

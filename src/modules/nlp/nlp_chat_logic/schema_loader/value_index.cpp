@@ -16,6 +16,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -222,46 +223,15 @@ bool writes_a_number(std::string_view text) {
   return digit;
 }
 
-// "2024-03-14", alone or followed by a time ("2024-03-14 09:30",
-// "2024-03-14T09:30:15.250"): the day's fields in their ranges. Sets
-// `with_time` when a time follows.
-bool writes_an_iso_day(std::string_view text, bool& with_time) {
-  const auto digits = [&](std::size_t from, std::size_t n) {
-    if (text.size() < from + n) return -1;
-    int value = 0;
-    for (std::size_t i = from; i < from + n; ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || digits(0, 4) < 0) return false;
-  const int month = digits(5, 2), day = digits(8, 2);
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-  if (text.size() == 10) return true;
-  if (text[10] != ' ' && text[10] != 'T') return false;
-  const int hour = digits(11, 2), minute = text.size() >= 16 && text[13] == ':' ? digits(14, 2) : -1;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
-  std::size_t at = 16;
-  if (at < text.size() && text[at] == ':') {
-    if (digits(at + 1, 2) < 0) return false;
-    at += 3;
-    if (at < text.size() && text[at] == '.') {
-      for (++at; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-      }
-    }
-  }
-  if (at != text.size()) return false;
-  with_time = true;
-  return true;
-}
-
 // Marks the column when every text read of it writes an ISO day.
 void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const std::vector<hostkit::db::Row>& rows) {
   bool with_time = false, any = false;
   for (const auto& row : rows) {
     if (row.empty() || row.front().is_null()) continue;
-    if (!row.front().is_text() || !writes_an_iso_day(row.front().as_text(), with_time)) return;
+    if (!row.front().is_text()) return;
+    const auto day = data_substrate::read_iso_day(row.front().as_text());
+    if (!day) return;
+    with_time = with_time || day->with_time;
     any = true;
   }
   if (any) index.note_iso_moments(column, with_time);

@@ -19,6 +19,7 @@
 
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
@@ -34,15 +35,9 @@ bool is_comparison(std::string_view op) {
 
 // A calendar date "YYYY-MM-DD", or none.
 std::optional<hostkit::Value> iso_date_value(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-    if (!digit(text[i])) return std::nullopt;
-  using namespace std::chrono;
-  const year_month_day day{year{std::stoi(std::string(text.substr(0, 4)))},
-                           month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
-                           std::chrono::day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
-  if (!day.ok()) return std::nullopt;
-  return hostkit::Value(day);
+  const auto day = data_substrate::read_iso_day(text);
+  if (!day || day->with_time) return std::nullopt;
+  return hostkit::Value(day->day);
 }
 
 hostkit::Value number_value(std::string_view text) {

@@ -154,4 +154,14 @@ hostkit::DateTime current_local_time();
 // the text does not match or names an impossible date.
 std::optional<hostkit::Date> read_date_with_format(std::string_view text, std::string_view format);
 
+// A day written in ISO form as stored values and statements write it:
+// "2024-03-14", alone or followed by a time ("2024-03-14 09:30",
+// "2024-03-14T09:30:15.250"). The calendar day, and whether a time
+// follows; none for other text or a day the calendar does not have.
+struct IsoDay {
+  hostkit::Date day;
+  bool with_time = false;
+};
+std::optional<IsoDay> read_iso_day(std::string_view text);
+
 }  // namespace zembrota::data_substrate

@@ -131,4 +131,47 @@ std::optional<hostkit::Date> read_date_with_format(std::string_view text, std::s
   return date;
 }
 
+namespace {
+
+// The number the `n` digits at `from` write, or -1.
+int digits_at(std::string_view text, std::size_t from, std::size_t n) {
+  if (text.size() < from + n) return -1;
+  int value = 0;
+  for (std::size_t i = from; i < from + n; ++i) {
+    if (!is_digit(text[i])) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// " 09:30", "T09:30:15", "T09:30:15.250" after the day: the whole rest.
+bool is_iso_time(std::string_view rest) {
+  if (rest.size() < 6 || (rest[0] != ' ' && rest[0] != 'T') || rest[3] != ':') return false;
+  const int hour = digits_at(rest, 1, 2), minute = digits_at(rest, 4, 2);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  std::size_t at = 6;
+  if (at < rest.size() && rest[at] == ':') {
+    if (digits_at(rest, at + 1, 2) < 0) return false;
+    at += 3;
+    if (at < rest.size() && rest[at] == '.')
+      for (++at; at < rest.size() && is_digit(rest[at]); ++at) {
+      }
+  }
+  return at == rest.size();
+}
+
+}  // namespace
+
+std::optional<IsoDay> read_iso_day(std::string_view text) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const int year = digits_at(text, 0, 4), month = digits_at(text, 5, 2), day = digits_at(text, 8, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
+  const hostkit::Date date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return std::nullopt;
+  if (text.size() == 10) return IsoDay{date, false};
+  if (!is_iso_time(text.substr(10))) return std::nullopt;
+  return IsoDay{date, true};
+}
+
 }  // namespace zembrota::data_substrate

@@ -9,6 +9,7 @@
 
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder::query {
 namespace {
@@ -25,11 +26,9 @@ hostkit::Value bound_number(const std::string& text) {
 }
 
 std::optional<hostkit::Value> bound_date(const std::string& iso) {
-  using namespace std::chrono;
-  const year_month_day day{year{std::stoi(iso.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(iso.substr(5, 2)))},
-                           std::chrono::day{static_cast<unsigned>(std::stoi(iso.substr(8, 2)))}};
-  if (!day.ok()) return std::nullopt;
-  return hostkit::Value(day);
+  const auto day = data_substrate::read_iso_day(iso);
+  if (!day || day->with_time) return std::nullopt;
+  return hostkit::Value(day->day);
 }
 
 // Markers stand for bound values while the text is put together (its parts

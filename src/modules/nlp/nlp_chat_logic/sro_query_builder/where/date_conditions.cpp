@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
+
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder::where_detail {
 
@@ -12,10 +15,9 @@ namespace {
 std::string iso_day_after(const std::string& iso_day, int days) {
   static_cast<void>(date_literal(SqlDialect::Sqlite, iso_day));  // checks the form, throws when malformed
   using namespace std::chrono;
-  const year_month_day given{year{std::stoi(iso_day.substr(0, 4))},
-                             month{static_cast<unsigned>(std::stoi(iso_day.substr(5, 2)))},
-                             day{static_cast<unsigned>(std::stoi(iso_day.substr(8, 2)))}};
-  const year_month_day shifted{sys_days{given} + std::chrono::days{days}};
+  const auto given = data_substrate::read_iso_day(iso_day);
+  if (!given || given->with_time) throw std::invalid_argument("not a calendar day: '" + iso_day + "'");
+  const year_month_day shifted{sys_days{given->day} + std::chrono::days{days}};
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(shifted.year()),
                 static_cast<unsigned>(shifted.month()), static_cast<unsigned>(shifted.day()));
