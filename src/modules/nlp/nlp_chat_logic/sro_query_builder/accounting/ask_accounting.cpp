@@ -131,6 +131,7 @@ class Accounting {
   // are said only where nothing else is (`words_left`).
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
+    judge_averages_of_one_record();
     judge_summaries_of_one_value();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -1827,6 +1828,24 @@ class Accounting {
         return m.empty() || is_measure(m, u.column);
       });
       if (!asked) add(tokens_[*word].text);
+    }
+  }
+
+  // "the average fare per trip" answered per trip, grouped by the trips' own
+  // key: each group is one record, and its average is that record's value,
+  // where the ask averages over the records. The phrase that asked for the
+  // groups, or the word of the column, is left unread.
+  void judge_averages_of_one_record() {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || u.summaries.empty()) continue;
+      if (u.summaries.front() != "avg" || !groups_by_the_key_of(u.column.table)) continue;
+      const auto group = std::find_if(phrases_.begin(), phrases_.end(),
+                                      [](const DemandPhrase& p) { return p.demand == Demand::Group; });
+      if (group != phrases_.end()) {
+        add(phrase_text(*group));
+      } else if (const std::optional<std::size_t> word = word_naming(u.column)) {
+        add(tokens_[*word].text);
+      }
     }
   }
 
