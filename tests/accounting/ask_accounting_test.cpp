@@ -672,6 +672,42 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// "the average fare per trip" is the average over the trips: grouped by the
+// trips' own key, each group holds one trip, and its average is that trip's
+// fare. Grouped by another table's records, the average is one of many.
+TEST(AskAccounting, AnAverageOfOneRecordPerGroupIsNoAverage) {
+  static const Frame attributes =
+      keyed_attribute_table({{"trip", "trip_id", true}, {"trip", "fare", false}, {"trip", "rider_id", false},
+                             {"rider", "rider_id", true}, {"rider", "rider_name", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), "per") != parts.end();
+  };
+  const std::string by_rider =
+      R"q( FROM "trip", "rider" WHERE "trip"."rider_id" = "rider"."rider_id" GROUP BY "rider"."rider_id", "rider"."rider_name")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool per_unread;
+  } cases[] = {
+      {"the average fare per trip",
+       R"q(SELECT "trip"."trip_id", AVG("trip"."fare") FROM "trip" GROUP BY "trip"."trip_id")q", true},
+      {"the average fare per rider", R"q(SELECT "rider"."rider_name", AVG("trip"."fare"))q" + by_rider, false},
+      // the largest of one value is that value: shown per record as asked
+      {"the largest fare per trip",
+       R"q(SELECT "trip"."trip_id", MAX("trip"."fare") FROM "trip" GROUP BY "trip"."trip_id")q", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    EXPECT_EQ(unread(c.ask, c.statement), c.per_unread);
+  }
+}
+
 // A count, a total or an average the statement shows must be asked for:
 // beside groups a count is asked by the group itself, a measure is shown
 // summarised per group, and a column a condition compares is shown
