@@ -132,6 +132,7 @@ class Accounting {
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
     judge_averages_of_one_record();
+    judge_yes_no_columns_shown();
     judge_summaries_of_one_value();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -1847,6 +1848,29 @@ class Accounting {
         add(tokens_[*word].text);
       }
     }
+  }
+
+  // "which riders are members?" answered by the riders with a yes/no column
+  // of membership shown beside each: the ask says which records keep the
+  // state, and a column shown for every record answers another question.
+  // A yes/no column a word names is held true or false, grouped by, ordered
+  // by or summarised; shown alone, its word is left unread.
+  void judge_yes_no_columns_shown() {
+    if (!in_.keeps_yes_or_no) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      if (used_beyond_the_select_list(u.column) || !in_.keeps_yes_or_no(u.column)) continue;
+      if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  bool used_beyond_the_select_list(const ColumnRef& column) const {
+    const auto same = [&](const ColumnRef& other) {
+      return same_name(other.column, column.column) && same_name(other.table, column.table);
+    };
+    return std::any_of(r_.columns.begin(), r_.columns.end(),
+                       [&](const ColumnUse& u) { return u.clause != Clause::Select && same(u.column); }) ||
+           std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) { return same(c.column); });
   }
 
   // A number ordered against a column as a text ("berth > '20'"):

@@ -279,6 +279,24 @@ bool declared_yes_no(std::string_view declared_type) {
   return t.find("BOOL") != std::string::npos || t == "BIT" || t == "BIT(1)" || t == "TINYINT(1)";
 }
 
+bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                          std::string_view attribute_name) {
+  if (index.holds_zero_or_one(entity_type_name, attribute_name)) return true;
+  const std::optional<std::size_t> column = index.column_of(entity_type_name, attribute_name);
+  if (!column) return false;
+  static const std::shared_ptr<const reading::Vocabulary> english = reading::Vocabulary::of("en");
+  static const std::shared_ptr<const reading::Vocabulary> castilian = reading::Vocabulary::of("es");
+  bool says_yes = false, says_no = false;
+  for (const std::string& value : index.values_of(*column)) {
+    const std::string lowered = detail::lower(value);
+    std::optional<std::string> truth = english->value_of(reading::Construct::Truth, lowered);
+    if (!truth) truth = castilian->value_of(reading::Construct::Truth, lowered);
+    if (!truth) return false;
+    (*truth == "true" ? says_yes : says_no) = true;
+  }
+  return says_yes && says_no;
+}
+
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
   std::vector<std::string> out;
