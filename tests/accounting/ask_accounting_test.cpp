@@ -708,6 +708,37 @@ TEST(AskAccounting, AnAverageOfOneRecordPerGroupIsNoAverage) {
   }
 }
 
+// "which crew are certified?" of a yes/no column: the state held true
+// answers it, the column shown for every crew member does not. Grouped by or
+// compared, the column is what the ask reads.
+TEST(AskAccounting, AYesNoColumnShownAloneSaysNoState) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "certified", false}, {"crew", "age", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.keeps_yes_or_no = [](const ac::ColumnRef& column) { return column.column == "certified"; };
+    return ac::unaccounted_parts(input);
+  };
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"which crew are certified?", R"q(SELECT "crew"."crew_name", "crew"."certified" FROM "crew")q", {"certified"}},
+      {"which crew are certified?",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."certified" = 'yes')q", {}},
+      {"how many crew per certified", R"q(SELECT "crew"."certified", COUNT(*) FROM "crew" GROUP BY "crew"."certified")q",
+       {}},
+      // a column of another kind shown as asked
+      {"the crew names and ages", R"q(SELECT "crew"."crew_name", "crew"."age" FROM "crew")q", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
 // A count, a total or an average the statement shows must be asked for:
 // beside groups a count is asked by the group itself, a measure is shown
 // summarised per group, and a column a condition compares is shown
