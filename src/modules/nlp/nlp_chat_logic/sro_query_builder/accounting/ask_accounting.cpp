@@ -133,6 +133,7 @@ class Accounting {
     judge_summaries();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
+    judge_columns_grouped_unshown();
     judge_summaries_of_one_value();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -1861,6 +1862,22 @@ class Accounting {
       if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
       if (used_beyond_the_select_list(u.column) || !in_.keeps_yes_or_no(u.column)) continue;
       if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "show the forenames and surnames of the clients with two cards" answered
+  // by the clients grouped by their names and shown by a count alone: the
+  // columns the ask names are grouped by and never shown, so no row tells
+  // whose count it is.
+  void judge_columns_grouped_unshown() {
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      const bool shown = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() &&
+               same_name(u.column.column, g.column.column) && same_name(u.column.table, g.column.table);
+      });
+      if (shown) continue;
+      if (const std::optional<std::size_t> word = word_naming(g.column)) add(tokens_[*word].text);
     }
   }
 
