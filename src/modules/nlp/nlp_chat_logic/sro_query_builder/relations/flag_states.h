@@ -43,4 +43,13 @@ bool declared_yes_no(std::string_view declared_type);
 bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
                           std::string_view attribute_name);
 
+// The texts, as stored, that a column keeping yes or no as words holds for
+// true and for false ("Y" and "N"); none for a column of other values, or
+// one that keeps either state alone.
+struct TruthTexts {
+  std::string yes, no;
+};
+std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                                             std::string_view attribute_name);
+
 }  // namespace zembrota::sro_query_builder
