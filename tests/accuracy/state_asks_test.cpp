@@ -101,6 +101,20 @@ const std::vector<OwnDatabase>& flag_databases() {
        "list the firm names\ten\tSELECT firm_name FROM firms\n"
        "how many firms are listed?\ten\tSELECT count(*) FROM firms WHERE is_listed = 1\n"
        "¿cuántas empresas están listadas?\tes\tSELECT count(*) FROM firms WHERE is_listed = 1\n"},
+      // the state kept as the words of a text column ("Y" and "N"), its
+      // name after a prefix every column of the table shares
+      {"kennel",
+       {"CREATE TABLE t_dog (c_id INTEGER PRIMARY KEY, c_name TEXT, c_breed TEXT, c_vaccinated TEXT)",
+        "INSERT INTO t_dog VALUES (1, 'Rex', 'collie', 'Y'), (2, 'Bo', 'pug', 'N'), (3, 'Ivy', 'beagle', 'Y'), "
+        "(4, 'Moe', 'pug', 'Y'), (5, 'Zed', 'collie', 'N')"},
+       "how many dogs are vaccinated?\ten\tSELECT count(*) FROM t_dog WHERE c_vaccinated = 'Y'\n"
+       "how many dogs are unvaccinated?\ten\tSELECT count(*) FROM t_dog WHERE c_vaccinated = 'N'\n"},
+      // Spanish words of the states ("si" and "no")
+      {"albergue",
+       {"CREATE TABLE camas (id_cama INTEGER PRIMARY KEY, sala TEXT, ocupada TEXT)",
+        "INSERT INTO camas VALUES (1, 'norte', 'si'), (2, 'norte', 'no'), (3, 'sur', 'si'), (4, 'sur', 'si')"},
+       "¿cuántas camas están ocupadas?\tes\tSELECT count(*) FROM camas WHERE ocupada = 'si'\n"
+       "¿cuántas camas no están ocupadas?\tes\tSELECT count(*) FROM camas WHERE ocupada = 'no'\n"},
   };
   return databases;
 }
@@ -142,6 +156,12 @@ const std::vector<OwnDatabase>& stateless_databases() {
        {"CREATE TABLE bills (bill_id INTEGER PRIMARY KEY, amount REAL, is_paid BOOLEAN, paid_flag INTEGER)",
         "INSERT INTO bills VALUES (1, 10, 1, 1), (2, 20, 0, 0), (3, 30, 1, 1)"},
        ""},
+      // a yes/no column of words named by a noun, no state word: shown
+      // beside every guest, it tells no guest apart
+      {"lounge",
+       {"CREATE TABLE guests (guest_id INTEGER PRIMARY KEY, guest_name TEXT, is_member TEXT)",
+        "INSERT INTO guests VALUES (1, 'Ana', 'yes'), (2, 'Bo', 'no'), (3, 'Cai', 'yes')"},
+       ""},
   };
   return databases;
 }
@@ -159,6 +179,7 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
       {3, "¿cuántos empleados están jubilados?", "es", "jubilados"},
       {4, "how many bills are paid?", "en", "paid"},
       {4, "how many bills are unpaid?", "en", "unpaid"},
+      {5, "which guests are members?", "en", "members"},
   };
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }
