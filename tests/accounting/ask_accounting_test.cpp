@@ -739,6 +739,40 @@ TEST(AskAccounting, AYesNoColumnShownAloneSaysNoState) {
   for (const Case& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
+// "the forenames of the crew with two vessels" answered by a count per crew
+// member grouped by the names, none of them shown: no row tells whose count
+// it is, so the word of the grouped column is unread.
+TEST(AskAccounting, AColumnGroupedByAndNeverShownIsNotTheAnswer) {
+  static const Frame attributes =
+      keyed_attribute_table({{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "home_port", false},
+                             {"vessel", "vessel_id", true}, {"vessel", "crew_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), "home") != parts.end() ||
+           std::find(parts.begin(), parts.end(), "port") != parts.end();
+  };
+  const std::string joined =
+      R"q( FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_id", "crew"."home_port")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool port_unread;
+  } cases[] = {
+      {"the home port of each crew with two vessels", R"q(SELECT COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", true},
+      {"the home port of each crew with two vessels",
+       R"q(SELECT "crew"."home_port", COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(unread(c.ask, c.statement), c.port_unread);
+  }
+}
+
 // A count, a total or an average the statement shows must be asked for:
 // beside groups a count is asked by the group itself, a measure is shown
 // summarised per group, and a column a condition compares is shown
