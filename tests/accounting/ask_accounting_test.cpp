@@ -672,13 +672,13 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
-// "the average fare per trip" is the average over the trips: grouped by the
-// trips' own key, each group holds one trip, and its average is that trip's
-// fare. Grouped by another table's records, the average is one of many.
+// "the average fee per hike" is the average over the hikes: grouped by the
+// hikes' own key, each group holds one hike, and its average is that hike's
+// fee. Grouped by another table's records, the average is one of many.
 TEST(AskAccounting, AnAverageOfOneRecordPerGroupIsNoAverage) {
   static const Frame attributes =
-      keyed_attribute_table({{"trip", "trip_id", true}, {"trip", "fare", false}, {"trip", "rider_id", false},
-                             {"rider", "rider_id", true}, {"rider", "rider_name", false}});
+      keyed_attribute_table({{"hike", "hike_id", true}, {"hike", "fee", false}, {"hike", "hiker_id", false},
+                             {"hiker", "hiker_id", true}, {"hiker", "hiker_name", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
   const auto unread = [&](const std::string& ask, const std::string& statement) {
     ac::AccountingInput input;
@@ -688,19 +688,19 @@ TEST(AskAccounting, AnAverageOfOneRecordPerGroupIsNoAverage) {
     const Parts parts = ac::unaccounted_parts(input);
     return std::find(parts.begin(), parts.end(), "per") != parts.end();
   };
-  const std::string by_rider =
-      R"q( FROM "trip", "rider" WHERE "trip"."rider_id" = "rider"."rider_id" GROUP BY "rider"."rider_id", "rider"."rider_name")q";
+  const std::string by_hiker =
+      R"q( FROM "hike", "hiker" WHERE "hike"."hiker_id" = "hiker"."hiker_id" GROUP BY "hiker"."hiker_id", "hiker"."hiker_name")q";
   struct Case {
     const char* ask;
     std::string statement;
     bool per_unread;
   } cases[] = {
-      {"the average fare per trip",
-       R"q(SELECT "trip"."trip_id", AVG("trip"."fare") FROM "trip" GROUP BY "trip"."trip_id")q", true},
-      {"the average fare per rider", R"q(SELECT "rider"."rider_name", AVG("trip"."fare"))q" + by_rider, false},
+      {"the average fee per hike",
+       R"q(SELECT "hike"."hike_id", AVG("hike"."fee") FROM "hike" GROUP BY "hike"."hike_id")q", true},
+      {"the average fee per hiker", R"q(SELECT "hiker"."hiker_name", AVG("hike"."fee"))q" + by_hiker, false},
       // the largest of one value is that value: shown per record as asked
-      {"the largest fare per trip",
-       R"q(SELECT "trip"."trip_id", MAX("trip"."fare") FROM "trip" GROUP BY "trip"."trip_id")q", false},
+      {"the largest fee per hike",
+       R"q(SELECT "hike"."hike_id", MAX("hike"."fee") FROM "hike" GROUP BY "hike"."hike_id")q", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ask);

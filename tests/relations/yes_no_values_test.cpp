@@ -26,9 +26,9 @@ TEST(YesNoValues, AColumnKeepsAStateWhenEveryValueSaysYesOrNo) {
       {"archived", {"TRUE", "false"}, true},
       // one state alone may be a code of something else ("N" of north)
       {"heading", {"N", "N"}, false},
-      // a letter that says neither ("M" of a pair of codes)
-      {"sex", {"F", "M"}, false},
-      {"town", {"Dover", "no"}, false},
+      // a letter that says neither ("M" beside "S" of sizes)
+      {"size_code", {"S", "M"}, false},
+      {"depot", {"Dover", "no"}, false},
   };
   ValueIndex index;
   for (const Case& c : cases) {

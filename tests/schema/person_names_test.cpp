@@ -18,18 +18,18 @@ TEST(PersonNames, TheFamilyNameBesideAGivenName) {
     std::vector<std::string> columns;
     std::optional<std::string> family;
   } cases[] = {
-      {"FirstName", {"GrowerId", "FirstName", "LastName", "Hamlet"}, "LastName"},
-      {"first_name", {"first_name", "surname", "town"}, "surname"},
+      {"GrowerFirstName", {"GrowerId", "GrowerFirstName", "GrowerLastName", "Hamlet"}, "GrowerLastName"},
+      {"keeper_first_name", {"keeper_first_name", "keeper_surname", "parish"}, "keeper_surname"},
       // abbreviations read as their words, the words before the part alike
       {"rider_fname", {"rider_fname", "rider_lname", "agent_lname"}, "rider_lname"},
       {"forename", {"forename", "family_name"}, "family_name"},
       // the family name of someone else of the record
-      {"first_name", {"first_name", "agent_last_name"}, std::nullopt},
+      {"keeper_first_name", {"keeper_first_name", "agent_last_name"}, std::nullopt},
       // no given name titles the record
-      {"hall_name", {"hall_name", "last_name"}, std::nullopt},
-      {"first_name", {"first_name", "city"}, std::nullopt},
+      {"hall_name", {"hall_name", "hall_last_name"}, std::nullopt},
+      {"keeper_first_name", {"keeper_first_name", "city"}, std::nullopt},
       // two columns that could be it
-      {"first_name", {"first_name", "last_name", "surname"}, std::nullopt},
+      {"keeper_first_name", {"keeper_first_name", "keeper_last_name", "keeper_surname"}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(family_name_beside(c.title, c.columns), c.family) << c.title;
 }

@@ -56,7 +56,7 @@ const std::vector<NamePhrase>& name_phrases() {
 }
 
 // The words of a column's name with each abbreviation read as its words
-// ("emp_fname" -> emp, first, name).
+// ("keeper_fname" -> keeper, first, name).
 std::vector<std::string> expanded_words(const std::string& column) {
   std::vector<std::string> out;
   for (const std::string& word : name_words(column))

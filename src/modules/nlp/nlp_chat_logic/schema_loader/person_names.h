@@ -1,6 +1,6 @@
 // The parts of a person's name that a table keeps in two columns: a record
-// titled by its given name ("first_name", "FName") is called by its family
-// name too ("last_name", "LName"), which titles it beside the first.
+// titled by its given name ("keeper_first_name", "keeper_fname") is called by
+// its family name too ("keeper_surname"), which titles it beside the first.
 #pragma once
 
 #include <optional>

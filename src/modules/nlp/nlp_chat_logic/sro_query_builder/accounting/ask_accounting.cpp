@@ -1833,7 +1833,7 @@ class Accounting {
     }
   }
 
-  // "the average fare per trip" answered per trip, grouped by the trips' own
+  // "the average fee per hike" answered per hike, grouped by the hikes' own
   // key: each group is one record, and its average is that record's value,
   // where the ask averages over the records. The phrase that asked for the
   // groups, or the word of the column, is left unread.
@@ -1851,7 +1851,7 @@ class Accounting {
     }
   }
 
-  // "which riders are members?" answered by the riders with a yes/no column
+  // "which hikers are members?" answered by the hikers with a yes/no column
   // of membership shown beside each: the ask says which records keep the
   // state, and a column shown for every record answers another question.
   // A yes/no column a word names is held true or false, grouped by, ordered
@@ -1865,10 +1865,9 @@ class Accounting {
     }
   }
 
-  // "show the forenames and surnames of the clients with two cards" answered
-  // by the clients grouped by their names and shown by a count alone: the
-  // columns the ask names are grouped by and never shown, so no row tells
-  // whose count it is.
+  // "the given names of the hikers with three hikes" answered by the hikers
+  // grouped by their names and shown by a count alone: the columns the ask
+  // names are grouped by and never shown, so no row tells whose count it is.
   void judge_columns_grouped_unshown() {
     for (const ColumnUse& g : r_.columns) {
       if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
