@@ -765,6 +765,107 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// "the average fee per hike" is the average over the hikes: grouped by the
+// hikes' own key, each group holds one hike, and its average is that hike's
+// fee. Grouped by another table's records, the average is one of many.
+TEST(AskAccounting, AnAverageOfOneRecordPerGroupIsNoAverage) {
+  static const Frame attributes =
+      keyed_attribute_table({{"hike", "hike_id", true}, {"hike", "fee", false}, {"hike", "hiker_id", false},
+                             {"hiker", "hiker_id", true}, {"hiker", "hiker_name", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), "per") != parts.end();
+  };
+  const std::string by_hiker =
+      R"q( FROM "hike", "hiker" WHERE "hike"."hiker_id" = "hiker"."hiker_id" GROUP BY "hiker"."hiker_id", "hiker"."hiker_name")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool per_unread;
+  } cases[] = {
+      {"the average fee per hike",
+       R"q(SELECT "hike"."hike_id", AVG("hike"."fee") FROM "hike" GROUP BY "hike"."hike_id")q", true},
+      {"the average fee per hiker", R"q(SELECT "hiker"."hiker_name", AVG("hike"."fee"))q" + by_hiker, false},
+      // the largest of one value is that value: shown per record as asked
+      {"the largest fee per hike",
+       R"q(SELECT "hike"."hike_id", MAX("hike"."fee") FROM "hike" GROUP BY "hike"."hike_id")q", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    EXPECT_EQ(unread(c.ask, c.statement), c.per_unread);
+  }
+}
+
+// "which crew are certified?" of a yes/no column: the state held true
+// answers it, the column shown for every crew member does not. Grouped by or
+// compared, the column is what the ask reads.
+TEST(AskAccounting, AYesNoColumnShownAloneSaysNoState) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "certified", false}, {"crew", "age", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.keeps_yes_or_no = [](const ac::ColumnRef& column) { return column.column == "certified"; };
+    return ac::unaccounted_parts(input);
+  };
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"which crew are certified?", R"q(SELECT "crew"."crew_name", "crew"."certified" FROM "crew")q", {"certified"}},
+      {"which crew are certified?",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE "crew"."certified" = 'yes')q", {}},
+      {"how many crew per certified", R"q(SELECT "crew"."certified", COUNT(*) FROM "crew" GROUP BY "crew"."certified")q",
+       {}},
+      // a column of another kind shown as asked
+      {"the crew names and ages", R"q(SELECT "crew"."crew_name", "crew"."age" FROM "crew")q", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+// "the forenames of the crew with two vessels" answered by a count per crew
+// member grouped by the names, none of them shown: no row tells whose count
+// it is, so the word of the grouped column is unread.
+TEST(AskAccounting, AColumnGroupedByAndNeverShownIsNotTheAnswer) {
+  static const Frame attributes =
+      keyed_attribute_table({{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "home_port", false},
+                             {"vessel", "vessel_id", true}, {"vessel", "crew_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), "home") != parts.end() ||
+           std::find(parts.begin(), parts.end(), "port") != parts.end();
+  };
+  const std::string joined =
+      R"q( FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_id", "crew"."home_port")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool port_unread;
+  } cases[] = {
+      {"the home port of each crew with two vessels", R"q(SELECT COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", true},
+      {"the home port of each crew with two vessels",
+       R"q(SELECT "crew"."home_port", COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(unread(c.ask, c.statement), c.port_unread);
+  }
+}
+
 // A count, a total or an average the statement shows must be asked for:
 // beside groups a count is asked by the group itself, a measure is shown
 // summarised per group, and a column a condition compares is shown

@@ -101,6 +101,20 @@ const std::vector<OwnDatabase>& flag_databases() {
        "list the firm names\ten\tSELECT firm_name FROM firms\n"
        "how many firms are listed?\ten\tSELECT count(*) FROM firms WHERE is_listed = 1\n"
        "¿cuántas empresas están listadas?\tes\tSELECT count(*) FROM firms WHERE is_listed = 1\n"},
+      // the state kept as the words of a text column ("Y" and "N"), its
+      // name after a prefix every column of the table shares
+      {"apiary",
+       {"CREATE TABLE t_hive (c_id INTEGER PRIMARY KEY, c_name TEXT, c_site TEXT, c_inspected TEXT)",
+        "INSERT INTO t_hive VALUES (1, 'Amber', 'orchard', 'Y'), (2, 'Bramble', 'meadow', 'N'), "
+        "(3, 'Clover', 'orchard', 'Y'), (4, 'Dandelion', 'meadow', 'Y'), (5, 'Elder', 'ridge', 'N')"},
+       "how many hives are inspected?\ten\tSELECT count(*) FROM t_hive WHERE c_inspected = 'Y'\n"
+       "how many hives are uninspected?\ten\tSELECT count(*) FROM t_hive WHERE c_inspected = 'N'\n"},
+      // Spanish words of the states ("si" and "no")
+      {"albergue",
+       {"CREATE TABLE camas (id_cama INTEGER PRIMARY KEY, sala TEXT, ocupada TEXT)",
+        "INSERT INTO camas VALUES (1, 'norte', 'si'), (2, 'norte', 'no'), (3, 'sur', 'si'), (4, 'sur', 'si')"},
+       "¿cuántas camas están ocupadas?\tes\tSELECT count(*) FROM camas WHERE ocupada = 'si'\n"
+       "¿cuántas camas no están ocupadas?\tes\tSELECT count(*) FROM camas WHERE ocupada = 'no'\n"},
   };
   return databases;
 }
@@ -142,6 +156,12 @@ const std::vector<OwnDatabase>& stateless_databases() {
        {"CREATE TABLE bills (bill_id INTEGER PRIMARY KEY, amount REAL, is_paid BOOLEAN, paid_flag INTEGER)",
         "INSERT INTO bills VALUES (1, 10, 1, 1), (2, 20, 0, 0), (3, 30, 1, 1)"},
        ""},
+      // a yes/no column of words named by a noun, no state word: shown
+      // beside every hiker, it tells no hiker apart
+      {"trail_club",
+       {"CREATE TABLE hikers (hiker_id INTEGER PRIMARY KEY, hiker_name TEXT, is_member TEXT)",
+        "INSERT INTO hikers VALUES (1, 'Ana', 'yes'), (2, 'Bo', 'no'), (3, 'Cai', 'yes')"},
+       ""},
   };
   return databases;
 }
@@ -159,6 +179,7 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
       {3, "¿cuántos empleados están jubilados?", "es", "jubilados"},
       {4, "how many bills are paid?", "en", "paid"},
       {4, "how many bills are unpaid?", "en", "unpaid"},
+      {5, "which hikers are members?", "en", "members"},
   };
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }

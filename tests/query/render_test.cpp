@@ -73,6 +73,21 @@ TEST(Rendering, APatternMatchesThePartOfTheTextItIsFor) {
         << pattern;
 }
 
+// A state kept as the words of a text column ("Y", "N") is compared with
+// the stored word, and still reads as the state it is.
+TEST(Rendering, AYesNoStateKeptAsWords) {
+  for (const auto& [value, stored] : {std::pair{"true", "Y"}, std::pair{"false", "N"}}) {
+    const q::TypedQuery typed = titles_where({q::Filter{
+        .subject = column("parts", "in_stock"),
+        .operand = {.kind = q::Operand::Kind::Truth, .value = value, .stored_text = stored}}});
+    const std::string where = one_line(q::sql_text(typed, D::Sqlite));
+    EXPECT_NE(where.find(std::string("\"in_stock\" = '") + stored + "'"), std::string::npos) << where;
+    const q::QueryFacts facts = q::facts_of(typed);
+    ASSERT_EQ(facts.comparisons.size(), 1u) << value;
+    EXPECT_EQ(facts.comparisons.front().truth, std::string(value) == "true") << value;
+  }
+}
+
 // A yes/no state is compared with the literal the column's dialect reads:
 // a declared boolean with TRUE and FALSE where the database has them (1 and
 // 0 on SQLite and SQL Server), one kept as 0 and 1 in an integer column with

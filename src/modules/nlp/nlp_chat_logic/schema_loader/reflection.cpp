@@ -19,6 +19,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/person_names.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/db_urls.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
@@ -167,7 +168,11 @@ class ReflectedSchemaBuilder {
       attrs_[18].push_back(Value(valid_values_cell(_extract_enum_column_valid_values(column.type))));
     }
 
-    const auto main = data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns, {}, key_columns);
+    auto main = data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns, {}, key_columns);
+    // A person titled by a given name is called by the family name beside it.
+    if (main.size() == 1)
+      if (auto family = family_name_beside(main.front(), visible_columns); family && !key_columns.count(*family))
+        main.push_back(std::move(*family));
     const std::string description = table.comment.value_or("");
     et_[0].push_back(Value(number));
     et_[1].push_back(Value(stripped(table.name)));

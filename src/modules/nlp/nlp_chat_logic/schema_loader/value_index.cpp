@@ -264,6 +264,13 @@ bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
 }
 
+std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
+  std::vector<std::string> out;
+  for (const Stored& stored : values_)
+    if (stored.column == column) out.push_back(stored.value);
+  return out;
+}
+
 void ValueIndex::note_iso_moments(IndexedColumn column, bool with_time) {
   iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] = with_time;
 }

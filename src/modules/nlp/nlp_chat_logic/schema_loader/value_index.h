@@ -74,6 +74,8 @@ class ValueIndex {
   // "-2.5"): a column declared as text that stores numbers. False for a
   // column without values, or one that also holds a word ("null", "n/a").
   bool holds_only_numbers(std::size_t column) const;
+  // The values read of the column, as stored, in the order they were added.
+  std::vector<std::string> values_of(std::size_t column) const;
   // Marks a text column whose values read all write a day, as ISO text
   // ("2024-03-14", or with a time: "2024-03-14 09:30"), on a database where
   // such texts order and compare as the moments they write. A column with

@@ -134,6 +134,9 @@ struct ConversionState {
     bool holds = true;     // false for a state said with a negating prefix ("unpaid")
     bool negated = false;  // said under a negation ("not paid", "sin pagar")
     bool kept_as_integer = false;  // 0 and 1 in an integer column, not a declared boolean
+    // The texts a column that keeps the state as words stores for true and
+    // for false ("Y" and "N"); empty for the other columns.
+    std::string true_text, false_text;
     std::vector<std::string> words;  // lower case: the state word, and the negation that turns it
     std::string table, column;       // the column's database names
   };

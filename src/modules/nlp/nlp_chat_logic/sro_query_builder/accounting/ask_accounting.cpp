@@ -131,6 +131,9 @@ class Accounting {
   // are said only where nothing else is (`words_left`).
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
+    judge_averages_of_one_record();
+    judge_yes_no_columns_shown();
+    judge_columns_grouped_unshown();
     judge_summaries_of_one_value();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -1867,6 +1870,62 @@ class Accounting {
       });
       if (!asked) add(tokens_[*word].text);
     }
+  }
+
+  // "the average fee per hike" answered per hike, grouped by the hikes' own
+  // key: each group is one record, and its average is that record's value,
+  // where the ask averages over the records. The phrase that asked for the
+  // groups, or the word of the column, is left unread.
+  void judge_averages_of_one_record() {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || u.summaries.empty()) continue;
+      if (u.summaries.front() != "avg" || !groups_by_the_key_of(u.column.table)) continue;
+      const auto group = std::find_if(phrases_.begin(), phrases_.end(),
+                                      [](const DemandPhrase& p) { return p.demand == Demand::Group; });
+      if (group != phrases_.end()) {
+        add(phrase_text(*group));
+      } else if (const std::optional<std::size_t> word = word_naming(u.column)) {
+        add(tokens_[*word].text);
+      }
+    }
+  }
+
+  // "which hikers are members?" answered by the hikers with a yes/no column
+  // of membership shown beside each: the ask says which records keep the
+  // state, and a column shown for every record answers another question.
+  // A yes/no column a word names is held true or false, grouped by, ordered
+  // by or summarised; shown alone, its word is left unread.
+  void judge_yes_no_columns_shown() {
+    if (!in_.keeps_yes_or_no) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      if (used_beyond_the_select_list(u.column) || !in_.keeps_yes_or_no(u.column)) continue;
+      if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "the given names of the hikers with three hikes" answered by the hikers
+  // grouped by their names and shown by a count alone: the columns the ask
+  // names are grouped by and never shown, so no row tells whose count it is.
+  void judge_columns_grouped_unshown() {
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      const bool shown = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() &&
+               same_name(u.column.column, g.column.column) && same_name(u.column.table, g.column.table);
+      });
+      if (shown) continue;
+      if (const std::optional<std::size_t> word = word_naming(g.column)) add(tokens_[*word].text);
+    }
+  }
+
+  bool used_beyond_the_select_list(const ColumnRef& column) const {
+    const auto same = [&](const ColumnRef& other) {
+      return same_name(other.column, column.column) && same_name(other.table, column.table);
+    };
+    return std::any_of(r_.columns.begin(), r_.columns.end(),
+                       [&](const ColumnUse& u) { return u.clause != Clause::Select && same(u.column); }) ||
+           std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) { return same(c.column); });
   }
 
   // A number ordered against a column as a text ("berth > '20'"):

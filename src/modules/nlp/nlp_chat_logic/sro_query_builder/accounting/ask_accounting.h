@@ -68,6 +68,9 @@ struct AccountingInput {
   // when that is not known (the column holds too many values to know).
   // Not asked for values matched as a part ("LIKE '%x%'").
   std::function<std::optional<bool>(const ColumnRef& column, const std::string& text)> stored_value;
+  // Whether the column keeps yes or no of its records (0 and 1, "Y" and
+  // "N"); null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_yes_or_no;
   // The columns known to store `text` whole (letter case and accents
   // aside); null or none when no column is known to.
   std::function<std::vector<ColumnRef>(const std::string& text)> columns_storing;

@@ -74,6 +74,12 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
     items.push_back({.value = query::Expression::summary(aggregate, item_column(table, title)),
                      .label = element.var_name + summary.aggregate_function_label_suffix,
                      .record_title = aggregate.empty()});
+    // The records shown by their titles are shown by all of them (a
+    // person's given and family names).
+    if (aggregate.empty())
+      for (std::size_t k = 1; k < title_names.size(); ++k)
+        if (!key.is_key_column(title_names[k]))
+          items.push_back({.value = item_column(table, title_names[k]), .label = title_names[k], .record_title = true});
     // Shown as it is, the title column is selected; summarised ("COUNT"), its
     // values are not, and the attribute may still be shown (grouped by a period).
     if (aggregate.empty()) any_clause.added.push_back(ElementKey::attribute(element.name, title));

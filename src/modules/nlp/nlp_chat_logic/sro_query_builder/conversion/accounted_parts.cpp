@@ -396,6 +396,10 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return false;
     };
   if (index)
+    input.keeps_yes_or_no = [index](const ac::ColumnRef& column) {
+      return indexed_as_yes_or_no(*index, column.table, column.column);
+    };
+  if (index)
     input.columns_storing = [index](const std::string& text) {
       std::vector<ac::ColumnRef> out;
       for (const schema_loader::ValueHit& hit : index->find(text)) {

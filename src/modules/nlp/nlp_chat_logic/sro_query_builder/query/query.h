@@ -138,11 +138,13 @@ struct Operand {
     SummaryOfAll,  // `value` (a summary function) of the compared expression over every row of `table`
     // The state a yes/no column keeps: `value` "true" or "false" for a
     // boolean column (the dialect's own literals), "1" or "0" for one that
-    // keeps it as an integer.
+    // keeps it as an integer; `stored_text` the text a column that keeps
+    // the state as words stores for it ("Y", "no").
     Truth,
   };
   Kind kind = Kind::Text;
   std::string value;
+  std::string stored_text;
   Column column;
   std::string table;
   friend bool operator==(const Operand&, const Operand&) = default;

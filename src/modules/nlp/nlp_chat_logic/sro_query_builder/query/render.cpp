@@ -237,6 +237,7 @@ class Renderer {
       case Operand::Kind::SummaryOfAll:
         return "( SELECT " + o.value + "(" + expression(f.subject) + ") FROM " + name(o.table) + " )";
       case Operand::Kind::Truth:
+        if (!o.stored_text.empty()) return " " + text_value(o.stored_text) + " ";
         if (o.value == "1" || o.value == "0") return o.value;
         return truth_value(o.value == "true");
     }

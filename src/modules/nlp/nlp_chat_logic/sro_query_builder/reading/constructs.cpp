@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 38> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -45,6 +45,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 38> kConstructNames
     {Construct::Kind, "kind"},
     {Construct::NegatingPrefix, "negating_prefix"},
     {Construct::FlagMark, "flag_mark"},
+    {Construct::Truth, "truth"},
     {Construct::Code, "code"},
 }};
 

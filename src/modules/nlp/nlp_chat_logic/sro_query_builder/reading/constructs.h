@@ -74,6 +74,10 @@
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
+//   truth         a stored value that says yes or    "true" or "false"
+//                 no ("Y", "no", "sí"): a column
+//                 keeping only such values keeps a
+//                 state of its records
 //   code          a word a column may keep as a      its code and its counterpart's
 //                 letter ("female": F), where the    code ("f/m"): the column keeps
 //                 column keeps the letter of its     both when it codes that pair
@@ -127,6 +131,7 @@ enum class Construct {
   Kind,
   NegatingPrefix,
   FlagMark,
+  Truth,
   Code,
 };
 

@@ -72,6 +72,7 @@ struct FlagColumn {
   std::string entity_type_name;
   std::string attribute_name;
   bool kept_as_integer = false;
+  std::optional<TruthTexts> texts;  // of a column keeping the states as words
   std::set<std::string> keys;
   std::string table, column;
 };
@@ -186,11 +187,17 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
     if (std::find(entity_type_names.begin(), entity_type_names.end(), entity_type) == entity_type_names.end()) continue;
     const std::string attribute = text_at(attributes, row, col::ENTITY_ATTR_NAME);
     const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
-    if (!declared && !(index && index->holds_zero_or_one(entity_type, attribute))) continue;
+    const bool integers = !declared && index && index->holds_zero_or_one(entity_type, attribute);
+    std::optional<TruthTexts> texts;
+    if (!declared && !integers && index) texts = stored_truth_texts(*index, entity_type, attribute);
+    if (!declared && !integers && !texts) continue;
     if (!marks) marks.emplace();
-    const std::optional<std::string> word = state_word_of_name(attribute, *marks);
+    // A name with a prefix of its table's columns ("c_paid") says its state
+    // in its label ("Paid").
+    std::optional<std::string> word = state_word_of_name(attribute, *marks);
+    if (!word) word = state_word_of_name(text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks);
     if (!word) continue;
-    out.push_back({entity_type, attribute, !declared,
+    out.push_back({entity_type, attribute, integers, texts,
                    keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
                    text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
   }
@@ -279,6 +286,31 @@ bool declared_yes_no(std::string_view declared_type) {
   return t.find("BOOL") != std::string::npos || t == "BIT" || t == "BIT(1)" || t == "TINYINT(1)";
 }
 
+std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                                             std::string_view attribute_name) {
+  const std::optional<std::size_t> column = index.column_of(entity_type_name, attribute_name);
+  if (!column) return std::nullopt;
+  static const std::shared_ptr<const reading::Vocabulary> english = reading::Vocabulary::of("en");
+  static const std::shared_ptr<const reading::Vocabulary> castilian = reading::Vocabulary::of("es");
+  TruthTexts texts;
+  for (const std::string& value : index.values_of(*column)) {
+    const std::string lowered = detail::lower(value);
+    std::optional<std::string> truth = english->value_of(reading::Construct::Truth, lowered);
+    if (!truth) truth = castilian->value_of(reading::Construct::Truth, lowered);
+    if (!truth) return std::nullopt;
+    std::string& kept = *truth == "true" ? texts.yes : texts.no;
+    if (kept.empty()) kept = value;
+  }
+  if (texts.yes.empty() || texts.no.empty()) return std::nullopt;
+  return texts;
+}
+
+bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                          std::string_view attribute_name) {
+  return index.holds_zero_or_one(entity_type_name, attribute_name) ||
+         stored_truth_texts(index, entity_type_name, attribute_name).has_value();
+}
+
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
   std::vector<std::string> out;
@@ -326,6 +358,8 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .attribute_name = named->column->attribute_name,
                                     .holds = !named->negated,
                                     .kept_as_integer = named->column->kept_as_integer,
+                                    .true_text = named->column->texts ? named->column->texts->yes : std::string(),
+                                    .false_text = named->column->texts ? named->column->texts->no : std::string(),
                                     .words = {token.lower},
                                     .table = named->column->table,
                                     .column = named->column->column};

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
@@ -34,5 +35,21 @@ std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
 // True when a column of this declared type keeps yes or no (BOOLEAN, BOOL,
 // BIT, TINYINT(1)).
 bool declared_yes_no(std::string_view declared_type);
+
+// True when the values a connector's index read of a column say yes and no:
+// 0 and 1 of an integer column, or texts that are each a truth value of
+// either language's vocabulary ("Y" and "N", "si" and "no"), both states
+// among them. A column read with one state alone may keep something else.
+bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                          std::string_view attribute_name);
+
+// The texts, as stored, that a column keeping yes or no as words holds for
+// true and for false ("Y" and "N"); none for a column of other values, or
+// one that keeps either state alone.
+struct TruthTexts {
+  std::string yes, no;
+};
+std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                                             std::string_view attribute_name);
 
 }  // namespace zembrota::sro_query_builder

@@ -188,7 +188,9 @@ void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& 
     query::Filter filter{
         .subject = query::Expression::column_of(table_name(*state.schema_entity_types, type_name),
                                                 column_name(schema_entity_attributes, type_name, flag.attribute_name)),
-        .operand = {.kind = query::Operand::Kind::Truth, .value = flag.kept_as_integer ? (flag.holds ? "1" : "0") : (flag.holds ? "true" : "false")},
+        .operand = {.kind = query::Operand::Kind::Truth,
+                    .value = flag.kept_as_integer ? (flag.holds ? "1" : "0") : (flag.holds ? "true" : "false"),
+                    .stored_text = flag.holds ? flag.true_text : flag.false_text},
         .negated = flag.negated};
     // Written as the conditions of an attribute are: a negation before the
     // value's brackets.
