@@ -685,6 +685,33 @@ TEST(AskAccounting, RecordsRepeatedThroughATableNoWordNames) {
             Parts{"order by maker_id"});
 }
 
+// "Which flats hold reservations ...": the word is the whole name of the
+// flats, and names a table of flat reservations only by the start of its
+// name; the flats are the rows asked for, each once however many
+// reservations it has.
+TEST(AskAccounting, RecordsNamedWholeAreNotRepeatedPerRelatedRow) {
+  static const Frame attributes =
+      keyed_attribute_table({{"flat", "flat_id", true}, {"flat", "flat_number", false},
+                             {"flat_reservation", "reservation_id", true}, {"flat_reservation", "flat_id", false},
+                             {"flat_reservation", "status", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string held =
+      R"q( "flat"."flat_id", "flat_reservation"."reservation_id", "flat"."flat_number" FROM "flat", "flat_reservation" WHERE "flat_reservation"."flat_id" = "flat"."flat_id" AND "flat_reservation"."status" = 'Held')q";
+  const char* ask = "Which flats hold reservations with a status of Held? Give their flat numbers.";
+  const Parts repeated = unread(ask, "SELECT" + held);
+  EXPECT_NE(std::find(repeated.begin(), repeated.end(), "table flat_reservation"), repeated.end())
+      << ::testing::PrintToString(repeated);
+  const Parts once = unread(ask, "SELECT DISTINCT" + held);
+  EXPECT_EQ(std::find(once.begin(), once.end(), "table flat_reservation"), once.end()) << ::testing::PrintToString(once);
+}
+
 // "the airline names" where the names are held by a column named as its
 // table (airline.airline); grouped, the column a condition compares shown
 // summarised beside the groups.
@@ -1345,6 +1372,119 @@ TEST(AskAccounting, AVerbNamesAColumnOnlyAsWritten) {
                     token("and", "and", "CCONJ"), token("makes", "make", "VERB")},
                    R"q(SELECT "truck"."truck_id" FROM "truck")q"),
             Parts{"makes"});
+}
+
+// A part of the statement no word asks for explains no word of the ask: a
+// total shown beside the rows restricts none of them where a relative
+// clause names its column, a largest value of records grouped by something
+// else than their key is one of many, an extreme of counts ranks by no
+// column's largest value, and a count of values repeated is not what
+// "different" asks.
+TEST(AskAccounting, APartNoWordAsksForExplainsNoWord) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"client", "client_id", true}, {"client", "client_name", false}, {"client", "phone", false},
+       {"client", "plan_code", false}, {"client", "client_number", false}, {"client", "age", false},
+       {"client", "bonus_rate", false}, {"client", "home_town", false}, {"purchase", "purchase_id", true},
+       {"purchase", "client_id", false}, {"purchase", "amount", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    // the verb of a relative clause, as the tagger reads it
+    for (std::size_t i = 1; i < input.tokens.size(); ++i)
+      if (input.tokens[i - 1].lower == "who") input.tokens[i].pos = "VERB";
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string by_plan = R"q( FROM "client" GROUP BY "client"."plan_code")q";
+  const std::string by_client =
+      R"q( FROM "client", "purchase" WHERE "purchase"."client_id" = "client"."client_id" GROUP BY "client"."client_id", "client"."client_name")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    const char* word;  // the word left unexplained
+    bool unread;
+  } cases[] = {
+      // the rate is no condition of the clients, and no total was asked
+      {"the average age of the clients for each plan code who have a bonus rate",
+       R"q(SELECT "client"."plan_code", AVG("client"."age"), SUM("client"."bonus_rate"))q" + by_plan, "bonus", true},
+      {"the average age of the clients for each plan code who have a bonus rate",
+       R"q(SELECT "client"."plan_code", AVG("client"."age") FROM "client" WHERE "client"."bonus_rate" > 0 GROUP BY "client"."plan_code")q",
+       "bonus", false},
+      {"the oldest age of the clients for each plan code",
+       R"q(SELECT "client"."plan_code", MAX("client"."age"))q" + by_plan, "age", false},
+      // grouped by a plan, a client's phone is one of many
+      {"the phones of the clients on the most common plan code",
+       R"q(SELECT "client"."plan_code", COUNT(*), MAX("client"."phone"))q" + by_plan +
+           R"q( ORDER BY COUNT(*) DESC LIMIT 1)q",
+       "phones", true},
+      // grouped by the client, the phone is the client's own
+      {"the phone of the client with the most purchases",
+       R"q(SELECT "client"."client_name", COUNT(*), MAX("client"."phone"))q" + by_client +
+           R"q( ORDER BY COUNT(*) DESC LIMIT 1)q",
+       "phone", false},
+      // "number" of "the number of clients" names no column shown
+      {"list each plan code with its number of clients",
+       R"q(SELECT "client"."plan_code", COUNT(*), MAX("client"."client_number"))q" + by_plan, "number", false},
+      {"how many different plan codes and how many different home towns are there",
+       R"q(SELECT COUNT("client"."plan_code"), COUNT(DISTINCT "client"."home_town") FROM "client")q", "different",
+       true},
+      {"how many different plan codes and how many different home towns are there",
+       R"q(SELECT COUNT(DISTINCT "client"."plan_code"), COUNT(DISTINCT "client"."home_town") FROM "client")q",
+       "different", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Parts parts = unread(c.ask, c.statement);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), c.word) != parts.end(), c.unread) << ::testing::PrintToString(parts);
+  }
+}
+
+// "names" or "codes" is the last word of many columns: said alone it names
+// no table through a column whose other words the ask does not say, and a
+// key's "id" does not lend its phrase's other words the column it found.
+TEST(AskAccounting, AWordOfManyColumnsNamesNoOtherRecords) {
+  static const Frame attributes =
+      keyed_attribute_table({{"novel", "novel_id", true}, {"novel", "year", false}, {"novel", "publisher", false},
+                             {"studio", "studio_id", true}, {"studio", "studio_name", false},
+                             {"studio", "novel_id", false}, {"sheet", "sheet_id", true},
+                             {"sheet", "sheet_kind", false}, {"sheet", "folder_id", false},
+                             {"folder", "folder_id", true}, {"folder", "folder_label", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement,
+                          const std::vector<ac::ElementWords>& elements) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.elements = elements;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string with_studios =
+      R"q(SELECT "novel"."year", "studio"."studio_name", "novel"."publisher" FROM "novel", "studio" WHERE "studio"."novel_id" = "novel"."novel_id")q";
+  const std::string sheets_by_id =
+      R"q(SELECT COUNT(*), "sheet"."sheet_id" FROM "sheet" GROUP BY "sheet"."sheet_id")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    std::vector<ac::ElementWords> elements;
+    const char* part;
+    bool unread;
+  } cases[] = {
+      {"list the publishers, years and names of all novels", with_studios, {}, "table studio", true},
+      {"list the publishers, years and studio names of all novels", with_studios, {}, "table studio", false},
+      // the phrase was found for the sheets' key by its "id" alone
+      {"the number of sheets for each invoice id", sheets_by_id,
+       {{{"sheet", "sheet_id"}, {"invoice", "id"}}}, "invoice", true},
+      {"the number of sheets for each sheet id", sheets_by_id, {{{"sheet", "sheet_id"}, {"sheet", "id"}}}, "sheet",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Parts parts = unread(c.ask, c.statement, c.elements);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), c.part) != parts.end(), c.unread) << ::testing::PrintToString(parts);
+  }
 }
 
 TEST(AskAccounting, NothingToAccountForWithoutAStatement) {

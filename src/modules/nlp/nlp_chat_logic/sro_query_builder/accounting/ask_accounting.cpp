@@ -670,7 +670,8 @@ class Accounting {
         return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
       }
       case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
-      case Demand::Distinct: return r_.distinct || r_.grouped || counts_the_records_of_one_table();
+      case Demand::Distinct:
+        return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
       case Demand::Order:
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
@@ -703,6 +704,22 @@ class Accounting {
         return r_.disjunction || negated >= 2;
       }
     }
+    return false;
+  }
+
+  // "how many different ranks and how many different home ports": the
+  // column the words after "different" name is counted with its values
+  // repeated (COUNT(rank)), whatever else the statement keeps distinct.
+  bool counts_repeats_of_the_column_after(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 2; ++k)
+      for (const NamedElement& e : named_by(tokens_[k])) {
+        if (e.column.empty() || (in_.naming && in_.naming->is_key(e.table, e.column))) continue;
+        const bool repeated = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return !u.joins && u.query_depth == 0 && is_element(e, u.column) && !u.distinct && !u.summaries.empty() &&
+                 u.summaries.front() == "count";
+        });
+        if (repeated) return true;
+      }
     return false;
   }
 
@@ -909,20 +926,31 @@ class Accounting {
     return element_found_by_its_names(e);
   }
 
-  bool element_found_by_its_names(const ElementWords& e) const {
-    const auto names = [&](const std::string& word) {
-      const std::vector<NamedElement> named = in_.naming->named_by(word);
-      return std::find(named.begin(), named.end(), e.element) != named.end();
+  // Whether the word names the element by one of its names, or, with
+  // `synonyms`, by a one-word synonym the lexicon gives for it.
+  bool word_names_element(const std::string& word, const NamedElement& element, bool synonyms = true) const {
+    const auto names = [&](const std::string& w) {
+      const std::vector<NamedElement> named = in_.naming->named_by(w);
+      return std::find(named.begin(), named.end(), element) != named.end();
     };
+    if (names(word)) return true;
+    if (!synonyms) return false;
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (const std::string& base : lex.noun_bases(word))
+      for (const std::string& synonym : lex.synonyms(base))
+        if (synonym.find(' ') == std::string::npos && names(synonym)) return true;
+    return false;
+  }
+
+  bool element_found_by_its_names(const ElementWords& e) const {
     const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
     for (std::size_t k = 0; k < e.words.size(); ++k) {
       const std::string& w = e.words[k];
-      if (names(w) || (k + 1 < e.words.size() && names(w + e.words[k + 1]))) return true;
+      if (word_names_element(w, e.element) ||
+          (k + 1 < e.words.size() && word_names_element(w + e.words[k + 1], e.element, false)))
+        return true;
       // "per month", "por año": the period a date column is grouped by.
       if (data_substrate::read_period_unit(w) && groups_by_column(e.element)) return true;
-      for (const std::string& base : lex.noun_bases(w))
-        for (const std::string& synonym : lex.synonyms(base))
-          if (synonym.find(' ') == std::string::npos && names(synonym)) return true;
     }
     if (is_spanish(in_.locale) && e.words.size() >= 2) {
       std::vector<std::string> heads = lexicon::spanish_singular_candidates(e.words.front());
@@ -933,7 +961,7 @@ class Accounting {
         for (const lexicon::Translation& tr : lex.english_of_spanish(phrase)) {
           std::string english = lexicon::folded(tr.lemma);
           english.erase(std::remove(english.begin(), english.end(), ' '), english.end());
-          if (names(english)) return true;
+          if (word_names_element(english, e.element, false)) return true;
         }
       }
     }
@@ -966,8 +994,35 @@ class Accounting {
       return false;
     };
     for (const ElementWords& e : in_.elements)
-      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e)) return true;
+      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e) && !rides_on_a_common_word(e, t))
+        return true;
     return false;
+  }
+
+  // "the invoice id" found for a column sheet_id: the phrase was found by
+  // "id" alone, a word of the keys of many tables, and "invoice" names
+  // nothing of the column; it is no word of its name that the phrase lends
+  // it. A word the lexicon gives for the column ("family" of "family name"
+  // for a last name) is.
+  bool rides_on_a_common_word(const ElementWords& e, const AskToken& t) const {
+    if (!in_.naming || e.element.column.empty() || e.words.size() < 2) return false;
+    if (word_names_element(t.lower, e.element) || word_names_element(t.lemma, e.element)) return false;
+    for (std::size_t k = 0; k < e.words.size(); ++k) {
+      const std::string& w = e.words[k];
+      if (w == t.lower || w == t.lemma) continue;
+      if (k + 1 < e.words.size() && word_names_element(w + e.words[k + 1], e.element, false)) return false;
+      if (word_names_element(w, e.element) && !common_to_many_tables(w)) return false;
+    }
+    return true;
+  }
+
+  // A word that names the keys of more than one table ("id"): what it
+  // identifies is told by the words beside it.
+  bool common_to_many_tables(const std::string& word) const {
+    std::set<std::string> tables;
+    for (const NamedElement& e : in_.naming->named_by(word))
+      if (!e.column.empty() && in_.naming->is_key(e.table, e.column)) tables.insert(lowered(e.table));
+    return tables.size() > 1;
   }
 
   // "how many sales are pending?": a participle that ends its clause after
@@ -1824,6 +1879,14 @@ class Accounting {
     return std::nullopt;
   }
 
+  bool named_outside_phrases(const ColumnRef& column) const {
+    for (std::size_t i = 0; i < tokens_.size(); ++i)
+      if (!in_phrase_[i] && !tokens_[i].quoted && !is_function_word(in_.locale, tokens_[i].lower) &&
+          names_column(tokens_[i], column))
+        return true;
+    return false;
+  }
+
   // True when the statement groups by a column of the table.
   bool groups_records_of(const std::string& table) const {
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
@@ -1854,7 +1917,10 @@ class Accounting {
         continue;
       // A column of the records grouped by their key is one value per group:
       // its maximum is the value shown.
-      if ((f == "max" || f == "min") && groups_records_of(u.column.table)) continue;
+      if ((f == "max" || f == "min") && groups_by_the_key_of(u.column.table)) continue;
+      // "each plan with its number of clients" over a column client_number:
+      // a word of a phrase asking for a construct names no column shown.
+      if ((f == "max" || f == "min") && !named_outside_phrases(u.column)) continue;
       const bool asked = std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
         const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
                           (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
@@ -1865,6 +1931,10 @@ class Accounting {
           return true;
         if (!kind) return false;
         if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;
+        // "the phones of the clients on the most common plan": an extreme of
+        // counts ranks the groups, and shows no largest value of a column
+        // beside them.
+        if (p.demand == Demand::Extreme && counts(p) && !measures_the_column_after(p)) return false;
         const std::vector<NamedElement> m = measures(p);
         return m.empty() || is_measure(m, u.column);
       });
@@ -2114,14 +2184,20 @@ class Accounting {
     }
   }
 
-  // The statement compares, orders, groups, summarises or joins on the column.
+  // The statement compares, orders, groups, summarises or joins on the
+  // column. A summary shown beside the rows restricts none of them ("the
+  // average age per plan of the clients who have a bonus rate" answered
+  // with the total of the rates beside it).
   bool restricts_by(const NamedElement& e) const {
     for (const Comparison& c : r_.comparisons)
       if (is_element(e, c.column) || (c.other_column && is_element(e, *c.other_column))) return true;
     for (const OrderKey& k : r_.order)
       if (k.column && is_element(e, *k.column)) return true;
-    for (const ColumnUse& u : r_.columns)
-      if (is_element(e, u.column) && (u.clause == Clause::GroupBy || !u.summaries.empty() || u.joins)) return true;
+    for (const ColumnUse& u : r_.columns) {
+      if (!is_element(e, u.column)) continue;
+      const bool shown = u.clause == Clause::Select && u.query_depth == 0;
+      if (u.clause == Clause::GroupBy || (!u.summaries.empty() && !shown) || u.joins) return true;
+    }
     return false;
   }
 
@@ -2362,14 +2438,25 @@ class Accounting {
   }
 
   // The tables read that the first word naming a table names, lower case.
+  // A word that is the whole name of one of them ("flats" of a table flat)
+  // names that one, not another whose name only starts with it
+  // (flat_reservation).
   std::set<std::string> first_named_tables() const {
-    std::set<std::string> out;
+    std::set<std::string> out, whole;
     for (const AskToken& t : naming_tokens()) {
-      for (const NamedElement& e : named_by(t))
-        if (e.column.empty() && r_.reads_table(e.table)) out.insert(lowered(e.table));
+      const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+      for (const NamedElement& e : named_by(t)) {
+        if (!e.column.empty() || !r_.reads_table(e.table)) continue;
+        out.insert(lowered(e.table));
+        const std::vector<std::string>& words = name_words(e.table);
+        if (!words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+              return std::find(said.begin(), said.end(), w) != said.end();
+            }))
+          whole.insert(lowered(e.table));
+      }
       if (!out.empty()) break;
     }
-    return out;
+    return whole.empty() ? out : whole;
   }
 
   bool orders_only_by_keys() const {
@@ -2711,7 +2798,8 @@ class Accounting {
       bool own_column = false, other_tables = false;
       for (const NamedElement& e : elements) {
         if (same_name(e.table, table) && e.column.empty()) return true;
-        if (same_name(e.table, table) && r_.uses({e.table, e.column})) own_column = true;
+        if (same_name(e.table, table) && r_.uses({e.table, e.column}) && !kinds_only_a_column_of_another(t, e))
+          own_column = true;
         if (!same_name(e.table, table) && !e.column.empty()) other_tables = true;
       }
       if (own_column && !other_tables) return true;
@@ -2725,6 +2813,32 @@ class Accounting {
     for (const Comparison& c : r_.comparisons)
       if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
     return named_by_a_verb_stem(table);
+  }
+
+  // "the publishers and names of the novels" over a table of novels with no
+  // name column, joined to a table of studios with studio_name:
+  // a noun of a kind of value ("names", "codes") is the last word of many
+  // columns, and names the table of one whose other words the ask does not
+  // say only where that table is all the statement reads. Beside other
+  // tables it would join in the records of something no word names.
+  bool kinds_only_a_column_of_another(const AskToken& t, const NamedElement& e) const {
+    if (e.column.empty() || r_.tables.size() < 2 || !vocabulary().is(reading::Construct::Kind, t.lower)) return false;
+    // "the family name": another word of the ask names the column too, or
+    // the column was found for a phrase of more words than the kind.
+    for (const AskToken& other : naming_tokens()) {
+      if (other.lower == t.lower || vocabulary().is(reading::Construct::Kind, other.lower)) continue;
+      const std::vector<NamedElement>& named = named_by(other);
+      if (std::find(named.begin(), named.end(), e) != named.end()) return false;
+    }
+    for (const ElementWords& found : in_.elements)
+      if (found.element == e && std::any_of(found.words.begin(), found.words.end(), [&](const std::string& w) {
+            return w != t.lower && !vocabulary().is(reading::Construct::Kind, w);
+          }))
+        return false;
+    const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+    for (const std::string& w : name_words(e.column))
+      if (std::find(said.begin(), said.end(), w) == said.end() && !ask_says(w)) return true;
+    return false;
   }
 
   // The tables a past participle names by its lemma or, left unlemmatised
@@ -2756,7 +2870,9 @@ class Accounting {
   bool names_a_used_column_of(const std::string& table) const {
     for (const AskToken& t : naming_tokens()) {
       for (const NamedElement& e : named_by(t))
-        if (!e.column.empty() && same_name(e.table, table) && uses_beyond_group_filler(e)) return true;
+        if (!e.column.empty() && same_name(e.table, table) && uses_beyond_group_filler(e) &&
+            !kinds_only_a_column_of_another(t, e))
+          return true;
     }
     return false;
   }
