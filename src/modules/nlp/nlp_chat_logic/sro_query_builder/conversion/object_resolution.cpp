@@ -366,9 +366,10 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
 // "the first names of the guests", "the last name of each member": a limit
 // word written right before a term may be the first word of a column's name
 // (guest_first_name, "Last Name"), no limit of the rows. The reader leaves it
-// as the lead of a modifier group of the term; when the word and the term,
-// one of its singulars, follow each other in a name or label of the schema,
-// the word is the term's again.
+// as the lead of a modifier group of the term, alone or before the words
+// written after the term ("first guests" of the first names of the guests);
+// when the word and the term, one of its singulars, follow each other in a
+// name or label of the schema, the word is the term's again.
 bool join_limit_words_of_attribute_names(ConversionRun& run) {
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.objects || !record.object_modifiers || !run.state.schema_entity_attributes) return false;
@@ -382,14 +383,15 @@ bool join_limit_words_of_attribute_names(ConversionRun& run) {
     const std::optional<langpipe::Token> before = token->nbor(-1);
     if (!before || !exact_keyword(run, std::string(before->text()), "limit_operand")) continue;
     const std::string word = before->lower_();
-    for (std::vector<std::string>& group : modifiers[seq]) {
-      if (group.empty() || ascii_lower(group.front()) != word) continue;
+    auto& groups = modifiers[seq];
+    for (auto group = groups.begin(); group != groups.end(); ++group) {
+      if (group->empty() || ascii_lower(group->front()) != word) continue;
       std::optional<std::string> form;
       for (const std::string& f : lexicon::folded_singular_forms(term.front()))
         if (!form && words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {word, f})) form = f;
       if (!form) break;
       objects[seq] = word + " " + *form;
-      group.erase(group.begin());
+      group->erase(group->begin());
       joined = true;
       break;
     }
