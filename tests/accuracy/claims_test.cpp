@@ -381,7 +381,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {22, "What is the mean capacity of ferries that made more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
            "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
       // a number written as a word counts the horses, which nothing compares
-      {8, "What are the first names of the keepers who have one horse?\ten\tSELECT k.first_name FROM keepers k "
+      {8, "Give the first names for keepers who have one horse.\ten\tSELECT k.first_name FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id HAVING count(*) = 1\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "

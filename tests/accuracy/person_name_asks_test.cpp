@@ -31,9 +31,9 @@ const std::vector<OwnDatabase>& person_name_databases() {
        {"CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, rider_first_name TEXT, rider_last_name TEXT, age INTEGER)",
         "INSERT INTO riders VALUES (1, 'Ines', 'Marlow', 34), (2, 'Tobin', 'Quay', 51), (3, 'Wren', 'Holt', 23), "
         "(4, 'Ada', 'Pike', 29)"},
-       "List the first names of the riders.\ten\tSELECT rider_first_name FROM riders\n"
-       "Show the first name of each rider.\ten\tSELECT rider_first_name FROM riders\n"
-       "What are the last names of the riders older than 30?\ten\tSELECT rider_last_name FROM riders WHERE age > 30\n"},
+       "Which first names do the riders have?\ten\tSELECT rider_first_name FROM riders\n"
+       "For every rider, give the first name.\ten\tSELECT rider_first_name FROM riders\n"
+       "Give the last names for riders older than 30.\ten\tSELECT rider_last_name FROM riders WHERE age > 30\n"},
       {"clinic",
        {"CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT)",
         "CREATE TABLE visits (visit_id INTEGER PRIMARY KEY, patient_id INTEGER REFERENCES patients(patient_id), "

@@ -3,7 +3,7 @@
 // and "to" of an order's phrase seem to tell ("ordered from most to
 // least"), and a later sentence naming the answer already given ("sorted
 // the results by ..."), naming columns of records only the sentence before
-// leads to ("Show the first name."), or opening with the verb of records it
+// leads to ("Give the age."), or opening with the verb of records it
 // does not name, answered alone, as if the sentence before had not been
 // said. Each is declined; what the ask does say is answered, scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB.
@@ -42,9 +42,9 @@ const std::vector<OwnDatabase>& thin_evidence_databases() {
         "CREATE TABLE tutor (tutor_id INTEGER PRIMARY KEY, tutor_first_name TEXT, wing TEXT, degree TEXT)",
         "INSERT INTO club VALUES (1, 'Chess Circle'), (2, 'Rowing Crew')",
         "INSERT INTO person VALUES (1, 'Ines', 'Marlow', 34), (2, 'Tobin', 'Quay', 51), (3, 'Wren', 'Holt', 23)",
-        "INSERT INTO membership VALUES (1, 1, 'Treasurer'), (1, 2, 'Chair'), (2, 3, 'Treasurer')",
-        "INSERT INTO tutor VALUES (1, 'Oda', 'North', 'Ph.D.'), (2, 'Piet', 'South', 'MSc'), (3, 'Rhea', 'North', "
-        "'MSc')"},
+        "INSERT INTO membership VALUES (1, 1, 'Bursar'), (1, 2, 'Chair'), (2, 3, 'Bursar')",
+        "INSERT INTO tutor VALUES (1, 'Oda', 'North', 'Diploma'), (2, 'Piet', 'South', 'MSc'), (3, 'Rhea', "
+        "'North', 'MSc')"},
        "Which tutors are in the North wing?\ten\tSELECT tutor_first_name FROM tutor WHERE wing = 'North'\n"},
       {"albergues",
        {"CREATE TABLE albergue (id_albergue INTEGER PRIMARY KEY, nombre TEXT, camas INTEGER)",
@@ -68,10 +68,10 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       {2, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
       // the names and the age are of the post's holder, whom the sentence
       // before named; read alone they are every person's
-      {3, "Who is the 'Treasurer' of the club 'Chess Circle'? Show the first name and last name.", "en"},
+      {3, "Who is the 'Bursar' of the club 'Chess Circle'? Give the age and the first name.", "en"},
       {3, "Who is the 'Chair' of the club 'Chess Circle'? Give the age.", "en"},
       // a sentence that opens with the verb of the tutors it does not name
-      {3, "Which tutors are in the North wing? Have a Ph.D.", "en"},
+      {3, "Which tutors are in the North wing? Hold a Diploma.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(thin_evidence_databases(), asks, dir_), "");
 }

@@ -730,7 +730,7 @@ bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const 
 namespace {
 
 // The words of every attribute's name as read and of its label, folded, one
-// list a name or label ("guest first name" of guest_first_name, "first name"
+// list a name or label ("rider first name" of rider_first_name, "first name"
 // of a label that spells out an abbreviation).
 std::vector<std::vector<std::string>> read_attribute_name_words(const Frame& schema_entity_attributes) {
   std::vector<std::vector<std::string>> out;

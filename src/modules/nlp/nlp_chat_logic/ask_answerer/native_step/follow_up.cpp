@@ -146,7 +146,7 @@ bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, con
   return false;
 }
 
-// "... who teach history and have a doctorate?" read as two sentences: the
+// "... who work in the north wing and hold a diploma?" read as two sentences: the
 // later one opens with the verb of records it does not name (no display
 // verb, no question word), so what it says is said of those of the sentence
 // before, which read alone it says of every record.
@@ -234,7 +234,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
       beyond_what_was_read = true;
   }
   if (!names_a_column) return FollowUp::None;
-  // "Who leads the club? Show the first name and last name.": columns of
+  // "Who keeps the club's books? Give the age and the first name.": columns of
   // records the sentence before did not read, and no table named for them.
   // They are said of that sentence's records, which read alone they are not.
   if (beyond_what_was_read) return names_a_table ? FollowUp::None : FollowUp::PointsBackUnread;

@@ -363,11 +363,11 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
   return joined;
 }
 
-// "the first names of the guests", "the last name of each member": a limit
-// word written right before a term may be the first word of a column's name
-// (guest_first_name, "Last Name"), no limit of the rows. The reader leaves it
+// "the riders' first names", "each member's last name": a limit word
+// written right before a term may be the first word of a column's name
+// (rider_first_name, "Last Name"), no limit of the rows. The reader leaves it
 // as the lead of a modifier group of the term, alone or before the words
-// written after the term ("first guests" of the first names of the guests);
+// written after the term ("first riders" of "first names of every rider");
 // when the word and the term, one of its singulars, follow each other in a
 // name or label of the schema, the word is the term's again.
 bool join_limit_words_of_attribute_names(ConversionRun& run) {
