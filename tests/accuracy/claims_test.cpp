@@ -137,7 +137,11 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO horses VALUES (1, 1, 'Comet'), (2, 1, 'Dusk'), (3, 2, 'Ember'), (4, 3, 'Flint'), (5, 3, "
         "'Gale')"},
        "How many horses does each keeper have?\ten\tSELECT k.first_name, count(*) FROM keepers k JOIN horses h ON "
-       "h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
+       "h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"
+       // "first" of a first_name column is no first record
+       "List the first names of the keepers.\ten\tSELECT first_name FROM keepers\n"
+       "Show the first names of the keepers and the number of horses.\ten\tSELECT k.first_name, count(*) FROM "
+       "keepers k JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
       // clerks reporting to other clerks
       {"clerks",
        {"CREATE TABLE clerks (clerk_id INTEGER PRIMARY KEY, clerk_name TEXT, desk TEXT, reports_to INTEGER "
@@ -313,10 +317,6 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {4, "Give the makers whose cars were built during 1970, by name.\ten\tSELECT DISTINCT "
           "m.maker_name FROM makers m JOIN models o ON o.maker_id = m.maker_id JOIN cars c ON c.model_id = "
           "o.model_id WHERE c.build_year = 1970\n"},
-      // "first" of a first_name column is no first record
-      {8, "List the first names of the keepers.\ten\tSELECT first_name FROM keepers\n"},
-      {8, "Show the first names of the keepers and the number of horses.\ten\tSELECT k.first_name, count(*) FROM "
-          "keepers k JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
       // the verb of a relative clause names the column the ask is about
       // (reports_to), which the clerk's own name compared does not read
       {9, "List the clerks who report to Ana Ruiz.\ten\tSELECT c.clerk_name FROM clerks c JOIN clerks m ON "
@@ -380,6 +380,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // one average over the ferries, not each ferry's own capacity
       {22, "What is the mean capacity of ferries that made more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
            "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
+      // a number written as a word counts the horses, which nothing compares
+      {8, "Give the first names for keepers who have one horse.\ten\tSELECT k.first_name FROM keepers k "
+          "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id HAVING count(*) = 1\n"},
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},

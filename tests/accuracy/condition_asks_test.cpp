@@ -14,7 +14,8 @@
 // records ("above the average weight", "older than average", "por debajo de
 // la media"). A number the records have ("with 7 seats"), the year they
 // are placed in ("made in 2016", "ingresaron en 2015"), an age stated ("aged
-// either 45 or 61", "de 34 o 45 años"), a count whose noun
+// either 45 or 61", "de 34 o 45 años", "45 or older", "over 40 years old"), a
+// count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
 // than 4 seats"). A summary for each value of a column ("for each number of
 // seats", "for all the different colors"). A column of text that stores
@@ -170,6 +171,12 @@ const std::vector<OwnDatabase>& condition_databases() {
        "which painters are aged either 45 or 61?\ten\tSELECT FullName FROM Painters WHERE Age IN (45, 61)\n"
        "list the names of the painters who are aged 29 or 72\ten\tSELECT FullName FROM Painters WHERE Age IN "
        "(29, 72)\n"
+       // an age bounded by the comparative after its number, or said in
+       // years old: the number is an age, never a year or a count of years
+       "show the painters aged 45 or older\ten\tSELECT FullName FROM Painters WHERE Age >= 45\n"
+       "which painters are 34 or younger?\ten\tSELECT FullName FROM Painters WHERE Age <= 34\n"
+       "show the painters over 40 years old\ten\tSELECT FullName FROM Painters WHERE Age > 40\n"
+       "how many painters are 34 years old?\ten\tSELECT count(*) FROM Painters WHERE Age = 34\n"
        "how many galleries are older than 1950?\ten\tSELECT count(*) FROM Galleries WHERE OpenedYear < 1950\n"
        "which gallery is the oldest?\ten\tSELECT GalleryName FROM Galleries ORDER BY OpenedYear LIMIT 1\n"
        // a quoted place after a preposition is the column storing it, not

@@ -1,7 +1,7 @@
 // Asks that name people by their first and last names, on schemas that
 // write those columns in full ("first_name") or by an initial ("Fname",
-// "LName"): "first" and "last" of a name are the column's words, not a
-// top row with no order to pick it by; a name quoted whole is the one value
+// "LName", "rider_first_name"): "first" and "last" of a name are the
+// column's words, not a top row with no order to pick it by; a name quoted whole is the one value
 // its first and last name columns hold together.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,15 @@ const std::vector<OwnDatabase>& person_name_databases() {
        "show me just the last name of our oldest guest\ten\tSELECT LName FROM Guest WHERE Age = (SELECT max(Age) FROM "
        "Guest)\n"
        "I need the first name and also the last name of each guest older than 40\ten\tSELECT Fname, LName FROM Guest WHERE Age > 40\n"},
+      // the columns' names lead with their table's word: "first" and "last"
+      // written before the term are the words of the name they continue
+      {"stable",
+       {"CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, rider_first_name TEXT, rider_last_name TEXT, age INTEGER)",
+        "INSERT INTO riders VALUES (1, 'Ines', 'Marlow', 34), (2, 'Tobin', 'Quay', 51), (3, 'Wren', 'Holt', 23), "
+        "(4, 'Ada', 'Pike', 29)"},
+       "Which first names do the riders have?\ten\tSELECT rider_first_name FROM riders\n"
+       "For every rider, give the first name.\ten\tSELECT rider_first_name FROM riders\n"
+       "Give the last names for riders older than 30.\ten\tSELECT rider_last_name FROM riders WHERE age > 30\n"},
       {"clinic",
        {"CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT)",
         "CREATE TABLE visits (visit_id INTEGER PRIMARY KEY, patient_id INTEGER REFERENCES patients(patient_id), "

@@ -2,8 +2,10 @@
 // own: a link between two tables related in two ways that only the "from"
 // and "to" of an order's phrase seem to tell ("ordered from most to
 // least"), and a later sentence naming the answer already given ("sorted
-// the results by ...") answered alone, as if the sentence before had not
-// been said. Each is declined; what the ask does say is answered, scored
+// the results by ..."), naming columns of records only the sentence before
+// leads to ("Give the age."), or opening with the verb of records it
+// does not name, answered alone, as if the sentence before had not been
+// said. Each is declined; what the ask does say is answered, scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -31,6 +33,19 @@ const std::vector<OwnDatabase>& thin_evidence_databases() {
        {"CREATE TABLE lodge (lodge_id INTEGER PRIMARY KEY, lodge_name TEXT, beds INTEGER)",
         "INSERT INTO lodge VALUES (1, 'Elm Lodge', 12), (2, 'Fir Lodge', 30), (3, 'Oak Lodge', 8)"},
        "List the lodges with more than 10 beds.\ten\tSELECT lodge_name, beds FROM lodge WHERE beds > 10\n"},
+      // a post held in a club, by people whose names the club does not keep
+      {"circle",
+       {"CREATE TABLE club (club_id INTEGER PRIMARY KEY, club_name TEXT)",
+        "CREATE TABLE person (person_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, age INTEGER)",
+        "CREATE TABLE membership (club_id INTEGER REFERENCES club(club_id), person_id INTEGER REFERENCES "
+        "person(person_id), post TEXT)",
+        "CREATE TABLE tutor (tutor_id INTEGER PRIMARY KEY, tutor_first_name TEXT, wing TEXT, degree TEXT)",
+        "INSERT INTO club VALUES (1, 'Chess Circle'), (2, 'Rowing Crew')",
+        "INSERT INTO person VALUES (1, 'Ines', 'Marlow', 34), (2, 'Tobin', 'Quay', 51), (3, 'Wren', 'Holt', 23)",
+        "INSERT INTO membership VALUES (1, 1, 'Bursar'), (1, 2, 'Chair'), (2, 3, 'Bursar')",
+        "INSERT INTO tutor VALUES (1, 'Oda', 'North', 'Diploma'), (2, 'Piet', 'South', 'MSc'), (3, 'Rhea', "
+        "'North', 'MSc')"},
+       "Which tutors are in the North wing?\ten\tSELECT tutor_first_name FROM tutor WHERE wing = 'North'\n"},
       {"albergues",
        {"CREATE TABLE albergue (id_albergue INTEGER PRIMARY KEY, nombre TEXT, camas INTEGER)",
         "INSERT INTO albergue VALUES (1, 'Olmo', 12), (2, 'Abeto', 30), (3, 'Roble', 8)"},
@@ -51,6 +66,12 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       {1, "List the lodges with more than 10 beds. sorted the results by lodge name.", "en"},
       {1, "Show the lodges with more than 10 beds. ordered the results by their beds.", "en"},
       {2, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
+      // the names and the age are of the post's holder, whom the sentence
+      // before named; read alone they are every person's
+      {3, "Who is the 'Bursar' of the club 'Chess Circle'? Give the age and the first name.", "en"},
+      {3, "Who is the 'Chair' of the club 'Chess Circle'? Give the age.", "en"},
+      // a sentence that opens with the verb of the tutors it does not name
+      {3, "Which tutors are in the North wing? Hold a Diploma.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(thin_evidence_databases(), asks, dir_), "");
 }

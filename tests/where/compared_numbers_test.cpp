@@ -70,6 +70,7 @@ std::vector<std::string> read(const char* locale, const char* text) {
     for (std::size_t k : c.between) between += (between.empty() ? "" : " ") + tokens[k].lower;
     std::string op = op_name(c.op);
     if (!c.op && !c.adjectives.empty()) op += ":" + c.adjectives.front() + (c.less ? ":less" : "");
+    if (c.or_equal) op += ":or equal";
     std::string summary_of;
     for (std::size_t k : c.summary_of) summary_of += (summary_of.empty() ? "" : " ") + tokens[k].lower;
     if (!c.summary.empty()) between += c.summary + ":" + summary_of;
@@ -96,6 +97,12 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "at least 3 stars", {"at least|>=|3|"}},
       {"en", "at most 2.5 litres", {"at most|<=|2.5|"}},
       {"en", "7 or more seats", {"or more|>=|7|"}},
+      // an age after its number: bounded by the comparative, or in years old
+      {"en", "riders 30 or younger", {"or younger|adjective:young:or equal|30|"}},
+      {"en", "riders aged 27 or older", {"aged|adjective:old:or equal|27|"}},
+      {"en", "riders 19 years old", {"years old|=|19|"}},
+      {"en", "riders at least 21 years old", {"at least|>=|21|"}},
+      {"en", "made in 2016 or later", {"or later|>=|2016||moment"}},
       {"en", "a capacity between 5000 and 10000", {"between|>=|5000|", "and|<=|10000|"}},
       {"en", "built before 1980", {"before|<|1980||moment"}},
       {"en", "opened after 2010", {"after|>|2010||moment"}},

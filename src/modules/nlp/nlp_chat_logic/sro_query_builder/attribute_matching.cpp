@@ -727,6 +727,42 @@ bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const 
   return false;
 }
 
+namespace {
+
+// The words of every attribute's name as read and of its label, folded, one
+// list a name or label ("rider first name" of rider_first_name, "first name"
+// of a label that spells out an abbreviation).
+std::vector<std::vector<std::string>> read_attribute_name_words(const Frame& schema_entity_attributes) {
+  std::vector<std::vector<std::string>> out;
+  const bool labelled = schema_entity_attributes.has_column("ENTITY_ATTR_NAME_LOCALE");
+  for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
+    std::vector<std::string> words;
+    for (const auto& w : schema_loader::name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME"))))
+      words.push_back(lexicon::folded(w));
+    out.push_back(std::move(words));
+    if (!labelled) continue;
+    std::vector<std::string> label;
+    for (const auto& w : detail::split_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME_LOCALE"))))
+      label.push_back(lexicon::folded(w));
+    out.push_back(std::move(label));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool words_run_in_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words) {
+  if (words.empty() || schema_entity_attributes.rows() == 0 || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
+  static ColumnMemo<std::vector<std::vector<std::string>>> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  const auto names = memo.get(schema_entity_attributes, [&] { return read_attribute_name_words(schema_entity_attributes); });
+  std::vector<std::string> wanted;
+  for (const std::string& word : words) wanted.push_back(lexicon::folded(word));
+  return std::any_of(names->begin(), names->end(), [&](const std::vector<std::string>& name) {
+    return std::search(name.begin(), name.end(), wanted.begin(), wanted.end()) != name.end();
+  });
+}
+
 bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words) {
   if (words.empty() || schema_entity_attributes.rows() == 0 || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
     return false;

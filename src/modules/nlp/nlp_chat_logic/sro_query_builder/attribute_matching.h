@@ -77,6 +77,9 @@ class AttributeCandidateMatcher {
 // not a limit word).
 bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
                                    std::size_t at);
+// True when the words follow each other in an attribute's name or label as
+// read ("first name" in rider_first_name): they name a part of it.
+bool words_run_in_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words);
 // True when the words, all of them, are an attribute's name of the table as
 // written or read ("credit limit", "returned").
 bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words);

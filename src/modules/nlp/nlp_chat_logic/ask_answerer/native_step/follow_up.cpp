@@ -146,6 +146,24 @@ bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, con
   return false;
 }
 
+// "... who work in the north wing and hold a diploma?" read as two sentences: the
+// later one opens with the verb of records it does not name (no display
+// verb, no question word), so what it says is said of those of the sentence
+// before, which read alone it says of every record.
+bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskToken>& tokens) {
+  if (tokens.empty() || s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return false;
+  const ac::AskToken& opening = tokens.front();
+  if ((opening.pos != "VERB" && opening.pos != "AUX") || is_display_verb(opening.lemma, s.call.locale)) return false;
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  return std::none_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    if (t.quoted || !py_text::has_letter_or_digit(t.text)) return false;
+    for (const std::string* word : {&t.lower, &t.lemma})
+      if (names_a_whole_table(naming, *word, naming.named_by(*word))) return true;
+    return false;
+  });
+}
+
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
@@ -189,7 +207,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
       s.call.sentence_before_answered
           ? sro_query_builder::identify_a_populated_SRO_sentence_schema(before) && *s.call.sentence_before_answered
           : schemas_were_answered(before);
-  bool names_a_column = false;
+  bool names_a_column = false, names_a_table = false, beyond_what_was_read = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];
     if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
@@ -207,14 +225,19 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
     // A word naming a table names its records, not a column of them ("List
     // the categories" is a request of its own).
     if (!names_a_whole_table(naming, t.lower, named)) names_a_column = true;
+    else names_a_table = true;
     // Of what the sentence before read: some table the word names was read there.
     if (answered_before && !tables_before.empty() &&
         std::none_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
           return tables_before.count(similarity_core::text::lower(e.table)) > 0;
         }))
-      return FollowUp::None;
+      beyond_what_was_read = true;
   }
   if (!names_a_column) return FollowUp::None;
+  // "Who keeps the club's books? Give the age and the first name.": columns of
+  // records the sentence before did not read, and no table named for them.
+  // They are said of that sentence's records, which read alone they are not.
+  if (beyond_what_was_read) return names_a_table ? FollowUp::None : FollowUp::PointsBackUnread;
   return answered_before ? FollowUp::OfAnsweredSentence : FollowUp::OfUnansweredSentence;
 }
 
@@ -226,8 +249,9 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty() || earlier->back().empty())
     return FollowUp::None;
-  return points_back_past_its_own_nouns(sentence_tokens(m), s.call.locale, s.call.synonyms_df) ? FollowUp::PointsBackUnread
-                                                                           : FollowUp::None;
+  const std::vector<ac::AskToken> tokens = sentence_tokens(m);
+  if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
+  return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 
 }  // namespace zembrota::ask_answerer::native_step

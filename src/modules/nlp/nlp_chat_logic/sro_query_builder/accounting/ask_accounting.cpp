@@ -1371,6 +1371,21 @@ class Accounting {
     return false;
   }
 
+  // "the keepers who have one horse": a number written as a word before a
+  // noun naming records counts them; a statement that compares no value with
+  // that number keeps records whatever their count.
+  bool counts_records_no_comparison_counts(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "NUM" || i + 1 >= tokens_.size()) return false;
+    const std::optional<std::string> number = vocabulary().value_of(reading::Construct::Numeral, t.lower);
+    if (!number) return false;
+    const std::vector<NamedElement>& next = named_by(tokens_[i + 1]);
+    if (std::none_of(next.begin(), next.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::none_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end();
+    });
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -1400,6 +1415,10 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
+    if (counts_records_no_comparison_counts(i)) {
+      add(t.text);
+      return;
+    }
     const std::vector<NamedElement> elements = named_by(t);
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.

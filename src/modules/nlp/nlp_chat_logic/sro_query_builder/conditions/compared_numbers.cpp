@@ -118,6 +118,14 @@ bool is_year_unit(const AskToken& t) {
   return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
 }
 
+// "25 years old", "30 year old": the unit of years at `k` and the adjective
+// of age after it; an age, not a duration.
+bool says_years_old(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t k) {
+  static const std::vector<std::string> ages = {"old", "young"};
+  return !is_spanish(locale) && k + 1 < tokens.size() && is_year_unit(tokens[k]) && !tokens[k + 1].quoted &&
+         std::find(ages.begin(), ages.end(), tokens[k + 1].lower) != ages.end();
+}
+
 // The Spanish "mayor de 20", "menores de 30" said of records with no
 // attribute named: their age (a person "mayor de 20" is older than 20).
 bool compares_an_age(const std::vector<std::string>& phrase) {
@@ -138,7 +146,8 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
   for (std::size_t k = from; k < tokens.size() && k < from + 4; ++k) {
     const AskToken& t = tokens[k];
     if (number_of_token(t.text)) {
-      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1]) && !(years_of_an_age && is_year_unit(tokens[k + 1])))
+      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1]) &&
+          !((years_of_an_age || says_years_old(locale, tokens, k + 1)) && is_year_unit(tokens[k + 1])))
         return std::nullopt;
       out.number = k;
       return out;
@@ -287,6 +296,46 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   return c;
 }
 
+// "or older", "or younger" at `at`: a comparative that measures something
+// of its own bounds the number before it, which it includes. The words are
+// read with the comparison.
+bool take_comparative_bound(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at,
+                            ComparedNumber& c) {
+  if (is_spanish(locale) || at + 1 >= tokens.size() || tokens[at].lower != "or" || tokens[at + 1].quoted) return false;
+  // "or later", "or more": a phrase of the vocabulary compares by itself.
+  if (phrase_at(comparison_phrases(locale), tokens, at)) return false;
+  const AskToken& comparative = tokens[at + 1];
+  if (!is_english_comparative(comparative) || plain_comparative(comparative.lower)) return false;
+  std::vector<std::string> bases = adjective_bases(locale, comparative);
+  if (bases.empty()) return false;
+  c.op.reset();
+  c.adjectives = std::move(bases);
+  c.or_equal = true;
+  c.words_after.insert(c.words_after.end(), {at, at + 1});
+  return true;
+}
+
+// "18 years old", "25 or older", "30 years old or younger": an age said
+// after its number, equal to it or bounded by the comparative after it.
+std::optional<ComparedNumber> age_after_its_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                      std::size_t i) {
+  if (is_spanish(locale) || tokens[i].quoted || i + 1 >= tokens.size()) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[i].text);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i + 1, .last = i + 1, .number = i, .value = *value, .op = CompareOp::Equal};
+  std::size_t end = i + 1;
+  if (says_years_old(locale, tokens, end)) {
+    c.unit = end;
+    c.words_after.push_back(end + 1);
+    c.adjectives = {"old"};
+    c.stated_age = true;
+    end += 2;
+  }
+  if (!take_comparative_bound(locale, tokens, end, c) && !c.unit) return std::nullopt;
+  c.last = c.words_after.back();
+  return c;
+}
+
 // "with 4 cylinders", "having 2 doors", "con 8 cilindros": the number right
 // after the word, a word after the number (no unit of time: "with 3 days"
 // left is a duration).
@@ -390,6 +439,8 @@ std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>&
   if (either && c.more_values.empty()) return std::nullopt;
   // "aged 30 or more": the phrase after the number compares it.
   if (phrase_at(comparison_phrases("en"), tokens, end)) return std::nullopt;
+  // "aged 25 or older": an age of 25 or more.
+  if (c.more_values.empty()) take_comparative_bound("en", tokens, end, c);
   return c;
 }
 
@@ -496,6 +547,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
     for (std::size_t k = c.first; k <= c.last && k < tokens.size(); ++k) taken[k] = true;
     taken[c.number] = true;
     if (c.unit) taken[*c.unit] = true;
+    for (std::size_t k : c.words_after) taken[k] = true;
   };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (taken[i] || tokens[i].quoted) continue;
@@ -542,6 +594,12 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         if (compares_an_age(p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
+        } else if (says_years_old(locale, tokens, after->number + 1)) {
+          // "at least 30 years old": an age in years.
+          c.adjectives = {"old"};
+          c.unit = after->number + 1;
+          c.words_after.push_back(after->number + 2);
+          c.stated_age = true;
         }
         take_negation(tokens, c);
         mark(c);
@@ -569,7 +627,14 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
       mark(*spread);
       for (std::size_t k : spread->more_tokens) taken[k] = true;
       i = spread->more_tokens.empty() ? spread->number : spread->more_tokens.back();
+      if (!spread->words_after.empty()) i = std::max(i, spread->words_after.back());
       out.push_back(std::move(*spread));
+      continue;
+    }
+    if (auto c = age_after_its_number_at(locale, tokens, i)) {
+      mark(*c);
+      i = c->last;
+      out.push_back(std::move(*c));
       continue;
     }
     if (auto c = held_number_at(locale, tokens, i)) {

@@ -2,7 +2,7 @@
 // the parse made of them: "more than 4", "greater than 150", "above 300000",
 // "at least 3", "no more than 4000", "between 5000 and 10000", "before 1980",
 // "heavier than 12", "more expensive than 20", "4 or more", "aged either 41 or
-// 45"; in Spanish "más de
+// 45", "25 or older", "at least 30 years old"; in Spanish "más de
 // 500", "mayor que 20", "al menos 3", "como máximo 10", "entre 5 y 10", "antes
 // de 2009", "más caras que 10". Instead of a number, the average of the records
 // ("below the average weight", "older than average", "por encima de la media").
@@ -80,6 +80,13 @@ struct ComparedNumber {
   // "aged 41", "de 41 años": the number is the records' age in years,
   // never a year they are placed in.
   bool stated_age = false;
+  // "25 or older", "30 years old or younger": the comparing adjective after
+  // the number bounds it, the number itself included (the operator is the
+  // adjective's, or equal).
+  bool or_equal = false;
+  // The words after the number that say what it measures or how it bounds
+  // ("old" of "25 years old", "or older"), read with it.
+  std::vector<std::size_t> words_after;
   // The second bound of "between 5000 and 10000": the comparison of the
   // lower bound comes first, that of the upper bound after it, and both are
   // marked as one range.

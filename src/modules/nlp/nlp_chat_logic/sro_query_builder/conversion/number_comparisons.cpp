@@ -60,7 +60,9 @@ std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNu
   if (!c.between.empty()) out.push_back(c.between);
   if (!c.summary.empty()) out.push_back(c.summary_of);
   const std::size_t after = c.number < c.first ? c.last + 1 : c.number + 1;
-  if (c.summary.empty() && after < reading.tokens.size()) out.push_back(reading.noun_run(after, 1));
+  // "25 years old": the words after the number say it is an age, no column.
+  if (c.summary.empty() && c.words_after.empty() && after < reading.tokens.size())
+    out.push_back(reading.noun_run(after, 1));
   out.push_back(reading.words_before(std::min(c.first, c.number)));
   std::erase_if(out, [](const Span& s) { return s.empty(); });
   return out;
@@ -96,6 +98,7 @@ struct Placed {
   std::size_t number = 0;                // the token of the (first) number
   std::optional<std::size_t> unit;       // "years" of "older than 20 years"
   std::optional<std::size_t> measure_word;  // "aged" of "aged 32"
+  std::vector<std::size_t> words_after;     // "old", "or older" of "25 years old or older"
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -105,6 +108,8 @@ std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNum
     CompareOp op = adjective_names_high_end(run, adjective, attribute) ? CompareOp::Greater : CompareOp::Less;
     if (c.less) op = conditions::reversed(op);
     if (c.negated) op = conditions::negated(op);
+    // "25 or older": the number itself is of the records kept.
+    if (c.or_equal) op = op == CompareOp::Greater ? CompareOp::GreaterOrEqual : CompareOp::LessOrEqual;
     return op;
   }
   return std::nullopt;
@@ -156,7 +161,9 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
                 .range_bound = c.range_bound};
   for (std::size_t k = c.first; k <= c.last; ++k) placed.words.push_back(k);
   if (c.unit) placed.words.push_back(*c.unit);  // the number stays last
+  for (std::size_t k : c.words_after) placed.words.push_back(k);
   placed.unit = c.unit;
+  placed.words_after = c.words_after;
   if (c.names_the_measure) placed.measure_word = c.first;
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
@@ -417,6 +424,7 @@ void read_number_comparisons(ConversionRun& run) {
     if (p.unit) run.state.words_read_as_conditions.insert(tokens[*p.unit].lower);
     // The word that said what the number measures is read with it.
     if (p.measure_word) run.state.words_read_as_conditions.insert(tokens[*p.measure_word].lower);
+    for (std::size_t k : p.words_after) run.state.words_read_as_conditions.insert(tokens[k].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});

@@ -363,13 +363,50 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
   return joined;
 }
 
+// "the riders' first names", "each member's last name": a limit word
+// written right before a term may be the first word of a column's name
+// (rider_first_name, "Last Name"), no limit of the rows. The reader leaves it
+// as the lead of a modifier group of the term, alone or before the words
+// written after the term ("first riders" of "first names of every rider");
+// when the word and the term, one of its singulars, follow each other in a
+// name or label of the schema, the word is the term's again.
+bool join_limit_words_of_attribute_names(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.objects || !record.object_modifiers || !run.state.schema_entity_attributes) return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
+    const std::vector<std::string> term = split_words(objects[seq]);
+    const langpipe::Token* token = object_token_at(record, seq);
+    if (term.size() != 1 || !token) continue;
+    const std::optional<langpipe::Token> before = token->nbor(-1);
+    if (!before || !exact_keyword(run, std::string(before->text()), "limit_operand")) continue;
+    const std::string word = before->lower_();
+    auto& groups = modifiers[seq];
+    for (auto group = groups.begin(); group != groups.end(); ++group) {
+      if (group->empty() || ascii_lower(group->front()) != word) continue;
+      std::optional<std::string> form;
+      for (const std::string& f : lexicon::folded_singular_forms(term.front()))
+        if (!form && words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {word, f})) form = f;
+      if (!form) break;
+      objects[seq] = word + " " + *form;
+      group->erase(group->begin());
+      joined = true;
+      break;
+    }
+  }
+  return joined;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
   // Every join runs, in this order, whatever the ones before it did.
   const bool counted = run.locale == "en" && join_number_of_to_its_counted_term(run);
   const bool limits = join_limit_words_read_as_objects(run);
+  const bool named = join_limit_words_of_attribute_names(run);
   const bool compared = join_compared_numbers_to_their_attribute(run);
   const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
-  const bool joined = counted || limits || compared || numbers;
+  const bool joined = counted || limits || named || compared || numbers;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,

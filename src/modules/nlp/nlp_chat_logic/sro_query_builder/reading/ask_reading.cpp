@@ -435,8 +435,10 @@ class Reader {
       case Construct::Comparison:
       case Construct::ComparisonAfter: {
         d.op = compare_value(row).value_or(CompareOp::Eq);
-        // "older than": the comparison is of what the adjective measures.
-        const Word& first = w()[i];
+        // "older than", "or older": the comparison is of what the adjective
+        // measures (the first word before a value, the last after one).
+        const bool after = row.construct == Construct::ComparisonAfter && !es();
+        const Word& first = w()[after ? i + row.words.size() - 1 : i];
         if (first.tag == "JJR" || first.tag == "RBR" || (es() && row.words.size() > 1)) {
           const End end = end_of_adjective(first);
           if (end == End::Older || end == End::Younger) {
