@@ -687,9 +687,36 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     }
     return true;
   };
+  // A table's words of the lexicon said in place of its name where another
+  // name starts with it: "client id" of customer_id and "client cards" of
+  // customer_cards, where the customers are the clients.
+  struct TableInOtherWords {
+    std::vector<std::string> words;
+    std::vector<std::string> other_words;
+  };
+  std::vector<TableInOtherWords> tables_in_other_words;
+  for (const auto& e : elements) {
+    if (e.keyword_type != "entity_type" || e.read.singular_words.empty()) continue;
+    TableInOtherWords t{e.read.singular_words, english_synonyms(e.read)};
+    for (const auto& broader : english_broader_terms(e.read))
+      if (broader.steps == 1) add_unique(t.other_words, broader.lemma);
+    if (!t.other_words.empty()) tables_in_other_words.push_back(std::move(t));
+  }
+  const auto reach_by_its_tables_other_words = [&](const NamedElement& e, bool entity) {
+    const std::vector<std::string>& words = e.read.singular_words;
+    for (const TableInOtherWords& t : tables_in_other_words) {
+      if (t.words.size() >= words.size() || !std::equal(t.words.begin(), t.words.end(), words.begin())) continue;
+      const std::string rest = join(words, t.words.size());
+      for (const std::string& other : t.other_words) {
+        reach(e, other + " " + rest);
+        if (entity) reach(e, plural_of(other + " " + rest));
+      }
+    }
+  };
   for (const auto& e : elements) {
     const bool entity = e.keyword_type == "entity_type";
     for (const auto& f : english_forms(e.read)) add(e, f);
+    reach_by_its_tables_other_words(e, entity);
     for (const auto& s : english_synonyms(e.read)) {
       reach(e, s);
       if (entity) reach(e, plural_of(s));
