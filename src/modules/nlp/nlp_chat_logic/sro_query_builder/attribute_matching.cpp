@@ -448,6 +448,33 @@ Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentenc
 
 }  // namespace
 
+namespace {
+
+bool is_records_name_noun(const std::string& word) {
+  static const std::set<std::string> nouns = {"name", "names", "nombre", "nombres"};
+  return nouns.count(lexicon::folded(word)) > 0;
+}
+
+bool is_title_name(const std::string& column) {
+  for (const std::string& w : schema_loader::read_name(column).words)
+    if (w == "title" || w == "titulo" || w == "título") return true;
+  return false;
+}
+
+}  // namespace
+
+Frame title_named_as_the_records_name(const Frame& candidates, std::string_view term) {
+  if (candidates.rows() == 0 || !is_records_name_noun(detail::lower(std::string(term)))) return candidates.head(0);
+  const std::vector<std::string> names = column_texts(candidates, "ENTITY_ATTR_NAME");
+  std::vector<std::size_t> titles;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (schema_loader::names_its_records(names[i])) return candidates.head(0);
+    if (is_title_name(names[i])) titles.push_back(i);
+  }
+  if (titles.size() != 1) return candidates.head(0);
+  return candidates.take(titles);
+}
+
 // ---------------------------------------------------------------- the candidate-level matcher
 
 std::string AttributeCandidateMatcher::normalize_attribute_label(const Value& attribute_label) {
@@ -1080,6 +1107,26 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
         best = options.match_probability_threshold;
         out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
+      }
+    }
+
+    // "the names of the books" where the books have a title and no name:
+    // their title, not the name of another table joined to them. A word
+    // said of the names ("director names") says whose they are.
+    const auto is_an_element_of_the_sub_sentence = [&] {
+      if (!SVO_sub_sentence) return false;
+      const auto same = [&](const std::string& written) {
+        return detail::lower(written) == detail::lower(std::string(attribute_name));
+      };
+      return std::any_of(SVO_sub_sentence->objects.begin(), SVO_sub_sentence->objects.end(), same) ||
+             std::any_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), same);
+    };
+    if (selected.rows() == 0 && !options.find_exact_attribute_name &&
+        !has_modifier_words(out.SVO_attribute_modifiers_lists) && is_an_element_of_the_sub_sentence()) {
+      Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);
+      if (title.rows() > 0) {
+        selected = std::move(title);
+        best = options.match_probability_threshold;
       }
     }
 
