@@ -1111,8 +1111,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     }
 
     // "the names of the books" where the books have a title and no name:
-    // their title, not the name of another table joined to them. A word
-    // said of the names ("director names") says whose they are.
+    // their title, not the name of another table joined to them. Names
+    // written with a word of their own ("director names") are another's.
     const auto is_an_element_of_the_sub_sentence = [&] {
       if (!SVO_sub_sentence) return false;
       const auto same = [&](const std::string& written) {
@@ -1121,8 +1121,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       return std::any_of(SVO_sub_sentence->objects.begin(), SVO_sub_sentence->objects.end(), same) ||
              std::any_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), same);
     };
-    if (selected.rows() == 0 && !options.find_exact_attribute_name &&
-        !has_modifier_words(out.SVO_attribute_modifiers_lists) && is_an_element_of_the_sub_sentence()) {
+    if (selected.rows() == 0 && !options.find_exact_attribute_name && is_an_element_of_the_sub_sentence()) {
       Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);
       if (title.rows() > 0) {
         selected = std::move(title);
