@@ -405,7 +405,10 @@ std::vector<std::string> english_closed_compounds(const ReadName& name) {
   constexpr std::size_t kShortestPart = 3;
   std::vector<std::string> out;
   if (spanish_name(name)) return out;
-  const std::vector<std::string>& words = name.singular_words;
+  // "class rooms" is read "class room", as the lexicon is asked about it;
+  // an identifier's name ("class room id") as it is read.
+  const auto read = words_for_the_lexicon(name);
+  const std::vector<std::string>& words = read ? *read : name.singular_words;
   const Lexicon& lex = Lexicon::instance();
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     if (words[i].size() < kShortestPart || words[i + 1].size() < kShortestPart) continue;
