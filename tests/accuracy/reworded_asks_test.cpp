@@ -120,7 +120,8 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO novels VALUES (1, 'Salt Roads', 1999), (2, 'Blue Hour', 2004), (3, 'Paper Moons', 2011)",
         "INSERT INTO imprints VALUES (1, 'Lantern', 'Small', 1), (2, 'Quay', 'Large', 2)"},
        "What are the years and names of all novels, ordered by year?\ten\tSELECT year, novel_title FROM novels "
-       "ORDER BY year\n"},
+       "ORDER BY year\n"
+       "List the novel names and years of all novels.\ten\tSELECT novel_title, year FROM novels\n"},
       // A column's name written as an initial and a noun.
       {"stands",
        {"CREATE TABLE kiosks (kiosk_id INTEGER PRIMARY KEY, kname TEXT, city TEXT)",

@@ -1123,6 +1123,15 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     };
     if (selected.rows() == 0 && !options.find_exact_attribute_name && is_an_element_of_the_sub_sentence()) {
       Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);
+      // "the film names": the names of the records the leading words name.
+      const std::vector<std::string> words = detail::split_words(attribute_name);
+      if (title.rows() == 0 && words.size() >= 2) {
+        const std::unordered_set<std::string> owners = owner_names_leading(attribute_name, synonyms_df);
+        const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
+        const Frame owned = rows_where(
+            table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, owners); });
+        title = title_named_as_the_records_name(owned, words.back());
+      }
       if (title.rows() > 0) {
         selected = std::move(title);
         best = options.match_probability_threshold;
