@@ -206,6 +206,17 @@ bool term_names_the_attribute(const schema_attribute_class& record, std::string_
   return found.non_keywords.empty() && detail::lower(found.keywords) == detail::lower(record.schema_attribute_name);
 }
 
+bool is_records_name_noun(const std::string& word) {
+  static const std::set<std::string> nouns = {"name", "names", "nombre", "nombres"};
+  return nouns.count(lexicon::folded(word)) > 0;
+}
+
+bool is_title_name(const std::string& column) {
+  for (const std::string& w : schema_loader::read_name(column).words)
+    if (w == "title" || w == "titulo" || w == "título") return true;
+  return false;
+}
+
 void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
                         const std::string& locale, const SynonymsTable& synonyms_df) {
   // A term that is one of the attribute's names holds no value of it.
@@ -226,9 +237,11 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
     return is_conjunction_word(w, locale, synonyms_df);
   });
   // ... in the plural too: "names" of "the depot names" is the Name, no value.
+  // "names" of "the poem names" is the poems' title where they have no name.
+  const bool title = is_title_name(record.schema_attribute_name);
   auto names_the_attribute = [&](const std::string& word) {
     const std::string lowered = detail::lower(word);
-    if (contains(name_white_words, lowered)) return true;
+    if (contains(name_white_words, lowered) || (title && is_records_name_noun(lowered))) return true;
     const auto bases = lexicon::Lexicon::instance().noun_bases(lowered);
     return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return contains(name_white_words, b); });
   };
@@ -444,21 +457,6 @@ Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentenc
   if (first.empty()) return rows;
   first.insert(first.end(), rest.begin(), rest.end());
   return rows.take(first);
-}
-
-}  // namespace
-
-namespace {
-
-bool is_records_name_noun(const std::string& word) {
-  static const std::set<std::string> nouns = {"name", "names", "nombre", "nombres"};
-  return nouns.count(lexicon::folded(word)) > 0;
-}
-
-bool is_title_name(const std::string& column) {
-  for (const std::string& w : schema_loader::read_name(column).words)
-    if (w == "title" || w == "titulo" || w == "título") return true;
-  return false;
 }
 
 }  // namespace
