@@ -80,7 +80,8 @@ class KeywordVocabulary {
         const std::size_t length = code_points(processed);
         if (by_length_.size() <= length) by_length_.resize(length + 1);
         const bool exact = as_written.count(synonym) > 0;
-        by_length_[length].push_back({std::move(processed), static_cast<int>(t), exact});
+        std::string plural = exact ? lexicon::english_regular_plural(processed) : std::string();
+        by_length_[length].push_back({std::move(processed), static_cast<int>(t), exact, std::move(plural)});
       }
   }
 
@@ -111,12 +112,13 @@ class KeywordVocabulary {
     std::string processed;
     int term;
     bool as_written = false;
+    std::string plural;  // of a synonym named as written
   };
 
   // A word of the lexicon names its term as written or in its plural,
   // never by a spelling near it: "interaction kind" is no "interactions".
   static bool written_as(const std::string& processed, const Entry& e) {
-    return processed == e.processed || processed == lexicon::english_regular_plural(e.processed);
+    return processed == e.processed || processed == e.plural;
   }
   static constexpr std::size_t kMemoCapacity = 1 << 16;
 
