@@ -536,6 +536,25 @@ std::vector<NamedElement> named_elements(const DataSchema& schema) {
   return out;
 }
 
+// A table's name as read, and the words of the lexicon that name its
+// records: its synonyms and its nearest broader kinds.
+struct TableInOtherWords {
+  std::vector<std::string> words;
+  std::vector<std::string> other_words;
+};
+
+std::vector<TableInOtherWords> tables_named_in_other_words(const std::vector<NamedElement>& elements) {
+  std::vector<TableInOtherWords> out;
+  for (const auto& e : elements) {
+    if (e.keyword_type != "entity_type" || e.read.singular_words.empty()) continue;
+    TableInOtherWords t{e.read.singular_words, english_synonyms(e.read)};
+    for (const auto& broader : english_broader_terms(e.read))
+      if (broader.steps == 1) add_unique(t.other_words, broader.lemma);
+    if (!t.other_words.empty()) out.push_back(std::move(t));
+  }
+  return out;
+}
+
 std::string lowered(std::string s) {
   for (auto& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -693,18 +712,7 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
   // A table's words of the lexicon said in place of its name where another
   // name starts with it: "client id" of customer_id and "client cards" of
   // customer_cards, where the customers are the clients.
-  struct TableInOtherWords {
-    std::vector<std::string> words;
-    std::vector<std::string> other_words;
-  };
-  std::vector<TableInOtherWords> tables_in_other_words;
-  for (const auto& e : elements) {
-    if (e.keyword_type != "entity_type" || e.read.singular_words.empty()) continue;
-    TableInOtherWords t{e.read.singular_words, english_synonyms(e.read)};
-    for (const auto& broader : english_broader_terms(e.read))
-      if (broader.steps == 1) add_unique(t.other_words, broader.lemma);
-    if (!t.other_words.empty()) tables_in_other_words.push_back(std::move(t));
-  }
+  const std::vector<TableInOtherWords> tables_in_other_words = tables_named_in_other_words(elements);
   const auto reach_by_its_tables_other_words = [&](const NamedElement& e, bool entity) {
     const std::vector<std::string>& words = e.read.singular_words;
     for (const TableInOtherWords& t : tables_in_other_words) {
