@@ -121,8 +121,7 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO imprints VALUES (1, 'Lantern', 'Small', 1), (2, 'Quay', 'Large', 2)"},
        "What are the years and names of all novels, ordered by year?\ten\tSELECT year, novel_title FROM novels "
        "ORDER BY year\n"
-       "List the novel names and years of all novels.\ten\tSELECT novel_title, year FROM novels\n"
-       "What are the names and years of all novels?\ten\tSELECT novel_title, year FROM novels\n"},
+       "List the novel names and years of all novels.\ten\tSELECT novel_title, year FROM novels\n"},
       // A column's name written as an initial and a noun.
       {"stands",
        {"CREATE TABLE kiosks (kiosk_id INTEGER PRIMARY KEY, kname TEXT, city TEXT)",

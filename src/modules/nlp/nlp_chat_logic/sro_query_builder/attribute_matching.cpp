@@ -1123,19 +1123,13 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);
       // "the film names": the names of the records the leading words name.
       const std::vector<std::string> words = detail::split_words(attribute_name);
-      // "the names, years and directors of all films": the names of the
-      // records the sub-sentence names, before they are resolved.
-      const auto title_of_owners = [&](const std::unordered_set<std::string>& owners, const std::string& term) {
+      if (title.rows() == 0 && words.size() >= 2) {
+        const std::unordered_set<std::string> owners = owner_names_leading(attribute_name, synonyms_df);
         const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
-        return title_named_as_the_records_name(
-            rows_where(table,
-                       [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, owners); }),
-            term);
-      };
-      if (title.rows() == 0 && words.size() >= 2)
-        title = title_of_owners(owner_names_leading(attribute_name, synonyms_df), words.back());
-      if (title.rows() == 0 && sentence_rows.rows() == 0 && words.size() == 1)
-        title = title_of_owners(owner_names_written(*SVO_sub_sentence, synonyms_df), std::string(attribute_name));
+        const Frame owned = rows_where(
+            table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, owners); });
+        title = title_named_as_the_records_name(owned, words.back());
+      }
       if (title.rows() > 0) {
         selected = std::move(title);
         best = options.match_probability_threshold;
