@@ -209,6 +209,33 @@ bool is_initialism_of(const std::string& word, const std::string& phrase) {
   return true;
 }
 
+// Whether two words of a synset are one word in the spellings of two
+// countries ("colour" and "color", "catalogue" and "catalog", "adviser" and
+// "advisor", "organisation" and "organization"): the same word whatever
+// sense each is used in most.
+bool is_spelling_variant_of(const std::string& word, const std::string& other) {
+  struct Spellings {
+    const char* one;
+    const char* other;
+    bool at_the_end;
+  };
+  static const Spellings pairs[] = {{"our", "or", false}, {"ise", "ize", false}, {"isa", "iza", false},
+                                    {"yse", "yze", false}, {"re", "er", true},   {"ogue", "og", true},
+                                    {"er", "or", true},    {"ae", "e", false},   {"oe", "e", false}};
+  const auto rewrites_to = [](const std::string& from, const std::string& to, const Spellings& p) {
+    const std::string a = p.one, b = p.other;
+    for (std::size_t at = from.find(a); at != std::string::npos; at = from.find(a, at + 1)) {
+      if (p.at_the_end && at + a.size() != from.size()) continue;
+      if (from.substr(0, at) + b + from.substr(at + a.size()) == to) return true;
+    }
+    return false;
+  };
+  if (word == other || word.find(' ') != std::string::npos || other.find(' ') != std::string::npos) return false;
+  for (const Spellings& p : pairs)
+    if (rewrites_to(word, other, p) || rewrites_to(other, word, p)) return true;
+  return false;
+}
+
 // Whether the word means the synset often enough to stand for it: in one
 // of its tagged uses in ten at least, or, for a word met fewer than ten
 // times in the tagged texts (too few to tell), where the synset is one of
@@ -298,7 +325,8 @@ void add_wordnet(const fs::path& dir, Sections& out) {
     auto it = nouns.find(offsets[*sense]);
     if (it == nouns.end()) continue;
     for (const auto& w : it->second.words)
-      if (w != lemma && (usually_means(w, offsets[*sense], noun_index, uses) || is_initialism_of(w, lemma)))
+      if (w != lemma && (usually_means(w, offsets[*sense], noun_index, uses) || is_initialism_of(w, lemma) ||
+                         is_spelling_variant_of(w, lemma)))
         synonyms[lemma].insert(w);
   }
   auto& adjective_set = out[lf::kEnAdjectives];

@@ -85,6 +85,43 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO riders VALUES (1, 'Ada Grey', 'Peru'), (2, 'Ben Holt', 'Chile'), (3, 'Cy Moss', 'Peru')"},
        "How many riders does each nation have?\ten\tSELECT nationality, count(*) FROM riders GROUP BY nationality\n"
        "Show the nation of every rider.\ten\tSELECT nationality FROM riders\n"},
+      // A column named with another word for the kind of record; a table
+      // whose two words close into one noun; a column spelt as another
+      // country spells it.
+      {"motorpool",
+       {"CREATE TABLE vans (van_id INTEGER PRIMARY KEY, plate TEXT, van_type TEXT, color TEXT, seats INTEGER)",
+        "CREATE TABLE class_rooms (class_room_id INTEGER PRIMARY KEY, wing TEXT, desks INTEGER)",
+        "INSERT INTO vans VALUES (1, 'LX-101', 'Panel', 'Grey', 2), (2, 'LX-102', 'Minibus', 'White', 9), (3, "
+        "'LX-103', 'Panel', 'Blue', 3)",
+        "INSERT INTO class_rooms VALUES (1, 'East', 24), (2, 'West', 32), (3, 'East', 40)"},
+       "Show the plate and van category of every van.\ten\tSELECT plate, van_type FROM vans\n"
+       "List the plates of the vans whose van kind is Panel.\ten\tSELECT plate FROM vans WHERE van_type = 'Panel'\n"
+       "How many classrooms are there?\ten\tSELECT count(*) FROM class_rooms\n"
+       "Show the wing and desks of every classroom.\ten\tSELECT wing, desks FROM class_rooms\n"
+       "Show the plate and colour of each van.\ten\tSELECT plate, color FROM vans\n"},
+      // A table named by its synonym where another table's name or a
+      // column's starts with the table's name.
+      {"helpdesk",
+       {"CREATE TABLE customers (customer_id INTEGER PRIMARY KEY, full_name TEXT, city TEXT)",
+        "CREATE TABLE customer_tickets (ticket_id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES "
+        "customers(customer_id), topic TEXT)",
+        "INSERT INTO customers VALUES (1, 'Ada Grey', 'Lima'), (2, 'Ben Holt', 'Cusco')",
+        "INSERT INTO customer_tickets VALUES (1, 1, 'Billing'), (2, 2, 'Login'), (3, 2, 'Billing')"},
+       "Show the topic and client id of every customer ticket.\ten\tSELECT topic, customer_id FROM "
+       "customer_tickets\n"
+       "How many tickets are there for each client id?\ten\tSELECT customer_id, count(*) FROM customer_tickets "
+       "GROUP BY customer_id\n"},
+      // The name of records that have a title and no name is their title,
+      // not the name of another table that refers to them.
+      {"imprints",
+       {"CREATE TABLE novels (novel_id INTEGER PRIMARY KEY, novel_title TEXT, year INTEGER)",
+        "CREATE TABLE imprints (imprint_id INTEGER PRIMARY KEY, imprint_name TEXT, kind TEXT, novel_id INTEGER "
+        "REFERENCES novels(novel_id))",
+        "INSERT INTO novels VALUES (1, 'Salt Roads', 1999), (2, 'Blue Hour', 2004), (3, 'Paper Moons', 2011)",
+        "INSERT INTO imprints VALUES (1, 'Lantern', 'Small', 1), (2, 'Quay', 'Large', 2)"},
+       "What are the years and names of all novels, ordered by year?\ten\tSELECT year, novel_title FROM novels "
+       "ORDER BY year\n"
+       "List the novel names and years of all novels.\ten\tSELECT novel_title, year FROM novels\n"},
       // A column's name written as an initial and a noun.
       {"stands",
        {"CREATE TABLE kiosks (kiosk_id INTEGER PRIMARY KEY, kname TEXT, city TEXT)",

@@ -287,6 +287,11 @@ TEST(Lexicon, SynonymsAndBroaderTermsOfTheUsualSense) {
   EXPECT_TRUE(has(lex.synonyms("operating system"), "os"));
   // a room's usual sense has no other word; "way" is room to move
   EXPECT_FALSE(has(lex.synonyms("room"), "way"));
+  // the word in another country's spelling, whatever sense that spelling is
+  // used in most
+  for (const auto& [word, spelt] : std::vector<std::pair<std::string, std::string>>{
+           {"color", "colour"}, {"advisor", "adviser"}, {"catalog", "catalogue"}})
+    EXPECT_TRUE(has(lex.synonyms(word), spelt)) << word;
 }
 
 // The singulars an English plural may come from: "-es" after a hissing

@@ -188,4 +188,39 @@ TEST_F(SchemaWords, TheHostsWordsOfATypeThisSchemaHoldsAsAColumn) {
   EXPECT_TRUE(w.at("country").count("countries"));
 }
 
+// A name read in other words of the same meaning: with another word for
+// the kind of record in place of its own, with two of its words closed into
+// the noun they make, in another country's spelling, and with a table's
+// words of the lexicon in place of the table's name that starts it.
+TEST_F(SchemaWords, ANameInOtherWordsOfTheSameMeaning) {
+  const Words w = words("depot", {"CREATE TABLE vans (van_id INTEGER PRIMARY KEY, plate TEXT, van_type TEXT, "
+                                  "color TEXT)",
+                                  "CREATE TABLE class_rooms (class_room_id INTEGER PRIMARY KEY, wing TEXT)",
+                                  "CREATE TABLE customers (customer_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                  "CREATE TABLE customer_tickets (ticket_id INTEGER PRIMARY KEY, customer_id INTEGER "
+                                  "REFERENCES customers(customer_id), topic TEXT)"});
+  const struct {
+    const char* term;
+    const char* synonym;
+  } cases[] = {
+      {"van_type", "van category"}, {"van_type", "van kind"},    {"class_rooms", "classroom"},
+      {"class_rooms", "classrooms"}, {"color", "colour"},        {"customer_id", "client id"},
+      {"customer_tickets", "client ticket"}, {"customer_tickets", "client tickets"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(lexical(w, c.term, c.synonym)) << c.term << ": " << c.synonym;
+  // the closed noun of a short word and another is no name ("res id")
+  EXPECT_FALSE(named_by(w, "resid"));
+}
+
+// Another word for the kind of record that two names hold in the same
+// place names neither; one a name holds already is that name's.
+TEST_F(SchemaWords, AKindWordOfTwoNamesOrOfAnotherNameNamesNeither) {
+  const Words w = words("yard", {"CREATE TABLE vans (van_id INTEGER PRIMARY KEY, plate TEXT, kind TEXT)",
+                                 "CREATE TABLE cranes (crane_id INTEGER PRIMARY KEY, category TEXT, sort TEXT)"});
+  // "type" would be a word of all three columns
+  EXPECT_FALSE(named_by(w, "type"));
+  EXPECT_FALSE(lexical(w, "kind", "category"));
+  EXPECT_TRUE(w.at("category").count("categories"));
+}
+
 }  // namespace

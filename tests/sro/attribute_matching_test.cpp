@@ -111,6 +111,27 @@ TEST(CandidateMatcher, EmptyInputsGiveNoMatch) {
 
 // ---------------------------------------------------------------- determine_attribute_in_schema
 
+// The name asked of records with one title column and no name is that
+// title; records with a name, several titles or none, and a term that is
+// no noun records are called by, find nothing this way.
+TEST(CandidateMatcher, TheNameOfRecordsWithATitleAndNoName) {
+  const Frame titled = candidates({{"novel_id", "Novel Id"}, {"novel_title", "Novel Title"}, {"year", "Year"}});
+  const Frame named = candidates({{"novel_title", "Novel Title"}, {"pen_name", "Pen Name"}});
+  const Frame two_titles = candidates({{"title", "Title"}, {"sub_title", "Sub Title"}});
+  const Frame untitled = candidates({{"novel_id", "Novel Id"}, {"year", "Year"}});
+  const struct {
+    const Frame* rows;
+    const char* term;
+    std::vector<std::string> found;
+  } cases[] = {
+      {&titled, "names", {"novel_title"}}, {&titled, "name", {"novel_title"}}, {&titled, "Nombres", {"novel_title"}},
+      {&titled, "years", {}},              {&titled, "pen names", {}},         {&named, "names", {}},
+      {&two_titles, "name", {}},           {&untitled, "name", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(names_of(title_named_as_the_records_name(*c.rows, c.term)), c.found) << c.term;
+}
+
 TEST(AttributeDetermination, NoTableNoRecordButTheClosingLog) {
   srotest::LogCapture log;
   const auto none = determine_attribute_in_schema("", "price", 0, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -98,6 +98,32 @@ TEST(IdentifyKeywords, EqualWholeTextScoresKeepTheFirstTerm) {
   EXPECT_EQ(identify_keywords("en", "abcf", {.match_probability_threshold = 50, .synonyms_df = tie}).keywords, "first");
 }
 
+// A word the lexicon gave an element names it as written or in its plural,
+// never by a spelling near it: "interactions" of a table of interactions is
+// no "interaction kind" of one of its columns. The element's own names are
+// still matched by their near spellings.
+TEST(IdentifyKeywords, AWordOfTheLexiconNamesAsWrittenOrInItsPlural) {
+  srotest::QuietLog quiet;
+  const auto table = synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\n"
+      "interaction_type,interaction kind,attribute,lexicon\n"
+      "interaction_type,interaction type,attribute,\n"
+      "van_color,van colour,attribute,lexicon\n");
+  const auto keyword = [&](const std::string& text) {
+    return identify_keywords("en", text, {.match_probability_threshold = 85, .synonyms_df = table}).keywords;
+  };
+  const struct {
+    const char* text;
+    const char* keywords;
+  } cases[] = {
+      {"interaction kind", "interaction_type"}, {"interaction kinds", "interaction_type"},
+      {"interactions", ""},                     {"interaction kin", ""},
+      {"interaction typed", "interaction_type"},  // near the own name
+      {"van colours", "van_color"},             {"van colourz", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyword(c.text), c.keywords) << c.text;
+}
+
 TEST(IdentifyKeywords, SpanishOperandsAndValues) {
   srotest::QuietLog quiet;
   const auto more_than = keywords_of("más de 100", {"comparison_operand", "conjunction_operand"}, 85, "es");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -10,6 +11,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/platform/byte_codec.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -353,6 +355,73 @@ std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name) {
   return out;
 }
 
+namespace {
+
+std::vector<std::string> read_kind_words() {
+  std::vector<std::string> out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/kind_words_en.csv",
+                                                               "vocabulary/kind_words_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    for (auto& c : line)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    add_unique(out, line);
+  }
+  return out;
+}
+
+const std::vector<std::string>& kind_words() {
+  static const std::vector<std::string> words = read_kind_words();
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> english_other_kind_words(const ReadName& name) {
+  std::vector<std::string> out;
+  if (spanish_name(name)) return out;
+  const std::vector<std::string>& kinds = kind_words();
+  const std::vector<std::string>& words = name.singular_words;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (std::find(kinds.begin(), kinds.end(), words[i]) == kinds.end()) continue;
+    for (const std::string& other : kinds) {
+      if (other == words[i]) continue;
+      std::vector<std::string> changed = words;
+      changed[i] = other;
+      add_unique(out, join(changed));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> english_closed_compounds(const ReadName& name) {
+  constexpr std::size_t kShortestPart = 3;
+  std::vector<std::string> out;
+  if (spanish_name(name)) return out;
+  // "class rooms" is read "class room", as the lexicon is asked about it;
+  // an identifier's name ("class room id") as it is read.
+  const auto read = words_for_the_lexicon(name);
+  const std::vector<std::string>& words = read ? *read : name.singular_words;
+  const Lexicon& lex = Lexicon::instance();
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].size() < kShortestPart || words[i + 1].size() < kShortestPart) continue;
+    const std::string closed = words[i] + words[i + 1];
+    if (!lex.is_noun(closed)) continue;
+    std::vector<std::string> changed(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i));
+    changed.push_back(closed);
+    changed.insert(changed.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 2, words.end());
+    add_unique(out, join(changed));
+  }
+  return out;
+}
+
 std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name) {
   const auto words = words_for_the_lexicon(name);
   if (!words) return std::nullopt;
@@ -463,6 +532,25 @@ std::vector<NamedElement> named_elements(const DataSchema& schema) {
     for (const auto& c : columns)
       if (seen.insert(c).second)
         out.push_back({c, "attribute", read_name(c, shared.empty() ? table_word_of_column(c, owner) : shared)});
+  }
+  return out;
+}
+
+// A table's name as read, and the words of the lexicon that name its
+// records: its synonyms and its nearest broader kinds.
+struct TableInOtherWords {
+  std::vector<std::string> words;
+  std::vector<std::string> other_words;
+};
+
+std::vector<TableInOtherWords> tables_named_in_other_words(const std::vector<NamedElement>& elements) {
+  std::vector<TableInOtherWords> out;
+  for (const auto& e : elements) {
+    if (e.keyword_type != "entity_type" || e.read.singular_words.empty()) continue;
+    TableInOtherWords t{e.read.singular_words, english_synonyms(e.read)};
+    for (const auto& broader : english_broader_terms(e.read))
+      if (broader.steps == 1) add_unique(t.other_words, broader.lemma);
+    if (!t.other_words.empty()) out.push_back(std::move(t));
   }
   return out;
 }
@@ -621,14 +709,40 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
     }
     return true;
   };
+  // A table's words of the lexicon said in place of its name where another
+  // name starts with it: "client id" of customer_id and "client cards" of
+  // customer_cards, where the customers are the clients.
+  const std::vector<TableInOtherWords> tables_in_other_words = tables_named_in_other_words(elements);
+  const auto reach_by_its_tables_other_words = [&](const NamedElement& e, bool entity) {
+    const std::vector<std::string>& words = e.read.singular_words;
+    for (const TableInOtherWords& t : tables_in_other_words) {
+      if (t.words.size() >= words.size() || !std::equal(t.words.begin(), t.words.end(), words.begin())) continue;
+      const std::string rest = join(words, t.words.size());
+      for (const std::string& other : t.other_words) {
+        reach(e, other + " " + rest);
+        if (entity) reach(e, plural_of(other + " " + rest));
+      }
+    }
+  };
   for (const auto& e : elements) {
     const bool entity = e.keyword_type == "entity_type";
     for (const auto& f : english_forms(e.read)) add(e, f);
+    reach_by_its_tables_other_words(e, entity);
     for (const auto& s : english_synonyms(e.read)) {
       reach(e, s);
       if (entity) reach(e, plural_of(s));
     }
     for (const auto& noun : english_nouns_a_quality_is_of(e.read)) reach(e, noun);
+    // The name in other words of the same meaning: another word for the
+    // kind of record, two of its words closed into the noun they make.
+    for (const auto& other : english_other_kind_words(e.read)) {
+      reach(e, other);
+      if (entity) reach(e, plural_of(other));
+    }
+    for (const auto& closed : english_closed_compounds(e.read)) {
+      reach(e, closed);
+      if (entity) reach(e, plural_of(closed));
+    }
     if (auto head = english_synonyms_of_its_head(e.read); head && head_names_it_alone(e, head->head))
       for (const auto& s : head->synonyms) {
         reach(e, s);

@@ -54,6 +54,14 @@ std::vector<std::string> english_words_made_of(const ReadName& name);
 // ("nationality": national, of a nation -> "nation"; "birth nationality"
 // -> "birth nation"). A person's nation is their nationality.
 std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name);
+// The name with a word for a record's kind in it read with each other such
+// word (config/vocabulary/kind_words_en.csv) in its place: "room type" ->
+// "room kind", "room sort", "room category".
+std::vector<std::string> english_other_kind_words(const ReadName& name);
+// The name with two of its words written as the one noun the lexicon knows
+// them as ("body builder" -> "bodybuilder", "class room number" -> "classroom
+// number"); words of three letters or more alone ("res id" is no "resid").
+std::vector<std::string> english_closed_compounds(const ReadName& name);
 // WordNet's broader terms of the singular phrase (or of its last word, with
 // the words before it kept), nearest first: "pilot" -> "aviator", "flier".
 // An ask that names records by their broader kind ("the aviators") means

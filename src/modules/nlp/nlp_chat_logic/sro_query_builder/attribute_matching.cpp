@@ -206,6 +206,17 @@ bool term_names_the_attribute(const schema_attribute_class& record, std::string_
   return found.non_keywords.empty() && detail::lower(found.keywords) == detail::lower(record.schema_attribute_name);
 }
 
+bool is_records_name_noun(const std::string& word) {
+  static const std::set<std::string> nouns = {"name", "names", "nombre", "nombres"};
+  return nouns.count(lexicon::folded(word)) > 0;
+}
+
+bool is_title_name(const std::string& column) {
+  for (const std::string& w : schema_loader::read_name(column).words)
+    if (w == "title" || w == "titulo" || w == "título") return true;
+  return false;
+}
+
 void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
                         const std::string& locale, const SynonymsTable& synonyms_df) {
   // A term that is one of the attribute's names holds no value of it.
@@ -226,9 +237,11 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
     return is_conjunction_word(w, locale, synonyms_df);
   });
   // ... in the plural too: "names" of "the depot names" is the Name, no value.
+  // "names" of "the poem names" is the poems' title where they have no name.
+  const bool title = is_title_name(record.schema_attribute_name);
   auto names_the_attribute = [&](const std::string& word) {
     const std::string lowered = detail::lower(word);
-    if (contains(name_white_words, lowered)) return true;
+    if (contains(name_white_words, lowered) || (title && is_records_name_noun(lowered))) return true;
     const auto bases = lexicon::Lexicon::instance().noun_bases(lowered);
     return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return contains(name_white_words, b); });
   };
@@ -447,6 +460,18 @@ Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentenc
 }
 
 }  // namespace
+
+Frame title_named_as_the_records_name(const Frame& candidates, std::string_view term) {
+  if (candidates.rows() == 0 || !is_records_name_noun(detail::lower(std::string(term)))) return candidates.head(0);
+  const std::vector<std::string> names = column_texts(candidates, "ENTITY_ATTR_NAME");
+  std::vector<std::size_t> titles;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (schema_loader::names_its_records(names[i])) return candidates.head(0);
+    if (is_title_name(names[i])) titles.push_back(i);
+  }
+  if (titles.size() != 1) return candidates.head(0);
+  return candidates.take(titles);
+}
 
 // ---------------------------------------------------------------- the candidate-level matcher
 
@@ -1116,6 +1141,34 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
         best = options.match_probability_threshold;
         out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
+      }
+    }
+
+    // "the names of the books" where the books have a title and no name:
+    // their title, not the name of another table joined to them. Names
+    // written with a word of their own ("director names") are another's.
+    const auto is_an_element_of_the_sub_sentence = [&] {
+      if (!SVO_sub_sentence) return false;
+      const auto same = [&](const std::string& written) {
+        return detail::lower(written) == detail::lower(std::string(attribute_name));
+      };
+      return std::any_of(SVO_sub_sentence->objects.begin(), SVO_sub_sentence->objects.end(), same) ||
+             std::any_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), same);
+    };
+    if (selected.rows() == 0 && !options.find_exact_attribute_name && is_an_element_of_the_sub_sentence()) {
+      Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);
+      // "the film names": the names of the records the leading words name.
+      const std::vector<std::string> words = detail::split_words(attribute_name);
+      if (title.rows() == 0 && words.size() >= 2) {
+        const std::unordered_set<std::string> owners = owner_names_leading(attribute_name, synonyms_df);
+        const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
+        const Frame owned = rows_where(
+            table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, owners); });
+        title = title_named_as_the_records_name(owned, words.back());
+      }
+      if (title.rows() > 0) {
+        selected = std::move(title);
+        best = options.match_probability_threshold;
       }
     }
 

@@ -121,4 +121,9 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
                                              const SynonymsTable& synonyms_df,
                                              const AttributeMatchOptions& options = {});
 
+// The one title column of the candidates that the term, a noun records are
+// called by ("names", "nombres"), stands for where none of them is a name:
+// the books' name is their title. Empty otherwise.
+Frame title_named_as_the_records_name(const Frame& candidates, std::string_view term);
+
 }  // namespace zembrota::sro_query_builder

@@ -15,6 +15,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
+#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
@@ -25,6 +26,7 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -68,13 +70,18 @@ class KeywordVocabulary {
     int probability = 0;
   };
 
-  explicit KeywordVocabulary(KeywordDictionary dictionary) : dictionary_(std::move(dictionary)) {
+  // `as_written`: the synonyms that name their term only as they are
+  // written, in the singular or the plural (the lexicon's words).
+  explicit KeywordVocabulary(KeywordDictionary dictionary, const std::unordered_set<std::string>& as_written = {})
+      : dictionary_(std::move(dictionary)) {
     for (std::size_t t = 0; t < dictionary_.size(); ++t)
       for (const auto& synonym : dictionary_[t].second) {
         std::string processed = fuzzy::default_processor(synonym);
         const std::size_t length = code_points(processed);
         if (by_length_.size() <= length) by_length_.resize(length + 1);
-        by_length_[length].push_back({std::move(processed), static_cast<int>(t)});
+        const bool exact = as_written.count(synonym) > 0;
+        std::string plural = exact ? lexicon::english_regular_plural(processed) : std::string();
+        by_length_[length].push_back({std::move(processed), static_cast<int>(t), exact, std::move(plural)});
       }
   }
 
@@ -104,7 +111,15 @@ class KeywordVocabulary {
   struct Entry {
     std::string processed;
     int term;
+    bool as_written = false;
+    std::string plural;  // of a synonym named as written
   };
+
+  // A word of the lexicon names its term as written or in its plural,
+  // never by a spelling near it: "interaction kind" is no "interactions".
+  static bool written_as(const std::string& processed, const Entry& e) {
+    return processed == e.processed || processed == e.plural;
+  }
   static constexpr std::size_t kMemoCapacity = 1 << 16;
 
   static std::string memo_key(const std::string& processed, double threshold) {
@@ -121,6 +136,7 @@ class KeywordVocabulary {
       if (bound < threshold || bound <= 0 || bound < best.probability) continue;
       for (const Entry& e : by_length_[l]) {
         if (best.term >= 0 && bound == best.probability && e.term > best.term) continue;
+        if (e.as_written && !written_as(processed, e)) continue;
         const int s = fuzzy::ratio(processed, e.processed);
         if (s < threshold || s <= 0) continue;
         if (s > best.probability || (s == best.probability && e.term < best.term)) best = {e.term, s};
@@ -137,6 +153,18 @@ class KeywordVocabulary {
   };
   std::unique_ptr<Memo> memo_ = std::make_unique<Memo>();
 };
+
+// The synonyms of the table the lexicon gave its schema's elements.
+std::unordered_set<std::string> lexicon_synonyms(const Frame& table) {
+  std::unordered_set<std::string> out;
+  if (!table.has_column("interpretation") || !table.has_column("synonym")) return out;
+  const auto& interpretations = table.column("interpretation");
+  const auto& synonyms = table.column("synonym");
+  for (std::size_t i = 0; i < table.rows(); ++i)
+    if (detail::cell_text(interpretations[i]) == schema_loader::kLexiconInterpretation)
+      out.insert(detail::cell_text(synonyms[i]));
+  return out;
+}
 
 // Compiled vocabularies by table object and keyword-type list.
 detail::TableMemo<KeywordVocabulary>& vocabulary_cache() {
@@ -200,7 +228,7 @@ std::shared_ptr<const KeywordVocabulary> vocabulary_for(const SynonymsTable& tab
   thread_local RecentVocabularies recent;
   if (auto kept = recent.find(table, types)) return kept;
   auto vocabulary = vocabulary_cache().get(table, types_key(types), [&](const Frame& frame) {
-    return KeywordVocabulary(define_keywords("", types, &frame));
+    return KeywordVocabulary(define_keywords("", types, &frame), lexicon_synonyms(frame));
   });
   recent.keep(table, types, vocabulary);
   return vocabulary;

@@ -170,11 +170,27 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
   std::vector<std::string> made;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     if (words[i].size() <= 1 || names(words[i], element)) continue;
-    if (!made_of_a_name(words[i], element)) return hint();
+    // A table's word said in place of its name in a column's ("client" of
+    // "client id", where the customers are the clients) names the column as
+    // the table's name does ("customer id"). Said of another table ("client
+    // cards") it stays the first table's word: a word of two tables would
+    // name neither.
+    const bool tables_word_in_a_columns_name = !element.column.empty() && names_a_table(words[i]);
+    if (!made_of_a_name(words[i], element) && !tables_word_in_a_columns_name) return hint();
     made.push_back(words[i]);
   }
   for (const std::string& word : made) add_forms(by_form_, word, element);
   add_forms(by_form_, words.back(), element);
+}
+
+bool SchemaNaming::names_a_table(const std::string& word) const {
+  for (const std::string& form : forms_of(word)) {
+    auto it = by_form_.find(form);
+    if (it != by_form_.end() &&
+        std::any_of(it->second.begin(), it->second.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return true;
+  }
+  return false;
 }
 
 bool SchemaNaming::made_of_a_name(const std::string& word, const NamedElement& element) const {

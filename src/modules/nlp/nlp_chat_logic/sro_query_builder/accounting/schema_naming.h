@@ -99,6 +99,7 @@ class SchemaNaming {
   bool names(const std::string& word, const NamedElement& element) const;
   // Whether the word is made of a name of the element and a few letters
   // more ("acrobatics" of a table of acrobats).
+  bool names_a_table(const std::string& word) const;
   bool made_of_a_name(const std::string& word, const NamedElement& element) const;
   std::string locale_;
   // Each element of the word's forms once.
