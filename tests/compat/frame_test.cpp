@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/platform/column_memo.h"
+#include "modules/nlp/platform/shared_frames.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/frame.h"
 
@@ -652,6 +655,36 @@ TEST(ColumnMemo, BuildsOncePerContentOfItsColumns) {
   EXPECT_EQ(builds, 6);
   derived(changed[3].frame);
   EXPECT_EQ(builds, 6) << "kept";
+}
+
+// A frame shared read-only is found by its identity; a frame that later
+// lives at the same address, once the first one's owner has gone, is read
+// by its values again, published or not.
+TEST(ColumnMemo, SharedFramesFoundByIdentityWhileTheirOwnerLives) {
+  ColumnMemo<std::string> memo({"name"});
+  int builds = 0;
+  auto derived = [&](const Frame& frame) {
+    return *memo.get(frame, [&] {
+      ++builds;
+      return frame.column("name").front().as_text();
+    });
+  };
+  alignas(Frame) unsigned char place[sizeof(Frame)];
+  const auto destroy = [](const Frame* f) { f->~Frame(); };
+  std::shared_ptr<const Frame> first(new (place) Frame(Frame::from_columns({{"name", {Value("a")}}})), destroy);
+  publish_shared_frame(first);
+  EXPECT_FALSE(shared_frame_of(*first).expired());
+  EXPECT_EQ(derived(*first), "a");
+  EXPECT_EQ(derived(*first), "a");
+  EXPECT_EQ(derived(Frame(*first)), "a");
+  EXPECT_EQ(builds, 1);
+  first.reset();
+  std::shared_ptr<const Frame> second(new (place) Frame(Frame::from_columns({{"name", {Value("b")}}})), destroy);
+  EXPECT_TRUE(shared_frame_of(*second).expired());
+  EXPECT_EQ(derived(*second), "b");
+  publish_shared_frame(second);
+  EXPECT_EQ(derived(*second), "b");
+  EXPECT_EQ(builds, 2);
 }
 
 }  // namespace zembrota

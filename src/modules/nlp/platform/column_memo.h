@@ -3,8 +3,9 @@
 // a frame holds the same values in those columns. Every ask reads the same
 // schema frames again, and deriving from them cost more than comparing them:
 // an entry is found by the columns' exact values (no hash that could
-// collide), so a changed or another frame builds its own. A few entries are
-// kept, the least recently used going first.
+// collide), so a changed or another frame builds its own; a frame shared
+// read-only (shared_frames.h) is found by its identity once its entry is
+// known. A few entries are kept, the least recently used going first.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "modules/nlp/platform/frame.h"
+#include "modules/nlp/platform/shared_frames.h"
 
 namespace zembrota {
 
@@ -27,16 +29,24 @@ class ColumnMemo {
       : columns_(std::move(columns)), capacity_(capacity) {}
 
   std::shared_ptr<const T> get(const Frame& frame, const std::function<T()>& build) {
+    const std::weak_ptr<const Frame> shared = shared_frame_of(frame);
     {
       std::lock_guard lock(mutex_);
+      if (!shared.expired())
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+          if (it->shared.lock().get() == &frame) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return entries_.front().value;
+          }
       for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (!holds_the_same(frame, it->values)) continue;
+        if (!shared.expired()) it->shared = shared;
         entries_.splice(entries_.begin(), entries_, it);
         return entries_.front().value;
       }
     }
     auto value = std::make_shared<const T>(build());
-    Entry entry{values_of(frame), value};
+    Entry entry{values_of(frame), value, shared};
     std::lock_guard lock(mutex_);
     entries_.push_front(std::move(entry));
     while (entries_.size() > capacity_) entries_.pop_back();
@@ -48,6 +58,8 @@ class ColumnMemo {
   struct Entry {
     Columns values;
     std::shared_ptr<const T> value;
+    // The shared read-only frame last found holding these values.
+    std::weak_ptr<const Frame> shared;
   };
 
   Columns values_of(const Frame& frame) const {

@@ -16,7 +16,7 @@ dataset_pool::DatasetPool* pool_of(const dataset_pool::DatasetSink& sink) {
 
 // A table of the schema the cascade shares (the pass keeps the schema whole).
 SchemaTable table_of(const schema_loader::SchemaPtr& schema, const Frame schema_loader::DataSchema::*table) {
-  return schema ? SchemaTable(schema, &((*schema).*table)) : nullptr;
+  return schema_loader::shared_table(schema, table);
 }
 
 // The schema the cascade handed back, as one shared schema again (a

@@ -5,8 +5,16 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/shared_frames.h"
 
 namespace zembrota::schema_loader {
+
+std::shared_ptr<const Frame> shared_table(const SchemaPtr& schema, const Frame DataSchema::*table) {
+  if (!schema) return nullptr;
+  std::shared_ptr<const Frame> shared(schema, &((*schema).*table));
+  publish_shared_frame(shared);
+  return shared;
+}
 
 const std::vector<std::string>& entity_type_columns() {
   static const std::vector<std::string> names = {

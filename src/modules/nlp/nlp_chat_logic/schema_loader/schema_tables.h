@@ -97,6 +97,10 @@ struct DataSchema {
 // read it.
 using SchemaPtr = std::shared_ptr<const DataSchema>;
 
+// One table of a shared schema, owned with it and published as shared
+// read-only (platform/shared_frames.h); none for no schema.
+std::shared_ptr<const Frame> shared_table(const SchemaPtr& schema, const Frame DataSchema::*table);
+
 // The empty tables, with all their columns and no rows.
 Frame empty_entity_types();
 Frame empty_attributes(bool reflected);

@@ -35,9 +35,9 @@ DedupKey _dedup_key_for_SRO_sentence_schemas_tuple(const ActionEntry& entry) {
 void use_host_database(State& s) {
   s.database.sentence_executable_command_type = std::string(sqb::native_data_access_dialect);
   const auto schema = schema_loader::schema_loader_data_model_in_memory_db(s.call.self, s.call.entity, s.call.redis_db);
-  s.database.schema_entity_types = SchemaTable(schema, &schema->entity_types);
-  s.database.schema_entity_attributes = SchemaTable(schema, &schema->entity_attributes);
-  s.database.schema_relations = SchemaTable(schema, &schema->relations);
+  s.database.schema_entity_types = schema_loader::shared_table(schema, &schema_loader::DataSchema::entity_types);
+  s.database.schema_entity_attributes = schema_loader::shared_table(schema, &schema_loader::DataSchema::entity_attributes);
+  s.database.schema_relations = schema_loader::shared_table(schema, &schema_loader::DataSchema::relations);
 }
 
 // "connect": "pondimere" names the host's own database; another name a
