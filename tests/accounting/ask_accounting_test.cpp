@@ -861,7 +861,8 @@ TEST(AskAccounting, AYesNoColumnShownAloneSaysNoState) {
 
 // "the forenames of the crew with two vessels" answered by a count per crew
 // member grouped by the names, none of them shown: no row tells whose count
-// it is, so the word of the grouped column is unread.
+// it is, so the word of the grouped column is unread. Shown as its largest
+// value, a grouped column is shown as it is.
 TEST(AskAccounting, AColumnGroupedByAndNeverShownIsNotTheAnswer) {
   static const Frame attributes =
       keyed_attribute_table({{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "home_port", false},
@@ -886,6 +887,9 @@ TEST(AskAccounting, AColumnGroupedByAndNeverShownIsNotTheAnswer) {
       {"the home port of each crew with two vessels", R"q(SELECT COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", true},
       {"the home port of each crew with two vessels",
        R"q(SELECT "crew"."home_port", COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", false},
+      // the largest value of a column grouped by is the value itself
+      {"the home port of each crew with two vessels",
+       R"q(SELECT MAX("crew"."home_port"), COUNT(*))q" + joined + " HAVING COUNT(*) >= 2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -1999,8 +1999,10 @@ class Accounting {
   void judge_columns_grouped_unshown() {
     for (const ColumnUse& g : r_.columns) {
       if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      // The largest or smallest value of a column grouped by is its value.
       const bool shown = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
-        return u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() &&
+        const bool as_it_is = u.summaries.empty() || u.summaries.front() == "max" || u.summaries.front() == "min";
+        return u.clause == Clause::Select && u.query_depth == 0 && as_it_is &&
                same_name(u.column.column, g.column.column) && same_name(u.column.table, g.column.table);
       });
       if (shown) continue;
