@@ -1492,8 +1492,12 @@ class Accounting {
     if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
       const std::string after = i + 1 < tokens_.size() ? " " + tokens_[i + 1].lower : "";
-      if (in_.is_presentation_word(t.lower) || (!before.empty() && in_.is_presentation_word(before + t.lower)) ||
-          (!after.empty() && in_.is_presentation_word(t.lower + after)))
+      const bool as_noun = t.pos == "NOUN" && in_.is_presentation_noun;
+      const auto presents = [&](const std::string& words) {
+        return as_noun ? in_.is_presentation_noun(words) : in_.is_presentation_word(words);
+      };
+      if (presents(t.lower) || (!before.empty() && presents(before + t.lower)) ||
+          (!after.empty() && presents(t.lower + after)))
         return;
     }
     add(t.text);

@@ -80,6 +80,11 @@ struct AccountingInput {
   // Whether a word says how the answer is shown or what is done with it
   // ("chart", "bar", "summary", "export"): a keyword of the actions and views.
   std::function<bool(const std::string& lowered_word)> is_presentation_word;
+  // Whether a word names a way of showing the answer ("chart", "table",
+  // "summary", an order), not an action ("draw", "show"): a noun that is only
+  // an action's word says something else ("games ended in a draw"). Unset,
+  // every presentation word counts as a noun of one.
+  std::function<bool(const std::string& lowered_word)> is_presentation_noun;
   // Whether a word is a limit word of the vocabulary ("top", "highest",
   // "latest"): said of records with no measure of their own, it keeps the
   // first rows; an adjective that measures ("tallest") needs its measure.

@@ -334,18 +334,20 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                           .synonyms_df = synonyms});
     return !found.keywords.empty() && found.keywords != " ";
   };
-  input.is_presentation_word = [&state, synonyms](const std::string& word) {
-    const auto found = identify_keywords(state.locale, word,
-                                         {.match_probability_threshold = 100,
-                                          .include_keyword_types = {"action_to_execute", "chart_type", "object_modifier"},
-                                          .synonyms_df = synonyms});
-    // A phrase says how the answer is shown only as a whole ("count them"):
-    // "addresses sorted" holds an action's word, and still names data.
-    return !found.keywords.empty() && found.keywords != " " &&
-           std::all_of(found.non_keywords.begin(), found.non_keywords.end(), [&state](const std::string& rest) {
-             return is_function_word(state.locale, detail::lower(rest));
-           });
+  // A phrase says how the answer is shown only as a whole ("count them"):
+  // "addresses sorted" holds an action's word, and still names data.
+  const auto presentation_of = [&state, synonyms](std::vector<std::string> types) {
+    return [&state, synonyms, types = std::move(types)](const std::string& word) {
+      const auto found = identify_keywords(
+          state.locale, word, {.match_probability_threshold = 100, .include_keyword_types = types, .synonyms_df = synonyms});
+      return !found.keywords.empty() && found.keywords != " " &&
+             std::all_of(found.non_keywords.begin(), found.non_keywords.end(), [&state](const std::string& rest) {
+               return is_function_word(state.locale, detail::lower(rest));
+             });
+    };
   };
+  input.is_presentation_word = presentation_of({"action_to_execute", "chart_type", "object_modifier"});
+  input.is_presentation_noun = presentation_of({"chart_type", "object_modifier", "order_type", "group_type"});
   std::shared_ptr<const schema_loader::ValueIndex> index;
   if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
     index = schema_loader::value_index_for(*state.DbConnector_entity_element);
