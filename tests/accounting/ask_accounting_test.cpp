@@ -1254,7 +1254,7 @@ TEST(AskAccounting, AChartWordInAPhraseOfChartWordsIsThePresentation) {
 // A noun that is only an action's word ("draw" of "draw a chart") says
 // something of the records, not how they are shown: "how many routes ended
 // in a draw" is not answered by a count of every route. The noun of a view
-// ("a chart") still says how.
+// ("a chart") still says how, and so does the word that opens the ask.
 TEST(AskAccounting, ANounThatIsOnlyAnActionsWordIsNoPresentation) {
   static const Frame attributes = keyed_attribute_table({{"route", "route_id", true}, {"route", "route_name", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
@@ -1262,17 +1262,18 @@ TEST(AskAccounting, ANounThatIsOnlyAnActionsWordIsNoPresentation) {
     ac::AccountingInput input;
     input.tokens = ac::tokens_of_text(ask);
     for (ac::AskToken& t : input.tokens) {
-      if (t.lower == "draw" || t.lower == "chart") t.pos = "NOUN";
+      if (t.lower == "draw" || t.lower == "chart" || t.lower == "plot") t.pos = "NOUN";
       if (t.lower == "ended") t.pos = "VERB", t.lemma = "end";  // as a parse tags it
     }
     input.statements = {typed_statement(R"q(SELECT COUNT(*) FROM "route")q")};
     input.naming = &naming;
-    input.is_presentation_word = [](const std::string& w) { return w == "draw" || w == "chart"; };
+    input.is_presentation_word = [](const std::string& w) { return w == "draw" || w == "chart" || w == "plot"; };
     input.is_presentation_noun = [](const std::string& w) { return w == "chart"; };
     return ac::unaccounted_parts(input);
   };
   EXPECT_EQ(unread("how many routes ended in a draw"), (Parts{"draw"}));
   EXPECT_EQ(unread("how many routes in a chart"), Parts{});
+  EXPECT_EQ(unread("Plot how many routes"), Parts{}) << "the command, tagged as a noun";
 }
 
 // A summary of a column the statement holds equal to a value answers that

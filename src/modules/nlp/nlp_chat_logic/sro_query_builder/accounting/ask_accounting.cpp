@@ -1492,7 +1492,11 @@ class Accounting {
     if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
       const std::string after = i + 1 < tokens_.size() ? " " + tokens_[i + 1].lower : "";
-      const bool as_noun = t.pos == "NOUN" && in_.is_presentation_noun;
+      // The word that opens the ask is its command, however it is tagged
+      // ("Filter the customers ...").
+      const bool opens_the_ask = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                                             [](const AskToken& before) { return before.pos == "PUNCT"; });
+      const bool as_noun = t.pos == "NOUN" && in_.is_presentation_noun && !opens_the_ask;
       const auto presents = [&](const std::string& words) {
         return as_noun ? in_.is_presentation_noun(words) : in_.is_presentation_word(words);
       };
