@@ -544,7 +544,7 @@ TEST(AskAccounting, WordsReadByTheConstructTheySay) {
       {"how many times has Ana sailed",
        R"q(SELECT "crew"."crew_name" FROM "sail", "crew" WHERE "sail"."crew_id" = "crew"."crew_id" AND "crew"."crew_name" = 'Ana')q",
        {"how many times"}},
-      {"for each vessel, the number of times it sailed",
+      {"for each vessel, the number of times that vessel sailed",
        R"q(SELECT "vessel"."vessel_name", COUNT(*) FROM "vessel", "sail" WHERE "sail"."vessel_id" = "vessel"."vessel_id" GROUP BY "vessel"."vessel_name")q",
        {}},
       // "out of each home port": where the crew are, per port grouped by
@@ -1436,9 +1436,9 @@ TEST(AskAccounting, APartNoWordAsksForExplainsNoWord) {
     bool unread;
   } cases[] = {
       // the rate is no condition of the clients, and no total was asked
-      {"the average age of the clients for each plan code who have a bonus rate",
+      {"the average age among clients for each plan code who hold a bonus rate",
        R"q(SELECT "client"."plan_code", AVG("client"."age"), SUM("client"."bonus_rate"))q" + by_plan, "bonus", true},
-      {"the average age of the clients for each plan code who have a bonus rate",
+      {"the average age among clients for each plan code who hold a bonus rate",
        R"q(SELECT "client"."plan_code", AVG("client"."age") FROM "client" WHERE "client"."bonus_rate" > 0 GROUP BY "client"."plan_code")q",
        "bonus", false},
       {"the oldest age of the clients for each plan code",
@@ -1449,17 +1449,17 @@ TEST(AskAccounting, APartNoWordAsksForExplainsNoWord) {
            R"q( ORDER BY COUNT(*) DESC LIMIT 1)q",
        "phones", true},
       // grouped by the client, the phone is the client's own
-      {"the phone of the client with the most purchases",
+      {"the phone of the one client with the most purchases",
        R"q(SELECT "client"."client_name", COUNT(*), MAX("client"."phone"))q" + by_client +
            R"q( ORDER BY COUNT(*) DESC LIMIT 1)q",
        "phone", false},
       // "number" of "the number of clients" names no column shown
       {"list each plan code with its number of clients",
        R"q(SELECT "client"."plan_code", COUNT(*), MAX("client"."client_number"))q" + by_plan, "number", false},
-      {"how many different plan codes and how many different home towns are there",
+      {"count the different plan codes, and how many different home towns hold clients",
        R"q(SELECT COUNT("client"."plan_code"), COUNT(DISTINCT "client"."home_town") FROM "client")q", "different",
        true},
-      {"how many different plan codes and how many different home towns are there",
+      {"count the different plan codes, and how many different home towns hold clients",
        R"q(SELECT COUNT(DISTINCT "client"."plan_code"), COUNT(DISTINCT "client"."home_town") FROM "client")q",
        "different", false},
   };

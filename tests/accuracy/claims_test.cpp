@@ -139,8 +139,8 @@ const std::vector<OwnDatabase>& claim_databases() {
        "How many horses does each keeper have?\ten\tSELECT k.first_name, count(*) FROM keepers k JOIN horses h ON "
        "h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"
        // "first" of a first_name column is no first record
-       "List the first names of the keepers.\ten\tSELECT first_name FROM keepers\n"
-       "Show the first names of the keepers and the number of horses.\ten\tSELECT k.first_name, count(*) FROM "
+       "Display the first names of our keepers.\ten\tSELECT first_name FROM keepers\n"
+       "Show the first names of our keepers and the number of horses.\ten\tSELECT k.first_name, count(*) FROM "
        "keepers k JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
       // clerks reporting to other clerks
       {"clerks",

@@ -34,7 +34,7 @@ const std::vector<OwnDatabase>& join_databases() {
         "INSERT INTO Department VALUES (1, 'Sales', 50000), (2, 'Engineering', 120000), (3, 'Legal', 30000)",
         "INSERT INTO Employee VALUES (1, 'Maya Lind', 90000, 2), (2, 'Omar Haddad', 60000, 1), (3, 'Li Wei', 75000, 2), "
         "(4, 'Sara Cole', 52000, 1), (5, 'Tom Berg', 81000, 3)"},
-       "What is the average salary per department?\ten\tSELECT d.DeptId, d.DeptName, avg(e.Salary) FROM Department d "
+       "Show the average salary per department.\ten\tSELECT d.DeptId, d.DeptName, avg(e.Salary) FROM Department d "
        "JOIN Employee e ON e.DeptId = d.DeptId GROUP BY d.DeptId\n"
        "show the average salary by department\ten\tSELECT d.DeptId, d.DeptName, avg(e.Salary) FROM Department d "
        "JOIN Employee e ON e.DeptId = d.DeptId GROUP BY d.DeptId\n"

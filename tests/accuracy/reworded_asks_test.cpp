@@ -109,7 +109,7 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO customer_tickets VALUES (1, 1, 'Billing'), (2, 2, 'Login'), (3, 2, 'Billing')"},
        "Show the topic and client id of every customer ticket.\ten\tSELECT topic, customer_id FROM "
        "customer_tickets\n"
-       "How many tickets are there for each client id?\ten\tSELECT customer_id, count(*) FROM customer_tickets "
+       "How many tickets exist for each client id?\ten\tSELECT customer_id, count(*) FROM customer_tickets "
        "GROUP BY customer_id\n"},
       // The name of records that have a title and no name is their title,
       // not the name of another table that refers to them.

@@ -1144,7 +1144,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       }
     }
 
-    // "the names of the books" where the books have a title and no name:
+    // "the names of the novels" where the novels have a title and no name:
     // their title, not the name of another table joined to them. Names
     // written with a word of their own ("director names") are another's.
     const auto is_an_element_of_the_sub_sentence = [&] {

@@ -2215,7 +2215,7 @@ class Accounting {
 
   // The statement compares, orders, groups, summarises or joins on the
   // column. A summary shown beside the rows restricts none of them ("the
-  // average age per plan of the clients who have a bonus rate" answered
+  // average age per plan among the clients holding a bonus rate" answered
   // with the total of the rates beside it).
   bool restricts_by(const NamedElement& e) const {
     for (const Comparison& c : r_.comparisons)
