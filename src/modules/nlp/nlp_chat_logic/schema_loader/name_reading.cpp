@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <mutex>
 #include <unordered_map>
 
@@ -35,17 +34,8 @@ using Abbreviations = std::unordered_map<std::string, std::string>;
 
 Abbreviations read_abbreviations() {
   Abbreviations out;
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/abbreviations/abbreviations_en.csv",
-                                                               "abbreviations/abbreviations_en.csv");
-  std::ifstream in(path);
-  bool header = true;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/abbreviations/abbreviations_en.csv",
+                                                                      "abbreviations/abbreviations_en.csv")) {
     const auto comma = line.find(',');
     if (comma == std::string::npos || comma == 0 || comma + 1 == line.size()) continue;
     out.emplace(lower(line.substr(0, comma)), lower(line.substr(comma + 1)));

@@ -1,6 +1,5 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/person_names.h"
 
-#include <fstream>
 #include <utility>
 
 #include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
@@ -33,14 +32,8 @@ std::vector<std::string> words_of(const std::string& phrase) {
 
 std::vector<NamePhrase> read_name_phrases() {
   std::vector<NamePhrase> out;
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/name_parts_en.csv",
-                                                               "vocabulary/name_parts_en.csv");
-  std::ifstream in(path);
-  bool header = true;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (std::exchange(header, false)) continue;
+  for (const std::string& line :
+       data_substrate::nlp_config_csv_lines("config/vocabulary/name_parts_en.csv", "vocabulary/name_parts_en.csv")) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
     const std::string part = line.substr(0, comma);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -359,17 +358,8 @@ namespace {
 
 std::vector<std::string> read_kind_words() {
   std::vector<std::string> out;
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/kind_words_en.csv",
-                                                               "vocabulary/kind_words_en.csv");
-  std::ifstream in(path);
-  bool header = true;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
+  for (std::string line :
+       data_substrate::nlp_config_csv_lines("config/vocabulary/kind_words_en.csv", "vocabulary/kind_words_en.csv")) {
     for (auto& c : line)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     add_unique(out, line);

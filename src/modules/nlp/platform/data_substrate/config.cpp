@@ -13,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -576,6 +577,20 @@ std::filesystem::path pn_resolve_nlp_config_file(const std::filesystem::path& ho
   std::error_code ec;
   if (std::filesystem::exists(host_path, ec)) return host_path;
   return packaged_nlp_dir() / "config" / package_relative_path;
+}
+
+std::vector<std::string> nlp_config_csv_lines(const std::filesystem::path& host_path,
+                                              const std::filesystem::path& package_relative_path) {
+  std::ifstream in(pn_resolve_nlp_config_file(host_path, package_relative_path));
+  std::vector<std::string> out;
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (std::exchange(header, false)) continue;
+    out.push_back(std::move(line));
+  }
+  return out;
 }
 
 }  // namespace zembrota::data_substrate

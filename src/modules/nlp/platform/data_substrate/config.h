@@ -120,6 +120,13 @@ void pn_reset_config_cache();
 std::filesystem::path pn_resolve_nlp_config_file(const std::filesystem::path& host_path,
                                                  const std::filesystem::path& package_relative_path);
 
+// The data lines of a small CSV file of the module read through
+// pn_resolve_nlp_config_file: its first line (the header), blank lines and
+// lines starting with "#" left out, a trailing carriage return removed. None
+// for a file that cannot be read.
+std::vector<std::string> nlp_config_csv_lines(const std::filesystem::path& host_path,
+                                              const std::filesystem::path& package_relative_path);
+
 // The folder of the NL module's packaged files (the one holding the packaged
 // pn_config.ini and config/): $ZEMBROTA_HOME/src/modules/nlp when that variable
 // is set, else the source tree the binary was built from.
