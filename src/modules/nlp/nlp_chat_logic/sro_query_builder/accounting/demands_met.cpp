@@ -1418,7 +1418,7 @@ class DemandCheck {
   // "the highest elevation", "the oldest age": the value at the measure's
   // end, a maximum or minimum of what the demand names.
   bool extreme_value_met(const rd::Demand& d) const {
-    if (d.counts_following_noun || d.rows) return false;
+    if (d.counts_following_noun || d.rows || said_of_the_records_before(d)) return false;
     const auto columns = measure_columns_of(d.of);
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
@@ -1428,6 +1428,24 @@ class DemandCheck {
       if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
         return true;
     }
+    return false;
+  }
+
+  // "the agent with the highest commission", "the ship that has the
+  // greatest tonnage": the superlative picks records of the noun before
+  // it, whose extreme value alone names none of them.
+  bool said_of_the_records_before(const rd::Demand& d) const {
+    static const std::set<std::string> having = {"with", "has", "have", "had", "con", "tiene", "tienen", "tenga"};
+    std::size_t k = d.words.first;
+    while (k > 0 && (r_.words[k - 1].pos == "DET" || r_.words[k - 1].lower == "the")) --k;
+    if (k < 2 || !having.count(r_.words[k - 1].lower)) return false;
+    std::size_t noun = k - 2;
+    if ((r_.words[noun].lower == "that" || r_.words[noun].lower == "which" || r_.words[noun].lower == "que") && noun > 0)
+      --noun;
+    for (const NamedElement& e : binder_.named_by_word(noun))
+      if (e.column.empty() &&
+          std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, e.table); }))
+        return true;
     return false;
   }
 
