@@ -266,13 +266,25 @@ class DemandCheck {
       any = true;
       bool named = false;
       for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
-        if (r_.construct_word[i]) continue;
+        if (r_.construct_word[i] || in_what_is_counted(i)) continue;
         for (const NamedElement& e : binder_.named_by_word(i))
           if (!e.column.empty() && same_column(u.column, e)) named = true;
       }
       if (!named) return false;
     }
     return any;
+  }
+
+  // "how many crew members are there?" grouped by a column CrewRank: the
+  // words of what a count counts say which records, not by what they are
+  // grouped, whatever column shares a word with them.
+  bool in_what_is_counted(std::size_t i) const {
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Count) continue;
+      for (const rd::Span& span : d.of)
+        if (i >= span.first && i <= span.last) return true;
+    }
+    return false;
   }
 
   // The shown columns are only those the statement holds equal to a value
