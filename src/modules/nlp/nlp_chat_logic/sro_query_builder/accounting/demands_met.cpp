@@ -1608,10 +1608,23 @@ class DemandCheck {
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
     if (groups_records_of_a_kind(d)) return false;
+    if (groups_by_a_column_named_with_the_word(d)) return false;
     const bool grouped_so = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && (among(u.column, columns) || in_tables(u.column.table, tables));
     });
     return grouped_so && each_listed_key_grouped(d, columns);
+  }
+
+  // "the most periods per week" grouped by a column periods_per_week: the
+  // group word is a word of the column's own name, which keeps a number
+  // per record; grouping by that number groups by no week.
+  bool groups_by_a_column_named_with_the_word(const rd::Demand& d) const {
+    const std::string& word = r_.words[d.words.first].lower;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
+      const std::vector<std::string> name = schema_loader::read_name(u.column.column).words;
+      return name.size() >= 3 && std::find(name.begin() + 1, name.end() - 1, word) != name.end() - 1;
+    });
   }
 
   // "per region and carrier": every noun the group's noun is listed
