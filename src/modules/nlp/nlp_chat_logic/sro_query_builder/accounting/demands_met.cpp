@@ -339,6 +339,24 @@ class DemandCheck {
     return std::nullopt;
   }
 
+  // "who placed a hold on Quiet Engines?" shown as the hold's key and its
+  // date: someone asked for is named by no key, code or moment alone.
+  bool answers_who_by_no_one() const {
+    if (!asks_who()) return false;
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
+      if (!u.summaries.empty()) return false;
+      any = true;
+      const std::vector<std::string> words = schema_loader::read_name(u.column.column).words;
+      const bool code = !words.empty() && words.back() == "code";
+      if (!in_.naming->is_key(u.column.table, u.column.column) &&
+          !in_.naming->holds_moments(u.column.table, u.column.column) && !code)
+        return false;
+    }
+    return any;
+  }
+
   bool repeats_its_own_values() const {
     if (!asks_who()) return false;
     std::vector<const ColumnUse*> shown;
@@ -618,6 +636,7 @@ class DemandCheck {
     });
     if (grouped_outside && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
+    if (answers_who_by_no_one()) out.push_back("who");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;
