@@ -339,10 +339,21 @@ class DemandCheck {
     return std::nullopt;
   }
 
+  // The part opens by asking who: "who" of "the customers who ..." relates
+  // a clause to its records and asks for no one.
+  bool opens_with_who() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const std::string& w = r_.words[i].lower;
+      if (r_.words[i].pos == "PUNCT" || w == "¿") continue;
+      return w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+    }
+    return false;
+  }
+
   // "who placed a hold on Quiet Engines?" shown as the hold's key and its
   // date: someone asked for is named by no key, code or moment alone.
   bool answers_who_by_no_one() const {
-    if (!asks_who()) return false;
+    if (!opens_with_who()) return false;
     bool any = false;
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
