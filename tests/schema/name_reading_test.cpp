@@ -148,7 +148,7 @@ TEST(ReadName, ColumnsThatNameOrClassifyTheirRecords) {
     bool classifies;
   } cases[] = {
       {"depot_name", true, false}, {"FullName", true, false},    {"client_nm", true, false},
-      {"PLAN_NM", true, false},    {"nm", false, false},         {"kiln_type", false, true},
+      {"STAFF_NM", true, false},    {"nm", false, false},         {"kiln_type", false, true},
       {"OrderStatus", false, true}, {"TYPE", false, true},       {"type_name", true, false},
       {"firing_code", false, false}, {"typeface", false, false},
   };

@@ -227,7 +227,7 @@ std::string title_case(std::string_view phrase) {
 bool names_its_records(std::string_view column_name) {
   const std::string lowered = lower(std::string(column_name));
   if (lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0) return true;
-  // An abbreviated name ("cust_nm", "PLAN_NM") names its records too.
+  // An abbreviated name ("supplier_nm", "STAFF_NM") names its records too.
   const std::vector<std::string> words = name_words(column_name);
   return words.size() > 1 && expand_abbreviation(words.back()) == "name";
 }

@@ -133,7 +133,7 @@ class ReflectedSchemaBuilder {
   }
 
   // The title the names' suffixes chose, or a column that says better
-  // what each record is called: a name abbreviated ("cust_nm") before any
+  // what each record is called: a name abbreviated ("supplier_nm") before any
   // other column but a name; and where the suffixes fell back on a type or
   // a status, which many records share, the column written first after the
   // keys where it is a text that does not classify (a flight's number, a

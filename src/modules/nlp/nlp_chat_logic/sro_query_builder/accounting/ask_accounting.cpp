@@ -1255,7 +1255,7 @@ class Accounting {
     return false;
   }
 
-  // "how many lessons are on Monday?" answered by a count of every lesson:
+  // "how many shifts fall on Tuesday?" answered by a count of every shift:
   // a day or a month named (not a number, not a unit of periods) says
   // when, and a statement that compares nothing and groups nothing keeps
   // no when of its records.

@@ -275,7 +275,7 @@ class DemandCheck {
     return any;
   }
 
-  // "how many crew members are there?" grouped by a column CrewRank: the
+  // "how many cast members are there?" grouped by a column CastRole: the
   // words of what a count counts say which records, not by what they are
   // grouped, whatever column shares a word with them.
   bool in_what_is_counted(std::size_t i) const {
@@ -350,7 +350,7 @@ class DemandCheck {
     return false;
   }
 
-  // "who placed a hold on Quiet Engines?" shown as the hold's key and its
+  // "who rented the Juniper room?" shown as the rental's key and its
   // date: someone asked for is named by no key, code or moment alone.
   bool answers_who_by_no_one() const {
     if (!opens_with_who()) return false;
@@ -1473,7 +1473,7 @@ class DemandCheck {
     return false;
   }
 
-  // "the agent with the highest commission", "the ship that has the
+  // "the broker with the highest fee", "the ship that has the
   // greatest tonnage": the superlative picks records of the noun before
   // it, whose extreme value alone names none of them.
   bool said_of_the_records_before(const rd::Demand& d) const {
@@ -1645,7 +1645,7 @@ class DemandCheck {
     return grouped_so && each_listed_key_grouped(d, columns);
   }
 
-  // "the most periods per week" grouped by a column periods_per_week: the
+  // "the most hours per week" grouped by a column hours_per_week: the
   // group word is a word of the column's own name, which keeps a number
   // per record; grouping by that number groups by no week.
   bool groups_by_a_column_named_with_the_word(const rd::Demand& d) const {
