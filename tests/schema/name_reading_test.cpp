@@ -139,6 +139,25 @@ TEST(ReadName, AQualityIsNamedByTheNounItIsTheQualityOf) {
   for (const auto& c : cases) EXPECT_EQ(joined(english_nouns_a_quality_is_of(read_name(c.name))), c.nouns) << c.name;
 }
 
+// A name, written out or abbreviated, names its records; a type or a status
+// sorts them into kinds many records share.
+TEST(ReadName, ColumnsThatNameOrClassifyTheirRecords) {
+  struct Case {
+    const char* name;
+    bool names;
+    bool classifies;
+  } cases[] = {
+      {"depot_name", true, false}, {"FullName", true, false},    {"client_nm", true, false},
+      {"STAFF_NM", true, false},    {"nm", false, false},         {"kiln_type", false, true},
+      {"OrderStatus", false, true}, {"TYPE", false, true},       {"type_name", true, false},
+      {"firing_code", false, false}, {"typeface", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(names_its_records(c.name), c.names) << c.name;
+    EXPECT_EQ(classifies_its_records(c.name), c.classifies) << c.name;
+  }
+}
+
 TEST(ReadName, EnglishAndSpanishForms) {
   REQUIRE_LEXICON();
   EXPECT_TRUE(has(english_forms(read_name("InvoiceLine")), "invoice lines"));

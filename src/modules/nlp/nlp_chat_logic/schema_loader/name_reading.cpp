@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -215,7 +216,19 @@ std::string title_case(std::string_view phrase) {
 
 bool names_its_records(std::string_view column_name) {
   const std::string lowered = lower(std::string(column_name));
-  return lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0;
+  if (lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0) return true;
+  // An abbreviated name ("supplier_nm", "STAFF_NM") names its records too.
+  const std::vector<std::string> words = name_words(column_name);
+  return words.size() > 1 && expand_abbreviation(words.back()) == "name";
+}
+
+bool classifies_its_records(std::string_view column_name) {
+  if (names_its_records(column_name)) return false;
+  const std::vector<std::string> words = name_words(column_name);
+  if (words.empty()) return false;
+  for (const std::string& suffix : data_substrate::classifying_title_suffixes())
+    if (words.back() == suffix) return true;
+  return false;
 }
 
 }  // namespace zembrota::schema_loader

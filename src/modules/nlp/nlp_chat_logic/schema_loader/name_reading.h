@@ -50,6 +50,11 @@ std::string title_case(std::string_view phrase);
 
 // A column whose name says it names its records ("Name", "depot_name",
 // "FullName"), unlike a status, a type or a description many records share.
+// Also abbreviated ("supplier_nm").
 bool names_its_records(std::string_view column_name);
+
+// A column that sorts its records into a few kinds ("cust_type",
+// "OrderStatus"): many records share each of its values.
+bool classifies_its_records(std::string_view column_name);
 
 }  // namespace zembrota::schema_loader

@@ -34,6 +34,13 @@ using Column = std::vector<Value>;
 
 std::string stripped(const std::string& name) { return name.rfind("cw_", 0) == 0 ? name.substr(3) : name; }
 
+// A column declared as text, or declared with no type (SQLite's loose
+// columns mostly hold text).
+bool holds_text(const std::string& declared_type) {
+  return declared_type.empty() || declared_type.find("CHAR") != std::string::npos ||
+         declared_type.find("TEXT") != std::string::npos || declared_type.find("CLOB") != std::string::npos;
+}
+
 bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -125,6 +132,28 @@ class ReflectedSchemaBuilder {
     relation_names_.push_back(table.name);
   }
 
+  // The title the names' suffixes chose, or a column that says better
+  // what each record is called: a name abbreviated ("supplier_nm") before any
+  // other column but a name; and where the suffixes fell back on a type or
+  // a status, which many records share, the column written first after the
+  // keys where it is a text that does not classify (a flight's number, a
+  // listing's address): what a record is written down by.
+  std::vector<std::string> better_title(const CatalogTable& table, const std::set<std::string>& key_columns,
+                                        std::vector<std::string> main) const {
+    if (main.size() != 1) return main;
+    const auto candidate = [&](const detail::CatalogColumn& column) {
+      return !hidden_column(column.name) && !key_columns.count(column.name);
+    };
+    const std::string chosen = main.front();
+    if (!names_its_records(chosen))
+      for (const auto& column : table.columns)
+        if (candidate(column) && names_its_records(column.name)) return {column.name};
+    if (!classifies_its_records(chosen)) return main;
+    const auto first = std::find_if(table.columns.begin(), table.columns.end(), candidate);
+    if (first == table.columns.end() || !holds_text(first->type) || classifies_its_records(first->name)) return main;
+    return {first->name};
+  }
+
   void add_entity(const CatalogTable& table) {
     const long long number = static_cast<long long>(et_names_.size());
     std::set<std::string> key_columns;
@@ -168,7 +197,9 @@ class ReflectedSchemaBuilder {
       attrs_[18].push_back(Value(valid_values_cell(_extract_enum_column_valid_values(column.type))));
     }
 
-    auto main = data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns, {}, key_columns);
+    auto main = better_title(table, key_columns,
+                             data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns,
+                                                                               {}, key_columns));
     // A person titled by a given name is called by the family name beside it.
     if (main.size() == 1)
       if (auto family = family_name_beside(main.front(), visible_columns); family && !key_columns.count(*family))

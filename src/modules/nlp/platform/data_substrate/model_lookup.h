@@ -31,9 +31,19 @@ std::pair<const hostkit::ColumnDef*, std::optional<std::string>> pn_obtain_model
 std::string pn_format_model_attribute_value(std::string_view model_name, std::string_view attribute_name,
                                             std::string_view attribute_value);
 
+// The ends of names of columns that sort records into a few kinds (many
+// records share a status or a type): a title of last resort.
+inline const std::vector<std::string>& classifying_title_suffixes() {
+  static const std::vector<std::string> suffixes = {"_status", "status", "_type", "type"};
+  return suffixes;
+}
+
 inline const std::vector<std::string>& default_title_suffixes() {
-  static const std::vector<std::string> suffixes = {"_name", "name", "_description", "description",
-                                                    "_status", "status", "_type", "type"};
+  static const std::vector<std::string> suffixes = [] {
+    std::vector<std::string> out = {"_name", "name", "_description", "description"};
+    for (const auto& suffix : classifying_title_suffixes()) out.push_back(suffix);
+    return out;
+  }();
   return suffixes;
 }
 

@@ -1255,6 +1255,17 @@ class Accounting {
     return false;
   }
 
+  // "how many shifts fall on Tuesday?" answered by a count of every shift:
+  // a day or a month named (not a number, not a unit of periods) says
+  // when, and a statement that compares nothing and groups nothing keeps
+  // no when of its records.
+  bool places_nothing_in_time(const AskToken& t) const {
+    if (detail::is_numeric_word(t.text) || data_substrate::read_period_unit(t.lower)) return false;
+    if (r_.grouped) return false;
+    return std::none_of(r_.comparisons.begin(), r_.comparisons.end(),
+                        [](const Comparison& c) { return !c.other_column || c.with_query; });
+  }
+
   bool asks_for_names(const AskToken& t) const {
     const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
     return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
@@ -1486,7 +1497,10 @@ class Accounting {
     }
     if (in_words_of_a_used_element(i)) return;
     if (is_glue_verb(t) || t.seeded) return;
-    if (is_date_token(i)) return;
+    if (is_date_token(i)) {
+      if (places_nothing_in_time(t)) add(t.text);
+      return;
+    }
     if (tells_a_joined_end(t)) return;
     // "bar chart", "table", "dashboard": how the answer is shown.
     if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {

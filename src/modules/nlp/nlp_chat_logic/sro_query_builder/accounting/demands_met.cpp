@@ -266,13 +266,25 @@ class DemandCheck {
       any = true;
       bool named = false;
       for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
-        if (r_.construct_word[i]) continue;
+        if (r_.construct_word[i] || in_what_is_counted(i)) continue;
         for (const NamedElement& e : binder_.named_by_word(i))
           if (!e.column.empty() && same_column(u.column, e)) named = true;
       }
       if (!named) return false;
     }
     return any;
+  }
+
+  // "how many cast members are there?" grouped by a column CastRole: the
+  // words of what a count counts say which records, not by what they are
+  // grouped, whatever column shares a word with them.
+  bool in_what_is_counted(std::size_t i) const {
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Count) continue;
+      for (const rd::Span& span : d.of)
+        if (i >= span.first && i <= span.last) return true;
+    }
+    return false;
   }
 
   // The shown columns are only those the statement holds equal to a value
@@ -325,6 +337,35 @@ class DemandCheck {
           return said_words_of(u.column);
     }
     return std::nullopt;
+  }
+
+  // The part opens by asking who: "who" of "the customers who ..." relates
+  // a clause to its records and asks for no one.
+  bool opens_with_who() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const std::string& w = r_.words[i].lower;
+      if (r_.words[i].pos == "PUNCT" || w == "¿") continue;
+      return w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+    }
+    return false;
+  }
+
+  // "who rented the Juniper room?" shown as the rental's key and its
+  // date: someone asked for is named by no key, code or moment alone.
+  bool answers_who_by_no_one() const {
+    if (!opens_with_who()) return false;
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
+      if (!u.summaries.empty()) return false;
+      any = true;
+      const std::vector<std::string> words = schema_loader::read_name(u.column.column).words;
+      const bool code = !words.empty() && words.back() == "code";
+      if (!in_.naming->is_key(u.column.table, u.column.column) &&
+          !in_.naming->holds_moments(u.column.table, u.column.column) && !code)
+        return false;
+    }
+    return any;
   }
 
   bool repeats_its_own_values() const {
@@ -606,6 +647,7 @@ class DemandCheck {
     });
     if (grouped_outside && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
+    if (answers_who_by_no_one()) out.push_back("who");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;
@@ -1418,7 +1460,7 @@ class DemandCheck {
   // "the highest elevation", "the oldest age": the value at the measure's
   // end, a maximum or minimum of what the demand names.
   bool extreme_value_met(const rd::Demand& d) const {
-    if (d.counts_following_noun || d.rows) return false;
+    if (d.counts_following_noun || d.rows || said_of_the_records_before(d)) return false;
     const auto columns = measure_columns_of(d.of);
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
@@ -1428,6 +1470,24 @@ class DemandCheck {
       if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
         return true;
     }
+    return false;
+  }
+
+  // "the broker with the highest fee", "the ship that has the
+  // greatest tonnage": the superlative picks records of the noun before
+  // it, whose extreme value alone names none of them.
+  bool said_of_the_records_before(const rd::Demand& d) const {
+    static const std::set<std::string> having = {"with", "has", "have", "had", "con", "tiene", "tienen", "tenga"};
+    std::size_t k = d.words.first;
+    while (k > 0 && (r_.words[k - 1].pos == "DET" || r_.words[k - 1].lower == "the")) --k;
+    if (k < 2 || !having.count(r_.words[k - 1].lower)) return false;
+    std::size_t noun = k - 2;
+    if ((r_.words[noun].lower == "that" || r_.words[noun].lower == "which" || r_.words[noun].lower == "que") && noun > 0)
+      --noun;
+    for (const NamedElement& e : binder_.named_by_word(noun))
+      if (e.column.empty() &&
+          std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, e.table); }))
+        return true;
     return false;
   }
 
@@ -1578,10 +1638,23 @@ class DemandCheck {
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
     if (groups_records_of_a_kind(d)) return false;
+    if (groups_by_a_column_named_with_the_word(d)) return false;
     const bool grouped_so = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       return u.clause == Clause::GroupBy && (among(u.column, columns) || in_tables(u.column.table, tables));
     });
     return grouped_so && each_listed_key_grouped(d, columns);
+  }
+
+  // "the most hours per week" grouped by a column hours_per_week: the
+  // group word is a word of the column's own name, which keeps a number
+  // per record; grouping by that number groups by no week.
+  bool groups_by_a_column_named_with_the_word(const rd::Demand& d) const {
+    const std::string& word = r_.words[d.words.first].lower;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
+      const std::vector<std::string> name = schema_loader::read_name(u.column.column).words;
+      return name.size() >= 3 && std::find(name.begin() + 1, name.end() - 1, word) != name.end() - 1;
+    });
   }
 
   // "per region and carrier": every noun the group's noun is listed
