@@ -305,6 +305,16 @@ std::optional<std::string> ValueIndex::moment_type_of(std::string_view entity_ty
   return std::string(it->second ? MOMENT_STORED_AS_TEXT_TYPE : DATE_STORED_AS_TEXT_TYPE);
 }
 
+std::vector<std::string> ValueIndex::few_values_of(std::string_view entity_type_name,
+                                                   std::string_view attribute_name, std::size_t at_most) const {
+  std::vector<std::string> out;
+  const std::optional<std::size_t> column = column_of(entity_type_name, attribute_name);
+  if (!column || value_counts_[*column] > at_most) return out;
+  for (const Stored& stored : values_)
+    if (stored.column == *column) out.push_back(stored.value);
+  return out;
+}
+
 std::optional<std::size_t> ValueIndex::column_of(std::string_view entity_type_name,
                                                  std::string_view attribute_name) const {
   const auto it = positions_.find(std::make_pair(std::string(entity_type_name), std::string(attribute_name)));

@@ -86,6 +86,11 @@ class ValueIndex {
   // column on a database that declares none: "paid" kept as 0 and 1).
   void note_zero_or_one(IndexedColumn column);
   bool holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // The stored values of a column that holds no more than `at_most` of them,
+  // in the order they were added; none for a column not indexed or holding
+  // more.
+  std::vector<std::string> few_values_of(std::string_view entity_type_name, std::string_view attribute_name,
+                                         std::size_t at_most) const;
   // The position of the entity type's attribute among columns(); none when
   // the column was not indexed.
   std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;

@@ -136,6 +136,12 @@ struct ConversionState {
     bool kept_as_integer = false;  // 0 and 1 in an integer column, not a declared boolean
     std::vector<std::string> words;  // lower case: the state word, and the negation that turns it
     std::string table, column;       // the column's database names
+    // The texts a text column keeps the state with, as stored ("si", "no");
+    // empty for a boolean or an integer column.
+    std::string yes_text, no_text;
+    // Said after a copula of the records ("son vip"): the words say the
+    // state alone, and a statement that does not hold it leaves them unread.
+    bool must_hold = false;
   };
   std::vector<FlagState> flag_states;
   // Why commands composed for the candidate were refused (never run), once

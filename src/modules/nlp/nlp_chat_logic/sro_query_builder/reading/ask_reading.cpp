@@ -347,7 +347,8 @@ class Reader {
             candidate->construct == Construct::Amount || candidate->construct == Construct::Time ||
             candidate->construct == Construct::Joint || candidate->construct == Construct::Relation ||
             candidate->construct == Construct::Kind || candidate->construct == Construct::NegatingPrefix ||
-            candidate->construct == Construct::FlagMark || candidate->construct == Construct::Code)
+            candidate->construct == Construct::FlagMark || candidate->construct == Construct::Code ||
+            candidate->construct == Construct::TruthValue)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

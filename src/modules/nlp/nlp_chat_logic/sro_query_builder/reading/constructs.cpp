@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 38> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -46,6 +46,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 38> kConstructNames
     {Construct::NegatingPrefix, "negating_prefix"},
     {Construct::FlagMark, "flag_mark"},
     {Construct::Code, "code"},
+    {Construct::TruthValue, "truth_value"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

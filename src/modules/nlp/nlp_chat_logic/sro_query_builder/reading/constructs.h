@@ -78,6 +78,10 @@
 //                 letter ("female": F), where the    code ("f/m"): the column keeps
 //                 column keeps the letter of its     both when it codes that pair
 //                 counterpart too
+//   truth_value   a text a yes/no column may keep    yes | no
+//                 for its state ("Y", "sí", "false"):
+//                 a column of two such texts keeps
+//                 a state as a declared boolean does
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -128,6 +132,7 @@ enum class Construct {
   NegatingPrefix,
   FlagMark,
   Code,
+  TruthValue,
 };
 
 // The code a "code" row gives its word and the code of the word's

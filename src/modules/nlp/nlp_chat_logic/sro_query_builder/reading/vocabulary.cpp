@@ -39,6 +39,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Numeral: return detail::is_numeric_word(value);
     case Construct::Either: return value.empty() || value == kOpensAlternatives;
     case Construct::Code: return code_pair_named(value).has_value();
+    case Construct::TruthValue: return value == "yes" || value == "no";
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();

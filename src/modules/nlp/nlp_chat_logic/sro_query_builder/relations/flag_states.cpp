@@ -74,6 +74,9 @@ struct FlagColumn {
   bool kept_as_integer = false;
   std::set<std::string> keys;
   std::string table, column;
+  // The texts a text column keeps its state with ("si" and "no"), as stored;
+  // empty for a boolean or an integer column.
+  std::string yes_text, no_text;
 };
 
 // The verbs a Spanish participle may be of, as the dictionary lists verbs:
@@ -172,8 +175,31 @@ std::shared_ptr<const schema_loader::ValueIndex> value_index_of(const Conversion
   return schema_loader::value_index_for(*state.DbConnector_entity_element);
 }
 
-// The yes/no columns of the entity types: declared so, or holding only 0 and
-// 1 as the connector's value index read them.
+// The stored texts of a text column that holds two values, one that says
+// yes and one that says no in either language ("si" and "no", "Y" and
+// "N"); none for any other column.
+std::optional<std::pair<std::string, std::string>> yes_and_no_texts(const schema_loader::ValueIndex* index,
+                                                                    const std::string& entity_type,
+                                                                    const std::string& attribute,
+                                                                    const MarkVocabularies& marks) {
+  if (!index) return std::nullopt;
+  const std::vector<std::string> values = index->few_values_of(entity_type, attribute, 2);
+  if (values.size() != 2) return std::nullopt;
+  std::optional<std::string> yes, no;
+  for (const std::string& value : values) {
+    const std::string folded = lexicon::folded(value);
+    std::optional<std::string> truth = marks.english->value_of(Construct::TruthValue, folded);
+    if (!truth) truth = marks.castilian->value_of(Construct::TruthValue, folded);
+    if (!truth) return std::nullopt;
+    (*truth == "yes" ? yes : no) = value;
+  }
+  if (!yes || !no) return std::nullopt;
+  return std::make_pair(*yes, *no);
+}
+
+// The yes/no columns of the entity types: declared so, holding only 0 and
+// 1, or a text of yes and a text of no, as the connector's value index read
+// them.
 std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::vector<std::string>& entity_type_names) {
   std::vector<FlagColumn> out;
   if (!state.schema_entity_attributes) return out;
@@ -186,13 +212,16 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
     if (std::find(entity_type_names.begin(), entity_type_names.end(), entity_type) == entity_type_names.end()) continue;
     const std::string attribute = text_at(attributes, row, col::ENTITY_ATTR_NAME);
     const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
-    if (!declared && !(index && index->holds_zero_or_one(entity_type, attribute))) continue;
+    const bool integers = !declared && index && index->holds_zero_or_one(entity_type, attribute);
     if (!marks) marks.emplace();
+    const auto texts = declared || integers ? std::nullopt : yes_and_no_texts(index.get(), entity_type, attribute, *marks);
+    if (!declared && !integers && !texts) continue;
     const std::optional<std::string> word = state_word_of_name(attribute, *marks);
     if (!word) continue;
-    out.push_back({entity_type, attribute, !declared,
+    out.push_back({entity_type, attribute, integers,
                    keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
-                   text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
+                   text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME),
+                   texts ? texts->first : "", texts ? texts->second : ""});
   }
   return out;
 }
@@ -210,6 +239,15 @@ std::set<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns
 // ("paid", "inactive"), or the infinitive after "sin" ("sin pagar"), as the
 // parse tags them.
 bool says_a_state(const accounting::AskToken& token) { return token.pos == "VERB" || token.pos == "ADJ"; }
+
+// A word said of the records after a copula ("¿cuántos huéspedes son vip?",
+// "socios que son estudiantes"): a noun, a name or a word the parse gives no
+// class names the state the records are in, not a column to show.
+bool said_after_a_copula(const std::vector<accounting::AskToken>& tokens, std::size_t at) {
+  const accounting::AskToken& token = tokens[at];
+  if (token.pos != "NOUN" && token.pos != "PROPN" && token.pos != "X" && token.pos != "ADJ") return false;
+  return at > 0 && tokens[at - 1].pos == "AUX";
+}
 
 // The negation that turns the state at `at` ("not paid", "no están
 // pagadas", "sin pagar"): the word before it, over the verb that links the
@@ -279,17 +317,49 @@ bool declared_yes_no(std::string_view declared_type) {
   return t.find("BOOL") != std::string::npos || t == "BIT" || t == "BIT(1)" || t == "TINYINT(1)";
 }
 
+namespace {
+
+bool compares_the_flag_column(const ConversionState::FlagState& flag, const query::Comparison& c) {
+  return c.column.column == flag.column && (c.column.table.empty() || c.column.table == flag.table);
+}
+
+// The statements compare the column with the state's value, negated as the
+// ask negates it, and with no other value of it.
+bool flag_state_held(const ConversionState::FlagState& flag, const query::QueryFacts& facts) {
+  const std::string stored = detail::lower(flag.holds ? flag.yes_text : flag.no_text);
+  auto the_state = [&](const query::Comparison& c) {
+    const bool state_compared =
+        flag.yes_text.empty() ? c.truth && *c.truth == flag.holds
+                              : !c.truth && c.op == "=" && c.texts.size() == 1 && detail::lower(c.texts.front()) == stored;
+    return state_compared && c.negated == flag.negated && compares_the_flag_column(flag, c);
+  };
+  bool held = false;
+  for (const query::Comparison& c : facts.comparisons) {
+    if (the_state(c)) held = true;
+    else if (compares_the_flag_column(flag, c)) return false;
+  }
+  return held;
+}
+
+}  // namespace
+
+std::vector<std::string> words_unread_as_flag_states(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  std::vector<std::string> out;
+  if (state.flag_states.empty() || statements.empty()) return out;
+  const query::QueryFacts facts = query::facts_of(statements);
+  for (const ConversionState::FlagState& flag : state.flag_states)
+    if (flag.must_hold && !flag_state_held(flag, facts)) out.insert(out.end(), flag.words.begin(), flag.words.end());
+  return out;
+}
+
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
   std::vector<std::string> out;
   if (state.flag_states.empty() || statements.empty()) return out;
   const query::QueryFacts facts = query::facts_of(statements);
   for (const ConversionState::FlagState& flag : state.flag_states) {
-    const bool held = std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [&](const query::Comparison& c) {
-      return c.truth && *c.truth == flag.holds && c.negated == flag.negated && c.column.column == flag.column &&
-             (c.column.table.empty() || c.column.table == flag.table);
-    });
-    if (held) out.insert(out.end(), flag.words.begin(), flag.words.end());
+    if (flag_state_held(flag, facts)) out.insert(out.end(), flag.words.begin(), flag.words.end());
   }
   return out;
 }
@@ -318,17 +388,25 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
   const bool in_spanish = spanish(state.locale);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const accounting::AskToken& token = tokens[i];
-    if (token.quoted || !says_a_state(token) || a_stored_value(index.get(), entity_type_names, token.lower)) continue;
-    const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
-    if (!named || (state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column)))
+    const bool predicate = said_after_a_copula(tokens, i);
+    if (token.quoted || !(says_a_state(token) || predicate) ||
+        a_stored_value(index.get(), entity_type_names, token.lower))
       continue;
+    const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
+    if (!named) continue;
+    const bool column_named =
+        state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column);
+    if (column_named && !predicate) continue;
     ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
                                     .attribute_name = named->column->attribute_name,
                                     .holds = !named->negated,
                                     .kept_as_integer = named->column->kept_as_integer,
                                     .words = {token.lower},
                                     .table = named->column->table,
-                                    .column = named->column->column};
+                                    .column = named->column->column,
+                                    .yes_text = named->column->yes_text,
+                                    .no_text = named->column->no_text,
+                                    .must_hold = predicate};
     if (const auto negation = negation_before(tokens, i, *vocabulary)) {
       flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);

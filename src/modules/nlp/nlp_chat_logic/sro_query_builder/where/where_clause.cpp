@@ -178,6 +178,14 @@ void add_value_conditions(ConversionState& state, std::string_view executable_co
   }
 }
 
+// The value a yes/no column keeps for the state: the dialect's truth, 1 or
+// 0 of an integer column, or the text a text column stores for it.
+query::Operand flag_operand(const ConversionState::FlagState& flag) {
+  if (!flag.yes_text.empty()) return {.kind = query::Operand::Kind::Text, .value = flag.holds ? flag.yes_text : flag.no_text};
+  if (flag.kept_as_integer) return {.kind = query::Operand::Kind::Truth, .value = flag.holds ? "1" : "0"};
+  return {.kind = query::Operand::Kind::Truth, .value = flag.holds ? "true" : "false"};
+}
+
 // The states the ask says of the entity type's records that its yes/no
 // columns keep: each column compared with its true or false value, once.
 void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& acc, const std::string& type_name,
@@ -188,8 +196,9 @@ void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& 
     query::Filter filter{
         .subject = query::Expression::column_of(table_name(*state.schema_entity_types, type_name),
                                                 column_name(schema_entity_attributes, type_name, flag.attribute_name)),
-        .operand = {.kind = query::Operand::Kind::Truth, .value = flag.kept_as_integer ? (flag.holds ? "1" : "0") : (flag.holds ? "true" : "false")},
-        .negated = flag.negated};
+        .operand = flag_operand(flag),
+        .negated = flag.negated,
+        .admitted_value = !flag.yes_text.empty()};
     // Written as the conditions of an attribute are: a negation before the
     // value's brackets.
     const query::Condition condition = query::chain_of(
