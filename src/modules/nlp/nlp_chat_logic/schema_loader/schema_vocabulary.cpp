@@ -379,10 +379,28 @@ std::vector<lexicon::BroaderTerm> english_broader_terms(const ReadName& name) {
   return looked_up_by_its_head(*words, [](const std::string& phrase) { return Lexicon::instance().broader_terms(phrase); });
 }
 
+// A Spanish name is written in the letters a name may hold: "dueno",
+// "categoria", "telefono". Each word the dictionary knows with its accent or
+// its "ñ" is written so ("dueño", "categoría"), as people write the word.
+std::vector<std::string> with_their_written_marks(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& word : words) {
+    std::string written = word;
+    for (const std::string& lemma : Lexicon::instance().spanish_lemmas(word))
+      if (lemma != word && lexicon::folded(lemma) == word) {
+        written = lemma;
+        break;
+      }
+    out.push_back(std::move(written));
+  }
+  return out;
+}
+
 std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms) {
   std::vector<std::string> singulars;
   if (spanish_name(name)) {
     add_unique(singulars, join(name.words));
+    add_unique(singulars, join(with_their_written_marks(name.words)));
   } else {
     for (const auto& p : spanish_phrases_of_english(name.singular_words)) add_unique(singulars, p);
     if (auto other = with_other_singular(name.singular_words))
