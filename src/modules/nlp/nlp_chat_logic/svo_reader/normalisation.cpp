@@ -2,7 +2,6 @@
 
 #include "modules/nlp/platform/regex.h"
 
-#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -330,22 +329,9 @@ std::string with_accent_at(std::string text, std::size_t at) {
 
 }  // namespace
 
-// Question words that, opening an ask, are no relative nor conjunction
-// ("cuantos clientes hay", "cual es el precio"): without the opening mark
-// they still ask.
-constexpr std::string_view kQuestionWordsThatOpenAnAsk[] = {"cuanto", "cuanta", "cuantos", "cuantas", "cual", "cuales"};
-
-bool opens_an_ask_as_a_question(std::string_view word) {
-  const std::string lowered = lower_ascii(std::string(word));
-  return std::find(std::begin(kQuestionWordsThatOpenAnAsk), std::end(kQuestionWordsThatOpenAnAsk), lowered) !=
-         std::end(kQuestionWordsThatOpenAnAsk);
-}
-
 std::string spanish_question_words_with_their_accents(const std::string& text) {
   static constexpr std::string_view kOpeningMark = "\xC2\xBF";  // ¿
   std::string out = text;
-  if (const std::size_t first = after_spaces(out, 0); opens_an_ask_as_a_question(word_at(out, first)))
-    out = with_accent_at(std::move(out), first);
   for (std::size_t mark = out.find(kOpeningMark); mark != std::string::npos; mark = out.find(kOpeningMark, mark + 1))
     out = with_accent_at(std::move(out), mark + kOpeningMark.size());
   return out;

@@ -33,10 +33,9 @@ std::string order_directions_after_their_terms(const std::string& text);
 
 // Spanish typed without its written accents: a question word that opens a
 // question ("¿cuantos ...?", "¿en que ciudad ...?") gets its accent
-// ("cuántos", "qué"), the spelling the parser learned the question word by;
-// so does "cuantos" or "cual" opening the text without the mark ("cuantas
-// mascotas hay"). Other text comes back unchanged (without the opening mark
-// the same letters are as often a relative or a conjunction).
+// ("cuántos", "qué"), the spelling the parser learned the question word by.
+// Other text comes back unchanged (without the opening mark the same
+// letters are as often a relative or a conjunction).
 std::string spanish_question_words_with_their_accents(const std::string& text);
 
 // Spanish typed without its written accents: a word that Spanish writes
