@@ -127,6 +127,15 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO barcos VALUES (1, 'Gaviota', 1), (2, 'Cormorán', 2), (3, 'Alcatraz', 1)"},
        "lista los barcos con su compañía\tes\tSELECT b.id_barco, b.nombre, c.id_compania, c.nombre FROM barcos b JOIN "
        "companias c ON c.id_compania = b.id_compania\n"},
+      // A name written without its "ñ" ("duenos") is named as the word is
+      // written; a count of the subject's records "por" a column groups by
+      // it.
+      {"comercios",
+       {"CREATE TABLE duenos (id_dueno INTEGER PRIMARY KEY, nombre TEXT, barrio TEXT, locales INTEGER)",
+        "INSERT INTO duenos VALUES (1, 'Faro', 'centro', 2), (2, 'Olivo', 'puerto', 1), (3, 'Brisa', 'centro', 3), "
+        "(4, 'Roble', 'norte', 1), (5, 'Nube', 'centro', 2)"},
+       "lista los nombres de los dueños\tes\tSELECT nombre FROM duenos\n"
+       "cuantos dueños hay por barrio\tes\tSELECT barrio, count(*) FROM duenos GROUP BY barrio\n"},
   };
   return databases;
 }

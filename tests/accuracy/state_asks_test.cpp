@@ -101,6 +101,25 @@ const std::vector<OwnDatabase>& flag_databases() {
        "list the firm names\ten\tSELECT firm_name FROM firms\n"
        "how many firms are listed?\ten\tSELECT count(*) FROM firms WHERE is_listed = 1\n"
        "¿cuántas empresas están listadas?\tes\tSELECT count(*) FROM firms WHERE is_listed = 1\n"},
+      // the state kept as a text of yes and a text of no, typed without
+      // accents ("estan"), negated, and said after a copula ("son becarios")
+      {"taller",
+       {"CREATE TABLE reparaciones (id_reparacion INTEGER PRIMARY KEY, vehiculo TEXT, coste REAL, terminada TEXT)",
+        "CREATE TABLE alumnos (id_alumno INTEGER PRIMARY KEY, nombre TEXT, becario TEXT)",
+        "INSERT INTO reparaciones VALUES (1, 'furgoneta', 300, 'si'), (2, 'moto', 120, 'no'), (3, 'coche', 95, 'si'), "
+        "(4, 'camion', 870, 'si'), (5, 'coche', 60, 'no')",
+        "INSERT INTO alumnos VALUES (1, 'Irene', 'si'), (2, 'Pablo', 'no'), (3, 'Rosa', 'no'), (4, 'Tomas', 'si'), "
+        "(5, 'Vera', 'no')"},
+       "cuantas reparaciones estan terminadas\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'si'\n"
+       "¿cuántas reparaciones no están terminadas?\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'no'\n"
+       "¿cuántos alumnos son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'si'\n"},
+      // English names, the state kept as Y and N
+      {"lending",
+       {"CREATE TABLE loans (loan_id INTEGER PRIMARY KEY, title TEXT, returned TEXT)",
+        "INSERT INTO loans VALUES (1, 'Dune', 'Y'), (2, 'Emma', 'N'), (3, 'Ulysses', 'Y'), (4, 'Beloved', 'N'), "
+        "(5, 'Walden', 'N')"},
+       "how many loans are returned?\ten\tSELECT count(*) FROM loans WHERE returned = 'Y'\n"
+       "how many loans are not returned?\ten\tSELECT count(*) FROM loans WHERE returned = 'N'\n"},
   };
   return databases;
 }
@@ -144,6 +163,22 @@ const std::vector<OwnDatabase>& stateless_databases() {
        ""},
   };
   return databases;
+}
+
+// A state said after a copula under a negation ("no son becarios") that
+// the statement does not hold as said is not claimed with other rows; nor
+// is a text column of two values that say no state ("alta", "baja") read as
+// one.
+TEST_F(StateAsks, ATextStateNotHeldAsSaidIsNotClaimedWrong) {
+  const OwnDatabase school{
+      "academia",
+      {"CREATE TABLE alumnos (id_alumno INTEGER PRIMARY KEY, nombre TEXT, becario TEXT, activo TEXT)",
+       "INSERT INTO alumnos VALUES (1, 'Irene', 'si', 'alta'), (2, 'Pablo', 'no', 'baja'), (3, 'Rosa', 'no', 'alta'), "
+       "(4, 'Tomas', 'si', 'alta'), (5, 'Vera', 'no', 'baja')"},
+      "alumnos que no son becarios\tes\tSELECT * FROM alumnos WHERE becario = 'no'\n"
+      "¿cuántos alumnos no son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'no'\n"
+      "¿cuántos alumnos están activos?\tes\tSELECT count(*) FROM alumnos WHERE activo = 'alta'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(school, dir_), "");
 }
 
 // Counting every record would answer another question: the word that says

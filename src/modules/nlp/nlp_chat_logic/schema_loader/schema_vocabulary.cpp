@@ -380,17 +380,23 @@ std::vector<lexicon::BroaderTerm> english_broader_terms(const ReadName& name) {
 }
 
 // A Spanish name is written in the letters a name may hold: "dueno",
-// "categoria", "telefono". Each word the dictionary knows with its accent or
-// its "ñ" is written so ("dueño", "categoría"), as people write the word.
+// "categorias", "telefono". Each word the dictionary knows with its accent
+// or its "ñ", in the singular or the plural, is written so ("dueño",
+// "categorías"), as people write the word.
 std::vector<std::string> with_their_written_marks(const std::vector<std::string>& words) {
   std::vector<std::string> out;
   for (const std::string& word : words) {
     std::string written = word;
-    for (const std::string& lemma : Lexicon::instance().spanish_lemmas(word))
-      if (lemma != word && lexicon::folded(lemma) == word) {
-        written = lemma;
-        break;
-      }
+    for (const std::string& lemma : Lexicon::instance().spanish_lemmas(word)) {
+      std::vector<std::string> forms = lexicon::spanish_plurals(lemma);
+      forms.insert(forms.begin(), lemma);
+      const auto same_letters = std::find_if(forms.begin(), forms.end(), [&](const std::string& form) {
+        return form != word && lexicon::folded(form) == word;
+      });
+      if (same_letters == forms.end()) continue;
+      written = *same_letters;
+      break;
+    }
     out.push_back(std::move(written));
   }
   return out;
