@@ -106,13 +106,17 @@ const std::vector<OwnDatabase>& flag_databases() {
       {"taller",
        {"CREATE TABLE reparaciones (id_reparacion INTEGER PRIMARY KEY, vehiculo TEXT, coste REAL, terminada TEXT)",
         "CREATE TABLE alumnos (id_alumno INTEGER PRIMARY KEY, nombre TEXT, becario TEXT)",
+        "CREATE TABLE herramientas (id_herramienta INTEGER PRIMARY KEY, nombre TEXT, disponible TEXT)",
+        "INSERT INTO herramientas VALUES (1, 'taladro', 'si'), (2, 'sierra', 'no'), (3, 'llave', 'si'), "
+        "(4, 'gato', 'no'), (5, 'lija', 'no')",
         "INSERT INTO reparaciones VALUES (1, 'furgoneta', 300, 'si'), (2, 'moto', 120, 'no'), (3, 'coche', 95, 'si'), "
         "(4, 'camion', 870, 'si'), (5, 'coche', 60, 'no')",
         "INSERT INTO alumnos VALUES (1, 'Irene', 'si'), (2, 'Pablo', 'no'), (3, 'Rosa', 'no'), (4, 'Tomas', 'si'), "
         "(5, 'Vera', 'no')"},
        "cuantas reparaciones estan terminadas\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'si'\n"
        "¿cuántas reparaciones no están terminadas?\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'no'\n"
-       "¿cuántos alumnos son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'si'\n"},
+       "¿cuántos alumnos son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'si'\n"
+       "¿cuántas herramientas no están disponibles?\tes\tSELECT count(*) FROM herramientas WHERE disponible = 'no'\n"},
       // English names, the state kept as Y and N
       {"lending",
        {"CREATE TABLE loans (loan_id INTEGER PRIMARY KEY, title TEXT, returned TEXT)",

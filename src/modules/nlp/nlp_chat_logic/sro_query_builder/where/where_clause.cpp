@@ -197,8 +197,7 @@ void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& 
         .subject = query::Expression::column_of(table_name(*state.schema_entity_types, type_name),
                                                 column_name(schema_entity_attributes, type_name, flag.attribute_name)),
         .operand = flag_operand(flag),
-        .negated = flag.negated,
-        .admitted_value = !flag.yes_text.empty()};
+        .negated = flag.negated};
     // Written as the conditions of an attribute are: a negation before the
     // value's brackets.
     const query::Condition condition = query::chain_of(
