@@ -136,6 +136,14 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "(4, 'Roble', 'norte', 1), (5, 'Nube', 'centro', 2)"},
        "lista los nombres de los dueños\tes\tSELECT nombre FROM duenos\n"
        "cuantos dueños hay por barrio\tes\tSELECT barrio, count(*) FROM duenos GROUP BY barrio\n"},
+      // "más caro" of a column named in Spanish ("precio"): the adjective's
+      // measure is the English name of the column's word
+      {"ferreteria",
+       {"CREATE TABLE articulos (id_articulo INTEGER PRIMARY KEY, nombre TEXT, precio REAL)",
+        "INSERT INTO articulos VALUES (1, 'martillo', 12.5), (2, 'taladro', 89), (3, 'clavos', 3.2), (4, 'escalera', 64), "
+        "(5, 'cinta', 5.75)"},
+       "el articulo mas caro\tes\tSELECT nombre FROM articulos ORDER BY precio DESC LIMIT 1\n"
+       "los 2 articulos mas baratos\tes\tSELECT nombre FROM articulos ORDER BY precio LIMIT 2\n"},
   };
   return databases;
 }
