@@ -136,6 +136,16 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "(4, 'Roble', 'norte', 1), (5, 'Nube', 'centro', 2)"},
        "lista los nombres de los dueños\tes\tSELECT nombre FROM duenos\n"
        "cuantos dueños hay por barrio\tes\tSELECT barrio, count(*) FROM duenos GROUP BY barrio\n"},
+      // "cuantos" typed without its accent, which the parser hangs on the
+      // verb, still counts the subject noun it stands before
+      {"editorial",
+       {"CREATE TABLE autores (id_autor INTEGER PRIMARY KEY, nombre TEXT)",
+        "CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, id_autor INTEGER REFERENCES autores(id_autor))",
+        "INSERT INTO autores VALUES (1, 'Olmo'), (2, 'Vidal'), (3, 'Paez')",
+        "INSERT INTO libros VALUES (1, 'Mareas', 1), (2, 'Cobre', 1), (3, 'Salitre', 2), (4, 'Niebla', 1), "
+        "(5, 'Raices', 3), (6, 'Ceniza', 2)"},
+       "cuantos libros tiene cada autor\tes\tSELECT a.nombre, count(*) FROM libros l JOIN autores a ON "
+       "a.id_autor = l.id_autor GROUP BY a.id_autor\n"},
       // "más caro" of a column named in Spanish ("precio"): the adjective's
       // measure is the English name of the column's word
       {"ferreteria",

@@ -503,8 +503,8 @@ bool sub_sentence_aggregates(const ConversionRun& run) {
   // subject noun; the reader may keep it out of the subject's modifiers.
   if (record.subject_tokens)
     for (const langpipe::Token& token : *record.subject_tokens)
-      for (const langpipe::Token& child : token.children())
-        if (child.dep_() == "det" && any_word({std::string(child.text())})) return true;
+      for (const langpipe::Token& word : counting_word_candidates(token))
+        if (any_word({std::string(word.text())})) return true;
   for (const auto& entries : {record.object_modifiers, record.subject_modifiers}) {
     if (!entries) continue;
     for (const auto& groups : *entries)
