@@ -573,6 +573,30 @@ TEST(AskAccounting, WordsReadByTheConstructTheySay) {
   for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
+// "cuantos productos hay por categoria": a count of all the rows ordered by
+// the column after "por" is one row, and breaks nothing down by it; grouped
+// by the column it does, and a list ordered by it is ordered as asked.
+TEST(AskAccounting, ASummaryOfAllRowsOrderedByTheColumnAfterByLeavesItUnmet) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"producto", "id_producto", true}, {"producto", "nombre", false}, {"producto", "categoria", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "es");
+  const auto word = parsed_word;
+  const std::vector<rd::Word> count_by = {word("cuantos", "DET", "det", 1), word("productos", "NOUN", "nsubj", 2),
+                                          word("hay", "VERB", "ROOT", -1), word("por", "ADP", "case", 4),
+                                          word("categoria", "NOUN", "obl", 2)};
+  EXPECT_TRUE(leaves_unmet(count_by, "es", naming,
+                           R"q(SELECT COUNT(*) FROM "producto" ORDER BY MAX("producto"."categoria"))q", "por"));
+  EXPECT_FALSE(leaves_unmet(
+      count_by, "es", naming,
+      R"q(SELECT COUNT(*), "producto"."categoria" FROM "producto" GROUP BY "producto"."categoria")q", "por"));
+  const std::vector<rd::Word> list_by = {word("lista", "VERB", "ROOT", -1), word("productos", "NOUN", "obj", 0),
+                                         word("ordenados", "ADJ", "amod", 1), word("por", "ADP", "case", 4),
+                                         word("categoria", "NOUN", "obl", 2)};
+  EXPECT_FALSE(leaves_unmet(
+      list_by, "es", naming,
+      R"q(SELECT "producto"."nombre" FROM "producto" ORDER BY "producto"."categoria")q", "por"));
+}
+
 // "the largest group head count" of a column group_head_count: the group
 // word opens the column's name, written whole; it asks for no group. With
 // another column summarised it still does.

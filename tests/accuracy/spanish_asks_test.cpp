@@ -127,6 +127,33 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO barcos VALUES (1, 'Gaviota', 1), (2, 'Cormorán', 2), (3, 'Alcatraz', 1)"},
        "lista los barcos con su compañía\tes\tSELECT b.id_barco, b.nombre, c.id_compania, c.nombre FROM barcos b JOIN "
        "companias c ON c.id_compania = b.id_compania\n"},
+      // A name written without its "ñ" ("duenos") is named as the word is
+      // written; a count of the subject's records "por" a column groups by
+      // it.
+      {"comercios",
+       {"CREATE TABLE duenos (id_dueno INTEGER PRIMARY KEY, nombre TEXT, barrio TEXT, locales INTEGER)",
+        "INSERT INTO duenos VALUES (1, 'Faro', 'centro', 2), (2, 'Olivo', 'puerto', 1), (3, 'Brisa', 'centro', 3), "
+        "(4, 'Roble', 'norte', 1), (5, 'Nube', 'centro', 2)"},
+       "lista los nombres de los dueños\tes\tSELECT nombre FROM duenos\n"
+       "cuantos dueños hay por barrio\tes\tSELECT barrio, count(*) FROM duenos GROUP BY barrio\n"},
+      // "cuantos" typed without its accent, which the parser hangs on the
+      // verb, still counts the subject noun it stands before
+      {"editorial",
+       {"CREATE TABLE autores (id_autor INTEGER PRIMARY KEY, nombre TEXT)",
+        "CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, id_autor INTEGER REFERENCES autores(id_autor))",
+        "INSERT INTO autores VALUES (1, 'Olmo'), (2, 'Vidal'), (3, 'Paez')",
+        "INSERT INTO libros VALUES (1, 'Mareas', 1), (2, 'Cobre', 1), (3, 'Salitre', 2), (4, 'Niebla', 1), "
+        "(5, 'Raices', 3), (6, 'Ceniza', 2)"},
+       "cuantos libros tiene cada autor\tes\tSELECT a.nombre, count(*) FROM libros l JOIN autores a ON "
+       "a.id_autor = l.id_autor GROUP BY a.id_autor\n"},
+      // "más caro" of a column named in Spanish ("precio"): the adjective's
+      // measure is the English name of the column's word
+      {"ferreteria",
+       {"CREATE TABLE articulos (id_articulo INTEGER PRIMARY KEY, nombre TEXT, precio REAL)",
+        "INSERT INTO articulos VALUES (1, 'martillo', 12.5), (2, 'taladro', 89), (3, 'clavos', 3.2), (4, 'escalera', 64), "
+        "(5, 'cinta', 5.75)"},
+       "el articulo mas caro\tes\tSELECT nombre FROM articulos ORDER BY precio DESC LIMIT 1\n"
+       "los 2 articulos mas baratos\tes\tSELECT nombre FROM articulos ORDER BY precio LIMIT 2\n"},
   };
   return databases;
 }

@@ -17,6 +17,12 @@ using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& state_databases() {
   static const std::vector<OwnDatabase> databases = {
+      // a yes/no column of words named by a noun after a copula: the state
+      // is the column's "yes", not the column shown beside every hiker
+      {"trail_club",
+       {"CREATE TABLE hikers (hiker_id INTEGER PRIMARY KEY, hiker_name TEXT, is_member TEXT)",
+        "INSERT INTO hikers VALUES (1, 'Ana', 'yes'), (2, 'Bo', 'no'), (3, 'Cai', 'yes')"},
+       "which hikers are members?\ten\tSELECT hiker_name FROM hikers WHERE is_member = 'yes'\n"},
       // abbreviated names; "paid" is near a word of the vocabulary ("add")
       {"billing",
        {"CREATE TABLE cust (cust_id INTEGER PRIMARY KEY, cust_nm TEXT)",
@@ -115,6 +121,29 @@ const std::vector<OwnDatabase>& flag_databases() {
         "INSERT INTO camas VALUES (1, 'norte', 'si'), (2, 'norte', 'no'), (3, 'sur', 'si'), (4, 'sur', 'si')"},
        "¿cuántas camas están ocupadas?\tes\tSELECT count(*) FROM camas WHERE ocupada = 'si'\n"
        "¿cuántas camas no están ocupadas?\tes\tSELECT count(*) FROM camas WHERE ocupada = 'no'\n"},
+      // the state kept as a text of yes and a text of no, typed without
+      // accents ("estan"), negated, and said after a copula ("son becarios")
+      {"taller",
+       {"CREATE TABLE reparaciones (id_reparacion INTEGER PRIMARY KEY, vehiculo TEXT, coste REAL, terminada TEXT)",
+        "CREATE TABLE alumnos (id_alumno INTEGER PRIMARY KEY, nombre TEXT, becario TEXT)",
+        "CREATE TABLE herramientas (id_herramienta INTEGER PRIMARY KEY, nombre TEXT, disponible TEXT)",
+        "INSERT INTO herramientas VALUES (1, 'taladro', 'si'), (2, 'sierra', 'no'), (3, 'llave', 'si'), "
+        "(4, 'gato', 'no'), (5, 'lija', 'no')",
+        "INSERT INTO reparaciones VALUES (1, 'furgoneta', 300, 'si'), (2, 'moto', 120, 'no'), (3, 'coche', 95, 'si'), "
+        "(4, 'camion', 870, 'si'), (5, 'coche', 60, 'no')",
+        "INSERT INTO alumnos VALUES (1, 'Irene', 'si'), (2, 'Pablo', 'no'), (3, 'Rosa', 'no'), (4, 'Tomas', 'si'), "
+        "(5, 'Vera', 'no')"},
+       "cuantas reparaciones estan terminadas\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'si'\n"
+       "¿cuántas reparaciones no están terminadas?\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'no'\n"
+       "¿cuántos alumnos son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'si'\n"
+       "¿cuántas herramientas no están disponibles?\tes\tSELECT count(*) FROM herramientas WHERE disponible = 'no'\n"},
+      // English names, the state kept as Y and N
+      {"lending",
+       {"CREATE TABLE loans (loan_id INTEGER PRIMARY KEY, title TEXT, returned TEXT)",
+        "INSERT INTO loans VALUES (1, 'Dune', 'Y'), (2, 'Emma', 'N'), (3, 'Ulysses', 'Y'), (4, 'Beloved', 'N'), "
+        "(5, 'Walden', 'N')"},
+       "how many loans are returned?\ten\tSELECT count(*) FROM loans WHERE returned = 'Y'\n"
+       "how many loans are not returned?\ten\tSELECT count(*) FROM loans WHERE returned = 'N'\n"},
   };
   return databases;
 }
@@ -156,14 +185,24 @@ const std::vector<OwnDatabase>& stateless_databases() {
        {"CREATE TABLE bills (bill_id INTEGER PRIMARY KEY, amount REAL, is_paid BOOLEAN, paid_flag INTEGER)",
         "INSERT INTO bills VALUES (1, 10, 1, 1), (2, 20, 0, 0), (3, 30, 1, 1)"},
        ""},
-      // a yes/no column of words named by a noun, no state word: shown
-      // beside every hiker, it tells no hiker apart
-      {"trail_club",
-       {"CREATE TABLE hikers (hiker_id INTEGER PRIMARY KEY, hiker_name TEXT, is_member TEXT)",
-        "INSERT INTO hikers VALUES (1, 'Ana', 'yes'), (2, 'Bo', 'no'), (3, 'Cai', 'yes')"},
-       ""},
   };
   return databases;
+}
+
+// A state said after a copula under a negation ("no son becarios") that
+// the statement does not hold as said is not claimed with other rows; nor
+// is a text column of two values that say no state ("alta", "baja") read as
+// one.
+TEST_F(StateAsks, ATextStateNotHeldAsSaidIsNotClaimedWrong) {
+  const OwnDatabase school{
+      "academia",
+      {"CREATE TABLE alumnos (id_alumno INTEGER PRIMARY KEY, nombre TEXT, becario TEXT, activo TEXT)",
+       "INSERT INTO alumnos VALUES (1, 'Irene', 'si', 'alta'), (2, 'Pablo', 'no', 'baja'), (3, 'Rosa', 'no', 'alta'), "
+       "(4, 'Tomas', 'si', 'alta'), (5, 'Vera', 'no', 'baja')"},
+      "alumnos que no son becarios\tes\tSELECT * FROM alumnos WHERE becario = 'no'\n"
+      "¿cuántos alumnos no son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'no'\n"
+      "¿cuántos alumnos están activos?\tes\tSELECT count(*) FROM alumnos WHERE activo = 'alta'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(school, dir_), "");
 }
 
 // Counting every record would answer another question: the word that says
@@ -179,7 +218,6 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
       {3, "¿cuántos empleados están jubilados?", "es", "jubilados"},
       {4, "how many bills are paid?", "en", "paid"},
       {4, "how many bills are unpaid?", "en", "unpaid"},
-      {5, "which hikers are members?", "en", "members"},
   };
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }

@@ -146,6 +146,25 @@ TEST(Normalisation, SpanishQuestionWordsWithTheirAccents) {
   for (const Case& c : cases) EXPECT_EQ(spanish_question_words_with_their_accents(c.in), c.out) << c.in;
 }
 
+// A word Spanish writes only with its accent gets it, as a whole word; the
+// same letters inside another word, or a word that is also written without
+// an accent ("esta"), stay.
+TEST(Normalisation, SpanishWordsWrittenOnlyWithAccents) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"facturas que no estan pagadas", "facturas que no están pagadas"},
+      {"Estan enviados los pedidos?", "Están enviados los pedidos?"},
+      {"¿cuántos pedidos estaran listos?", "¿cuántos pedidos estarán listos?"},
+      {"esta factura", "esta factura"},
+      {"estancias de estanque", "estancias de estanque"},
+      {"pedidos, estan: 3", "pedidos, están: 3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spanish_words_written_only_with_accents(c.in), c.out) << c.in;
+}
+
 // A verb of measure asks for the measure it names.
 TEST(Normalisation, MeasureVerbQuestions) {
   struct Case {

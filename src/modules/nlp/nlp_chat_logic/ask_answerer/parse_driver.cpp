@@ -391,7 +391,9 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
       std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
       std::string to_parse = svo_reader::order_directions_after_their_terms(
           record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text);
-      if (ask.locale.value_or("") == "es") to_parse = svo_reader::spanish_question_words_with_their_accents(to_parse);
+      if (ask.locale.value_or("") == "es")
+        to_parse = svo_reader::spanish_words_written_only_with_accents(
+            svo_reader::spanish_question_words_with_their_accents(to_parse));
       record.sentence_doc = (*ask.nlp)(sanitize_sentence_for_parsing(to_parse));
       if (auto again = text_with_its_action_word_in_lower_case(*record.sentence_doc, sanitize_sentence_for_parsing(to_parse),
                                                                synonyms, ask.locale.value_or("en")))

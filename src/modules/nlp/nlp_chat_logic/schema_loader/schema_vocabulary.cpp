@@ -438,10 +438,34 @@ std::vector<lexicon::BroaderTerm> english_broader_terms(const ReadName& name) {
   return looked_up_by_its_head(*words, [](const std::string& phrase) { return Lexicon::instance().broader_terms(phrase); });
 }
 
+// A Spanish name is written in the letters a name may hold: "dueno",
+// "categorias", "telefono". Each word the dictionary knows with its accent
+// or its "ñ", in the singular or the plural, is written so ("dueño",
+// "categorías"), as people write the word.
+std::vector<std::string> with_their_written_marks(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& word : words) {
+    std::string written = word;
+    for (const std::string& lemma : Lexicon::instance().spanish_lemmas(word)) {
+      std::vector<std::string> forms = lexicon::spanish_plurals(lemma);
+      forms.insert(forms.begin(), lemma);
+      const auto same_letters = std::find_if(forms.begin(), forms.end(), [&](const std::string& form) {
+        return form != word && lexicon::folded(form) == word;
+      });
+      if (same_letters == forms.end()) continue;
+      written = *same_letters;
+      break;
+    }
+    out.push_back(std::move(written));
+  }
+  return out;
+}
+
 std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms) {
   std::vector<std::string> singulars;
   if (spanish_name(name)) {
     add_unique(singulars, join(name.words));
+    add_unique(singulars, join(with_their_written_marks(name.words)));
   } else {
     for (const auto& p : spanish_phrases_of_english(name.singular_words)) add_unique(singulars, p);
     if (auto other = with_other_singular(name.singular_words))

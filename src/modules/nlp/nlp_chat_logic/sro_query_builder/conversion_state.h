@@ -139,6 +139,9 @@ struct ConversionState {
     std::string true_text, false_text;
     std::vector<std::string> words;  // lower case: the state word, and the negation that turns it
     std::string table, column;       // the column's database names
+    // Said after a copula of the records ("son vip"): the words say the
+    // state alone, and a statement that does not hold it leaves them unread.
+    bool must_hold = false;
   };
   std::vector<FlagState> flag_states;
   // Why commands composed for the candidate were refused (never run), once

@@ -270,6 +270,11 @@ constexpr QuestionWord kSpanishQuestionWords[] = {
     {"donde", "dónde"},   {"adonde", "adónde"}, {"que", "qué"},         {"como", "cómo"},
     {"cuando", "cuándo"},
 };
+// Words Spanish writes with their accent alone: the plain letters are no
+// other word ("esta" is also "this", and is left as written).
+constexpr QuestionWord kSpanishWordsOnlyAccented[] = {
+    {"estan", "están"}, {"estaran", "estarán"},
+};
 // A preposition may stand before the question word ("¿en que año ...?").
 constexpr std::string_view kPrepositionsBeforeAQuestionWord[] = {"a",     "de",    "en",    "con",   "por",  "para",
                                                                  "desde", "hasta", "entre", "sobre", "hacia"};
@@ -329,6 +334,29 @@ std::string spanish_question_words_with_their_accents(const std::string& text) {
   std::string out = text;
   for (std::size_t mark = out.find(kOpeningMark); mark != std::string::npos; mark = out.find(kOpeningMark, mark + 1))
     out = with_accent_at(std::move(out), mark + kOpeningMark.size());
+  return out;
+}
+
+std::string spanish_words_written_only_with_accents(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!is_letter_byte(text[at])) {
+      out += text[at++];
+      continue;
+    }
+    const std::string_view word = word_at(text, at);
+    std::string written(word);
+    const std::string lowered = lower_ascii(written);
+    for (const QuestionWord& known : kSpanishWordsOnlyAccented)
+      if (lowered == known.plain) {
+        std::string accented(known.accented);
+        if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
+        written = std::move(accented);
+        break;
+      }
+    out += written;
+    at += word.size();
+  }
   return out;
 }
 

@@ -38,4 +38,10 @@ std::string order_directions_after_their_terms(const std::string& text);
 // letters are as often a relative or a conjunction).
 std::string spanish_question_words_with_their_accents(const std::string& text);
 
+// Spanish typed without its written accents: a word that Spanish writes
+// only with its accent ("estan": "están") gets it, whole words only, in
+// the written word's case. Without it the parser takes the verb for no verb
+// and loses the records it is said of ("mascotas que no estan vacunadas").
+std::string spanish_words_written_only_with_accents(const std::string& text);
+
 }  // namespace zembrota::svo_reader

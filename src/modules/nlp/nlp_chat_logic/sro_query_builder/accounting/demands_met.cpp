@@ -1033,8 +1033,27 @@ class DemandCheck {
       case Construct::Both: return both_met(d);
       case Construct::Either: return either_met(d);
       case Construct::Time: return shows_a_moment();
+      case Construct::By: return !orders_one_summary_row_by(d);
       default: return true;
     }
+  }
+
+  // "how many products are there by category": a summary of all the rows,
+  // not grouped, is one row; ordering it by the column after "by" answers
+  // nothing the words ask. What "by" names is grouped, shown, compared or
+  // ordered over rows of their own ("sorted by age", "written by Ana").
+  bool orders_one_summary_row_by(const rd::Demand& d) const {
+    if (s_.grouped) return false;
+    const std::vector<NamedElement> named = all_columns_of(d.of);
+    if (named.empty()) return false;
+    bool summarised = false, ordered = false, used_otherwise = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0) continue;
+      if (u.clause == Clause::Select && !u.summaries.empty()) summarised = true;
+      if (!among(u.column, named)) continue;
+      (u.clause == Clause::OrderBy ? ordered : used_otherwise) = true;
+    }
+    return summarised && ordered && !used_otherwise;
   }
 
   // Of the tables a demand's words name, those its first span's head noun

@@ -440,6 +440,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     };
   }
   std::vector<std::string> parts = ac::unaccounted_parts(input, read_by_constructs);
+  for (std::string& word : words_unread_as_flag_states(state, input.statements))
+    if (std::find(parts.begin(), parts.end(), word) == parts.end()) parts.push_back(std::move(word));
   // Every demand of the reading met in kind and in detail.
   if (part_last > part_first) {
     const reading::AskReading read = sentence_reading(state);

@@ -326,6 +326,16 @@ void set_up_sub_sentence(ConversionRun& run, std::size_t row) {
   run.last_schema_subject_added.reset();
 }
 
+std::vector<langpipe::Token> counting_word_candidates(const langpipe::Token& noun) {
+  std::vector<langpipe::Token> out;
+  for (const langpipe::Token& child : noun.children())
+    if (child.dep_() == "det") out.push_back(child);
+  if (const std::optional<langpipe::Token> before = noun.nbor(-1);
+      before && before->dep_() == "advmod" && before->head() == noun.head() && noun.dep_() == "nsubj")
+    out.push_back(*before);
+  return out;
+}
+
 // "¿cuántos clientes están en Madrid?": a counting word that determines a
 // subject noun ("cuántos", "how many" as a determiner) asks to count the
 // subject's records; the reader may leave it out of the subject's modifier
@@ -335,8 +345,8 @@ void take_counting_determiners_of_subjects(ConversionRun& run) {
   const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
   if (!record.subject_tokens) return;
   for (const langpipe::Token& token : *record.subject_tokens)
-    for (const langpipe::Token& child : token.children()) {
-      if (child.dep_() != "det" || !exact_keyword(run, std::string(child.text()), "attribute_aggregate_modifier")) continue;
+    for (const langpipe::Token& child : counting_word_candidates(token)) {
+      if (!exact_keyword(run, std::string(child.text()), "attribute_aggregate_modifier")) continue;
       for (const Element& e : *run.sentence_schema_subjects) {
         const auto* subject = e.entity_type();
         if (!subject || !subject->schema_entity_type_modifiers || subject->schema_entity_type_name == " ") continue;

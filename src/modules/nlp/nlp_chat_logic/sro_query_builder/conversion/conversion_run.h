@@ -76,6 +76,11 @@ struct ConversionRun {
 // and marks that hold no word ("¿").
 void record_unmatched_term(ConversionRun& run, const std::string& term);
 
+// The words that may count a subject noun: its determiners, and the word
+// right before it that the parser hung on the verb ("cuantos libros tiene
+// cada autor", typed without the accent, parses "cuantos" as the verb's).
+std::vector<langpipe::Token> counting_word_candidates(const langpipe::Token& noun);
+
 // Stages, in the order they run.
 bool scan_for_explicit_group_request(const ConversionRun& run);
 void set_up_sub_sentence(ConversionRun& run, std::size_t row);

@@ -535,6 +535,13 @@ bool sub_sentence_aggregates(const ConversionRun& run) {
   };
   if (record.verbs && any_word(*record.verbs)) return true;
   if (record.objects && any_word(*record.objects)) return true;
+  if (record.subjects && any_word(*record.subjects)) return true;
+  // "cuántos productos hay por categoría": the counting word determines the
+  // subject noun; the reader may keep it out of the subject's modifiers.
+  if (record.subject_tokens)
+    for (const langpipe::Token& token : *record.subject_tokens)
+      for (const langpipe::Token& word : counting_word_candidates(token))
+        if (any_word({std::string(word.text())})) return true;
   for (const auto& entries : {record.object_modifiers, record.subject_modifiers}) {
     if (!entries) continue;
     for (const auto& groups : *entries)

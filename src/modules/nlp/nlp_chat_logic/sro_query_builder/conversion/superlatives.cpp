@@ -213,6 +213,24 @@ bool dates_the_record(const std::vector<std::string>& name_words, const std::vec
   return true;
 }
 
+// The words of a column's name, then the English nouns of those that are
+// Spanish words and no English noun ("precio": price), which the measured
+// words of an adjective are ("caro": expensive, of a price).
+std::vector<std::string> with_english_names(std::vector<std::string> words) {
+  const Lexicon& lex = Lexicon::instance();
+  const std::size_t own = words.size();
+  for (std::size_t k = 0; k < own; ++k) {
+    const std::string word = ascii_lower(words[k]);
+    if (lex.is_noun(word)) continue;
+    for (const std::string& lemma : lex.spanish_lemmas(word))
+      for (const lexicon::Translation& t : lex.english_of_spanish(lemma))
+        if (t.pos == "n")
+          for (const std::string& part : split_words(t.lemma))
+            if (std::find(words.begin(), words.end(), part) == words.end()) words.push_back(part);
+  }
+  return words;
+}
+
 // The numeric or date attribute of the entity type that the adjective
 // measures: the first whose name, read, holds a measured word (the words in
 // their order, for each the attributes in theirs). An adjective of age
@@ -238,7 +256,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
     const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
     if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
     std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
-    std::vector<std::string> words = schema_loader::read_name(name).singular_words;
+    std::vector<std::string> words = with_english_names(schema_loader::read_name(name).singular_words);
     candidates.push_back({std::move(name), std::move(words), is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))});
   }
   if (measures_age(adjective)) {

@@ -173,8 +173,9 @@ std::shared_ptr<const schema_loader::ValueIndex> value_index_of(const Conversion
   return schema_loader::value_index_for(*state.DbConnector_entity_element);
 }
 
-// The yes/no columns of the entity types: declared so, or holding only 0 and
-// 1 as the connector's value index read them.
+// The yes/no columns of the entity types: declared so, holding only 0 and
+// 1, or a text of yes and a text of no, as the connector's value index read
+// them.
 std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::vector<std::string>& entity_type_names) {
   std::vector<FlagColumn> out;
   if (!state.schema_entity_attributes) return out;
@@ -217,6 +218,15 @@ std::set<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns
 // ("paid", "inactive"), or the infinitive after "sin" ("sin pagar"), as the
 // parse tags them.
 bool says_a_state(const accounting::AskToken& token) { return token.pos == "VERB" || token.pos == "ADJ"; }
+
+// A word said of the records after a copula ("¿cuántos huéspedes son vip?",
+// "socios que son estudiantes"): a noun, a name or a word the parse gives no
+// class names the state the records are in, not a column to show.
+bool said_after_a_copula(const std::vector<accounting::AskToken>& tokens, std::size_t at) {
+  const accounting::AskToken& token = tokens[at];
+  if (token.pos != "NOUN" && token.pos != "PROPN" && token.pos != "X" && token.pos != "ADJ") return false;
+  return at > 0 && tokens[at - 1].pos == "AUX";
+}
 
 // The negation that turns the state at `at` ("not paid", "no están
 // pagadas", "sin pagar"): the word before it, over the verb that links the
@@ -311,17 +321,46 @@ bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_vi
          stored_truth_texts(index, entity_type_name, attribute_name).has_value();
 }
 
+namespace {
+
+bool compares_the_flag_column(const ConversionState::FlagState& flag, const query::Comparison& c) {
+  return c.column.column == flag.column && (c.column.table.empty() || c.column.table == flag.table);
+}
+
+// The statements compare the column with the state's value (its truth,
+// whether the column keeps it as a truth, a number or a word), negated as
+// the ask negates it, and with no other value of it.
+bool flag_state_held(const ConversionState::FlagState& flag, const query::QueryFacts& facts) {
+  auto the_state = [&](const query::Comparison& c) {
+    return c.truth && *c.truth == flag.holds && c.negated == flag.negated && compares_the_flag_column(flag, c);
+  };
+  bool held = false;
+  for (const query::Comparison& c : facts.comparisons) {
+    if (the_state(c)) held = true;
+    else if (compares_the_flag_column(flag, c)) return false;
+  }
+  return held;
+}
+
+}  // namespace
+
+std::vector<std::string> words_unread_as_flag_states(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  std::vector<std::string> out;
+  if (state.flag_states.empty() || statements.empty()) return out;
+  const query::QueryFacts facts = query::facts_of(statements);
+  for (const ConversionState::FlagState& flag : state.flag_states)
+    if (flag.must_hold && !flag_state_held(flag, facts)) out.insert(out.end(), flag.words.begin(), flag.words.end());
+  return out;
+}
+
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
   std::vector<std::string> out;
   if (state.flag_states.empty() || statements.empty()) return out;
   const query::QueryFacts facts = query::facts_of(statements);
   for (const ConversionState::FlagState& flag : state.flag_states) {
-    const bool held = std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [&](const query::Comparison& c) {
-      return c.truth && *c.truth == flag.holds && c.negated == flag.negated && c.column.column == flag.column &&
-             (c.column.table.empty() || c.column.table == flag.table);
-    });
-    if (held) out.insert(out.end(), flag.words.begin(), flag.words.end());
+    if (flag_state_held(flag, facts)) out.insert(out.end(), flag.words.begin(), flag.words.end());
   }
   return out;
 }
@@ -350,10 +389,15 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
   const bool in_spanish = spanish(state.locale);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const accounting::AskToken& token = tokens[i];
-    if (token.quoted || !says_a_state(token) || a_stored_value(index.get(), entity_type_names, token.lower)) continue;
-    const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
-    if (!named || (state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column)))
+    const bool predicate = said_after_a_copula(tokens, i);
+    if (token.quoted || !(says_a_state(token) || predicate) ||
+        a_stored_value(index.get(), entity_type_names, token.lower))
       continue;
+    const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
+    if (!named) continue;
+    const bool column_named =
+        state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column);
+    if (column_named && !predicate) continue;
     ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
                                     .attribute_name = named->column->attribute_name,
                                     .holds = !named->negated,
@@ -362,7 +406,8 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .false_text = named->column->texts ? named->column->texts->no : std::string(),
                                     .words = {token.lower},
                                     .table = named->column->table,
-                                    .column = named->column->column};
+                                    .column = named->column->column,
+                                    .must_hold = predicate};
     if (const auto negation = negation_before(tokens, i, *vocabulary)) {
       flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);

@@ -28,6 +28,12 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
 
+// The words of the states said after a copula ("son vip") that no
+// statement holds as said: the word names the state, so a statement that
+// shows or groups the column instead answers something else.
+std::vector<std::string> words_unread_as_flag_states(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
+
 // The same, of the statements of the sentence schemas.
 std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
                                                    const std::vector<SRO_sentence_schema_class>& schemas);
