@@ -66,12 +66,54 @@ const AdjectiveTable& adjective_table() {
   return table;
 }
 
+// The words of the attributes each verb names as a measure ("pay" -> salary,
+// wage...), read from the packaged table.
+using VerbMeasureTable = std::map<std::string, std::vector<std::string>>;
+
+VerbMeasureTable read_verb_measure_table() {
+  VerbMeasureTable out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/verb_measures_en.csv",
+                                                               "adjectives/verb_measures_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    out.emplace(ascii_lower(line.substr(0, comma)), split_words(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+const VerbMeasureTable& verb_measure_table() {
+  static const VerbMeasureTable table = read_verb_measure_table();
+  return table;
+}
+
+// The attribute words a participle's verb names as a measure ("paid" -> pay
+// -> salary, wage...); none when the word is no participle of a listed verb.
+std::vector<std::string> words_measured_by_participle(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  for (const std::string& base : Lexicon::instance().verb_bases(w))
+    if (const auto row = verb_measure_table().find(base); row != verb_measure_table().end()) return row->second;
+  return {};
+}
+
 // An adjective read from the ask: its English base and the end it names.
 struct Superlative {
   std::vector<std::string> adjectives;  // English bases ("long"; "tall", "high" of Spanish "alta")
   bool high = true;                     // larger values first (of the first adjective)
   std::size_t word = 0;   // position of its (last) word in the group
   std::size_t first_word = 0;
+  // Said of a participle ("highest paid", "most recently hired"): the words
+  // of what its verb measures, which name the attribute before the
+  // adjective's; the participle is the superlative's last word.
+  std::vector<std::string> verb_measured;
 };
 
 // The English adjectives a word may stand for: itself, its base as a
@@ -93,6 +135,9 @@ std::vector<std::string> english_adjectives(const std::string& word, const std::
     out.push_back(base);
   } else if (lex.is_adjective(w) || adjective_table().count(w)) {
     out.push_back(w);
+  } else if (w.size() > 4 && w.ends_with("ly") && adjective_table().count(w.substr(0, w.size() - 2))) {
+    // The adverb of a measuring adjective ("most recently hired") measures as it does.
+    out.push_back(w.substr(0, w.size() - 2));
   }
   return out;
 }
@@ -120,6 +165,16 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     const auto row = adjective_table().find(adjective);
     return row == adjective_table().end() || row->second.high;
   };
+  // "the highest paid": a participle right after the superlative names
+  // what it measures.
+  auto said_of_participle = [&](Superlative found) {
+    if (run.locale != "es" && found.word + 1 < words.size())
+      if (auto measured = words_measured_by_participle(words[found.word + 1]); !measured.empty()) {
+        found.verb_measured = std::move(measured);
+        ++found.word;
+      }
+    return found;
+  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string w = ascii_lower(words[i]);
     const bool less = w == "least" || w == "menos";
@@ -128,14 +183,15 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
       bool inflected = false;
       const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
       if (!adjectives.empty())
-        return Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i};
+        return said_of_participle(
+            Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i});
       continue;
     }
     if (run.locale == "es") continue;
     bool inflected = false;
     const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
     if (!inflected || !w.ends_with("est") || adjectives.empty()) continue;
-    return Superlative{adjectives, high_end(adjectives.front()), i, i};
+    return said_of_participle(Superlative{adjectives, high_end(adjectives.front()), i, i});
   }
   return std::nullopt;
 }
@@ -218,9 +274,8 @@ bool dates_the_record(const std::vector<std::string>& name_words, const std::vec
 // their order, for each the attributes in theirs). An adjective of age
 // ("old", "young") measures an age column when the entity type has one, and
 // a moment only when it dates the record itself.
-std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
-                                              const std::string& adjective) {
-  const std::vector<std::string> measured = measured_words(adjective);
+std::optional<std::string> attribute_of_measured_words(const ConversionRun& run, const std::string& entity_type,
+                                                       const std::vector<std::string>& measured, bool of_age) {
   if (measured.empty()) return std::nullopt;
   const Frame& attributes = *run.state.schema_entity_attributes;
   // The entity type's measuring attributes with the words of their names,
@@ -241,7 +296,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
     std::vector<std::string> words = schema_loader::read_name(name).singular_words;
     candidates.push_back({std::move(name), std::move(words), is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))});
   }
-  if (measures_age(adjective)) {
+  if (of_age) {
     for (const Candidate& candidate : candidates)
       for (const std::string& part : candidate.words)
         if (ascii_lower(part) == "age" || ascii_lower(part) == "edad") return candidate.name;
@@ -268,6 +323,22 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
   if (std::find(measured.begin(), measured.end(), "date") != measured.end())
     for (const Candidate& candidate : candidates)
       if (candidate.dated) return candidate.name;
+  return std::nullopt;
+}
+
+std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
+                                              const std::string& adjective) {
+  return attribute_of_measured_words(run, entity_type, measured_words(adjective), measures_age(adjective));
+}
+
+// The attribute a superlative measures on the entity type: what the verb of
+// its participle names ("highest paid": the pay), else what its adjectives
+// measure. Said of a participle, no other attribute stands for it.
+std::optional<std::string> superlative_attribute(const ConversionRun& run, const std::string& entity_type,
+                                                 const Superlative& found) {
+  if (!found.verb_measured.empty()) return attribute_of_measured_words(run, entity_type, found.verb_measured, false);
+  for (const auto& adjective : found.adjectives)
+    if (auto attribute = measured_attribute(run, entity_type, adjective)) return attribute;
   return std::nullopt;
 }
 
@@ -513,9 +584,8 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     const std::vector<std::string> words = group_words_of(item);
     const auto found = superlative_of(run, words);
     if (!found) continue;
-    std::optional<std::string> attribute;
-    for (const auto& adjective : found->adjectives)
-      if (!attribute) attribute = measured_attribute(run, entity_type.schema_entity_type_name, adjective);
+    std::optional<std::string> attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
+    if (!attribute && !found->verb_measured.empty()) continue;
     std::optional<schema_attribute_class> record =
         attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
                   : attribute_named_by_a_group(run, entity_type, g);
@@ -838,10 +908,8 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
   bool limit_words_only = true;
   for (std::size_t i = found.first_word; i <= found.word && i < words.size(); ++i)
     limit_words_only = limit_words_only && exact_keyword(run, words[i], "limit_operand");
-  if (!by_adjective || limit_words_only) return std::nullopt;
-  for (const std::string& adjective : found.adjectives)
-    if (const auto name = measured_attribute(run, entity_type, adjective))
-      return attribute_record(run, entity_type, *name);
+  if (!by_adjective || (limit_words_only && found.verb_measured.empty())) return std::nullopt;
+  if (const auto name = superlative_attribute(run, entity_type, found)) return attribute_record(run, entity_type, *name);
   return std::nullopt;
 }
 
@@ -1414,7 +1482,16 @@ std::vector<std::string> nouns_measured_by(const std::string& word, const std::s
   for (const std::string& adjective : conversion_detail::english_adjectives(word, locale, inflected))
     for (std::string& noun : conversion_detail::measured_words(adjective))
       if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
+  // The participle a superlative is said of ("highest paid") measures what its verb names.
+  if (locale != "es")
+    for (std::string& noun : conversion_detail::words_measured_by_participle(word))
+      if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
   return out;
+}
+
+std::vector<std::string> nouns_measured_by_participle(const std::string& word, const std::string& locale) {
+  if (locale.starts_with("es")) return {};
+  return conversion_detail::words_measured_by_participle(word);
 }
 
 }  // namespace zembrota::sro_query_builder

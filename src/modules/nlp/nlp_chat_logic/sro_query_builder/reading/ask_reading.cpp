@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
@@ -229,7 +230,7 @@ class Reader {
         if (es() && than_follows(i + 1)) return std::nullopt;
         Demand d{.construct = Construct::Extreme, .words = {i, i + 1}};
         d.end = combined_end(base, end_of_adjective(next));
-        return d;
+        return said_of_a_participle(d);
       }
       if (classes_.is_noun(next) || classes_.is_noun_by_lexicon(next) || next.lower == "number") {
         if (es() && than_follows(i)) return std::nullopt;
@@ -242,7 +243,7 @@ class Reader {
       Demand d{.construct = Construct::Extreme, .words = {i, i}};
       d.end = end_of_adjective(t);
       if (d.end == End::None) d.end = End::High;
-      return d;
+      return said_of_a_participle(d);
     }
     if (!es() && (t.tag == "JJR" || t.tag == "RBR") && than_follows(i)) {
       Demand d{.construct = Construct::Comparison, .words = {i, i}};
@@ -254,6 +255,18 @@ class Reader {
       return d;
     }
     return std::nullopt;
+  }
+
+  // "the highest paid", "the most recently hired": a participle right after
+  // the superlative whose verb names a measure is what the superlative
+  // measures; it closes the superlative's words.
+  Demand said_of_a_participle(Demand d) const {
+    const std::size_t next = d.words.last + 1;
+    // (A tagger may take the participle for the verb's past: "hired".)
+    if (!es() && next < size() && (w()[next].tag == "VBN" || w()[next].tag == "VBD") &&
+        !nouns_measured_by_participle(w()[next].lower, "en").empty())
+      d.words.last = next;
+    return d;
   }
 
   // The end an adjective points at, by its base form.
