@@ -803,6 +803,12 @@ class Reader {
       case Construct::ComparisonAfter: complete_comparison(d); break;
       case Construct::Pattern: {
         d.values = values_after(after, false);
+        // "starts with C": a period the tokenizer kept on the ask's last
+        // word ("C.") is no part of a value written bare.
+        for (WrittenValue& v : d.values)
+          if (v.kind != WrittenValue::Kind::Quoted && v.span.last + 1 == size() && v.text.size() > 1 &&
+              v.text.back() == '.')
+            v.text.pop_back();
         push_of(d, noun_phrase_before(d.words.first));
         // "the letter M in their first name"
         if (!d.values.empty()) {
