@@ -2075,6 +2075,22 @@ class Accounting {
     }
   }
 
+  // "the last order": a limit word the conversion read as a superlative by
+  // itself orders the rows by what it measures (the order's date).
+  bool ordered_by_a_limit_word_read_as_superlative(const ColumnRef& column) const {
+    if (!in_.is_limit_word || !in_.measured_nouns || !in_.naming) return false;
+    for (const AskToken& t : tokens_) {
+      if (!in_.read_words.count(t.lower) || !in_.is_limit_word(t.lower)) continue;
+      for (const std::string& noun : in_.measured_nouns(t.lower)) {
+        // A measure of time is a column of moments, however it is named.
+        if (noun == "date" && in_.naming->holds_moments(column.table, column.column)) return true;
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (is_element(e, column)) return true;
+      }
+    }
+    return false;
+  }
+
   void judge_order_keys() {
     for (const OrderKey& k : r_.order) {
       if (k.query_depth != 0) continue;
@@ -2097,6 +2113,7 @@ class Accounting {
         const bool ranks = p.demand != Demand::Order || p.last > p.first;
         if ((m.empty() && ranks) || is_measure(m, *k.column)) return;
       }
+      if (ordered_by_a_limit_word_read_as_superlative(*k.column)) return;
       add("order by " + k.column->column);
       return;
     }

@@ -114,6 +114,8 @@ struct Superlative {
   // of what its verb measures, which name the attribute before the
   // adjective's; the participle is the superlative's last word.
   std::vector<std::string> verb_measured;
+  // A limit word that is a superlative by itself ("the last order").
+  bool limit_word_alone = false;
 };
 
 // The English adjectives a word may stand for: itself, its base as a
@@ -151,10 +153,23 @@ bool is_more_or_less(const std::string& word) {
   return w == "most" || w == "más" || w == "mas" || w == "least" || w == "menos";
 }
 
+// "the last order", "the first 3 orders": a limit word the packaged table
+// gives a measure, with nothing but a number beside it in its group.
+bool is_limit_word_of_a_measure(const ConversionRun& run, const std::vector<std::string>& words, std::size_t i) {
+  const std::string w = ascii_lower(words[i]);
+  if (!adjective_table().count(w) || !exact_keyword(run, w, "limit_operand")) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k != i && !detail::is_numeric_word(words[k])) return false;
+  return true;
+}
+
 // The superlative of a modifier group: "longest", "most expensive", "least
 // expensive", "más largas", "menos caras"; the limit words of the vocabulary
 // ("highest", "lowest") count as "high" and "low".
-std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words) {
+// `limit_word_alone`: also a limit word that is a superlative by itself
+// ("last" of "the last order"), read only where the records' own groups are.
+std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words,
+                                          bool limit_word_alone = false) {
   auto measuring = [](const std::vector<std::string>& adjectives) {
     std::vector<std::string> out;
     for (const auto& a : adjectives)
@@ -188,6 +203,11 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
       continue;
     }
     if (run.locale == "es") continue;
+    if (limit_word_alone && is_limit_word_of_a_measure(run, words, i)) {
+      Superlative found{{w}, high_end(w), i, i};
+      found.limit_word_alone = true;
+      return found;
+    }
     bool inflected = false;
     const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
     if (!inflected || !w.ends_with("est") || adjectives.empty()) continue;
@@ -575,6 +595,24 @@ void forget_copies_of_the_superlative(ConversionRun& run, const ModifierList& ow
 // adjective measures orders the rows. "the most expensive products", several
 // records and no number, only orders them: the superlative's words leave
 // the group, and the attribute record keeps the direction.
+std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word);
+
+// "the last order", "the last 2 orders": a limit word alone is said of the
+// records when the text writes their noun right after it (past a number);
+// "the first and last name", "the first names" say it of something else.
+bool limit_word_said_of(const ConversionRun& run, const std::string& word, const std::string& term) {
+  const std::vector<std::string> term_words = split_words(ascii_lower(term));
+  if (term_words.empty()) return false;
+  const std::vector<std::string> term_forms = lexicon::folded_singular_forms(term_words.front());
+  for (const std::string& next : words_after_in_the_text(run, word)) {
+    if (detail::is_numeric_word(next)) continue;
+    for (const std::string& form : lexicon::folded_singular_forms(next))
+      if (std::find(term_forms.begin(), term_forms.end(), form) != term_forms.end()) return true;
+    return false;
+  }
+  return false;
+}
+
 void order_entity_type(ConversionRun& run, const schema_entity_type_class& entity_type) {
   if (!entity_type.schema_entity_type_modifiers) return;
   ModifierList& groups = *entity_type.schema_entity_type_modifiers;
@@ -582,8 +620,9 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     ModifierItem& item = groups[g];
     if (!item.is_group()) continue;
     const std::vector<std::string> words = group_words_of(item);
-    const auto found = superlative_of(run, words);
+    const auto found = superlative_of(run, words, true);
     if (!found) continue;
+    if (found->limit_word_alone && !limit_word_said_of(run, words[found->word], entity_type.svo_name)) continue;
     std::optional<std::string> attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
     if (!attribute && !found->verb_measured.empty()) continue;
     std::optional<schema_attribute_class> record =
@@ -603,6 +642,14 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       superlative_words.insert(ascii_lower(words[i]));
     run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
     forget_copies_of_the_superlative(run, groups, superlative_words, *record);
+    // "the last order", "the latest order": the limit word alone ordered the
+    // records by their key; the measure it names orders them now.
+    if (std::all_of(superlative_words.begin(), superlative_words.end(),
+                    [&](const std::string& word) { return exact_keyword(run, word, "limit_operand"); }))
+      std::erase_if(*run.state.sentence_schema_orders, [&](const Element& e) {
+        const auto* ordered = e.entity_type();
+        return ordered && ordered->schema_entity_type_name == entity_type.schema_entity_type_name;
+      });
     attribute = record->schema_attribute_name;
     // A key numbered as records come in orders them as a date would.
     const bool high = key_for_time ? found->high != measures_age(found->adjectives.front())
