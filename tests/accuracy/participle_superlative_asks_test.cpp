@@ -1,6 +1,7 @@
 // A superlative said of a participle whose verb names the measure ("the
-// highest paid riggers", "the most recently hired rigger"): the verb names
-// the column the records are ranked by, the superlative the end. On small
+// highest paid riggers", "the most recently hired rigger"), or said after
+// the verb ("which rigger earns the most?", "was hired first"): the verb
+// names the column the records are ranked by, the superlative the end. On small
 // databases of the tests' own in two naming styles (plural snake_case, and
 // CamelCase with a prefix on every table and column), each ask scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB, row order
@@ -31,7 +32,12 @@ const std::vector<OwnDatabase>& participle_databases() {
        "show the 2 highest paid riggers\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 2\n"
        "list the lowest paid rigger\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
        "the most recently hired rigger\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"
-       "show the 3 most recently hired riggers\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 3\n"},
+       "show the 3 most recently hired riggers\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 3\n"
+       // the end said after the verb
+       "which rigger earns the most?\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"
+       "which rigger is paid the least?\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
+       "which rigger was hired first?\ten\tSELECT full_name FROM riggers ORDER BY hired_on LIMIT 1\n"
+       "which rigger was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"},
       {"allotments",
        {"CREATE TABLE tblGardener (GardenerID INTEGER PRIMARY KEY, GardenerName TEXT, GardenerMonthlyPay REAL, "
         "GardenerHireDate DATE)",
@@ -41,7 +47,9 @@ const std::vector<OwnDatabase>& participle_databases() {
        "LIMIT 2\n"
        "show the lowest paid gardener\ten\tSELECT GardenerName FROM tblGardener ORDER BY GardenerMonthlyPay LIMIT 1\n"
        "the most recently hired gardener\ten\tSELECT GardenerName FROM tblGardener ORDER BY GardenerHireDate DESC "
-       "LIMIT 1\n"},
+       "LIMIT 1\n"
+       "which gardener earns the least?\ten\tSELECT GardenerName FROM tblGardener ORDER BY GardenerMonthlyPay LIMIT "
+       "1\n"},
   };
   return databases;
 }
@@ -61,12 +69,13 @@ class ParticipleSuperlative : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(ParticipleSuperlative, participle_databases())
 
-// Said of a participle, the superlative ranks by what the verb names or by
+// Said of a verb, the superlative ranks by what the verb names or by
 // nothing: not by the level or the price its adjective would measure alone.
-TEST_F(ParticipleSuperlative, AParticipleNamingNoColumnIsDeclined) {
+TEST_F(ParticipleSuperlative, AVerbNamingNoColumnIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "show the highest paid helper", "en"},
       {0, "list the 2 lowest paid helpers", "en"},
+      {0, "which helper earns the most?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(unpaid_databases(), asks, dir_), "");
 }

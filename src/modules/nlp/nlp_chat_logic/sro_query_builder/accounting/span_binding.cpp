@@ -53,8 +53,8 @@ std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
                          vocabulary_->is(reading::Construct::End, w.lower);
   if (measured_nouns_ && (adjective || w.pos.empty()))
     for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
-  else if (w.tag == "VBN" || w.tag == "VBD")
-    for (const std::string& noun : nouns_measured_by_participle(w.lower, reading_.locale)) take(naming_.named_by(noun));
+  else if (w.pos == "VERB" || w.tag == "VBN" || w.tag == "VBD")
+    for (const std::string& noun : nouns_measured_by_verb(w.lower, w.lemma, reading_.locale)) take(naming_.named_by(noun));
   return out;
 }
 

@@ -18,4 +18,8 @@ std::vector<std::string> nouns_measured_by(const std::string& word, const std::s
 // pay, wage...); none when the word is no participle of a verb of the table.
 std::vector<std::string> nouns_measured_by_participle(const std::string& word, const std::string& locale);
 
+// The same of a verb by its lemma too ("earns", lemma "earn" -> salary...).
+std::vector<std::string> nouns_measured_by_verb(const std::string& word, const std::string& lemma,
+                                                const std::string& locale);
+
 }  // namespace zembrota::sro_query_builder

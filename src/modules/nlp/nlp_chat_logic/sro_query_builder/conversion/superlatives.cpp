@@ -104,6 +104,14 @@ std::vector<std::string> words_measured_by_participle(const std::string& word) {
   return {};
 }
 
+// The attribute words a verb names as a measure, by its lemma ("earns" ->
+// earn) or its participle ("paid" -> pay).
+std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb) {
+  if (const auto row = verb_measure_table().find(ascii_lower(verb.lemma_())); row != verb_measure_table().end())
+    return row->second;
+  return words_measured_by_participle(std::string(verb.text()));
+}
+
 // An adjective read from the ask: its English base and the end it names.
 struct Superlative {
   std::vector<std::string> adjectives;  // English bases ("long"; "tall", "high" of Spanish "alta")
@@ -1313,6 +1321,50 @@ bool picked_by_a_measure_said_of(ConversionRun& run) {
   return false;
 }
 
+// "who earns the most?", "which worker is paid the least?", "which employee
+// was hired first?": the end is said after a verb that names the measure
+// (config/adjectives/verb_measures_en.csv); the subject's records at that
+// end are kept (ties kept). True when read so.
+bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.locale.starts_with("es") || !record.verb_tokens || record.verb_tokens->empty()) return false;
+  const langpipe::Token verb = record.verb_tokens->front();
+  const std::vector<std::string> measured = words_measured_by_verb(verb);
+  if (measured.empty()) return false;
+  std::optional<std::pair<std::string, bool>> end;  // the end's word, and whether the high end
+  for (const langpipe::Token& child : verb.children()) {
+    if (child.i() < verb.i()) continue;
+    const std::string w = ascii_lower(child.text());
+    if (w == "most" || w == "least") end = {w, w == "most"};
+    else if (exact_keyword(run, w, "limit_operand") && adjective_table().count(w))
+      end = {w, adjective_table().at(w).high};
+  }
+  if (!end) return false;
+  schema_entity_type_class* records = nullptr;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); !records && r && r->schema_entity_type_name != " ") records = r;
+  if (!records) return false;
+  const auto name = attribute_of_measured_words(run, records->schema_entity_type_name, measured, false);
+  if (!name) return false;
+  std::optional<schema_attribute_class> measure = attribute_record(run, records->schema_entity_type_name, *name);
+  if (!measure) return false;
+  const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", end->second ? "top" : "bottom");
+  run.state.words_read_as_superlatives.insert(end->first);
+  measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+  if (!records->schema_entity_type_modifiers) records->schema_entity_type_modifiers = new_modifier_list();
+  if (!holds_number(records->schema_entity_type_modifiers))
+    records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+  detail::log_lines(1, {"", detail::line({"Superlative", verb.text(), end->first, "said of", measure->schema_attribute_name,
+                                          "picks", records->schema_entity_type_name}),
+                        ""});
+  const Element element(std::move(*measure));
+  run.sentence_schema_attributes->push_back(element);
+  run.state.sentence_schema_orders->push_back(element);
+  order_ties_by_key(run, records->schema_entity_type_name);
+  return true;
+}
+
 // "los 3 clientes con más pedidos": "más" with the noun of the records it
 // counts, left among the ranked records' groups. The noun resolves as an
 // object of the sentence (joined to the records); its element, or none.
@@ -1496,6 +1548,7 @@ bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_cl
 
 void apply_superlatives(ConversionRun& run) {
   if (take_predicate_superlatives(run)) return;
+  if (picked_by_the_measure_of_the_verb(run)) return;
   if (rank_values_by_how_often(run)) return;
   rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
@@ -1538,6 +1591,14 @@ std::vector<std::string> nouns_measured_by(const std::string& word, const std::s
 
 std::vector<std::string> nouns_measured_by_participle(const std::string& word, const std::string& locale) {
   if (locale.starts_with("es")) return {};
+  return conversion_detail::words_measured_by_participle(word);
+}
+
+std::vector<std::string> nouns_measured_by_verb(const std::string& word, const std::string& lemma,
+                                                const std::string& locale) {
+  if (locale.starts_with("es")) return {};
+  const auto& table = conversion_detail::verb_measure_table();
+  if (const auto row = table.find(ascii_lower(lemma)); row != table.end()) return row->second;
   return conversion_detail::words_measured_by_participle(word);
 }
 

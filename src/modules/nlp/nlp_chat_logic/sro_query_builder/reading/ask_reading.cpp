@@ -257,6 +257,17 @@ class Reader {
     return std::nullopt;
   }
 
+  // The verb right before a superlative (past its article) that names a
+  // measure ("earns the most"), or none.
+  std::optional<std::size_t> measuring_verb_before(std::size_t first) const {
+    if (es()) return std::nullopt;
+    std::size_t k = first;
+    if (k > 0 && w()[k - 1].pos == "DET") --k;
+    if (k == 0 || w()[k - 1].pos != "VERB") return std::nullopt;
+    if (nouns_measured_by_verb(w()[k - 1].lower, w()[k - 1].lemma, "en").empty()) return std::nullopt;
+    return k - 1;
+  }
+
   // "the highest paid", "the most recently hired": a participle right after
   // the superlative whose verb names a measure is what the superlative
   // measures; it closes the superlative's words.
@@ -738,6 +749,9 @@ class Reader {
           push_of(d, noun_phrase_before(d.words.first, 0));
         else if (es() && !adjective_measures && d.words.first > 1 && w()[d.words.first - 1].pos == "DET")
           push_of(d, noun_phrase_before(d.words.first, 1));
+        // "who earns the most", "is paid the least": the verb before names
+        // what is measured.
+        if (const auto verb = measuring_verb_before(d.words.first)) push_of(d, Span{*verb, *verb});
         if (adjective_measures) {
           push_of(d, Span{d.words.last, d.words.last});
           push_of(d, noun);
