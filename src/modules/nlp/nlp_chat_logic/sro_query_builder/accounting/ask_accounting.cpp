@@ -2075,20 +2075,13 @@ class Accounting {
     }
   }
 
-  // "the last order": a limit word the conversion read as a superlative by
-  // itself orders the rows by what it measures (the order's date).
+  // "the last order", "hired first": a limit word the conversion read as a
+  // superlative by itself orders the rows by the moments of the records.
   bool ordered_by_a_limit_word_read_as_superlative(const ColumnRef& column) const {
-    if (!in_.is_limit_word || !in_.measured_nouns || !in_.naming) return false;
-    for (const AskToken& t : tokens_) {
-      if (!in_.read_words.count(t.lower) || !in_.is_limit_word(t.lower)) continue;
-      for (const std::string& noun : in_.measured_nouns(t.lower)) {
-        // A measure of time is a column of moments, however it is named.
-        if (noun == "date" && in_.naming->holds_moments(column.table, column.column)) return true;
-        for (const NamedElement& e : in_.naming->named_by(noun))
-          if (is_element(e, column)) return true;
-      }
-    }
-    return false;
+    if (!in_.is_limit_word || !in_.naming || !in_.naming->holds_moments(column.table, column.column)) return false;
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return in_.read_words.count(t.lower) && in_.is_limit_word(t.lower);
+    });
   }
 
   void judge_order_keys() {

@@ -66,6 +66,34 @@ const AdjectiveTable& adjective_table() {
   return table;
 }
 
+// The limit words that are a superlative by themselves ("last", "first"),
+// with the end and the words of what they measure.
+AdjectiveTable read_limit_word_table() {
+  AdjectiveTable out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/limit_word_measures_en.csv",
+                                                               "adjectives/limit_word_measures_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const auto first = line.find(','), second = line.find(',', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
+    out.emplace(ascii_lower(line.substr(0, first)), std::move(row));
+  }
+  return out;
+}
+
+const AdjectiveTable& limit_word_table() {
+  static const AdjectiveTable table = read_limit_word_table();
+  return table;
+}
+
 // The words of the attributes each verb names as a measure ("pay" -> salary,
 // wage...), read from the packaged table.
 using VerbMeasureTable = std::map<std::string, std::vector<std::string>>;
@@ -122,8 +150,10 @@ struct Superlative {
   // of what its verb measures, which name the attribute before the
   // adjective's; the participle is the superlative's last word.
   std::vector<std::string> verb_measured;
-  // A limit word that is a superlative by itself ("the last order").
+  // A limit word that is a superlative by itself ("the last order"), and
+  // the words of what it measures.
   bool limit_word_alone = false;
+  std::vector<std::string> limit_measured;
 };
 
 // The English adjectives a word may stand for: itself, its base as a
@@ -165,7 +195,7 @@ bool is_more_or_less(const std::string& word) {
 // gives a measure, with nothing but a number beside it in its group.
 bool is_limit_word_of_a_measure(const ConversionRun& run, const std::vector<std::string>& words, std::size_t i) {
   const std::string w = ascii_lower(words[i]);
-  if (!adjective_table().count(w) || !exact_keyword(run, w, "limit_operand")) return false;
+  if (!limit_word_table().count(w) || !exact_keyword(run, w, "limit_operand")) return false;
   for (std::size_t k = 0; k < words.size(); ++k)
     if (k != i && !detail::is_numeric_word(words[k])) return false;
   return true;
@@ -212,8 +242,10 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     }
     if (run.locale == "es") continue;
     if (limit_word_alone && is_limit_word_of_a_measure(run, words, i)) {
-      Superlative found{{w}, high_end(w), i, i};
+      const AdjectiveRow& row = limit_word_table().at(w);
+      Superlative found{{}, row.high, i, i};
       found.limit_word_alone = true;
+      found.limit_measured = row.words;
       return found;
     }
     bool inflected = false;
@@ -365,6 +397,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
 std::optional<std::string> superlative_attribute(const ConversionRun& run, const std::string& entity_type,
                                                  const Superlative& found) {
   if (!found.verb_measured.empty()) return attribute_of_measured_words(run, entity_type, found.verb_measured, false);
+  if (found.limit_word_alone) return attribute_of_measured_words(run, entity_type, found.limit_measured, false);
   for (const auto& adjective : found.adjectives)
     if (auto attribute = measured_attribute(run, entity_type, adjective)) return attribute;
   return std::nullopt;
@@ -632,7 +665,9 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     if (!found) continue;
     if (found->limit_word_alone && !limit_word_said_of(run, words[found->word], entity_type.svo_name)) continue;
     std::optional<std::string> attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
-    if (!attribute && !found->verb_measured.empty()) continue;
+    // A limit word alone names the records' dates only where they keep one:
+    // else it limits the rows as it always did.
+    if (!attribute && (!found->verb_measured.empty() || found->limit_word_alone)) continue;
     std::optional<schema_attribute_class> record =
         attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
                   : attribute_named_by_a_group(run, entity_type, g);
@@ -1336,8 +1371,8 @@ bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
     if (child.i() < verb.i()) continue;
     const std::string w = ascii_lower(child.text());
     if (w == "most" || w == "least") end = {w, w == "most"};
-    else if (exact_keyword(run, w, "limit_operand") && adjective_table().count(w))
-      end = {w, adjective_table().at(w).high};
+    else if (exact_keyword(run, w, "limit_operand") && limit_word_table().count(w))
+      end = {w, limit_word_table().at(w).high};
   }
   if (!end) return false;
   schema_entity_type_class* records = nullptr;
