@@ -50,6 +50,14 @@ const std::vector<OwnDatabase>& participle_databases() {
        "LIMIT 1\n"
        "which gardener earns the least?\ten\tSELECT GardenerName FROM tblGardener ORDER BY GardenerMonthlyPay LIMIT "
        "1\n"},
+      {"rowing",
+       {"CREATE TABLE rowers (rower_id INTEGER PRIMARY KEY, rower_name TEXT, joined_on DATE, seat INTEGER)",
+        "CREATE TABLE tblCoach (CoachID INTEGER PRIMARY KEY, CoachName TEXT, CoachStartDate DATE)",
+        "INSERT INTO rowers VALUES (1, 'Nell Ash', '2018-04-12', 3), (2, 'Kit Dane', '2015-09-01', 1), "
+        "(3, 'Bea Lowe', '2021-01-20', 2)",
+        "INSERT INTO tblCoach VALUES (1, 'Hugh Penn', '2012-03-05'), (2, 'Rosa Tey', '2009-10-19')"},
+       "which rower joined first?\ten\tSELECT rower_name FROM rowers ORDER BY joined_on LIMIT 1\n"
+       "which coach started first?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate LIMIT 1\n"},
   };
   return databases;
 }
