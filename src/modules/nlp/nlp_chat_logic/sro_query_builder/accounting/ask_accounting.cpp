@@ -2099,6 +2099,15 @@ class Accounting {
     }
   }
 
+  // "the last order", "hired first": a limit word the conversion read as a
+  // superlative by itself orders the rows by the moments of the records.
+  bool ordered_by_a_limit_word_read_as_superlative(const ColumnRef& column) const {
+    if (!in_.is_limit_word || !in_.naming || !in_.naming->holds_moments(column.table, column.column)) return false;
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return in_.read_words.count(t.lower) && in_.is_limit_word(t.lower);
+    });
+  }
+
   void judge_order_keys() {
     for (const OrderKey& k : r_.order) {
       if (k.query_depth != 0) continue;
@@ -2121,6 +2130,7 @@ class Accounting {
         const bool ranks = p.demand != Demand::Order || p.last > p.first;
         if ((m.empty() && ranks) || is_measure(m, *k.column)) return;
       }
+      if (ordered_by_a_limit_word_read_as_superlative(*k.column)) return;
       add("order by " + k.column->column);
       return;
     }

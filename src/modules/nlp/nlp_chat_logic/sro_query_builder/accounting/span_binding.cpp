@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
@@ -46,11 +47,14 @@ std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
   take(naming_.named_by(w.lower));
   if (w.lemma != w.lower) take(naming_.named_by(w.lemma));
   // An adjective, or a word the vocabulary knows the end of ("la más cara",
-  // whatever the tagger took "cara" for).
+  // whatever the tagger took "cara" for); a participle measures what its
+  // verb names ("paid").
   const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR" ||
                          vocabulary_->is(reading::Construct::End, w.lower);
   if (measured_nouns_ && (adjective || w.pos.empty()))
     for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
+  else if (w.pos == "VERB" || w.tag == "VBN" || w.tag == "VBD")
+    for (const std::string& noun : nouns_measured_by_verb(w.lower, w.lemma, reading_.locale)) take(naming_.named_by(noun));
   return out;
 }
 

@@ -470,6 +470,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::read_sentence_flag_states(run);
     conversion_detail::drop_attribute_words_from_entity_types(run);
     conversion_detail::read_totals_named_by_a_column(run);
+    conversion_detail::show_each_row_once(run);
     conversion_detail::apply_superlatives(run);
     conversion_detail::read_number_comparisons(run);
     conversion_detail::read_quoted_values(run);

@@ -98,6 +98,10 @@ void apply_superlatives(ConversionRun& run);
 // of each ("of each order"), it is listed per record
 // (conversion/named_totals.cpp).
 void read_totals_named_by_a_column(ConversionRun& run);
+// "the cities of the customers, without repeats": a phrase of each row once
+// said of the values shown gives every attribute shown the distinct word
+// (conversion/distinct_rows.cpp).
+void show_each_row_once(ConversionRun& run);
 // True when the words hold a superlative that apply_superlatives reads ("most
 // expensive", "longest", "más largas").
 bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words);

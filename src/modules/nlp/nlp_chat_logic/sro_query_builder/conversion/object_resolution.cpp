@@ -1022,9 +1022,10 @@ void apply_handed_back_request(ConversionRun& run, const std::vector<HandedBackT
   if (!contains_equal(list, *target)) list.push_back(*target);
 }
 
-// "listed in descending order by badge code": the parse may list the
-// word of ordering among the objects; the reading reads it as the ask's
-// order of the rows, and it names no table ("order" of an orders table).
+// "listed in descending order by badge code", "the cities, without
+// repeats": the parse may list the word of ordering, or of each row once,
+// among the objects; the reading reads it as the ask's order of the rows or
+// its distinct rows, and it names no table ("order" of an orders table).
 bool is_the_word_of_the_asked_order(const ConversionRun& run, std::size_t seq) {
   const auto& tokens = run.SVO_sub_sentence->object_tokens;
   if (!tokens || seq >= tokens->size() || split_words(run.object_element_name).size() != 1) return false;
@@ -1032,8 +1033,12 @@ bool is_the_word_of_the_asked_order(const ConversionRun& run, std::size_t seq) {
   const reading::AskReading read = sentence_reading(run.state);
   if (at >= read.words.size() || !read.construct_word[at] || read.words[at].lower != ascii_lower(run.object_element_name))
     return false;
-  const std::vector<const reading::Demand*> orders = read.of_kind(reading::Construct::Order);
-  return std::any_of(orders.begin(), orders.end(), [&](const reading::Demand* d) { return d->words.holds(at); });
+  for (const reading::Construct construct : {reading::Construct::Order, reading::Construct::Distinct}) {
+    const std::vector<const reading::Demand*> demands = read.of_kind(construct);
+    if (std::any_of(demands.begin(), demands.end(), [&](const reading::Demand* d) { return d->words.holds(at); }))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace

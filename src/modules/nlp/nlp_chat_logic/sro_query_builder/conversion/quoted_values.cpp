@@ -26,6 +26,7 @@
 #include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/condition_records.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
@@ -70,6 +71,33 @@ std::vector<QuotedValue> quoted_values(const std::string& text, const std::vecto
       any = true;
     }
     if (any && !value.text.empty()) out.push_back(std::move(value));
+  }
+  return out;
+}
+
+// "whose name starts with C", "ending with son": a value written bare right
+// after a phrase of where a text starts or ends, as the ask's last word (or
+// its clause's), is the text compared as if it were quoted; a period the
+// tokenizer kept on the ask's last word ("C.") is no part of it. A
+// phrase of a part anywhere ("containing") takes quoted values only.
+std::vector<QuotedValue> bare_pattern_values(const ConversionState& state, const std::vector<AskToken>& tokens) {
+  std::vector<QuotedValue> out;
+  const reading::AskReading read = sentence_reading(state);
+  if (read.words.size() != tokens.size()) return out;
+  for (const reading::Demand* d : read.of_kind(reading::Construct::Pattern)) {
+    if (d->pattern == reading::PatternKind::Contains || d->values.size() != 1) continue;
+    const reading::WrittenValue& v = d->values.front();
+    if (v.kind == reading::WrittenValue::Kind::Quoted || v.span.first != v.span.last) continue;
+    const std::size_t k = v.span.first, next = k + 1;
+    // Right after the phrase: a word between ("the letter C") may be what
+    // the ask names, not the text.
+    if (k != d->words.last + 1) continue;
+    const bool ends_its_clause = next >= tokens.size() || tokens[next].pos == "PUNCT" || tokens[next].pos == "CCONJ";
+    if (!ends_its_clause || tokens[k].quoted) continue;
+    std::string text = tokens[k].text;
+    if (next >= tokens.size() && text.size() > 1 && text.back() == '.') text.pop_back();
+    if (std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; })) continue;
+    out.push_back({.first = k, .last = k, .text = text});
   }
   return out;
 }
@@ -430,7 +458,8 @@ void drop_records_named_only_inside_quotes(ConversionRun& run, const ConditionRe
 void read_quoted_values(ConversionRun& run) {
   if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
   const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
-  const std::vector<QuotedValue> values = quoted_values(run.state.original_sentence_text, tokens);
+  std::vector<QuotedValue> values = quoted_values(run.state.original_sentence_text, tokens);
+  for (QuotedValue& bare : bare_pattern_values(run.state, tokens)) values.push_back(std::move(bare));
   if (values.empty()) return;
   const ConditionReading reading{run, tokens, sentence_schema_naming(run.state)};
   // A value the reader already compares with its column is not compared
@@ -470,6 +499,8 @@ void read_quoted_values(ConversionRun& run) {
     for (std::size_t k = p.how.first; k < p.value.first; ++k)
       if (comparing.part(k) || names_the_compared_column(p, tokens[k]))
         run.state.words_read_as_conditions.insert(tokens[k].lower);
+    // A bare value's own word ("C." of "starts with C") is the compared text.
+    if (!tokens[p.value.first].quoted) run.state.words_read_as_conditions.insert(tokens[p.value.first].lower);
     const std::vector<std::string> condition = condition_words(run, p);
     // The operator's words the condition carries are read, though no
     // command writes them ("starts with").

@@ -66,12 +66,94 @@ const AdjectiveTable& adjective_table() {
   return table;
 }
 
+// The limit words that are a superlative by themselves ("last", "first"),
+// with the end and the words of what they measure.
+AdjectiveTable read_limit_word_table() {
+  AdjectiveTable out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/limit_word_measures_en.csv",
+                                                               "adjectives/limit_word_measures_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const auto first = line.find(','), second = line.find(',', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
+    out.emplace(ascii_lower(line.substr(0, first)), std::move(row));
+  }
+  return out;
+}
+
+const AdjectiveTable& limit_word_table() {
+  static const AdjectiveTable table = read_limit_word_table();
+  return table;
+}
+
+// The words of the attributes each verb names as a measure ("pay" -> salary,
+// wage...), read from the packaged table.
+using VerbMeasureTable = std::map<std::string, std::vector<std::string>>;
+
+VerbMeasureTable read_verb_measure_table() {
+  VerbMeasureTable out;
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/verb_measures_en.csv",
+                                                               "adjectives/verb_measures_en.csv");
+  std::ifstream in(path);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    out.emplace(ascii_lower(line.substr(0, comma)), split_words(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+const VerbMeasureTable& verb_measure_table() {
+  static const VerbMeasureTable table = read_verb_measure_table();
+  return table;
+}
+
+// The attribute words a participle's verb names as a measure ("paid" -> pay
+// -> salary, wage...); none when the word is no participle of a listed verb.
+std::vector<std::string> words_measured_by_participle(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  for (const std::string& base : Lexicon::instance().verb_bases(w))
+    if (const auto row = verb_measure_table().find(base); row != verb_measure_table().end()) return row->second;
+  return {};
+}
+
+// The attribute words a verb names as a measure, by its lemma ("earns" ->
+// earn) or its participle ("paid" -> pay).
+std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb) {
+  if (const auto row = verb_measure_table().find(ascii_lower(verb.lemma_())); row != verb_measure_table().end())
+    return row->second;
+  return words_measured_by_participle(std::string(verb.text()));
+}
+
 // An adjective read from the ask: its English base and the end it names.
 struct Superlative {
   std::vector<std::string> adjectives;  // English bases ("long"; "tall", "high" of Spanish "alta")
   bool high = true;                     // larger values first (of the first adjective)
   std::size_t word = 0;   // position of its (last) word in the group
   std::size_t first_word = 0;
+  // Said of a participle ("highest paid", "most recently hired"): the words
+  // of what its verb measures, which name the attribute before the
+  // adjective's; the participle is the superlative's last word.
+  std::vector<std::string> verb_measured;
+  // A limit word that is a superlative by itself ("the last order"), and
+  // the words of what it measures.
+  bool limit_word_alone = false;
+  std::vector<std::string> limit_measured;
 };
 
 // The English adjectives a word may stand for: itself, its base as a
@@ -93,6 +175,9 @@ std::vector<std::string> english_adjectives(const std::string& word, const std::
     out.push_back(base);
   } else if (lex.is_adjective(w) || adjective_table().count(w)) {
     out.push_back(w);
+  } else if (w.size() > 4 && w.ends_with("ly") && adjective_table().count(w.substr(0, w.size() - 2))) {
+    // The adverb of a measuring adjective ("most recently hired") measures as it does.
+    out.push_back(w.substr(0, w.size() - 2));
   }
   return out;
 }
@@ -106,10 +191,23 @@ bool is_more_or_less(const std::string& word) {
   return w == "most" || w == "más" || w == "mas" || w == "least" || w == "menos";
 }
 
+// "the last order", "the first 3 orders": a limit word the packaged table
+// gives a measure, with nothing but a number beside it in its group.
+bool is_limit_word_of_a_measure(const ConversionRun& run, const std::vector<std::string>& words, std::size_t i) {
+  const std::string w = ascii_lower(words[i]);
+  if (!limit_word_table().count(w) || !exact_keyword(run, w, "limit_operand")) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k != i && !detail::is_numeric_word(words[k])) return false;
+  return true;
+}
+
 // The superlative of a modifier group: "longest", "most expensive", "least
 // expensive", "más largas", "menos caras"; the limit words of the vocabulary
 // ("highest", "lowest") count as "high" and "low".
-std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words) {
+// `limit_word_alone`: also a limit word that is a superlative by itself
+// ("last" of "the last order"), read only where the records' own groups are.
+std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words,
+                                          bool limit_word_alone = false) {
   auto measuring = [](const std::vector<std::string>& adjectives) {
     std::vector<std::string> out;
     for (const auto& a : adjectives)
@@ -120,6 +218,16 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     const auto row = adjective_table().find(adjective);
     return row == adjective_table().end() || row->second.high;
   };
+  // "the highest paid": a participle right after the superlative names
+  // what it measures.
+  auto said_of_participle = [&](Superlative found) {
+    if (run.locale != "es" && found.word + 1 < words.size())
+      if (auto measured = words_measured_by_participle(words[found.word + 1]); !measured.empty()) {
+        found.verb_measured = std::move(measured);
+        ++found.word;
+      }
+    return found;
+  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string w = ascii_lower(words[i]);
     const bool less = w == "least" || w == "menos";
@@ -128,14 +236,22 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
       bool inflected = false;
       const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
       if (!adjectives.empty())
-        return Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i};
+        return said_of_participle(
+            Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i});
       continue;
     }
     if (run.locale == "es") continue;
+    if (limit_word_alone && is_limit_word_of_a_measure(run, words, i)) {
+      const AdjectiveRow& row = limit_word_table().at(w);
+      Superlative found{{}, row.high, i, i};
+      found.limit_word_alone = true;
+      found.limit_measured = row.words;
+      return found;
+    }
     bool inflected = false;
     const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
     if (!inflected || !w.ends_with("est") || adjectives.empty()) continue;
-    return Superlative{adjectives, high_end(adjectives.front()), i, i};
+    return said_of_participle(Superlative{adjectives, high_end(adjectives.front()), i, i});
   }
   return std::nullopt;
 }
@@ -236,9 +352,8 @@ std::vector<std::string> with_english_names(std::vector<std::string> words) {
 // their order, for each the attributes in theirs). An adjective of age
 // ("old", "young") measures an age column when the entity type has one, and
 // a moment only when it dates the record itself.
-std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
-                                              const std::string& adjective) {
-  const std::vector<std::string> measured = measured_words(adjective);
+std::optional<std::string> attribute_of_measured_words(const ConversionRun& run, const std::string& entity_type,
+                                                       const std::vector<std::string>& measured, bool of_age) {
   if (measured.empty()) return std::nullopt;
   const Frame& attributes = *run.state.schema_entity_attributes;
   // The entity type's measuring attributes with the words of their names,
@@ -259,7 +374,7 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
     std::vector<std::string> words = with_english_names(schema_loader::read_name(name).singular_words);
     candidates.push_back({std::move(name), std::move(words), is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))});
   }
-  if (measures_age(adjective)) {
+  if (of_age) {
     for (const Candidate& candidate : candidates)
       for (const std::string& part : candidate.words)
         if (ascii_lower(part) == "age" || ascii_lower(part) == "edad") return candidate.name;
@@ -286,6 +401,23 @@ std::optional<std::string> measured_attribute(const ConversionRun& run, const st
   if (std::find(measured.begin(), measured.end(), "date") != measured.end())
     for (const Candidate& candidate : candidates)
       if (candidate.dated) return candidate.name;
+  return std::nullopt;
+}
+
+std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
+                                              const std::string& adjective) {
+  return attribute_of_measured_words(run, entity_type, measured_words(adjective), measures_age(adjective));
+}
+
+// The attribute a superlative measures on the entity type: what the verb of
+// its participle names ("highest paid": the pay), else what its adjectives
+// measure. Said of a participle, no other attribute stands for it.
+std::optional<std::string> superlative_attribute(const ConversionRun& run, const std::string& entity_type,
+                                                 const Superlative& found) {
+  if (!found.verb_measured.empty()) return attribute_of_measured_words(run, entity_type, found.verb_measured, false);
+  if (found.limit_word_alone) return attribute_of_measured_words(run, entity_type, found.limit_measured, false);
+  for (const auto& adjective : found.adjectives)
+    if (auto attribute = measured_attribute(run, entity_type, adjective)) return attribute;
   return std::nullopt;
 }
 
@@ -522,6 +654,24 @@ void forget_copies_of_the_superlative(ConversionRun& run, const ModifierList& ow
 // adjective measures orders the rows. "the most expensive products", several
 // records and no number, only orders them: the superlative's words leave
 // the group, and the attribute record keeps the direction.
+std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word);
+
+// "the last order", "the last 2 orders": a limit word alone is said of the
+// records when the text writes their noun right after it (past a number);
+// "the first and last name", "the first names" say it of something else.
+bool limit_word_said_of(const ConversionRun& run, const std::string& word, const std::string& term) {
+  const std::vector<std::string> term_words = split_words(ascii_lower(term));
+  if (term_words.empty()) return false;
+  const std::vector<std::string> term_forms = lexicon::folded_singular_forms(term_words.front());
+  for (const std::string& next : words_after_in_the_text(run, word)) {
+    if (detail::is_numeric_word(next)) continue;
+    for (const std::string& form : lexicon::folded_singular_forms(next))
+      if (std::find(term_forms.begin(), term_forms.end(), form) != term_forms.end()) return true;
+    return false;
+  }
+  return false;
+}
+
 void order_entity_type(ConversionRun& run, const schema_entity_type_class& entity_type) {
   if (!entity_type.schema_entity_type_modifiers) return;
   ModifierList& groups = *entity_type.schema_entity_type_modifiers;
@@ -529,11 +679,13 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     ModifierItem& item = groups[g];
     if (!item.is_group()) continue;
     const std::vector<std::string> words = group_words_of(item);
-    const auto found = superlative_of(run, words);
+    const auto found = superlative_of(run, words, true);
     if (!found) continue;
-    std::optional<std::string> attribute;
-    for (const auto& adjective : found->adjectives)
-      if (!attribute) attribute = measured_attribute(run, entity_type.schema_entity_type_name, adjective);
+    if (found->limit_word_alone && !limit_word_said_of(run, words[found->word], entity_type.svo_name)) continue;
+    std::optional<std::string> attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
+    // A limit word alone names the records' dates only where they keep one:
+    // else it limits the rows as it always did.
+    if (!attribute && (!found->verb_measured.empty() || found->limit_word_alone)) continue;
     std::optional<schema_attribute_class> record =
         attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
                   : attribute_named_by_a_group(run, entity_type, g);
@@ -551,6 +703,14 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
       superlative_words.insert(ascii_lower(words[i]));
     run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
     forget_copies_of_the_superlative(run, groups, superlative_words, *record);
+    // "the last order", "the latest order": the limit word alone ordered the
+    // records by their key; the measure it names orders them now.
+    if (std::all_of(superlative_words.begin(), superlative_words.end(),
+                    [&](const std::string& word) { return exact_keyword(run, word, "limit_operand"); }))
+      std::erase_if(*run.state.sentence_schema_orders, [&](const Element& e) {
+        const auto* ordered = e.entity_type();
+        return ordered && ordered->schema_entity_type_name == entity_type.schema_entity_type_name;
+      });
     attribute = record->schema_attribute_name;
     // A key numbered as records come in orders them as a date would.
     const bool high = key_for_time ? found->high != measures_age(found->adjectives.front())
@@ -856,10 +1016,8 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
   bool limit_words_only = true;
   for (std::size_t i = found.first_word; i <= found.word && i < words.size(); ++i)
     limit_words_only = limit_words_only && exact_keyword(run, words[i], "limit_operand");
-  if (!by_adjective || limit_words_only) return std::nullopt;
-  for (const std::string& adjective : found.adjectives)
-    if (const auto name = measured_attribute(run, entity_type, adjective))
-      return attribute_record(run, entity_type, *name);
+  if (!by_adjective || (limit_words_only && found.verb_measured.empty())) return std::nullopt;
+  if (const auto name = superlative_attribute(run, entity_type, found)) return attribute_record(run, entity_type, *name);
   return std::nullopt;
 }
 
@@ -1216,6 +1374,50 @@ bool picked_by_a_measure_said_of(ConversionRun& run) {
   return false;
 }
 
+// "who earns the most?", "which worker is paid the least?", "which employee
+// was hired first?": the end is said after a verb that names the measure
+// (config/adjectives/verb_measures_en.csv); the subject's records at that
+// end are kept (ties kept). True when read so.
+bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.locale.starts_with("es") || !record.verb_tokens || record.verb_tokens->empty()) return false;
+  const langpipe::Token verb = record.verb_tokens->front();
+  const std::vector<std::string> measured = words_measured_by_verb(verb);
+  if (measured.empty()) return false;
+  std::optional<std::pair<std::string, bool>> end;  // the end's word, and whether the high end
+  for (const langpipe::Token& child : verb.children()) {
+    if (child.i() < verb.i()) continue;
+    const std::string w = ascii_lower(child.text());
+    if (w == "most" || w == "least") end = {w, w == "most"};
+    else if (exact_keyword(run, w, "limit_operand") && limit_word_table().count(w))
+      end = {w, limit_word_table().at(w).high};
+  }
+  if (!end) return false;
+  schema_entity_type_class* records = nullptr;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); !records && r && r->schema_entity_type_name != " ") records = r;
+  if (!records) return false;
+  const auto name = attribute_of_measured_words(run, records->schema_entity_type_name, measured, false);
+  if (!name) return false;
+  std::optional<schema_attribute_class> measure = attribute_record(run, records->schema_entity_type_name, *name);
+  if (!measure) return false;
+  const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", end->second ? "top" : "bottom");
+  run.state.words_read_as_superlatives.insert(end->first);
+  measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+  if (!records->schema_entity_type_modifiers) records->schema_entity_type_modifiers = new_modifier_list();
+  if (!holds_number(records->schema_entity_type_modifiers))
+    records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+  detail::log_lines(1, {"", detail::line({"Superlative", verb.text(), end->first, "said of", measure->schema_attribute_name,
+                                          "picks", records->schema_entity_type_name}),
+                        ""});
+  const Element element(std::move(*measure));
+  run.sentence_schema_attributes->push_back(element);
+  run.state.sentence_schema_orders->push_back(element);
+  order_ties_by_key(run, records->schema_entity_type_name);
+  return true;
+}
+
 // "los 3 clientes con más pedidos": "más" with the noun of the records it
 // counts, left among the ranked records' groups. The noun resolves as an
 // object of the sentence (joined to the records); its element, or none.
@@ -1399,6 +1601,7 @@ bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_cl
 
 void apply_superlatives(ConversionRun& run) {
   if (take_predicate_superlatives(run)) return;
+  if (picked_by_the_measure_of_the_verb(run)) return;
   if (rank_values_by_how_often(run)) return;
   rank_records_by_an_aggregate(run);
   bool entity_type_ordered = false;
@@ -1432,7 +1635,24 @@ std::vector<std::string> nouns_measured_by(const std::string& word, const std::s
   for (const std::string& adjective : conversion_detail::english_adjectives(word, locale, inflected))
     for (std::string& noun : conversion_detail::measured_words(adjective))
       if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
+  // The participle a superlative is said of ("highest paid") measures what its verb names.
+  if (locale != "es")
+    for (std::string& noun : conversion_detail::words_measured_by_participle(word))
+      if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
   return out;
+}
+
+std::vector<std::string> nouns_measured_by_participle(const std::string& word, const std::string& locale) {
+  if (locale.starts_with("es")) return {};
+  return conversion_detail::words_measured_by_participle(word);
+}
+
+std::vector<std::string> nouns_measured_by_verb(const std::string& word, const std::string& lemma,
+                                                const std::string& locale) {
+  if (locale.starts_with("es")) return {};
+  const auto& table = conversion_detail::verb_measure_table();
+  if (const auto row = table.find(ascii_lower(lemma)); row != table.end()) return row->second;
+  return conversion_detail::words_measured_by_participle(word);
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/function_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/vocabulary.h"
@@ -229,7 +230,7 @@ class Reader {
         if (es() && than_follows(i + 1)) return std::nullopt;
         Demand d{.construct = Construct::Extreme, .words = {i, i + 1}};
         d.end = combined_end(base, end_of_adjective(next));
-        return d;
+        return said_of_a_participle(d);
       }
       if (classes_.is_noun(next) || classes_.is_noun_by_lexicon(next) || next.lower == "number") {
         if (es() && than_follows(i)) return std::nullopt;
@@ -242,7 +243,7 @@ class Reader {
       Demand d{.construct = Construct::Extreme, .words = {i, i}};
       d.end = end_of_adjective(t);
       if (d.end == End::None) d.end = End::High;
-      return d;
+      return said_of_a_participle(d);
     }
     if (!es() && (t.tag == "JJR" || t.tag == "RBR") && than_follows(i)) {
       Demand d{.construct = Construct::Comparison, .words = {i, i}};
@@ -254,6 +255,29 @@ class Reader {
       return d;
     }
     return std::nullopt;
+  }
+
+  // The verb right before a superlative (past its article) that names a
+  // measure ("earns the most"), or none.
+  std::optional<std::size_t> measuring_verb_before(std::size_t first) const {
+    if (es()) return std::nullopt;
+    std::size_t k = first;
+    if (k > 0 && w()[k - 1].pos == "DET") --k;
+    if (k == 0 || w()[k - 1].pos != "VERB") return std::nullopt;
+    if (nouns_measured_by_verb(w()[k - 1].lower, w()[k - 1].lemma, "en").empty()) return std::nullopt;
+    return k - 1;
+  }
+
+  // "the highest paid", "the most recently hired": a participle right after
+  // the superlative whose verb names a measure is what the superlative
+  // measures; it closes the superlative's words.
+  Demand said_of_a_participle(Demand d) const {
+    const std::size_t next = d.words.last + 1;
+    // (A tagger may take the participle for the verb's past: "hired".)
+    if (!es() && next < size() && (w()[next].tag == "VBN" || w()[next].tag == "VBD") &&
+        !nouns_measured_by_participle(w()[next].lower, "en").empty())
+      d.words.last = next;
+    return d;
   }
 
   // The end an adjective points at, by its base form.
@@ -725,6 +749,9 @@ class Reader {
           push_of(d, noun_phrase_before(d.words.first, 0));
         else if (es() && !adjective_measures && d.words.first > 1 && w()[d.words.first - 1].pos == "DET")
           push_of(d, noun_phrase_before(d.words.first, 1));
+        // "who earns the most", "is paid the least": the verb before names
+        // what is measured.
+        if (const auto verb = measuring_verb_before(d.words.first)) push_of(d, Span{*verb, *verb});
         if (adjective_measures) {
           push_of(d, Span{d.words.last, d.words.last});
           push_of(d, noun);
@@ -790,6 +817,12 @@ class Reader {
       case Construct::ComparisonAfter: complete_comparison(d); break;
       case Construct::Pattern: {
         d.values = values_after(after, false);
+        // "starts with C": a period the tokenizer kept on the ask's last
+        // word ("C.") is no part of a value written bare.
+        for (WrittenValue& v : d.values)
+          if (v.kind != WrittenValue::Kind::Quoted && v.span.last + 1 == size() && v.text.size() > 1 &&
+              v.text.back() == '.')
+            v.text.pop_back();
         push_of(d, noun_phrase_before(d.words.first));
         // "the letter M in their first name"
         if (!d.values.empty()) {

@@ -146,6 +146,10 @@ std::optional<CodePair> code_pair_named(std::string_view value);
 // The detail of an "either" phrase that opens a list of alternatives.
 inline constexpr std::string_view kOpensAlternatives = "opens";
 
+// The detail of a "distinct" phrase said of the values shown, apart from any
+// noun ("the cities, without repeats"): each row of the answer once.
+inline constexpr std::string_view kOfTheValuesShown = "shown";
+
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);
 std::optional<Construct> construct_named(std::string_view name);

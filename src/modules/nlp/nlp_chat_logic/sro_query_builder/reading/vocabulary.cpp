@@ -40,6 +40,8 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Either: return value.empty() || value == kOpensAlternatives;
     case Construct::Code: return code_pair_named(value).has_value();
     case Construct::Truth: return value == "true" || value == "false";
+    // "shown": said of the values shown, not of a noun ("without repeats").
+    case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();

@@ -68,6 +68,53 @@ schema_relation_class relation_record_of(const EntityTypeAndRelation& found) {
           .schema_relation_object_label = found.relation_object_label};
 }
 
+namespace {
+
+// The entity type of the sentence that one link table joins to the value's
+// entity type ("employees" to the skills they have, through the table that
+// refers to both), and that table; none when no entity type of the sentence
+// or more than one is so linked.
+std::optional<std::vector<std::string>> one_link_to_the_sentence(const std::string& value_entity_type,
+                                                                  const ElementList& subjects,
+                                                                  const ElementList& objects,
+                                                                  const TableRef& schema_relations) {
+  std::optional<std::vector<std::string>> found;
+  std::set<std::string> seen;
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& e : *list) {
+      const auto* r = e.entity_type();
+      if (!r || is_blank(r->schema_entity_type_name) || !seen.insert(r->schema_entity_type_name).second) continue;
+      std::vector<std::string> path = link_table_path(schema_relations, r->schema_entity_type_name, value_entity_type);
+      if (path.empty()) continue;
+      if (found) return std::nullopt;
+      found = std::move(path);
+    }
+  return found;
+}
+
+// Joins the link table between an entity type of the sentence and the
+// value's entity type that no relation joins directly: the value's
+// condition then holds through the rows of the link. The link table is
+// joined for the value only, not asked for. False when no single link joins.
+bool join_the_link_table(ConversionState& state, const std::string& value_entity_type, ElementList& subjects,
+                         ElementList& objects, ElementList& relation_elements, const TableRef& schema_relations,
+                         const SynonymsTable& synonyms_df) {
+  if (is_blank(value_entity_type) || !schema_relations) return false;
+  const auto path = one_link_to_the_sentence(value_entity_type, subjects, objects, schema_relations);
+  if (!path) return false;
+  EntityTypeAndRelation link = determine_SO_entity_type_and_relation_in_schema(
+      " ", (*path)[1], new_modifier_list(), subjects, objects, state.schema_entity_types, schema_relations,
+      synonyms_df, "Object", {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+  if (!link.record || is_blank(link.record_name()) || is_blank(link.relation_name)) return false;
+  remember_value_join(state, link.record_name(), subjects, objects);
+  objects.push_back(Element(*link.record));
+  relation_elements.push_back(relation_record_of(link));
+  detail::log_lines(1, {"", detail::line({"Joins", value_entity_type, "through the link table", link.record_name()}), ""});
+  return true;
+}
+
+}  // namespace
+
 ClassificationOrValueSearchResult determine_attribute_from_classification_or_value_search_for_subj_or_obj(
     ConversionState& state, const SubSentenceInput& SVO_sub_sentence, bool determine_attributes_from_classification,
     std::string_view locale, std::size_t SO_element_seq,
@@ -93,11 +140,25 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
        .synonyms_df = synonyms_df,
        .DbConnector_entity = DbConnector_entity});
 
-  EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
-      " ", term_owner.schema_entity_type_name, SO_modifiers_from_classification_or_value_search, *schema_subjects,
-      *schema_objects, state.schema_entity_types, schema_relations, synonyms_df,
-      identify_attribute_as_subject_or_object,
-      {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+  auto find_the_owner = [&] {
+    return determine_SO_entity_type_and_relation_in_schema(
+        " ", term_owner.schema_entity_type_name, SO_modifiers_from_classification_or_value_search, *schema_subjects,
+        *schema_objects, state.schema_entity_types, schema_relations, synonyms_df,
+        identify_attribute_as_subject_or_object,
+        {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+  };
+  EntityTypeAndRelation found = find_the_owner();
+  const std::size_t objects_before = schema_objects->size(), relations_before = schema_relation_elements->size();
+  if ((!found.record || is_blank(found.record_name())) &&
+      join_the_link_table(state, term_owner.schema_entity_type_name, *schema_subjects, *schema_objects,
+                          *schema_relation_elements, schema_relations, synonyms_df)) {
+    found = find_the_owner();
+    // The link leads nowhere the value is found: the sentence stays as it was.
+    if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) {
+      schema_objects->resize(objects_before, Element(PyValue()));
+      schema_relation_elements->resize(relations_before, Element(PyValue()));
+    }
+  }
   if (!found.record)  // no tier ran: read as a record with a blank name
     found.record = make_entity_type_record(identify_attribute_as_subject_or_object,
                                            {.schema_entity_type_name = " ",

@@ -1,0 +1,51 @@
+// A text a column starts or ends with, written bare right after the phrase
+// that says where ("whose name starts with B", "ends with hound", "cuyo
+// nombre empieza por L"), as the last word of the ask or of its clause: it
+// is compared as a quoted one would be. On small databases of the tests'
+// own, in English and Spanish names, each ask scored against hand-written
+// SQL on SQLite, PostgreSQL and MariaDB: it must be answered rightly and
+// claimed. A word between the phrase and the text ("the letter B") leaves
+// the ask unclaimed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& bare_pattern_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"kennel",
+       {"CREATE TABLE dogs (dog_id INTEGER PRIMARY KEY, dog_name TEXT, breed TEXT, age_years INTEGER)",
+        "INSERT INTO dogs VALUES (1, 'Biscuit', 'beagle', 4), (2, 'Moss', 'wolfhound', 7), (3, 'Bramble', "
+        "'greyhound', 2), (4, 'Pip', 'terrier', 9), (5, 'Juniper', 'basset', 5)"},
+       "dogs whose name starts with B\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'B%'\n"
+       "which dogs have a breed ending with hound?\ten\tSELECT dog_name FROM dogs WHERE breed LIKE '%hound'\n"
+       "show the dogs whose name begins with Bi.\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'Bi%'\n"},
+      {"perrera",
+       {"CREATE TABLE perros (id INTEGER PRIMARY KEY, nombre TEXT, raza TEXT)",
+        "INSERT INTO perros VALUES (1, 'Lola', 'galgo'), (2, 'Toby', 'mastín'), (3, 'Luna', 'podenco'), "
+        "(4, 'Rufo', 'galgo')"},
+       "perros cuyo nombre empieza por L\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'L%'\n"},
+  };
+  return databases;
+}
+
+class BarePattern : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(BarePattern, bare_pattern_databases())
+
+TEST_F(BarePattern, AWordBetweenThePhraseAndTheTextIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "dogs whose names begin with the letter B", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(bare_pattern_databases(), asks, dir_), "");
+}
+
+}  // namespace
