@@ -1038,7 +1038,7 @@ class DemandCheck {
     }
   }
 
-  // "how many products are there by category": a summary of all the rows,
+  // "how many parts exist by category": a summary of all the rows,
   // not grouped, is one row; ordering it by the column after "by" answers
   // nothing the words ask. What "by" names is grouped, shown, compared or
   // ordered over rows of their own ("sorted by age", "written by Ana").

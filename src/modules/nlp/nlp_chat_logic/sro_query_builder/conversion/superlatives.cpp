@@ -10,7 +10,6 @@
 // between adjectives and the nouns they measure ("long" -> "length");
 // Spanish adjectives through their English names.
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -40,19 +39,11 @@ struct AdjectiveRow {
 };
 using AdjectiveTable = std::map<std::string, AdjectiveRow>;
 
-AdjectiveTable read_adjective_table() {
+// A table of adjectives and the end and words of what each measures
+// ("oldest,high,age"), one row a line of the packaged file.
+AdjectiveTable read_adjective_rows(const std::string& file) {
   AdjectiveTable out;
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/adjective_attributes_en.csv",
-                                                               "adjectives/adjective_attributes_en.csv");
-  std::ifstream in(path);
-  bool header = true;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/adjectives/" + file, "adjectives/" + file)) {
     const auto first = line.find(','), second = line.find(',', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
     AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
@@ -60,6 +51,8 @@ AdjectiveTable read_adjective_table() {
   }
   return out;
 }
+
+AdjectiveTable read_adjective_table() { return read_adjective_rows("adjective_attributes_en.csv"); }
 
 const AdjectiveTable& adjective_table() {
   static const AdjectiveTable table = read_adjective_table();
@@ -68,26 +61,7 @@ const AdjectiveTable& adjective_table() {
 
 // The limit words that are a superlative by themselves ("last", "first"),
 // with the end and the words of what they measure.
-AdjectiveTable read_limit_word_table() {
-  AdjectiveTable out;
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/limit_word_measures_en.csv",
-                                                               "adjectives/limit_word_measures_en.csv");
-  std::ifstream in(path);
-  bool header = true;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
-    const auto first = line.find(','), second = line.find(',', first + 1);
-    if (first == std::string::npos || second == std::string::npos) continue;
-    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
-    out.emplace(ascii_lower(line.substr(0, first)), std::move(row));
-  }
-  return out;
-}
+AdjectiveTable read_limit_word_table() { return read_adjective_rows("limit_word_measures_en.csv"); }
 
 const AdjectiveTable& limit_word_table() {
   static const AdjectiveTable table = read_limit_word_table();
@@ -100,17 +74,8 @@ using VerbMeasureTable = std::map<std::string, std::vector<std::string>>;
 
 VerbMeasureTable read_verb_measure_table() {
   VerbMeasureTable out;
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/adjectives/verb_measures_en.csv",
-                                                               "adjectives/verb_measures_en.csv");
-  std::ifstream in(path);
-  bool header = true;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
+  for (const std::string& line :
+       data_substrate::nlp_config_csv_lines("config/adjectives/verb_measures_en.csv", "adjectives/verb_measures_en.csv")) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
     out.emplace(ascii_lower(line.substr(0, comma)), split_words(line.substr(comma + 1)));
@@ -658,7 +623,7 @@ std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const
 
 // "the last order", "the last 2 orders": a limit word alone is said of the
 // records when the text writes their noun right after it (past a number);
-// "the first and last name", "the first names" say it of something else.
+// "the first and the last name", "the first names" say it of something else.
 bool limit_word_said_of(const ConversionRun& run, const std::string& word, const std::string& term) {
   const std::vector<std::string> term_words = split_words(ascii_lower(term));
   if (term_words.empty()) return false;
