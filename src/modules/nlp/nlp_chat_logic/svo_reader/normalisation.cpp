@@ -298,10 +298,12 @@ std::size_t after_spaces(const std::string& text, std::size_t at) {
   return at;
 }
 
-// The question word's accented spelling in the written word's case.
-std::optional<std::string> accented_question_word(std::string_view written) {
+// The accented spelling a table gives the written word, in the written
+// word's case; none when the table does not hold the word.
+template <std::size_t N>
+std::optional<std::string> accented_from(const QuestionWord (&table)[N], std::string_view written) {
   const std::string lowered = lower_ascii(std::string(written));
-  for (const QuestionWord& word : kSpanishQuestionWords) {
+  for (const QuestionWord& word : table) {
     if (lowered != word.plain) continue;
     std::string accented(word.accented);
     if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
@@ -323,7 +325,7 @@ std::string with_accent_at(std::string text, std::size_t at) {
     word = word_at(text, at);
     break;
   }
-  if (auto accented = accented_question_word(word)) text.replace(at, word.size(), *accented);
+  if (auto accented = accented_from(kSpanishQuestionWords, word)) text.replace(at, word.size(), *accented);
   return text;
 }
 
@@ -345,16 +347,7 @@ std::string spanish_words_written_only_with_accents(const std::string& text) {
       continue;
     }
     const std::string_view word = word_at(text, at);
-    std::string written(word);
-    const std::string lowered = lower_ascii(written);
-    for (const QuestionWord& known : kSpanishWordsOnlyAccented)
-      if (lowered == known.plain) {
-        std::string accented(known.accented);
-        if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
-        written = std::move(accented);
-        break;
-      }
-    out += written;
+    out += accented_from(kSpanishWordsOnlyAccented, word).value_or(std::string(word));
     at += word.size();
   }
   return out;

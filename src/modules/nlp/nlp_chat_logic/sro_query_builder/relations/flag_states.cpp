@@ -41,16 +41,16 @@ std::string state_key(std::string_view word, bool in_spanish) {
   return key;
 }
 
-// The one word of a column's name that says its state ("active" of
-// "is_active", "shipped" of "has_shipped", "paid" of "paid_flag"): the name's
-// words without function words and the words that only mark a yes/no
-// column; none when more than one or none is left.
 // The two languages' vocabularies, found once for all the columns read.
 struct MarkVocabularies {
   std::shared_ptr<const Vocabulary> english = Vocabulary::of("en");
   std::shared_ptr<const Vocabulary> castilian = Vocabulary::of("es");
 };
 
+// The one word of a column's name that says its state ("active" of
+// "is_active", "shipped" of "has_shipped", "paid" of "paid_flag"): the name's
+// words without function words and the words that only mark a yes/no
+// column; none when more than one or none is left.
 std::optional<std::string> state_word_of_name(std::string_view name, const MarkVocabularies& marks) {
   const auto& english = marks.english;
   const auto& castilian = marks.castilian;
@@ -342,27 +342,31 @@ bool flag_state_held(const ConversionState::FlagState& flag, const query::QueryF
   return held;
 }
 
-}  // namespace
-
-std::vector<std::string> words_unread_as_flag_states(
-    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+// The words of the states `keep` picks, given whether the statements hold
+// each as said.
+template <typename Keep>
+std::vector<std::string> words_of_flag_states(const ConversionState& state,
+                                              const std::vector<std::shared_ptr<const query::TypedQuery>>& statements,
+                                              const Keep& keep) {
   std::vector<std::string> out;
   if (state.flag_states.empty() || statements.empty()) return out;
   const query::QueryFacts facts = query::facts_of(statements);
   for (const ConversionState::FlagState& flag : state.flag_states)
-    if (flag.must_hold && !flag_state_held(flag, facts)) out.insert(out.end(), flag.words.begin(), flag.words.end());
+    if (keep(flag, flag_state_held(flag, facts))) out.insert(out.end(), flag.words.begin(), flag.words.end());
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> words_unread_as_flag_states(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  return words_of_flag_states(state, statements,
+                              [](const ConversionState::FlagState& flag, bool held) { return flag.must_hold && !held; });
 }
 
 std::vector<std::string> words_read_as_flag_states(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
-  std::vector<std::string> out;
-  if (state.flag_states.empty() || statements.empty()) return out;
-  const query::QueryFacts facts = query::facts_of(statements);
-  for (const ConversionState::FlagState& flag : state.flag_states) {
-    if (flag_state_held(flag, facts)) out.insert(out.end(), flag.words.begin(), flag.words.end());
-  }
-  return out;
+  return words_of_flag_states(state, statements, [](const ConversionState::FlagState&, bool held) { return held; });
 }
 
 std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
