@@ -1149,11 +1149,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // written with a word of their own ("director names") are another's.
     const auto is_an_element_of_the_sub_sentence = [&] {
       if (!SVO_sub_sentence) return false;
-      const auto same = [&](const std::string& written) {
-        return detail::lower(written) == detail::lower(std::string(attribute_name));
-      };
-      return std::any_of(SVO_sub_sentence->objects.begin(), SVO_sub_sentence->objects.end(), same) ||
-             std::any_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), same);
+      return std::any_of(SVO_sub_sentence->objects.begin(), SVO_sub_sentence->objects.end(), is_the_term) ||
+             std::any_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term);
     };
     if (selected.rows() == 0 && !options.find_exact_attribute_name && is_an_element_of_the_sub_sentence()) {
       Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);

@@ -127,4 +127,15 @@ bool lower_equals(std::string_view text, std::string_view lowered) {
   return text.size() == lowered.size();
 }
 
+bool same_in_any_case(std::string_view a, std::string_view b) {
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b))
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  return lower(a) == lower(b);
+}
+
 }  // namespace zembrota::sro_query_builder::detail

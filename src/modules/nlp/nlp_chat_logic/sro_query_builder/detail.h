@@ -61,6 +61,9 @@ std::string lower(std::string_view text);
 // lower(text) == lowered, without the copy for an ASCII text (schema names
 // are compared with a term row by row).
 bool lower_equals(std::string_view text, std::string_view lowered);
+// The same text in any letter case: ASCII compared without lowering copies,
+// any other byte through the full mapping (as lower(a) == lower(b)).
+bool same_in_any_case(std::string_view a, std::string_view b);
 // Python's str.isnumeric(): not empty, and every character has a numeric
 // value (decimal digits of any script, and numerals such as fraction signs,
 // superscripts or Roman numeral signs).

@@ -21,7 +21,7 @@ namespace {
 
 std::string lowered(std::string_view s) { return detail::lower(s); }
 
-bool same_name(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
+bool same_name(const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); }
 
 bool is_ordering_comparison(const Comparison& c) {
   return c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=" || c.op == "between";
@@ -1611,23 +1611,22 @@ class Accounting {
     if (!other_kind->empty() && !a_column_of_ends_in(tables, kinds)) kinds.push_back(*other_kind);
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) return false;
-      const std::string column = lexicon::folded(u.column.column);
-      const bool of_the_kind = std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
-        return kind.size() >= 2 && column.ends_with(kind);
-      });
-      return of_the_kind && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+      return ends_in_a_kind(lexicon::folded(u.column.column), kinds) && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
                return same_name(u.column.table, table) || refers_to_the_key_of(u.column, table);
              });
     });
   }
 
+  // A folded column name that ends in one of the kinds ("apt_number").
+  static bool ends_in_a_kind(const std::string& column, const std::vector<std::string>& kinds) {
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const std::string& kind) { return kind.size() >= 2 && column.ends_with(kind); });
+  }
+
   bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
     for (const std::string& table : tables)
-      for (const NamedElement& c : in_.naming->columns_of_table(table)) {
-        const std::string column = lexicon::folded(c.column);
-        for (const std::string& kind : kinds)
-          if (kind.size() >= 2 && column.ends_with(kind)) return true;
-      }
+      for (const NamedElement& c : in_.naming->columns_of_table(table))
+        if (ends_in_a_kind(lexicon::folded(c.column), kinds)) return true;
     return false;
   }
 
@@ -2697,11 +2696,14 @@ class Accounting {
       const AskToken& t = tokens_[k];
       return !t.quoted && !in_phrase_[k] && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
     };
-    bool told = false;
-    for (std::size_t k = 0; k < tokens_.size() && !told; ++k) told = tells_role(k);
+    const auto told = [&] {
+      for (std::size_t k = 0; k < tokens_.size(); ++k)
+        if (tells_role(k)) return true;
+      return false;
+    };
     if (role != LinkRole::None &&
         std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }) &&
-        told)
+        told())
       return true;
     for (const AskToken& t : tokens_) {
       if (t.quoted || is_function_word(in_.locale, t.lower) || !names_column(t, link)) continue;

@@ -23,8 +23,7 @@ bool has_summary(const std::vector<std::string>& summaries, std::string_view f) 
 }
 
 bool same_column(const ColumnRef& c, const NamedElement& e) {
-  return detail::lower(c.column) == detail::lower(e.column) &&
-         (c.table.empty() || same_table_name(c.table, e.table));
+  return detail::same_in_any_case(c.column, e.column) && (c.table.empty() || same_table_name(c.table, e.table));
 }
 
 bool among(const ColumnRef& c, const std::vector<NamedElement>& elements) {
@@ -291,11 +290,13 @@ class DemandCheck {
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
   // Asked of a person ("who is ..."): the answer names someone.
+  static bool is_who_word(const std::string& w) {
+    return w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+  }
+
   bool asks_who() const {
-    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
-      const std::string& w = r_.words[i].lower;
-      if (w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes") return true;
-    }
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+      if (is_who_word(r_.words[i].lower)) return true;
     return false;
   }
 
@@ -345,7 +346,7 @@ class DemandCheck {
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       const std::string& w = r_.words[i].lower;
       if (r_.words[i].pos == "PUNCT" || w == "¿") continue;
-      return w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+      return is_who_word(w);
     }
     return false;
   }
@@ -642,10 +643,7 @@ class DemandCheck {
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
-    const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
-      return u.clause == Clause::GroupBy && u.query_depth == 0;
-    });
-    if (grouped_outside && !grouping_asked() && !group_keys_named()) out.push_back("group");
+    if (groups_outside() && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
     if (answers_who_by_no_one()) out.push_back("who");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
@@ -653,18 +651,18 @@ class DemandCheck {
     return out;
   }
 
-  // The noun of the phrase a preposition right after a word opens ("names
-  // of the festivals", "nombres de los festivales"), or that of a word it is
-  // listed with ("the names and towns of the festivals"); none when no such
-  // noun.
+  // The statement groups its outermost rows.
+  bool groups_outside() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [](const ColumnUse& u) { return u.clause == Clause::GroupBy && u.query_depth == 0; });
+  }
+
   // "the average salary per department", "the total of each region's
   // sales": the noun after the attribute is what the rows are grouped by,
   // and the attribute is summarised over the records of each group, which
   // need not be the group's own.
   bool summarised_per_group_of(std::size_t word, std::size_t group_noun) const {
-    const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(),
-                                     [](const ColumnUse& u) { return u.clause == Clause::GroupBy && u.query_depth == 0; });
-    if (!grouped) return false;
+    if (!groups_outside()) return false;
     bool per_group = false, summarised = false;
     for (const rd::Demand& d : r_.demands)
       for (const rd::Span& span : d.of) {
@@ -678,6 +676,10 @@ class DemandCheck {
     return per_group && summarised;
   }
 
+  // The noun of the phrase a preposition right after a word opens ("names
+  // of the festivals", "nombres de los festivales"), or that of a word it is
+  // listed with ("the names and towns of the festivals"); none when no such
+  // noun.
   std::optional<std::size_t> owner_noun(std::size_t i) const {
     const std::vector<rd::Word>& words = r_.words;
     auto is_head = [&](std::size_t j, std::size_t head) { return words[j].head == static_cast<int>(head); };
@@ -1337,10 +1339,7 @@ class DemandCheck {
   // each date's one maximum temperature): the word was read as a summary.
   bool summary_word_read_as_a_summary(const rd::Demand& d, std::string_view f) const {
     if (in_.seeded || grouping_asked() || !column_named_by_its_summary_word(d)) return false;
-    const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
-      return u.clause == Clause::GroupBy && u.query_depth == 0;
-    });
-    return grouped && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+    return groups_outside() && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
              return u.query_depth == 0 && has_summary(u.summaries, f);
            });
   }
@@ -1676,9 +1675,6 @@ class DemandCheck {
     });
   }
 
-  // "per region and carrier": every noun the group's noun is listed
-  // with is a key of the groups too, a column it names or, for records, a
-  // column of their table other than those of the first noun.
   // "the largest group head count" of a column group_head_count: the group
   // word is the first of the column's name, written whole with the words it
   // is said of; it asks for no group.
@@ -1693,6 +1689,9 @@ class DemandCheck {
     });
   }
 
+  // "per region and carrier": every noun the group's noun is listed
+  // with is a key of the groups too, a column it names or, for records, a
+  // column of their table other than those of the first noun.
   bool each_listed_key_grouped(const rd::Demand& d, const std::vector<NamedElement>& first_columns) const {
     const std::vector<rd::Word>& words = r_.words;
     for (const rd::Span& span : d.of)

@@ -12,27 +12,10 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
-namespace {
-
-// The same name in any letter case. Names are mostly ASCII, compared here
-// without lowering copies; any other byte leaves it to the full mapping.
-bool same_in_any_case(std::string_view a, std::string_view b) {
-  const auto ascii = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (ascii(a) && ascii(b))
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-  return detail::lower(a) == detail::lower(b);
-}
-
-}  // namespace
-
-bool same_table_name(const std::string& a, const std::string& b) { return same_in_any_case(a, b); }
+bool same_table_name(const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); }
 
 bool same_element(const NamedElement& a, const NamedElement& b) {
-  return same_in_any_case(a.table, b.table) && same_in_any_case(a.column, b.column);
+  return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
 }
 
 std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {

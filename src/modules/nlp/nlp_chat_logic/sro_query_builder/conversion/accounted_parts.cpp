@@ -321,7 +321,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   input.elements = element_words(schemas, *naming);
   input.read_words = state.words_read_as_superlatives;
   input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
-  for (std::string& word : words_read_as_flag_states(state, input.statements)) input.read_words.insert(std::move(word));
+  FlagStateWords flag_words = flag_state_words(state, input.statements);
+  for (std::string& word : flag_words.read) input.read_words.insert(std::move(word));
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
   input.is_keyword = [&state, synonyms](const std::string& word) {
     const auto found = identify_keywords(state.locale, word, {.match_probability_threshold = 100, .synonyms_df = synonyms});
@@ -440,7 +441,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     };
   }
   std::vector<std::string> parts = ac::unaccounted_parts(input, read_by_constructs);
-  for (std::string& word : words_unread_as_flag_states(state, input.statements))
+  for (std::string& word : flag_words.unread)
     if (std::find(parts.begin(), parts.end(), word) == parts.end()) parts.push_back(std::move(word));
   // Every demand of the reading met in kind and in detail.
   if (part_last > part_first) {

@@ -52,19 +52,15 @@ AdjectiveTable read_adjective_rows(const std::string& file) {
   return out;
 }
 
-AdjectiveTable read_adjective_table() { return read_adjective_rows("adjective_attributes_en.csv"); }
-
 const AdjectiveTable& adjective_table() {
-  static const AdjectiveTable table = read_adjective_table();
+  static const AdjectiveTable table = read_adjective_rows("adjective_attributes_en.csv");
   return table;
 }
 
 // The limit words that are a superlative by themselves ("last", "first"),
 // with the end and the words of what they measure.
-AdjectiveTable read_limit_word_table() { return read_adjective_rows("limit_word_measures_en.csv"); }
-
 const AdjectiveTable& limit_word_table() {
-  static const AdjectiveTable table = read_limit_word_table();
+  static const AdjectiveTable table = read_adjective_rows("limit_word_measures_en.csv");
   return table;
 }
 
@@ -99,10 +95,14 @@ std::vector<std::string> words_measured_by_participle(const std::string& word) {
 
 // The attribute words a verb names as a measure, by its lemma ("earns" ->
 // earn) or its participle ("paid" -> pay).
-std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb) {
-  if (const auto row = verb_measure_table().find(ascii_lower(verb.lemma_())); row != verb_measure_table().end())
+std::vector<std::string> words_measured_by_verb(const std::string& word, const std::string& lemma) {
+  if (const auto row = verb_measure_table().find(ascii_lower(lemma)); row != verb_measure_table().end())
     return row->second;
-  return words_measured_by_participle(std::string(verb.text()));
+  return words_measured_by_participle(word);
+}
+
+std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb) {
+  return words_measured_by_verb(std::string(verb.text()), std::string(verb.lemma_()));
 }
 
 // An adjective read from the ask: its English base and the end it names.
@@ -1615,9 +1615,7 @@ std::vector<std::string> nouns_measured_by_participle(const std::string& word, c
 std::vector<std::string> nouns_measured_by_verb(const std::string& word, const std::string& lemma,
                                                 const std::string& locale) {
   if (locale.starts_with("es")) return {};
-  const auto& table = conversion_detail::verb_measure_table();
-  if (const auto row = table.find(ascii_lower(lemma)); row != table.end()) return row->second;
-  return conversion_detail::words_measured_by_participle(word);
+  return conversion_detail::words_measured_by_verb(word, lemma);
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -342,31 +342,18 @@ bool flag_state_held(const ConversionState::FlagState& flag, const query::QueryF
   return held;
 }
 
-// The words of the states `keep` picks, given whether the statements hold
-// each as said.
-template <typename Keep>
-std::vector<std::string> words_of_flag_states(const ConversionState& state,
-                                              const std::vector<std::shared_ptr<const query::TypedQuery>>& statements,
-                                              const Keep& keep) {
-  std::vector<std::string> out;
-  if (state.flag_states.empty() || statements.empty()) return out;
-  const query::QueryFacts facts = query::facts_of(statements);
-  for (const ConversionState::FlagState& flag : state.flag_states)
-    if (keep(flag, flag_state_held(flag, facts))) out.insert(out.end(), flag.words.begin(), flag.words.end());
-  return out;
-}
-
 }  // namespace
 
-std::vector<std::string> words_unread_as_flag_states(
-    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
-  return words_of_flag_states(state, statements,
-                              [](const ConversionState::FlagState& flag, bool held) { return flag.must_hold && !held; });
-}
-
-std::vector<std::string> words_read_as_flag_states(
-    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
-  return words_of_flag_states(state, statements, [](const ConversionState::FlagState&, bool held) { return held; });
+FlagStateWords flag_state_words(const ConversionState& state,
+                                const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  FlagStateWords out;
+  if (state.flag_states.empty() || statements.empty()) return out;
+  const query::QueryFacts facts = query::facts_of(statements);
+  for (const ConversionState::FlagState& flag : state.flag_states) {
+    std::vector<std::string>* words = flag_state_held(flag, facts) ? &out.read : flag.must_hold ? &out.unread : nullptr;
+    if (words) words->insert(words->end(), flag.words.begin(), flag.words.end());
+  }
+  return out;
 }
 
 std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
@@ -374,7 +361,7 @@ std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
   std::vector<std::shared_ptr<const query::TypedQuery>> statements;
   for (const SRO_sentence_schema_class& schema : schemas)
     if (schema.sentence_typed_query) statements.push_back(schema.sentence_typed_query);
-  return words_read_as_flag_states(state, statements);
+  return flag_state_words(state, statements).read;
 }
 
 void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names) {

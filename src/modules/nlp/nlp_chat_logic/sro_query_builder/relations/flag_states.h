@@ -22,19 +22,21 @@ namespace zembrota::sro_query_builder {
 // into state.flag_states (none read twice).
 void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names);
 
-// The words of the states read whose condition a statement holds: the
-// column compared with the state's value, negated as the ask negates it.
-// A state no statement holds leaves its words unread.
-std::vector<std::string> words_read_as_flag_states(
-    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
+// The words of the states read, as the statements hold them.
+struct FlagStateWords {
+  // Of the states whose condition a statement holds: the column compared
+  // with the state's value, negated as the ask negates it. A state no
+  // statement holds leaves its words unread.
+  std::vector<std::string> read;
+  // Of the states said after a copula ("son vip") that no statement holds
+  // as said: the word names the state, so a statement that shows or groups
+  // the column instead answers something else.
+  std::vector<std::string> unread;
+};
+FlagStateWords flag_state_words(const ConversionState& state,
+                                const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
 
-// The words of the states said after a copula ("son vip") that no
-// statement holds as said: the word names the state, so a statement that
-// shows or groups the column instead answers something else.
-std::vector<std::string> words_unread_as_flag_states(
-    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
-
-// The same, of the statements of the sentence schemas.
+// The words read, of the statements of the sentence schemas.
 std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
                                                    const std::vector<SRO_sentence_schema_class>& schemas);
 

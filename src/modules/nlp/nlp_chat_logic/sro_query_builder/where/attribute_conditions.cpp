@@ -288,7 +288,7 @@ Words without_function_words(const AttributeConditionRequest& request, const Mod
     const bool has_word = std::any_of(candidate.begin(), candidate.end(),
                                       [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
     // A whole stored value keeps its words, not the blanks around them.
-    const bool stored_as_written = request.stores_whole && request.stores_whole(candidate);
+    const bool stored_as_written = has_word && list.is_text && request.stores_whole && request.stores_whole(candidate);
     std::string content = !has_word          ? candidate
                           : stored_as_written ? py_text::strip(candidate)
                                               : without_outer_function_words(request.locale, candidate);
