@@ -202,6 +202,7 @@ std::size_t ValueIndex::add_column(IndexedColumn column) {
   columns_.push_back(std::move(column));
   value_counts_.push_back(0);
   number_counts_.push_back(0);
+  positions_of_column_.emplace_back();
   return columns_.size() - 1;
 }
 
@@ -249,6 +250,7 @@ void ValueIndex::add_value(std::size_t column, std::string value) {
 void ValueIndex::count_value(std::size_t column, std::string value) {
   ++value_counts_[column];
   if (writes_a_number(value)) ++number_counts_[column];
+  positions_of_column_[column].push_back(values_.size());
   values_.push_back({std::move(value), column});
 }
 
@@ -266,8 +268,9 @@ bool ValueIndex::holds_only_numbers(std::size_t column) const {
 
 std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
   std::vector<std::string> out;
-  for (const Stored& stored : values_)
-    if (stored.column == column) out.push_back(stored.value);
+  if (column >= positions_of_column_.size()) return out;
+  out.reserve(positions_of_column_[column].size());
+  for (std::size_t position : positions_of_column_[column]) out.push_back(values_[position].value);
   return out;
 }
 

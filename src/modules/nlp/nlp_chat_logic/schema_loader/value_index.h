@@ -111,6 +111,9 @@ class ValueIndex {
   std::vector<Stored> values_;
   // Per column: how many values it holds, and how many of them write a number.
   std::vector<std::size_t> value_counts_, number_counts_;
+  // Per column: the positions of its values in values_, in adding order
+  // (asked of every column of an ask's tables, so no scan of every value).
+  std::vector<std::vector<std::size_t>> positions_of_column_;
   // Columns whose texts write ISO days, and whether any also writes a time.
   std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
