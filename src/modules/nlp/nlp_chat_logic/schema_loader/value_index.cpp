@@ -390,6 +390,22 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
 
 namespace {
 
+// The rows a statement reads of a candidate column; none, logged and with
+// the connection rolled back, when the driver fails on it.
+std::optional<hostkit::db::Result> read_column(hostkit::db::Connection& connection, const std::string& sql,
+                                               const Candidate& c) {
+  try {
+    return connection.execute(sql);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(2, {"value index: column", c.table + "." + c.column, "not read:", e.what()});
+    try {
+      connection.rollback();
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+  }
+}
+
 // Reads at most three distinct values of each integer column, after the
 // text columns and within what is left of the build's time budget, and
 // marks those that hold only 0 and 1.
@@ -405,16 +421,8 @@ void note_zero_or_one_columns(ValueIndex& index, hostkit::db::Connection& connec
     }
     const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, kValuesToTell);
     if (!sql) return;
-    try {
-      const hostkit::db::Result result = connection.execute(*sql);
-      if (only_zero_or_one(result.rows)) index.note_zero_or_one({c.entity_type_name, c.attribute_name});
-    } catch (const std::exception& e) {
-      hostkit::pn_log(2, {"value index: column", c.table + "." + c.column, "not read:", e.what()});
-      try {
-        connection.rollback();
-      } catch (const std::exception&) {
-      }
-    }
+    const std::optional<hostkit::db::Result> result = read_column(connection, *sql, c);
+    if (result && only_zero_or_one(result->rows)) index.note_zero_or_one({c.entity_type_name, c.attribute_name});
   }
 }
 
@@ -451,18 +459,12 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
     }
     const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, caps.max_distinct_per_column + 1);
     if (!sql) break;
-    hostkit::db::Result result;
-    try {
-      result = connection->execute(*sql);
-    } catch (const std::exception& e) {
+    std::optional<hostkit::db::Result> read = read_column(*connection, *sql, c);
+    if (!read) {
       ++stats.columns_skipped;
-      hostkit::pn_log(2, {"value index: column", c.table + "." + c.column, "not read:", e.what()});
-      try {
-        connection->rollback();
-      } catch (const std::exception&) {
-      }
       continue;
     }
+    const hostkit::db::Result& result = *read;
     if (moments_compare_as_text) note_when_iso_moments(*index, {c.entity_type_name, c.attribute_name}, result.rows);
     if (static_cast<long long>(result.rows.size()) > caps.max_distinct_per_column) {
       ++stats.columns_skipped;

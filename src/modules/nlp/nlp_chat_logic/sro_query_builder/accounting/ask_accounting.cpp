@@ -1911,21 +1911,17 @@ class Accounting {
     return column_named;
   }
 
-  std::optional<std::size_t> word_naming(const ColumnRef& column) const {
+  // The first word naming the column; with `outside_phrases`, the first
+  // that is no word of a phrase asking for a construct.
+  std::optional<std::size_t> word_naming(const ColumnRef& column, bool outside_phrases = false) const {
     for (std::size_t i = 0; i < tokens_.size(); ++i)
-      if (!tokens_[i].quoted && !is_function_word(in_.locale, tokens_[i].lower) &&
+      if (!(outside_phrases && in_phrase_[i]) && !tokens_[i].quoted && !is_function_word(in_.locale, tokens_[i].lower) &&
           names_column(tokens_[i], column))
         return i;
     return std::nullopt;
   }
 
-  bool named_outside_phrases(const ColumnRef& column) const {
-    for (std::size_t i = 0; i < tokens_.size(); ++i)
-      if (!in_phrase_[i] && !tokens_[i].quoted && !is_function_word(in_.locale, tokens_[i].lower) &&
-          names_column(tokens_[i], column))
-        return true;
-    return false;
-  }
+  bool named_outside_phrases(const ColumnRef& column) const { return word_naming(column, true).has_value(); }
 
   // True when the statement groups by a column of the table.
   bool groups_records_of(const std::string& table) const {
