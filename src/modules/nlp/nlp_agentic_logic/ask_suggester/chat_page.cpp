@@ -10,7 +10,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/grounding.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -42,7 +42,8 @@ std::vector<std::string> chat_sentence_texts(hostkit::Session& session, const ho
 
 bool _documents_capability_is_available() {
   try {
-    return ask_answerer::documents_capability_is_available();
+    const auto services = answering_plugins::installed_answering_services();
+    return services.documents_available && services.documents_available();
   } catch (const std::exception& e) {
     hostkit::pn_log(1, std::string("ask_suggester._documents_capability_is_available: probe failed: ") + e.what());
     return false;

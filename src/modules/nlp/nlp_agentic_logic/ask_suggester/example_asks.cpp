@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
 #include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
 
@@ -30,11 +30,8 @@ std::vector<const hostkit::Model*> candidate_models(const hostkit::Record& nl_ch
 
 // Whether the native road answers the sentence whole, without running it.
 bool answered_natively(const std::string& sentence, const std::string& locale) {
-  const auto answer = ask_answerer::answer_ask_natively(sentence, {.locale = locale, .execute = false});
-  if (answer.error || answer.sentences.empty()) return false;
-  for (const auto& s : answer.sentences)
-    if (s.sql.empty() || !s.claimed || !s.unused_words.empty() || s.error) return false;
-  return true;
+  const auto services = answering_plugins::installed_answering_services();
+  return services.answers_natively && services.answers_natively(sentence, locale);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "hostkit/context.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/nlp_chat_logic/provider_catalog/configured_clients.h"
 #include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -161,7 +161,7 @@ LlmProbe build_chat_llm() {
     source = source_slot();
   }
   if (source) return source();
-  const auto chat = action_executor::obtain_chat_llm();
+  const auto chat = provider_catalog::obtain_chat_llm();
   return {chat.client, chat.found, std::nullopt};
 }
 

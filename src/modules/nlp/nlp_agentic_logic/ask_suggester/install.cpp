@@ -1,17 +1,16 @@
 // The rephrasing of an ask the native method left unanswered, and its block,
-// in the answering cascade's methods.
+// offered to the answering cascade through the plug-ins' seam.
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/ask_suggester.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
 
 namespace zembrota::ask_suggester {
 
 void install_into_answering_cascade() {
-  ask_answerer::CascadeMethods methods = ask_answerer::installed_cascade_methods();
-  methods.native_syntax_alternative = [](const ask_answerer::FallbackRequest& r) {
-    return generate_native_syntax_alternative(r.sentence_text, r.schema_entity_types.get(), r.locale);
-  };
-  methods.render_native_syntax_alternative = render_native_syntax_alternative_html;
-  ask_answerer::install_cascade_methods(std::move(methods));
+  answering_plugins::install_native_syntax_alternative(
+      [](const std::string& sentence, const Frame* schema_entity_types, const std::string& locale) {
+        return generate_native_syntax_alternative(sentence, schema_entity_types, locale);
+      },
+      render_native_syntax_alternative_html);
 }
 
 }  // namespace zembrota::ask_suggester

@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
+
 #include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
 #include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
@@ -74,15 +76,36 @@ CascadeMethods& methods_slot() {
   return methods;
 }
 
+// The plug-ins' hooks seen so far: a rephrasing installed after the
+// methods were last read is taken in at the next read.
+std::uint64_t plugins_seen = 0;
+
+void take_in_new_plugins(CascadeMethods& methods) {
+  const std::uint64_t generation = answering_plugins::plugins_generation();
+  if (generation == plugins_seen) return;
+  plugins_seen = generation;
+  answering_plugins::Plugins plugins = answering_plugins::installed_plugins();
+  if (plugins.native_syntax_alternative)
+    methods.native_syntax_alternative = [alternative = std::move(plugins.native_syntax_alternative)](
+                                            const FallbackRequest& r) {
+      return alternative(r.sentence_text, r.schema_entity_types.get(), r.locale);
+    };
+  if (plugins.render_native_syntax_alternative)
+    methods.render_native_syntax_alternative = std::move(plugins.render_native_syntax_alternative);
+}
+
 }  // namespace
 
 const CascadeMethods& installed_cascade_methods() {
   std::lock_guard lock(methods_mutex);
-  return methods_slot();
+  CascadeMethods& methods = methods_slot();
+  take_in_new_plugins(methods);
+  return methods;
 }
 
 void install_cascade_methods(CascadeMethods methods) {
   std::lock_guard lock(methods_mutex);
+  take_in_new_plugins(methods_slot());
   methods_slot() = std::move(methods);
 }
 

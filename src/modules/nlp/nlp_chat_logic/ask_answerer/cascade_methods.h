@@ -1,7 +1,7 @@
 // The answering methods the cascade calls besides the native road, as small
-// interfaces that the issues building them fill (table analysis, the agents,
-// the native-syntax suggestion) or that exist already (the direct LLM
-// answer). A method left empty is unavailable: the cascade records it in the
+// interfaces: table analysis, the agents and the direct LLM answer are this
+// layer's own; the native-syntax suggestion is a plug-in's, offered through
+// the plug-ins' seam (answering_plugins.h). A method left empty is unavailable: the cascade records it in the
 // trail with its reason and goes on in its order. Tests hand the cascade
 // stand-ins through CascadeOptions::methods.
 #pragma once
@@ -82,10 +82,10 @@ struct AgentAnswerOutcome;
 DirectLlmOutcome direct_llm_outcome(const FallbackRequest& request);
 AgentAnswerOutcome agents_outcome(const FallbackRequest& request);
 
-// The methods the cascade uses when the caller gives none: the direct LLM
-// answer when a chat model is configured, the rest unavailable until their
-// issues install them. Installing replaces the whole set (set at start-up,
-// before requests run).
+// The methods the cascade uses when the caller gives none: this layer's own,
+// and the plug-ins' hooks installed in their seam (taken in at the next read
+// after they are installed). Installing replaces the whole set (set at
+// start-up, before requests run).
 const CascadeMethods& installed_cascade_methods();
 void install_cascade_methods(CascadeMethods methods);
 

@@ -7,6 +7,8 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
+#include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -125,5 +127,27 @@ sqb::NativeAskAnswer answer_ask_natively(const std::string& ask, const NativeAsk
   }
   return answer;
 }
+
+namespace {
+
+// Whether the native road answers `sentence` whole without running it: every
+// sentence composed and claimed, no word left unused.
+bool answers_whole_natively(const std::string& sentence, const std::string& locale) {
+  const auto answer = answer_ask_natively(sentence, {.locale = locale, .execute = false});
+  if (answer.error || answer.sentences.empty()) return false;
+  for (const auto& s : answer.sentences)
+    if (s.sql.empty() || !s.claimed || !s.unused_words.empty() || s.error) return false;
+  return true;
+}
+
+// Offered to the plug-ins below the cascade (the suggester checks its example
+// asks with it) when the library loads.
+const bool services_installed = [] {
+  answering_plugins::install_answering_services(
+      {.answers_natively = answers_whole_natively, .documents_available = documents_capability_is_available});
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace zembrota::ask_answerer

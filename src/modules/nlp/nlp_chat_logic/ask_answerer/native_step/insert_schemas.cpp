@@ -3,9 +3,8 @@
 // recordable sentence schema is stored as a native answer (confidence from
 // the parse, method "native_svo_sro", savings for analytical actions) and the
 // main sub-sentence's action entry is appended.
-#include <mutex>
-
 #include "hostkit/log.h"
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
 #include "modules/nlp/nlp_chat_logic/action_executor/match_probabilities.h"
@@ -15,29 +14,16 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::ask_answerer {
-namespace {
-
-std::mutex savings_mutex;
-NativeSavingsStamp& savings_slot() {
-  static NativeSavingsStamp stamp;
-  return stamp;
-}
-
-}  // namespace
-
-void install_native_savings_stamp(NativeSavingsStamp stamp) {
-  std::lock_guard lock(savings_mutex);
-  savings_slot() = std::move(stamp);
-}
-
 namespace native_step {
 namespace {
 
 namespace sqb = sro_query_builder;
 
-NativeSavingsStamp installed_savings_stamp() {
-  std::lock_guard lock(savings_mutex);
-  return savings_slot();
+// The token-savings stamp of a recorded native answer for the analytical
+// actions, which the usage ledger installs; none until then (native answers
+// carry no savings).
+answering_plugins::NativeSavingsStamp installed_savings_stamp() {
+  return answering_plugins::installed_plugins().native_savings_stamp;
 }
 
 // A "card" answer is recorded: asked again, its stored answer says that its

@@ -147,12 +147,6 @@ struct NativeStepResult {
 
 using NativeStep = std::function<NativeStepResult(const NativeStepCall&)>;
 
-// The token-savings stamp of a recorded native answer (answer id, action
-// word) for the analytical actions; the usage ledger installs it. Until then
-// native answers carry no savings. Best effort: it must not throw.
-using NativeSavingsStamp = std::function<void(std::optional<std::int64_t> nlanswer_eid, const std::string& action)>;
-void install_native_savings_stamp(NativeSavingsStamp stamp);
-
 // The executors of the "explain", "play", "perform" and "goal_seeking"
 // actions, which the perform/info/goal-seeking issue installs. An empty one
 // leaves its action unanswered with the reason, so the cascade goes on to the
