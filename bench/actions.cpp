@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "demo_host.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/action_executor/query_actions.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace {

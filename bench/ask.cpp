@@ -27,14 +27,14 @@
 #include "demo_host.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/native_step.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
+#include "modules/nlp/answering/ask_answerer/entry.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
+#include "modules/nlp/answering/ask_answerer/native_step/native_step.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/module_state.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ BareAnswer answer_on_bare_road(const Ask& ask, bool execute) {
   BareAnswer out;
   for (const auto& record : parsed.SVO_structures_in_all_ask_sentences_info_list) {
     zembrota::sro_query_builder::DataLake lake;
-    const aa::NativeStepResult step = aa::parse_and_execute_actions_for_a_sentence_via_pn(
+    const aa::NativeStepResult step = aa::answer_natively(
         {.self = &no_writer,
          .entity = &entity,
          .sentence_text = record.sentence_text,

@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 
 namespace {
 

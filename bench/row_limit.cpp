@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace {

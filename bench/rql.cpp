@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/views/rql_converter/orm_conversion.h"
 #include "modules/nlp/views/rql_converter/rql_conversion.h"
 #include "rql_converter/rql_models.h"

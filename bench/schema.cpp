@@ -24,10 +24,10 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/base/schema_loader/answering.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 #include "build_paths.h"
 
 namespace {

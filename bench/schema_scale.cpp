@@ -37,8 +37,8 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
 
 namespace {
 

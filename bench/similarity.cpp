@@ -15,9 +15,9 @@
 
 #include <unistd.h>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/combiner.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
+#include "modules/nlp/base/similarity_core/combiner.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
+#include "modules/nlp/base/similarity_core/fuzzy.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "modules/nlp/platform/encoder/tokenizer.h"
 #include "hostkit/log.h"

@@ -13,8 +13,8 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
+#include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
+#include "modules/nlp/answering/action_executor/query_actions.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/cards/kpi_banner.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"

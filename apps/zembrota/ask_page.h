@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"
 
 namespace zembrota::app {

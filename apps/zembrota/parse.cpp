@@ -11,9 +11,9 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_schema.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
+#include "modules/nlp/answering/ask_answerer/answering_schema.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
+#include "modules/nlp/native_road/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 

@@ -21,13 +21,13 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
+#include "modules/nlp/base/schema_loader/overrides.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 
 namespace zembrota::app {
 namespace {

@@ -22,8 +22,8 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/answering/ask_answerer/colloquial_definition_check.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 
 namespace zembrota::app {
 namespace {

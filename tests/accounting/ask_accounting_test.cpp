@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_accounting.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/demands_met.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/demands_met.h"
 #include "typed_statement.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/reading/ask_reading.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
+#include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 
 namespace {
 

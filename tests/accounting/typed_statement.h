@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 
 namespace accountingtest {
 

@@ -12,7 +12,7 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "own_database.h"
 #include "support/servers.h"
 #include "support/test_support.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hostkit/demo/demo.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "own_database.h"
 
 namespace {

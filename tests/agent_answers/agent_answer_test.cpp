@@ -1,7 +1,7 @@
 // Reading the answer of a finished agent run, and the text answer parser.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_answer.h"
+#include "modules/nlp/answering/action_executor/agent_answer.h"
 
 namespace ae = zembrota::action_executor;
 using zembrota::compat::literal_eval;

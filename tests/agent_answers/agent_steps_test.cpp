@@ -5,7 +5,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/agent_steps.h"
+#include "modules/nlp/answering/action_executor/agent_steps.h"
 #include "support/demo_database.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"

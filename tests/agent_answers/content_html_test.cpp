@@ -3,8 +3,8 @@
 // markup.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/content_html.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/pipe_table.h"
+#include "modules/nlp/answering/action_executor/content_html.h"
+#include "modules/nlp/answering/action_executor/pipe_table.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 #include "support/test_support.h"
 

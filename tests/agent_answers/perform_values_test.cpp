@@ -3,7 +3,7 @@
 // word of the locale, each whole and unchanged.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/perform_action.h"
+#include "modules/nlp/answering/action_executor/perform_action.h"
 #include "modules/nlp/platform/frame.h"
 #include "support/log_capture.h"
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/scripted_llm_server.h"
 

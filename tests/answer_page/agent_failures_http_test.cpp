@@ -22,7 +22,7 @@
 #include "hostkit/files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 
 namespace pagetest {

@@ -18,8 +18,8 @@
 
 #include "answer_page/page_fixture.h"
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
 

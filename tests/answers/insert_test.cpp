@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "answers_fixture.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/insert_schemas.h"
+#include "modules/nlp/answering/answers/insert_schemas.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::sro_query_builder::testing_answers {

@@ -5,8 +5,8 @@
 
 #include "answers_fixture.h"
 #include "hostkit/sql/sql.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
+#include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/answering/answers/stamps.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/rql_run.h"

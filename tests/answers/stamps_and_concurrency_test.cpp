@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "answers_fixture.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/stamps.h"
+#include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/answering/answers/stamps.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::sro_query_builder::testing_answers {

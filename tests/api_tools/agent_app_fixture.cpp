@@ -10,7 +10,7 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/views/answer_page/answering.h"
 #include "support/demo_database.h"

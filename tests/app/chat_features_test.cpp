@@ -18,7 +18,7 @@
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "app/run_zembrota.h"
 #include "support/test_support.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
+#include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "support/test_support.h"
 
 namespace asktest {

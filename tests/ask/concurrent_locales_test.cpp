@@ -8,8 +8,8 @@
 
 #include "ask_fixture.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/answering/ask_answerer/colloquial_definition_check.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 
 namespace {
 

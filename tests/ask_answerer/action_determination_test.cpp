@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/action_determination.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/answering/ask_answerer/native_step/action_determination.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "support/test_support.h"
 #include "build_paths.h"
 

@@ -16,10 +16,10 @@
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_answering.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/ask_answerer/agent_answering.h"
+#include "modules/nlp/answering/ask_answerer/agent_tools.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ask_answerer/llm_host_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/answering/ask_answerer/cascade.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 
 namespace answertest {
 

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "ask_answerer/llm_host_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/available_requests.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/database_names.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/database_tool.h"
+#include "modules/nlp/answering/ask_answerer/available_requests.h"
+#include "modules/nlp/answering/ask_answerer/database_names.h"
+#include "modules/nlp/answering/ask_answerer/database_tool.h"
 #include "support/log_capture.h"
 
 namespace {

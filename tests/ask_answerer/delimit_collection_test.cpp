@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/cascade_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_collection.h"
+#include "modules/nlp/answering/ask_answerer/delimit_collection.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/llm_host_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/direct_llm.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/answering/ask_answerer/direct_llm.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <thread>
 
-#include "modules/nlp/nlp_chat_logic/ask_answerer/document_loaders.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/document_store.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/documents.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/text_splitter.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
+#include "modules/nlp/answering/ask_answerer/document_loaders.h"
+#include "modules/nlp/answering/ask_answerer/document_store.h"
+#include "modules/nlp/answering/ask_answerer/documents.h"
+#include "modules/nlp/answering/ask_answerer/text_splitter.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"

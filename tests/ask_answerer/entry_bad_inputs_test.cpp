@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "ask_answerer/cascade_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/answering/ask_answerer/data_lake_export.h"
+#include "modules/nlp/answering/ask_answerer/entry.h"
 #include "support/log_capture.h"
 
 namespace {

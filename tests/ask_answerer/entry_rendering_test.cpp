@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/cascade_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/answering/ask_answerer/entry.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // unanswered sentence of its own, leaves the one before it as it was.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/ask_answerer/answering_pass.h"
+#include "modules/nlp/answering/ask_answerer/answering_pass.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ask_answerer/cascade_fixture.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_step/state.h"
+#include "modules/nlp/answering/ask_answerer/native_step/state.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

@@ -4,9 +4,9 @@
 
 #include "ask_answerer/llm_host_fixture.h"
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/model_sql_tool.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/ask_answerer/model_sql_tool.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/parsed_structures_log.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/answering/ask_answerer/data_lake_export.h"
+#include "modules/nlp/answering/ask_answerer/parsed_structures_log.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 

@@ -1,7 +1,7 @@
 // The sample search tool never reports records it did not search for.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/ask_answerer/search_tool.h"
+#include "modules/nlp/answering/ask_answerer/search_tool.h"
 
 namespace aa = zembrota::ask_answerer;
 

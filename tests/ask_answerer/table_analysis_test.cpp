@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "ask_answerer/llm_host_fixture.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/cascade_methods.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/table_analysis.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/answers.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/ask_answerer/cascade_methods.h"
+#include "modules/nlp/answering/ask_answerer/table_analysis.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/answering/answers/answers.h"
 #include "support/log_capture.h"
 
 namespace {

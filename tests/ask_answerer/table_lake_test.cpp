@@ -6,9 +6,9 @@
 
 #include <chrono>
 
-#include "modules/nlp/nlp_chat_logic/ask_answerer/chat_model_adapter.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/table_analysis.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/table_lake.h"
+#include "modules/nlp/answering/ask_answerer/chat_model_adapter.h"
+#include "modules/nlp/answering/ask_answerer/table_analysis.h"
+#include "modules/nlp/answering/ask_answerer/table_lake.h"
 
 namespace {
 

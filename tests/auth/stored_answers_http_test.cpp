@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/auth_fixture.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/data_lake_export.h"
+#include "modules/nlp/answering/ask_answerer/data_lake_export.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/log_capture.h"
 

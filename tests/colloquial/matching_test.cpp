@@ -4,9 +4,9 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/matching.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/native_road/colloquial_lexicon/matching.h"
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/colloquial_lexicon/term_screen.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/native_road/colloquial_lexicon/term_screen.h"
+#include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "compose_fixtures.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 
 namespace composetest {
 namespace {

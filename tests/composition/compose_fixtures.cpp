@@ -4,7 +4,7 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 
 namespace composetest {
 

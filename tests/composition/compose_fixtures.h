@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/composition.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/composition.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace composetest {

@@ -5,7 +5,7 @@
 
 #include "compose_fixtures.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/table_links.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/table_links.h"
 
 namespace composetest {
 namespace {

@@ -5,7 +5,7 @@
 // would not read soundly.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/negated_relations.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
 
 namespace zembrota::sro_query_builder::query {
 // A condition as the failure message shows it.

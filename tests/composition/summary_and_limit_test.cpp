@@ -7,9 +7,9 @@
 
 #include "compose_fixtures.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/row_limit.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/composition/summary_functions.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/unused_words.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 
 namespace composetest {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "support/log_capture.h"

@@ -6,7 +6,7 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/demo_database.h"

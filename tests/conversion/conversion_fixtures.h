@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 // the pending name, and tables shared with their producer rather than copied.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "support/log_capture.h"
 
 namespace {

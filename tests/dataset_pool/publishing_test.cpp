@@ -2,7 +2,7 @@
 // derived table; and the naming phrases of asks.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
+#include "modules/nlp/base/dataset_pool/publishing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/dataset_pool/query_tool.h"
+#include "modules/nlp/base/dataset_pool/query_tool.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // datasets, the capped cross join and the union without duplicates.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/dataset_pool/set_operations.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
+#include "modules/nlp/base/dataset_pool/set_operations.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 

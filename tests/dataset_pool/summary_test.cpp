@@ -2,7 +2,7 @@
 // above the threshold, and the settings that gate and size it.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/clients.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/sigv4.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/usage.h"
+#include "modules/nlp/base/provider_catalog/clients.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/sigv4.h"
+#include "modules/nlp/base/provider_catalog/usage.h"
 #include "providers/provider_test_support.h"
 #include "support/scripted_llm_server.h"
 #include "support/test_support.h"

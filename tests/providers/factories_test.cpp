@@ -2,8 +2,8 @@
 // and where their settings and the temperature come from.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "modules/nlp/platform/compat.h"
 #include "providers/provider_test_support.h"
 #include "support/test_support.h"

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/clients.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/clients.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "providers/provider_test_support.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"

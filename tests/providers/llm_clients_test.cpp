@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "providers/llm_settings_fixture.h"
 #include "support/log_capture.h"

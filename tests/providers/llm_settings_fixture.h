@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/model_lister/model_lister.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/test_support.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/http.h"
-#include "modules/nlp/nlp_chat_logic/model_lister/model_lister.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/answering/model_lister/model_lister.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "providers/llm_settings_fixture.h"
 #include "providers/provider_test_support.h"
 #include "support/log_capture.h"

@@ -2,7 +2,7 @@
 // settings accessor.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "providers/provider_test_support.h"
 #include "support/test_support.h"
 

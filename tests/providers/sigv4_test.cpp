@@ -2,7 +2,7 @@
 // description of the signing process.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/sigv4.h"
+#include "modules/nlp/base/provider_catalog/sigv4.h"
 
 namespace pc = zembrota::provider_catalog;
 

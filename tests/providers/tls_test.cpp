@@ -2,8 +2,8 @@
 // throwaway authority is refused, and accepted once the trust store names it.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "support/scripted_llm_server.h"
 #include "support/test_support.h"
 

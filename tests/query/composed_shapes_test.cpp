@@ -9,9 +9,9 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/native_road/sro_query_builder/bound_command.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "query_printing.h"
 #include "support/test_support.h"
 

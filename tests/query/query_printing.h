@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder::query {
 

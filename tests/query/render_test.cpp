@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "query_printing.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,7 @@
 
 #include "ask/ask_fixture.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "support/log_capture.h"
 
 namespace actiontest {

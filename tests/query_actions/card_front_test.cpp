@@ -4,7 +4,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/card_front.h"
+#include "modules/nlp/answering/action_executor/card_front.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Readable, unique result column names for the summarize and chart actions.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
+#include "modules/nlp/answering/action_executor/column_names.h"
 
 namespace {
 

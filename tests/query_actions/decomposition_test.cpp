@@ -3,8 +3,8 @@
 
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/decomposition.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/answering/action_executor/decomposition.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "query_actions/asked_schemas.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/query_actions.h"
+#include "modules/nlp/answering/action_executor/query_actions.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 #include "query_actions/asked_schemas.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/goal_seeking_action.h"
+#include "modules/nlp/answering/action_executor/goal_seeking_action.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/rql_run.h"
 #include "query_actions/asked_schemas.h"

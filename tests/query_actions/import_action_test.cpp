@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/import_action.h"
+#include "modules/nlp/answering/action_executor/import_action.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "query_actions/demo_fixture.h"

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/goal_seeking_action.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/info_action.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/insert_action.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/answering/action_executor/goal_seeking_action.h"
+#include "modules/nlp/answering/action_executor/info_action.h"
+#include "modules/nlp/answering/action_executor/insert_action.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "query_actions/asked_schemas.h"
 #include "support/scripted_llm_server.h"

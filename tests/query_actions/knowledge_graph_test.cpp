@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "modules/nlp/nlp_chat_logic/action_executor/knowledge_graph.h"
+#include "modules/nlp/answering/action_executor/knowledge_graph.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 #include "query_actions/asked_schemas.h"
 #include "support/test_support.h"

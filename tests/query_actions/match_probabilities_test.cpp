@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/match_probabilities.h"
+#include "modules/nlp/answering/action_executor/match_probabilities.h"
 #include "accounting/typed_statement.h"
 #include "query_actions/settings_fixture.h"
 

@@ -13,7 +13,7 @@
 
 #include "hostkit/drivers/drivers.h"
 #include "hostkit/modules.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/column_names.h"
+#include "modules/nlp/answering/action_executor/column_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace actiontest {
 

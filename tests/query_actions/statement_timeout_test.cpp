@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/answers/data_lake.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/ask/ask.h"
+#include "modules/nlp/answering/answers/data_lake.h"
+#include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
 #include "support/test_support.h"
 
 namespace {

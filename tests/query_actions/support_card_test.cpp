@@ -3,7 +3,7 @@
 
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/support_card.h"
+#include "modules/nlp/answering/action_executor/support_card.h"
 #include "query_actions/settings_fixture.h"
 
 namespace {

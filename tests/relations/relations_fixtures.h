@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace reltest {

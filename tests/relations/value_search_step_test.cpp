@@ -6,7 +6,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/modifier_values.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "relations_fixtures.h"
 #include "support/test_support.h"
 #include "support/demo_database.h"

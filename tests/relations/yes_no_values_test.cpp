@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/flag_states.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 
 namespace {
 

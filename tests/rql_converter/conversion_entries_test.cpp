@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/bound_command.h"
+#include "modules/nlp/native_road/sro_query_builder/bound_command.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/views/rql_converter/rql_converter.h"

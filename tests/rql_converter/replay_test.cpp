@@ -6,8 +6,8 @@
 
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/pass_state.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/answering/ask_answerer/pass_state.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/views/rql_converter/rql_converter.h"
 #include "rql_converter/rql_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "rql_converter/rql_models.h"
 
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 
 namespace rqltest {
 namespace {

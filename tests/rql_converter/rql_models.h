@@ -3,7 +3,7 @@
 // benchmark of the conversions uses them too).
 #pragma once
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 
 namespace rqltest {
 

@@ -8,9 +8,9 @@
 
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
+#include "modules/nlp/base/schema_loader/answering.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/labels.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
 

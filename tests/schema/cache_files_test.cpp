@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/cache_files.h"
+#include "modules/nlp/base/schema_loader/cache_files.h"
 #include "support/test_support.h"
 
 using namespace zembrota::schema_loader::detail;

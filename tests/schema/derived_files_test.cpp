@@ -13,11 +13,11 @@
 #include <limits>
 
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/derived_files.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/kept_schemas.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/base/schema_loader/answering.h"
+#include "modules/nlp/base/schema_loader/derived_files.h"
+#include "modules/nlp/base/schema_loader/kept_schemas.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "schema_test_support.h"

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
 #include "schema_test_support.h"
 
 using namespace zembrota::schema_loader;

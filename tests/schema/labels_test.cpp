@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
+#include "modules/nlp/base/schema_loader/labels.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"

@@ -2,8 +2,8 @@
 // with the lexicon compiled from WordNet and Apertium.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/overrides.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/person_names.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 
 namespace {
 

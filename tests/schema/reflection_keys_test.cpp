@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/name_reading.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection_keys.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/reflection_keys.h"
 
 using namespace zembrota::schema_loader;
 using detail::CatalogColumn;

@@ -12,8 +12,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/answering.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"

@@ -12,7 +12,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 
 namespace schematest {
 

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"

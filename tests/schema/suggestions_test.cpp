@@ -3,11 +3,11 @@
 // one relation away.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/related.h"
+#include "modules/nlp/base/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
+#include "modules/nlp/base/schema_loader/overrides.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/related.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/base/schema_loader/labels.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
 

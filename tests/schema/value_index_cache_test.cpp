@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index_cache.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/value_index_cache.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
 

@@ -7,8 +7,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/reflection.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/value_index.h"
+#include "modules/nlp/base/schema_loader/reflection.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/model_walk.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "schema_test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/test_support.h"
 

@@ -6,8 +6,8 @@
 
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/scope_resolver/schema_filter.h"
-#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
+#include "modules/nlp/base/scope_resolver/schema_filter.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "fakes.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 
 namespace sc = zembrota::similarity_core;
 using simtest::FakeModel;

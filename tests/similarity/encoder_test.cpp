@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "fakes.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/encoder/safetensors.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "modules/nlp/platform/encoder/tokenizer.h"

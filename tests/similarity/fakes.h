@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/term_matcher_binding.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
+#include "modules/nlp/base/similarity_core/fuzzy.h"
+#include "modules/nlp/base/similarity_core/term_matcher_binding.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "support/test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/fuzzy.h"
+#include "modules/nlp/base/similarity_core/fuzzy.h"
 
 namespace fuzzy = zembrota::similarity_core::fuzzy;
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/combiner.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/scorers.h"
+#include "modules/nlp/base/similarity_core/combiner.h"
+#include "modules/nlp/base/similarity_core/scorers.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace sc = zembrota::similarity_core;

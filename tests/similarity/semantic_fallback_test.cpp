@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "fakes.h"
-#include "modules/nlp/nlp_chat_logic/semantic_fallback/attribute_guard.h"
-#include "modules/nlp/nlp_chat_logic/semantic_fallback/ranking.h"
-#include "modules/nlp/nlp_chat_logic/semantic_fallback/schema_matches.h"
-#include "modules/nlp/nlp_chat_logic/semantic_fallback/settings.h"
-#include "modules/nlp/nlp_chat_logic/semantic_fallback/warmup.h"
+#include "modules/nlp/native_road/semantic_fallback/attribute_guard.h"
+#include "modules/nlp/native_road/semantic_fallback/ranking.h"
+#include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
+#include "modules/nlp/native_road/semantic_fallback/settings.h"
+#include "modules/nlp/native_road/semantic_fallback/warmup.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace sf = zembrota::semantic_fallback;

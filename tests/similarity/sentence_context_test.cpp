@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
+#include "modules/nlp/base/similarity_core/sentence_context.h"
 
 namespace sc = zembrota::similarity_core;
 

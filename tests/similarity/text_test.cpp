@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/base/similarity_core/text.h"
 
 namespace text = zembrota::similarity_core::text;
 

@@ -3,7 +3,7 @@
 // value words that move into the sub-sentence's own modifier groups.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "sro_fixtures.h"
 
 namespace {

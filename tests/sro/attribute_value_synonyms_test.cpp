@@ -7,8 +7,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_value_synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_value_synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/platform/compat.h"
 #include "sro_fixtures.h"
 

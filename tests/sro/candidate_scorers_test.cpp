@@ -2,8 +2,8 @@
 // floor and margin gates of the selection.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/scorers.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/candidate_scorers.h"
+#include "modules/nlp/base/similarity_core/scorers.h"
+#include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
 #include "sro_fixtures.h"
 
 namespace {

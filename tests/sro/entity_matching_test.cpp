@@ -2,8 +2,8 @@
 // synonyms table, the attribute-value injection and the record it builds.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "sro_fixtures.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/sentence_context.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/base/similarity_core/sentence_context.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "sro_fixtures.h"
 

@@ -3,8 +3,8 @@
 // attributes, and terms that must match nothing.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "sro_fixtures.h"
 
 namespace {

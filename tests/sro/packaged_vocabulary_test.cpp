@@ -2,10 +2,10 @@
 // the host starts from), over the demo company's schema.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_matching.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/attribute_value_synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_value_synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "sro_fixtures.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // constants.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/module_state.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/native_road/sro_query_builder/module_state.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 
 namespace {
 

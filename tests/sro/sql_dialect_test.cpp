@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
+#include "modules/nlp/native_road/sro_query_builder/sql_dialect.h"
 #include "support/servers.h"
 #include "support/test_support.h"
 

@@ -8,9 +8,9 @@
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/embedding_service.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "support/demo_database.h"
 

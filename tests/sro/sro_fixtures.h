@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/keywords.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/svo_input.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/svo_input.h"
 #include "modules/nlp/platform/frame.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the word-by-word choice, with the examples their scores were tuned on.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/detail.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "sro_fixtures.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/classification_search.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/host_value_index.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/value_search_budget.h"
+#include "modules/nlp/native_road/sro_query_builder/classification_search.h"
+#include "modules/nlp/native_road/sro_query_builder/host_value_index.h"
+#include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "sro_fixtures.h"
 #include "support/test_support.h"

@@ -15,9 +15,9 @@
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/answering.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/base/schema_loader/answering.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 #include "suggestions/suggested_answer_checks.h"
 #include "suggestions/suggestion_fixture.h"
 

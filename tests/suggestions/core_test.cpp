@@ -23,7 +23,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/tools.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/log_capture.h"

@@ -23,7 +23,7 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/host_requests.h"

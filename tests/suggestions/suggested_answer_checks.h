@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 
 namespace suggestiontest {
 

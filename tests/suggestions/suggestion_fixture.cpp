@@ -5,7 +5,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/demo_database.h"
 

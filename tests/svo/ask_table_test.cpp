@@ -12,7 +12,7 @@
 
 #include <set>
 
-#include "modules/nlp/nlp_chat_logic/ask_answerer/parse_driver.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 #include "svo_test_support.h"
 
 namespace zembrota::svo_reader {

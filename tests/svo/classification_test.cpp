@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/classification.h"
+#include "modules/nlp/native_road/svo_reader/classification.h"
 
 namespace zembrota::svo_reader {
 namespace {

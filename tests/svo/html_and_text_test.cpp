@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/svo_reader/details_html.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/normalisation.h"
+#include "modules/nlp/native_road/svo_reader/details_html.h"
+#include "modules/nlp/native_road/svo_reader/normalisation.h"
 
 namespace zembrota::svo_reader {
 namespace {

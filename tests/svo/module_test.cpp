@@ -4,8 +4,8 @@
 
 #include "hostkit/modules.h"
 #include "langpipe/doc.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/reader_services.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
+#include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/svo_reader/transformation.h"
 #include "svo_test_support.h"
 
 namespace zembrota::svo_reader {

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <thread>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/intent.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/schema_names.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/written_names.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/svo_reader/intent.h"
+#include "modules/nlp/native_road/svo_reader/schema_names.h"
+#include "modules/nlp/native_road/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/key_value_store.h"
 #include "support/log_capture.h"
 #include "svo_test_support.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
+#include "modules/nlp/native_road/svo_reader/svo_record.h"
 
 namespace zembrota::svo_reader {
 namespace {

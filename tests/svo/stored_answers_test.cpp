@@ -6,7 +6,7 @@
 #include "hostkit/db.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/stored_answers.h"
+#include "modules/nlp/native_road/svo_reader/stored_answers.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/test_support.h"
 

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/composition.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/corpus.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/token_table.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/transformation.h"
+#include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/svo_reader/composition.h"
+#include "modules/nlp/native_road/svo_reader/corpus.h"
+#include "modules/nlp/native_road/svo_reader/token_table.h"
+#include "modules/nlp/native_road/svo_reader/transformation.h"
 #include "svo_test_support.h"
 
 namespace zembrota::svo_reader {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/conditions/compared_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/conditions/compared_numbers.h"
 
 namespace {
 

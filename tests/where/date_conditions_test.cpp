@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
+#include "modules/nlp/native_road/sro_query_builder/where/date_conditions.h"
 
 namespace {
 

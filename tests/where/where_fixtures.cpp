@@ -5,9 +5,9 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "support/demo_database.h"
 
 namespace wheretest {

@@ -9,8 +9,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/value.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/where.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/native_road/sro_query_builder/where/where.h"
 #include "support/test_support.h"
 
 namespace wheretest {

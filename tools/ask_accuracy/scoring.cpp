@@ -14,7 +14,7 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_ask.h"
 
 namespace zembrota::ask_accuracy {
 

@@ -32,8 +32,8 @@
 
 #include "hostkit/models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/answering/ask_answerer/entry.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 
 namespace zembrota::mechanism_store {
 

@@ -15,7 +15,7 @@
 #include "hostkit/mechanism_models.h"
 #include "modules/mechanism/mechanism_store/mechanism_store.h"
 #include "modules/mechanism/mechanism_store/store_detail.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/colloquial_definition_check.h"
+#include "modules/nlp/answering/ask_answerer/colloquial_definition_check.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"

@@ -7,8 +7,8 @@
 
 #include "hostkit/http.h"
 #include "modules/nlp/nl_endpoints/schema_overrides_file.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/text_match.h"
+#include "modules/nlp/base/schema_loader/overrides.h"
+#include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/py_text.h"
 

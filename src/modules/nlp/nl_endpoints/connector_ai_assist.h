@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/provider_catalog/llm_client.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 
 namespace zembrota::nl_endpoints {
 

@@ -14,7 +14,7 @@
 #include "hostkit/files.h"
 #include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"

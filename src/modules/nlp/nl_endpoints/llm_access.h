@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace zembrota::nl_endpoints::detail {
 

@@ -18,9 +18,9 @@
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/ask_answerer/agent_tools.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::nl_endpoints {

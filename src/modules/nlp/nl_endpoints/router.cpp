@@ -4,7 +4,7 @@
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_endpoints/suggestions.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/native_tool.h"
+#include "modules/nlp/answering/ask_answerer/native_tool.h"
 #include "modules/nlp/platform/api_origins.h"
 
 namespace zembrota::nl_endpoints {

@@ -12,7 +12,7 @@
 #include "hostkit/http.h"
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/overrides.h"
+#include "modules/nlp/base/schema_loader/overrides.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::nl_endpoints {

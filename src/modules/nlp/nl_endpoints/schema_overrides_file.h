@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 
 namespace zembrota::nl_endpoints {
 

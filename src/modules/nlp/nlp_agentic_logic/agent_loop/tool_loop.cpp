@@ -1,6 +1,6 @@
 #include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/http_transport.h"
+#include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::agent_loop {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/candidate_scorers.h"
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::agent_toolset {

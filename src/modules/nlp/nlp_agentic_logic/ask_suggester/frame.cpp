@@ -14,8 +14,8 @@
 
 #include "hostkit/context.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/configured_clients.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/base/provider_catalog/configured_clients.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_suggester {

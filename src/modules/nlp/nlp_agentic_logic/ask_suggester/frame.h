@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/nlp/nlp_chat_logic/provider_catalog/llm_client.h"
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace zembrota::data_substrate {
 class Config;

@@ -8,7 +8,7 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

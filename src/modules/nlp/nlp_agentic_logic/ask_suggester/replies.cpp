@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_suggester {

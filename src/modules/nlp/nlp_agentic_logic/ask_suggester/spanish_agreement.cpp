@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/base/similarity_core/text.h"
 
 namespace zembrota::ask_suggester {
 namespace {

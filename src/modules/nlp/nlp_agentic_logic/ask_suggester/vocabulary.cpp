@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/synonyms.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 
 namespace zembrota::ask_suggester {
 namespace {

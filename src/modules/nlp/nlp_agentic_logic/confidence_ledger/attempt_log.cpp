@@ -2,7 +2,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/text.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::confidence_ledger {

@@ -29,7 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/context.h"
-#include "modules/nlp/nlp_chat_logic/provider_catalog/usage.h"
+#include "modules/nlp/base/provider_catalog/usage.h"
 
 namespace zembrota::plan_ledger {
 

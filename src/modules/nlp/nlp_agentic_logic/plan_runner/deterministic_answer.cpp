@@ -17,7 +17,7 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_matching.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
-#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/constants.h"

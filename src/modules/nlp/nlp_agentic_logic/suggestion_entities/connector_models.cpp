@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::suggestion_entities {

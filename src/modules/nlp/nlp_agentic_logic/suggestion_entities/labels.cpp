@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "hostkit/i18n.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/labels.h"
+#include "modules/nlp/base/schema_loader/labels.h"
 #include "modules/nlp/platform/data_substrate/result_tables.h"
 
 namespace zembrota::suggestion_entities {

@@ -12,7 +12,7 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/final_answer.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/intent_text.h"
 #include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
-#include "modules/nlp/nlp_chat_logic/similarity_core/scorers.h"
+#include "modules/nlp/base/similarity_core/scorers.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"

@@ -10,8 +10,8 @@
 #include "hostkit/log.h"
 #include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/nlp_chat_logic/scope_resolver/scope_resolver.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/candidate_scorers.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
+#include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
 
 namespace zembrota::tool_chainer {
 namespace {

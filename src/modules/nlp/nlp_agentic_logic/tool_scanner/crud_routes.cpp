@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/platform/regex.h"
 
 namespace zembrota::tool_scanner {

@@ -25,8 +25,8 @@
 
 #include "hostkit/models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
+#include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/views/answer_page/answering.h"
 
 namespace zembrota::answer_page {

@@ -8,9 +8,9 @@
 #include <typeinfo>
 
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/agent_tools.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/delimit_collection.h"
-#include "modules/nlp/nlp_chat_logic/ask_answerer/entry.h"
+#include "modules/nlp/answering/ask_answerer/agent_tools.h"
+#include "modules/nlp/answering/ask_answerer/delimit_collection.h"
+#include "modules/nlp/answering/ask_answerer/entry.h"
 
 namespace zembrota::answer_page {
 namespace {

@@ -16,10 +16,10 @@
 
 #include "hostkit/models.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/dataset_pool.h"
-#include "modules/nlp/nlp_chat_logic/dataset_pool/publishing.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/svo_record.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
+#include "modules/nlp/base/dataset_pool/publishing.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_model.h"
+#include "modules/nlp/native_road/svo_reader/svo_record.h"
 
 namespace zembrota::answer_page {
 

@@ -21,7 +21,7 @@
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
-#include "modules/nlp/nlp_chat_logic/svo_reader/pipelines.h"
+#include "modules/nlp/native_road/svo_reader/pipelines.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
 #include "modules/nlp/views/answer_page/answered_chats.h"
 #include "modules/nlp/views/answer_page/fragments.h"

@@ -6,7 +6,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_chat_logic/action_executor/llm_clients.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/regex.h"

@@ -8,8 +8,8 @@
 // (X age > 30, X name IN ('a', 'b')). Anything else is an RqlError.
 #include <algorithm>
 
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sql_dialect.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/where/date_conditions.h"
+#include "modules/nlp/native_road/sro_query_builder/sql_dialect.h"
+#include "modules/nlp/native_road/sro_query_builder/where/date_conditions.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/query_text.h"
 #include "modules/nlp/views/rql_converter/conversion_detail.h"

@@ -21,7 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/platform/frame.h"
 #include "modules/nlp/views/rql_converter/variable_map.h"
 

@@ -4,7 +4,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/views/rql_converter/orm_conversion.h"
 #include "modules/nlp/views/rql_converter/schema_index.h"

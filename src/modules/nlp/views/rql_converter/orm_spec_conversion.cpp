@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <map>
 
-#include "modules/nlp/nlp_chat_logic/schema_loader/host_schema.h"
+#include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/query_text.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "hostkit/db.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/platform/data_substrate/query_text.h"
 #include "modules/nlp/views/rql_converter/rql_text.h"
 #include "modules/nlp/views/rql_converter/schema_index.h"

@@ -23,7 +23,7 @@
 #include "hostkit/http.h"
 #include "hostkit/models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/sro_model.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 
 namespace zembrota::rql_converter {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_chat_logic/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 
 namespace zembrota::rql_converter::detail {
 

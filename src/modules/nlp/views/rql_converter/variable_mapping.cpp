@@ -2,8 +2,8 @@
 // atoms (X is T) map variables to entity types, relation atoms map both ends
 // through the schema's relation rows, attribute atoms (X attr N) map N to the
 // attribute of X's entity type.
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/entity_matching.h"
-#include "modules/nlp/nlp_chat_logic/sro_query_builder/relations/relations.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/query_text.h"
 #include "modules/nlp/views/rql_converter/rql_conversion.h"

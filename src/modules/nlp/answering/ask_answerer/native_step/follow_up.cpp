@@ -1,0 +1,257 @@
+#include "modules/nlp/answering/ask_answerer/native_step/follow_up.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/native_road/sro_query_builder/bound_command.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/py_text.h"
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/native_road/svo_reader/intent.h"
+
+namespace zembrota::ask_answerer::native_step {
+namespace {
+
+namespace ac = sro_query_builder::accounting;
+
+bool is_display_verb(const std::string& lemma, const std::string& locale) {
+  static const std::set<std::string> english = {"list", "give", "show", "return", "display", "provide", "output",
+                                                "print", "tell", "report", "include", "find", "get"};
+  static const std::set<std::string> spanish = {"mostrar", "listar", "dar", "devolver", "indicar", "enumerar",
+                                                "proporcionar", "enseñar", "incluir", "decir", "encontrar",
+                                                "obtener"};
+  const std::string lowered = similarity_core::text::lower(lemma);
+  return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
+}
+
+// "name", "nombre": after a table's word, the column a record is known by.
+bool is_name_word(const std::string& lowered, const std::string& locale) {
+  static const std::set<std::string> english = {"name", "names", "title", "titles"};
+  static const std::set<std::string> spanish = {"nombre", "nombres", "título", "títulos"};
+  return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
+}
+
+// The words of the main sub-sentence's sentence, from its parse.
+std::vector<ac::AskToken> sentence_tokens(const MainSubSentence& m) {
+  std::vector<ac::AskToken> out;
+  if (m.SVO_sub_sentences.empty()) return out;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return out;
+  const langpipe::Doc& doc = *record.parses->front();
+  for (int32_t i = 0; i < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    const std::string text(t.text());
+    const std::string lower = similarity_core::text::lower(text);
+    out.push_back({text, lower, similarity_core::text::lower(t.lemma_()), t.pos_(), t.tag_(), false});
+  }
+  ac::mark_quoted_tokens(doc.text(), out);
+  return out;
+}
+
+// "the count", "the number": the count of the sentence before, named again.
+bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p) {
+  if (p.demand != ac::Demand::Count || p.first != p.last) return false;
+  const std::size_t next = p.last + 1;
+  return next >= tokens.size() || !py_text::has_letter_or_digit(tokens[next].text) || tokens[next].lower == "and" ||
+         tokens[next].lower == "y";
+}
+
+// "the number of countries" after "how many countries does each continent
+// have?": the count of the records the sentence before read, named again by
+// what it counted; the position of the word that names it.
+std::optional<std::size_t> count_read_before(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p,
+                                             const ac::SchemaNaming& naming, const std::set<std::string>& tables_before,
+                                             const std::string& locale) {
+  if (p.demand != ac::Demand::Count) return std::nullopt;
+  for (std::size_t k = p.last + 1; k < tokens.size(); ++k) {
+    if (sro_query_builder::is_function_word(locale, tokens[k].lower) && k == p.last + 1) continue;
+    const std::vector<ac::NamedElement> named = naming.named_by(tokens[k].lower);
+    const bool counted_before = std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+      return e.column.empty() && tables_before.count(similarity_core::text::lower(e.table)) > 0;
+    });
+    if (counted_before) return k;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The tables the statements of the sentence before read: those of their
+// typed queries, or of the text of a command stored by an earlier visit.
+std::set<std::string> tables_read_by(const SchemaList& schemas) {
+  std::set<std::string> out;
+  for (const auto& schema : schemas) {
+    std::vector<std::string> tables;
+    if (schema.sentence_typed_query) tables = sro_query_builder::query::facts_of(*schema.sentence_typed_query).tables;
+    else if (schema.sentence_executable_command)
+      tables = sro_query_builder::tables_of_stored_command(*schema.sentence_executable_command);
+    for (const std::string& t : tables) out.insert(similarity_core::text::lower(t));
+  }
+  return out;
+}
+
+// The word is the whole name of a table it names ("categories" of a table
+// categories; not "name" of a table item_names).
+bool names_a_whole_table(const ac::SchemaNaming& naming, const std::string& word,
+                         const std::vector<ac::NamedElement>& named) {
+  const std::vector<std::string> word_forms = naming.forms_of(word);
+  return std::any_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+    if (!e.column.empty()) return false;
+    for (const std::string& form : naming.forms_of(e.table))
+      if (std::find(word_forms.begin(), word_forms.end(), form) != word_forms.end()) return true;
+    return false;
+  });
+}
+
+}  // namespace
+
+bool schemas_were_answered(const SchemaList& schemas) {
+  const double answering_match = 100.0 * confidence_ledger::get_too_low_answering_confidence_threshold();
+  return sro_query_builder::identify_a_populated_SRO_sentence_schema(schemas) &&
+         std::all_of(schemas.begin(), schemas.end(), [&](const sro_query_builder::SRO_sentence_schema_class& schema) {
+           return schema.SRO_to_SVO_match_probability.value() >= answering_match;
+         });
+}
+
+// A word that points back to what the sentence before named ("their
+// names", "this city", "them").
+bool points_back(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+  const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    return !t.quoted && vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower);
+  });
+}
+
+namespace {
+
+// "List their forename.": a word pointing back with no noun before it in
+// the sentence, so what it points to is in the sentence before; so does a
+// word for the answer already given ("sorted the results by name").
+// (The imperative that opens it may be tagged as a noun: "List".)
+bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, const std::string& locale,
+                                    const svo_reader::SynonymsTable& synonyms_df) {
+  const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ac::AskToken& t = tokens[i];
+    if (t.pos == "NOUN" && !t.quoted && svo_reader::names_an_answer_given(synonyms_df, t.text, t.lemma)) return true;
+    if ((t.pos == "NOUN" || t.pos == "PROPN") && !(i == 0 && is_display_verb(t.lemma, locale))) return false;
+    if (!t.quoted && vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower)) return true;
+  }
+  return false;
+}
+
+// "... who work in the north wing and hold a diploma?" read as two sentences: the
+// later one opens with the verb of records it does not name (no display
+// verb, no question word), so what it says is said of those of the sentence
+// before, which read alone it says of every record.
+bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskToken>& tokens) {
+  if (tokens.empty() || s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return false;
+  const ac::AskToken& opening = tokens.front();
+  if ((opening.pos != "VERB" && opening.pos != "AUX") || is_display_verb(opening.lemma, s.call.locale)) return false;
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  return std::none_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    if (t.quoted || !py_text::has_letter_or_digit(t.text)) return false;
+    for (const std::string* word : {&t.lower, &t.lemma})
+      if (names_a_whole_table(naming, *word, naming.named_by(*word))) return true;
+    return false;
+  });
+}
+
+FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
+  const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
+  // A sentence that points back to the one before it ("Return their
+  // names.", "What is the id of this city?"), or that only says what to
+  // show, is no request of its own: when the one before it was not
+  // answered, neither is it.
+  // (A sentence before that read nothing of the schema, a directive such
+  // as "call this result ...", left nothing unanswered.)
+  const bool read_something_before = earlier && !earlier->empty() && !earlier->back().empty();
+  if (s.call.sentence_before_answered && !*s.call.sentence_before_answered && read_something_before) {
+    const std::vector<ac::AskToken> tokens = sentence_tokens(m);
+    const std::string verb =
+        !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.empty() ? "" : tokens.front().lower;
+    if (!tokens.empty() && (points_back(tokens, s.call.locale) || is_display_verb(verb, s.call.locale)))
+      return FollowUp::OfUnansweredSentence;
+  }
+  if (!earlier || earlier->empty()) return FollowUp::None;
+  if (s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return FollowUp::None;
+  const std::vector<ac::AskToken> tokens = sentence_tokens(m);
+  if (tokens.empty()) return FollowUp::None;
+  // "list full name and the id.": the tagger may read the imperative that
+  // opens the sentence as a noun, and the reader then finds no verb.
+  const std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
+  if (!is_display_verb(verb, s.call.locale)) return FollowUp::None;
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  const SchemaList& before = earlier->back();
+  const std::set<std::string> tables_before = tables_read_by(before);
+  // Nothing of its own to filter, order or summarise by.
+  std::vector<bool> in_phrase(tokens.size(), false);
+  for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
+    const std::optional<std::size_t> counted = count_read_before(tokens, p, naming, tables_before, s.call.locale);
+    if (!names_the_count(tokens, p) && !counted) return FollowUp::None;
+    for (std::size_t k = p.first; k <= counted.value_or(p.last) && k < tokens.size(); ++k) in_phrase[k] = true;
+  }
+  // The sentence before was not answered (read with words left unread, its
+  // match lowered below what is answered): what to show of it is no answer
+  // either. Where the ask does not tell, its match does.
+  const bool answered_before =
+      s.call.sentence_before_answered
+          ? sro_query_builder::identify_a_populated_SRO_sentence_schema(before) && *s.call.sentence_before_answered
+          : schemas_were_answered(before);
+  bool names_a_column = false, names_a_table = false, beyond_what_was_read = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ac::AskToken& t = tokens[i];
+    if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
+    if (t.quoted || t.pos == "NUM" || t.pos == "PROPN") return FollowUp::None;  // a value of its own
+    if (sro_query_builder::is_function_word(s.call.locale, t.lower) || ac::is_frame_word(s.call.locale, t.lower) ||
+        t.lemma == verb || t.lower == verb || t.lower == "only" || t.lower == "also" ||
+        t.lower == "too" || t.lower == "solo" || t.lower == "también")
+      continue;
+    std::vector<ac::NamedElement> named = naming.named_by(t.lower);
+    // "the continent name": a table's name is its title column.
+    if (named.empty() && is_name_word(t.lower, s.call.locale) && i > 0)
+      for (const ac::NamedElement& e : naming.named_by(tokens[i - 1].lower))
+        if (e.column.empty()) named.push_back({e.table, "*"});
+    if (named.empty()) return FollowUp::None;
+    // A word naming a table names its records, not a column of them ("List
+    // the categories" is a request of its own).
+    if (!names_a_whole_table(naming, t.lower, named)) names_a_column = true;
+    else names_a_table = true;
+    // Of what the sentence before read: some table the word names was read there.
+    if (answered_before && !tables_before.empty() &&
+        std::none_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
+          return tables_before.count(similarity_core::text::lower(e.table)) > 0;
+        }))
+      beyond_what_was_read = true;
+  }
+  if (!names_a_column) return FollowUp::None;
+  // "Who keeps the club's books? Give the age and the first name.": columns of
+  // records the sentence before did not read, and no table named for them.
+  // They are said of that sentence's records, which read alone they are not.
+  if (beyond_what_was_read) return names_a_table ? FollowUp::None : FollowUp::PointsBackUnread;
+  return answered_before ? FollowUp::OfAnsweredSentence : FollowUp::OfUnansweredSentence;
+}
+
+}  // namespace
+
+FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence& m) {
+  const FollowUp by_form = follow_up_by_its_form(s, m);
+  if (by_form != FollowUp::None) return by_form;
+  const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty() || earlier->back().empty())
+    return FollowUp::None;
+  const std::vector<ac::AskToken> tokens = sentence_tokens(m);
+  if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
+  return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
+}
+
+}  // namespace zembrota::ask_answerer::native_step

@@ -1,0 +1,234 @@
+#include "modules/nlp/base/schema_loader/name_reading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <unordered_map>
+
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/kept_by_text.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::schema_loader {
+
+namespace {
+
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_separator(unsigned char c) { return c == '_' || c == '-' || c == ' ' || c == '.' || c == '\t'; }
+
+std::string lower(std::string s) {
+  for (auto& c : s)
+    if (is_upper(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string join(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+using Abbreviations = std::unordered_map<std::string, std::string>;
+
+Abbreviations read_abbreviations() {
+  Abbreviations out;
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/abbreviations/abbreviations_en.csv",
+                                                                      "abbreviations/abbreviations_en.csv")) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == line.size()) continue;
+    out.emplace(lower(line.substr(0, comma)), lower(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+const Abbreviations& abbreviations() {
+  static const Abbreviations table = read_abbreviations();
+  return table;
+}
+
+}  // namespace
+
+std::vector<std::string> name_words(std::string_view name) {
+  std::vector<std::string> out;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) out.push_back(lower(word));
+    word.clear();
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (is_separator(c)) {
+      flush();
+      continue;
+    }
+    if (!word.empty()) {
+      const auto prev = static_cast<unsigned char>(word.back());
+      const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+      const bool lower_to_upper = (is_lower(prev) || is_digit(prev)) && is_upper(c);
+      const bool acronym_end = is_upper(prev) && is_upper(c) && is_lower(next);
+      const bool letter_digit = (is_digit(prev) != is_digit(c)) && (std::isalpha(prev) || std::isalpha(c));
+      if (lower_to_upper || acronym_end || letter_digit) flush();
+    }
+    word += static_cast<char>(c);
+  }
+  flush();
+  return out;
+}
+
+std::string shared_leading_word(const std::vector<std::vector<std::string>>& names) {
+  if (names.size() < 2 || names.front().size() < 2) return "";
+  const std::string& first = names.front().front();
+  for (const auto& words : names)
+    if (words.size() < 2 || words.front() != first) return "";
+  return first;
+}
+
+std::string table_word_of_column(std::string_view column_name, std::string_view table_name) {
+  constexpr std::size_t kShortestShortForm = 3;
+  const std::vector<std::string> column = name_words(column_name);
+  const std::vector<std::string> table = name_words(table_name);
+  if (column.size() < 2 || table.empty()) return "";
+  const std::string& lead = column.front();
+  const std::string& first = table.front();
+  const auto& lexicon = lexicon::Lexicon::instance();
+  const std::string expanded = expand_abbreviation(lead);
+  if (expanded != lead) {
+    const auto bases = lexicon.noun_bases(first);
+    const bool names_the_table = expanded == first || std::find(bases.begin(), bases.end(), expanded) != bases.end();
+    return names_the_table ? lead : "";
+  }
+  const bool short_form = lead.size() >= kShortestShortForm && lead.size() < first.size() && first.starts_with(lead);
+  return short_form && !lexicon.is_noun(lead) && !lexicon.is_adjective(lead) ? lead : "";
+}
+
+std::string expand_abbreviation(std::string_view word) {
+  const auto& table = abbreviations();
+  auto it = table.find(std::string(word));
+  return it == table.end() ? std::string(word) : it->second;
+}
+
+std::string ReadName::phrase() const { return join(words); }
+std::string ReadName::singular_phrase() const { return join(singular_words); }
+
+namespace {
+
+// "LName" splits into "l" and "name": an initial joined to the next word
+// is read as the abbreviation the two make ("lname": last name).
+std::vector<std::string> with_initials_joined(std::vector<std::string> words) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i].size() == 1 && i + 1 < words.size()) {
+      const std::string joined = words[i] + words[i + 1];
+      if (expand_abbreviation(joined) != joined) {
+        out.push_back(joined);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(std::move(words[i]));
+  }
+  return out;
+}
+
+// Whether the word reads as a word of its own: a noun or one of its forms
+// ("rides"), an adjective, a Spanish word, an abbreviation.
+bool reads_as_a_word(const std::string& word) {
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word || !lexicon.spanish_lemmas(word).empty())
+    return true;
+  const auto bases = lexicon.noun_bases(word);
+  return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return lexicon.is_noun(b); });
+}
+
+// "kname", "vdate", "rlocation": an initial written together with a noun is
+// read as the noun (the name, the initial most often its table's, which
+// asks say apart: "the kiosks' names"), where the word does not read as a
+// word of its own and what follows the initial is a noun of four letters
+// or more ("bid", "email" and "rides" are words of their own).
+std::vector<std::string> with_initials_dropped(std::vector<std::string> words) {
+  constexpr std::size_t kShortestNounAfterAnInitial = 4;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> out;
+  for (std::string& w : words) {
+    const std::string rest = w.size() > kShortestNounAfterAnInitial ? w.substr(1) : std::string();
+    if (!rest.empty() && std::isalpha(static_cast<unsigned char>(w[0])) && lexicon.is_noun(rest) &&
+        !reads_as_a_word(w)) {
+      out.push_back(rest);
+      continue;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+ReadName name_as_read(std::string_view name, std::string_view shared_prefix) {
+  std::vector<std::string> raw = name_words(name);
+  if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
+  raw = with_initials_dropped(with_initials_joined(std::move(raw)));
+  ReadName out;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  for (const auto& w : raw) {
+    // An abbreviation may stand for several words ("dob": date of birth).
+    const std::string expanded = lexicon.is_noun(w) && w.size() > 3 ? w : expand_abbreviation(w);
+    std::size_t start = 0;
+    while (start <= expanded.size()) {
+      const std::size_t blank = expanded.find(' ', start);
+      const std::string part = expanded.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+      if (!part.empty()) out.words.push_back(part);
+      if (blank == std::string::npos) break;
+      start = blank + 1;
+    }
+  }
+  for (const auto& w : out.words) {
+    // Only a word that reads as a plural of a known noun changes ("status" stays).
+    const auto bases = lexicon.noun_bases(w);
+    out.singular_words.push_back(!bases.empty() && bases.front() != w && !lexicon.is_noun(w) ? bases.front() : w);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Names are read again and again: the reflection, the vocabulary, the naming
+// of the elements and the key inference each read every name of a schema,
+// whose tables repeat the same few ("id", "name"); the reading depends on the
+// name alone (the lexicon and the abbreviations are read once per process).
+ReadName read_name(std::string_view name, std::string_view shared_prefix) {
+  static KeptByText<ReadName> read(1 << 17);
+  std::string key;
+  key.reserve(name.size() + shared_prefix.size() + 1);
+  key.append(shared_prefix).append(1, '\x1f').append(name);
+  return read.get(key, [&] { return name_as_read(name, shared_prefix); });
+}
+
+std::string title_case(std::string_view phrase) {
+  std::string out(phrase);
+  bool start = true;
+  for (auto& c : out) {
+    if (start && is_lower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+    start = c == ' ';
+  }
+  return out;
+}
+
+bool names_its_records(std::string_view column_name) {
+  const std::string lowered = lower(std::string(column_name));
+  if (lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, "name") == 0) return true;
+  // An abbreviated name ("supplier_nm", "STAFF_NM") names its records too.
+  const std::vector<std::string> words = name_words(column_name);
+  return words.size() > 1 && expand_abbreviation(words.back()) == "name";
+}
+
+bool classifies_its_records(std::string_view column_name) {
+  if (names_its_records(column_name)) return false;
+  const std::vector<std::string> words = name_words(column_name);
+  if (words.empty()) return false;
+  for (const std::string& suffix : data_substrate::classifying_title_suffixes())
+    if (words.back() == suffix) return true;
+  return false;
+}
+
+}  // namespace zembrota::schema_loader

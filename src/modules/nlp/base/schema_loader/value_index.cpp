@@ -1,0 +1,515 @@
+#include "modules/nlp/base/schema_loader/value_index.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <list>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/answering.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/platform/byte_codec.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::schema_loader {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool is_text_type(const std::string& declared) {
+  const std::string t = upper(declared);
+  if (t.find("BLOB") != std::string::npos || t.find("BINARY") != std::string::npos || t.find("BYTEA") != std::string::npos)
+    return false;
+  for (const char* text : {"CHAR", "TEXT", "CLOB", "STRING", "NAME", "ENUM", "CITEXT"})
+    if (t.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Well-formed UTF-8 without control characters: a text a person could type.
+bool readable_text(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) return false;
+    } else if ((c >> 5) == 0x6) {
+      extra = 1;
+    } else if ((c >> 4) == 0xe) {
+      extra = 2;
+    } else if ((c >> 3) == 0x1e) {
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// The statement that reads at most `cap` distinct values among the first
+// `scan` rows of one column; none for a dialect whose row limit we do not write.
+std::optional<std::string> distinct_values_sql(const std::string& dialect, const std::string& table,
+                                               const std::string& column, long long scan, long long cap) {
+  const std::string t = hostkit::db::quote_identifier(table, dialect);
+  const std::string c = hostkit::db::quote_identifier(column, dialect);
+  if (dialect == "sqlite" || dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb")
+    return fmt::format("SELECT DISTINCT s.{1} FROM (SELECT {1} FROM {0} LIMIT {2}) s WHERE s.{1} IS NOT NULL LIMIT {3}",
+                       t, c, scan, cap);
+  if (dialect == "mssql")
+    return fmt::format("SELECT DISTINCT TOP ({3}) s.{1} FROM (SELECT TOP ({2}) {1} FROM {0}) s WHERE s.{1} IS NOT NULL",
+                       t, c, scan, cap);
+  return std::nullopt;
+}
+
+struct Candidate {
+  std::string entity_type_name, attribute_name, table, column;
+};
+
+// The reflected attributes (those with key flags) that are no reference and,
+// with `own_keys` false, no key of their table, whose name and declared type
+// `wanted` keeps.
+template <typename Wanted>
+std::vector<Candidate> attributes_where(const DataSchema& schema, bool own_keys, const Wanted& wanted) {
+  std::vector<Candidate> out;
+  const Frame& a = schema.entity_attributes;
+  if (!a.has_column(col::ENTITY_ATTR_IS_PK)) return out;
+  for (std::size_t i = 0; i < a.rows(); ++i) {
+    const Value& pk = a.at(i, col::ENTITY_ATTR_IS_PK);
+    const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
+    if ((fk.is_bool() && fk.as_bool()) || (!own_keys && pk.is_bool() && pk.as_bool())) continue;
+    const std::string name = a.at(i, col::ENTITY_ATTR_NAME).to_text();
+    if (!wanted(name, a.at(i, col::ATTRIBUTE_TYPE_NAME).to_text())) continue;
+    out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), name, a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(),
+                   a.at(i, col::ENTITY_ATTR_DB_NAME).to_text()});
+  }
+  return out;
+}
+
+// A reference holds the values of the key it refers to: the key is read
+// once, where it is a table's own (a code people type: 'AKO'); a key of
+// numbers is no text.
+std::vector<Candidate> text_attributes(const DataSchema& schema) {
+  return attributes_where(schema, true, [](const std::string& name, const std::string& type) {
+    return is_text_type(type) && !is_secret_like_column_name(name);
+  });
+}
+
+// A declared integer type ("INTEGER", "SMALLINT", "INT(11)"): such a column
+// may keep a yes/no state as 0 and 1.
+bool is_integer_type(const std::string& declared) {
+  const std::string t = upper(declared);
+  return t.find("INT") != std::string::npos && t.find("POINT") == std::string::npos &&
+         t.find("INTERVAL") == std::string::npos;
+}
+
+// The integer columns, keys and references aside, whose name is short
+// enough to say a state ("paid", "is_active", "has_shipped"); a longer
+// name is a measure's or a count's, and reading it would spend the build's
+// budget for nothing on a schema of many tables.
+std::vector<Candidate> integer_attributes(const DataSchema& schema) {
+  constexpr std::size_t kLongestStateName = 3;
+  return attributes_where(schema, false, [](const std::string& name, const std::string& type) {
+    return is_integer_type(type) && name_words(name).size() <= kLongestStateName;
+  });
+}
+
+// True when the rows read hold a value and every one is 0 or 1.
+bool only_zero_or_one(const std::vector<hostkit::db::Row>& rows) {
+  bool any = false;
+  for (const auto& row : rows) {
+    if (row.empty() || row.front().is_null()) continue;
+    const Value& v = row.front();
+    const bool flag = (v.is_int() && (v.as_int() == 0 || v.as_int() == 1)) || v.is_bool() ||
+                      (v.is_text() && (v.as_text() == "0" || v.as_text() == "1"));
+    if (!flag) return false;
+    any = true;
+  }
+  return any;
+}
+
+// The connector key and the database it reaches, as the schema cache keys them.
+std::string registry_key(const hostkit::Record& connector) {
+  const ConnectorCacheKey key = _db_connector_cache_key(connector);
+  const std::string database = "\n" + connector_database_identity(connector);
+  if (const auto* eid = std::get_if<long long>(&key)) return "#" + std::to_string(*eid) + database;
+  return "@" + std::get<std::string>(key) + database;
+}
+
+// The indexes of the most recently published connectors: a process that
+// answers on many databases keeps a few of them, those it answers on now.
+constexpr std::size_t kPublished = 32;
+std::mutex g_registry_mutex;
+std::list<std::pair<std::string, std::shared_ptr<const ValueIndex>>> g_registry;  // most recent first
+
+auto registry_entry(const std::string& key) {
+  return std::find_if(g_registry.begin(), g_registry.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+}  // namespace
+
+void mark_types_stored_as_text(DataSchema& schema, const ValueIndex& index) {
+  Frame& a = schema.entity_attributes;
+  if (!a.has_column(col::ATTRIBUTE_TYPE_NAME)) return;
+  std::vector<Value>& types = a.column(col::ATTRIBUTE_TYPE_NAME);
+  for (std::size_t i = 0; i < a.rows(); ++i) {
+    const std::string entity = a.at(i, col::ENTITY_TYPE_NAME).to_text();
+    const std::string attribute = a.at(i, col::ENTITY_ATTR_NAME).to_text();
+    if (auto moment = index.moment_type_of(entity, attribute)) {
+      types[i] = Value(std::move(*moment));
+      continue;
+    }
+    const auto column = index.column_of(entity, attribute);
+    if (column && index.holds_only_numbers(*column)) types[i] = Value(std::string(NUMBERS_STORED_AS_TEXT_TYPE));
+  }
+}
+
+ValueIndexCaps ValueIndexCaps::from_config() {
+  ValueIndexCaps caps;
+  try {
+    const auto config = data_substrate::pn_obtain_config();
+    caps.enabled = config->getboolean("nlp", "value_index", caps.enabled);
+    caps.max_distinct_per_column =
+        config->getint("nlp", "value_index_max_distinct_per_column", caps.max_distinct_per_column);
+    caps.scan_rows = config->getint("nlp", "value_index_scan_rows", caps.scan_rows);
+    caps.max_values = config->getint("nlp", "value_index_max_values", caps.max_values);
+    caps.max_value_length = config->getint("nlp", "value_index_max_value_length", caps.max_value_length);
+    caps.max_build_ms = config->getint("nlp", "value_index_max_build_ms", caps.max_build_ms);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"value index: the settings could not be read, the defaults apply:", e.what()});
+  }
+  return caps;
+}
+
+std::size_t ValueIndex::add_column(IndexedColumn column) {
+  positions_.emplace(std::make_pair(column.entity_type_name, column.attribute_name), columns_.size());
+  columns_.push_back(std::move(column));
+  value_counts_.push_back(0);
+  number_counts_.push_back(0);
+  positions_of_column_.emplace_back();
+  return columns_.size() - 1;
+}
+
+namespace {
+
+// An optional sign, digits with one decimal point at most, blanks around.
+bool writes_a_number(std::string_view text) {
+  std::size_t from = text.find_first_not_of(" \t");
+  std::size_t to = text.find_last_not_of(" \t");
+  if (from == std::string_view::npos) return false;
+  text = text.substr(from, to - from + 1);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  bool digit = false, point = false;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+    else if (c == '.' && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
+// Marks the column when every text read of it writes an ISO day.
+void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const std::vector<hostkit::db::Row>& rows) {
+  bool with_time = false, any = false;
+  for (const auto& row : rows) {
+    if (row.empty() || row.front().is_null()) continue;
+    if (!row.front().is_text()) return;
+    const auto day = data_substrate::read_iso_day(row.front().as_text());
+    if (!day) return;
+    with_time = with_time || day->with_time;
+    any = true;
+  }
+  if (any) index.note_iso_moments(column, with_time);
+}
+
+}  // namespace
+
+void ValueIndex::add_value(std::size_t column, std::string value) {
+  std::string key = lexicon::folded(value);
+  if (key.empty() || column >= columns_.size()) return;
+  keys_.emplace(std::move(key), values_.size());
+  count_value(column, std::move(value));
+}
+
+void ValueIndex::count_value(std::size_t column, std::string value) {
+  ++value_counts_[column];
+  if (writes_a_number(value)) ++number_counts_[column];
+  positions_of_column_[column].push_back(values_.size());
+  values_.push_back({std::move(value), column});
+}
+
+void ValueIndex::note_zero_or_one(IndexedColumn column) {
+  zero_or_one_columns_.emplace(std::move(column.entity_type_name), std::move(column.attribute_name));
+}
+
+bool ValueIndex::holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const {
+  return zero_or_one_columns_.count({std::string(entity_type_name), std::string(attribute_name)}) > 0;
+}
+
+bool ValueIndex::holds_only_numbers(std::size_t column) const {
+  return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
+}
+
+std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
+  std::vector<std::string> out;
+  if (column >= positions_of_column_.size()) return out;
+  out.reserve(positions_of_column_[column].size());
+  for (std::size_t position : positions_of_column_[column]) out.push_back(values_[position].value);
+  return out;
+}
+
+void ValueIndex::note_iso_moments(IndexedColumn column, bool with_time) {
+  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] = with_time;
+}
+
+std::optional<std::string> ValueIndex::moment_type_of(std::string_view entity_type_name,
+                                                      std::string_view attribute_name) const {
+  const auto it = iso_moment_columns_.find({std::string(entity_type_name), std::string(attribute_name)});
+  if (it == iso_moment_columns_.end()) return std::nullopt;
+  return std::string(it->second ? MOMENT_STORED_AS_TEXT_TYPE : DATE_STORED_AS_TEXT_TYPE);
+}
+
+std::optional<std::size_t> ValueIndex::column_of(std::string_view entity_type_name,
+                                                 std::string_view attribute_name) const {
+  const auto it = positions_.find(std::make_pair(std::string(entity_type_name), std::string(attribute_name)));
+  if (it == positions_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
+  std::vector<ValueHit> out;
+  const std::string key = lexicon::folded(text);
+  if (key.empty()) return out;
+  const auto [from, to] = keys_.equal_range(key);
+  for (auto it = from; it != to; ++it) out.push_back({values_[it->second].column, values_[it->second].value});
+  return out;
+}
+
+namespace {
+constexpr std::string_view kIndexFormat = "zembrota value index 5";
+}  // namespace
+
+std::string ValueIndex::serialize() const {
+  ByteWriter out;
+  out.text(kIndexFormat);
+  out.number(columns_.size());
+  for (const auto& c : columns_) {
+    out.text(c.entity_type_name);
+    out.text(c.attribute_name);
+  }
+  out.number(values_.size());
+  for (const auto& v : values_) {
+    out.number(v.column);
+    out.text(v.value);
+  }
+  // The folded keys in their order, so that reading the form back neither
+  // folds every value again nor sorts (the file is kept per build of the
+  // library, so the folding that wrote it is the one that reads it).
+  out.number(keys_.size());
+  for (const auto& [key, position] : keys_) {
+    out.text(key);
+    out.number(position);
+  }
+  out.number(iso_moment_columns_.size());
+  for (const auto& [column, with_time] : iso_moment_columns_) {
+    out.text(column.first);
+    out.text(column.second);
+    out.number(with_time ? 1 : 0);
+  }
+  out.number(zero_or_one_columns_.size());
+  for (const auto& [type, attribute] : zero_or_one_columns_) {
+    out.text(type);
+    out.text(attribute);
+  }
+  out.number(stats.columns_indexed);
+  out.number(stats.columns_skipped);
+  out.number(stats.values);
+  out.value(Value(stats.build_ms));
+  out.number(stats.capped ? 1 : 0);
+  return out.take();
+}
+
+ValueIndex ValueIndex::deserialize(std::string_view text) {
+  ValueIndex index;
+  try {
+    ByteReader in(text);
+    if (in.text() != kIndexFormat) throw std::invalid_argument("not a value index");
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.add_column({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      const auto column = static_cast<std::size_t>(in.number());
+      if (column >= index.columns_.size()) throw std::invalid_argument("not a value index: a value of no column");
+      index.count_value(column, in.text());
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string key = in.text();
+      const auto position = static_cast<std::size_t>(in.number());
+      if (position >= index.values_.size()) throw std::invalid_argument("not a value index: a key of no value");
+      index.keys_.emplace_hint(index.keys_.end(), std::move(key), position);
+    }
+    for (std::size_t n = in.count(3); n > 0; --n) {
+      std::string type = in.text();
+      std::string attribute = in.text();
+      index.note_iso_moments({std::move(type), std::move(attribute)}, in.number() != 0);
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.note_zero_or_one({std::move(type), in.text()});
+    }
+    index.stats.columns_indexed = static_cast<std::size_t>(in.number());
+    index.stats.columns_skipped = static_cast<std::size_t>(in.number());
+    index.stats.values = static_cast<std::size_t>(in.number());
+    const Value build_ms = in.value();
+    if (!build_ms.is_real()) throw std::invalid_argument("not a value index: no build time");
+    index.stats.build_ms = build_ms.as_real();
+    index.stats.capped = in.number() != 0;
+    in.expect_end();
+  } catch (const ByteCodecError& e) {
+    throw std::invalid_argument(std::string("not a value index: ") + e.what());
+  }
+  return index;
+}
+
+namespace {
+
+// The rows a statement reads of a candidate column; none, logged and with
+// the connection rolled back, when the driver fails on it.
+std::optional<hostkit::db::Result> read_column(hostkit::db::Connection& connection, const std::string& sql,
+                                               const Candidate& c) {
+  try {
+    return connection.execute(sql);
+  } catch (const std::exception& e) {
+    hostkit::pn_log(2, {"value index: column", c.table + "." + c.column, "not read:", e.what()});
+    try {
+      connection.rollback();
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+  }
+}
+
+// Reads at most three distinct values of each integer column, after the
+// text columns and within what is left of the build's time budget, and
+// marks those that hold only 0 and 1.
+template <typename Elapsed>
+void note_zero_or_one_columns(ValueIndex& index, hostkit::db::Connection& connection, const std::string& dialect,
+                              const std::vector<Candidate>& candidates, const ValueIndexCaps& caps,
+                              const Elapsed& elapsed_ms) {
+  constexpr long long kValuesToTell = 3;
+  for (const Candidate& c : candidates) {
+    if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+      index.stats.capped = true;
+      return;
+    }
+    const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, kValuesToTell);
+    if (!sql) return;
+    const std::optional<hostkit::db::Result> result = read_column(connection, *sql, c);
+    if (result && only_zero_or_one(result->rows)) index.note_zero_or_one({c.entity_type_name, c.attribute_name});
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
+                                                    const ValueIndexCaps& caps) {
+  auto index = std::make_shared<ValueIndex>();
+  if (!caps.enabled) return index;
+  const auto started = std::chrono::steady_clock::now();
+  const auto elapsed_ms = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+  const std::vector<Candidate> candidates = text_attributes(schema);
+  const std::vector<Candidate> integers = integer_attributes(schema);
+  if (candidates.empty() && integers.empty()) return index;
+  std::unique_ptr<hostkit::db::Connection> connection;
+  try {
+    connection = engine.connect();
+  } catch (const std::exception& e) {
+    hostkit::pn_log(1, {"value index: no connection to read stored values:", e.what()});
+    return index;
+  }
+  const std::string dialect = engine.dialect();
+  // SQLite stores days as text, and an ISO day's text orders and compares as
+  // the day; elsewhere a text column is no date to the database.
+  const bool moments_compare_as_text = dialect == "sqlite";
+  ValueIndex::Stats& stats = index->stats;
+  for (const Candidate& c : candidates) {
+    if (elapsed_ms() > static_cast<double>(caps.max_build_ms) ||
+        static_cast<long long>(index->size()) >= caps.max_values) {
+      stats.capped = true;
+      break;
+    }
+    const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, caps.max_distinct_per_column + 1);
+    if (!sql) break;
+    std::optional<hostkit::db::Result> read = read_column(*connection, *sql, c);
+    if (!read) {
+      ++stats.columns_skipped;
+      continue;
+    }
+    const hostkit::db::Result& result = *read;
+    if (moments_compare_as_text) note_when_iso_moments(*index, {c.entity_type_name, c.attribute_name}, result.rows);
+    if (static_cast<long long>(result.rows.size()) > caps.max_distinct_per_column) {
+      ++stats.columns_skipped;
+      continue;
+    }
+    const std::size_t column = index->add_column({c.entity_type_name, c.attribute_name});
+    ++stats.columns_indexed;
+    for (const auto& row : result.rows) {
+      if (row.empty() || !row.front().is_text()) continue;
+      const std::string& value = row.front().as_text();
+      if (static_cast<long long>(value.size()) > caps.max_value_length || !readable_text(value)) continue;
+      if (static_cast<long long>(index->size()) >= caps.max_values) {
+        stats.capped = true;
+        break;
+      }
+      index->add_value(column, value);
+    }
+  }
+  note_zero_or_one_columns(*index, *connection, dialect, integers, caps, elapsed_ms);
+  try {
+    connection->rollback();
+    connection->close();
+  } catch (const std::exception&) {
+  }
+  stats.values = index->size();
+  stats.build_ms = elapsed_ms();
+  hostkit::pn_log(1, {fmt::format("value index: {} values of {} columns ({} left out{}) in {:.1f} ms", stats.values,
+                                  stats.columns_indexed, stats.columns_skipped,
+                                  stats.capped ? ", stopped at its cap" : "", stats.build_ms)});
+  return index;
+}
+
+void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index) {
+  const std::string key = registry_key(DbConnector_entity);
+  std::lock_guard lock(g_registry_mutex);
+  if (auto it = registry_entry(key); it != g_registry.end()) g_registry.erase(it);
+  g_registry.emplace_front(key, std::move(index));
+  if (g_registry.size() > kPublished) g_registry.pop_back();
+}
+
+std::shared_ptr<const ValueIndex> value_index_for(const hostkit::Record& DbConnector_entity) {
+  const std::string key = registry_key(DbConnector_entity);
+  std::lock_guard lock(g_registry_mutex);
+  auto it = registry_entry(key);
+  return it == g_registry.end() ? nullptr : it->second;
+}
+
+}  // namespace zembrota::schema_loader

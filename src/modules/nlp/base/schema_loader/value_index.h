@@ -1,0 +1,149 @@
+// The stored values of a connector's database that asks name ("Kenya",
+// "Night Shift Supervisor", "R&D/QA"): the distinct values of its text columns
+// that hold few distinct values, read once when the schema is reflected and
+// kept per connector until the next reflection. An ask's words find the
+// column of a value whole (letter case, accents and punctuation aside), with
+// no query at ask time.
+//
+// The index is bounded (caps in pn_config.ini [nlp], value_index_*): a column
+// with more distinct values than the cap is left out, each column is read over
+// a bounded number of rows, the whole index holds a bounded number of values,
+// and the build stops at its time budget. It reads with one connection, only
+// SELECT statements, and never looks at key, binary or secret-like columns.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "hostkit/db.h"
+#include "hostkit/models.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
+
+namespace zembrota::schema_loader {
+
+struct ValueIndexCaps {
+  long long max_distinct_per_column = 1000;  // more distinct values: the column is left out
+  long long scan_rows = 100000;              // rows read per column
+  long long max_values = 50000;              // values of the whole index
+  long long max_value_length = 120;          // longer values are left out (free text)
+  long long max_build_ms = 2000;             // the build stops after this long
+  bool enabled = true;
+  // [nlp] value_index_max_distinct_per_column, value_index_scan_rows,
+  // value_index_max_values, value_index_max_value_length,
+  // value_index_max_build_ms, value_index (True/False).
+  static ValueIndexCaps from_config();
+};
+
+struct IndexedColumn {
+  std::string entity_type_name;  // as in the schema tables
+  std::string attribute_name;
+  friend bool operator==(const IndexedColumn&, const IndexedColumn&) = default;
+};
+
+struct ValueHit {
+  std::size_t column;  // position in columns()
+  std::string value;   // as stored
+};
+
+class ValueIndex {
+ public:
+  struct Stats {
+    std::size_t columns_indexed = 0;
+    std::size_t columns_skipped = 0;  // too many distinct values, or unreadable
+    std::size_t values = 0;
+    double build_ms = 0;
+    bool capped = false;  // stopped by the value cap or the time budget
+  };
+
+  // Adds a column; returns its position.
+  std::size_t add_column(IndexedColumn column);
+  // Adds a stored value of a column (values without a letter or digit are left out).
+  void add_value(std::size_t column, std::string value);
+
+  // The stored values whose folded form equals the folded text ("paris" finds
+  // "París" and "Paris"), in the order they were added.
+  std::vector<ValueHit> find(std::string_view text) const;
+  // True when every value read of the column writes a number ("130",
+  // "-2.5"): a column declared as text that stores numbers. False for a
+  // column without values, or one that also holds a word ("null", "n/a").
+  bool holds_only_numbers(std::size_t column) const;
+  // The values read of the column, as stored, in the order they were added.
+  std::vector<std::string> values_of(std::size_t column) const;
+  // Marks a text column whose values read all write a day, as ISO text
+  // ("2024-03-14", or with a time: "2024-03-14 09:30"), on a database where
+  // such texts order and compare as the moments they write. A column with
+  // more distinct values than the cap is marked too (its values are left out).
+  void note_iso_moments(IndexedColumn column, bool with_time);
+  // The mark's type for the column: DATE_STORED_AS_TEXT_TYPE or
+  // MOMENT_STORED_AS_TEXT_TYPE; none for a column not marked.
+  std::optional<std::string> moment_type_of(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks an integer column whose values read are all 0 or 1 (a yes/no
+  // column on a database that declares none: "paid" kept as 0 and 1).
+  void note_zero_or_one(IndexedColumn column);
+  bool holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // The position of the entity type's attribute among columns(); none when
+  // the column was not indexed.
+  std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
+  const std::vector<IndexedColumn>& columns() const { return columns_; }
+  std::size_t size() const { return values_.size(); }
+  Stats stats;
+
+  // A binary form that gives the same index back (for a cache on disk).
+  std::string serialize() const;
+  // Throws std::invalid_argument on a form that serialize() did not write.
+  static ValueIndex deserialize(std::string_view text);
+
+ private:
+  struct Stored {
+    std::string value;
+    std::size_t column;
+  };
+  // Keeps a value and its column's counts; its key is added by the caller.
+  void count_value(std::size_t column, std::string value);
+  std::vector<IndexedColumn> columns_;
+  std::vector<Stored> values_;
+  // Per column: how many values it holds, and how many of them write a number.
+  std::vector<std::size_t> value_counts_, number_counts_;
+  // Per column: the positions of its values in values_, in adding order
+  // (asked of every column of an ask's tables, so no scan of every value).
+  std::vector<std::vector<std::size_t>> positions_of_column_;
+  // Columns whose texts write ISO days, and whether any also writes a time.
+  std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
+  std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
+  std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
+  // (entity type, attribute) -> position in columns_ (the first added, as a
+  // column is added once).
+  std::map<std::pair<std::string, std::string>, std::size_t> positions_;
+};
+
+// Reads the index of the database an engine reaches for the schema's text
+// attributes (reflected tables only: the key-flag columns tell keys apart).
+// Driver errors of one column leave that column out; the build never throws
+// for the data it reads.
+std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
+                                                    const ValueIndexCaps& caps);
+
+// The type written for a text column whose indexed values are all numbers
+// ("130", "2009"): a measure stored as text, compared, summarised and
+// ordered as a number through a cast. The declared type is kept in the name.
+inline constexpr const char* NUMBERS_STORED_AS_TEXT_TYPE = "NUMERIC(TEXT)";
+// The types written for a text column whose values all write ISO days, with
+// no time or with one: compared with a period's bounds and ordered as
+// moments. The declared type is kept in the name.
+inline constexpr const char* DATE_STORED_AS_TEXT_TYPE = "DATE(TEXT)";
+inline constexpr const char* MOMENT_STORED_AS_TEXT_TYPE = "DATETIME(TEXT)";
+// Marks those columns of the schema's attributes with these types.
+void mark_types_stored_as_text(DataSchema& schema, const ValueIndex& index);
+
+// The latest index of each connector (by the schema cache's connector key).
+void publish_value_index(const hostkit::Record& DbConnector_entity, std::shared_ptr<const ValueIndex> index);
+std::shared_ptr<const ValueIndex> value_index_for(const hostkit::Record& DbConnector_entity);
+
+}  // namespace zembrota::schema_loader

@@ -1,0 +1,3041 @@
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/native_road/sro_query_builder/link_roles.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/platform/py_text.h"
+
+namespace zembrota::sro_query_builder::accounting {
+namespace {
+
+std::string lowered(std::string_view s) { return detail::lower(s); }
+
+bool same_name(const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); }
+
+bool is_ordering_comparison(const Comparison& c) {
+  return c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=" || c.op == "between";
+}
+
+bool has_letter(std::string_view text) {
+  for (const AskToken& t : tokens_of_text(text))
+    if (!detail::is_numeric_word(t.text) && std::any_of(t.text.begin(), t.text.end(), [](char c) {
+          return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+        }))
+      return true;
+  return false;
+}
+
+bool holds_moments(const ColumnRef& column) { return names_moments(column.column); }
+
+bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
+
+// The direction an order word says: +1 ascending ("ascending", "in
+// alphabetical order", "creciente"), -1 descending ("descending", "reverse",
+// "decreciente"), 0 none. Alphabetical says only the kind of order:
+// "descending alphabetical order" runs from Z to A.
+int direction_of_order_word(std::string_view w) {
+  static const std::set<std::string, std::less<>> up = {"ascending", "asc", "increasing", "ascendente",
+                                                        "ascendentes", "creciente", "crecientes"};
+  static const std::set<std::string, std::less<>> down = {"descending", "desc", "decreasing", "reverse",
+                                                          "descendente", "descendentes", "decreciente",
+                                                          "decrecientes", "inverso", "inversa"};
+  if (up.count(w)) return 1;
+  if (down.count(w)) return -1;
+  return 0;
+}
+
+bool is_alphabetical_word(std::string_view w) {
+  return w == "alphabetical" || w == "alphabetically" || w == "alfabético" || w == "alfabética" ||
+         w == "alfabéticamente" || w == "alfabetico" || w == "alfabetica" || w == "alfabeticamente";
+}
+
+// The end an order "from ... to ..." starts at: +1 for the low end ("from
+// the cheapest", "de menor"), -1 for the high end ("from highest", "from the
+// most expensive", "de mayor"), 0 for a word of no known end ("best": the
+// best rank may be the smallest number). Age words are answered by the
+// column's kind: the oldest come first by age descending, by birth date
+// ascending (`moments`).
+int direction_of_first_end(std::string_view w, bool moments) {
+  static const std::set<std::string, std::less<>> high = {
+      "highest", "high", "higher", "most", "largest", "large", "larger", "biggest", "big", "bigger", "greatest",
+      "great", "longest", "long", "tallest", "tall", "heaviest", "heavy", "latest", "late", "newest", "new",
+      "most recent", "recent", "mayor", "más", "mas", "top"};
+  static const std::set<std::string, std::less<>> low = {
+      "lowest", "low", "lower", "least", "fewest", "smallest", "small", "smaller", "shortest", "short",
+      "lightest", "light", "cheapest", "cheap", "earliest", "early", "menor", "menos", "bottom"};
+  static const std::set<std::string, std::less<>> old = {"oldest", "old", "older", "viejo", "vieja", "viejos"};
+  static const std::set<std::string, std::less<>> young = {"youngest", "young", "younger", "joven", "jóvenes"};
+  if (high.count(w)) return -1;
+  if (low.count(w)) return 1;
+  if (old.count(w)) return moments ? 1 : -1;
+  if (young.count(w)) return moments ? -1 : 1;
+  return 0;
+}
+
+class Accounting {
+ public:
+  // The accounting of `tokens`: the part of the sentence the statement
+  // answers, or, for what the statement holds beyond that part (a table, a
+  // summary, an order it was seeded with), the words of the whole sentence
+  // and of the sentences it continues.
+  Accounting(const AccountingInput& input, const std::vector<AskToken>& tokens, const StatementReading& reading)
+      : in_(input), tokens_(tokens), r_(reading), phrases_(demand_phrases(input.locale, tokens)) {
+    in_phrase_.assign(tokens_.size(), false);
+    for (const DemandPhrase& p : phrases_)
+      for (std::size_t k = p.first; k <= p.last && k < in_phrase_.size(); ++k) in_phrase_[k] = true;
+  }
+
+  // The construct vocabulary of the ask's language, found once: each word
+  // asks it several things.
+  const reading::Vocabulary& vocabulary() const {
+    if (!vocabulary_) vocabulary_ = reading::Vocabulary::of(in_.locale);
+    return *vocabulary_;
+  }
+
+  // Every part of the ask's words finds its construct, element or value.
+  std::vector<std::string> words_accounted_for() {
+    for (const DemandPhrase& p : phrases_) judge_phrase(p);
+    for (std::size_t i = 0; i < tokens_.size(); ++i)
+      if (!in_phrase_[i]) judge_word(i);
+    judge_compared_values();
+    judge_alternative_values();
+    judge_period_numbers();
+    judge_by_words();
+    judge_out_of();
+    judge_column_contains();
+    judge_whose_column_is();
+    judge_columns_of_a_relative_clause();
+    return std::move(out_);
+  }
+
+  // The words `words_accounted_for` read by a verb's link or a column's
+  // kind, as written.
+  std::vector<std::string> words_read_by_constructs() const {
+    std::vector<std::string> out;
+    for (std::size_t i : read_by_a_construct_) out.push_back(tokens_[i].text);
+    return out;
+  }
+
+  // Every summary, order and table of the statement is asked for; tables
+  // are said only where nothing else is (`words_left`).
+  std::vector<std::string> statement_accounted_for(bool words_left) {
+    judge_summaries();
+    judge_averages_of_one_record();
+    judge_yes_no_columns_shown();
+    judge_columns_grouped_unshown();
+    judge_summaries_of_one_value();
+    judge_numbers_ordered_as_text();
+    judge_order_keys();
+    judge_ordinals_of_column_names();
+    judge_the_column_ordered_by();
+    judge_the_order_direction();
+    judge_repeated_rows();
+    judge_join_roles();
+    judge_verbs_naming_another_link();
+    judge_references_beside_a_table_of_links();
+    judge_tables_read_for_a_joined_value();
+    if (!words_left && out_.empty()) judge_tables();
+    return std::move(out_);
+  }
+
+ private:
+  void add(const std::string& part) {
+    if (std::find(out_.begin(), out_.end(), part) == out_.end()) out_.push_back(part);
+  }
+
+  std::string phrase_text(const DemandPhrase& p) const {
+    std::string out;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      out += (out.empty() ? "" : " ") + tokens_[k].text;
+    return out;
+  }
+
+  // The date words are told only for the tokens of the part (`tokens_` of
+  // the part's accounting), as the input says them.
+  bool is_date_token(std::size_t i) const {
+    return in_.is_date_token && &tokens_ == &in_.tokens && in_.is_date_token(i);
+  }
+
+  // Asked many times of the same words: each word's elements once.
+  const std::vector<NamedElement>& named_by(const AskToken& t) const {
+    static const std::vector<NamedElement> none;
+    if (!in_.naming) return none;
+    const std::string key = t.lower + "\t" + t.lemma;
+    if (auto it = named_cache_.find(key); it != named_cache_.end()) return it->second;
+    std::vector<NamedElement> out = in_.naming->named_by(t.lower);
+    if (t.lemma != t.lower)
+      for (const NamedElement& e : in_.naming->named_by(t.lemma))
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    return named_cache_.emplace(key, std::move(out)).first->second;
+  }
+
+  bool element_used(const NamedElement& e) const {
+    if (e.column.empty()) return r_.reads_table(e.table);
+    return r_.uses({e.table, e.column});
+  }
+
+  bool hints_only_at_unused_elements(const AskToken& t) const {
+    if (!in_.naming) return false;
+    std::vector<NamedElement> hinted = in_.naming->hinted_by(t.lower);
+    if (t.lemma != t.lower)
+      for (const NamedElement& e : in_.naming->hinted_by(t.lemma)) hinted.push_back(e);
+    return !hinted.empty() && !any_used(hinted);
+  }
+
+  bool any_used(const std::vector<NamedElement>& elements) const {
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) { return element_used(e); });
+  }
+
+  // A column the word names that the statement compares, orders by or
+  // summarises: more than a list of its values.
+  bool names_compared_or_ordered_column(const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements) {
+      if (e.column.empty()) continue;
+      for (const ColumnUse& u : r_.columns)
+        if (!u.summaries.empty() && same_name(u.column.column, e.column) && same_name(u.column.table, e.table))
+          return true;
+      for (const Comparison& c : r_.comparisons)
+        if (!is_join(c) && same_name(c.column.column, e.column) && same_name(c.column.table, e.table)) return true;
+      for (const OrderKey& k : r_.order)
+        if (k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table)) return true;
+    }
+    return false;
+  }
+
+  // ---- phrases that ask for a construct
+
+  // "the number of products" where a column holds that number
+  // (Number_items), "the total number of pages" of a column of pages:
+  // the column is the number asked for.
+  bool counts_a_used_column(const DemandPhrase& p) const {
+    const std::string& last = tokens_[p.last].lower;
+    if (last != "of" && last != "de") return false;  // "how many" counts rows
+    // "the truck number of the depot": the word before names the column
+    // (Count_of_Trucks) whose name the counting word ends.
+    if (p.first > 0)
+      for (const NamedElement& e : named_by(tokens_[p.first - 1]))
+        if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
+    return false;
+  }
+
+  // "the number of their orders", "el número de sus pedidos": counted per
+  // record of those the ask lists.
+  bool counts_per_owner(const DemandPhrase& p) const {
+    static const std::set<std::string> possessive = {"their", "its", "his", "her", "sus", "su"};
+    return p.last + 1 < tokens_.size() && possessive.count(tokens_[p.last + 1].lower) > 0;
+  }
+
+  // The first word after the phrase that is no function word, within three
+  // words: the noun a counting phrase counts ("how many [the] trucks").
+  std::optional<std::size_t> first_word_after(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k)
+      if (!is_function_word(in_.locale, tokens_[k].lower)) return k;
+    return std::nullopt;
+  }
+
+  // "how many trucks are there?" of a column Number_trucks, summed: each
+  // row holds how many, and their total is the count asked for; "how many
+  // guards does each gallery have?" of a column Num_of_Guards shown per
+  // gallery (grouped by the gallery's key, one value per group): the count of
+  // each.
+  bool sums_the_counted_column(const DemandPhrase& p) const {
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    for (const NamedElement& e : named_by(tokens_[*noun])) {
+      if (e.column.empty() || !named_as_a_number_of_things(e)) continue;
+      if (summarised_by(e, "sum")) return true;
+      if (groups_by_the_key_of(e.table) && (summarised_by(e, "max") || summarised_by(e, "min")))
+        return true;
+    }
+    return false;
+  }
+
+  // "the mean number of seats" of a column of seats: the count is said
+  // inside the summary word before it, and the column it names is the one
+  // summarised.
+  bool summarises_the_counted_column(const DemandPhrase& p) const {
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun || p.first == 0 || !in_.is_keyword || !in_.is_keyword(tokens_[p.first - 1].lower)) return false;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (!e.column.empty() && !summarised_by(e, "count") &&
+          (summarised_by(e, "avg") || summarised_by(e, "max") || summarised_by(e, "min") || summarised_by(e, "sum")))
+        return true;
+    return false;
+  }
+
+  bool groups_by_the_key_of(const std::string& table) const {
+    return in_.naming && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+             return g.clause == Clause::GroupBy && g.query_depth == 0 && same_name(g.column.table, table) &&
+                    in_.naming->is_key(g.column.table, g.column.column);
+           });
+  }
+
+  // "how many units were ordered?" answered by the count of a column
+  // Quantity: the rows that hold how many were counted, not the units.
+  bool counts_a_column_of_how_many(const DemandPhrase& p) const {
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
+    // "how many orders": the records themselves.
+    if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return named_as_a_number_of_things(e) && summarised_by(e, "count");
+    });
+  }
+
+  bool summarised_by(const NamedElement& e, const char* summary) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return same_name(u.column.column, e.column) && same_name(u.column.table, e.table) &&
+             std::find(u.summaries.begin(), u.summaries.end(), summary) != u.summaries.end();
+    });
+  }
+
+  bool says_total(const DemandPhrase& p) const {
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (tokens_[k].lower == "total") return true;
+    return false;
+  }
+
+  // A column that holds how many there are: named so ("Number_items",
+  // "num_of_seats", "stop_count"), or summed ("the total number of pages").
+  // The title of the records counted holds no count of them.
+  bool holds_a_number_of_things(const NamedElement& e) const {
+    return named_as_a_number_of_things(e) || summarised_by(e, "sum");
+  }
+
+  bool named_as_a_number_of_things(const NamedElement& e) const {
+    const std::string name = lowered(e.column);
+    for (const char* word : {"number", "num", "count", "quantity", "qty", "total", "amount"})
+      if (name.find(word) != std::string::npos) return true;
+    return false;
+  }
+
+  // The superlative counts the records its noun names ("the most car
+  // makers"), or how often a value occurs ("the most common nationality").
+  bool counts(const DemandPhrase& p) const {
+    if (p.counts_following_noun) return true;
+    // "the highest number of gigs", "el mayor número de conciertos": the
+    // count of what follows, ranked among groups.
+    if (p.last + 2 < tokens_.size()) {
+      const std::string& noun = tokens_[p.last + 1].lower;
+      const std::string& of = tokens_[p.last + 2].lower;
+      if ((noun == "number" || noun == "count" || noun == "número" || noun == "cantidad") &&
+          (of == "of" || of == "de"))
+        return true;
+    }
+    for (std::size_t k = p.first; k <= p.last; ++k) {
+      const std::string& w = tokens_[k].lower;
+      // "con más facturas" where the tagger read the noun as an adjective.
+      if (k > p.first) {
+        const std::vector<NamedElement> named = named_by(tokens_[k]);
+        if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+          return true;
+      }
+      if (w == "common" || w == "frequent" || w == "popular" || w == "frecuente" || w == "común" ||
+          w == "comunes" || w == "frecuentes" || w == "popular" || w == "populares")
+        return true;
+    }
+    return false;
+  }
+
+  // "the voyage with the fewest nights at sea": the noun after the
+  // superlative names a column of the records, no table of them, and the
+  // statement takes that column's extreme: the column keeps how many, so
+  // nothing is counted.
+  bool measures_the_column_after(const DemandPhrase& p) const {
+    return p.counts_following_noun && !measures(p).empty() && extreme_on_measure(p, "");
+  }
+
+  // The columns a superlative or an extreme measures: those the words right
+  // after it name ("the highest mpg", "the maximum torque"), else those
+  // named by what its adjective measures ("youngest" -> age, "tallest" ->
+  // height). None when neither says: any measure then stands.
+  std::vector<NamedElement> measures(const DemandPhrase& p) const {
+    std::vector<NamedElement> out;
+    // Spanish names the measure before its superlative: "el límite de
+    // crédito más alto".
+    if (is_spanish(in_.locale))
+      for (std::size_t k = p.first; k-- > 0 && k + 4 >= p.first;) {
+        const AskToken& t = tokens_[k];
+        if (is_function_word(in_.locale, t.lower) || !py_text::has_letter_or_digit(t.text)) continue;
+        const std::vector<NamedElement> named = named_by(t);
+        if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) break;
+        for (const NamedElement& e : named)
+          if (!e.column.empty()) out.push_back(e);
+        if (!out.empty()) return out;
+        break;
+      }
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
+      const AskToken& t = tokens_[k];
+      if (is_function_word(in_.locale, t.lower) || !py_text::has_letter_or_digit(t.text)) continue;
+      const std::vector<NamedElement> named = named_by(t);
+      // "the highest invoice total": the table's name before the column's.
+      const bool names_table = std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+      if (names_table && k + 1 < tokens_.size() && !is_function_word(in_.locale, tokens_[k + 1].lower)) continue;
+      for (const NamedElement& e : named)
+        if (!e.column.empty() && !names_table) out.push_back(e);
+      break;
+    }
+    if (!out.empty() || !in_.naming || !in_.measured_nouns) return out;
+    // "most expensive", "más alta": the adjective after "most" / "más". A
+    // limit word measures only what the statement's tables hold.
+    const std::size_t last = std::min(p.last, tokens_.size() - 1);
+    bool limit_words = true;
+    for (std::size_t k = p.first; k <= last; ++k) {
+      if (!in_.is_limit_word || !in_.is_limit_word(tokens_[k].lower)) limit_words = false;
+      for (const std::string& noun : in_.measured_nouns(tokens_[k].lower))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (!e.column.empty() && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    }
+    if (limit_words) std::erase_if(out, [&](const NamedElement& e) { return !r_.reads_table(e.table); });
+    return out;
+  }
+
+  // The statement's column is the named one (a column written without its
+  // table stands for any table's).
+  static bool is_element(const NamedElement& e, const ColumnRef& column) {
+    return same_name(e.column, column.column) && (column.table.empty() || same_name(e.table, column.table));
+  }
+
+  // A condition (no join) compares the column, or for a table any of its columns.
+  bool compares_element(const NamedElement& e) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && same_name(c.column.table, e.table) && (e.column.empty() || same_name(c.column.column, e.column));
+    });
+  }
+
+  static bool is_measure(const std::vector<NamedElement>& measures, const ColumnRef& column) {
+    return std::any_of(measures.begin(), measures.end(), [&](const NamedElement& e) { return is_element(e, column); });
+  }
+
+  // An extreme of the measure: ordered by it, or its MAX/MIN (`function`;
+  // either when empty), also as the nested query a comparison stands in for.
+  bool extreme_on_measure(const DemandPhrase& p, const std::string& function) const {
+    const std::vector<NamedElement> m = measures(p);
+    const auto wanted = [&](const std::vector<std::string>& summaries) {
+      for (const std::string& f : summaries)
+        if (function.empty() ? (f == "max" || f == "min") : f == function) return true;
+      return false;
+    };
+    for (const ColumnUse& u : r_.columns)
+      if (!u.joins && wanted(u.summaries) && (m.empty() || is_measure(m, u.column))) return true;
+    for (const OrderKey& k : r_.order)
+      if (m.empty() || (k.column && is_measure(m, *k.column))) return true;
+    for (const Comparison& c : r_.comparisons)
+      if (c.with_query && (m.empty() || is_measure(m, c.column))) return true;
+    return m.empty() && function.empty() && r_.limit.has_value();
+  }
+
+  // "the cheapest product in each category" answered by the category whose
+  // prices are lowest: grouped, the statement shows no record of the table
+  // the superlative's noun names, only its groups.
+  bool ranks_groups_instead_of(const DemandPhrase& p) const {
+    if (!r_.grouped || !in_.naming) return false;
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    std::vector<std::string> tables;
+    for (const NamedElement& e : named_by(tokens_[*noun]))
+      if (e.column.empty()) tables.push_back(e.table);
+    if (tables.empty()) return false;
+    const auto group_key = [&](const ColumnRef& column) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+        return g.clause == Clause::GroupBy && g.query_depth == 0 && g.column == column;
+      });
+    };
+    for (const std::string& table : tables)
+      for (const ColumnUse& u : r_.columns)
+        if (u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() && !u.joins &&
+            same_name(u.column.table, table) &&
+            (!group_key(u.column) || in_.naming->is_key(u.column.table, u.column.column)))
+          return false;
+    return true;
+  }
+
+  // "the cheapest product" answered by the highest price: the statement's
+  // extremes and orders on the measure all go the other way than the
+  // superlative says. Age words are left out (their end depends on whether
+  // the measure is an age or a date), and so are "most" and "más": the
+  // adjective after them says the end ("más bajo", "most expensive").
+  bool measured_the_other_way(const DemandPhrase& p) const {
+    static const std::set<std::string> left_out = {"oldest", "youngest", "old", "young", "most", "least",
+                                                   "más", "mas", "menos"};
+    int direction = 0;  // +1 the low end, -1 the high end
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k)
+      if (!left_out.count(tokens_[k].lower)) direction = direction_of_first_end(tokens_[k].lower, false);
+    if (direction == 0) return false;
+    const std::vector<NamedElement> m = measures(p);
+    bool same_way = false, other_way = false;
+    const auto note = [&](bool low) { (low == (direction > 0) ? same_way : other_way) = true; };
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || (!m.empty() && !is_measure(m, u.column))) continue;
+      for (const std::string& f : u.summaries)
+        if (f == "max" || f == "min") note(f == "min");
+    }
+    for (const OrderKey& k : r_.order)
+      if (k.column && (m.empty() || is_measure(m, *k.column))) note(!k.descending);
+    return other_way && !same_way;
+  }
+
+  // +1 for "more than", "after", "at least"; -1 for "less than", "before",
+  // "at most"; 0 for "between" and what says no direction.
+  // "exactly", "igual a": the phrase's comparison is an equality.
+  bool says_equal(const DemandPhrase& p) const {
+    std::vector<std::string> words;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) words.push_back(tokens_[k].lower);
+    const reading::VocabularyRow* row = vocabulary().longest_at(
+        words, 0, {reading::Construct::Comparison, reading::Construct::ComparisonAfter});
+    return row && row->words.size() == words.size() && reading::compare_value(*row) == reading::CompareOp::Eq;
+  }
+
+  // "with exactly two airports", "exactly 3 times": an equality with the
+  // number written right after the phrase (in digits or in a word), of a
+  // count or of a column. None written: no equality of a number answers.
+  bool compares_the_number_said_after(const DemandPhrase& p) const {
+    if (p.last + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[p.last + 1];
+    std::optional<std::string> number;
+    if (detail::is_numeric_word(next.text)) number = next.text;
+    else number = vocabulary().value_of(reading::Construct::Numeral, next.lower);
+    if (!number) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && !c.negated && c.op == "=" &&
+             std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end();
+    });
+  }
+
+  int comparison_direction(const DemandPhrase& p) const {
+    static const std::set<std::string> greater = {
+        "more", "greater", "larger", "bigger", "higher", "older", "longer", "heavier", "later", "above", "over",
+        "exceed", "exceeds", "exceeding", "exceeded", "after", "since", "beyond", "least", "mayor", "mayores",
+        "más", "mas", "superior", "superiores", "después", "desde", "supera", "superan", "supere", "superen",
+        "encima", "mínimo"};
+    static const std::set<std::string> less = {
+        "less", "fewer", "smaller", "lower", "younger", "shorter", "lighter", "earlier", "below", "under",
+        "before", "until", "most", "menos", "menor", "menores", "inferior", "inferiores", "antes", "hasta",
+        "debajo", "máximo"};
+    bool no = false;
+    for (std::size_t k = p.first; k <= p.last; ++k) {
+      const std::string& w = tokens_[k].lower;
+      // "al menos", "por lo menos": at least.
+      if (w == "menos" && k > p.first && (tokens_[k - 1].lower == "al" || tokens_[k - 1].lower == "lo"))
+        return no ? -1 : 1;
+      if (w == "no" || w == "not") {
+        no = true;
+        continue;
+      }
+      if (greater.count(w)) return no ? -1 : 1;
+      if (less.count(w)) return no ? 1 : -1;
+    }
+    return 0;
+  }
+
+  // "how much does the oldest horse weigh": a word after the phrase names a
+  // column the statement shows.
+  bool names_a_shown_measure(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
+      if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (!e.column.empty() && element_used(e)) return true;
+    }
+    return false;
+  }
+
+  // "where is ... from": a column the outer query shows names a place by
+  // one of its words (the language's own nouns of places).
+  bool shows_a_place() const {
+    static const std::set<std::string> places = {
+        "city",     "town",      "hometown", "country",  "state",    "location", "place",     "address",
+        "region",   "origin",    "nation",   "nationality", "home",  "birthplace", "province", "county",
+        "district", "area",      "street",   "continent", "venue",   "ciudad",   "pais",      "país",
+        "lugar",    "direccion", "dirección", "región",  "provincia", "origen",  "localidad", "estado",
+        "nacionalidad", "municipio", "distrito", "zona",  "calle",   "continente"};
+    for (const ColumnUse& use : r_.columns) {
+      if (use.clause != Clause::Select || use.query_depth != 0) continue;
+      for (const std::string& word : detail::letter_digit_words(use.column.column))
+        if (places.count(detail::lower(word))) return true;
+    }
+    return false;
+  }
+
+  bool ages(const DemandPhrase& p) const {
+    for (std::size_t k = p.first; k <= p.last; ++k) {
+      const std::string& w = tokens_[k].lower;
+      if (w == "older" || w == "younger" || w == "newer") return true;
+    }
+    return false;
+  }
+
+  // "both 'ELM' and 'KRK'": a nested query keeps the groups whose rows hold
+  bool counts_the_records_of_one_table() const {
+    return in_.naming && counts_one_keyed_table_whole(r_, *in_.naming);
+  }
+
+  // two distinct values of a column (HAVING COUNT(DISTINCT ...) = 2).
+  bool keeps_groups_of_two_distinct_values() const {
+    const bool counts_distinct = std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& use) {
+      return use.clause == Clause::Having && use.query_depth > 0 && use.distinct &&
+             std::find(use.summaries.begin(), use.summaries.end(), "count") != use.summaries.end();
+    });
+    return counts_distinct && std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+             return c.clause == Clause::Having && c.query_depth > 0 && c.op == "=" && !c.negated &&
+                    c.numbers == std::vector<std::string>{"2"} &&
+                    std::find(c.summaries.begin(), c.summaries.end(), "count") != c.summaries.end();
+           });
+  }
+
+  // The words of the noun phrase right after a phrase ("for every customer",
+  // "for each product type"): up to the next function word or punctuation.
+  std::vector<std::size_t> noun_after(const DemandPhrase& p) const {
+    std::vector<std::size_t> out;
+    for (std::size_t k = p.last + 1; k < tokens_.size(); ++k) {
+      const AskToken& t = tokens_[k];
+      if (t.quoted || t.pos == "PUNCT") break;
+      if (is_function_word(in_.locale, t.lower) || t.pos == "DET") {
+        if (out.empty()) continue;
+        break;
+      }
+      out.push_back(k);
+    }
+    return out;
+  }
+
+  // "the town and the number of orders for every customer": a group of the records
+  // a table word names is a group of each of them, by a column that tells
+  // them apart (the key other tables join on, or a column the phrase names),
+  // not by another column of theirs shared by several (their town).
+  bool groups_the_records_it_names(const DemandPhrase& p) const {
+    const std::vector<std::size_t> noun = noun_after(p);
+    std::set<std::string> tables;
+    for (std::size_t k : noun)
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (e.column.empty()) tables.insert(lexicon::folded(e.table));
+    if (tables.empty()) return true;
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      if (!tables.count(lexicon::folded(g.column.table))) return true;  // grouped by what the phrase does not name
+      for (std::size_t k : noun)
+        if (names_column(tokens_[k], g.column)) return true;
+      const bool joined_on = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return u.joins && u.query_depth == 0 && same_name(u.column.table, g.column.table) &&
+               same_name(u.column.column, g.column.column);
+      });
+      if (joined_on || shown_as_its_title(g.column)) return true;
+    }
+    return false;
+  }
+
+  // A column of the records' names or keys: named as its table, or by the
+  // words that name records ("name", "title", "id", "code").
+  bool shown_as_its_title(const ColumnRef& column) const {
+    if (named_as_its_table(column)) return true;
+    const std::vector<std::string> words = name_words(column.column);
+    static const std::set<std::string> naming = {"name", "title", "id", "code", "nombre", "titulo", "codigo"};
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return naming.count(w) > 0; });
+  }
+
+  bool satisfied(const DemandPhrase& p) const {
+    const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
+    switch (p.demand) {
+      case Demand::Count:
+        // "the customers and the number of their orders": a count per record.
+        if (counts_per_owner(p) && !r_.grouped) return false;
+        return (has("count") && !counts_a_column_of_how_many(p)) || counts_a_used_column(p) ||
+               sums_the_counted_column(p) || summarises_the_counted_column(p);
+      case Demand::Sum: return has("sum") || has("count");
+      case Demand::Average: return has("avg");
+      case Demand::Maximum: return extreme_on_measure(p, "max");
+      case Demand::Minimum: return extreme_on_measure(p, "min");
+      case Demand::Extreme: {
+        if (counts(p) && !measures_the_column_after(p)) {
+          // A count is an extreme among the counts of groups: ungrouped, a
+          // statement counts once and its order orders one row.
+          const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
+          return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
+        }
+        return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
+      }
+      case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
+      case Demand::Distinct:
+        return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
+      case Demand::Order:
+        return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
+      case Demand::Negation:
+        return r_.negation ||
+               std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
+      case Demand::Comparison: {
+        if (says_equal(p)) return compares_the_number_said_after(p);
+        const int direction = comparison_direction(p);
+        return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+          if (is_join(c) || !is_ordering_comparison(c)) return false;
+          if (direction == 0 || c.op == "between") return true;
+          // "older"/"younger" than a date or a year compare the other way round.
+          if (ages(p) && (!c.texts.empty() || holds_moments(c.column))) return true;
+          const bool greater = c.op == ">" || c.op == ">=";
+          return greater == (direction > 0);
+        });
+      }
+      case Demand::Amount: return has("sum") || has("count") || has("avg") || names_a_shown_measure(p);
+      case Demand::Place: return shows_a_place();
+      case Demand::Both:
+        return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
+               r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values();
+      case Demand::Either: {
+        // "Madrid or Madrid" asks for one value; "not A or B" is neither.
+        if (p.first > 0 && p.last + 1 < tokens_.size() &&
+            tokens_[p.first - 1].lower == tokens_[p.last + 1].lower)
+          return true;
+        const auto negated = std::count_if(r_.comparisons.begin(), r_.comparisons.end(),
+                                           [](const Comparison& c) { return c.negated && !is_join(c); });
+        return r_.disjunction || negated >= 2;
+      }
+    }
+    return false;
+  }
+
+  // "how many different ranks and how many different home ports": the
+  // column the words after "different" name is counted with its values
+  // repeated (COUNT(rank)), whatever else the statement keeps distinct.
+  bool counts_repeats_of_the_column_after(const DemandPhrase& p) const {
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 2; ++k)
+      for (const NamedElement& e : named_by(tokens_[k])) {
+        if (e.column.empty() || (in_.naming && in_.naming->is_key(e.table, e.column))) continue;
+        const bool repeated = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return !u.joins && u.query_depth == 0 && is_element(e, u.column) && !u.distinct && !u.summaries.empty() &&
+                 u.summaries.front() == "count";
+        });
+        if (repeated) return true;
+      }
+    return false;
+  }
+
+  // "the total amount of the orders", "el importe total de los pedidos": the
+  // words after "total" (and its column's) lead to "of" and a plural noun
+  // naming a table: a sum over those records, whatever a column is called.
+  bool total_of_records(const DemandPhrase& p, const std::vector<NamedElement>& columns) const {
+    std::size_t k = p.last + 1;
+    while (k < tokens_.size() && k <= p.last + 3) {
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      const bool same_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return std::find(columns.begin(), columns.end(), e) != columns.end();
+      });
+      if (!same_column) break;
+      ++k;
+    }
+    if (k >= tokens_.size()) return false;
+    const std::string& of = tokens_[k].lower;
+    if (of != "of" && of != "de" && of != "del") return false;
+    for (++k; k < tokens_.size() && is_function_word(in_.locale, tokens_[k].lower); ++k) {
+    }
+    if (k >= tokens_.size()) return false;
+    const AskToken& noun = tokens_[k];
+    const bool plural = noun.tag == "NNS" || noun.tag == "NNPS" ||
+                        (is_spanish(in_.locale) && !noun.lower.empty() && noun.lower.back() == 's');
+    const std::vector<NamedElement> named = named_by(noun);
+    return plural && std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+  }
+
+  void judge_phrase(const DemandPhrase& p) {
+    // A word of the phrase that is part of a column's name the statement
+    // uses ("Top_Score", a column "Lowest", "the Line Total") is that
+    // column's; "total" asks for a sum of the records it is said of.
+    if (p.first == p.last) {
+      const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
+      const bool total = p.demand == Demand::Sum;
+      if (any_used(elements) && (!total || names_compared_or_ordered_column(elements) ||
+                                 !total_of_records(p, elements)))
+        return;
+    }
+    if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {
+      add(phrase_text(p));
+      return;
+    }
+    // A superlative the conversion read itself stands, unless the statement
+    // goes to the other end or ranks groups where records were asked.
+    if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
+      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p))) add(phrase_text(p));
+      return;
+    }
+    if (!satisfied(p)) {
+      add(phrase_text(p));
+      return;
+    }
+    if (p.demand == Demand::Count) read_the_words_of(p);
+  }
+
+  // "how many times", "el número de veces": the noun inside a counting
+  // phrase counts the occurrences, the records the statement counts; it
+  // names nothing of its own that another reading of the words should find.
+  void read_the_words_of(const DemandPhrase& p) {
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (!is_function_word(in_.locale, tokens_[k].lower)) read_by_a_construct_.insert(k);
+  }
+
+  // "the most elegant designs": an adjective after "most"/"least" (or "más"/
+  // "menos") that names no column and measures none of the schema's, with
+  // no column named after it, says what no order of the rows tells; a
+  // superlative without its measure is no answer, whatever the rows are
+  // ordered by.
+  bool measures_nothing_of_the_schema(const DemandPhrase& p) const {
+    if (p.counts_following_noun || p.last == p.first || p.last >= tokens_.size() || !in_.naming || counts(p))
+      return false;
+    const AskToken& adjective = tokens_[p.last];
+    const bool is_adjective =
+        adjective.pos.empty() ? lexicon::Lexicon::instance().is_adjective(adjective.lower) : adjective.pos == "ADJ";
+    if (!is_adjective || (in_.is_limit_word && in_.is_limit_word(adjective.lower))) return false;
+    if (!named_by(adjective).empty() || !measures(p).empty()) return false;
+    if (in_.measured_nouns)
+      for (const std::string& noun : in_.measured_nouns(adjective.lower))
+        if (!in_.naming->named_by(noun).empty()) return false;
+    return true;
+  }
+
+  // ---- the other words
+
+  // The forms a word of the ask may take in the statement: as written, in
+  // the singular ("files" of 'PDF report file') and in the other language:
+  // for a Spanish ask in English ("Brasil" of 'Brazil', "clientes" of a
+  // record found as "customer"), for an English one the Spanish nouns and
+  // adjectives of the word ("cats" of 'gato').
+  std::vector<std::string> forms(const AskToken& t) const {
+    std::vector<std::string> out;
+    if (in_.naming) out = in_.naming->forms_of(t.text);
+    const std::string folded = lexicon::folded(t.text);
+    if (std::find(out.begin(), out.end(), folded) == out.end()) out.insert(out.begin(), folded);
+    const auto add = [&](const std::string& lemma) {
+      const std::string form = lexicon::folded(lemma);
+      if (std::find(out.begin(), out.end(), form) == out.end()) out.push_back(form);
+    };
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    if (is_spanish(in_.locale))
+      for (const std::string& spanish : {t.lower, t.lemma})  // "perros" of 'dog' by its lemma
+        for (const lexicon::Translation& tr : lex.english_of_spanish(spanish)) add(tr.lemma);
+    if (in_.locale == "en")
+      for (const std::string& english : {t.lower, t.lemma})
+        for (const lexicon::Translation& tr : lex.spanish_of_english(english))
+          if (tr.pos == "n" || tr.pos == "adj" || tr.pos == "np") add(tr.lemma);
+    std::erase_if(out, [](const std::string& f) { return f.empty(); });
+    return out;
+  }
+
+  // "the color of the product 'Laptop Pro 14'": a quoted value is one value,
+  // compared whole; its words compared one by one, with a column that holds
+  // none of them, are no comparison of it.
+  bool quoted_run_compared_whole(std::size_t i) const {
+    std::size_t first = i, last = i;
+    while (first > 0 && tokens_[first - 1].quoted) --first;
+    while (last + 1 < tokens_.size() && tokens_[last + 1].quoted) ++last;
+    std::string run;
+    for (std::size_t k = first; k <= last; ++k) {
+      const std::string word = lexicon::folded(tokens_[k].text);
+      if (!word.empty()) run += (run.empty() ? "" : " ") + word;
+    }
+    if (run.empty()) return true;
+    return a_compared_text_holds({run}) || compared_as_the_parts_of_a_name(run);
+  }
+
+  // "the student named 'Ana Ruiz'" over columns of a first and a last name:
+  // the two words of the quoted name, each held equal to a name column of
+  // its own in one table, are the one value.
+  bool compared_as_the_parts_of_a_name(const std::string& run) const {
+    const std::size_t blank = run.find(' ');
+    if (blank == std::string::npos || run.find(' ', blank + 1) != std::string::npos) return false;
+    const std::string words[2] = {run.substr(0, blank), run.substr(blank + 1)};
+    std::optional<ColumnRef> columns[2];
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.pattern || c.negated || (c.op != "=" && c.op != "like") || c.texts.size() != 1) continue;
+      const std::vector<std::string>& column_words = name_words(c.column.column);
+      if (std::find(column_words.begin(), column_words.end(), "name") == column_words.end()) continue;
+      for (int w = 0; w < 2; ++w)
+        if (lexicon::folded(c.texts.front()) == words[w]) columns[w] = c.column;
+    }
+    return columns[0] && columns[1] && same_name(columns[0]->table, columns[1]->table) &&
+           !same_name(columns[0]->column, columns[1]->column);
+  }
+
+  // Some text compared holds one of the folded phrases, whole words ("pro"
+  // in 'Laptop Pro 14').
+  bool a_compared_text_holds(const std::vector<std::string>& folded_phrases) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                       [&](const Comparison& c) { return a_text_of(c, folded_phrases); });
+  }
+
+  // A text the comparison compares holds one of the folded phrases, whole words.
+  static bool a_text_of(const Comparison& c, const std::vector<std::string>& folded_phrases) {
+    for (const std::string& text : c.texts) {
+      const std::string value = " " + lexicon::folded(text) + " ";
+      for (const std::string& phrase : folded_phrases)
+        if (value.find(" " + phrase + " ") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  bool in_compared_literal(const AskToken& t) const { return a_compared_text_holds(forms(t)); }
+
+  // The word, in one of its forms, is a word of the phrase a record the
+  // statement uses was found for, or a part of one of its compound words
+  // ("play" of "playlist", "listas de reproducción" read as one).
+  // The English names of the Spanish phrases of two or three words around
+  // token `i` ("listas de reproducción" -> "playlist").
+  std::vector<std::string> phrase_translations(std::size_t i) const {
+    std::vector<std::string> out;
+    if (!is_spanish(in_.locale)) return out;
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    const std::size_t n = tokens_.size();
+    for (std::size_t first = i >= 2 ? i - 2 : 0; first <= i; ++first)
+      for (std::size_t last = std::max(first + 1, i); last < n && last <= first + 2; ++last) {
+        std::vector<std::string> heads = lexicon::spanish_singular_candidates(tokens_[first].lower);
+        heads.push_back(tokens_[first].lower);
+        for (const std::string& head : heads) {
+          std::string phrase = head;
+          for (std::size_t k = first + 1; k <= last; ++k) phrase += " " + tokens_[k].lower;
+          for (const lexicon::Translation& tr : lex.english_of_spanish(phrase)) out.push_back(lexicon::folded(tr.lemma));
+        }
+      }
+    return out;
+  }
+
+  // The element was found for its phrase by what names it: a word of the
+  // phrase (or two written as one, "play list") is a name, a label, a
+  // synonym of the vocabulary or a lexical form of the element's name, or a
+  // synonym of one; for a Spanish ask, the phrase's English name. A phrase
+  // matched by a loose likeness of spelling ("elegant" for a column
+  // "builder") explains none of its words.
+  bool found_by_its_names(const ElementWords& e) const {
+    if (!in_.naming) return true;
+    const std::size_t at = static_cast<std::size_t>(&e - in_.elements.data());
+    if (at < in_.elements.size()) {
+      if (found_by_names_.size() != in_.elements.size()) found_by_names_.assign(in_.elements.size(), std::nullopt);
+      if (!found_by_names_[at]) found_by_names_[at] = element_found_by_its_names(e);
+      return *found_by_names_[at];
+    }
+    return element_found_by_its_names(e);
+  }
+
+  // Whether the word names the element by one of its names, or, with
+  // `synonyms`, by a one-word synonym the lexicon gives for it.
+  bool word_names_element(const std::string& word, const NamedElement& element, bool synonyms = true) const {
+    const auto names = [&](const std::string& w) {
+      const std::vector<NamedElement> named = in_.naming->named_by(w);
+      return std::find(named.begin(), named.end(), element) != named.end();
+    };
+    if (names(word)) return true;
+    if (!synonyms) return false;
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (const std::string& base : lex.noun_bases(word))
+      for (const std::string& synonym : lex.synonyms(base))
+        if (synonym.find(' ') == std::string::npos && names(synonym)) return true;
+    return false;
+  }
+
+  bool element_found_by_its_names(const ElementWords& e) const {
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (std::size_t k = 0; k < e.words.size(); ++k) {
+      const std::string& w = e.words[k];
+      if (word_names_element(w, e.element) ||
+          (k + 1 < e.words.size() && word_names_element(w + e.words[k + 1], e.element, false)))
+        return true;
+      // "per month", "por año": the period a date column is grouped by.
+      if (data_substrate::read_period_unit(w) && groups_by_column(e.element)) return true;
+    }
+    if (is_spanish(in_.locale) && e.words.size() >= 2) {
+      std::vector<std::string> heads = lexicon::spanish_singular_candidates(e.words.front());
+      heads.push_back(e.words.front());
+      for (const std::string& head : heads) {
+        std::string phrase = head;
+        for (std::size_t k = 1; k < e.words.size(); ++k) phrase += " " + e.words[k];
+        for (const lexicon::Translation& tr : lex.english_of_spanish(phrase)) {
+          std::string english = lexicon::folded(tr.lemma);
+          english.erase(std::remove(english.begin(), english.end(), ' '), english.end());
+          if (word_names_element(english, e.element, false)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool groups_by_column(const NamedElement& e) const {
+    return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+             return u.clause == Clause::GroupBy && same_name(u.column.column, e.column) &&
+                    (u.column.table.empty() || same_name(u.column.table, e.table));
+           });
+  }
+
+  bool in_words_of_a_used_element(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    std::vector<std::string> word_forms = forms(t);
+    for (std::string& phrase : phrase_translations(i)) {
+      phrase.erase(std::remove(phrase.begin(), phrase.end(), ' '), phrase.end());
+      word_forms.push_back(phrase);
+    }
+    const auto holds_the_word = [&](const ElementWords& e) {
+      for (const std::string& w : e.words) {
+        const std::string word = lexicon::folded(w);
+        for (const std::string& f : word_forms)
+          if (f == word || (f.size() >= 4 && word.size() > f.size() &&
+                            (word.compare(0, f.size(), f) == 0 ||
+                             word.compare(word.size() - f.size(), f.size(), f) == 0)))
+            return true;
+      }
+      return false;
+    };
+    for (const ElementWords& e : in_.elements)
+      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e) && !rides_on_a_common_word(e, t))
+        return true;
+    return false;
+  }
+
+  // "the invoice id" found for a column sheet_id: the phrase was found by
+  // "id" alone, a word of the keys of many tables, and "invoice" names
+  // nothing of the column; it is no word of its name that the phrase lends
+  // it. A word the lexicon gives for the column ("family" of "family name"
+  // for a last name) is.
+  bool rides_on_a_common_word(const ElementWords& e, const AskToken& t) const {
+    if (!in_.naming || e.element.column.empty() || e.words.size() < 2) return false;
+    if (word_names_element(t.lower, e.element) || word_names_element(t.lemma, e.element)) return false;
+    for (std::size_t k = 0; k < e.words.size(); ++k) {
+      const std::string& w = e.words[k];
+      if (w == t.lower || w == t.lemma) continue;
+      if (k + 1 < e.words.size() && word_names_element(w + e.words[k + 1], e.element, false)) return false;
+      if (word_names_element(w, e.element) && !common_to_many_tables(w)) return false;
+    }
+    return true;
+  }
+
+  // A word that names the keys of more than one table ("id"): what it
+  // identifies is told by the words beside it.
+  bool common_to_many_tables(const std::string& word) const {
+    std::set<std::string> tables;
+    for (const NamedElement& e : in_.naming->named_by(word))
+      if (!e.column.empty() && in_.naming->is_key(e.table, e.column)) tables.insert(lowered(e.table));
+    return tables.size() > 1;
+  }
+
+  // "how many sales are pending?": a participle that ends its clause after
+  // a copula says a state of the records, which only a condition says; it
+  // joins no words.
+  // "¿cuántas facturas están pagadas?" likewise.
+  bool states_the_records(std::size_t i) const {
+    static const std::set<std::string> copulas = {"is", "are", "was", "were", "be", "been"};
+    static const std::set<std::string> spanish_copulas = {"está", "están", "estaba", "estaban", "estuvo", "estuvieron",
+                                                          "es",   "son",   "era",    "eran",    "fue",   "fueron"};
+    if (i == 0) return false;
+    if (is_spanish(in_.locale)) {
+      if (!spanish_copulas.count(tokens_[i - 1].lower) || !is_spanish_participle(tokens_[i])) return false;
+    } else if (!copulas.count(tokens_[i - 1].lower) || (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")) {
+      return false;
+    }
+    if (i + 1 == tokens_.size()) return true;
+    const AskToken& next = tokens_[i + 1];
+    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
+  }
+
+  // A Spanish participle by its ending ("pagadas", "vencido", "cancelados").
+  static bool is_spanish_participle(const AskToken& t) {
+    if (t.pos != "VERB" && t.pos != "ADJ") return false;
+    for (const char* ending : {"ado", "ada", "ados", "adas", "ido", "ida", "idos", "idas"})
+      if (t.lower.size() > std::strlen(ending) + 2 && t.lower.ends_with(ending)) return true;
+    return false;
+  }
+
+  // "the average unit price of the tools" where a category is stored as
+  // "tools": the noun is a value of a table the statement reads, and no
+  // condition compares it (the phrase it was read in is no condition).
+  bool is_an_uncompared_stored_value(const AskToken& t) const {
+    if (!in_.stored_value || !in_.naming || (t.pos != "NOUN" && t.pos != "PROPN")) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
+      if (!r_.reads_table(table)) continue;
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
+    return false;
+  }
+
+  // "¿qué clientes usaron tarjeta?" where the invoices store "tarjeta": a
+  // word that could say how the answer is shown ("card") is a stored value
+  // of the schema there, whatever table the statement reads.
+  bool is_a_stored_value_anywhere(const AskToken& t) const {
+    if (!in_.stored_value || !in_.naming || (t.pos != "NOUN" && t.pos != "PROPN")) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
+    return false;
+  }
+
+  // "departing", "arriving": the end of a movement a join of the statement
+  // goes by (a column holding a flight's source depot).
+  bool tells_a_joined_end(const AskToken& t) const {
+    LinkRole role = role_of_word(t.lower);
+    if (role == LinkRole::None) role = role_of_word(t.lemma);
+    if (role == LinkRole::None) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (role_of_column(c.column.column) == role || role_of_column(c.other_column->column) == role);
+    });
+  }
+
+  // "a flight with source depot LYS": the word names the column a join
+  // goes by, of two tables related in several ways.
+  bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
+    if (!in_.links_between) return false;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c)) continue;
+      const bool named = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        const auto is = [&](const ColumnRef& column) {
+          return same_name(e.table, column.table) && same_name(e.column, column.column);
+        };
+        return !e.column.empty() && (is(c.column) || is(*c.other_column));
+      });
+      if (named && in_.links_between(c.column.table, c.other_column->table).size() >= 2) return true;
+    }
+    return false;
+  }
+
+  // "the male people with no wedding" of a wedding's male_id and a
+  // person's is_male: choosing the link leaves unsaid the column of the
+  // records read that the word also names.
+  bool names_an_unused_column_of_a_read_table(const std::vector<NamedElement>& elements) const {
+    const auto on_a_link = [&](const NamedElement& e) {
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        if (!is_join(c)) return false;
+        const auto is = [&](const ColumnRef& column) {
+          return same_name(e.table, column.table) && same_name(e.column, column.column);
+        };
+        return is(c.column) || is(*c.other_column);
+      });
+    };
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || on_a_link(e) || element_used(e)) return false;
+      return std::any_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& t) { return same_name(t, e.table); });
+    });
+  }
+
+  // An imperative or question word that frames the ask ("List name and
+  // id", "lista los nombres") asks for the answer, whatever else it could
+  // name (no table of lists).
+  bool frames_the_ask(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    return is_frame_word(in_.locale, t.lower) && !follows_a_relative_pronoun(i) &&
+           (i == 0 || starts_a_clause(i) || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+            t.pos == "DET" || t.pos == "ADV");
+  }
+
+  // "the clerks who report to Ana Ruiz": the verb of a relative clause says
+  // something of the records, it asks for nothing.
+  bool follows_a_relative_pronoun(std::size_t i) const {
+    static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
+    return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
+  }
+
+  // "For each continent, list its id": a word after a comma, a semicolon, a
+  // colon or "then" opens a request of its own, as the first word does.
+  bool starts_a_clause(std::size_t i) const {
+    if (i == 0) return true;
+    const std::string& before = tokens_[i - 1].lower;
+    return before == "," || before == ";" || before == ":" || before == "then" || before == "luego";
+  }
+
+  // A verb joins the words that name things. A "verb" whose lemma is one
+  // letter is a word the tagger took for a past form ("red" -> "r"): no verb
+  // at all, so it is read as a word of its own.
+  bool is_glue_verb(const AskToken& t) const {
+    return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || t.lemma.size() > 1);
+  }
+
+  // The words of a column's name, each in the forms it is compared in.
+  const std::vector<std::string>& name_words(const std::string& column) const {
+    auto it = name_words_.find(column);
+    if (it != name_words_.end()) return it->second;
+    std::vector<std::string> out;
+    for (const std::string& w : schema_loader::read_name(column).singular_words) out.push_back(lexicon::folded(w));
+    return name_words_.emplace(column, std::move(out)).first->second;
+  }
+
+  bool ask_says(const std::string& word) const {
+    if (!ask_forms_) {
+      ask_forms_.emplace();
+      for (const AskToken& t : tokens_)
+        if (!t.quoted)
+          for (const std::string& f : in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower})
+            ask_forms_->insert(f);
+    }
+    return ask_forms_->count(word) > 0;
+  }
+
+  // "the name and the release year of the album" over columns Name and
+  // Album_Name: every word of an unused column's longer name is in the ask,
+  // so the word is that column's, not the shorter one's the statement uses.
+  // The word before names the used column's table ("the arena name"): the
+  // ask says whose name it is.
+  bool named_more_fully_unused(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (std::none_of(elements.begin(), elements.end(),
+                     [&](const NamedElement& e) { return !e.column.empty() && !element_used(e); }))
+      return false;
+    std::size_t used_words = 0;
+    for (const NamedElement& e : elements)
+      if (!e.column.empty() && element_used(e)) used_words = std::max(used_words, name_words(e.column).size());
+    if (used_words == 0) return false;
+    // The word before or the noun of the "of" after it names the used
+    // column's table ("the arena name", "the names of the performers"): the
+    // ask says whose it is.
+    const auto names_used_table = [&](const AskToken& t) {
+      for (const NamedElement& named : named_by(t))
+        if (named.column.empty())
+          for (const NamedElement& e : elements)
+            if (!e.column.empty() && element_used(e) && same_name(e.table, named.table)) return true;
+      return false;
+    };
+    if (i > 0 && names_used_table(tokens_[i - 1])) return false;
+    // "the name and size of the depot": the "of" may follow the other
+    // columns listed with it.
+    std::size_t of = i + 1;
+    while (of < tokens_.size() && of <= i + 6 && tokens_[of].lower != "of" && tokens_[of].lower != "de" &&
+           (tokens_[of].pos == "NOUN" || tokens_[of].pos == "CCONJ" || tokens_[of].pos == "DET" ||
+            tokens_[of].text == ","))
+      ++of;
+    if (of < tokens_.size() && (tokens_[of].lower == "of" || tokens_[of].lower == "de"))
+      for (std::size_t k = of + 1; k < tokens_.size() && k <= of + 3; ++k) {
+        if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+        if (names_used_table(tokens_[k])) return false;
+        break;
+      }
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() || element_used(e)) continue;
+      const std::vector<std::string> words = name_words(e.column);
+      if (words.size() <= used_words || words.size() < 2) continue;
+      if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return ask_says(w); })) return true;
+    }
+    return false;
+  }
+
+  // "fabricados en 1974", "made in 1980", "opened before 2009": the verb
+  // that places the records in a year the statement compares says when,
+  // whatever else it could name ("fabricar": a maker).
+  bool places_a_compared_year(std::size_t i) const {
+    static const std::set<std::string> placing = {"in", "on", "during", "before", "after", "since", "until",
+                                                  "en", "durante", "antes", "después", "despues", "desde", "hasta",
+                                                  "de", "the", "year", "el", "año"};
+    if (tokens_[i].pos != "VERB") return false;
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text))
+        return std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end();
+      if (!placing.count(w.lower)) return false;
+    }
+    return false;
+  }
+
+  // "In 2019, how many boats were built?": the ask places the records in a
+  // year the statement compares, or in a period it reads; a participle
+  // that ends the clause then says when they came about, no state.
+  bool places_the_records_in_time() const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text) &&
+          std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end())
+        return true;
+      if (is_date_token(k)) return true;
+    }
+    return false;
+  }
+
+  // "how many shifts fall on Tuesday?" answered by a count of every shift:
+  // a day or a month named (not a number, not a unit of periods) says
+  // when, and a statement that compares nothing and groups nothing keeps
+  // no when of its records.
+  bool places_nothing_in_time(const AskToken& t) const {
+    if (detail::is_numeric_word(t.text) || data_substrate::read_period_unit(t.lower)) return false;
+    if (r_.grouped) return false;
+    return std::none_of(r_.comparisons.begin(), r_.comparisons.end(),
+                        [](const Comparison& c) { return !c.other_column || c.with_query; });
+  }
+
+  bool asks_for_names(const AskToken& t) const {
+    const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+    return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
+  }
+
+  // "the carrier names" of a table carriers with a column Carrier: a column
+  // named as its table holds the names of its records, and the statement
+  // shows it.
+  bool shows_a_title_column() const {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) continue;
+      if (named_as_its_table(u.column)) return true;
+    }
+    return false;
+  }
+
+  // "the largest enrollment of all the colleges" over a table whose column
+  // College gives its key College_ID its name, "the shop branches" of a key
+  // branch_id: a plural noun naming the column that names the records of a
+  // table the statement reads (its key, or the column its key is named
+  // after) stands for those records.
+  // The word names the records, not the key's own "id" ("the student ids"
+  // asks for the key itself): it is, in the singular, the one word the key
+  // is named for.
+  bool names_the_records_of_a_read_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    if (!in_.naming || !is_plural_noun(t)) return false;
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(t.lower);
+    const auto said = [&](const std::vector<std::string>& words) {
+      return words.size() == 1 && std::find(forms.begin(), forms.end(), words.front()) != forms.end();
+    };
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || !r_.reads_table(e.table)) return false;
+      if (in_.naming->is_key(e.table, e.column)) return said(words_before_id(name_words(e.column)));
+      return said(name_words(e.column)) && names_the_key_of_its_table(e);
+    });
+  }
+
+  // The words of a key's name before its closing "id" ("branch" of
+  // branch_id); none when it does not close so.
+  static std::vector<std::string> words_before_id(const std::vector<std::string>& words) {
+    if (words.size() < 2 || words.back() != "id") return {};
+    return {words.begin(), words.end() - 1};
+  }
+
+  // The key of the column's table is named as the column and "id".
+  bool names_the_key_of_its_table(const NamedElement& e) const {
+    const std::vector<NamedElement> columns = in_.naming->columns_of_table(e.table);
+    return std::any_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
+      return in_.naming->is_key(c.table, c.column) && words_before_id(name_words(c.column)) == name_words(e.column);
+    });
+  }
+
+  bool is_plural_noun(const AskToken& t) const {
+    if (t.pos != "NOUN" && t.pos != "PROPN") return false;
+    if (is_spanish(in_.locale)) return t.lower.size() > 3 && t.lower.back() == 's' && t.lemma != t.lower;
+    return t.tag == "NNS" || t.tag == "NNPS";
+  }
+
+  // A column whose name is its table's name in the singular (Carrier of carriers).
+  bool named_as_its_table(const ColumnRef& column) const {
+    const std::vector<std::string> words = name_words(column.column);
+    std::vector<std::string> table;
+    for (const std::string& w : schema_loader::read_name(column.table).singular_words) table.push_back(lexicon::folded(w));
+    return !words.empty() && words == table;
+  }
+
+  bool names_a_join_column(const std::vector<NamedElement>& elements) const {
+    const auto is_element = [&](const ColumnRef& c) {
+      return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        return !e.column.empty() && same_name(e.column, c.column) && same_name(e.table, c.table);
+      });
+    };
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (is_element(c.column) || (c.other_column && is_element(*c.other_column)));
+    });
+  }
+
+  // A verb form names the elements only through its lemma or a translation
+  // of it ("made", "fabricados" of a column "make"): no word of their names
+  // is the form as written (or a singular of it), so the verb says how the
+  // records came about, not which column to read. "shipped" of a column
+  // "ShippedDate", "states" of "state" and "categorías" of "category" name
+  // them.
+  static bool names_only_through_its_lemma(const AskToken& t, const std::vector<NamedElement>& elements) {
+    const std::string written = lexicon::folded(t.text);
+    // "clerks who report to ..." of a column reports_to: the verb as
+    // written, in its third person, is the column's word.
+    std::vector<std::string> forms{written, lexicon::english_regular_plural(written)};
+    for (std::string& form : lexicon::english_singular_candidates(written)) forms.push_back(std::move(form));
+    for (const std::string& form : lexicon::spanish_singular_candidates(written)) forms.push_back(lexicon::folded(form));
+    // A Spanish noun the tagger took for a verb ("categorías") names what
+    // its English noun names.
+    const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+    std::vector<std::string> spanish{lexicon::folded(t.lower)};
+    for (const std::string& lemma : lexicon.spanish_lemmas(t.lower)) spanish.push_back(lemma);
+    for (const std::string& form : lexicon::spanish_singular_candidates(t.lower)) spanish.push_back(form);
+    for (const std::string& word : spanish)
+      for (const lexicon::Translation& translation : lexicon.english_of_spanish(word))
+        if (translation.pos == "n") forms.push_back(lexicon::folded(translation.lemma));
+    for (const NamedElement& e : elements)
+      for (const std::string& word : schema_loader::name_words(e.column.empty() ? e.table : e.column))
+        if (std::find(forms.begin(), forms.end(), lexicon::folded(word)) != forms.end()) return false;
+    return true;
+  }
+
+  // "drivers who got fined", "hotels that were reviewed": a verb whose
+  // lemma or stem names a table says the records have related rows there,
+  // so it is read only when the statement reads that table; not glue.
+  bool names_an_unread_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements)
+      if (e.column.empty() && !r_.reads_table(e.table)) return true;
+    for (const std::string& table : tables_named_by_the_stem(t))
+      if (!r_.reads_table(table)) return true;
+    return false;
+  }
+
+  // "the keepers who have one horse": a number written as a word before a
+  // noun naming records counts them; a statement that compares no value with
+  // that number keeps records whatever their count.
+  bool counts_records_no_comparison_counts(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "NUM" || i + 1 >= tokens_.size()) return false;
+    const std::optional<std::string> number = vocabulary().value_of(reading::Construct::Numeral, t.lower);
+    if (!number) return false;
+    const std::vector<NamedElement>& next = named_by(tokens_[i + 1]);
+    if (std::none_of(next.begin(), next.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::none_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end();
+    });
+  }
+
+  // The word frames the ask (an imperative or a question word: "list",
+  // "show", "what"), whatever else it could name: at the start, as a verb or
+  // a function word, or naming nothing of the schema.
+  bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    // "How many regions are listed?", "the values shown": a participle of
+    // a verb that frames asks.
+    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
+    if (!is_frame_word(in_.locale, t.lower)) return false;
+    if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
+    return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
+           t.pos == "DET" || t.pos == "ADV";
+  }
+
+  void judge_word(std::size_t i) {
+    const AskToken& t = tokens_[i];
+    if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
+    if (detail::is_numeric_word(t.text)) return;
+    if (t.quoted) {
+      if (!in_compared_literal(t) || !quoted_run_compared_whole(i)) add(t.text);
+      return;
+    }
+    if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    // Reading the records answers no ask to delete them.
+    if (asks_to_delete(in_.locale, t)) {
+      add(t.text);
+      return;
+    }
+    if (in_.read_words.count(t.lower)) return;
+    if (counts_records_no_comparison_counts(i)) {
+      add(t.text);
+      return;
+    }
+    const std::vector<NamedElement> elements = named_by(t);
+    // An imperative that frames the ask ("lista los nombres") asks for the
+    // answer, whatever else the word could name.
+    if (frames_the_ask(i, elements)) return;
+    // The verb placing a compared year says when, unless its written form
+    // names another column ("shipped in 1990" of a column shipped_on).
+    if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    if (says_a_compared_code(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (relates_what_the_statement_links(i, elements)) {
+      related_by_a_verb_.insert(i);
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (kinds_a_used_column(i, elements) || kinds_a_shown_column_of_its_table(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    // "how many invoices are paid?": the state only a condition says, whatever
+    // columns the participle's lemma may name ("paid" of a payment's amount).
+    if ((is_glue_verb(t) || t.pos == "ADJ") && states_the_records(i) && !in_compared_literal(t) &&
+        !names_compared_or_ordered_column(elements) && !names_a_read_table(t, elements) &&
+        !places_the_records_in_time()) {
+      add(t.text);
+      return;
+    }
+    if (!elements.empty()) {
+      if (any_used(elements) && named_more_fully_unused(i, elements)) {
+        add(t.text);
+        return;
+      }
+      if (any_used(elements) || in_compared_literal(t)) return;
+      if (names_a_chosen_link(elements) && !names_an_unused_column_of_a_read_table(elements)) return;
+      // "the depots that lost trucks" over a column lost_at_depot: the verb
+      // names the column the statement joins the two by.
+      if (is_glue_verb(t) && names_a_join_column(elements)) return;
+      if (asks_for_names(t) && shows_a_title_column()) return;
+      if (names_the_records_of_a_read_table(t, elements)) return;
+      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
+        return;
+      if (in_presentation_phrase(i)) return;
+      add(t.text);
+      return;
+    }
+    // A word the lexicon relates to an element only loosely answers by
+    // nothing, and an answer without that element may miss what it meant.
+    if (hints_only_at_unused_elements(t)) {
+      add(t.text);
+      return;
+    }
+    // "teams that got matched" tags the participle as an adjective.
+    if ((is_glue_verb(t) || t.pos == "ADJ") && names_an_unread_table(t, elements)) {
+      add(t.text);
+      return;
+    }
+    // "how many books got loaned?": the participle, tagged as an adjective,
+    // names the table whose rows the statement relates the records to.
+    if (t.pos == "ADJ" && names_a_read_table(t, elements)) return;
+    if (in_compared_literal(t)) return;
+    if (is_an_uncompared_stored_value(t)) {
+      add(t.text);
+      return;
+    }
+    if (in_words_of_a_used_element(i)) return;
+    if (is_glue_verb(t) || t.seeded) return;
+    if (is_date_token(i)) {
+      if (places_nothing_in_time(t)) add(t.text);
+      return;
+    }
+    if (tells_a_joined_end(t)) return;
+    // "bar chart", "table", "dashboard": how the answer is shown.
+    if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {
+      const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
+      const std::string after = i + 1 < tokens_.size() ? " " + tokens_[i + 1].lower : "";
+      // The word that opens the ask is its command, however it is tagged
+      // ("Filter the customers ...").
+      const bool opens_the_ask = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                                             [](const AskToken& before) { return before.pos == "PUNCT"; });
+      const bool as_noun = t.pos == "NOUN" && in_.is_presentation_noun && !opens_the_ask;
+      const auto presents = [&](const std::string& words) {
+        return as_noun ? in_.is_presentation_noun(words) : in_.is_presentation_word(words);
+      };
+      if (presents(t.lower) || (!before.empty() && presents(before + t.lower)) ||
+          (!after.empty() && presents(t.lower + after)))
+        return;
+    }
+    add(t.text);
+  }
+
+  // "line chart" over a schema that also has order lines: with the words
+  // before or after it the word says how the answer is shown ("line chart",
+  // "gráfico de líneas"), not which data; alone it still names the data.
+  // Every word of the phrase is such a word or a function word: "product
+  // line" names data.
+  bool in_presentation_phrase(std::size_t i) const {
+    if (!in_.is_presentation_word || !in_.is_presentation_word(tokens_[i].lower)) return false;
+    const auto presentation = [&](std::size_t from, std::size_t to) {
+      std::string phrase;
+      int shown = 0;
+      for (std::size_t k = from; k <= to; ++k) {
+        const std::string& w = tokens_[k].lower;
+        if (is_function_word(in_.locale, w)) {
+          if (k == from || k == to) return false;
+        } else if (in_.is_presentation_word(w)) {
+          ++shown;
+        } else {
+          return false;
+        }
+        phrase += (phrase.empty() ? "" : " ") + w;
+      }
+      return shown >= 2 && in_.is_presentation_word(phrase);
+    };
+    if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
+    if (i >= 1 && presentation(i - 1, i)) return true;
+    return i >= 2 && presentation(i - 2, i);
+  }
+
+  // ---- a noun of what a value is
+
+  // "the director names", "the phone numbers": a noun that says what kind
+  // of value a column holds, after the word naming the column the statement
+  // uses (and no table), is that column's. Where the two words name another
+  // column together ("room number" of a column room_number) they name that
+  // one. ("The number of rooms" is a count, read as its phrase.)
+  bool kinds_a_used_column(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (i == 0 || !vocabulary().is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    if (std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    for (const NamedElement& e : elements)
+      if (!e.column.empty() && !element_used(e) && std::find(before.begin(), before.end(), e) != before.end())
+        return false;
+    // The noun says the values themselves: the column used as it is, not
+    // only summarised ("the largest phone number" says its summary).
+    return std::any_of(before.begin(), before.end(), [&](const NamedElement& e) {
+      return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+               return !u.joins && u.summaries.empty() && is_element(e, u.column);
+             });
+    });
+  }
+
+  // ---- a word kept as a letter
+
+  // "the female students" over a column that keeps F and M: the word is the
+  // letter the statement holds the column equal to, where the column keeps
+  // the letter of the word's counterpart too; the letters are then that
+  // pair, not a size or a grade that happens to share one.
+  bool says_a_compared_code(const AskToken& t) const {
+    if (!in_.stored_value) return false;
+    for (const reading::VocabularyRow* row : vocabulary().phrases_at({t.lower}, 0)) {
+      if (row->construct != reading::Construct::Code || row->words.size() != 1) continue;
+      const std::optional<reading::CodePair> pair = reading::code_pair_named(row->value);
+      if (!pair) continue;
+      for (const Comparison& c : r_.comparisons) {
+        if (is_join(c) || c.pattern || (c.op != "=" && c.op != "like" && c.op != "in")) continue;
+        const bool holds_the_code = std::any_of(c.texts.begin(), c.texts.end(),
+                                                [&](const std::string& text) { return lowered(text) == pair->code; });
+        if (holds_the_code && in_.stored_value(c.column, pair->counterpart) == true) return true;
+      }
+    }
+    return false;
+  }
+
+  // "the names of the ferries", "the depot names": a noun of a kind of
+  // value said of a table (after "of", or right after the table's word) is
+  // that table's column the statement shows whose name ends in the kind
+  // (Title, bname, dept_name for "names"/"titles" of their tables).
+  bool kinds_a_shown_column_of_its_table(std::size_t i) const {
+    if (!in_.naming) return false;
+    const std::optional<std::string> other_kind =
+        vocabulary().value_of(reading::Construct::Kind, tokens_[i].lower);
+    if (!other_kind) return false;
+    const std::vector<std::string> tables = tables_the_kind_is_said_of(i);
+    if (tables.empty()) return false;
+    std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
+    // The other word only where no column of the tables ends in the kind
+    // itself: "the apartment numbers" of a table with apt_number are those.
+    if (!other_kind->empty() && !a_column_of_ends_in(tables, kinds)) kinds.push_back(*other_kind);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) return false;
+      return ends_in_a_kind(lexicon::folded(u.column.column), kinds) && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+               return same_name(u.column.table, table) || refers_to_the_key_of(u.column, table);
+             });
+    });
+  }
+
+  // A folded column name that ends in one of the kinds ("apt_number").
+  static bool ends_in_a_kind(const std::string& column, const std::vector<std::string>& kinds) {
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const std::string& kind) { return kind.size() >= 2 && column.ends_with(kind); });
+  }
+
+  bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
+    for (const std::string& table : tables)
+      for (const NamedElement& c : in_.naming->columns_of_table(table))
+        if (ends_in_a_kind(lexicon::folded(c.column), kinds)) return true;
+    return false;
+  }
+
+  // The column refers to the table's key ("the department numbers" of a
+  // department_id the records keep).
+  bool refers_to_the_key_of(const ColumnRef& column, const std::string& table) const {
+    if (!in_.links_between || !in_.naming) return false;
+    for (const auto& [referring, referred] : in_.links_between(column.table, table))
+      if (same_name(referring.table, column.table) && same_name(referring.column, column.column) &&
+          in_.naming->is_key(referred.table, referred.column))
+        return true;
+    return false;
+  }
+
+  // The tables the word right before the kind names ("the division
+  // names"), or else the first word after its "of" that is no function
+  // word ("the names of the ferries", "the name and tonnage of the ferries").
+  std::vector<std::string> tables_the_kind_is_said_of(std::size_t i) const {
+    const auto tables_named_by = [&](std::size_t k) {
+      std::vector<std::string> out;
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (e.column.empty()) out.push_back(e.table);
+      return out;
+    };
+    if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower))
+      if (auto tables = tables_named_by(i - 1); !tables.empty()) return tables;
+    // The kind may be the first of several things said of the table.
+    std::size_t of = i + 1;
+    while (of < tokens_.size() && of <= i + 6 && !is_of_word(tokens_[of].lower) && tokens_[of].pos != "VERB" &&
+           tokens_[of].pos != "AUX" && tokens_[of].pos != "ADP")
+      ++of;
+    if (of >= tokens_.size() || !is_of_word(tokens_[of].lower)) return {};
+    for (std::size_t k = of + 1; k < tokens_.size() && k <= of + 3; ++k) {
+      if (tokens_[k].pos == "DET" || is_function_word(in_.locale, tokens_[k].lower) ||
+          is_frame_word(in_.locale, tokens_[k].lower))
+        continue;
+      return tables_named_by(k);
+    }
+    return {};
+  }
+
+  bool is_of_word(const std::string& w) const { return w == (is_spanish(in_.locale) ? "de" : "of"); }
+
+  // ---- a verb that relates two things
+
+  // "the students living in Lyon", "mills built by Dutch architects", "los
+  // edificios gestionados por Ana": a verb or a participle between the noun
+  // of a table the statement reads and what the noun's records are related
+  // to says how they are related, and the statement says it by one link:
+  // what follows is a value compared on a column of that table or of a
+  // table linked to it, or a column grouped so, or a table so linked. A
+  // link is one join the schema makes in one way only, or two through one
+  // table joined to both. A verb whose link is absent or made in several
+  // ways stays unexplained, as does one naming a table that the statement
+  // reads off that link.
+  bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
+    const std::vector<std::string> subjects = tables_named_before(i);
+    if (subjects.empty()) return false;
+    std::optional<std::string> related = table_related_after(i, subjects);
+    if (!related && ends_its_clause(i)) related = table_related_before(i, subjects);
+    if (!related) return false;
+    // The tables the verb itself names ("followed" of a table of follows)
+    // are the relation it says: each is read, on the link.
+    std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
+    for (const NamedElement& e : elements)
+      if (e.column.empty()) named_by_verb.push_back(e.table);
+    // "the pupils residing in town Lyon" compared on the pupils' own town:
+    // what the records hold themselves, not the table of their residences,
+    // which the statement then does not read at all. A bare value ("members
+    // followed by Mira") may be another record of the verb's table.
+    const bool own_value = own_column_said_after(i, subjects);
+    for (const std::string& table : named_by_verb) {
+      if (!r_.reads_table(table)) {
+        if (own_value) continue;
+        return false;
+      }
+      if (!on_the_link(table, subjects, *related)) return false;
+    }
+    return true;
+  }
+
+  // A verb, or a participle the tagger read as an adjective: tagged as a
+  // participle, or formed as one ("involved", "interesting") with a word of
+  // relation after it ("involved in").
+  bool is_relation_verb(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
+    if (t.pos == "VERB") return true;
+    if (t.pos != "ADJ") return false;
+    if (is_spanish(in_.locale)) return is_spanish_participle(t);
+    if (t.tag == "VBN" || t.tag == "VBG") return true;
+    const bool participle_form = t.lower.size() > 4 && (t.lower.ends_with("ed") || t.lower.ends_with("ing"));
+    return participle_form && i + 1 < tokens_.size() && is_relation_word(tokens_[i + 1]);
+  }
+
+  bool is_relation_word(const AskToken& t) const {
+    return vocabulary().is(reading::Construct::Relation, t.lower);
+  }
+
+  // The tables the statement reads that the noun before the verb names,
+  // across the words that tie a relative clause to it ("who have ever",
+  // "that are not", "que").
+  std::vector<std::string> tables_named_before(std::size_t i) const {
+    std::vector<std::string> out;
+    for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w))
+        if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
+      break;
+    }
+    return out;
+  }
+
+  // The table what follows the verb (after a word of relation: "in",
+  // "by", "por") belongs to, when it is linked in one way to one of
+  // `subjects` (or is one of them, for a value or a group of its own
+  // columns); none otherwise.
+  std::optional<std::string> table_related_after(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::size_t k = i + 1;
+    if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
+    for (; k < tokens_.size() && k <= i + 6; ++k) {
+      const AskToken& w = tokens_[k];
+      if (!w.quoted && (w.pos == "PUNCT" || w.text == "\"" || w.pos == "DET" || in_phrase_[k] ||
+                        detail::is_numeric_word(w.text) || is_function_word(in_.locale, w.lower)))
+        continue;
+      if (in_compared_literal(w)) {
+        // "by Dutch architects", "in Lyon": a value compared on a column of
+        // the related table or of the noun's own.
+        for (const Comparison& c : r_.comparisons)
+          if (!is_join(c) && a_text_of(c, forms(w)) && linked_once_to_any(c.column.table, subjects, true))
+            return c.column.table;
+        return std::nullopt;
+      }
+      std::optional<std::string> found;
+      for (const NamedElement& e : named_by(w)) {
+        if (!r_.reads_table(e.table)) continue;
+        const bool own_columns_do = !e.column.empty() && (groups_by_column(e) || compares_element(e));
+        if ((e.column.empty() && linked_once_to_any(e.table, subjects, false)) ||
+            (own_columns_do && linked_once_to_any(e.table, subjects, true))) {
+          if (found && !same_name(*found, e.table)) return std::nullopt;
+          found = e.table;
+        }
+      }
+      return found;
+    }
+    return std::nullopt;
+  }
+
+  // The first word after the verb and its word of relation ("in town
+  // Lyon", "in each town") names a column of one of `subjects` that the statement
+  // compares or groups by.
+  bool own_column_said_after(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::size_t k = i + 1;
+    if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
+    for (; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.quoted || in_compared_literal(w)) return false;
+      if (w.pos == "DET" || in_phrase_[k] || is_function_word(in_.locale, w.lower)) continue;
+      return std::any_of(named_by(w).begin(), named_by(w).end(), [&](const NamedElement& e) {
+        const bool own = std::any_of(subjects.begin(), subjects.end(),
+                                     [&](const std::string& t) { return same_name(t, e.table); });
+        return own && (groups_by_column(e) || (!e.column.empty() && compares_element(e)));
+      });
+    }
+    return false;
+  }
+
+  // Nothing but a word of relation follows the verb in its clause ("...
+  // are banks located?", "the ships involved").
+  bool ends_its_clause(std::size_t i) const {
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      if (tokens_[k].pos == "PUNCT") return true;
+      if (!is_relation_word(tokens_[k])) return false;
+    }
+    return true;
+  }
+
+  // "In how many towns are the depots located?", "the routes of the trips
+  // and the ferries involved": a verb ending its clause relates its
+  // noun to what the ask named before that noun. The nearest word before
+  // it that names a table linked to the noun's in one way (or a column of
+  // such a table) the statement reads; else a column of the noun's own
+  // table the statement uses.
+  std::optional<std::string> table_related_before(std::size_t i, const std::vector<std::string>& subjects) const {
+    std::optional<std::size_t> subject;
+    for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
+      subject = k;
+      break;
+    }
+    if (!subject) return std::nullopt;
+    // "the clerks who are acting": a relative clause of the noun with nothing
+    // after its verb says a state of the records, which a condition must say.
+    for (std::size_t k = *subject + 1; k < i; ++k)
+      if (tokens_[k].tag == "WDT" || tokens_[k].tag == "WP") return std::nullopt;
+    std::optional<std::string> own;
+    for (std::size_t k = *subject; k-- > 0;) {
+      const AskToken& w = tokens_[k];
+      if (w.quoted || in_phrase_[k] || is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w)) {
+        if (!r_.reads_table(e.table)) continue;
+        const bool subjects_own = std::any_of(subjects.begin(), subjects.end(),
+                                              [&](const std::string& t) { return same_name(t, e.table); });
+        if (subjects_own) {
+          if (!own && !e.column.empty() && element_used(e)) own = e.table;
+        } else if (linked_once_to_any(e.table, subjects, false) && (e.column.empty() || element_used(e))) {
+          return e.table;
+        }
+      }
+    }
+    return own;
+  }
+
+  bool linked_once_to_any(const std::string& table, const std::vector<std::string>& subjects, bool itself) const {
+    return std::any_of(subjects.begin(), subjects.end(), [&](const std::string& subject) {
+      return same_name(subject, table) ? itself : !link_tables(subject, table).empty();
+    });
+  }
+
+  // The tables of the one link between two tables the statement joins:
+  // both, and the table between them when they are joined through one (a
+  // table's link to itself is the table). Empty when they are not so
+  // linked or the schema relates them in several ways.
+  std::vector<std::string> link_tables(const std::string& a, const std::string& b) const {
+    if (same_name(a, b)) return {a};
+    if (joined_in_one_way(a, b)) return {a, b};
+    std::vector<std::string> between;
+    for (const std::string& middle : r_.tables)
+      if (!same_name(middle, a) && !same_name(middle, b) && joined_in_one_way(a, middle) &&
+          joined_in_one_way(middle, b))
+        between.push_back(middle);
+    if (between.size() != 1) return {};
+    return {a, between.front(), b};
+  }
+
+  bool joined_in_one_way(const std::string& a, const std::string& b) const {
+    std::size_t joins = 0;
+    for (const Comparison& c : r_.comparisons)
+      if (is_join(c) && ((same_name(c.column.table, a) && same_name(c.other_column->table, b)) ||
+                         (same_name(c.column.table, b) && same_name(c.other_column->table, a))))
+        ++joins;
+    if (joins != 1) return false;
+    return !in_.links_between || in_.links_between(a, b).size() <= 1;
+  }
+
+  // The table is one of the link between a subject and the related table.
+  bool on_the_link(const std::string& table, const std::vector<std::string>& subjects, const std::string& related) const {
+    for (const std::string& subject : subjects) {
+      if (same_name(subject, table)) return true;
+      for (const std::string& linked : link_tables(subject, related))
+        if (same_name(linked, table)) return true;
+    }
+    return false;
+  }
+
+  // ---- constructs the statement has that no word asks for
+
+  // "which hotels were reviewed?": the participle's lemma or stem names a
+  // table the statement reads (the records that have reviews).
+  bool names_a_read_table(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    for (const NamedElement& e : elements)
+      if (e.column.empty() && r_.reads_table(e.table)) return true;
+    for (const std::string& table : tables_named_by_the_stem(t))
+      if (r_.reads_table(table)) return true;
+    return false;
+  }
+
+  // The word names the column itself: not only as the name of its table
+  // ("bills" of BillDate in a table Bill).
+  bool names_column(const AskToken& t, const ColumnRef& column) const {
+    const std::vector<NamedElement> elements = named_by(t);
+    bool column_named = false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() && same_name(e.table, column.table)) return false;
+      if (same_name(e.column, column.column) && (column.table.empty() || same_name(e.table, column.table)))
+        column_named = true;
+    }
+    return column_named;
+  }
+
+  // The first word naming the column; with `outside_phrases`, the first
+  // that is no word of a phrase asking for a construct.
+  std::optional<std::size_t> word_naming(const ColumnRef& column, bool outside_phrases = false) const {
+    for (std::size_t i = 0; i < tokens_.size(); ++i)
+      if (!(outside_phrases && in_phrase_[i]) && !tokens_[i].quoted && !is_function_word(in_.locale, tokens_[i].lower) &&
+          names_column(tokens_[i], column))
+        return i;
+    return std::nullopt;
+  }
+
+  bool named_outside_phrases(const ColumnRef& column) const { return word_naming(column, true).has_value(); }
+
+  // True when the statement groups by a column of the table.
+  bool groups_records_of(const std::string& table) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+      return g.clause == Clause::GroupBy && g.query_depth == 0 && !table.empty() && same_name(g.column.table, table);
+    });
+  }
+
+  // A maximum, minimum, sum or average of a column the ask names must be
+  // asked for: the minimum of the home cities is no answer to "the home city
+  // of the youngest teacher".
+  void judge_summaries() {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || u.summaries.empty()) continue;
+      const std::string& f = u.summaries.front();
+      if (f == "count") continue;
+      const std::optional<std::size_t> word = word_naming(u.column);
+      if (!word) continue;  // a column the composer shows for its table
+      // Grouped as asked, the other columns shown are summarised per group.
+      if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
+                                    [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
+        continue;
+      // "the cities with more than one employee under age 30": grouped, the
+      // column the condition compares is shown summarised beside the groups,
+      // its word read by the condition.
+      if (r_.grouped && std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+            return !is_join(c) && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
+          }))
+        continue;
+      // A column of the records grouped by their key is one value per group:
+      // its maximum is the value shown.
+      if ((f == "max" || f == "min") && groups_by_the_key_of(u.column.table)) continue;
+      // "each plan with its number of clients" over a column client_number:
+      // a word of a phrase asking for a construct names no column shown.
+      if ((f == "max" || f == "min") && !named_outside_phrases(u.column)) continue;
+      const bool asked = std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+        const bool kind = (f == "max" && (p.demand == Demand::Maximum || p.demand == Demand::Extreme)) ||
+                          (f == "min" && (p.demand == Demand::Minimum || p.demand == Demand::Extreme)) ||
+                          (f == "sum" && p.demand == Demand::Sum) || (f == "avg" && p.demand == Demand::Average);
+        // "the total number of pages": a total of a column that holds a number.
+        if (f == "sum" && p.demand == Demand::Count &&
+            ((says_total(p) && counts_a_used_column(p)) || sums_the_counted_column(p)))
+          return true;
+        if (!kind) return false;
+        if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;
+        // "the phones of the clients on the most common plan": an extreme of
+        // counts ranks the groups, and shows no largest value of a column
+        // beside them.
+        if (p.demand == Demand::Extreme && counts(p) && !measures_the_column_after(p)) return false;
+        const std::vector<NamedElement> m = measures(p);
+        return m.empty() || is_measure(m, u.column);
+      });
+      if (!asked) add(tokens_[*word].text);
+    }
+  }
+
+  // "the average fee per hike" answered per hike, grouped by the hikes' own
+  // key: each group is one record, and its average is that record's value,
+  // where the ask averages over the records. The phrase that asked for the
+  // groups, or the word of the column, is left unread.
+  void judge_averages_of_one_record() {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || u.summaries.empty()) continue;
+      if (u.summaries.front() != "avg" || !groups_by_the_key_of(u.column.table)) continue;
+      const auto group = std::find_if(phrases_.begin(), phrases_.end(),
+                                      [](const DemandPhrase& p) { return p.demand == Demand::Group; });
+      if (group != phrases_.end()) {
+        add(phrase_text(*group));
+      } else if (const std::optional<std::size_t> word = word_naming(u.column)) {
+        add(tokens_[*word].text);
+      }
+    }
+  }
+
+  // "which hikers are members?" answered by the hikers with a yes/no column
+  // of membership shown beside each: the ask says which records keep the
+  // state, and a column shown for every record answers another question.
+  // A yes/no column a word names is held true or false, grouped by, ordered
+  // by or summarised; shown alone, its word is left unread.
+  void judge_yes_no_columns_shown() {
+    if (!in_.keeps_yes_or_no) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      if (used_beyond_the_select_list(u.column) || !in_.keeps_yes_or_no(u.column)) continue;
+      if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "the given names of the hikers with three hikes" answered by the hikers
+  // grouped by their names and shown by a count alone: the columns the ask
+  // names are grouped by and never shown, so no row tells whose count it is.
+  void judge_columns_grouped_unshown() {
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      // The largest or smallest value of a column grouped by is its value.
+      const bool shown = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        const bool as_it_is = u.summaries.empty() || u.summaries.front() == "max" || u.summaries.front() == "min";
+        return u.clause == Clause::Select && u.query_depth == 0 && as_it_is &&
+               same_name(u.column.column, g.column.column) && same_name(u.column.table, g.column.table);
+      });
+      if (shown) continue;
+      if (const std::optional<std::size_t> word = word_naming(g.column)) add(tokens_[*word].text);
+    }
+  }
+
+  bool used_beyond_the_select_list(const ColumnRef& column) const {
+    const auto same = [&](const ColumnRef& other) {
+      return same_name(other.column, column.column) && same_name(other.table, column.table);
+    };
+    return std::any_of(r_.columns.begin(), r_.columns.end(),
+                       [&](const ColumnUse& u) { return u.clause != Clause::Select && same(u.column); }) ||
+           std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) { return same(c.column); });
+  }
+
+  // A number ordered against a column as a text ("berth > '20'"):
+  // texts order by their characters ('95' > '118'), so no comparison of
+  // numbers was made of the ask's number.
+  void judge_numbers_ordered_as_text() {
+    for (const Comparison& c : r_.comparisons) {
+      if (c.op != "<" && c.op != ">" && c.op != "<=" && c.op != ">=" && c.op != "between") continue;
+      for (const std::string& text : c.texts)
+        if (!text.empty() && detail::is_numeric_word(text)) add(text);
+    }
+  }
+
+  // A summary of a column the same statement holds equal to a value ("the
+  // smallest tonnage ... WHERE tonnage = 1998") answers that value: the value
+  // was said of something else, so it is not accounted for.
+  void judge_summaries_of_one_value() {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || u.summaries.empty()) continue;
+      const std::string& f = u.summaries.front();
+      if (f != "min" && f != "max" && f != "avg" && f != "sum") continue;
+      for (const Comparison& c : r_.comparisons) {
+        if (c.query_depth != 0 || c.clause != Clause::Where || c.negated || c.other_column || c.with_query ||
+            c.pattern || !c.summaries.empty() || (c.op != "=" && c.op != "like"))
+          continue;
+        if (!same_name(c.column.column, u.column.column) || !same_name(c.column.table, u.column.table)) continue;
+        for (const std::string& value : c.numbers) add(value);
+        for (const std::string& value : c.texts) add(value);
+      }
+    }
+  }
+
+  // The rows are ordered by what the ask names or measures: the first key
+  // of the outermost order is a column a word names, the measure of a
+  // superlative, or a summary.
+  // The rows are ordered by what the ask names or measures: the first key
+  // of the outermost order is a column a word names, a grouping key (periods
+  // in their order), a summary, or the measure of a superlative (one whose
+  // measure no word tells is the conversion's reading of it).
+  // "the first names of the owners": "first" and the word after it name one
+  // column (first_name, last_name); the ask asks for no record at an end, so
+  // a statement that keeps the first or last record reads the word twice.
+  void judge_ordinals_of_column_names() {
+    const bool keeps_an_end = r_.limit.has_value() || std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && u.clause == Clause::Select && !u.summaries.empty() &&
+             (u.summaries.front() == "min" || u.summaries.front() == "max");
+    });
+    if (!keeps_an_end) return;
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      if (tokens_[i].lower != "first" && tokens_[i].lower != "last") continue;
+      const std::vector<NamedElement>& own = named_by(tokens_[i]);
+      for (const NamedElement& next : named_by(tokens_[i + 1]))
+        if (!next.column.empty() && std::find(own.begin(), own.end(), next) != own.end() &&
+            r_.uses({next.table, next.column}))
+          add(tokens_[i].text);
+    }
+  }
+
+  // "the last order", "hired first": a limit word the conversion read as a
+  // superlative by itself orders the rows by the moments of the records.
+  bool ordered_by_a_limit_word_read_as_superlative(const ColumnRef& column) const {
+    if (!in_.is_limit_word || !in_.naming || !in_.naming->holds_moments(column.table, column.column)) return false;
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return in_.read_words.count(t.lower) && in_.is_limit_word(t.lower);
+    });
+  }
+
+  void judge_order_keys() {
+    for (const OrderKey& k : r_.order) {
+      if (k.query_depth != 0) continue;
+      if (!k.column || !k.summaries.empty() || k.column->column == "*" || k.column->table.empty()) return;
+      if (word_naming(*k.column)) return;
+      // Rows in the order of their records' keys, all of them shown: no
+      // claim of the answer where the ask asks for no order or extreme.
+      if (orders_only_by_keys() && !asks_for_an_order()) return;
+      for (const ColumnUse& u : r_.columns)
+        if (u.clause == Clause::GroupBy && u.column == *k.column) return;
+      for (const DemandPhrase& p : phrases_) {
+        if (p.demand != Demand::Extreme && p.demand != Demand::Maximum && p.demand != Demand::Minimum &&
+            p.demand != Demand::Order)
+          continue;
+        if (in_.read_words.count(tokens_[p.first].lower)) return;
+        if (counts(p)) continue;  // ordered by a count, not by a column
+        const std::vector<NamedElement> m = measures(p);
+        // An order between two ends ("from the heaviest to the lightest")
+        // ranks by what its ends measure, as a superlative does.
+        const bool ranks = p.demand != Demand::Order || p.last > p.first;
+        if ((m.empty() && ranks) || is_measure(m, *k.column)) return;
+      }
+      if (ordered_by_a_limit_word_read_as_superlative(*k.column)) return;
+      add("order by " + k.column->column);
+      return;
+    }
+  }
+
+  // "the matches won by the visitors": a "by" before words that name the
+  // schema orders, groups, or names the doer a condition compares; a
+  // statement that does none of these leaves it unexplained.
+  void judge_by_words() {
+    const bool orders =
+        std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
+    if (orders || r_.grouped) return;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const AskToken& by = tokens_[i];
+      if (in_phrase_[i] || by.quoted || (by.lower != "by" && by.lower != "por")) continue;
+      // "managed by Ana": the verb before it relates what the statement links.
+      if (i > 0 && related_by_a_verb_.count(i - 1)) continue;
+      // "ordered by", "grouped by": the phrase before it says what is missing.
+      if (std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) { return p.last + 1 == i; }))
+        continue;
+      bool names = false, compared = false;
+      for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+        const AskToken& t = tokens_[k];
+        if (t.pos == "PUNCT" || t.lower == "," || t.lower == "and" || t.lower == "y") break;
+        if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
+        for (const NamedElement& e : named_by(t)) {
+          names = true;
+          compared = compared || compares_element(e);
+        }
+      }
+      if (names && !compared) add(by.text);
+    }
+  }
+
+  // "whose name contains Paint": a part of the column's text, which only a
+  // pattern on that column compares (an equality of another column that
+  // stores "paint" does not).
+  void judge_column_contains() {
+    static const std::set<std::string> containing = {"contains", "contain", "containing", "contiene", "contienen"};
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || !containing.count(tokens_[i].lower)) continue;
+      std::size_t k = i - 1;
+      while (k > 0 && is_function_word(in_.locale, tokens_[k].lower)) --k;
+      const std::vector<NamedElement>& named = named_by(tokens_[k]);
+      if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); })) continue;
+      const bool matched_as_a_part = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return c.pattern && std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+                 return !e.column.empty() && is_element(e, c.column);
+               });
+      });
+      if (!matched_as_a_part) add(tokens_[i].text);
+    }
+  }
+
+  // "the staff whose manager is Cleo Diaz": the value is said of the column
+  // the words name, compared with it or through the join it goes by (a key
+  // to another table); compared only with other columns of the record
+  // (its own first and last name) it answers another question.
+  void judge_whose_column_is() {
+    static const std::set<std::string> whose = {"whose", "cuyo", "cuya", "cuyos", "cuyas"};
+    static const std::set<std::string> copulas = {"is", "are", "was", "were", "es", "son", "era", "eran"};
+    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
+      if (!whose.count(tokens_[i].lower)) continue;
+      std::vector<NamedElement> named;
+      std::size_t k = i + 1;
+      for (; k < tokens_.size() && k <= i + 3 && !copulas.count(tokens_[k].lower); ++k)
+        for (const NamedElement& e : named_by(tokens_[k]))
+          if (!e.column.empty()) named.push_back(e);
+      if (named.empty() || k >= tokens_.size() || !copulas.count(tokens_[k].lower) || k + 1 >= tokens_.size()) continue;
+      const auto said_of = [&](const NamedElement& e) {
+        return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+          if (!is_join(c)) return is_element(e, c.column);
+          // through a join to another table
+          return (is_element(e, c.column) || is_element(e, *c.other_column)) &&
+                 !same_name(c.column.table, c.other_column->table);
+        });
+      };
+      if (std::none_of(named.begin(), named.end(), said_of)) add(tokens_[k - 1].text);
+    }
+  }
+
+  // "the staff who report to a manager": a column named in a relative
+  // clause restricts the records; shown only (not compared, ordered,
+  // grouped, summarised or joined on) it restricts nothing.
+  void judge_columns_of_a_relative_clause() {
+    if (is_spanish(in_.locale)) return;
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      const std::string& w = tokens_[i].lower;
+      if ((w != "who" && w != "that" && w != "which") || i == 0) continue;
+      if (tokens_[i + 1].pos != "VERB" && tokens_[i + 1].pos != "AUX") continue;
+      for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+        const AskToken& t = tokens_[k];
+        if (t.pos == "PUNCT" || t.lower == "and" || t.lower == "or") break;
+        if (t.quoted || in_phrase_[k] || is_function_word(in_.locale, t.lower) || in_compared_literal(t)) continue;
+        // "mills built by Dutch architects" of a column built_year: the
+        // verb says the relation the statement joins by, not the column.
+        if (related_by_a_verb_.count(k)) continue;
+        const std::vector<NamedElement>& named = named_by(t);
+        if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+          continue;
+        if (std::none_of(named.begin(), named.end(), [&](const NamedElement& e) { return restricts_by(e); }))
+          add(t.text);
+      }
+    }
+  }
+
+  // The statement compares, orders, groups, summarises or joins on the
+  // column. A summary shown beside the rows restricts none of them ("the
+  // average age per plan among the clients holding a bonus rate" answered
+  // with the total of the rates beside it).
+  bool restricts_by(const NamedElement& e) const {
+    for (const Comparison& c : r_.comparisons)
+      if (is_element(e, c.column) || (c.other_column && is_element(e, *c.other_column))) return true;
+    for (const OrderKey& k : r_.order)
+      if (k.column && is_element(e, *k.column)) return true;
+    for (const ColumnUse& u : r_.columns) {
+      if (!is_element(e, u.column)) continue;
+      const bool shown = u.clause == Clause::Select && u.query_depth == 0;
+      if (u.clause == Clause::GroupBy || (!u.summaries.empty() && !shown) || u.joins) return true;
+    }
+    return false;
+  }
+
+  // "the products that are out of stock", "out of service": a state of the
+  // column named after it, which only a condition on that column says.
+  // "work out of each port" says where the records are, per value of the
+  // column grouped by: no state of it.
+  void judge_out_of() {
+    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || tokens_[i].lower != "out" || tokens_[i + 1].lower != "of") continue;
+      bool per_value = false;
+      for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+        const AskToken& t = tokens_[k];
+        if (in_group_phrase(k)) per_value = true;
+        if (is_function_word(in_.locale, t.lower) || in_group_phrase(k)) continue;
+        const std::vector<NamedElement>& named = named_by(t);
+        const bool compared = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+          return compares_element(e) || (per_value && groups_by_column(e));
+        });
+        if (!named.empty() && !compared) add(tokens_[i].text + " " + tokens_[i + 1].text);
+        break;
+      }
+    }
+  }
+
+  bool in_group_phrase(std::size_t k) const {
+    return std::any_of(phrases_.begin(), phrases_.end(),
+                       [&](const DemandPhrase& p) { return p.demand == Demand::Group && p.first <= k && k <= p.last; });
+  }
+
+  // "in descending order of weight", "ordered by ascending price": the words after
+  // an order phrase and its "by" or "of", up to the next comma or "and", name
+  // what the rows are ordered by. Where one of them names a column, the
+  // order must be by a column they name, as its first key unless a limit
+  // ranks the rows first ("the most recent 10 ..., ordered by the amount"):
+  // rows ordered by the names shown answer nothing of "in descending order of
+  // weight" (their order only looks right where no limit keeps the first rows).
+  void judge_the_column_ordered_by() {
+    std::vector<ColumnRef> keys;
+    for (const OrderKey& k : r_.order) {
+      if (k.query_depth != 0) continue;
+      if (!k.column || !k.summaries.empty() || k.column->column == "*" || k.column->table.empty()) return;
+      keys.push_back(*k.column);
+      if (!r_.limit) break;
+    }
+    if (keys.empty()) return;
+    constexpr std::size_t kWindow = 5;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Order || p.last + 1 >= tokens_.size()) continue;
+      const std::string& after = tokens_[p.last + 1].lower;
+      if (after != "by" && after != "of" && after != "por" && after != "de") continue;
+      bool names_a_column = false, names_a_key = false;
+      std::optional<std::size_t> first_naming;
+      for (std::size_t i = p.last + 2; i < tokens_.size() && i <= p.last + 1 + kWindow; ++i) {
+        const AskToken& t = tokens_[i];
+        if (t.pos == "PUNCT" || t.lower == "," || t.lower == "and" || t.lower == "y") break;
+        if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
+        const std::vector<NamedElement>& named = named_by(t);
+        if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); }))
+          continue;
+        names_a_column = true;
+        if (!first_naming) first_naming = i;
+        for (const ColumnRef& key : keys)
+          if (names_column(t, key)) names_a_key = true;
+      }
+      if (names_a_column && !names_a_key) add(tokens_[*first_naming].text);
+    }
+  }
+
+  // "in descending order of weight", "sorted by price from the highest to the
+  // lowest": the direction the ask says is the direction of the first key
+  // of the outermost order. A superlative or a limit ranks the rows by an
+  // order of its own, and an ask that says both directions says none.
+  void judge_the_order_direction() {
+    const OrderKey* first = nullptr;
+    for (const OrderKey& k : r_.order)
+      if (k.query_depth == 0) {
+        first = &k;
+        break;
+      }
+    if (!first || r_.limit) return;
+    const bool moments = first->column && holds_moments(*first->column);
+    int up = 0, down = 0;
+    std::optional<std::size_t> said;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
+      if (p.demand != Demand::Order) continue;
+      const std::string& word = tokens_[p.first].lower;
+      // "in alphabetical order": ascending unless a word of direction says
+      // otherwise ("reverse alphabetical order", "descending alphabetical").
+      if (p.last == p.first && is_alphabetical_word(word)) {
+        if (!said) said = p.first;
+        continue;
+      }
+      const int direction =
+          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(word);
+      if (direction == 0) continue;
+      (direction > 0 ? up : down) += 1;
+      said = p.first;
+    }
+    if (up && down) return;
+    if (!said) return;
+    const bool descending = down > 0;
+    if (first->descending != descending) add(tokens_[*said].text);
+  }
+
+  // The direction of "from the newest to the oldest", "de mayor a menor":
+  // the end the rows start at, the first word after "from" and its article.
+  int order_between_ends_direction(const DemandPhrase& p, bool moments) const {
+    for (std::size_t k = p.first + 1; k <= p.last && k < tokens_.size(); ++k) {
+      const std::string& w = tokens_[k].lower;
+      if (w == "the" || w == "la" || w == "el" || w == "los" || w == "las" || w == "lo") continue;
+      return direction_of_first_end(w, moments);
+    }
+    return 0;
+  }
+
+  // "the name of the makers that produced cars in 1970": the records listed
+  // are joined by their key to records of another table than those the ask
+  // lists, of which each of them has many (the models on the way to the
+  // cars), so with no
+  // DISTINCT, no grouping and no summary every maker comes once per car. The
+  // rows are the others' only where the statement shows what the ask names
+  // of them (not only what it compares).
+  void judge_repeated_rows() {
+    if (!in_.naming || r_.distinct || r_.grouped || !r_.set_operations.empty()) return;
+    const ColumnUse* listed = nullptr;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (!u.summaries.empty()) return;
+      if (!listed && !u.joins && u.column.column != "*" && !u.column.table.empty()) listed = &u;
+    }
+    if (!listed) return;
+    const std::string& table = listed->column.table;
+    std::optional<std::string> many;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || c.query_depth != 0) continue;
+      for (const auto& [own, other] : {std::pair{c.column, *c.other_column}, std::pair{*c.other_column, c.column}})
+        if (same_name(own.table, table) && !same_name(other.table, table) && in_.naming->is_key(own.table, own.column) &&
+            !in_.naming->is_key(other.table, other.column))
+          many = other.table;
+    }
+    // The records the ask names first may be the rows ("the names of the race
+    // drivers" over people and race_driver); a table on the way, or one of
+    // records a condition names ("students who have a pet"), is not.
+    if (!many || first_named_tables().count(lowered(*many))) return;
+    if (lists_other_records_beside(table)) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
+          u.column.column == "*")
+        continue;
+      const bool compared = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return !is_join(c) && c.column == u.column;
+      });
+      if (!compared && word_naming(u.column)) return;
+    }
+    add("table " + *many);
+  }
+
+  // "list the customers and the products": records of another table shown
+  // and named before any relative word ("that", "who", "que") are listed
+  // beside the first, their combinations the rows; named after one ("the
+  // makers that produced cars") they are a condition of the first.
+  bool lists_other_records_beside(const std::string& table) const {
+    std::size_t relative = tokens_.size();
+    for (std::size_t i = 0; i < tokens_.size() && relative == tokens_.size(); ++i) {
+      const std::string& w = tokens_[i].lower;
+      if (w == "that" || w == "who" || w == "which" || w == "whose" || w == "whom" || w == "where" || w == "que" ||
+          w == "quien" || w == "quienes" || w == "cuyo" || w == "cuya" || w == "cuyos" || w == "cuyas" ||
+          w == "donde")
+        relative = i;
+    }
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || same_name(u.column.table, table)) continue;
+      // shown because a condition compares it ("cars in 1970")
+      if (std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                      [&](const Comparison& c) { return !is_join(c) && c.column == u.column; }))
+        continue;
+      for (std::size_t i = 1; i < relative; ++i) {
+        if (is_function_word(in_.locale, tokens_[i].lower)) continue;
+        const std::vector<NamedElement>& named = named_by(tokens_[i]);
+        // "the name of the makers": a word of the first records' own columns
+        if (std::any_of(named.begin(), named.end(),
+                        [&](const NamedElement& e) { return !e.column.empty() && same_name(e.table, table); }))
+          continue;
+        for (const NamedElement& e : named)
+          if (e.column.empty() && same_name(e.table, u.column.table)) return true;
+      }
+    }
+    return false;
+  }
+
+  // "the model of the trucks" read from a table of models joined only by the
+  // very column it shows (model_catalog.Model = truck.Model): the other
+  // table holds the same value, and the join only drops the rows it finds no
+  // match for, which no word asks.
+  void judge_tables_read_for_a_joined_value() {
+    for (const std::string& table : r_.tables) {
+      if (r_.joined_to(table).size() != 1) continue;
+      bool used = false, only_joined_values = true;
+      for (const ColumnUse& u : r_.columns) {
+        if (u.joins || !same_name(u.column.table, table) || u.column.column == "*") continue;
+        used = true;
+        // a count of the joined records counts them, their keys show which
+        // they are ("the products and their suppliers"): no value of the
+        // other table
+        if (!u.summaries.empty() || (in_.naming && in_.naming->is_key(u.column.table, u.column.column))) {
+          only_joined_values = false;
+          continue;
+        }
+        const bool joined = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+          return is_join(c) && ((c.column == u.column && !same_name(c.other_column->table, table)) ||
+                                (*c.other_column == u.column && !same_name(c.column.table, table)));
+        });
+        if (!joined) only_joined_values = false;
+      }
+      if (std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                      [&](const Comparison& c) { return !is_join(c) && same_name(c.column.table, table); }))
+        only_joined_values = false;
+      if (used && only_joined_values && !records_named(table)) add("table " + table);
+    }
+  }
+
+  // A word names the table's records, not a column of it the statement uses
+  // ("their suppliers", shown by the key they are joined by).
+  bool records_named(const std::string& table) const {
+    for (const AskToken& t : naming_tokens()) {
+      const std::vector<NamedElement>& named = named_by(t);
+      const bool names_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return e.column.empty() && same_name(e.table, table);
+      });
+      const bool names_used_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return !e.column.empty() && same_name(e.table, table) && element_used(e);
+      });
+      if (names_table && !names_used_column) return true;
+    }
+    return false;
+  }
+
+  // The tables read that the first word naming a table names, lower case.
+  // A word that is the whole name of one of them ("flats" of a table flat)
+  // names that one, not another whose name only starts with it
+  // (flat_reservation).
+  std::set<std::string> first_named_tables() const {
+    std::set<std::string> out, whole;
+    for (const AskToken& t : naming_tokens()) {
+      const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+      for (const NamedElement& e : named_by(t)) {
+        if (!e.column.empty() || !r_.reads_table(e.table)) continue;
+        out.insert(lowered(e.table));
+        const std::vector<std::string>& words = name_words(e.table);
+        if (!words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+              return std::find(said.begin(), said.end(), w) != said.end();
+            }))
+          whole.insert(lowered(e.table));
+      }
+      if (!out.empty()) break;
+    }
+    return whole.empty() ? out : whole;
+  }
+
+  bool orders_only_by_keys() const {
+    if (!in_.naming || r_.limit) return false;
+    return std::all_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+      return k.query_depth != 0 ||
+             (k.column && k.summaries.empty() && in_.naming->is_key(k.column->table, k.column->column));
+    });
+  }
+
+  bool asks_for_an_order() const {
+    return std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Order || p.demand == Demand::Extreme || p.demand == Demand::Maximum ||
+             p.demand == Demand::Minimum;
+    });
+  }
+
+  // A year or a day of the ask stands in the statement: written, or in the
+  // range a date condition compares with.
+  void judge_period_numbers() {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (!detail::is_numeric_word(t.text) || !is_date_token(i)) continue;
+      const bool written = std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end() ||
+                           (r_.limit && std::to_string(*r_.limit) == t.text) ||
+                           std::any_of(r_.texts.begin(), r_.texts.end(), [&](const std::string& text) {
+                             return text.find(t.text) != std::string::npos;
+                           });
+      if (!written && !compares_dates()) add(t.text);
+      else if (written && compared_only_with_keys(t.text)) add(t.text);
+    }
+  }
+
+  // "borrowed in February 2024" over a table that keeps no date, composed as
+  // its key equal to 2024: a year or a day of the ask is no record's number
+  // (a key that is itself a year, of a table of years, still compares it).
+  bool compared_only_with_keys(const std::string& number) const {
+    if (!in_.naming) return false;
+    bool compared = false;
+    for (const Comparison& c : r_.comparisons) {
+      if (std::find(c.numbers.begin(), c.numbers.end(), number) == c.numbers.end()) continue;
+      if (!c.summaries.empty() || !in_.naming->is_key(c.column.table, c.column.column) ||
+          in_.naming->holds_moments(c.column.table, c.column.column))
+        return false;
+      compared = true;
+    }
+    return compared;
+  }
+
+  // A comparison with a date ("2021-01-01" of "after 2020").
+  bool compares_dates() const {
+    for (const Comparison& c : r_.comparisons)
+      for (const std::string& text : c.texts)
+        if (text.size() >= 10 && std::isdigit(static_cast<unsigned char>(text[0])) && text[4] == '-' && text[7] == '-')
+          return true;
+    return false;
+  }
+
+  // ---- values compared
+
+  // True when every content word of the value names the schema, asks for a
+  // construct, or frames the ask: words the reader took for a value.
+  bool made_of_non_values(const std::string& value) const {
+    bool any_content = false;
+    std::vector<AskToken> words = tokens_of_text(value);
+    const std::vector<DemandPhrase> phrases = demand_phrases(in_.locale, words);
+    std::vector<bool> demand(words.size(), false);
+    for (const DemandPhrase& p : phrases)
+      for (std::size_t k = p.first; k <= p.last && k < words.size(); ++k) demand[k] = true;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      const AskToken& w = words[k];
+      if (is_function_word(in_.locale, w.lower)) continue;
+      any_content = true;
+      if (demand[k] || is_frame_word(in_.locale, w.lower) || detail::is_numeric_word(w.text)) continue;
+      if (in_.naming && !in_.naming->named_by(w.lower).empty()) continue;
+      if (in_.is_keyword && in_.is_keyword(w.lower)) continue;
+      if (a_verb_of_the_ask(w.lower)) continue;
+      return false;
+    }
+    return any_content;
+  }
+
+  // "Which segment does customer 'X' belong to?": the ask's own verb is no
+  // word of a value.
+  bool a_verb_of_the_ask(const std::string& word) const {
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return !t.quoted && t.pos == "VERB" && (t.lower == word || t.lemma == word);
+    });
+  }
+
+  void judge_compared_values() {
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c)) continue;
+      for (const std::string& text : c.texts) {
+        // Dates and numbers written as text are the composer's ranges.
+        if (text.empty() || !has_letter(text)) continue;
+        const std::optional<bool> stored =
+            in_.stored_value && !c.pattern ? in_.stored_value(c.column, text) : std::nullopt;
+        if (stored == true) continue;
+        if (stored == false || made_of_non_values(text)) add(text);
+      }
+    }
+  }
+
+  // ---- values taken as alternatives
+
+  std::optional<std::pair<std::size_t, std::size_t>> value_position(const std::string& value) const {
+    return position_of_value(tokens_, value);
+  }
+
+  // A word that joins alternatives of one list ("A, B and C", "A or B",
+  // "ni A ni B") or stands around a value (quotes, a column's article).
+  bool joins_alternatives(const AskToken& t) const {
+    static const std::set<std::string> coordinating = {"and", "or", "either", "nor", "y", "e", "o", "u", "ni",
+                                                       "the", "el", "la", "los", "las"};
+    return !py_text::has_letter_or_digit(t.text) || coordinating.count(t.lower) > 0;
+  }
+
+  // "from Lyon but not from Porto" asks for the records with the one and
+  // without the other: a value of a column or the negation of another of
+  // it, either of which will do, answers another question, unless the ask
+  // says "or".
+  void judge_negated_alternatives() {
+    const bool either = std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Either;
+    });
+    if (either) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || !c.negated || c.texts.empty()) continue;
+      const bool with_the_same_column_asserted =
+          std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
+            return !is_join(o) && !o.negated && !o.texts.empty() && same_name(o.column.table, c.column.table) &&
+                   same_name(o.column.column, c.column.column);
+          });
+      if (!with_the_same_column_asserted) continue;
+      for (const DemandPhrase& p : phrases_)
+        if (p.demand == Demand::Negation) add(phrase_text(p));
+      return;
+    }
+  }
+
+  // A word between two values that makes them values of two roles: a
+  // preposition ("from A to B", "de A a B") or a word naming an end.
+  bool separates_roles(const AskToken& t) const {
+    if (joins_alternatives(t)) return false;
+    return t.pos == "ADP" || role_of_word(t.lower) != LinkRole::None;
+  }
+
+  // Several values of one column compared as alternatives (an OR, an IN
+  // list) are a list of the ask: "flights from Bergen to Tromso" names
+  // two places of two roles, not two places either of which will do. The
+  // words between two such values that do not join a list are left unread.
+  void judge_alternative_values() {
+    if (!r_.disjunction) return;
+    judge_negated_alternatives();
+    std::map<ColumnRef, std::vector<std::string>> alternatives;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.negated || c.query_depth != 0) continue;
+      ColumnRef column{lowered(c.column.table), lowered(c.column.column)};
+      for (const std::string& text : c.texts)
+        if (has_letter(text)) alternatives[column].push_back(text);
+    }
+    for (const auto& [column, values] : alternatives) {
+      if (values.size() < 2) continue;
+      std::vector<std::pair<std::size_t, std::size_t>> positions;
+      for (const std::string& value : values)
+        if (const auto position = value_position(value)) positions.push_back(*position);
+      std::sort(positions.begin(), positions.end());
+      for (std::size_t v = 1; v < positions.size(); ++v)
+        for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
+          if (separates_roles(tokens_[k])) add(tokens_[k].text);
+    }
+  }
+
+  // ---- the way two tables are joined
+
+  // A word names the link column and none of the other links between the
+  // same tables ("source depot", "destination").
+  bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
+    // "leaving from", "arriving in": the end of the movement the link holds.
+    // A word of a phrase asking for a construct ("from the most to the
+    // fewest" of an order) tells no end.
+    const LinkRole role = role_of_column(link.column);
+    const auto tells_role = [&](std::size_t k) {
+      const AskToken& t = tokens_[k];
+      return !t.quoted && !in_phrase_[k] && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
+    };
+    const auto told = [&] {
+      for (std::size_t k = 0; k < tokens_.size(); ++k)
+        if (tells_role(k)) return true;
+      return false;
+    };
+    if (role != LinkRole::None &&
+        std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }) &&
+        told())
+      return true;
+    for (const AskToken& t : tokens_) {
+      if (t.quoted || is_function_word(in_.locale, t.lower) || !names_column(t, link)) continue;
+      if (std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return names_column(t, o); }))
+        return true;
+    }
+    return false;
+  }
+
+  // Whether the column holds a reference by its name's first or last word
+  // ("leader_id", "id_jefe").
+  static bool names_a_reference(const std::string& column) {
+    const std::vector<std::string> words = schema_loader::name_words(column);
+    return words.size() > 1 && (words.back() == "id" || words.front() == "id");
+  }
+
+  // "the staff who run a unit" joined by the department the
+  // employees work in: the verb names the one who does it ("manager_id" of
+  // the departments), a reference of a joined table the join does not take.
+  // The words say another way the tables are related.
+  void judge_verbs_naming_another_link() {
+    if (!in_.naming) return;
+    // A reference the statement uses otherwise (grouped by, compared) is
+    // the one the verb names.
+    const auto used = [&](const NamedElement& e) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return same_name(u.column.table, e.table) && same_name(u.column.column, e.column);
+      });
+    };
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      const auto in_join = [&](const NamedElement& e) {
+        return (same_name(e.table, c.column.table) && same_name(e.column, c.column.column)) ||
+               (same_name(e.table, c.other_column->table) && same_name(e.column, c.other_column->column));
+      };
+      for (const std::string& table : {c.column.table, c.other_column->table})
+        for (const NamedElement& column : in_.naming->columns_of_table(table)) {
+          // A table's own key ("player_id" of the players) names its records.
+          if (in_join(column) || !names_a_reference(column.column) || used(column) ||
+              in_.naming->is_key(column.table, column.column))
+            continue;
+          const bool named = std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+            return t.pos == "VERB" && !t.quoted && column_names_the_doer(column.column, t.lemma) &&
+                   !column_names_the_doer(c.column.column, t.lemma) &&
+                   !column_names_the_doer(c.other_column->column, t.lemma);
+          });
+          if (named) {
+            add("joined by " + c.column.column + " = " + c.other_column->column);
+            return;
+          }
+        }
+    }
+  }
+
+  // "how many projects does each employee work on" joined by the project's
+  // lead: the two tables are also related through a table of their own
+  // (the assignments of employees to projects), and no word names the lead.
+  // A reference named for a role (LeadEmpId, not the EmpId it refers to) is
+  // the relation the ask means only when a word names that role ("led by",
+  // "managed"); otherwise the records related through the other table may
+  // be the ones meant.
+  void judge_references_beside_a_table_of_links() {
+    if (!in_.tables_referring_to_both || !in_.naming) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      const bool first_is_key = in_.naming->is_key(c.column.table, c.column.column);
+      const bool second_is_key = in_.naming->is_key(c.other_column->table, c.other_column->column);
+      if (first_is_key == second_is_key) continue;
+      const ColumnRef& reference = first_is_key ? *c.other_column : c.column;
+      const ColumnRef& key = first_is_key ? c.column : *c.other_column;
+      // A reference named as the key it refers to ("apt_id" of the
+      // apartments) is the table's own relation to the records it names.
+      if (same_name(reference.column, key.column)) continue;
+      std::vector<std::string> between = in_.tables_referring_to_both(c.column.table, c.other_column->table);
+      std::erase_if(between, [&](const std::string& t) { return r_.reads_table(t); });
+      if (between.empty() || names_the_reference(reference, c.column.table, c.other_column->table)) continue;
+      add("joined by " + c.column.column + " = " + c.other_column->column);
+      return;
+    }
+  }
+
+  // A word names the reference itself, not one of the tables it joins: its
+  // role ("lead" of LeadEmpId) or the one who does a verb ("managed" of
+  // manager_id).
+  bool names_the_reference(const ColumnRef& reference, const std::string& table, const std::string& other) const {
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      if (t.quoted || is_function_word(in_.locale, t.lower)) return false;
+      if (t.pos == "VERB" && column_names_the_doer(reference.column, t.lemma)) return true;
+      if (!names_column(t, reference)) return false;
+      const std::vector<NamedElement>& elements = named_by(t);
+      return std::none_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+        return e.column.empty() && (same_name(e.table, table) || same_name(e.table, other));
+      });
+    });
+  }
+
+  // Two tables related in several ways are joined in the way a word says:
+  // the flights from a city are not those to it.
+  void judge_join_roles() {
+    if (!in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      const auto links = in_.links_between(c.column.table, c.other_column->table);
+      if (links.size() < 2) continue;
+      std::vector<ColumnRef> own, others;
+      for (const auto& [mine, theirs] : links) {
+        const bool used = (same_name(mine.column, c.column.column) && same_name(theirs.column, c.other_column->column)) ||
+                          (same_name(mine.column, c.other_column->column) && same_name(theirs.column, c.column.column));
+        (used ? own : others).push_back(mine);
+        (used ? own : others).push_back(theirs);
+      }
+      // A column of every link (the key both refer to) tells none apart.
+      const auto in = [](const std::vector<ColumnRef>& list, const ColumnRef& column) {
+        return std::any_of(list.begin(), list.end(), [&](const ColumnRef& o) {
+          return same_name(o.table, column.table) && same_name(o.column, column.column);
+        });
+      };
+      const std::vector<ColumnRef> own_all = own;
+      std::erase_if(own, [&](const ColumnRef& column) { return in(others, column); });
+      std::erase_if(others, [&](const ColumnRef& column) { return in(own_all, column); });
+      if (own.empty()) continue;
+      const bool said = std::any_of(own.begin(), own.end(), [&](const ColumnRef& link) { return names_link(link, others); });
+      if (!said) add("joined by " + c.column.column + " = " + c.other_column->column);
+    }
+  }
+
+  // ---- tables
+
+  // A word names the table itself, or a column the statement uses that no
+  // other table has a column of that name for ("weight" of the one table
+  // with a weight; not "date" of every table with a date); a value compared
+  // in it names it too, and so does an entity type found for words of the ask.
+  // The words that may name tables: not function words, not the words
+  // framing the ask.
+  const std::vector<AskToken>& naming_tokens() const {
+    if (!naming_tokens_) {
+      naming_tokens_.emplace();
+      for (std::size_t i = 0; i < tokens_.size(); ++i)
+        if (!is_function_word(in_.locale, tokens_[i].lower) && !frames_the_ask(i)) naming_tokens_->push_back(tokens_[i]);
+    }
+    return *naming_tokens_;
+  }
+
+  bool table_named(const std::string& table) const {
+    for (const AskToken& t : naming_tokens()) {
+      const std::vector<NamedElement> elements = named_by(t);
+      bool own_column = false, other_tables = false;
+      for (const NamedElement& e : elements) {
+        if (same_name(e.table, table) && e.column.empty()) return true;
+        if (same_name(e.table, table) && r_.uses({e.table, e.column}) && !kinds_only_a_column_of_another(t, e))
+          own_column = true;
+        if (!same_name(e.table, table) && !e.column.empty()) other_tables = true;
+      }
+      if (own_column && !other_tables) return true;
+    }
+    // "List full name": the imperative that frames the ask names no table,
+    // though the conversion took it for one.
+    for (const ElementWords& e : in_.elements)
+      if (e.element.column.empty() && same_name(e.element.table, table) && r_.reads_table(table))
+        for (const AskToken& t : naming_tokens())
+          if (std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end()) return true;
+    for (const Comparison& c : r_.comparisons)
+      if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
+    return named_by_a_verb_stem(table);
+  }
+
+  // "the publishers and names of the novels" over a table of novels with no
+  // name column, joined to a table of studios with studio_name:
+  // a noun of a kind of value ("names", "codes") is the last word of many
+  // columns, and names the table of one whose other words the ask does not
+  // say only where that table is all the statement reads. Beside other
+  // tables it would join in the records of something no word names.
+  bool kinds_only_a_column_of_another(const AskToken& t, const NamedElement& e) const {
+    if (e.column.empty() || r_.tables.size() < 2 || !vocabulary().is(reading::Construct::Kind, t.lower)) return false;
+    // "the family name": another word of the ask names the column too, or
+    // the column was found for a phrase of more words than the kind.
+    for (const AskToken& other : naming_tokens()) {
+      if (other.lower == t.lower || vocabulary().is(reading::Construct::Kind, other.lower)) continue;
+      const std::vector<NamedElement>& named = named_by(other);
+      if (std::find(named.begin(), named.end(), e) != named.end()) return false;
+    }
+    for (const ElementWords& found : in_.elements)
+      if (found.element == e && std::any_of(found.words.begin(), found.words.end(), [&](const std::string& w) {
+            return w != t.lower && !vocabulary().is(reading::Construct::Kind, w);
+          }))
+        return false;
+    const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
+    for (const std::string& w : name_words(e.column))
+      if (std::find(said.begin(), said.end(), w) == said.end() && !ask_says(w)) return true;
+    return false;
+  }
+
+  // The tables a past participle names by its lemma or, left unlemmatised
+  // by the tagger, by its stem ("voted": the votes, "reviewed": the reviews).
+  std::vector<std::string> tables_named_by_the_stem(const AskToken& t) const {
+    std::vector<std::string> out;
+    const std::string& w = t.lower;
+    if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
+    std::vector<std::string> stems{t.lemma};
+    if (t.lemma == w) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    for (const std::string& stem : stems)
+      for (const NamedElement& e : in_.naming->named_by(stem))
+        if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
+    return out;
+  }
+
+  // "drivers who were never fined": the participle names the fines.
+  bool named_by_a_verb_stem(const std::string& table) const {
+    for (const AskToken& t : naming_tokens())
+      for (const std::string& named : tables_named_by_the_stem(t))
+        if (same_name(named, table)) return true;
+    return false;
+  }
+
+  // The tables no word names, unless they link tables that are: those left
+  // once every unnamed table at the end of a chain of joins is taken away.
+  // A word names a column the statement uses of the table (other tables
+  // may have a column of that name).
+  bool names_a_used_column_of(const std::string& table) const {
+    for (const AskToken& t : naming_tokens()) {
+      for (const NamedElement& e : named_by(t))
+        if (!e.column.empty() && same_name(e.table, table) && uses_beyond_group_filler(e) &&
+            !kinds_only_a_column_of_another(t, e))
+          return true;
+    }
+    return false;
+  }
+
+  // The column is used otherwise than as the maximum or minimum a grouped
+  // statement shows of a table it does not group: such a column is shown
+  // per group because it was found, and names no table the ask needs
+  // ("for each continent, list its id" shown with the largest id of a
+  // table joined to the continents).
+  bool uses_beyond_group_filler(const NamedElement& e) const {
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || !same_name(u.column.table, e.table) || !same_name(u.column.column, e.column)) continue;
+      const bool filler = r_.grouped && u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty() &&
+                          (u.summaries.front() == "max" || u.summaries.front() == "min") &&
+                          !groups_records_of(u.column.table);
+      if (!filler) return true;
+    }
+    return false;
+  }
+
+  void judge_tables() {
+    std::vector<std::string> kept = r_.tables;
+    std::set<std::string> named;
+    for (const std::string& t : kept)
+      if (table_named(t)) named.insert(lowered(t));
+    // "the average unit price per category": of the tables with a unit
+    // price, the one joined to the category named.
+    for (const std::string& t : kept) {
+      if (named.count(lowered(t)) || !names_a_used_column_of(t)) continue;
+      for (const std::string& n : r_.joined_to(t))
+        if (named.count(lowered(n))) {
+          named.insert(lowered(t));
+          break;
+        }
+    }
+    std::vector<std::string> stray;
+    bool removed = true;
+    while (removed) {
+      removed = false;
+      for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (named.count(lowered(*it))) continue;
+        int neighbours = 0, referring = 0;
+        for (const std::string& n : r_.joined_to(*it))
+          if (std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return same_name(k, n); })) {
+            ++neighbours;
+            if (refers_to(n, *it)) ++referring;
+          }
+        // The students and the courses of one department are not related
+        // by it: a table every neighbour refers to links none of them.
+        if (neighbours >= 2 && referring < neighbours) continue;
+        stray.push_back(*it);
+        kept.erase(it);
+        removed = true;
+        break;
+      }
+    }
+    for (const std::string& t : r_.tables)
+      if (std::find(stray.begin(), stray.end(), t) != stray.end()) add("table " + t);
+  }
+
+  // Whether the table holds a reference to `other`, and `other` none back.
+  bool refers_to(const std::string& table, const std::string& other) const {
+    if (!in_.links_between) return false;
+    const auto links = in_.links_between(table, other);
+    return !links.empty() && std::all_of(links.begin(), links.end(), [&](const auto& link) {
+      return same_name(link.first.table, table) && same_name(link.second.table, other);
+    });
+  }
+
+  const AccountingInput& in_;
+  const std::vector<AskToken>& tokens_;
+  mutable std::map<std::string, std::vector<NamedElement>> named_cache_;
+  mutable std::optional<std::vector<AskToken>> naming_tokens_;
+  mutable std::optional<std::set<std::string>> ask_forms_;
+  mutable std::map<std::string, std::vector<std::string>> name_words_;
+  mutable std::vector<std::optional<bool>> found_by_names_;
+  mutable std::shared_ptr<const reading::Vocabulary> vocabulary_;
+  const StatementReading& r_;
+  std::vector<DemandPhrase> phrases_;
+  std::vector<bool> in_phrase_;
+  std::vector<std::string> out_;
+  // The verbs found to relate what the statement links, and the words read
+  // by a construct of this accounting's own (their positions).
+  std::set<std::size_t> related_by_a_verb_;
+  std::set<std::size_t> read_by_a_construct_;
+};
+
+}  // namespace
+
+bool counts_one_keyed_table_whole(const StatementReading& statement, const SchemaNaming& naming) {
+  if (statement.tables.size() != 1) return false;
+  const auto columns = naming.columns_of_table(statement.tables.front());
+  if (std::none_of(columns.begin(), columns.end(), [&](const NamedElement& c) { return naming.is_key(c.table, c.column); }))
+    return false;
+  return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
+    return u.query_depth == 0 && std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end() &&
+           (u.column.column == "*" || naming.is_key(u.column.table, u.column.column));
+  });
+}
+
+std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::vector<std::string>* read_by_constructs) {
+  if (input.statements.empty()) return {};
+  const StatementReading reading = query::facts_of(input.statements);
+  Accounting words(input, input.tokens, reading);
+  std::vector<std::string> out = words.words_accounted_for();
+  if (read_by_constructs) *read_by_constructs = words.words_read_by_constructs();
+  for (std::string& part : misbound_values(input, input.tokens, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
+  for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,431 @@
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/py_text.h"
+#include "modules/nlp/platform/quoted_text.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::accounting {
+namespace {
+
+struct PhraseEntry {
+  std::vector<std::string> words;
+  Demand demand;
+  // A row of the first or last rows ("top", "últimos"): a demand only
+  // before the number of rows ("the first 10").
+  bool before_a_number = false;
+  // An order word that says no direction ("sorted", "rank").
+  bool undirected_order = false;
+};
+
+// Whether a noun of ordering that says no direction asks for an order
+// where it stands: "in order of", "in alphabetical order", "Rank them by";
+// after another noun or a determiner ("the money rank", "the rank of the
+// team") it names a column, and before "by" ("the orders by status") it
+// names the records.
+bool says_how_to_order(const reading::Vocabulary& vocabulary, const std::vector<AskToken>& tokens, std::size_t first,
+                       std::size_t last) {
+  if (tokens[first].pos != "NOUN") return true;
+  if (vocabulary.is(reading::Construct::By, tokens[last].lower)) return false;
+  auto is_order_word = [&](const AskToken& t) {
+    return vocabulary.longest_at({t.lower}, 0, {reading::Construct::Order}) != nullptr;
+  };
+  if (first == 0 || tokens[first - 1].pos == "PUNCT") return true;
+  const AskToken& before = tokens[first - 1];
+  return before.pos == "ADP" || before.pos == "ADJ" || is_order_word(before);
+}
+
+// The demand a row of the construct vocabulary asks for; none for the
+// constructs the accounting reads otherwise (ends, frames, numerals...).
+std::optional<Demand> demand_of(const reading::VocabularyRow& row) {
+  using reading::Construct;
+  switch (row.construct) {
+    case Construct::Count: return Demand::Count;
+    case Construct::Sum: return Demand::Sum;
+    case Construct::Average: return Demand::Average;
+    case Construct::Maximum: return Demand::Maximum;
+    case Construct::Minimum: return Demand::Minimum;
+    case Construct::Extreme:
+    case Construct::Mode:
+    case Construct::Limit: return Demand::Extreme;
+    case Construct::Group: return Demand::Group;
+    case Construct::Distinct: return Demand::Distinct;
+    case Construct::Order: return Demand::Order;
+    case Construct::Negation: return Demand::Negation;
+    case Construct::Comparison:
+    case Construct::ComparisonAfter:
+      // "other than", "distinto de": the value is left out.
+      return reading::compare_value(row) == reading::CompareOp::Ne ? Demand::Negation : Demand::Comparison;
+    case Construct::Both: return Demand::Both;
+    case Construct::Either: return Demand::Either;
+    case Construct::Amount: return Demand::Amount;
+    default: return std::nullopt;
+  }
+}
+
+// The phrases of a language by their first word, from its construct
+// vocabulary.
+struct PhraseIndex {
+  std::vector<PhraseEntry> entries;
+  std::multimap<std::string, std::size_t, std::less<>> by_first_word;
+};
+
+PhraseIndex index_of(const reading::Vocabulary& vocabulary) {
+  PhraseIndex index;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
+    const auto demand = demand_of(row);
+    if (!demand || row.words.empty()) continue;
+    index.by_first_word.emplace(row.words.front(), index.entries.size());
+    index.entries.push_back({row.words, *demand, row.construct == reading::Construct::Limit,
+                             row.construct == reading::Construct::Order && row.value.empty()});
+  }
+  return index;
+}
+
+const PhraseIndex& phrase_index(std::string_view locale) { return reading::built_from_vocabulary<index_of>(locale); }
+
+bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
+  if (at + words.size() > tokens.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (tokens[at + k].lower != words[k] || tokens[at + k].quoted) return false;
+  return true;
+}
+
+// Without a parse (the words of an earlier sentence) the lexicon tells.
+bool is_adjective_or_adverb(const AskToken& t) {
+  if (t.pos.empty()) return lexicon::Lexicon::instance().is_adjective(t.lower);
+  return t.pos == "ADJ" || t.pos == "ADV";
+}
+bool is_noun(const AskToken& t) {
+  if (t.pos.empty()) {
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    return !lex.is_adjective(t.lower) && (lex.is_noun(t.lower) || !lex.noun_bases(t.lower).empty());
+  }
+  return t.pos == "NOUN" || t.pos == "PROPN";
+}
+
+// A "than" (or Spanish "que"/"de") within a few tokens after `at`.
+bool than_follows(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at) {
+  for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4; ++k) {
+    const std::string& w = tokens[k].lower;
+    if (is_spanish(locale) ? (w == "que") : (w == "than")) return true;
+  }
+  return false;
+}
+
+// The English superlative words: "most"/"least" with their adjective ("most
+// expensive") or their counted noun ("the most orders"), and the tags.
+std::optional<DemandPhrase> english_superlative(const std::vector<AskToken>& tokens, std::size_t i) {
+  const AskToken& t = tokens[i];
+  const bool most = t.lower == "most" || t.lower == "least" || t.lower == "fewest";
+  if (most && i + 1 < tokens.size()) {
+    const AskToken& next = tokens[i + 1];
+    if (t.lower != "fewest" && is_adjective_or_adverb(next) && next.lower != "number")
+      return DemandPhrase{Demand::Extreme, i, i + 1, false};
+    if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
+  }
+  if (t.tag == "JJS" || t.tag == "RBS") return DemandPhrase{Demand::Extreme, i, i, false};
+  return std::nullopt;
+}
+
+// Spanish superlatives and comparisons written with "más"/"menos": "la más
+// cara" (Extreme), "más caras que" (Comparison), "con más facturas" (a count).
+std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                 std::size_t i) {
+  const AskToken& t = tokens[i];
+  if (t.lower != "más" && t.lower != "mas" && t.lower != "menos") return std::nullopt;
+  if (i + 1 >= tokens.size()) return std::nullopt;
+  const AskToken& next = tokens[i + 1];
+  if (next.lower == "de" || next.lower == "que") return DemandPhrase{Demand::Comparison, i, i + 1, false};
+  if (than_follows(locale, tokens, i)) return DemandPhrase{Demand::Comparison, i, i + 1, false};
+  if (is_noun(next)) return DemandPhrase{Demand::Extreme, i, i, true};
+  return DemandPhrase{Demand::Extreme, i, i + 1, false};
+}
+
+// "from the oldest to the youngest", "from highest to lowest", "de mayor a
+// menor", "de la más cara a la más barata": an order of the rows, not an
+// extreme. The span ends at the second superlative.
+std::optional<DemandPhrase> order_between_ends(std::string_view locale, const std::vector<AskToken>& tokens,
+                                               std::size_t i) {
+  const bool es = is_spanish(locale);
+  if (tokens[i].lower != (es ? "de" : "from") && !(es && tokens[i].lower == "desde")) return std::nullopt;
+  auto end_word = [&](std::size_t k) {
+    if (k >= tokens.size()) return false;
+    const AskToken& t = tokens[k];
+    if (es)
+      return t.lower == "mayor" || t.lower == "menor" || t.lower == "más" || t.lower == "menos" ||
+             t.lower == "mejor" || t.lower == "peor";
+    // "from high to low", "from old to young": the plain adjectives of the
+    // two ends as well as their superlatives.
+    static const std::set<std::string, std::less<>> plain_ends = {
+        "high", "low", "old", "young", "large", "small", "big", "new", "long", "short", "cheap", "expensive"};
+    return t.tag == "JJS" || t.tag == "RBS" || t.lower == "most" || t.lower == "least" || t.lower == "highest" ||
+           t.lower == "lowest" || plain_ends.count(t.lower) > 0;
+  };
+  auto skip_article = [&](std::size_t k) {
+    while (k < tokens.size() && (tokens[k].lower == "the" || tokens[k].lower == "la" || tokens[k].lower == "el" ||
+                                 tokens[k].lower == "los" || tokens[k].lower == "las" || tokens[k].lower == "lo"))
+      ++k;
+    return k;
+  };
+  std::size_t k = skip_article(i + 1);
+  if (!end_word(k)) return std::nullopt;
+  // "most expensive", "más cara": the adjective belongs to the end.
+  if ((tokens[k].lower == "most" || tokens[k].lower == "least" || tokens[k].lower == "más" || tokens[k].lower == "menos") &&
+      k + 1 < tokens.size() && is_adjective_or_adverb(tokens[k + 1]))
+    ++k;
+  std::size_t to = k + 1;
+  while (to < tokens.size() && to <= k + 3 && tokens[to].lower != (es ? "a" : "to") && tokens[to].lower != "hasta") ++to;
+  if (to >= tokens.size() || to > k + 3) return std::nullopt;
+  std::size_t last = skip_article(to + 1);
+  if (!end_word(last)) return std::nullopt;
+  if ((tokens[last].lower == "most" || tokens[last].lower == "least" || tokens[last].lower == "más" ||
+       tokens[last].lower == "menos") &&
+      last + 1 < tokens.size() && is_adjective_or_adverb(tokens[last + 1]))
+    ++last;
+  return DemandPhrase{Demand::Order, i, last, false};
+}
+
+}  // namespace
+
+bool is_spanish(std::string_view locale) { return locale.substr(0, 2) == "es"; }
+
+
+std::string_view demand_name(Demand demand) {
+  switch (demand) {
+    case Demand::Count: return "count";
+    case Demand::Sum: return "sum";
+    case Demand::Average: return "average";
+    case Demand::Maximum: return "maximum";
+    case Demand::Minimum: return "minimum";
+    case Demand::Extreme: return "superlative";
+    case Demand::Group: return "grouping";
+    case Demand::Distinct: return "distinct";
+    case Demand::Order: return "order";
+    case Demand::Negation: return "negation";
+    case Demand::Comparison: return "comparison";
+    case Demand::Both: return "both";
+    case Demand::Either: return "either";
+    case Demand::Amount: return "amount";
+    case Demand::Place: return "place";
+  }
+  return "";
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> places_of_value(const std::vector<AskToken>& tokens,
+                                                                 std::string_view value) {
+  std::vector<std::string> words;
+  for (const AskToken& w : tokens_of_text(value)) words.push_back(lexicon::folded(w.text));
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  if (words.empty()) return out;
+  for (std::size_t i = 0; i + words.size() <= tokens.size(); ++i) {
+    std::size_t k = 0;
+    while (k < words.size() && lexicon::folded(tokens[i + k].text) == words[k]) ++k;
+    if (k == words.size()) out.emplace_back(i, i + words.size() - 1);
+  }
+  return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::vector<AskToken>& tokens,
+                                                                     std::string_view value) {
+  const auto places = places_of_value(tokens, value);
+  if (places.empty()) return std::nullopt;
+  return places.front();
+}
+
+std::vector<AskToken> tokens_of_text(std::string_view text) {
+  std::vector<AskToken> out;
+  std::string word;
+  auto flush = [&] {
+    while (!word.empty() && word.back() == '\'') word.pop_back();
+    if (!word.empty()) {
+      const std::string lower = detail::lower(word);
+      out.push_back({word, lower, lower, "", "", false});
+    }
+    word.clear();
+  };
+  int32_t at = 0;
+  const auto length = static_cast<int32_t>(text.size());
+  while (at < length) {
+    const int32_t start = at;
+    UChar32 c;
+    U8_NEXT(text.data(), at, length, c);
+    const bool apostrophe_inside = c == '\'' && !word.empty() && at < length &&
+                                   std::isalpha(static_cast<unsigned char>(text[at]));
+    if ((c >= 0 && u_isalnum(c)) || apostrophe_inside)
+      word.append(text.substr(start, at - start));
+    else
+      flush();
+  }
+  flush();
+  mark_quoted_tokens(text, out);
+  return out;
+}
+
+void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
+  // The byte ranges inside quotation marks.
+  const std::vector<std::pair<std::size_t, std::size_t>> spans = quoted_text::quoted_spans(text);
+  std::size_t cursor = 0;
+  for (AskToken& t : tokens) {
+    const std::size_t at = text.find(t.text, cursor);
+    if (at == std::string_view::npos) continue;
+    cursor = at + t.text.size();
+    for (const auto& [from, to] : spans)
+      if (at >= from && at + t.text.size() <= to) t.quoted = true;
+  }
+}
+
+// "Where is the oldest keeper from?", "¿De dónde es ...?": a question
+// of place (the English word opens the question; elsewhere it is relative:
+// "the orders where the status is ...").
+bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  if (is_spanish(locale)) return tokens[i].lower == "dónde" || tokens[i].lower == "adónde";
+  if (tokens[i].lower != "where") return false;
+  for (std::size_t k = 0; k < i; ++k)
+    if (std::any_of(tokens[k].text.begin(), tokens[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
+      return false;
+  return true;
+}
+
+std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
+  const PhraseIndex& index = phrase_index(locale);
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  std::vector<DemandPhrase> out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].quoted) continue;
+    if (asks_where(locale, tokens, i)) {
+      out.push_back(DemandPhrase{Demand::Place, i, i, false});
+      continue;
+    }
+    if (auto order = order_between_ends(locale, tokens, i)) {
+      out.push_back(*order);
+      i = order->last;
+      continue;
+    }
+    std::optional<DemandPhrase> found =
+        is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(tokens, i);
+    // A written-out phrase of the vocabulary, the longest at this place.
+    const PhraseEntry* best = nullptr;
+    const auto [from, to] = index.by_first_word.equal_range(tokens[i].lower);
+    for (auto it = from; it != to; ++it) {
+      const PhraseEntry& entry = index.entries[it->second];
+      if (!matches_at(tokens, i, entry.words) || (best && entry.words.size() <= best->words.size())) continue;
+      const std::size_t next = i + entry.words.size();
+      if (entry.before_a_number && (next >= tokens.size() || !detail::is_numeric_word(tokens[next].text))) continue;
+      // A comparative alone ("the larger rooms") compares only before its
+      // "than"; the tags and the "than" say so below.
+      if (entry.demand == Demand::Comparison && entry.words.size() == 1 &&
+          (tokens[i].tag == "JJR" || tokens[i].tag == "RBR"))
+        continue;
+      best = &entry;
+    }
+    // A comparison written out ("more than") wins, but not over the
+    // superlative a graded word makes of the same words ("la más alta").
+    if (best && (!found || best->words.size() > found->last - found->first + 1 ||
+                 (best->demand == Demand::Comparison && found->demand != Demand::Extreme)))
+      found = DemandPhrase{best->demand, i, i + best->words.size() - 1, false};
+    // A comparative before its "than" compares ("heavier than 10").
+    if (!found && !is_spanish(locale) && (tokens[i].tag == "JJR" || tokens[i].tag == "RBR") &&
+        than_follows(locale, tokens, i))
+      found = DemandPhrase{Demand::Comparison, i, i, false};
+    if (!found && !is_spanish(locale) && tokens[i].lower.size() > 3 &&
+        tokens[i].lower.compare(tokens[i].lower.size() - 3, 3, "n't") == 0)
+      found = DemandPhrase{Demand::Negation, i, i, false};
+    if (!found) continue;
+    if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&
+        !says_how_to_order(*vocabulary, tokens, i, found->last))
+      continue;
+    // "sum up" summarises, it asks for no sum.
+    if (found->demand == Demand::Sum && tokens[i].lower == "sum" && i + 1 < tokens.size() && tokens[i + 1].lower == "up")
+      continue;
+    // "the most" of "the most orders" keeps its counted noun outside.
+    if (found->demand == Demand::Extreme && found->first == found->last && !found->counts_following_noun &&
+        (tokens[i].lower == "most" || tokens[i].lower == "least" || tokens[i].lower == "fewest") &&
+        i + 1 < tokens.size() && is_noun(tokens[i + 1]))
+      found->counts_following_noun = true;
+    // "not higher than 4": the negation is the comparison's ("at most 4").
+    if (found->demand == Demand::Comparison && !out.empty() && out.back().demand == Demand::Negation &&
+        out.back().first == out.back().last && out.back().last + 1 == found->first) {
+      found->first = out.back().first;
+      out.pop_back();
+    }
+    out.push_back(*found);
+    i = found->last;
+  }
+  return out;
+}
+
+bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
+  static const std::set<std::string, std::less<>> english = {
+      "show", "list", "give", "find", "return", "display", "tell", "get", "provide", "report", "what", "which",
+      "who", "whom", "whose", "me", "us", "please", "also", "respectively", "corresponding", "information", "info",
+      "details", "detail", "data", "record", "records", "entries", "entry", "there", "exist", "exists", "existing",
+      "all", "everything", "various", "available", "known", "let", "know", "want", "need", "see", "include",
+      "including", "along", "together", "well", "just", "only", "ones", "one", "that", "identify", "select",
+      "retrieve", "fetch", "output", "print", "compute", "calculate", "determine", "having", "given", "thing",
+      "things", "kind", "kinds", "value", "values", "result", "results", "answer", "question",
+      // where the records are kept: "count the depots in the database"
+      "database"};
+  static const std::set<std::string, std::less<>> spanish_words = {
+      "muestra", "muéstrame", "muestre", "muéstreme", "mostrar", "enseña", "enséñame", "lista", "listar", "liste",
+      "enumera", "enumere", "dame", "da", "dé", "deme", "devuelve", "devuélveme", "devuelva", "encuentra",
+      "encuentre", "busca", "busque", "indica", "indique", "dime", "di", "obtén", "obtenga", "quiero", "saber",
+      "ver", "información", "datos", "registros", "registro", "hay", "existen", "existe", "todos", "todas", "cuál",
+      "cuáles", "qué", "quién", "quiénes", "respectivamente", "correspondientes", "correspondiente", "calcula",
+      "calcule", "identifica", "selecciona", "seleccione", "valor", "valores", "resultado", "resultados"};
+  if (!is_spanish(locale)) return english.count(lowered_word) > 0;
+  // A clitic split off leaves the verb with its written accent
+  // ("Enséñame" -> "Enséña"): compared without accents.
+  static const std::set<std::string, std::less<>> folded = [] {
+    std::set<std::string, std::less<>> out;
+    for (const std::string& w : spanish_words) out.insert(lexicon::folded(w));
+    for (const char* stem : {"ensena", "muestra", "devuelve", "di", "da", "indica", "lista"}) out.insert(stem);
+    return out;
+  }();
+  return spanish_words.count(lowered_word) > 0 || folded.count(lexicon::folded(lowered_word)) > 0;
+}
+
+namespace {
+
+// A Spanish form of a verb of deleting: its stem, a verb ending (infinitive,
+// imperative or present) and an attached pronoun ("bórralos", "elimínelas").
+// The lemmatizer cannot be trusted with them at the start of an ask
+// ("Borra" -> "borrir").
+bool spanish_form_of_deleting(std::string_view lowered) {
+  static const char* const stems[] = {"borr", "elimin", "suprim", "quit", "purg", "destru"};
+  static const char* const endings[] = {"a",  "e",  "ar", "er", "ir", "ad", "id", "an", "en", "as",
+                                        "es", "amos", "imos", "ue", "uen", "ye", "yen", "ya", "yan"};
+  static const char* const clitics[] = {"", "lo", "los", "la", "las", "le", "les", "me", "nos"};
+  const std::string word = lexicon::folded(lowered);
+  for (const char* stem : stems) {
+    if (!word.starts_with(stem)) continue;
+    const std::string_view rest = std::string_view(word).substr(std::string_view(stem).size());
+    for (const char* ending : endings)
+      for (const char* clitic : clitics)
+        if (rest == std::string(ending) + clitic) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool asks_to_delete(std::string_view locale, const AskToken& token) {
+  if (token.quoted) return false;
+  if (is_spanish(locale)) return spanish_form_of_deleting(token.lower);
+  static const std::set<std::string, std::less<>> english = {"delete", "erase", "remove", "purge", "wipe", "truncate",
+                                                             "destroy"};
+  if (!token.pos.empty() && token.pos != "VERB") return false;
+  return english.count(token.lemma) > 0 && token.tag != "VBN" && token.tag != "VBD";
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,2129 @@
+#include "modules/nlp/native_road/sro_query_builder/accounting/demands_met.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+
+namespace zembrota::sro_query_builder::accounting {
+namespace {
+
+namespace rd = reading;
+using rd::Construct;
+
+bool has_summary(const std::vector<std::string>& summaries, std::string_view f) {
+  return std::find(summaries.begin(), summaries.end(), f) != summaries.end();
+}
+
+bool same_column(const ColumnRef& c, const NamedElement& e) {
+  return detail::same_in_any_case(c.column, e.column) && (c.table.empty() || same_table_name(c.table, e.table));
+}
+
+bool among(const ColumnRef& c, const std::vector<NamedElement>& elements) {
+  return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) { return same_column(c, e); });
+}
+
+bool in_tables(const std::string& table, const std::vector<NamedElement>& elements) {
+  return std::any_of(elements.begin(), elements.end(),
+                     [&](const NamedElement& e) { return same_table_name(e.table, table); });
+}
+
+std::optional<double> number_of(const std::string& text) {
+  if (!detail::is_numeric_word(text)) return std::nullopt;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+bool same_number(const std::string& written, double value) {
+  const auto n = number_of(written);
+  return n && std::fabs(*n - value) < 1e-9;
+}
+
+class DemandCheck {
+ public:
+  explicit DemandCheck(const DemandCheckInput& in)
+      : in_(in), r_(*in.reading), s_(*in.statement), binder_(r_, *in.naming, in.measured_nouns) {}
+
+  // "the customer ids of the accounts": a phrase of several words that all
+  // name one column asks for that column; a column the statement uses
+  // only to join, or another column of the same table, does not answer it.
+  std::vector<std::string> phrases_unanswered() const {
+    std::vector<std::string> out;
+    const std::vector<std::size_t>& content = r_.content;
+    std::size_t k = 0;
+    while (k < content.size()) {
+      std::size_t last = k;
+      while (last + 1 < content.size() && content[last + 1] == content[last] + 1 && phrase_word(content[last + 1]))
+        ++last;
+      if (phrase_word(content[k]) && last > k && content[k] >= in_.first && content[last] <= in_.last) {
+        const rd::Span span{content[k], content[last]};
+        const std::vector<NamedElement> named = fully_named(span, true);
+        // A phrase that names a table whole ("poker players") names its records.
+        if (!named.empty() && fully_named(span, false).empty() && !any_used(named)) out.push_back(r_.text_of(span));
+      }
+      k = last + 1;
+    }
+    return out;
+  }
+
+  bool phrase_word(std::size_t i) const {
+    const rd::Word& w = r_.words[i];
+    if (w.quoted || detail::is_numeric_word(w.text)) return false;
+    if (!w.pos.empty() && w.pos != "NOUN" && w.pos != "ADJ" && w.pos != "PROPN") return false;
+    return std::none_of(r_.values.begin(), r_.values.end(),
+                        [&](const rd::WrittenValue& v) { return v.span.holds(i) && v.kind != rd::WrittenValue::Kind::Word; });
+  }
+
+  // The columns (or the tables) every word of the span names.
+  std::vector<NamedElement> fully_named(const rd::Span& span, bool columns_wanted) const {
+    std::vector<NamedElement> out;
+    bool first = true;
+    for (std::size_t i = span.first; i <= span.last; ++i) {
+      std::vector<NamedElement> columns;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (e.column.empty() != columns_wanted) columns.push_back(e);
+      if (first) out = columns;
+      else
+        std::erase_if(out, [&](const NamedElement& e) {
+          return std::none_of(columns.begin(), columns.end(), [&](const NamedElement& c) { return same_element(c, e); });
+        });
+      first = false;
+      if (out.empty()) break;
+    }
+    return out;
+  }
+
+  bool any_used(const std::vector<NamedElement>& columns) const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [&](const ColumnUse& u) { return !u.joins && among(u.column, columns); });
+  }
+
+  bool demands_in_part(Construct c) const {
+    return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
+      return d.construct == c && d.words.first >= in_.first && d.words.last <= in_.last;
+    });
+  }
+
+  // Ranges the statement takes as alternatives ("price > 10 OR price < 5")
+  // come only from an "or" of the ask; "and" between two ranges keeps both.
+  bool ranges_taken_as_alternatives() const {
+    if (!s_.disjunction || demands_in_part(Construct::Either)) return false;
+    int ranges = 0;
+    for (const Comparison& c : s_.comparisons)
+      if ((c.op == "<" || c.op == ">" || c.op == "<=" || c.op == ">=") && c.query_depth == 0 && !c.other_column &&
+          c.summaries.empty())
+        ++ranges;
+    return ranges >= 2;
+  }
+
+  std::optional<std::string> joined_by_joint(const rd::Span& a, const rd::Span& b, std::size_t widest) const {
+    return rd::joint_between(r_, a, b, widest);
+  }
+
+  // Nothing but "and", an article or a comma between two values: "A and B",
+  // "'A', and the 'B'".
+  bool bare_list(const rd::Span& a, const rd::Span& b) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t k = a.last + 1; k < b.first; ++k)
+      if (!vocabulary->is(Construct::Joint, r_.words[k].lower) && r_.words[k].pos != "DET" &&
+          r_.words[k].pos != "PUNCT")
+        return false;
+    return true;
+  }
+
+  // The records kept for holding each of several values: an INTERSECT, or
+  // a nested count of the distinct values their rows hold.
+  bool keeps_records_with_each_value() const {
+    if (std::find(s_.set_operations.begin(), s_.set_operations.end(), "intersect") != s_.set_operations.end())
+      return true;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && u.distinct && has_summary(u.summaries, "count");
+    });
+  }
+
+  // Whether an equality of the statement's own level holds a written value.
+  bool holds_value(const Comparison& c, const rd::WrittenValue& v) const {
+    if (c.query_depth != 0 || c.other_column || c.negated || c.pattern || c.with_query || !c.summaries.empty())
+      return false;
+    if (c.op != "=" && c.op != "like" && c.op != "in") return false;
+    if (v.number && compares_number(c, *v.number)) return true;
+    const std::string value = detail::lower(v.text);
+    return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; });
+  }
+
+  // "the records with a producer 'A' and a producer 'B'": one row holds one
+  // value of a column, so no row answers "and"; only records related to a
+  // row with each value do (see keeps_records_with_each_value), and rows of
+  // either answer another question. Two values of one column the statement
+  // takes as alternatives, which the ask joins by "and" with words of each
+  // value's own; or which a statement of no alternatives requires of one
+  // row at once (no row). A bare list ("the customers from Leeds and
+  // York") lists the rows of each value: its alternatives stand.
+  std::optional<std::string> joined_values_taken_as_alternatives() const {
+    constexpr std::size_t kWidestJoin = 4;  // "and", "and some in", "and a book in"
+    if (keeps_records_with_each_value()) return std::nullopt;
+    for (const Comparison& c : s_.comparisons) {
+      std::vector<const rd::WrittenValue*> held;
+      for (const rd::WrittenValue& v : r_.values)
+        if (v.span.first >= in_.first && v.span.last <= in_.last && holds_value(c, v)) held.push_back(&v);
+      if (c.op != "in") {
+        // The other values of the same column, compared apart.
+        for (const Comparison& o : s_.comparisons) {
+          if (&o == &c || !same_column_of(o, c)) continue;
+          for (const rd::WrittenValue& v : r_.values)
+            if (v.span.first >= in_.first && v.span.last <= in_.last && holds_value(o, v)) held.push_back(&v);
+        }
+      }
+      std::sort(held.begin(), held.end(),
+                [](const rd::WrittenValue* a, const rd::WrittenValue* b) { return a->span.first < b->span.first; });
+      for (std::size_t k = 1; k < held.size(); ++k) {
+        if (detail::lower(held[k - 1]->text) == detail::lower(held[k]->text)) continue;
+        if (!s_.disjunction && c.op != "in") return held[k]->text;
+        if (auto joint = joined_by_joint(held[k - 1]->span, held[k]->span, kWidestJoin);
+            joint && !bare_list(held[k - 1]->span, held[k]->span))
+          return joint;
+      }
+    }
+    return std::nullopt;
+  }
+
+  static bool same_column_of(const Comparison& a, const Comparison& b) {
+    return detail::lower(a.column.table) == detail::lower(b.column.table) &&
+           detail::lower(a.column.column) == detail::lower(b.column.column);
+  }
+
+  // "either 5 points, or 2 points and 6 hours": the condition after "and"
+  // belongs to the last alternative (see condition_of_the_last_alternative);
+  // a statement that joins it to all of them answers another question.
+  std::optional<std::string> condition_joined_to_every_alternative() const {
+    if (!s_.disjunction || s_.conjunction_in_an_alternative) return std::nullopt;
+    const auto found = rd::condition_of_the_last_alternative(r_, in_.first, in_.last);
+    if (!found) return std::nullopt;
+    return found->joint;
+  }
+
+  // A word of the part that points back ("their", "its").
+  bool points_back() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+      if (rd::Vocabulary::of(r_.locale)->is(Construct::Back, r_.words[i].lower)) return true;
+    return false;
+  }
+
+  // A GROUP BY the ask asks for: a group, a "by", the most common value, a
+  // superlative of counted records, a count compared per record ("harbours
+  // with more than 4 moorings"), a count or summary of "their" records.
+  bool grouping_asked() const {
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      switch (d.construct) {
+        case Construct::Group:
+        case Construct::By:
+        case Construct::Mode:
+        case Construct::Distinct: return true;
+        case Construct::Extreme:
+          if (d.counts_following_noun) return true;
+          break;
+        case Construct::Comparison:
+        case Construct::ComparisonAfter:
+          if (d.unit && !binder_.bind(*d.unit).tables.empty()) return true;
+          break;
+        default: break;
+      }
+    }
+    return points_back();
+  }
+
+  // "the city and the maximum capacity": every key of the outer GROUP BY is
+  // a column a word of the part names (a column listed beside a summary).
+  // "the lighthouse that has the greatest height": the records at the top,
+  // not the maximum of each record; a summary of groups that are the
+  // records themselves (by their key or their name) meets it only where the
+  // words ask for a grouping. Groups of a kind ("the maximum weight and
+  // the type") summarise many records each.
+  bool ungrouped_summary_met(const rd::Demand& d, const std::string& function) const {
+    if (!summary_met(d, function)) return false;
+    bool grouped = false, by_records = true;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) continue;
+      grouped = true;
+      by_records = by_records && (schema_loader::names_its_records(u.column.column) ||
+                                  in_.naming->is_key(u.column.table, u.column.column));
+    }
+    return !grouped || !by_records || grouping_asked() || in_.seeded;
+  }
+
+  bool group_keys_named() const {
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) continue;
+      any = true;
+      bool named = false;
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
+        if (r_.construct_word[i] || in_what_is_counted(i)) continue;
+        for (const NamedElement& e : binder_.named_by_word(i))
+          if (!e.column.empty() && same_column(u.column, e)) named = true;
+      }
+      if (!named) return false;
+    }
+    return any;
+  }
+
+  // "how many cast members are there?" grouped by a column CastRole: the
+  // words of what a count counts say which records, not by what they are
+  // grouped, whatever column shares a word with them.
+  bool in_what_is_counted(std::size_t i) const {
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Count) continue;
+      for (const rd::Span& span : d.of)
+        if (i >= span.first && i <= span.last) return true;
+    }
+    return false;
+  }
+
+  // The shown columns are only those the statement holds equal to a value
+  // of the ask ("who is the president": the answer 'President'): the answer
+  // repeats the ask and says nothing of what it asks.
+  // Asked of a person ("who is ..."): the answer names someone.
+  static bool is_who_word(const std::string& w) {
+    return w == "who" || w == "whom" || w == "quién" || w == "quiénes" || w == "quien" || w == "quienes";
+  }
+
+  bool asks_who() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+      if (is_who_word(r_.words[i].lower)) return true;
+    return false;
+  }
+
+  // The first word of the part that says a word of a column's name.
+  std::optional<std::size_t> where_said(const std::string& name_word) const {
+    const std::string wanted = lexicon::folded(name_word);
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+      if (lexicon::folded(r_.words[i].lower) == wanted || lexicon::folded(r_.words[i].lemma) == wanted) return i;
+    return std::nullopt;
+  }
+
+  // The words of the part that say words of the column's name, as written.
+  std::string said_words_of(const ColumnRef& column) const {
+    std::vector<std::string> out;
+    for (const std::string& name_word : schema_loader::read_name(column.column).words)
+      if (const auto at = where_said(name_word)) out.push_back(r_.words[*at].text);
+    return detail::join(out, " ");
+  }
+
+  // Every word of the column's name is a word of the part ("the boss id").
+  bool says_the_whole_name(const ColumnRef& column) const {
+    const std::vector<std::string> words = schema_loader::read_name(column.column).words;
+    return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return where_said(w).has_value(); });
+  }
+
+  // "who is the boss of Jon Pike?" shown as Jon Pike's boss_id: a column that
+  // refers to another record of its own table holds that record's key, not
+  // the someone its role word names; the records are not joined to
+  // themselves. Said whole ("the boss id") the key is what is asked.
+  std::optional<std::string> names_someone_by_a_reference() const {
+    if (!in_.links_between) return std::nullopt;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || !u.summaries.empty()) continue;
+      if (says_the_whole_name(u.column)) continue;
+      for (const auto& [referring, referred] : in_.links_between(u.column.table, u.column.table))
+        if (same_table_name(referring.table, u.column.table) && same_table_name(referred.table, u.column.table) &&
+            detail::lower(referring.column) == detail::lower(u.column.column) &&
+            s_.joined_to(u.column.table).count(u.column.table) == 0)
+          return said_words_of(u.column);
+    }
+    return std::nullopt;
+  }
+
+  // The part opens by asking who: "who" of "the customers who ..." relates
+  // a clause to its records and asks for no one.
+  bool opens_with_who() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const std::string& w = r_.words[i].lower;
+      if (r_.words[i].pos == "PUNCT" || w == "¿") continue;
+      return is_who_word(w);
+    }
+    return false;
+  }
+
+  // "who rented the Juniper room?" shown as the rental's key and its
+  // date: someone asked for is named by no key, code or moment alone.
+  bool answers_who_by_no_one() const {
+    if (!opens_with_who()) return false;
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
+      if (!u.summaries.empty()) return false;
+      any = true;
+      const std::vector<std::string> words = schema_loader::read_name(u.column.column).words;
+      const bool code = !words.empty() && words.back() == "code";
+      if (!in_.naming->is_key(u.column.table, u.column.column) &&
+          !in_.naming->holds_moments(u.column.table, u.column.column) && !code)
+        return false;
+    }
+    return any;
+  }
+
+  bool repeats_its_own_values() const {
+    if (!asks_who()) return false;
+    std::vector<const ColumnUse*> shown;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins) shown.push_back(&u);
+    if (shown.empty()) return false;
+    const auto held = [&](const ColumnUse* u) {
+      return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && !c.negated && (c.op == "=" || (c.op == "like" && !c.pattern)) &&
+               !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
+               detail::lower(c.column.column) == detail::lower(u->column.column) &&
+               same_table_name(c.column.table, u->column.table);
+      });
+    };
+    // "who wrote Salt Roads?" shown as the book's key and its title: the key
+    // only tells which record the ask named.
+    const auto key_of_a_held_record = [&](const ColumnUse* u) {
+      return in_.naming->is_key(u->column.table, u->column.column) &&
+             std::any_of(shown.begin(), shown.end(), [&](const ColumnUse* other) {
+               return other != u && same_table_name(other->column.table, u->column.table) && held(other);
+             });
+    };
+    for (const ColumnUse* u : shown) {
+      if (!u->summaries.empty()) return false;
+      if (!held(u) && !key_of_a_held_record(u)) return false;
+    }
+    return true;
+  }
+
+  // A value of the ask compared with two different columns at once ("in
+  // Cuba": the name and the country both LIKE 'Cuba'): one of the two is a
+  // guess, and together they keep nothing.
+  bool value_compared_twice() const {
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.span.first < in_.first || v.span.last > in_.last) continue;
+      if (v.kind != rd::WrittenValue::Kind::Name && v.kind != rd::WrittenValue::Kind::Quoted) continue;
+      const std::string value = detail::lower(v.text);
+      std::vector<ColumnRef> on;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.negated) continue;
+        if (std::none_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; }))
+          continue;
+        if (std::none_of(on.begin(), on.end(), [&](const ColumnRef& x) {
+              return same_table_name(x.table, c.column.table) && detail::lower(x.column) == detail::lower(c.column.column);
+            }))
+          on.push_back(c.column);
+      }
+      if (on.size() > 1) return true;
+    }
+    return false;
+  }
+
+  // Records listed from a join with rows of another table they have
+  // several of (the apartments with bookings of a status), shown without
+  // any column of that table (its "*" shows it) and not kept distinct: each
+  // record repeats
+  // once per related row.
+  bool lists_records_once_per_related_row() const {
+    if (s_.distinct || s_.grouped || !s_.summaries.empty() || !in_.links_between) return false;
+    std::vector<std::string> shown_tables;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins &&
+          std::none_of(shown_tables.begin(), shown_tables.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
+        shown_tables.push_back(u.column.table);
+    if (shown_tables.size() != 1) return false;
+    const std::vector<std::string> outer = outer_tables();
+    for (const std::string& other : outer) {
+      if (same_table_name(other, shown_tables.front())) continue;
+      // The other table refers to the listed one: many of its rows per record.
+      for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
+        if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
+            joined_by(referring, referred))
+          return true;
+    }
+    return false;
+  }
+
+  // "the mean points of players that scored goals" as AVG over players
+  // joined to their goals: each player's value is summed once per goal.
+  bool summarises_values_repeated_per_related_row() const {
+    if (s_.grouped || !in_.links_between) return false;
+    const std::vector<std::string> outer = outer_tables();
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || u.joins || !(has_summary(u.summaries, "avg") || has_summary(u.summaries, "sum")))
+        continue;
+      for (const std::string& other : outer) {
+        if (same_table_name(other, u.column.table)) continue;
+        for (const auto& [referring, referred] : in_.links_between(other, u.column.table))
+          // A reference that is its table's own key holds one row per record.
+          if (same_table_name(referring.table, other) && same_table_name(referred.table, u.column.table) &&
+              joined_by(referring, referred) && !in_.naming->is_key(referring.table, referring.column))
+            return true;
+      }
+    }
+    return false;
+  }
+
+  // The columns the outermost query groups by.
+  std::vector<ColumnRef> outer_group_keys() const {
+    std::vector<ColumnRef> out;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::GroupBy && u.query_depth == 0) out.push_back(u.column);
+    return out;
+  }
+
+  // One value of the column per group: the column is grouped, or the group
+  // holds one record of its table (its key is grouped) or one record of a
+  // table that refers to it by the join.
+  // A key of the table is among the group keys: a group holds one record of it.
+  bool groups_by_a_key_of(const std::string& table, const std::vector<ColumnRef>& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& key) {
+      return same_table_name(key.table, table) && in_.naming->is_key(key.table, key.column);
+    });
+  }
+
+  bool one_value_per_group(const ColumnRef& column, const std::vector<ColumnRef>& keys) const {
+    const std::string& table = column.table;
+    if (groups_by_a_key_of(table, keys)) return true;
+    for (const ColumnRef& key : keys) {
+      if (same_table_name(key.table, table) && detail::lower(key.column) == detail::lower(column.column)) return true;
+      if (!in_.naming->is_key(key.table, key.column)) continue;
+      if (!in_.links_between) continue;
+      for (const auto& [referring, referred] : in_.links_between(key.table, table))
+        if (same_table_name(referring.table, key.table) && same_table_name(referred.table, table) &&
+            joined_by(referring, referred))
+          return true;
+    }
+    return false;
+  }
+
+  // Whether a word asks for the largest value of the column ("the highest
+  // price", "the maximum age", "the latest date"). The latest records ("the
+  // 10 most recent orders") are those of the highest key: a word of the high
+  // or later end said of the table asks for its key.
+  bool largest_value_asked(const ColumnRef& column) const {
+    for (const rd::Demand& d : r_.demands) {
+      const bool high = d.end == rd::End::High || d.end == rd::End::Later;
+      if (d.construct != Construct::Maximum && d.construct != Construct::Extreme && d.construct != Construct::End &&
+          !high)
+        continue;
+      if (among(column, all_columns_of(d.of))) return true;
+      if (high && in_.naming->is_key(column.table, column.column) && in_tables(column.table, tables_of(d.of)))
+        return true;
+    }
+    return false;
+  }
+
+  // "for each festival, the name of its performer" grouped by the festival:
+  // a festival has many performers, and the largest of their names, shown
+  // where the festival's one value would stand, is one of many. A column
+  // summarised so with no word asking for its largest value is one value per
+  // group only when its table holds one record per group (the grouped
+  // record's own columns, or those of a record it refers to); a column of
+  // the grouped table is left to the reading of its words.
+  bool shows_one_value_of_many_per_group() const {
+    if (!s_.grouped) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty()) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries != std::vector<std::string>{"max"}) continue;
+      if (one_value_per_group(u.column, keys) || largest_value_asked(u.column)) continue;
+      // A column of the grouped table itself ("the nationalities shared by
+      // two people", its people's other columns shown beside) repeats no
+      // record of another table per group.
+      if (std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return same_table_name(k.table, u.column.table); }))
+        continue;
+      return true;
+    }
+    return false;
+  }
+
+  // "the given names of the tutors without a class" answered with a
+  // count of them per name, or an average pay with a total of another
+  // column beside it: a count, total or average the ask asks for nowhere
+  // answers something else. A count is asked by a count, by what is counted
+  // to rank or compare groups ("the most orders", "more than two orders"),
+  // by an order or a limit that may rank by one, by "how much", and by a
+  // group ("how films are made by each studio"); a total by a total, a
+  // count ("the sum of all the pages kept") or "how much"; an average by an
+  // average. Grouped as asked, a measure is shown summed or averaged per
+  // group, and a column a condition compares is shown summarised beside the
+  // groups for the condition's words ("towns holding two or more clerks
+  // younger than 30").
+  std::optional<std::string> summary_no_word_asks() const {
+    const auto asked = [&](std::initializer_list<Construct> constructs) {
+      return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
+        return std::find(constructs.begin(), constructs.end(), d.construct) != constructs.end();
+      });
+    };
+    // A word of the summary's own construct counts as well where the reading
+    // took it for content ("peso medio", "the monthly number of orders").
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    std::vector<std::string> lowered;
+    for (const rd::Word& w : r_.words) lowered.push_back(w.lower);
+    const auto written = [&](Construct c) {
+      for (std::size_t k = 0; k < lowered.size(); ++k)
+        if (vocabulary->longest_at(lowered, k, {c})) return true;
+      return false;
+    };
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
+      if (s_.grouped && std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+            return !c.other_column && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
+          }))
+        continue;
+      const std::string& f = u.summaries.back();
+      if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
+                                  Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
+                                  Construct::Sum, Construct::Counter, Construct::Group, Construct::By}) &&
+          !written(Construct::Count))
+        return "count";
+      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
+      if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
+        return "total";
+      if (f == "avg" && !asked({Construct::Average}) && !written(Construct::Average)) return "average";
+    }
+    return std::nullopt;
+  }
+
+  // The tables of the outer query that no word of the part names: not as a
+  // table, not by a column of it, not by a value compared with one.
+  std::vector<std::string> tables_no_word_names() const {
+    const std::vector<std::string> outer = outer_tables();
+    // A column that joins its table to another ("swimmer_id" of the
+    // records) names the other table, not its own.
+    auto joining = [&](const NamedElement& e) {
+      if (!in_.links_between || e.column.empty()) return false;
+      for (const std::string& other : outer)
+        for (const auto& [referring, referred] : in_.links_between(e.table, other))
+          for (const ColumnRef& side : {referring, referred})
+            if (same_table_name(side.table, e.table) && detail::lower(side.column) == detail::lower(e.column))
+              return true;
+      return false;
+    };
+    std::vector<std::string> named;
+    for (std::size_t i : r_.content) {
+      if (i < in_.first || i > in_.last) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!joining(e)) named.push_back(e.table);
+    }
+    for (const Comparison& c : s_.comparisons)
+      if (!c.texts.empty() || !c.numbers.empty()) named.push_back(c.column.table);
+    std::vector<std::string> out;
+    for (const std::string& table : outer)
+      if (std::none_of(named.begin(), named.end(), [&](const std::string& n) { return same_table_name(n, table); }))
+        out.push_back(table);
+    return out;
+  }
+
+  // "how many countries do the swimmers come from" read through the
+  // swimmers' records, the records' events and the events' venues: a chain
+  // of two tables or more that no word names is a way the ask never took.
+  bool joins_through_tables_no_word_names() const {
+    const std::vector<std::string> unnamed = tables_no_word_names();
+    if (unnamed.size() >= 2 && hostkit::pn_log_enabled(2))
+      hostkit::pn_log(2, "Tables no word names: " + detail::texts_repr(unnamed));
+    return unnamed.size() >= 2;
+  }
+
+ public:
+  // What the statements do that the part does not ask for, by the words
+  // that make it plain.
+  std::vector<std::string> unasked() const {
+    std::vector<std::string> out;
+    if (value_compared_twice()) out.push_back("value compared with two columns");
+    if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
+    if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
+    if (ranges_taken_as_alternatives()) out.push_back("and");
+    for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
+      if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
+    if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
+    if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
+    if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
+    if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
+    if (groups_outside() && !grouping_asked() && !group_keys_named()) out.push_back("group");
+    if (repeats_its_own_values()) out.push_back("what");
+    if (answers_who_by_no_one()) out.push_back("who");
+    if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
+      out.push_back(*role);
+    return out;
+  }
+
+  // The statement groups its outermost rows.
+  bool groups_outside() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [](const ColumnUse& u) { return u.clause == Clause::GroupBy && u.query_depth == 0; });
+  }
+
+  // "the average salary per department", "the total of each region's
+  // sales": the noun after the attribute is what the rows are grouped by,
+  // and the attribute is summarised over the records of each group, which
+  // need not be the group's own.
+  bool summarised_per_group_of(std::size_t word, std::size_t group_noun) const {
+    if (!groups_outside()) return false;
+    bool per_group = false, summarised = false;
+    for (const rd::Demand& d : r_.demands)
+      for (const rd::Span& span : d.of) {
+        per_group = per_group || ((d.construct == Construct::Group || d.construct == Construct::By) &&
+                                  span.holds(group_noun));
+        summarised = summarised || ((d.construct == Construct::Sum || d.construct == Construct::Average ||
+                                     d.construct == Construct::Maximum || d.construct == Construct::Minimum ||
+                                     d.construct == Construct::Extreme) &&
+                                    span.holds(word));
+      }
+    return per_group && summarised;
+  }
+
+  // The noun of the phrase a preposition right after a word opens ("names
+  // of the festivals", "nombres de los festivales"), or that of a word it is
+  // listed with ("the names and towns of the festivals"); none when no such
+  // noun.
+  std::optional<std::size_t> owner_noun(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    auto is_head = [&](std::size_t j, std::size_t head) { return words[j].head == static_cast<int>(head); };
+    auto nmod_of = [&](std::size_t head) -> std::optional<std::size_t> {
+      const std::size_t preposition = head + 1;
+      if (preposition >= words.size() || words[preposition].pos != "ADP") return std::nullopt;
+      for (std::size_t j = preposition + 1; j < words.size(); ++j) {
+        if (words[j].pos != "NOUN") continue;
+        // "the festivals" under the preposition, or under the word with the
+        // preposition under it (the two ways parses attach it).
+        if ((is_head(j, preposition) && is_head(preposition, head)) || (is_head(j, head) && is_head(preposition, j)))
+          return j;
+      }
+      return std::nullopt;
+    };
+    if (auto own = nmod_of(i)) return own;
+    // Shared by the last noun of the list when nothing stands between its
+    // nouns but commas and the conjunction ("titles and years of", "titles,
+    // years and budgets of"; not "titles and the count of").
+    if (const std::optional<std::size_t> last = last_of_plain_list(i)) return nmod_of(*last);
+    return std::nullopt;
+  }
+
+  // The noun compounded right before a noun ("film" of "the film names").
+  std::optional<std::size_t> compound_before(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    if (i == 0 || words[i - 1].pos != "NOUN" || words[i - 1].dep != "compound" ||
+        words[i - 1].head != static_cast<int>(i) || r_.construct_word[i - 1])
+      return std::nullopt;
+    return i - 1;
+  }
+
+  // The last noun of the list the noun is in, when the list holds nouns
+  // alone, commas and its conjunction; none when the noun is the last.
+  std::optional<std::size_t> last_of_plain_list(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const auto in_list = [&](std::size_t j, std::size_t first) {
+      return words[j].pos == "NOUN" && words[j].dep == "conj" && words[j].head == static_cast<int>(first) &&
+             !r_.construct_word[j];
+    };
+    std::size_t first = i;
+    if (words[i].dep == "conj" && words[i].head >= 0 && static_cast<std::size_t>(words[i].head) < i)
+      first = static_cast<std::size_t>(words[i].head);
+    std::optional<std::size_t> last;
+    for (std::size_t j = first + 1; j < words.size(); ++j) {
+      if (in_list(j, first)) {
+        last = j;
+        continue;
+      }
+      if ((words[j].pos == "PUNCT" && words[j].text == ",") || words[j].pos == "CCONJ") continue;
+      break;
+    }
+    if (!last || *last <= i) return std::nullopt;
+    return last;
+  }
+
+  // Whether a content word of the part other than word `i` names the table
+  // or a column of it; a column by which it refers to one of the owner's
+  // tables ("film_id" of "films") names the owner's, not its own.
+  bool named_by_another_word(const std::string& table, std::size_t i,
+                             const std::vector<NamedElement>& owner_tables) const {
+    const auto refers_to_the_owner = [&](const NamedElement& e) {
+      return !e.column.empty() && refers_to_one_of(ColumnRef{e.table, e.column}, owner_tables);
+    };
+    for (std::size_t j : r_.content) {
+      if (j == i || j < in_.first || j > in_.last) continue;
+      for (const NamedElement& e : binder_.named_by_word(j))
+        if (same_table_name(e.table, table) && !refers_to_the_owner(e)) return true;
+    }
+    return false;
+  }
+
+  // Whether word `j` names the table itself.
+  bool names_the_table(std::size_t j, const std::string& table) const {
+    for (const NamedElement& e : binder_.named_by_word(j))
+      if (e.column.empty() && same_table_name(e.table, table)) return true;
+    return false;
+  }
+
+  // Whether the column is a reference of its table to one of the tables.
+  bool refers_to_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    for (const NamedElement& t : tables)
+      for (const auto& [referring, referred] : in_.links_between(column.table, t.table))
+        if (same_table_name(referring.table, column.table) && detail::lower(referring.column) == detail::lower(column.column))
+          return true;
+    return false;
+  }
+
+  // Whether `table` holds the key of one of the tables.
+  bool table_refers_to_one_of(const std::string& table, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    for (const NamedElement& t : tables)
+      for (const auto& [referring, referred] : in_.links_between(table, t.table))
+        if (same_table_name(referring.table, table) && same_table_name(referred.table, t.table)) return true;
+    return false;
+  }
+
+  // Whether one of the tables refers to `other` (holds its key): the record
+  // a member is, the maker of a car. A record that refers to them (a
+  // company of a film), or one related through a table of links, is
+  // another thing than theirs. Of the tables a noun names, those of the
+  // fewest words count ("company" rather than "station_company" for
+  // "companies").
+  bool referred_by_one_of(const std::string& other, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between) return false;
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (const NamedElement& t : tables) fewest = std::min(fewest, schema_loader::name_words(t.table).size());
+    for (const NamedElement& t : tables) {
+      if (schema_loader::name_words(t.table).size() > fewest) continue;
+      if (same_table_name(t.table, other)) return true;
+      for (const auto& [referring, referred] : in_.links_between(t.table, other))
+        if (same_table_name(referring.table, t.table) && same_table_name(referred.table, other)) return true;
+    }
+    return false;
+  }
+
+  // "the names and head offices of the companies": the attribute belongs to
+  // the noun of its "of" phrase. Where that noun's table has a column the
+  // word names, the statement shows that column: the same word read as
+  // another table's column (a manager's name) answers something else.
+  std::vector<std::string> attributes_shown_of_another_table() const {
+    std::vector<std::string> out;
+    std::vector<ColumnRef> shown;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0) shown.push_back(u.column);
+    for (std::size_t i : r_.content) {
+      if (i < in_.first || i > in_.last || r_.words[i].pos != "NOUN") continue;
+      // A word naming records ("the accounts of each customer") is no attribute.
+      if (!binder_.bind(rd::Span{i, i}).tables.empty()) continue;
+      std::optional<std::size_t> owner = owner_noun(i);
+      // "the film names": the noun compounded before it owns the attribute
+      // as well, though an attribute written so may be the record's
+      // reference to it ("the job id" of an employee).
+      const bool compounded = !owner && (owner = compound_before(i));
+      if (!owner) continue;
+      const std::vector<NamedElement> owner_tables = binder_.bind(rd::Span{*owner, *owner}).tables;
+      if (owner_tables.empty()) continue;
+      std::vector<NamedElement> named, owned;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty()) (in_tables(e.table, owner_tables) ? owned : named).push_back(e);
+      if (named.empty()) continue;
+      const bool owned_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, owned); });
+      const bool other_shown = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) { return among(c, named); });
+      // An owner with no such column may hold it in a record it refers to (a
+      // member's name kept with the person it is): not in a record that
+      // refers to it (the companies that made a film), nor in one related
+      // through a table of links (the managers of a company's stations).
+      // A table another word names ("the flight numbers of an airline")
+      // is read for that word.
+      if (owned.empty()) {
+        const bool held_by_a_referred_record = std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+          return among(c, named) && (referred_by_one_of(c.table, owner_tables) || named_by_another_word(c.table, i, owner_tables));
+        });
+        // Summarised per group of the owner, the attribute is of the records
+        // that refer to it ("the average salary per department").
+        const bool summarised_over_referring_records =
+            summarised_per_group_of(i, *owner) && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+              return among(c, named) && table_refers_to_one_of(c.table, owner_tables);
+            });
+        if (!other_shown || held_by_a_referred_record || summarised_over_referring_records) continue;
+        hostkit::pn_log(2, "Attribute of a record its owner does not refer to: " + r_.words[i].text + " of " +
+                               r_.words[*owner].text);
+        out.push_back(r_.words[i].text);
+        continue;
+      }
+      // A shown column of the table the noun compounded before the word
+      // names ("the distributor names of the films") is read for it.
+      const std::optional<std::size_t> compound = compound_before(i);
+      const bool compound_names_its_table = compound && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+        return among(c, named) && names_the_table(*compound, c.table);
+      });
+      if (compound_names_its_table) continue;
+      // Compounded, the word may name the record's reference to the owner
+      // ("the job id" of an employee): the shown column refers to it.
+      if (compounded && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
+            return among(c, named) && refers_to_one_of(c, owner_tables);
+          }))
+        continue;
+      if (other_shown && !owned_shown) {
+        hostkit::pn_log(2, "Attribute of another table than its owner's: " + r_.words[i].text + " of " +
+                               r_.words[*owner].text);
+        out.push_back(r_.words[i].text);
+      }
+    }
+    return out;
+  }
+
+  std::vector<std::string> unmet() {
+    std::vector<std::string> out = phrases_unanswered();
+    for (std::string& word : attributes_shown_of_another_table())
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      if (met(d)) continue;
+      if (hostkit::pn_log_enabled(2)) {
+        std::string bound;
+        for (const rd::Span& span : d.of) {
+          const SpanBinding b = binder_.bind(span);
+          bound += " [" + r_.text_of(span) + ":";
+          for (const NamedElement& e : b.tables) bound += " " + e.table;
+          for (const NamedElement& e : b.columns) bound += " " + e.table + "." + e.column;
+          bound += "]";
+        }
+        hostkit::pn_log(2, "Demand unmet: " + r_.text_of(d.words) + bound);
+      }
+      const std::string words = r_.text_of(d.words);
+      if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(words);
+    }
+    return out;
+  }
+
+ private:
+  // ---------------------------------------------------------------- binding
+
+  // The columns the demand's spans name, the likelier span first: those of
+  // the first span that names any.
+  std::vector<NamedElement> columns_of(const std::vector<rd::Span>& spans) const {
+    for (const rd::Span& span : spans) {
+      const SpanBinding b = binder_.bind(span);
+      if (!b.columns.empty()) return b.columns;
+    }
+    return {};
+  }
+
+  // What a measure is kept in: the columns of the likeliest span that names
+  // any, passing over a span that names the records themselves ("the 3
+  // largest invoices", "tracks longer than ...": the invoices and the
+  // tracks are no measure) and the keys of the tables its words name.
+  std::vector<NamedElement> measure_columns_of(const std::vector<rd::Span>& spans) const {
+    for (int pass = 0; pass < 2; ++pass)
+      for (const rd::Span& span : spans) {
+        const SpanBinding b = binder_.bind(span);
+        if (pass == 0 && !b.tables.empty()) continue;
+        std::vector<NamedElement> out;
+        for (const NamedElement& c : b.columns)
+          if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column))) out.push_back(c);
+        if (!out.empty()) return out;
+      }
+    return {};
+  }
+
+  std::vector<NamedElement> tables_of(const std::vector<rd::Span>& spans) const {
+    std::vector<NamedElement> out;
+    for (const rd::Span& span : spans)
+      for (const NamedElement& t : binder_.bind(span).tables) out.push_back(t);
+    return out;
+  }
+
+  // Every column any of the spans names.
+  std::vector<NamedElement> all_columns_of(const std::vector<rd::Span>& spans) const {
+    std::vector<NamedElement> out;
+    for (const rd::Span& span : spans)
+      for (const NamedElement& c : binder_.bind(span).columns) out.push_back(c);
+    return out;
+  }
+
+  // The tables the outermost query reads (a nested query's are its own).
+  std::vector<std::string> outer_tables() const {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& table) {
+      if (!table.empty() && std::none_of(out.begin(), out.end(), [&](const std::string& t) { return same_table_name(t, table); }))
+        out.push_back(table);
+    };
+    for (const ColumnUse& u : s_.columns)
+      if (u.query_depth == 0 && u.column.column != "*") add(u.column.table);
+    for (const Comparison& c : s_.comparisons)
+      if (c.query_depth == 0) {
+        add(c.column.table);
+        if (c.other_column) add(c.other_column->table);
+      }
+    return out;
+  }
+
+  // Every other table of the outer query is reached from the counted one
+  // along references to single records (trips -> their stop, books -> their
+  // publisher): the join holds one row per counted record.
+  bool joins_only_to_one_record(const std::vector<std::string>& outer, const std::vector<NamedElement>& counted) const {
+    if (!in_.links_between) return false;
+    std::vector<std::string> reached;
+    for (const std::string& t : outer)
+      if (in_tables(t, counted)) reached.push_back(t);
+    if (reached.empty()) return false;
+    bool grew = true;
+    while (grew && reached.size() < outer.size()) {
+      grew = false;
+      for (const std::string& t : outer) {
+        if (std::any_of(reached.begin(), reached.end(), [&](const std::string& r) { return same_table_name(r, t); }))
+          continue;
+        for (const std::string& from : reached) {
+          bool to_one = false;
+          for (const auto& [referring, referred] : in_.links_between(from, t))
+            if (same_table_name(referring.table, from) && same_table_name(referred.table, t) && joined_by(referring, referred))
+              to_one = true;
+          if (to_one) {
+            reached.push_back(t);
+            grew = true;
+            break;
+          }
+        }
+      }
+    }
+    return reached.size() == outer.size();
+  }
+
+  bool joined_by(const ColumnRef& a, const ColumnRef& b) const {
+    auto same = [](const ColumnRef& x, const ColumnRef& y) {
+      return same_table_name(x.table, y.table) && detail::lower(x.column) == detail::lower(y.column);
+    };
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.other_column && c.op == "=" &&
+             ((same(c.column, a) && same(*c.other_column, b)) || (same(c.column, b) && same(*c.other_column, a)));
+    });
+  }
+
+  // The count demand whose words a span starts in ("the average number of
+  // rooms": the average is of the count's noun).
+  const rd::Demand* count_in(const rd::Span& span) const {
+    for (const rd::Demand& d : r_.demands)
+      if (d.construct == Construct::Count && d.words.first >= span.first && d.words.first <= span.last) return &d;
+    for (const rd::Demand& d : r_.demands)
+      if (d.construct == Construct::Count && d.words.first == span.last + 1) return &d;
+    return nullptr;
+  }
+
+  // ---------------------------------------------------------------- the demands
+
+  bool met(const rd::Demand& d) const {
+    switch (d.construct) {
+      case Construct::Count: return count_met(d);
+      case Construct::Sum:
+        return !summary_word_read_as_a_summary(d, "sum") &&
+               (summary_met(d, "sum") || total_of_a_count(d) || names_a_column_used(d));
+      case Construct::Average:
+        return !summary_word_read_as_a_summary(d, "avg") && (summary_met(d, "avg") || names_a_column_used(d));
+      case Construct::Maximum:
+        return !summary_word_read_as_a_summary(d, "max") &&
+               (ungrouped_summary_met(d, "max") || extreme_met(d, rd::End::High) || names_a_column_used(d));
+      case Construct::Minimum:
+        return !summary_word_read_as_a_summary(d, "min") &&
+               (ungrouped_summary_met(d, "min") || extreme_met(d, rd::End::Low) || names_a_column_used(d));
+      case Construct::Extreme:
+        return (extreme_met(d, d.end) || extreme_value_met(d)) && !ranks_a_column_grouped_by_another(d);
+      case Construct::Mode: return mode_met(d);
+      case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows);
+      case Construct::Group: return group_met(d);
+      case Construct::Distinct: return distinct_met(d);
+      case Construct::Order: return order_met(d);
+      case Construct::Comparison:
+      case Construct::ComparisonAfter: return comparison_met(d) && !ranks_a_column_grouped_by_another(d);
+      case Construct::Pattern: return pattern_met(d);
+      case Construct::Negation: return negation_met(d);
+      case Construct::Both: return both_met(d);
+      case Construct::Either: return either_met(d);
+      case Construct::Time: return shows_a_moment();
+      case Construct::By: return !orders_one_summary_row_by(d);
+      default: return true;
+    }
+  }
+
+  // "how many parts exist by category": a summary of all the rows,
+  // not grouped, is one row; ordering it by the column after "by" answers
+  // nothing the words ask. What "by" names is grouped, shown, compared or
+  // ordered over rows of their own ("sorted by age", "written by Ana").
+  bool orders_one_summary_row_by(const rd::Demand& d) const {
+    if (s_.grouped) return false;
+    const std::vector<NamedElement> named = all_columns_of(d.of);
+    if (named.empty()) return false;
+    bool summarised = false, ordered = false, used_otherwise = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0) continue;
+      if (u.clause == Clause::Select && !u.summaries.empty()) summarised = true;
+      if (!among(u.column, named)) continue;
+      (u.clause == Clause::OrderBy ? ordered : used_otherwise) = true;
+    }
+    return summarised && ordered && !used_otherwise;
+  }
+
+  // Of the tables a demand's words name, those its first span's head noun
+  // names; all of them when the head names none.
+  std::vector<NamedElement> tables_of_the_head(const std::vector<rd::Span>& spans,
+                                               const std::vector<NamedElement>& tables) const {
+    if (tables.size() < 2 || spans.empty()) return tables;
+    std::vector<NamedElement> out;
+    for (const NamedElement& e : binder_.named_by_word(spans.front().last))
+      if (e.column.empty() && in_tables(e.table, tables)) out.push_back(e);
+    return out.empty() ? tables : out;
+  }
+
+  // "When was the depot opened?": a column of moments is shown.
+  bool shows_a_moment() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && u.column.column != "*" &&
+             in_.naming->holds_moments(u.column.table, u.column.column);
+    });
+  }
+
+  // The count said right after an extreme ("largest" of "the largest
+  // number of seats").
+  const rd::Demand* count_said_right_after(const rd::Demand& d) const {
+    for (const rd::Demand& c : r_.demands)
+      if (c.construct == Construct::Count && c.words.first == d.words.last + 1) return &c;
+    return nullptr;
+  }
+
+  // The columns the noun said before a demand names, when that noun names
+  // values of a column, not records: the nearest noun before it, unless a
+  // noun before names the records ("the depot name and city with ...").
+  std::vector<NamedElement> column_said_before(const rd::Demand& d) const {
+    std::optional<std::size_t> noun;
+    for (std::size_t k = d.words.first; k-- > 0 && k + 8 > d.words.first;) {
+      if (r_.words[k].pos == "PUNCT") break;
+      if (r_.words[k].pos != "NOUN" && r_.words[k].pos != "PROPN") continue;
+      const std::vector<NamedElement> named_here = binder_.named_by_word(k);
+      if (std::any_of(named_here.begin(), named_here.end(), [](const NamedElement& e) { return e.column.empty(); }))
+        return {};
+      if (!noun) noun = k;
+    }
+    if (!noun) return {};
+    return binder_.named_by_word(*noun);
+  }
+
+  // "the region that has the most stores", "regions with more than 2
+  // stores": the records ranked are the values of a column, so the groups
+  // are that column's; groups of another key with the column shown as their
+  // largest value rank something else.
+  bool ranks_a_column_grouped_by_another(const rd::Demand& d) const {
+    if (!s_.grouped) return false;
+    const std::vector<NamedElement> named = column_said_before(d);
+    if (named.empty()) return false;
+    bool grouped_by_it = false, shown_as_a_summary = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || !among(u.column, named)) continue;
+      if (u.clause == Clause::GroupBy) grouped_by_it = true;
+      if (u.clause == Clause::Select && (has_summary(u.summaries, "max") || has_summary(u.summaries, "min")))
+        shown_as_a_summary = true;
+    }
+    return shown_as_a_summary && !grouped_by_it;
+  }
+
+  // "the number of employees" kept in a column of its own: the column
+  // shown, summed, compared or ordered answers it ("the markets with a
+  // number of cities under 300" of a column number_cities).
+  bool answered_by_a_column_of_counts(const rd::Demand& d) const {
+    if (d.distinct) return false;
+    // "el número de pedido": in Spanish a number of one thing names it;
+    // only a number of things counts them ("el número de pedidos"). English
+    // says "the order number" for that, and "the number of staff" of a mass.
+    if (rd::is_spanish_locale(r_.locale) && !d.of.empty() && d.of.front().last < r_.words.size() &&
+        !r_.words[d.of.front().last].plural && !r_.words[d.of.front().last].pos.empty())
+      return false;
+    const auto named = all_columns_of(d.of);
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
+             (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
+              has_summary(u.summaries, "sum")) &&
+             holds_a_count(u.column.column);
+    });
+  }
+
+  // A count shown that the part asks for nowhere: every count it asks for
+  // is kept in a column of counts, and nothing else of it counts records
+  // (no "most common", no "the most invoices", no count compared).
+  bool counts_what_a_column_keeps() const {
+    const bool shows_a_count = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && has_summary(u.summaries, "count");
+    });
+    if (!shows_a_count) return false;
+    bool any = false;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      switch (d.construct) {
+        case Construct::Count:
+          if (!answered_by_a_column_of_counts(d)) return false;
+          any = true;
+          break;
+        case Construct::Mode: return false;
+        case Construct::Extreme:
+          if (d.counts_following_noun) return false;
+          break;
+        case Construct::Comparison:
+        case Construct::ComparisonAfter:
+          if (d.unit && !binder_.bind(*d.unit).tables.empty()) return false;
+          break;
+        default: break;
+      }
+    }
+    return any;
+  }
+
+  // "all kinds of tool and the number of them": the count is said of a word
+  // pointing back to the values listed before it, each counted apart
+  // ("list the tools, then count them" counts the records: one count).
+  bool counts_what_it_points_back_to(const rd::Demand& d) const {
+    if (!d.of.empty()) return false;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 2; ++k) {
+      if (vocabulary->is(Construct::Back, r_.words[k].lower)) return true;
+      if (!is_function_word(r_.locale, r_.words[k].lower)) return false;
+    }
+    return false;
+  }
+
+  // The statement counts what a column holds, not records ("COUNT(kind)").
+  bool counts_values_of_a_column() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && has_summary(u.summaries, "count") && u.column.column != "*" &&
+             !in_.naming->is_key(u.column.table, u.column.column);
+    });
+  }
+
+  bool count_met(const rd::Demand& d) const {
+    if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
+    const bool counts = s_.summaries.count("count") > 0;
+    if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;
+    // "how many units were ordered": a count of no table's records is the
+    // sum of what is counted in a column.
+    if (!counts) return tables_of(d.of).empty() && s_.summaries.count("sum");
+    auto columns = columns_of(d.of);
+    auto tables = tables_of(d.of);
+    // "how many shop branches" of a key branch_id: the values of a key are
+    // its records, one each.
+    if (!columns.empty() && std::all_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
+          return in_.naming->is_key(c.table, c.column);
+        })) {
+      for (const NamedElement& c : columns)
+        if (!in_tables(c.table, tables)) tables.push_back({c.table, ""});
+      columns.clear();
+    }
+    std::vector<const ColumnUse*> counted;
+    for (const ColumnUse& u : s_.columns)
+      if (has_summary(u.summaries, "count") && !u.joins) counted.push_back(&u);
+    // "how many advisors" where advisors are values of a column, not records
+    // of a table: the values counted once each, as "how many different
+    // countries" asks.
+    const bool values_counted = (d.distinct && !counts_whole_records_of(tables, d.of)) ||
+                                (!columns.empty() && (tables.empty() || head_names_a_column(d.of)));
+    if (values_counted) {
+      return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
+               return u->distinct && (columns.empty() || among(u->column, columns));
+             }) ||
+             (s_.distinct && !counted.empty());
+    }
+    // Records of the table the words name: every row counted, or its key
+    // (once each where other tables are joined: a row of the join is no
+    // record of it). A column that may be empty counts fewer records.
+    if (tables.empty() || counted.empty()) return true;
+    const std::vector<std::string> outer = outer_tables();
+    const bool joined = outer.size() > 1 && !joins_only_to_one_record(outer, tables);
+    // "the number of proprietor keys": the head noun says whose records are
+    // counted when the words name several tables.
+    const std::vector<NamedElement> counted_tables = tables_of_the_head(d.of, tables);
+    return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
+      if (u->column.column == "*") return !joined;
+      // A column the words name, of another table than the one whose records
+      // are counted: over a join, each value once.
+      if (!in_tables(u->column.table, counted_tables))
+        return among(u->column, columns) && (u->distinct || outer.size() <= 1);
+      const bool key = in_.naming->is_key(u->column.table, u->column.column);
+      return key && (u->distinct || !joined);
+    });
+  }
+
+  // "how many different depots": the words name the records of the one
+  // keyed table the statement counts whole.
+  bool counts_whole_records_of(const std::vector<NamedElement>& tables, const std::vector<rd::Span>& spans) const {
+    if (tables.empty() || head_names_a_column(spans) || s_.tables.size() != 1 || !in_tables(s_.tables.front(), tables))
+      return false;
+    return counts_one_keyed_table_whole(s_, *in_.naming);
+  }
+
+  // "the average number of seats" kept per record in a column of seats: the
+  // count is said inside a summary of what a column holds, and that column
+  // is summarised.
+  bool counted_in_a_summarised_column(const rd::Demand& count) const {
+    const auto named = all_columns_of(count.of);
+    if (named.empty()) return false;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.words.first < in_.first || d.words.last > in_.last) continue;
+      if (d.construct != Construct::Sum && d.construct != Construct::Average && d.construct != Construct::Maximum &&
+          d.construct != Construct::Minimum)
+        continue;
+      // "the mean number of seats": the summary's span may hold only
+      // the head of the count's words ("number").
+      const bool said_inside = std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& span) {
+        return span.first <= count.words.first && count.words.first <= span.last;
+      });
+      if (!said_inside) continue;
+      // The summary may stand in a nested query ("longer than the mean
+      // number of laps").
+      for (const ColumnUse& u : s_.columns)
+        if (!u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
+            (has_summary(u.summaries, "sum") || has_summary(u.summaries, "avg") || has_summary(u.summaries, "max") ||
+             has_summary(u.summaries, "min")))
+          return true;
+    }
+    return false;
+  }
+
+  // "the number of pass types": the last word of the first span that
+  // names a column names a column and no table (the words before it name
+  // the column's table): values of the column, not records, are counted.
+  bool head_names_a_column(const std::vector<rd::Span>& spans) const {
+    for (const rd::Span& span : spans) {
+      if (binder_.bind(span).columns.empty()) continue;
+      const auto named = binder_.named_by_word(span.last);
+      return std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); }) &&
+             std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    }
+    return false;
+  }
+
+  // A summary of what the demand names: its column summarised by `f`. Each
+  // demand of the same function needs a column of its own ("the maximum
+  // and the minimum price" holds both of one column, but "the average age
+  // and the average salary" two).
+  // "the max temperature" of a column max_temperature: the summary word
+  // is a word of the column's name, so the column itself answers and no
+  // summary of it is asked.
+  std::optional<NamedElement> column_named_with_the_word(const rd::Demand& d) const {
+    for (const rd::Span& span : d.of) {
+      if (span.first != d.words.last + 1) continue;
+      // Of the columns the words after name, the one whose own name holds
+      // the summary word ("Total Amount": total_amount, not invoice_amount).
+      std::vector<NamedElement> holding;
+      for (const NamedElement& column : binder_.bind(span).columns)
+        if (column_name_holds_word(column.column, r_.words[d.words.first]) &&
+            column_name_within(column.column, rd::Span{d.words.first, span.last}))
+          holding.push_back(column);
+      if (holding.size() == 1) return holding.front();
+    }
+    return std::nullopt;
+  }
+
+  // "the days with a maximum wind speed over 40" of columns
+  // max_wind_speed, min_wind_speed: of the columns the words after the
+  // summary word name, the one whose own name holds a word of that summary
+  // ("max", "mean" for an average).
+  std::optional<NamedElement> column_named_by_its_summary_word(const rd::Demand& d) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const rd::Span& span : d.of) {
+      if (span.first != d.words.last + 1) continue;
+      std::vector<NamedElement> holding;
+      for (const NamedElement& column : binder_.bind(span).columns)
+        for (const std::string& w : schema_loader::read_name(column.column).words)
+          if (vocabulary->is(d.construct, detail::lower(w))) {
+            holding.push_back(column);
+            break;
+          }
+      if (holding.size() == 1) return holding.front();
+    }
+    return std::nullopt;
+  }
+
+  // The summary word names a column with the words after it, and the
+  // statement summarises per group the ask never asked for (the maximum of
+  // each date's one maximum temperature): the word was read as a summary.
+  bool summary_word_read_as_a_summary(const rd::Demand& d, std::string_view f) const {
+    if (in_.seeded || grouping_asked() || !column_named_by_its_summary_word(d)) return false;
+    return groups_outside() && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+             return u.query_depth == 0 && has_summary(u.summaries, f);
+           });
+  }
+
+  // Every word of the column's name is written in the span (in one of
+  // its forms).
+  bool column_name_within(const std::string& column, const rd::Span& span) const {
+    for (const std::string& name_word : schema_loader::read_name(column).singular_words) {
+      bool written = false;
+      for (std::size_t k = span.first; k <= span.last && !written; ++k) {
+        const rd::Word& w = r_.words[k];
+        for (const std::string& form : in_.naming->forms_of(w.lower))
+          if (form == detail::lower(name_word)) written = true;
+        written = written || detail::lower(name_word) == w.lemma;
+      }
+      if (!written) return false;
+    }
+    return true;
+  }
+
+  static bool column_name_holds_word(const std::string& column, const rd::Word& word) {
+    for (const std::string& w : schema_loader::read_name(column).words)
+      if (detail::lower(w) == word.lower || detail::lower(w) == word.lemma) return true;
+    return false;
+  }
+
+  // "the mean tonnage of barges that made two voyages or more" grouped by
+  // each barge, no group asked: a group holds one record of the
+  // column's table, and a summary of it is that one value, no average of
+  // the records.
+  bool summarises_one_record_per_group(const ColumnUse& u) const {
+    // "the average rating of each film" asks for it per group, whatever it holds.
+    if (u.query_depth != 0 || demands_in_part(Construct::Group) || demands_in_part(Construct::By)) return false;
+    return groups_by_a_key_of(u.column.table, outer_group_keys());
+  }
+
+  bool summary_met(const rd::Demand& d, std::string_view f) const {
+    // "the total of the invoices" over a column named total.
+    for (const NamedElement& column : binder_.named_by_word(d.words.first))
+      if (!column.column.empty() && d.words.size() == 1)
+        for (const ColumnUse& u : s_.columns)
+          if (!u.joins && same_column(u.column, column) && has_summary(u.summaries, f) &&
+              !summarises_one_record_per_group(u))
+            return true;
+    if (const auto named = column_named_with_the_word(d)) {
+      // Summed or averaged only where the ask groups the rows.
+      const bool grouping = in_.seeded || demands_in_part(Construct::Group) || demands_in_part(Construct::By);
+      for (const ColumnUse& u : s_.columns)
+        if (!u.joins && same_column(u.column, *named) && has_summary(u.summaries, f) && !grouping) return false;
+      return std::any_of(s_.columns.begin(), s_.columns.end(),
+                         [&](const ColumnUse& u) { return !u.joins && same_column(u.column, *named); });
+    }
+    // "the minimum number of floors": the summary is of what the count is
+    // of, where those words name a column; the count's own head ("number")
+    // names no column then.
+    std::vector<rd::Span> spans = d.of, counted;
+    for (const rd::Span& span : d.of)
+      if (const rd::Demand* count = count_in(span)) {
+        spans.insert(spans.end(), count->of.begin(), count->of.end());
+        counted.insert(counted.end(), count->of.begin(), count->of.end());
+      }
+    const auto counted_columns = columns_of(counted);
+    const auto columns = counted_columns.empty() ? columns_of(spans) : counted_columns;
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (!has_summary(u.summaries, f) || u.joins || summarises_one_record_per_group(u)) continue;
+      any = true;
+      if (columns.empty() || among(u.column, columns)) return true;
+    }
+    // A count summed or averaged as a column: "the average number of rooms".
+    return any && columns.empty();
+  }
+
+  // "how many bookings are there in total", "the total count of enzymes":
+  // the total of a count is the count.
+  bool total_of_a_count(const rd::Demand& d) const {
+    return s_.summaries.count("count") &&
+           std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& other) {
+             return other.construct == Construct::Count && other.words.first >= in_.first &&
+                    other.words.last <= in_.last && &other != &d;
+           });
+  }
+
+  // "the Line Total", "la fecha máxima" of a column named so: the summary
+  // word and the noun right before it name one column, which is used.
+  bool names_a_column_with_the_noun_before(const rd::Demand& d) const {
+    if (d.words.first == 0) return false;
+    std::size_t first = d.words.first;
+    while (first > 0 && !r_.words[first - 1].quoted && !r_.construct_word[first - 1] &&
+           (r_.words[first - 1].pos == "NOUN" || r_.words[first - 1].pos == "PROPN" || r_.words[first - 1].pos == "ADJ"))
+      --first;
+    if (first == d.words.first) return false;
+    const rd::Span whole{first, d.words.last};
+    const SpanBinding b = binder_.bind(whole);
+    for (const NamedElement& column : b.columns) {
+      bool all = true;
+      for (std::size_t k = whole.first; k <= whole.last && all; ++k) {
+        const auto named = binder_.named_by_word(k);
+        all = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return same_element(e, column); });
+      }
+      if (all && any_used({column})) return true;
+    }
+    return false;
+  }
+
+  // "the total score", "the average price" kept in a column of that name:
+  // the summary word is a word of the column's name, and the column is used.
+  bool names_a_column_used(const rd::Demand& d) const {
+    if (names_a_column_with_the_noun_before(d)) return true;
+    // "el Total de la línea": the word and what it is said of name one
+    // column, the word itself among its names, and the column is used.
+    const auto named_by_the_word = binder_.named_by_word(d.words.first);
+    // "the receipts with a total over 100": said of nothing, the word is
+    // the column a condition compares as it is kept.
+    if (d.of.empty())
+      for (const Comparison& c : s_.comparisons)
+        if (c.query_depth == 0 && c.summaries.empty() && !c.other_column && !c.with_query &&
+            std::any_of(named_by_the_word.begin(), named_by_the_word.end(), [&](const NamedElement& e) {
+              return !e.column.empty() && same_column(c.column, e);
+            }))
+          return true;
+    for (const rd::Span& span : d.of) {
+      const rd::Span whole{std::min(span.first, d.words.first), std::max(span.last, d.words.last)};
+      if (whole.size() > span.size() + d.words.size() + 2) continue;
+      const SpanBinding with = binder_.bind(whole);
+      if (with.columns.size() != 1) continue;
+      const NamedElement& column = with.columns.front();
+      if (std::none_of(named_by_the_word.begin(), named_by_the_word.end(),
+                       [&](const NamedElement& e) { return same_element(e, column); }))
+        continue;
+      if (any_used({column})) return true;
+    }
+    return false;
+  }
+
+  // "the highest elevation", "the oldest age": the value at the measure's
+  // end, a maximum or minimum of what the demand names.
+  bool extreme_value_met(const rd::Demand& d) const {
+    if (d.counts_following_noun || d.rows || said_of_the_records_before(d)) return false;
+    const auto columns = measure_columns_of(d.of);
+    if (columns.empty()) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
+      const bool moments = in_.naming->holds_moments(u.column.table, u.column.column);
+      const int wanted = rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments);
+      if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
+        return true;
+    }
+    return false;
+  }
+
+  // "the broker with the highest fee", "the ship that has the
+  // greatest tonnage": the superlative picks records of the noun before
+  // it, whose extreme value alone names none of them.
+  bool said_of_the_records_before(const rd::Demand& d) const {
+    static const std::set<std::string> having = {"with", "has", "have", "had", "con", "tiene", "tienen", "tenga"};
+    std::size_t k = d.words.first;
+    while (k > 0 && (r_.words[k - 1].pos == "DET" || r_.words[k - 1].lower == "the")) --k;
+    if (k < 2 || !having.count(r_.words[k - 1].lower)) return false;
+    std::size_t noun = k - 2;
+    if ((r_.words[noun].lower == "that" || r_.words[noun].lower == "which" || r_.words[noun].lower == "que") && noun > 0)
+      --noun;
+    for (const NamedElement& e : binder_.named_by_word(noun))
+      if (e.column.empty() &&
+          std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, e.table); }))
+        return true;
+    return false;
+  }
+
+  // "the most common city": the groups of the value ranked by how many
+  // records they hold, in the direction asked, the top picked.
+  bool mode_met(const rd::Demand& d) const {
+    const bool picks_rows = s_.limit.has_value() || s_.having;
+    if (!picks_rows || !s_.grouped) return false;
+    const auto columns = columns_of(d.of);
+    const bool grouped_by_it = columns.empty() || std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && among(u.column, columns);
+    }) || std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && in_tables(u.column.table, tables_of(d.of));
+    });
+    if (!grouped_by_it) return false;
+    for (const OrderKey& key : s_.order) {
+      if (key.query_depth != 0 || !has_summary(key.summaries, "count")) continue;
+      return (d.end == rd::End::Low) != key.descending;
+    }
+    return false;
+  }
+
+  // Which end the statement takes of a measure: +1 the high end (a
+  // descending order, a maximum), -1 the low one; 0 when it takes none.
+  int end_taken(const OrderKey& key) const { return key.descending ? 1 : -1; }
+
+  bool extreme_met(const rd::Demand& d, rd::End end) const {
+    // The rows at one end: an order of the measure with a limit, the rows
+    // equal to its extreme (ties kept), or the groups with the best measure.
+    const bool picks_rows = s_.limit.has_value() || s_.having ||
+                            std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                        [](const Comparison& c) { return c.with_query; });
+    // "the cheapest tools", "the builders with the most designs": records
+    // of a plural, no number said, ranked whole in the direction asked.
+    const bool ranks_a_list = d.construct == Construct::Extreme && !d.rows && ranks_plural_records(d);
+    if (!picks_rows && d.construct == Construct::Extreme && !ranks_a_list) return false;
+    if (d.rows && (!s_.limit || *s_.limit != *d.rows)) return false;
+    // "the vehicle with the most seats" where the seats are a column
+    // (num_seats): the column measures, no count of records.
+    // "the biggest number of berths" where a column keeps the number: the
+    // column measures.
+    const rd::Demand* count_after = count_said_right_after(d);
+    const bool kept_count = count_after && !all_columns_of(count_after->of).empty() &&
+                            answered_by_a_column_of_counts(*count_after);
+    const bool counts = d.counts_following_noun && !kept_count &&
+                        (!tables_of(d.of).empty() || count_after ||
+                         std::any_of(d.of.begin(), d.of.end(), [&](const rd::Span& s) { return count_in(s) != nullptr; }));
+    const auto columns = counts ? std::vector<NamedElement>{}
+                         : kept_count ? all_columns_of(count_after->of)
+                                      : measure_columns_of(d.of);
+    const auto tables = counts ? tables_of(d.of) : std::vector<NamedElement>{};
+    const std::optional<ColumnRef> picked = column_picked_by_its_extreme();
+    for (const OrderKey& key : s_.order) {
+      if (key.query_depth != 0) continue;
+      // Rows picked as those equal to a column's extreme are picked by that
+      // column, whatever else orders them.
+      if (picked && key.column && !(same_table_name(key.column->table, picked->table) &&
+                                    detail::lower(key.column->column) == detail::lower(picked->column)))
+        continue;
+      const bool counted = has_summary(key.summaries, "count");
+      bool measures = false;
+      if (counts) measures = counted;
+      else if (key.column) measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column);
+      // "the newest band", "the oldest member": the one column of moments
+      // (or of ages) of the records measures time, whatever it is named.
+      if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
+      if (!measures) continue;
+      if (key.column && !counted && !time_end(end) && holds_a_position(key.column->column)) return false;
+      const bool moments = key.column && (in_.naming->holds_moments(key.column->table, key.column->column) ||
+                                          (time_end(end) && keeps_no_moments(key.column->table) &&
+                                           in_.naming->is_key(key.column->table, key.column->column)));
+      const int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
+      if (wanted != 0 && end_taken(key) != wanted) return false;
+      (void)tables;
+      return true;
+    }
+    // A summary of the measure ("the maximum price" as MAX(price)) meets
+    // "maximum"/"minimum" without rows picked.
+    return false;
+  }
+
+  // "the oldest guest" ranks by an age or a moment: a column of names the
+  // ask happens to mention ("which last name ...") measures no age.
+  bool measures_an_end(rd::End end, const ColumnRef& column) const {
+    if (!time_end(end)) return true;
+    const bool age = end == rd::End::Older || end == rd::End::Younger;
+    return in_.naming->holds_moments(column.table, column.column) ||
+           (age && among(column, binder_.named_by_age())) || in_.naming->is_key(column.table, column.column);
+  }
+
+  // The column whose extreme picks the rows ("price = (SELECT MAX(price)
+  // ...)"), when a comparison with a nested query does.
+  std::optional<ColumnRef> column_picked_by_its_extreme() const {
+    for (const Comparison& c : s_.comparisons)
+      if (c.with_query && c.query_depth == 0 && c.op == "=" && c.summaries.empty() && !c.negated) return c.column;
+    return std::nullopt;
+  }
+
+  static bool time_end(rd::End end) {
+    return end == rd::End::Later || end == rd::End::Earlier || end == rd::End::Older || end == rd::End::Younger;
+  }
+
+  bool keeps_no_moments(const std::string& table) const {
+    for (const NamedElement& c : in_.naming->columns_of_table(table))
+      if (in_.naming->holds_moments(c.table, c.column)) return false;
+    return true;
+  }
+
+  // A column that measures what a time end ("newest", "earliest") or an age
+  // end ("oldest") points at, when no word names one: the only column of
+  // moments of its table (for ages also a column of ages).
+  bool measures_time(const rd::Demand&, rd::End end, const ColumnRef& column) const {
+    const bool time = end == rd::End::Later || end == rd::End::Earlier;
+    const bool age = end == rd::End::Older || end == rd::End::Younger;
+    if (!time && !age) return false;
+    if (age && among(column, binder_.named_by_age())) return true;
+    int moments = 0;
+    for (const NamedElement& c : in_.naming->columns_of_table(column.table))
+      if (in_.naming->holds_moments(c.table, c.column)) ++moments;
+    // A table that keeps no moments: its records were numbered as they
+    // came, so its key tells the latest from the earliest.
+    if (moments == 0) return in_.naming->is_key(column.table, column.column);
+    return moments == 1 && in_.naming->holds_moments(column.table, column.column);
+  }
+
+  // The superlative is said of records in the plural ("the cheapest tools",
+  // "the builders with the most designs").
+  bool ranks_plural_records(const rd::Demand& d) const {
+    // The records said before ("the customers with the highest credit
+    // limit"), else the noun after ("the cheapest tools").
+    for (std::size_t k = d.words.first; k-- > 0 && k + 6 > d.words.first;) {
+      if (r_.words[k].pos == "PUNCT" || r_.words[k].pos == "VERB") break;
+      if (r_.words[k].pos == "NOUN" && r_.words[k].plural) return true;
+    }
+    if (!d.counts_following_noun)
+      for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 3; ++k)
+        if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN") return r_.words[k].plural;
+    return false;
+  }
+
+  bool group_met(const rd::Demand& d) const {
+    // "for each party, its theme": a listing per record asks for no group
+    // unless something is summarised.
+    if (s_.summaries.empty() && !s_.grouped) return true;
+    if (opens_the_name_of_a_used_column(d)) return true;
+    if (!s_.grouped) return s_.summaries.empty();
+    const auto columns = all_columns_of(d.of);
+    const auto tables = tables_of(d.of);
+    if (columns.empty() && tables.empty()) return true;
+    if (groups_records_of_a_kind(d)) return false;
+    if (groups_by_a_column_named_with_the_word(d)) return false;
+    const bool grouped_so = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && (among(u.column, columns) || in_tables(u.column.table, tables));
+    });
+    return grouped_so && each_listed_key_grouped(d, columns);
+  }
+
+  // "the most hours per week" grouped by a column hours_per_week: the
+  // group word is a word of the column's own name, which keeps a number
+  // per record; grouping by that number groups by no week.
+  bool groups_by_a_column_named_with_the_word(const rd::Demand& d) const {
+    const std::string& word = r_.words[d.words.first].lower;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
+      const std::vector<std::string> name = schema_loader::read_name(u.column.column).words;
+      return name.size() >= 3 && std::find(name.begin() + 1, name.end() - 1, word) != name.end() - 1;
+    });
+  }
+
+  // "the largest group head count" of a column group_head_count: the group
+  // word is the first of the column's name, written whole with the words it
+  // is said of; it asks for no group.
+  bool opens_the_name_of_a_used_column(const rd::Demand& d) const {
+    if (d.words.first != d.words.last || d.of.empty() || d.of.front().first != d.words.last + 1) return false;
+    const rd::Span named{d.words.first, d.of.front().last};
+    const rd::Word& word = r_.words[d.words.first];
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins || u.clause == Clause::GroupBy || u.column.column == "*") return false;
+      const std::vector<std::string> name = schema_loader::read_name(u.column.column).singular_words;
+      return !name.empty() && detail::lower(name.front()) == word.lower && column_name_within(u.column.column, named);
+    });
+  }
+
+  // "per region and carrier": every noun the group's noun is listed
+  // with is a key of the groups too, a column it names or, for records, a
+  // column of their table other than those of the first noun.
+  bool each_listed_key_grouped(const rd::Demand& d, const std::vector<NamedElement>& first_columns) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (const rd::Span& span : d.of)
+      for (std::size_t j = span.last + 1; j < words.size(); ++j) {
+        // Right after the conjunction: "each country and the largest berths"
+        // lists what is shown, not a key.
+        if (words[j].pos != "NOUN" || words[j].dep != "conj" || words[j].head < 0 ||
+            !span.holds(static_cast<std::size_t>(words[j].head)) || r_.construct_word[j] ||
+            words[j - 1].pos != "CCONJ")
+          continue;
+        const SpanBinding b = binder_.bind(rd::Span{j, j});
+        if (b.empty()) continue;
+        const bool grouped = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+          if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
+          if (among(u.column, b.columns)) return true;
+          return b.columns.empty() && in_tables(u.column.table, b.tables) && !among(u.column, first_columns);
+        });
+        if (!grouped) return false;
+      }
+    return true;
+  }
+
+  // The columns of a group's span named by its head noun, last in English
+  // ("allergy_type" of "each allergy type"), first in Spanish ("clase de
+  // deporte" of "clase_deporte"); "each department" names the departments
+  // by their columns of other heads ("dept_address").
+  std::vector<NamedElement> kinds_named(const rd::Demand& d) const {
+    std::vector<NamedElement> out;
+    const bool head_first = rd::is_spanish_locale(r_.locale);
+    for (const rd::Span& span : d.of) {
+      const rd::Word& head = r_.words[head_first ? span.first : span.last];
+      for (const NamedElement& e : all_columns_of({span})) {
+        const std::vector<std::string> words = schema_loader::read_name(e.column).singular_words;
+        if (words.empty()) continue;
+        const std::string& word = head_first ? words.front() : words.back();
+        if (word == head.lemma || word == head.lower) out.push_back(e);
+      }
+    }
+    return out;
+  }
+
+  // "how many students per kind of allergy" grouped by each allergy's key
+  // (beside its kind): the groups are the allergies, one per record, not
+  // the few kinds the words name. A column of kinds is one that neither
+  // keys its table nor names its records.
+  bool groups_records_of_a_kind(const rd::Demand& d) const {
+    for (const NamedElement& kind : kinds_named(d)) {
+      if (in_.naming->is_key(kind.table, kind.column) || schema_loader::names_its_records(kind.column)) continue;
+      if (std::none_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+            return u.clause == Clause::GroupBy && u.query_depth == 0 && same_column(u.column, kind);
+          }))
+        continue;
+      for (const ColumnUse& u : s_.columns)
+        if (u.clause == Clause::GroupBy && u.query_depth == 0 && same_table_name(u.column.table, kind.table) &&
+            detail::lower(u.column.column) != detail::lower(kind.column) &&
+            in_.naming->is_key(u.column.table, u.column.column))
+          return true;
+    }
+    return false;
+  }
+
+  bool distinct_met(const rd::Demand& d) const {
+    if (s_.distinct || s_.grouped) return true;
+    if (counts_whole_records_of(tables_of(d.of), d.of)) return true;
+    const auto columns = all_columns_of(d.of);
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.distinct && (columns.empty() || among(u.column, columns));
+    });
+  }
+
+  bool order_met(const rd::Demand& d) const {
+    const OrderKey* first = nullptr;
+    for (const OrderKey& key : s_.order)
+      if (key.query_depth == 0) {
+        first = &key;
+        break;
+      }
+    if (!first) return false;
+    auto direction_fits = [&](const OrderKey& key) {
+      return !((d.direction == rd::Direction::Ascending && key.descending) ||
+               (d.direction == rd::Direction::Descending && !key.descending));
+    };
+    // "by the unit price descending and the unit cost ascending": each
+    // direction is the one of the key it is said of. Words that name a
+    // table ("the titles of the ferries in alphabetical order") name its key
+    // and the columns of other tables that refer to it too: neither is a
+    // key said for the order.
+    std::vector<NamedElement> named;
+    for (const rd::Span& span : d.of) {
+      const SpanBinding b = binder_.bind(span);
+      for (const NamedElement& c : b.columns)
+        if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column)) &&
+            !refers_to_one_of(c, b.tables))
+          named.push_back(c);
+    }
+    if (!named.empty()) {
+      bool keyed = false;
+      for (const OrderKey& key : s_.order)
+        if (key.query_depth == 0 && key.column && among(*key.column, named)) {
+          if (direction_fits(key)) return true;
+          keyed = true;
+        }
+      if (keyed) return false;
+    }
+    if (!direction_fits(*first)) return false;
+    if (d.of.empty()) return true;
+    // "in descending order of the number of guests": ordered by the count.
+    for (const rd::Span& span : d.of)
+      if (count_in(span)) return has_summary(first->summaries, "count") ||
+                                 (first->column && among(*first->column, all_columns_of(d.of)));
+    const auto& columns = named;
+    if (columns.empty()) return true;
+    return std::any_of(s_.order.begin(), s_.order.end(), [&](const OrderKey& key) {
+      return key.query_depth == 0 && key.column && among(*key.column, columns);
+    });
+  }
+
+  // The column is one of a relation of its table to one of `tables`: it
+  // refers to their records, as the column of their key would.
+  bool refers_to_one_of(const NamedElement& column, const std::vector<NamedElement>& tables) const {
+    if (!in_.links_between || column.column.empty()) return false;
+    for (const NamedElement& t : tables) {
+      if (!t.column.empty() || same_table_name(t.table, column.table)) continue;
+      for (const auto& [referring, referred] : in_.links_between(column.table, t.table))
+        if (same_table_name(referring.table, column.table) &&
+            detail::lower(referring.column) == detail::lower(column.column))
+          return true;
+    }
+    return false;
+  }
+
+  // The operators a comparison of the statement may be written with for
+  // the demand's operator.
+  static bool same_op(const Comparison& c, rd::CompareOp op) {
+    const std::string& o = c.op;
+    switch (op) {
+      case rd::CompareOp::Eq: return !c.negated && (o == "=" || (o == "like" && !c.pattern) || o == "in");
+      case rd::CompareOp::Ne: return c.negated || o == "<>" || o == "!=";
+      case rd::CompareOp::Lt: return o == "<" && !c.negated;
+      case rd::CompareOp::Le: return o == "<=" && !c.negated;
+      case rd::CompareOp::Gt: return o == ">" && !c.negated;
+      case rd::CompareOp::Ge: return o == ">=" && !c.negated;
+      case rd::CompareOp::Between: return o == "between";
+    }
+    return false;
+  }
+
+  // A column named for how many of something it keeps ("num_staff",
+  // "employee_count", "cantidad"): a word of its name is a count word of
+  // the vocabulary.
+  bool holds_a_count(const std::string& column) const { return names_with_a_word_of(column, Construct::Counter); }
+
+  // A word of the column's name (as read) is a word of the construct.
+  bool names_with_a_word_of(const std::string& column, Construct construct) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const std::string& w : schema_loader::read_name(column).words)
+      if (vocabulary->is(construct, detail::lower(w))) return true;
+    return false;
+  }
+
+  // A column named for a place in a ranking ("rank", "puesto"): its first
+  // place is its smallest number, and "the highest rank" may mean either end
+  // of the number.
+  bool holds_a_position(const std::string& column) const { return names_with_a_word_of(column, Construct::Position); }
+
+  // A year compared with a column of moments is written as the bounds of
+  // the year ("after 2020": from 2021-01-01 on).
+  bool compares_year_as_dates(const Comparison& c, double year) const {
+    if (!is_year(year) || !in_.naming->holds_moments(c.column.table, c.column.column)) return false;
+    return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) {
+      if (t.size() < 4 || !std::all_of(t.begin(), t.begin() + 4, [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+        return false;
+      const double written = std::strtod(t.substr(0, 4).c_str(), nullptr);
+      return std::fabs(written - year) <= 1;
+    });
+  }
+
+  bool compares_number(const Comparison& c, double value) const {
+    return std::any_of(c.numbers.begin(), c.numbers.end(), [&](const std::string& n) { return same_number(n, value); }) ||
+           std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& n) { return same_number(n, value); });
+  }
+
+  bool comparison_met(const rd::Demand& d) const {
+    if (comparison_met_by_words(d)) return true;
+    std::vector<double> numbers;
+    for (const rd::WrittenValue& v : d.values)
+      if (v.kind == rd::WrittenValue::Kind::Number && v.number) numbers.push_back(*v.number);
+    std::vector<rd::Span> spans = d.of;
+    if (d.unit) spans.push_back(*d.unit);
+    return year_of_the_records(numbers, all_columns_of(spans), d);
+  }
+
+  bool comparison_met_by_words(const rd::Demand& d) const {
+    std::vector<double> numbers;
+    for (const rd::WrittenValue& v : d.values)
+      if (v.kind == rd::WrittenValue::Kind::Number && v.number) numbers.push_back(*v.number);
+    // Dates, names and words are compared through the conditions' own
+    // readers; the operator and the column are checked for numbers.
+    if (numbers.empty()) return true;
+    std::vector<rd::Span> spans = d.of;
+    if (d.unit) spans.push_back(*d.unit);
+    // What is compared: the columns of the likeliest span that names any
+    // (the measuring adjective of "older than 20" before the records it is
+    // said of), never the key of a table the same words name.
+    std::vector<NamedElement> columns = measure_columns_of(spans);
+    const bool age_said = d.end == rd::End::Older || d.end == rd::End::Younger;
+    if (age_said)
+      for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
+    const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
+    auto on_measure = [&](const Comparison& c) {
+      if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
+      // "teams older than 1990": an age said of a year, the one column of
+      // moments of the records. A number compared with a key is no age,
+      // though the key orders records by how old they are.
+      if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
+        return true;
+      return among(c.column, columns);
+    };
+    auto op_for = [&](const Comparison& c) {
+      // "older than" on a column of moments (a birth year) is a lower value.
+      if ((d.end == rd::End::Older || d.end == rd::End::Younger) && in_.naming->holds_moments(c.column.table, c.column.column))
+        return rd::mirrored(d.op);
+      return d.op;
+    };
+    if (d.op == rd::CompareOp::Between && numbers.size() >= 2) {
+      const double low = std::min(numbers[0], numbers[1]), high = std::max(numbers[0], numbers[1]);
+      for (const Comparison& c : s_.comparisons)
+        if (c.op == "between" && compares_number(c, low) && compares_number(c, high) && on_measure(c)) return true;
+      bool from = false, to = false;
+      for (const Comparison& c : s_.comparisons) {
+        if (!on_measure(c)) continue;
+        from = from || ((c.op == ">=" || c.op == ">") && compares_number(c, low));
+        to = to || ((c.op == "<=" || c.op == "<") && compares_number(c, high));
+      }
+      return from && to;
+    }
+    for (const Comparison& c : s_.comparisons) {
+      // A year written as the bounds of its days may shift by one ("after
+      // 2020" from 2021-01-01 on); a year compared as the number itself
+      // keeps the operator the words say ("in or after 2005" is >=).
+      if (!compares_number(c, numbers.front()) && compares_year_as_dates(c, numbers.front())) {
+        const bool later = d.op == rd::CompareOp::Gt || d.op == rd::CompareOp::Ge;
+        const bool earlier = d.op == rd::CompareOp::Lt || d.op == rd::CompareOp::Le;
+        const bool later_op = c.op == ">" || c.op == ">=";
+        const bool earlier_op = c.op == "<" || c.op == "<=";
+        if ((later && !later_op) || (earlier && !earlier_op)) continue;
+        if (columns.empty() || on_measure(c)) return true;
+        continue;
+      }
+      if (!compares_number(c, numbers.front())) continue;
+      if (!same_op(c, op_for(c))) continue;
+      if (!columns.empty() || !counted.empty()) {
+        if (on_measure(c)) return true;
+        continue;
+      }
+      // Nothing of the ask names the column compared: a guess, unless the
+      // value can only be of that column ("made in 2016 or later": a year,
+      // and the one column of moments of the table).
+      return is_year(numbers.front()) && only_column_of_moments(c.column);
+    }
+    return false;
+  }
+
+  // A year said of records whose words name no column of moments ("the
+  // customers who signed up since 2024"): the one column of moments of the
+  // records' table takes it.
+  bool year_of_the_records(const std::vector<double>& numbers, const std::vector<NamedElement>& columns,
+                           const rd::Demand& d) const {
+    if (numbers.empty() || !is_year(numbers.front())) return false;
+    if (std::any_of(columns.begin(), columns.end(),
+                    [&](const NamedElement& c) { return in_.naming->holds_moments(c.table, c.column); }))
+      return false;
+    for (const Comparison& c : s_.comparisons) {
+      if (!only_column_of_moments(c.column)) continue;
+      if (!compares_number(c, numbers.front()) && !compares_year_as_dates(c, numbers.front())) continue;
+      const bool later = d.op == rd::CompareOp::Gt || d.op == rd::CompareOp::Ge;
+      const bool earlier = d.op == rd::CompareOp::Lt || d.op == rd::CompareOp::Le;
+      if ((later && c.op != ">" && c.op != ">=") || (earlier && c.op != "<" && c.op != "<=")) continue;
+      return true;
+    }
+    return false;
+  }
+
+  static bool is_year(double value) { return value >= 1000 && value <= 2999 && std::floor(value) == value; }
+
+  // The column is the one column of its table named for moments.
+  bool only_column_of_moments(const ColumnRef& column) const {
+    if (!in_.naming->holds_moments(column.table, column.column)) return false;
+    int moments = 0;
+    for (const NamedElement& c : in_.naming->columns_of_table(column.table))
+      if (in_.naming->holds_moments(c.table, c.column)) ++moments;
+    return moments == 1;
+  }
+
+  bool pattern_met(const rd::Demand& d) const {
+    if (d.values.empty()) return false;
+    const std::string value = detail::lower(d.values.front().text);
+    const auto columns = all_columns_of(d.of);
+    for (const Comparison& c : s_.comparisons) {
+      if (c.op != "like" || !c.pattern) continue;
+      const bool holds = std::any_of(c.texts.begin(), c.texts.end(),
+                                     [&](const std::string& t) { return detail::lower(t) == value; });
+      if (!holds) continue;
+      if (columns.empty() || among(c.column, columns)) return true;
+    }
+    return false;
+  }
+
+  bool negation_met(const rd::Demand& d) const {
+    const bool excepted =
+        std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
+    if (excepted) return true;
+    if (!s_.negation) return false;
+    // "the home towns that no gymnast comes from", "the labels that never
+    // put out an album with a producer": said of a column's values, the
+    // negation leaves out every value some record holds with what it
+    // negates; a record left out one at a time ("NOT EXISTS" per person)
+    // keeps a town another of its people comes from. Only the values left
+    // out whole (compared with a nested query of them) answer it.
+    // A value compared as not the one written ("the awards that are not
+    // X") leaves out the same values row by row.
+    const std::vector<NamedElement> values = values_a_relative_clause_negates(d);
+    if (values.empty()) return true;
+    bool negated_elsewhere = s_.exists;
+    for (const Comparison& c : s_.comparisons) {
+      if (!c.negated || c.query_depth != 0) continue;
+      if (c.with_query && among(c.column, values)) return true;
+      if (!among(c.column, values)) negated_elsewhere = true;
+    }
+    return !negated_elsewhere;
+  }
+
+  // The columns the noun names that a relative clause holding the
+  // negation's word is said of ("hometowns" of "the hometowns that are not
+  // ..."), when the noun names columns and no table, and stands for no
+  // records: not a noun of an owner ("the pilots' names whose ...",
+  // "the artist names who ..."), nor one of the kind of values a column
+  // holds. None otherwise.
+  std::vector<NamedElement> values_a_relative_clause_negates(const rd::Demand& d) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const int verb = words[d.words.first].head;
+    if (verb < 0 || static_cast<std::size_t>(verb) >= words.size()) return {};
+    const rd::Word& clause = words[static_cast<std::size_t>(verb)];
+    if (clause.dep != "relcl" && clause.dep != "acl:relcl") return {};
+    if (clause.head < 0 || static_cast<std::size_t>(clause.head) >= words.size()) return {};
+    const std::size_t noun = static_cast<std::size_t>(clause.head);
+    if (words[noun].pos != "NOUN" || r_.construct_word[noun]) return {};
+    if (rd::Vocabulary::of(r_.locale)->is(Construct::Kind, words[noun].lower)) return {};
+    if (owner_noun(noun) || compound_before(noun)) return {};
+    const SpanBinding b = binder_.bind(rd::Span{noun, noun});
+    if (!b.tables.empty()) return {};
+    return b.columns;
+  }
+
+  // Whether a written value is compared by some condition of the statement.
+  bool value_compared(const rd::WrittenValue& v) const {
+    const std::string value = detail::lower(v.text);
+    for (const Comparison& c : s_.comparisons) {
+      if (v.number && compares_number(c, *v.number)) return true;
+      if (std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return detail::lower(t) == value; }))
+        return true;
+    }
+    return false;
+  }
+
+  int values_compared(const rd::Demand& d) const {
+    int n = 0;
+    for (const rd::WrittenValue& v : d.values) n += value_compared(v) ? 1 : 0;
+    return n;
+  }
+
+  // "both 'A' and 'B'": records holding each value, which one row of a
+  // condition "A or B" does not say.
+  bool both_met(const rd::Demand& d) const {
+    if (d.values.size() < 2 || values_compared(d) < 2) return true;
+    return keeps_records_with_each_value() || !s_.disjunction;
+  }
+
+  // A value of the alternatives is the thing another comparison of the part
+  // is said of, after the "or" and before that comparison's words.
+  bool joins_conditions(const rd::Demand& either) const {
+    for (const rd::WrittenValue& v : either.values) {
+      if (v.kind == rd::WrittenValue::Kind::Number || v.kind == rd::WrittenValue::Kind::Quoted ||
+          v.span.first < either.words.last)
+        continue;
+      for (const rd::Demand& c : r_.demands) {
+        if (c.construct != Construct::Comparison || c.words.first < in_.first || c.words.last > in_.last) continue;
+        if (c.words.first <= v.span.last) continue;
+        for (const rd::Span& of : c.of)
+          if (of.holds(v.span.first) && of.holds(v.span.last)) return true;
+      }
+    }
+    return false;
+  }
+
+  bool either_met(const rd::Demand& d) const {
+    std::vector<std::string> distinct;
+    for (const rd::WrittenValue& v : d.values)
+      if (std::find(distinct.begin(), distinct.end(), detail::lower(v.text)) == distinct.end())
+        distinct.push_back(detail::lower(v.text));
+    if (distinct.size() < 2) return true;
+    // "an area over 10 or a population over 5000": the words after "or" are
+    // what a comparison is said of, so "or" joins two conditions, which the
+    // statement must hold as alternatives.
+    if (joins_conditions(d)) return s_.disjunction;
+    const int compared = values_compared(d);
+    if (compared == 0) return true;
+    if (compared < 2) return false;
+    // "not from Madrid or Barcelona": neither, each value left out.
+    const bool negated_each = demands_in_part(Construct::Negation) &&
+                              std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                          [](const Comparison& c) { return c.negated; });
+    return s_.disjunction || negated_each ||
+           std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [](const Comparison& c) { return c.op == "in"; });
+  }
+
+  const DemandCheckInput& in_;
+  const rd::AskReading& r_;
+  const StatementReading& s_;
+  SpanBinder binder_;
+};
+
+}  // namespace
+
+std::vector<std::string> unmet_demands(const DemandCheckInput& input) {
+  if (!input.reading || !input.statement || !input.naming) return {};
+  return DemandCheck(input).unmet();
+}
+
+std::vector<std::string> unasked_parts(const DemandCheckInput& input) {
+  if (!input.reading || !input.statement || !input.naming || input.seeded) return {};
+  return DemandCheck(input).unasked();
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,97 @@
+#include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+bool same_table_name(const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); }
+
+bool same_element(const NamedElement& a, const NamedElement& b) {
+  return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
+}
+
+std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
+  std::vector<NamedElement> out;
+  if (i >= reading_.words.size()) return out;
+  const reading::Word& w = reading_.words[i];
+  auto take = [&](const std::vector<NamedElement>& elements) {
+    for (const NamedElement& e : elements)
+      if (std::none_of(out.begin(), out.end(), [&](const NamedElement& o) { return same_element(o, e); }))
+        out.push_back(e);
+  };
+  take(naming_.named_by(w.lower));
+  if (w.lemma != w.lower) take(naming_.named_by(w.lemma));
+  // An adjective, or a word the vocabulary knows the end of ("la más cara",
+  // whatever the tagger took "cara" for); a participle measures what its
+  // verb names ("paid").
+  const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR" ||
+                         vocabulary_->is(reading::Construct::End, w.lower);
+  if (measured_nouns_ && (adjective || w.pos.empty()))
+    for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
+  else if (w.pos == "VERB" || w.tag == "VBN" || w.tag == "VBD")
+    for (const std::string& noun : nouns_measured_by_verb(w.lower, w.lemma, reading_.locale)) take(naming_.named_by(noun));
+  return out;
+}
+
+std::vector<NamedElement> SpanBinder::named_by_age() const {
+  std::vector<NamedElement> out;
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> nouns = lexicon.adjective_attributes("old");
+  for (const std::string& noun : std::vector<std::string>(nouns))
+    for (const lexicon::Translation& t : lexicon.spanish_of_english(noun))
+      if (t.pos == "n") nouns.push_back(t.lemma);
+  for (const std::string& noun : nouns)
+    for (const NamedElement& e : naming_.named_by(noun))
+      if (!e.column.empty() && std::none_of(out.begin(), out.end(), [&](const NamedElement& o) { return same_element(o, e); }))
+        out.push_back(e);
+  return out;
+}
+
+SpanBinding SpanBinder::bind(const reading::Span& span) const {
+  SpanBinding out;
+  // Each element scored by how many words of the span name it.
+  std::vector<std::pair<NamedElement, int>> scored;
+  for (std::size_t i = span.first; i <= span.last && i < reading_.words.size(); ++i) {
+    const reading::Word& w = reading_.words[i];
+    if (is_function_word(reading_.locale, w.lower)) continue;
+    for (const NamedElement& e : named_by_word(i)) {
+      auto it = std::find_if(scored.begin(), scored.end(), [&](const auto& s) { return same_element(s.first, e); });
+      if (it == scored.end()) scored.emplace_back(e, 1);
+      else ++it->second;
+    }
+  }
+  // "the invoice total": a word naming the table that owns a column named
+  // by another word points at that column.
+  for (auto& [e, score] : scored) {
+    if (e.column.empty()) continue;
+    for (std::size_t i = span.first; i <= span.last && i < reading_.words.size(); ++i) {
+      const auto named = named_by_word(i);
+      const bool names_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) { return same_element(n, e); });
+      const bool names_owner = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
+        return n.column.empty() && same_table_name(n.table, e.table);
+      });
+      if (names_owner && !names_column) {
+        ++score;
+        break;
+      }
+    }
+  }
+  int best_column = 0, best_table = 0;
+  for (const auto& [e, score] : scored) (e.column.empty() ? best_table : best_column) = std::max(
+      e.column.empty() ? best_table : best_column, score);
+  for (const auto& [e, score] : scored) {
+    if (e.column.empty() && score == best_table) out.tables.push_back(e);
+    if (!e.column.empty() && score == best_column) out.columns.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,1261 @@
+#include "modules/nlp/platform/column_memo.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
+#include "modules/nlp/native_road/semantic_fallback/settings.h"
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
+#include "modules/nlp/native_road/sro_query_builder/text_match.h"
+#include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/kept_by_text.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+using Result = AttributeCandidateMatcher::Result;
+using detail::is_blank_name;
+
+// An exact name in exact mode is as good a match as there is: it scores 100
+// (times the factor), so the caller's strictly-greater test adopts it.
+constexpr double kExactMatchProbability = 100.0;
+constexpr std::size_t kLogRuleWidth = 91;
+
+const std::vector<std::string> kAttributeTypes = {"attribute"};
+const std::vector<std::string> kAggregateOrComparisonTypes = {"attribute_aggregate_modifier", "comparison_operand"};
+const std::vector<std::string> kModifierKeywordTypes = {"attribute_aggregate_modifier", "comparison_operand",
+                                                        "conjunction_operand"};
+
+std::vector<std::string> column_texts(const Frame& table, const char* column) {
+  std::vector<std::string> out;
+  const auto& cells = table.column(column);
+  out.reserve(cells.size());
+  for (const Value& c : cells) out.push_back(detail::cell_text(c));
+  return out;
+}
+
+// The texts of a column read in place: a text cell is viewed where it is, any
+// other cell is written out once. Valid while the table lives unchanged.
+class ColumnTextViews {
+ public:
+  ColumnTextViews(const Frame& table, const char* column) {
+    const auto& cells = table.column(column);
+    views_.reserve(cells.size());
+    for (const Value& c : cells) {
+      if (c.is_text()) {
+        views_.emplace_back(c.as_text());
+      } else {
+        written_.push_back(detail::cell_text(c));
+        views_.emplace_back(written_.back());
+      }
+    }
+  }
+  ColumnTextViews(const ColumnTextViews&) = delete;
+  ColumnTextViews& operator=(const ColumnTextViews&) = delete;
+
+  std::string_view operator[](std::size_t i) const { return views_[i]; }
+
+ private:
+  std::deque<std::string> written_;  // stable addresses for the views
+  std::vector<std::string_view> views_;
+};
+
+Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& keep) {
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < table.rows(); ++i)
+    if (keep(i)) kept.push_back(i);
+  return table.take(kept);
+}
+
+void log_closing(std::string_view term, const Result& result) {
+  if (!hostkit::pn_log_enabled(2)) return;
+  const std::string rule(kLogRuleWidth, '_');
+  detail::log_lines(2, {"", rule, "attribute_names_df determined for <" + detail::lower(term) + "> : ",
+                        detail::table_text(result.attribute_names_df),
+                        detail::line({"match_probability:", detail::number_text(result.match_probability)}), rule,
+                        ""});
+}
+
+void collect_entity_names(const ElementList* list, std::vector<std::string>& out) {
+  if (!list) return;
+  for (const Element& e : *list) {
+    if (const auto* r = e.entity_type())
+      out.push_back(r->schema_entity_type_name);
+    else if (const ElementList* items = e.items())
+      collect_entity_names(items, out);
+  }
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool is_keyword(const std::string& word, const std::string& locale, const SynonymsTable& synonyms_df) {
+  const auto found = identify_keywords(locale, word, {.include_keyword_types = kModifierKeywordTypes,
+                                                      .synonyms_df = synonyms_df});
+  return !contains(found.non_keywords, word);
+}
+
+bool is_conjunction_word(const std::string& word, const std::string& locale, const SynonymsTable& synonyms_df) {
+  const auto found = identify_keywords(locale, detail::lower(word),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = synonyms_df});
+  return !found.keywords.empty() && found.keywords != " ";
+}
+
+// The names of the schema's entity types and the words of their labels, in
+// lower case: words every attribute takes as its own. Kept while the table's
+// entity type columns hold the same values (every term of every ask reads
+// the same schema).
+std::shared_ptr<const std::unordered_set<std::string>> entity_type_name_tokens(const Frame& schema_entity_attributes) {
+  static ColumnMemo<std::unordered_set<std::string>> memo({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"});
+  return memo.get(schema_entity_attributes, [&] {
+    std::unordered_set<std::string> tokens;
+    for (const Value& v : schema_entity_attributes.unique("ENTITY_TYPE_NAME"))
+      tokens.insert(detail::lower(detail::cell_text(v)));
+    for (const Value& v : schema_entity_attributes.unique("ENTITY_TYPE_NAME_LOCALE"))
+      for (const auto& w : detail::split_words(detail::cell_text(v))) tokens.insert(detail::lower(w));
+    return tokens;
+  });
+}
+
+// The words that are the attribute itself: its name's words, its label's,
+// its owner's name, and every entity type's name and label words.
+class AttributeSelfTokens {
+ public:
+  AttributeSelfTokens(const schema_attribute_class& record, const std::vector<std::string>& name_words,
+                      const Frame* schema_entity_attributes) {
+    for (const auto& w : name_words) own_.insert(detail::lower(w));
+    for (const auto& w : detail::split_words(record.schema_attribute_name)) own_.insert(detail::lower(w));
+    if (!record.schema_attribute_label.empty())
+      for (const auto& w : detail::split_words(record.schema_attribute_label)) own_.insert(detail::lower(w));
+    if (!record.schema_attribute_subject_name.empty()) own_.insert(detail::lower(record.schema_attribute_subject_name));
+    if (schema_entity_attributes && schema_entity_attributes->rows() > 0)
+      schema_ = entity_type_name_tokens(*schema_entity_attributes);
+  }
+
+  bool holds(const std::string& lowered) const { return own_.count(lowered) > 0 || (schema_ && schema_->count(lowered) > 0); }
+
+ private:
+  std::unordered_set<std::string> own_;
+  std::shared_ptr<const std::unordered_set<std::string>> schema_;
+};
+
+// Every attribute name and label of the table as its lower-case words, an
+// underscore read as a blank; kept while those columns hold the same values.
+std::shared_ptr<const std::set<std::vector<std::string>>> written_label_words(const Frame& schema_entity_attributes) {
+  static ColumnMemo<std::set<std::vector<std::string>>> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  return memo.get(schema_entity_attributes, [&] {
+    std::set<std::vector<std::string>> labels;
+    for (const char* column : {"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"}) {
+      if (!schema_entity_attributes.has_column(column)) continue;
+      for (const Value& cell : schema_entity_attributes.column(column)) {
+        std::string text = detail::lower(detail::cell_text(cell));
+        std::replace(text.begin(), text.end(), '_', ' ');
+        std::vector<std::string> words = detail::split_words(text);
+        if (!words.empty()) labels.insert(std::move(words));
+      }
+    }
+    return labels;
+  });
+}
+
+// The positions of the term's words that write a whole name or label of an
+// attribute of the schema ("Opened On" and "Priority" of "Ticket Status and
+// Opened On and Priority", read as one term when a list is read so): they
+// mention those attributes and are no value of this one.
+std::vector<bool> words_of_written_labels(const std::vector<std::string>& term_words, const Frame* schema_entity_attributes) {
+  std::vector<bool> covered(term_words.size(), false);
+  if (!schema_entity_attributes || term_words.size() < 2) return covered;
+  std::vector<std::string> lowered;
+  for (const auto& w : term_words) lowered.push_back(detail::lower(w));
+  for (const auto& label : *written_label_words(*schema_entity_attributes))
+    for (std::size_t at = 0; at + label.size() <= lowered.size(); ++at)
+      if (std::equal(label.begin(), label.end(), lowered.begin() + static_cast<std::ptrdiff_t>(at)))
+        for (std::size_t k = at; k < at + label.size(); ++k) covered[k] = true;
+  return covered;
+}
+
+// Moves the term's keyword and value words into the record's first modifier group.
+// True when the vocabulary reads the whole term as a name of the attribute
+// ("fechas de alta" of a field Signup_Date labelled "Fecha de registro").
+bool term_names_the_attribute(const schema_attribute_class& record, std::string_view term, const std::string& locale,
+                              const SynonymsTable& synonyms_df) {
+  if (!synonyms_df || detail::split_words(term).size() < 2) return false;
+  const auto found = identify_keywords(locale, detail::lower(term),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"attribute"},
+                                        .synonyms_df = synonyms_df});
+  return found.non_keywords.empty() && detail::lower(found.keywords) == detail::lower(record.schema_attribute_name);
+}
+
+bool is_records_name_noun(const std::string& word) {
+  static const std::set<std::string> nouns = {"name", "names", "nombre", "nombres"};
+  return nouns.count(lexicon::folded(word)) > 0;
+}
+
+bool is_title_name(const std::string& column) {
+  for (const std::string& w : schema_loader::read_name(column).words)
+    if (w == "title" || w == "titulo" || w == "título") return true;
+  return false;
+}
+
+void add_modifier_words(schema_attribute_class& record, std::string_view term, const Frame* schema_entity_attributes,
+                        const std::string& locale, const SynonymsTable& synonyms_df) {
+  // A term that is one of the attribute's names holds no value of it.
+  if (term_names_the_attribute(record, term, locale, synonyms_df)) {
+    if (!record.schema_attribute_modifiers) record.schema_attribute_modifiers = std::make_shared<ModifierList>();
+    return;
+  }
+  const std::vector<std::string> term_words = detail::split_words(term);
+  // The words of the attribute's name and label are the attribute, whatever
+  // their letter case, also one that is a keyword too ("total" of a Total).
+  std::vector<std::string> name_white_words;
+  for (const auto& w : detail::split_words(record.schema_attribute_name)) name_white_words.push_back(detail::lower(w));
+  for (const auto& w : detail::split_words(record.schema_attribute_label)) name_white_words.push_back(detail::lower(w));
+  // A list read as one term ("Ticket Status and Opened On") holds other
+  // attributes' labels too: their words give no values.
+  const std::vector<bool> labelled = words_of_written_labels(term_words, schema_entity_attributes);
+  const bool lists_labels = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
+    return is_conjunction_word(w, locale, synonyms_df);
+  });
+  // ... in the plural too: "names" of "the depot names" is the Name, no value.
+  // "names" of "the poem names" is the poems' title where they have no name.
+  const bool title = is_title_name(record.schema_attribute_name);
+  auto names_the_attribute = [&](const std::string& word) {
+    const std::string lowered = detail::lower(word);
+    if (contains(name_white_words, lowered) || (title && is_records_name_noun(lowered))) return true;
+    const auto bases = lexicon::Lexicon::instance().noun_bases(lowered);
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return contains(name_white_words, b); });
+  };
+  std::vector<std::string> candidate_words;
+  for (std::size_t k = 0; k < term_words.size(); ++k)
+    if (!names_the_attribute(term_words[k]) && !(lists_labels && labelled[k])) candidate_words.push_back(term_words[k]);
+
+  std::vector<std::string> name_words = {record.schema_attribute_name};
+  if (!record.schema_attribute_name.empty()) name_words = separator_words(record.schema_attribute_name);
+
+  std::vector<std::string> keyword_words;
+  for (const auto& w : candidate_words)
+    if (!contains(name_words, w) && is_keyword(w, locale, synonyms_df)) keyword_words.push_back(w);
+
+  const AttributeSelfTokens self_tokens(record, name_words, schema_entity_attributes);
+  const bool self_token_present = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
+    return self_tokens.holds(detail::lower(w));
+  });
+  std::vector<std::string> value_words;
+  if (self_token_present)
+    for (const auto& w : candidate_words)
+      if (!self_tokens.holds(detail::lower(w)) && !is_keyword(w, locale, synonyms_df)) value_words.push_back(w);
+
+  std::vector<std::string> words = keyword_words;
+  words.insert(words.end(), value_words.begin(), value_words.end());
+  if (!record.schema_attribute_modifiers) record.schema_attribute_modifiers = std::make_shared<ModifierList>();
+  ModifierList& groups = *record.schema_attribute_modifiers;
+  if (!groups.empty() && groups.front().is_group()) {
+    for (const auto& w : words) groups.front().group()->emplace_back(w);
+  } else if (!words.empty()) {
+    groups.emplace_back(new_modifier_group(words));
+  }
+}
+
+std::string records_repr(const std::vector<schema_attribute_class>& records) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i) out += ", ";
+    out += Element(records[i]).repr();
+  }
+  return out + "]";
+}
+
+// The candidates whose name or label is `term` but for case and underscores.
+Frame candidates_named(const Frame& possible, const std::string& term) {
+  const std::string wanted = AttributeCandidateMatcher::normalize_attribute_label(Value(term));
+  auto named = [&](const char* column, std::size_t i) {
+    return possible.has_column(column) &&
+           AttributeCandidateMatcher::normalize_attribute_label(possible.at(i, column)) == wanted;
+  };
+  return rows_where(possible,
+                    [&](std::size_t i) { return named("ENTITY_ATTR_NAME", i) || named("ENTITY_ATTR_NAME_LOCALE", i); });
+}
+
+bool shares_an_attribute(const Frame& a, const Frame& b) {
+  const std::vector<std::string> names = column_texts(b, "ENTITY_ATTR_NAME");
+  for (const std::string& name : column_texts(a, "ENTITY_ATTR_NAME"))
+    if (contains(names, name)) return true;
+  return false;
+}
+
+// "invoice total": the words that name the owner of some candidate before the
+// exact name of one of its attributes; the attribute's words, else none.
+std::optional<std::string> without_leading_owner_name(const Frame& possible, const std::vector<std::string>& words,
+                                                      const std::unordered_set<std::string>& labels) {
+  std::unordered_set<std::string> owners;
+  for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"})
+    if (possible.has_column(column))
+      for (const Value& v : possible.column(column)) owners.insert(lexicon::folded(detail::cell_text(v)));
+  const auto& lex = lexicon::Lexicon::instance();
+  for (std::size_t n = 1; n < words.size(); ++n) {
+    const std::string leading = lexicon::folded(detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " "));
+    bool names_owner = owners.count(leading) > 0;
+    for (const auto& base : lex.noun_bases(leading)) names_owner = names_owner || owners.count(base) > 0;
+    if (!names_owner) continue;
+    const std::string rest = detail::join(std::vector<std::string>(words.begin() + n, words.end()), " ");
+    if (labels.count(AttributeCandidateMatcher::normalize_attribute_label(Value(rest)))) return rest;
+  }
+  return std::nullopt;
+}
+
+// Whether the term holds a word of two letters or more.
+bool is_a_word(std::string_view term) {
+  for (const std::string& word : detail::split_words(std::string(term)))
+    if (word.size() >= 2 && detail::has_letter(word)) return true;
+  return false;
+}
+
+// Whether the first column of the rows has a word of the term in its name
+// (folded, a plural read as its singular too).
+bool names_a_word_of(const Frame& rows, std::string_view term) {
+  if (rows.rows() == 0 || !rows.has_column("ENTITY_ATTR_NAME")) return false;
+  std::set<std::string> name;
+  for (const std::string& w : schema_loader::read_name(detail::cell_text(rows.at(0, "ENTITY_ATTR_NAME"))).words)
+    name.insert(lexicon::folded(w));
+  for (const std::string& word : detail::split_words(std::string(term)))
+    for (const std::string& f : lexicon::folded_singular_forms(word))
+      if (name.count(f)) return true;
+  return false;
+}
+
+// The rows whose owner a subject or object term of the sub-sentence names
+// or a word of their modifiers names (by its name, label or an entity-type
+// synonym), before the others.
+// The rows whose owner the first word of a term of several words names by
+// its name or label ("shop" of "shop name"); none when it names none.
+Frame rows_of_the_owner_leading(const Frame& rows, std::string_view term) {
+  const std::vector<std::string> words = detail::split_words(term);
+  if (words.size() < 2 || rows.rows() == 0) return rows.head(0);
+  std::string first = lexicon::folded(words.front());
+  auto names = [&](std::size_t i, const char* column) {
+    if (!rows.has_column(column)) return false;
+    const std::string owner = lexicon::folded(detail::cell_text(rows.at(i, column)));
+    return owner == first || owner == first + "s" || (first.size() > 1 && first.back() == 's' && owner == first.substr(0, first.size() - 1));
+  };
+  return rows_where(rows, [&](std::size_t i) { return names(i, "ENTITY_TYPE_NAME") || names(i, "ENTITY_TYPE_NAME_LOCALE"); });
+}
+
+// The folded names the words of the groups give an entity type (itself, or
+// the entity type its synonym names).
+std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  if (!groups) return named;
+  for (const ModifierItem& item : *groups)
+    if (item.is_group())
+      for (const std::string& word : modifier_words(item.group())) {
+        named.insert(lexicon::folded(word));
+        const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(word), {.synonyms_df = synonyms_df});
+        if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+      }
+  return named;
+}
+
+// The folded names the leading words of a term of several words give an
+// entity type ("order" and "orders" of "order dates"): written before the
+// attribute's own word, they name its owner more closely than any other term
+// of the sub-sentence ("the venue names without any fixture" asks for the
+// venues' names, not the fixtures').
+std::unordered_set<std::string> owner_names_leading(std::string_view term, const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  const std::vector<std::string> words = detail::split_words(term);
+  const auto& lex = lexicon::Lexicon::instance();
+  for (std::size_t n = 1; n < words.size(); ++n) {
+    const std::string leading = detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " ");
+    named.insert(lexicon::folded(leading));
+    for (const auto& base : lex.noun_bases(detail::lower(leading))) named.insert(lexicon::folded(base));
+    const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(leading), {.synonyms_df = synonyms_df});
+    if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+  }
+  return named;
+}
+
+// The folded names a subject or object term of the sub-sentence, or a word
+// of their modifiers, gives an entity type (itself, or the entity type its
+// synonym names).
+std::unordered_set<std::string> owner_names_written(const SvoSubSentenceRef& sub_sentence,
+                                                    const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  auto add_term = [&](const std::string& term) {
+    named.insert(lexicon::folded(term));
+    const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(term), {.synonyms_df = synonyms_df});
+    if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+  };
+  for (const auto& t : sub_sentence.subjects) add_term(t);
+  for (const auto& t : sub_sentence.objects) add_term(t);
+  for (const auto& t : sub_sentence.subject_tokens) add_term(t.text);
+  for (const auto& t : sub_sentence.object_tokens) add_term(t.text);
+  for (const auto* lists : {&sub_sentence.subject_modifiers, &sub_sentence.object_modifiers})
+    for (const ModifierListPtr& groups : *lists)
+      if (groups)
+        for (const ModifierItem& item : *groups)
+          if (item.is_group())
+            for (const std::string& word : modifier_words(item.group())) add_term(word);
+  return named;
+}
+
+bool owner_is_named(const Frame& rows, std::size_t i, const std::unordered_set<std::string>& named) {
+  return named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME")))) > 0 ||
+         named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
+}
+
+// The owner names and labels of a table's rows, folded; kept while those
+// columns hold the same values (the whole attribute table is read so for each
+// set of names a term gives).
+struct FoldedOwners {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+std::shared_ptr<const FoldedOwners> folded_owners(const Frame& table) {
+  static ColumnMemo<FoldedOwners> memo({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"});
+  return memo.get(table, [&] {
+    FoldedOwners out;
+    for (std::size_t i = 0; i < table.rows(); ++i) {
+      out.names.push_back(lexicon::folded(detail::cell_text(table.at(i, "ENTITY_TYPE_NAME"))));
+      out.labels.push_back(lexicon::folded(detail::cell_text(table.at(i, "ENTITY_TYPE_NAME_LOCALE"))));
+    }
+    return out;
+  });
+}
+
+// owner_is_named over the folded owners of the table.
+bool folded_owner_is_named(const FoldedOwners& owners, std::size_t i, const std::unordered_set<std::string>& named) {
+  return named.count(owners.names[i]) > 0 || named.count(owners.labels[i]) > 0;
+}
+
+// The rows whose owner the sub-sentence names (see owner_names_written)
+// before the others.
+Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+  const std::unordered_set<std::string> named = owner_names_written(sub_sentence, synonyms_df);
+  std::vector<std::size_t> first, rest;
+  for (std::size_t i = 0; i < rows.rows(); ++i) (owner_is_named(rows, i, named) ? first : rest).push_back(i);
+  if (first.empty()) return rows;
+  first.insert(first.end(), rest.begin(), rest.end());
+  return rows.take(first);
+}
+
+}  // namespace
+
+Frame title_named_as_the_records_name(const Frame& candidates, std::string_view term) {
+  if (candidates.rows() == 0 || !is_records_name_noun(detail::lower(std::string(term)))) return candidates.head(0);
+  const std::vector<std::string> names = column_texts(candidates, "ENTITY_ATTR_NAME");
+  std::vector<std::size_t> titles;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (schema_loader::names_its_records(names[i])) return candidates.head(0);
+    if (is_title_name(names[i])) titles.push_back(i);
+  }
+  if (titles.size() != 1) return candidates.head(0);
+  return candidates.take(titles);
+}
+
+// ---------------------------------------------------------------- the candidate-level matcher
+
+std::string AttributeCandidateMatcher::normalize_attribute_label(const Value& attribute_label) {
+  std::string text = detail::cell_text(attribute_label);
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return detail::lower(similarity_core::text::strip(text));
+}
+
+Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(const Frame& possible,
+                                                                                std::string_view attribute_name,
+                                                                                double factor) const {
+  Result result;
+  std::string term(attribute_name);
+  if (possible.rows() > 0) {
+    const std::vector<std::string> words = detail::split_words(term);
+    if (words.size() >= 2) {
+      std::unordered_set<std::string> labels;
+      for (const Value& v : possible.column("ENTITY_ATTR_NAME")) labels.insert(normalize_attribute_label(v));
+      for (const Value& v : possible.column("ENTITY_ATTR_NAME_LOCALE")) labels.insert(normalize_attribute_label(v));
+      // A synonym the vocabulary writes for a candidate names it as its
+      // label does ("adviser 1121" of a column Advisor).
+      std::unordered_set<std::string> names_of_candidates;
+      for (const Value& v : possible.column("ENTITY_ATTR_NAME")) names_of_candidates.insert(detail::lower(detail::cell_text(v)));
+      const auto synonyms_index = synonyms_df_ ? detail::synonyms_index(synonyms_df_) : nullptr;
+      const auto names_a_candidate = [&](const std::string& text) {
+        if (labels.count(normalize_attribute_label(Value(text)))) return true;
+        if (!synonyms_index) return false;
+        const auto* rows = synonyms_index->rows_with_synonym(detail::lower(text));
+        return rows && std::any_of(rows->begin(), rows->end(), [&](std::size_t row) {
+                 return synonyms_index->keyword_types[row] == "attribute" &&
+                        names_of_candidates.count(detail::lower(synonyms_index->terms[row]));
+               });
+      };
+      if (!names_a_candidate(term)) {
+        for (std::size_t n = words.size() - 1; n >= 1; --n) {
+          const std::string leading = detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " ");
+          if (names_a_candidate(leading)) {
+            hostkit::pn_log(2, "🔧 ATTR_NAME_REDUCTION reduced attribute_name from <" + term +
+                                   "> to its leading exact attribute-label match <" + leading +
+                                   "> (trailing words are the value, kept as the attribute modifier).");
+            term = leading;
+            break;
+          }
+        }
+      }
+      if (term == attribute_name) term = without_leading_owner_name(possible, words, labels).value_or(term);
+    }
+    // A term of several words that is a candidate's own name ("payment
+    // amount") names it: a synonym of one of its words ("amount" for an
+    // order's total) that leads to another attribute is set aside. A single
+    // word may be a label the schema reader gave a title column ("invoice"),
+    // which the vocabulary reads better.
+    const Frame named =
+        detail::split_words(term).size() >= 2 ? candidates_named(possible, term) : possible.head(0);
+    const auto synonyms = identify_keywords(locale_, detail::lower(term),
+                                            {.include_keyword_types = kAttributeTypes, .synonyms_df = synonyms_df_});
+    bool found_by_synonym = false;
+    if (!synonyms.keywords.empty() && synonyms.keywords != " ") {
+      // A synonym may name an attribute these candidates lack (the vocabulary
+      // of another schema): the term as written is matched then.
+      result = find_attributes_from_possible_attributes(possible, synonyms.keywords, factor);
+      found_by_synonym = result.attribute_names_df.rows() > 0 &&
+                         (named.rows() == 0 || shares_an_attribute(result.attribute_names_df, named));
+      if (found_by_synonym) term = synonyms.keywords;
+    }
+    if (!found_by_synonym) {
+      // Aggregate and comparison words ("sum", "greater") are no part of the
+      // attribute's name: "amount greater" names the amount.
+      const auto aggregates = identify_keywords(
+          locale_, detail::lower(term), {.include_keyword_types = kAggregateOrComparisonTypes, .synonyms_df = synonyms_df_});
+      if (!aggregates.keywords.empty() && aggregates.keywords != " ") {
+        if (!aggregates.non_keywords.empty()) {
+          term = detail::join(aggregates.non_keywords, " ");
+          result = find_attributes_from_possible_attributes(possible, term, factor);
+        } else {
+          result = Result{};
+        }
+      } else {
+        result = find_attributes_from_possible_attributes(possible, term, factor);
+      }
+      if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
+      if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
+    }
+  }
+  log_closing(term, result);
+  return result;
+}
+
+Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, const std::string& term,
+                                                      double factor) const {
+  // "the different countries": a plural whose ending changes the word's
+  // letters ("countries" for Country) is too far from the name for the
+  // fuzzy tier; its last word in the singular is not.
+  std::vector<std::string> words = detail::split_words(term);
+  if (words.empty()) return {};
+  const std::string last = detail::lower(words.back());
+  const std::vector<std::string> singulars = locale_.substr(0, 2) == "es" ? lexicon::spanish_singular_candidates(last)
+                                                                          : lexicon::english_singular_candidates(last);
+  // The singular names a column by its whole name or label ("country" of
+  // Country), or by the head noun its name ends with ("type" of CargoType,
+  // "score" of Top_Score); it is no near match, which would reach other
+  // columns the plural did not ("runner" is close to a key RunnerID).
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  const std::vector<std::string> labels = column_texts(possible, "ENTITY_ATTR_NAME_LOCALE");
+  for (const std::string& singular : singulars) {
+    if (singular == last) continue;
+    words.back() = singular;
+    const std::string wanted = lexicon::folded(detail::join(words, " "));
+    const auto names_it = [&](std::size_t i) {
+      const std::vector<std::string> read = schema_loader::name_words(names[i]);
+      const std::string read_name = lexicon::folded(detail::join(read, " "));
+      return lexicon::folded(names[i]) == wanted || read_name == wanted || lexicon::folded(labels[i]) == wanted ||
+             (words.size() == 1 && read.size() >= 2 && lexicon::folded(read.back()) == wanted);
+    };
+    Result found;
+    found.attribute_names_df = rows_where(possible, names_it);
+    if (found.attribute_names_df.rows() == 0) continue;
+    found.match_probability = match_probability_threshold_ * factor;
+    return found;
+  }
+  return {};
+}
+
+namespace {
+
+bool is_a_counting_name_word(const std::string& word) {
+  static const std::set<std::string> counting = {"number", "num", "nbr", "count", "número", "numero", "cantidad"};
+  return counting.count(lexicon::folded(word)) > 0 || counting.count(word) > 0;
+}
+
+bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }
+
+// The words a column's name counts: "trucks" of count_of_trucks, "items" of
+// NumberOfItems; empty when the name does not start with a counting word
+// followed by a linking word and at least one word more. A name with no
+// linking word ("num_seats") is close enough to its counted word for the
+// fuzzy tier already.
+std::string read_counted_words(const std::string& name) {
+  const std::vector<std::string> words = schema_loader::name_words(name);
+  if (words.size() < 3 || !is_a_counting_name_word(detail::lower(words[0])) ||
+      !is_a_linking_name_word(detail::lower(words[1])))
+    return {};
+  return lexicon::folded(detail::join(std::vector<std::string>(words.begin() + 2, words.end()), " "));
+}
+
+// What is read off a column's name is kept by the name (see KeptByText).
+constexpr std::size_t kNamesKept = 20000;
+
+std::shared_ptr<const std::string> counted_words_of(const std::string& name) {
+  static auto* kept = new KeptByText<std::shared_ptr<const std::string>>(kNamesKept);
+  return kept->get(name, [&] { return std::make_shared<const std::string>(read_counted_words(name)); });
+}
+
+}  // namespace
+
+Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possible, const std::string& term,
+                                                            double factor) const {
+  // "the average number of trucks of the depots" of a column Count_of_Trucks:
+  // the term is what the column counts, written whole; the counting words
+  // before it are read as the column's own (nothing more is counted).
+  const std::string wanted = lexicon::folded(detail::join(detail::split_words(term), " "));
+  if (wanted.empty()) return {};
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  Result found;
+  found.attribute_names_df = rows_where(possible, [&](std::size_t i) { return *counted_words_of(names[i]) == wanted; });
+  if (found.attribute_names_df.rows() == 0) return {};
+  found.match_probability = match_probability_threshold_ * factor;
+  return found;
+}
+
+Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,
+                                                                           std::string_view attribute_name,
+                                                                           double factor,
+                                                                           std::size_t max_len_for_word_by_word) const {
+  Result result;
+  const std::string term(attribute_name);
+  if (term.empty()) {
+    log_closing(term, result);
+    return result;
+  }
+  const double threshold = match_probability_threshold_ / factor;
+  if (find_exact_attribute_name_) {
+    const std::string wanted = detail::lower(term);
+    const auto& names = possible.column("ENTITY_ATTR_NAME");
+    const auto& labels = possible.column("ENTITY_ATTR_NAME_LOCALE");
+    result.attribute_names_df = rows_where(possible, [&](std::size_t i) {
+      return (names[i].is_text() && detail::lower_equals(names[i].as_text(), wanted)) ||
+             (labels[i].is_text() && detail::lower_equals(labels[i].as_text(), wanted));
+    });
+    if (result.attribute_names_df.rows() > 0) result.match_probability = kExactMatchProbability * factor;
+  } else if (possible.rows() > 0) {
+    const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+    const std::vector<std::string> labels = column_texts(possible, "ENTITY_ATTR_NAME_LOCALE");
+    std::vector<std::string> names_then_labels = names;
+    names_then_labels.insert(names_then_labels.end(), labels.begin(), labels.end());
+    const BestTextMatch m = best_text_match(term, names_then_labels, threshold);
+    result.match_probability = m.match_probability * factor;
+    if (m.match_found) {
+      const std::string& best = *m.best_match_text;
+      result.attribute_names_df =
+          rows_where(possible, [&](std::size_t i) { return names[i] == best || labels[i] == best; });
+    } else if (possible.rows() <= max_len_for_word_by_word) {
+      // Every text is scored once per call: names repeat across entity types.
+      std::unordered_map<std::string, double> percentage_of;
+      auto score = [&](const std::string& text) {
+        auto it = percentage_of.find(text);
+        if (it == percentage_of.end())
+          it = percentage_of.emplace(text, pn_words_within_other_words_percentage(term, text, threshold)).first;
+        return it->second * factor;
+      };
+      result.match_probability = 0;
+      std::string best_text = " ";
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const double name_score = score(names[i]);
+        if (name_score > result.match_probability) {
+          result.match_probability = name_score;
+          best_text = names[i];
+          result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return names[k] == best_text; });
+        }
+        const double label_score = score(labels[i]);
+        if (label_score > result.match_probability && label_score > name_score) {
+          result.match_probability = compat::round_half_even(label_score);
+          best_text = labels[i];
+          result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return labels[k] == best_text; });
+        }
+      }
+      if (hostkit::pn_log_enabled(2))
+        detail::log_lines(2, {"",
+                              detail::line({"Found word by word similarity best match for:", term, "with:", best_text,
+                                            "with match_probability:", detail::number_text(result.match_probability)}),
+                              detail::table_text(result.attribute_names_df), ""});
+    } else {
+      result.match_probability = 0;
+    }
+  }
+  log_closing(term, result);
+  return result;
+}
+
+namespace {
+
+// Every attribute name of the table as read ("credit limit" of credit_limit)
+// and its label in the locale, folded.
+std::unordered_set<std::string> read_attribute_names(const Frame& schema_entity_attributes) {
+  std::unordered_set<std::string> names;
+  for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
+    std::string read;
+    for (const auto& w : schema_loader::name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME"))))
+      read += (read.empty() ? "" : " ") + w;
+    names.insert(read);
+    if (schema_entity_attributes.has_column("ENTITY_ATTR_NAME_LOCALE"))
+      names.insert(lexicon::folded(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME_LOCALE"))));
+  }
+  return names;
+}
+
+// The names as read, kept while the schema's name columns are the same (every
+// term of every ask asks).
+std::shared_ptr<const std::unordered_set<std::string>> attribute_names_read(const Frame& schema_entity_attributes) {
+  static ColumnMemo<std::unordered_set<std::string>> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  return memo.get(schema_entity_attributes, [&] { return read_attribute_names(schema_entity_attributes); });
+}
+
+}  // namespace
+
+bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
+                                   std::size_t at) {
+  if (at + 1 >= words.size() || schema_entity_attributes.rows() == 0 ||
+      !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
+  const auto names = attribute_names_read(schema_entity_attributes);
+  std::string phrase = lexicon::folded(words[at]);
+  for (std::size_t k = at + 1; k < words.size(); ++k) {
+    phrase += " " + lexicon::folded(words[k]);
+    if (names->count(phrase)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The words of every attribute's name as read and of its label, folded, one
+// list a name or label ("rider first name" of rider_first_name, "first name"
+// of a label that spells out an abbreviation).
+std::vector<std::vector<std::string>> read_attribute_name_words(const Frame& schema_entity_attributes) {
+  std::vector<std::vector<std::string>> out;
+  const bool labelled = schema_entity_attributes.has_column("ENTITY_ATTR_NAME_LOCALE");
+  for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
+    std::vector<std::string> words;
+    for (const auto& w : schema_loader::name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME"))))
+      words.push_back(lexicon::folded(w));
+    out.push_back(std::move(words));
+    if (!labelled) continue;
+    std::vector<std::string> label;
+    for (const auto& w : detail::split_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME_LOCALE"))))
+      label.push_back(lexicon::folded(w));
+    out.push_back(std::move(label));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool words_run_in_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words) {
+  if (words.empty() || schema_entity_attributes.rows() == 0 || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
+  static ColumnMemo<std::vector<std::vector<std::string>>> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  const auto names = memo.get(schema_entity_attributes, [&] { return read_attribute_name_words(schema_entity_attributes); });
+  std::vector<std::string> wanted;
+  for (const std::string& word : words) wanted.push_back(lexicon::folded(word));
+  return std::any_of(names->begin(), names->end(), [&](const std::vector<std::string>& name) {
+    return std::search(name.begin(), name.end(), wanted.begin(), wanted.end()) != name.end();
+  });
+}
+
+bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words) {
+  if (words.empty() || schema_entity_attributes.rows() == 0 || !schema_entity_attributes.has_column("ENTITY_ATTR_NAME"))
+    return false;
+  std::string phrase;
+  for (const std::string& word : words) phrase += (phrase.empty() ? "" : " ") + lexicon::folded(word);
+  return attribute_names_read(schema_entity_attributes)->count(phrase) > 0;
+}
+
+namespace {
+
+// The rows whose name or label is the term, letter case and accents aside.
+Frame rows_named_whole(const Frame& rows, std::string_view term) {
+  if (rows.rows() == 0 || !rows.has_column("ENTITY_ATTR_NAME")) return rows.head(0);
+  const std::string wanted = lexicon::folded(term);
+  if (wanted.empty()) return rows.head(0);
+  const bool labelled = rows.has_column("ENTITY_ATTR_NAME_LOCALE");
+  return rows_where(rows, [&](std::size_t i) {
+    return lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_ATTR_NAME"))) == wanted ||
+           (labelled && lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_ATTR_NAME_LOCALE"))) == wanted);
+  });
+}
+
+bool names_whole(const Frame& rows, std::string_view term) { return rows_named_whole(rows, term).rows() > 0; }
+
+// The names and labels of a schema's attributes folded, row by row (no labels
+// without their column).
+struct FoldedNamesAndLabels {
+  std::vector<std::string> names;
+  std::vector<std::string> labels;
+};
+
+FoldedNamesAndLabels fold_names_and_labels(const Frame& table) {
+  FoldedNamesAndLabels out;
+  for (const Value& v : table.column("ENTITY_ATTR_NAME")) out.names.push_back(lexicon::folded(detail::cell_text(v)));
+  if (table.has_column("ENTITY_ATTR_NAME_LOCALE"))
+    for (const Value& v : table.column("ENTITY_ATTR_NAME_LOCALE"))
+      out.labels.push_back(lexicon::folded(detail::cell_text(v)));
+  return out;
+}
+
+// rows_named_whole over a whole schema's attributes: their folded names and
+// labels are kept while the table's name columns are the same, as every ask
+// searches the same schema.
+Frame schema_rows_named_whole(const Frame& table, std::string_view term,
+                              const std::function<bool(std::size_t)>& among) {
+  if (table.rows() == 0 || !table.has_column("ENTITY_ATTR_NAME")) return table.head(0);
+  const std::string wanted = lexicon::folded(term);
+  if (wanted.empty()) return table.head(0);
+  static ColumnMemo<FoldedNamesAndLabels> memo({"ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE"});
+  const auto folded = memo.get(table, [&] { return fold_names_and_labels(table); });
+  const bool labelled = !folded->labels.empty();
+  return rows_where(table, [&](std::size_t i) {
+    return among(i) && (folded->names[i] == wanted || (labelled && folded->labels[i] == wanted));
+  });
+}
+
+// A pronoun among the terms that stands for records named before ("them",
+// "ellos").
+bool points_back(const SvoSubSentenceRef& sub) {
+  static const std::unordered_set<std::string> pronouns = {"them", "they", "those", "these", "ellos", "ellas", "los", "las"};
+  auto is_pronoun = [](const SvoToken& t) { return t.pos_ == "PRON" && pronouns.count(detail::lower(t.text)) > 0; };
+  return std::any_of(sub.object_tokens.begin(), sub.object_tokens.end(), is_pronoun) ||
+         std::any_of(sub.subject_tokens.begin(), sub.subject_tokens.end(), is_pronoun);
+}
+
+bool same_name_word(const std::string& written, const std::string& name_word) {
+  const std::string folded = lexicon::folded(written);
+  if (folded == name_word) return true;
+  for (const std::string& singular : lexicon::english_singular_candidates(folded))
+    if (singular == name_word) return true;
+  return false;
+}
+
+// True when the words of `group` from `at` on are `words`.
+bool group_holds_at(const std::vector<std::string>& group, std::size_t at, const std::vector<std::string>& words) {
+  if (at + words.size() > group.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (!same_name_word(group[at + k], words[k])) return false;
+  return true;
+}
+
+// The words the ask writes right before a term (an adjective) and right
+// after it (a participle), as the reader left them among its modifiers: the
+// last texts of one group and the first texts of one group.
+struct WordsAround {
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+};
+
+// True when a group of the term's modifiers ends with the words before and
+// one starts with the words after; empty words need no group.
+bool written_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+  bool before_found = around.before.empty(), after_found = around.after.empty();
+  if (modifiers)
+    for (const ModifierItem& item : *modifiers) {
+      if (!item.is_group()) continue;
+      const std::vector<std::string> group = modifier_words(item.group());
+      if (!before_found && group.size() >= around.before.size())
+        before_found = group_holds_at(group, group.size() - around.before.size(), around.before);
+      if (!after_found) after_found = group_holds_at(group, 0, around.after);
+    }
+  return before_found && after_found;
+}
+
+// The forms in which a term of one word is a word of a name (see
+// same_name_word): the word folded and its singulars; none for a term of
+// another number of words, which names no column so. Read once per term, not
+// once per column.
+std::optional<std::vector<std::string>> one_word_name_forms(std::string_view term) {
+  const std::vector<std::string> term_words = detail::split_words(std::string(term));
+  if (term_words.size() != 1) return std::nullopt;
+  std::vector<std::string> forms = {lexicon::folded(term_words.front())};
+  for (std::string& singular : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(singular));
+  return forms;
+}
+
+// The words of a column's name as read, folded; kept by the name.
+std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name) {
+  static auto* kept = new KeptByText<std::shared_ptr<const std::vector<std::string>>>(kNamesKept);
+  return kept->get(name, [&] {
+    std::vector<std::string> words;
+    for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+    return std::make_shared<const std::vector<std::string>>(std::move(words));
+  });
+}
+
+// "the maximum first serves won" of a column First_Serve_Won: the term
+// ("serves") is one word of the column's name, and the words written around
+// it are the rest of the name, in its order. A word that asks for something
+// of its own ("best", "maximum": a superlative or a summary) is no part of a
+// name.
+std::optional<WordsAround> name_written_around(const std::string& name, const std::vector<std::string>& term_forms,
+                                               const ModifierListPtr& modifiers,
+                                               const std::function<bool(const std::string&)>& asks_of_its_own) {
+  const auto kept_words = folded_name_words(name);
+  const std::vector<std::string>& words = *kept_words;
+  if (words.size() < 2 || words.size() > 4) return std::nullopt;
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    if (!contains(term_forms, words[at])) continue;
+    WordsAround around{{words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)},
+                       {words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end()}};
+    if (std::any_of(around.before.begin(), around.before.end(), asks_of_its_own) ||
+        std::any_of(around.after.begin(), around.after.end(), asks_of_its_own))
+      continue;
+    if (written_around(modifiers, around)) return around;
+  }
+  return std::nullopt;
+}
+
+// True when a group of the modifiers holds a word: words the ask writes
+// around the term that may complete a column's name.
+bool has_modifier_words(const ModifierListPtr& modifiers) {
+  return modifiers && std::any_of(modifiers->begin(), modifiers->end(), [](const ModifierItem& item) {
+           return item.is_group() && !modifier_words(item.group()).empty();
+         });
+}
+
+// Every column selected has the term's word in its name and more words
+// beside it: a member of a family of columns ("yard_100", "yard_800") the
+// term alone does not tell apart.
+bool selected_by_the_term_word_alone(const Frame& selected, const std::vector<std::string>& term_forms) {
+  for (std::size_t i = 0; i < selected.rows(); ++i) {
+    const auto words = folded_name_words(detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME")));
+    if (words->size() < 2 || std::none_of(words->begin(), words->end(), [&](const std::string& w) {
+          return contains(term_forms, w);
+        }))
+      return false;
+  }
+  return selected.rows() > 0;
+}
+
+// The term's modifiers without the words taken into the column's name: they
+// ask for nothing more ("first" is no first record of the "first serves
+// won"). A list of its own: the sub-sentence's list may be shared.
+ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+  ModifierListPtr out = new_modifier_list();
+  bool before_taken = around.before.empty(), after_taken = around.after.empty();
+  for (const ModifierItem& item : *modifiers) {
+    if (!item.is_group()) {
+      out->push_back(item);
+      continue;
+    }
+    std::vector<std::string> group = modifier_words(item.group());
+    const std::vector<std::string> original = group;
+    if (!before_taken && group.size() >= around.before.size() &&
+        group_holds_at(group, group.size() - around.before.size(), around.before)) {
+      group.resize(group.size() - around.before.size());
+      before_taken = true;
+    }
+    if (!after_taken && group_holds_at(group, 0, around.after)) {
+      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.after.size()));
+      after_taken = true;
+    }
+    if (group == original) out->push_back(item);
+    else if (!group.empty()) out->emplace_back(new_modifier_group(group));
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- determine_attribute_in_schema
+
+AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_name, std::string_view attribute_name,
+                                             std::size_t object_element_seq, const SvoSubSentenceRef* SVO_sub_sentence,
+                                             const Frame* schema_entity_attributes,
+                                             const ElementList* schema_subjects_so_far_in_sentence,
+                                             const ElementList* schema_objects_so_far_in_sentence,
+                                             const SynonymsTable& synonyms_df, const AttributeMatchOptions& options) {
+  AttributeMatch out;
+  out.schema_subject_name = std::string(schema_subject_name);
+  out.SVO_attribute_modifiers_lists = new_modifier_list({{}});
+  if (SVO_sub_sentence) {
+    const std::vector<ModifierListPtr>* entries = nullptr;
+    if (options.identify_attribute_as_subject_or_object == "Subject") entries = &SVO_sub_sentence->subject_modifiers;
+    if (options.identify_attribute_as_subject_or_object == "Object") entries = &SVO_sub_sentence->object_modifiers;
+    if (entries && entries->size() > object_element_seq && (*entries)[object_element_seq])
+      out.SVO_attribute_modifiers_lists = (*entries)[object_element_seq];
+  }
+
+  const AttributeCandidateMatcher matcher(options.find_exact_attribute_name, options.locale,
+                                          options.match_probability_threshold, synonyms_df);
+  const double factor = options.attribute_found_in_schema_entities_so_far_probability_factor;
+  Frame selected;
+  double best = 0;
+  std::string last_attribute_name = " ";
+
+  if (schema_entity_attributes && schema_entity_attributes->rows() > 0) {
+    const Frame& table = *schema_entity_attributes;
+    std::vector<std::string> entities;
+    collect_entity_names(schema_subjects_so_far_in_sentence, entities);
+    collect_entity_names(schema_objects_so_far_in_sentence, entities);
+    entities = data_substrate::pn_unique_list(entities);
+    hostkit::pn_log(1, {"Find attributes for ", attribute_name, " in these schema_entities_so_far_in_sentence",
+                        detail::texts_repr(entities)});
+
+    const ColumnTextViews owners(table, "ENTITY_TYPE_NAME");
+    const ColumnTextViews owner_labels(table, "ENTITY_TYPE_NAME_LOCALE");
+    const bool all_types = options.attribute_types == std::vector<std::string>{"*"};
+    std::optional<ColumnTextViews> types;
+    if (!all_types) types.emplace(table, "ATTRIBUTE_TYPE_NAME");
+    auto type_ok = [&](std::size_t i) { return all_types || contains(options.attribute_types, (*types)[i]); };
+    auto owned_by = [&](std::size_t i, const std::vector<std::string>& names) {
+      return contains(names, owners[i]) || contains(names, owner_labels[i]);
+    };
+    auto take = [&](Result r) {
+      if (r.match_probability > best) {
+        best = r.match_probability;
+        selected = std::move(r.attribute_names_df);
+        return true;
+      }
+      return false;
+    };
+
+    // 5.1 the sub-sentence's subject.
+    const std::vector<std::string> subject = {std::string(schema_subject_name)};
+    const Frame subject_rows = is_blank_name(schema_subject_name)
+                                   ? table.head(0)
+                                   : rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, subject); });
+    take(matcher.determine_attributes_from_possible_attributes(subject_rows, attribute_name, factor));
+
+    // 5.2 the entity types of the sentence, the latest one preferred; the
+    // first one when the sentence points back at the records it is about
+    // ("order them by name" after "list the customers in Madrid": the
+    // customers' name, not the city's).
+    const Frame sentence_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, entities); });
+    Result sentence_result = matcher.determine_attributes_from_possible_attributes(sentence_rows, attribute_name, factor);
+    if (take(std::move(sentence_result))) {
+      // The rows returned are the ones just taken: read where they are.
+      const Frame& returned = selected;
+      // "the shop name": the owner the term's first word names, else the
+      // latest entity type of the sentence.
+      Frame led = rows_of_the_owner_leading(returned, attribute_name);
+      if (led.rows() > 0) selected = std::move(led);
+      else
+      for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
+        const Value wanted(*it);
+        Frame of_entity = returned.filter([&](const RowRef& row) { return row["ENTITY_TYPE_NAME"] == wanted; });
+        if (of_entity.rows() > 0) {
+          selected = std::move(of_entity);
+          break;
+        }
+      }
+    }
+    if (!entities.empty() && SVO_sub_sentence && points_back(*SVO_sub_sentence)) {
+      const std::vector<std::string> first = {entities.front()};
+      Result own = matcher.determine_attributes_from_possible_attributes(
+          rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, first); }), attribute_name, factor);
+      if (own.attribute_names_df.rows() > 0) {
+        best = own.match_probability;
+        selected = std::move(own.attribute_names_df);
+      }
+    }
+
+    // 5.3 the sub-sentence's subject words, over the same candidates; not
+    // for a term that is one of those subjects itself ("the name and scores
+    // of the matches": "scores" is no second reading of "name").
+    const auto is_the_term = [&](const std::string& subject_text) {
+      return detail::lower(subject_text) == detail::lower(std::string(attribute_name));
+    };
+    // Where a word of the term found a column of its own, one found so must
+    // still carry a word of the term: "cada categoría" over a column
+    // categoria is no id_producto because the subject, "productos", spells
+    // that one whole. (A letter, "starts with 'C'", names no column.)
+    if (SVO_sub_sentence && std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
+      for (const std::string& subject_text : SVO_sub_sentence->subjects) {
+        Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
+        const bool had_rows = r.attribute_names_df.rows() > 0;
+        if (had_rows && selected.rows() > 0 && is_a_word(attribute_name) &&
+            !names_a_word_of(r.attribute_names_df, attribute_name))
+          break;
+        take(std::move(r));
+        if (had_rows) break;
+      }
+
+    // A name or label of several words written whole names its attribute
+    // wherever it is: "el Nombre de la ciudad" is the city's name, not the
+    // near "Ciudad" of the employees already in the sentence. (One word,
+    // "status", is too common a word to reach beyond the sentence.)
+    if (!options.find_exact_attribute_name && detail::split_words(attribute_name).size() >= 2 &&
+        !names_whole(selected, attribute_name)) {
+      Frame whole = schema_rows_named_whole(table, attribute_name, type_ok);
+      if (whole.rows() > 0) {
+        if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
+        selected = std::move(whole);
+        best = kExactMatchProbability;
+      }
+    }
+
+    // "the 800 yard times" over yard_100 ... yard_800: a column of the family
+    // the term names may already be selected by the term's word alone; the
+    // one whose other words are written around the term is meant.
+    const bool family_to_tell_apart = selected.rows() > 0 && has_modifier_words(out.SVO_attribute_modifiers_lists);
+    const std::optional<std::vector<std::string>> term_forms =
+        !options.find_exact_attribute_name && (selected.rows() == 0 || family_to_tell_apart)
+            ? one_word_name_forms(attribute_name)
+            : std::nullopt;
+    if (term_forms && (selected.rows() == 0 || selected_by_the_term_word_alone(selected, *term_forms))) {
+      const auto asks_of_its_own = [&](const std::string& word) {
+        return is_keyword(word, options.locale, synonyms_df);
+      };
+      const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
+      const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
+      Frame around = rows_where(table, [&](std::size_t i) {
+        return type_ok(i) && name_written_around(names[i], *term_forms, modifiers, asks_of_its_own).has_value();
+      });
+      if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
+      if (around.rows() > 0) {
+        const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
+        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own);
+        selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
+        best = options.match_probability_threshold;
+        out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
+      }
+    }
+
+    // "the names of the novels" where the novels have a title and no name:
+    // their title, not the name of another table joined to them. Names
+    // written with a word of their own ("director names") are another's.
+    const auto is_an_element_of_the_sub_sentence = [&] {
+      if (!SVO_sub_sentence) return false;
+      return std::any_of(SVO_sub_sentence->objects.begin(), SVO_sub_sentence->objects.end(), is_the_term) ||
+             std::any_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term);
+    };
+    if (selected.rows() == 0 && !options.find_exact_attribute_name && is_an_element_of_the_sub_sentence()) {
+      Frame title = title_named_as_the_records_name(sentence_rows, attribute_name);
+      // "the film names": the names of the records the leading words name.
+      const std::vector<std::string> words = detail::split_words(attribute_name);
+      if (title.rows() == 0 && words.size() >= 2) {
+        const std::unordered_set<std::string> owners = owner_names_leading(attribute_name, synonyms_df);
+        const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
+        const Frame owned = rows_where(
+            table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, owners); });
+        title = title_named_as_the_records_name(owned, words.back());
+      }
+      if (title.rows() > 0) {
+        selected = std::move(title);
+        best = options.match_probability_threshold;
+      }
+    }
+
+    // 5.4 the whole schema; of several owners of the attribute found, the
+    // one a term of the sub-sentence names first ("the unit price of the
+    // parcels" before the parcels are resolved).
+    if (selected.rows() == 0) {
+      // "the name of the country with the most truck makers": of the entity
+      // types the term's own words name, then of those the sub-sentence
+      // names; a closer name of another table ("band name" for "the name of
+      // the youngest musician") is no attribute of theirs.
+      if (SVO_sub_sentence) {
+        const std::unordered_set<std::string> leading = owner_names_leading(attribute_name, synonyms_df);
+        const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
+        const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
+        std::shared_ptr<const FoldedOwners> table_owners;
+        for (const auto* owners : {&leading, &own, &named}) {
+          if (selected.rows() > 0 || owners->empty()) continue;
+          if (!table_owners) table_owners = folded_owners(table);
+          const Frame rows = rows_where(
+              table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
+          if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+        }
+      }
+      if (selected.rows() == 0) {
+        // Every type asked: the table itself, no copy of it.
+        const Frame typed_rows = all_types ? Frame() : rows_where(table, type_ok);
+        take(matcher.determine_attributes_from_possible_attributes(all_types ? table : typed_rows, attribute_name, 1.0));
+      }
+      if (selected.rows() > 1 && SVO_sub_sentence)
+        selected = owners_named_first(selected, *SVO_sub_sentence, synonyms_df);
+    }
+
+    // 5.5 meaning, within the sentence's entity types and the subject.
+    if (selected.rows() == 0 && options.use_semantic_matching && semantic_fallback::semantic_matching_is_enabled()) {
+      std::vector<std::string> scope = entities;
+      if (!is_blank_name(schema_subject_name)) scope.emplace_back(schema_subject_name);
+      if (!scope.empty()) {
+        const Frame scope_rows = rows_where(table, [&](std::size_t i) { return type_ok(i) && owned_by(i, scope); });
+        const auto matches = semantic_fallback::find_semantic_attribute_matches(Value(std::string(attribute_name)),
+                                                                                &scope_rows, synonyms_df.get());
+        if (!matches.empty()) {
+          const auto position = scope_rows.position_of_label(matches.front().row_label);
+          if (position) {
+            selected = scope_rows.take({*position});
+            best = static_cast<double>(matches.front().match_probability);
+            hostkit::pn_log(2, {"Found semantic similarity match for attribute:", attribute_name, "with:",
+                                detail::cell_text(selected.at(0, "ENTITY_ATTR_NAME")), "with match_probability:",
+                                detail::number_text(best)});
+          }
+        }
+      }
+    }
+  }
+
+  // 6. One record per selected row; the one at the asked position is kept.
+  std::vector<schema_attribute_class> records;
+  for (std::size_t i = 0; i < selected.rows(); ++i) {
+    const std::string owner = detail::cell_text(selected.at(i, "ENTITY_TYPE_NAME"));
+    const std::string name = detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME"));
+    records.push_back({.schema_attribute_name = name,
+                       .schema_attribute_var_name = detail::upper(owner) + "_" + detail::upper(name),
+                       .schema_attribute_label = detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME_LOCALE")),
+                       .schema_attribute_subject_name = owner,
+                       .schema_attribute_subject_var_name = detail::upper(owner),
+                       .schema_attribute_modifiers = out.SVO_attribute_modifiers_lists,
+                       .match_probability = MatchProbability(best),
+                       .svo_name = std::string(attribute_name)});
+    last_attribute_name = name;
+  }
+  if (!records.empty()) {
+    const std::size_t keep = std::min(records.size() - 1, options.schema_attribute_max_row_to_select);
+    out.schema_attributes.push_back(std::move(records[keep]));
+    out.match_probability = best;
+    // 7. The term's keyword and value words join the element's first group.
+    add_modifier_words(out.schema_attributes.front(), attribute_name, schema_entity_attributes, options.locale,
+                       synonyms_df);
+    out.SVO_attribute_modifiers_lists = out.schema_attributes.front().schema_attribute_modifiers;
+  }
+
+  const std::string rule(kLogRuleWidth, '_');
+  detail::log_lines(
+      1, {"", rule,
+          "schema_attribute_name determined for <" + detail::lower(attribute_name) + "> : <" + last_attribute_name +
+              "> for schema_attribute_subject_name:<" + std::string(schema_subject_name) + ">",
+          "Determined attribute as Subj: <" + std::string(schema_subject_name) + ">",
+          detail::line({"schema_attributes:", records_repr(out.schema_attributes)}),
+          detail::line({"SVO_attribute_modifiers_lists:", modifier_list_repr(out.SVO_attribute_modifiers_lists)}),
+          detail::line({"match_probability:", detail::number_text(out.match_probability)}), rule, ""});
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder

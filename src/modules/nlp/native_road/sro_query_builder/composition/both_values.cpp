@@ -1,0 +1,298 @@
+#include "modules/nlp/native_road/sro_query_builder/composition/both_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+
+namespace zembrota::sro_query_builder {
+namespace {
+
+using ColumnRef = query::Column;
+using Words = std::vector<std::string>;
+
+// Where the ask writes a value: its first and last word; none when its
+// words do not stand together in the ask.
+struct WrittenAt {
+  std::size_t first = 0, last = 0;
+};
+std::optional<WrittenAt> written_at(const Words& words, const std::string& value) {
+  const Words value_words = detail::letter_digit_words(value);
+  if (value_words.empty() || value_words.size() > words.size()) return std::nullopt;
+  for (std::size_t at = 0; at + value_words.size() <= words.size(); ++at)
+    if (std::equal(value_words.begin(), value_words.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
+      return WrittenAt{at, at + value_words.size() - 1};
+  return std::nullopt;
+}
+
+// How the ask joins two values it writes in turn: as values held together
+// ("both 'A' and 'B'", "tanto A como B", "a trip in 2019 and a trip in
+// 2020", "'A' and 'B'"), the first said with a word of "both"; or not
+// (alternatives, values of unrelated phrases).
+enum class Joining { None, Joint, Both };
+
+// The widest gap between two values the ask joins: "and", "and the
+// workshop", "and some in".
+constexpr std::size_t kWidestJoin = 4;
+// How far before the first value its "both" stands: "both stops 'A'",
+// "both the workshop 'A'".
+constexpr std::size_t kBothReach = 4;
+
+Joining joining_of(const Words& words, const reading::Vocabulary& vocabulary, const WrittenAt& a, const WrittenAt& b) {
+  if (b.first <= a.last + 1 || b.first - a.last - 1 > kWidestJoin) return Joining::None;
+  bool joint = false;
+  for (std::size_t k = a.last + 1; k < b.first; ++k) {
+    if (vocabulary.is(reading::Construct::Either, words[k])) return Joining::None;
+    joint = joint || vocabulary.is(reading::Construct::Joint, words[k]);
+  }
+  // One "both" in the ask, standing before the first value.
+  const auto is_both = [&](const std::string& word) { return vocabulary.is(reading::Construct::Both, word); };
+  const bool one_both = std::count_if(words.begin(), words.end(), is_both) == 1;
+  const std::size_t reach_from = a.first > kBothReach ? a.first - kBothReach : 0;
+  const bool both_before = one_both && std::any_of(words.begin() + static_cast<std::ptrdiff_t>(reach_from),
+                                                   words.begin() + static_cast<std::ptrdiff_t>(a.first), is_both);
+  if (both_before) return Joining::Both;
+  return joint ? Joining::Joint : Joining::None;
+}
+
+bool same_name(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
+bool same_column(const ColumnRef& a, const ColumnRef& b) {
+  return same_name(a.table, b.table) && same_name(a.column, b.column);
+}
+
+// What the WHERE clause compares a column with outside joins: its values,
+// whether every comparison is an equality (or a whole-text match) and
+// whether the values are texts.
+struct ComparedValues {
+  ColumnRef column;
+  Words values;
+  bool only_equalities = true;
+  bool texts = false;
+};
+std::vector<ComparedValues> compared_values(const query::QueryFacts& facts) {
+  std::vector<ComparedValues> out;
+  for (const query::Comparison& c : facts.comparisons) {
+    if (c.query_depth != 0 || c.other_column || c.clause != query::Clause::Where) continue;
+    auto found = std::find_if(out.begin(), out.end(), [&](const ComparedValues& v) { return same_column(v.column, c.column); });
+    if (found == out.end()) found = out.insert(out.end(), ComparedValues{c.column, {}, true, false});
+    const bool equality = c.op == "=" || c.op == "like" || c.op == "in";
+    if (!equality || c.negated || c.pattern || c.with_query) found->only_equalities = false;
+    found->values.insert(found->values.end(), c.texts.begin(), c.texts.end());
+    found->values.insert(found->values.end(), c.numbers.begin(), c.numbers.end());
+    if (!c.texts.empty()) found->texts = true;
+  }
+  return out;
+}
+
+std::set<std::string> distinct_lowered(const Words& values) {
+  std::set<std::string> out;
+  for (const std::string& v : values) out.insert(detail::lower(v));
+  return out;
+}
+
+// The one column compared with exactly two values that the ask joins as
+// held together, and how it joins them; none when no column is, or
+// several are.
+struct ColumnOfBoth {
+  ComparedValues compared;
+  Joining joining = Joining::None;
+};
+std::optional<ColumnOfBoth> column_of_both(const std::vector<ComparedValues>& columns, const Words& words,
+                                           const reading::Vocabulary& vocabulary) {
+  std::optional<ColumnOfBoth> found;
+  for (const ComparedValues& column : columns) {
+    const std::set<std::string> values = distinct_lowered(column.values);
+    if (!column.only_equalities || values.size() != 2) continue;
+    auto a = written_at(words, *values.begin());
+    auto b = written_at(words, *values.rbegin());
+    if (!a || !b) continue;
+    if (b->first < a->first) std::swap(a, b);
+    const Joining joining = joining_of(words, vocabulary, *a, *b);
+    if (joining == Joining::None) continue;
+    if (found) return std::nullopt;
+    found = ColumnOfBoth{column, joining};
+  }
+  return found;
+}
+
+bool compares(const std::vector<ComparedValues>& columns, const ColumnRef& column) {
+  return std::any_of(columns.begin(), columns.end(), [&](const ComparedValues& v) { return same_column(v.column, column); });
+}
+
+const schema_entity_type_class* first_entity_type(const ElementList& entries) {
+  for (const Element& entry : entries)
+    for (const Element& element : entry_items(entry))
+      if (const auto* type = element.entity_type(); type && !detail::is_blank_name(type->schema_entity_type_name))
+        return type;
+  return nullptr;
+}
+
+// The records the ask lists: its first subject, or its first object when
+// it has no subject ("find the operators that ...").
+struct ListedTypes {
+  const ElementList& subjects;
+  const ElementList& objects;
+};
+const schema_entity_type_class* first_subject(const ListedTypes& listed) {
+  const schema_entity_type_class* subject = first_entity_type(listed.subjects);
+  return subject ? subject : first_entity_type(listed.objects);
+}
+
+// The expression the listed records are told apart by, whether it is a
+// column the ask lists (not the records' key), and whether one listed
+// record may stand for several rows of the compared column: the rows of
+// another table that refer to it by its key, or the rows of the compared
+// column's own table that share a value of the listed column ("the
+// publishers with ..."). A record that refers to one row of another table
+// ("the flights from ...") holds one value of it.
+struct ListedRecords {
+  query::Column column;
+  bool by_attribute = false;
+  bool several_rows_each = false;
+  bool of_the_compared_rows = false;  // a column of the compared column's own table
+};
+
+bool listed_in_from(const std::vector<std::string>& from, const std::string& table) {
+  return std::find(from.begin(), from.end(), table) != from.end();
+}
+
+// Whether a join of the query's own level links the key of a table's
+// records to a column of another table.
+bool joined_by_key(const query::QueryFacts& facts, const ColumnRef& key) {
+  return std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [&](const query::Comparison& c) {
+    return c.query_depth == 0 && c.other_column &&
+           (same_column(c.column, key) || same_column(*c.other_column, key));
+  });
+}
+
+// The key of the first subject's records, when they are of another table
+// than the compared column's and have a key of one column.
+std::optional<ListedRecords> subject_key(const ConversionState& state, const ListedTypes& subjects,
+                                         const ColumnRef& compared, const std::vector<std::string>& from,
+                                         const query::QueryFacts& facts) {
+  const schema_entity_type_class* subject = first_subject(subjects);
+  if (!subject) return std::nullopt;
+  const std::string table = entity_type_table_name(*state.schema_entity_types, subject->schema_entity_type_name);
+  if (same_name(table, compared.table) || !listed_in_from(from, table)) return std::nullopt;
+  const auto key = record_key_column(state, table, subject->schema_entity_type_name);
+  if (!key) return std::nullopt;
+  const ColumnRef column{table, *key};
+  return ListedRecords{column, false, joined_by_key(facts, column)};
+}
+
+// Whether a column tells the rows of its table apart as their key does:
+// their name or title ("the titles of the records with ...").
+bool names_each_row(const ConversionState& state, const std::string& entity_type, const std::string& column) {
+  if (schema_loader::names_its_records(column)) return true;
+  const std::vector<std::string> titles =
+      main_attribute_names(*state.schema_entity_types, "ENTITY_TYPE_NAME", entity_type);
+  return std::any_of(titles.begin(), titles.end(), [&](const std::string& title) { return same_name(title, column); });
+}
+
+// The first attribute the ask lists without comparing it: a column of
+// another table than the compared column's, or of the same table when it is
+// not the key of its records (the key tells every row apart).
+std::optional<ListedRecords> listed_attribute(const ConversionState& state, const ElementList& attributes,
+                                              const std::vector<ComparedValues>& columns, const ColumnRef& compared,
+                                              const query::QueryFacts& facts) {
+  for (const Element& entry : attributes)
+    for (const Element& element : entry_items(entry)) {
+      const auto* attribute = element.attribute();
+      if (!attribute || detail::is_blank_name(attribute->schema_attribute_name)) continue;
+      const std::string& owner = attribute->schema_attribute_subject_name;
+      const ColumnRef column{entity_type_table_name(*state.schema_entity_types, owner),
+                             attribute_column_name(*state.schema_entity_attributes, owner,
+                                                   attribute->schema_attribute_name)};
+      if (compares(columns, column)) continue;
+      const auto key = record_key_column(state, column.table, owner);
+      if (same_name(column.table, compared.table)) {
+        if (!key || same_name(*key, column.column) || names_each_row(state, owner, column.column)) continue;
+        return ListedRecords{column, true, true, true};
+      }
+      return ListedRecords{column, true, key && joined_by_key(facts, {column.table, *key})};
+    }
+  return std::nullopt;
+}
+
+// What the records the ask lists are told apart by: the column of an
+// attribute it lists ("the towns in which ..."), or the key of its
+// first subject's records when the attribute is theirs or none is listed.
+std::optional<ListedRecords> listed_records(const ConversionState& state, const ListedTypes& subjects,
+                                            const ElementList& attributes, const std::vector<ComparedValues>& columns,
+                                            const ColumnRef& compared, const std::vector<std::string>& from,
+                                            const query::QueryFacts& facts) {
+  const std::optional<ListedRecords> key = subject_key(state, subjects, compared, from, facts);
+  const std::optional<ListedRecords> attribute = listed_attribute(state, attributes, columns, compared, facts);
+  if (!attribute || (key && same_name(key->column.table, attribute->column.table))) return key;
+  if (!listed_in_from(from, attribute->column.table)) return std::nullopt;
+  return attribute;
+}
+
+// The words of the sentence and of each sentence it continues ("..., give
+// me their numbers" keeps the values of the sentence before it), each apart.
+std::vector<Words> words_of_sentences(const ConversionState& state) {
+  std::vector<Words> out{detail::letter_digit_words(state.sentence_text)};
+  for (const std::string& text : state.seed_texts) out.push_back(detail::letter_digit_words(text));
+  return out;
+}
+
+std::optional<ColumnOfBoth> column_of_both_in_sentences(const ConversionState& state,
+                                                        const std::vector<ComparedValues>& columns) {
+  const auto vocabulary = reading::Vocabulary::of(state.locale);
+  for (const Words& words : words_of_sentences(state))
+    if (auto found = column_of_both(columns, words, *vocabulary)) return found;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
+                                                   std::string_view executable_command_type,
+                                                   const ElementList& subjects, const ElementList& objects,
+                                                   const ElementList& attributes, const std::vector<std::string>& from,
+                                                   const std::optional<query::Condition>& where) {
+  if (!detail::is_sql_command_type(executable_command_type) || !where || from.empty() ||
+      !state.schema_entity_types || !state.schema_entity_attributes)
+    return std::nullopt;
+  const query::QueryFacts facts = query::facts_of(*where);
+  if (!facts.disjunction) return std::nullopt;
+  const std::vector<ComparedValues> columns = compared_values(facts);
+  const auto joined = column_of_both_in_sentences(state, columns);
+  if (!joined) return std::nullopt;
+  const ComparedValues& compared = joined->compared;
+  std::optional<ListedRecords> listed;
+  try {
+    listed = listed_records(state, {subjects, objects}, attributes, columns, compared.column, from, facts);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  } catch (const compat::TypeError&) {
+    return std::nullopt;
+  }
+  if (!listed) return std::nullopt;
+  // "the flights from A and B": a flight leaves from one place, so the ask
+  // lists the flights of either; only "both" says otherwise.
+  if (joined->joining == Joining::Joint && !listed->several_rows_each) return std::nullopt;
+  hostkit::pn_log(1, {"Both values of", compared.column.table + "." + compared.column.column, "kept per",
+                      listed->column.table + "." + listed->column.column});
+  query::BothValues both{.key = query::Expression::column_of(listed->column.table, listed->column.column),
+                         .from = from,
+                         .where = std::make_shared<query::Condition>(*where),
+                         .compared = compared.column,
+                         .texts = compared.texts};
+  std::vector<query::Column> compared_columns;
+  for (const ComparedValues& c : columns) compared_columns.push_back(c.column);
+  return BothValuesKept{query::chain_of(query::Spelling::AfterWhere, {*where, query::Condition{std::move(both)}}),
+                        listed->column.table, listed->by_attribute, std::move(compared_columns),
+                        listed->of_the_compared_rows ? std::optional<query::Column>(listed->column) : std::nullopt};
+}
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,182 @@
+#include "modules/nlp/native_road/sro_query_builder/composition/distinct_values.h"
+
+#include <algorithm>
+#include <set>
+
+#include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder {
+namespace {
+
+bool is_distinct_word(const ConversionState& state, const std::string& word) {
+  const auto found = identify_keywords(state.locale, detail::lower(word),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"distinct_modifier"},
+                                        .synonyms_df = state.synonyms_df});
+  return !found.keywords.empty() && found.keywords != " " && found.non_keywords.empty();
+}
+
+bool names_a_summary(const ConversionState& state, const Element& element) {
+  const ModifierListPtr* lists = element_modifier_lists(element);
+  if (!lists || !*lists) return false;
+  for (const ModifierItem& list : **lists)
+    if (!element_summary_function(state, element, list, "SQL").empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool asks_for_distinct_values(const ConversionState& state, const Element& element) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute || !attribute->schema_attribute_modifiers) return false;
+  for (const ModifierItem& list : *attribute->schema_attribute_modifiers) {
+    const std::vector<std::string> words =
+        list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+    for (const std::string& text : words)
+      for (const std::string& word : detail::split_words(text))
+        if (is_distinct_word(state, word)) return true;
+  }
+  return false;
+}
+
+bool shows_distinct_values(const ConversionState& state, const std::vector<const ElementList*>& entries,
+                           const ElementList& groups) {
+  if (has_populated_group(groups)) return false;
+  bool asked = false;
+  for (const ElementList* list : entries) {
+    if (!list) continue;
+    for (const Element& entry : *list)
+      for (const Element& element : entry_items(entry)) {
+        if (names_a_summary(state, element)) return false;
+        asked = asked || asks_for_distinct_values(state, element);
+      }
+  }
+  return asked;
+}
+
+namespace {
+
+bool holds_elements(const ElementList& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](const Element& entry) { return !entry_items(entry).empty(); });
+}
+
+
+// The words of the names of an entity type (its name, its table's and its
+// name in the locale), folded.
+std::set<std::string> entity_type_name_words(const ConversionState& state, const std::string& entity_type) {
+  std::set<std::string> out;
+  const Frame* types = state.schema_entity_types.get();
+  if (!types || !types->has_column("ENTITY_TYPE_NAME")) return out;
+  for (std::size_t i = 0; i < types->rows(); ++i) {
+    if (detail::cell_text(types->at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_TYPE_DB_NAME", "ENTITY_TYPE_NAME_LOCALE"}) {
+      if (!types->has_column(column)) continue;
+      for (const std::string& word : schema_loader::name_words(detail::cell_text(types->at(i, column))))
+        for (const std::string& form : lexicon::folded_singular_forms(word)) out.insert(form);
+    }
+  }
+  return out;
+}
+
+bool same_word(const std::string& said, const std::string& named) {
+  const std::vector<std::string> forms = lexicon::folded_singular_forms(said);
+  return std::find(forms.begin(), forms.end(), lexicon::folded(named)) != forms.end();
+}
+
+// The positions of the ask's words that say a column's whole label as one
+// compound ("ticket categories" for the label "Ticket Category"): the owner's
+// word inside such a compound names the column, not the records.
+std::vector<bool> words_saying_a_label(const std::vector<std::string>& words, const std::vector<std::string>& labels) {
+  std::vector<bool> covered(words.size(), false);
+  for (const std::string& label : labels) {
+    const std::vector<std::string> label_words = schema_loader::name_words(label);
+    if (label_words.size() < 2 || label_words.size() > words.size()) continue;
+    for (std::size_t start = 0; start + label_words.size() <= words.size(); ++start) {
+      bool said = true;
+      for (std::size_t k = 0; said && k < label_words.size(); ++k) said = same_word(words[start + k], label_words[k]);
+      if (said) std::fill(covered.begin() + start, covered.begin() + start + label_words.size(), true);
+    }
+  }
+  return covered;
+}
+
+// Whether a word of the ask, outside the phrases that named the attributes,
+// names the entity type ("the titles of the films", "every film").
+bool a_word_names_the_owner(const ConversionState& state, const std::string& entity_type,
+                            const std::set<std::string>& attribute_words, const std::vector<std::string>& labels) {
+  const std::set<std::string> names = entity_type_name_words(state, entity_type);
+  const std::vector<std::string> words = detail::letter_digit_words(detail::lower(state.sentence_text));
+  const std::vector<bool> in_a_label = words_saying_a_label(words, labels);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (in_a_label[i] || attribute_words.count(lexicon::folded(words[i]))) continue;
+    for (const std::string& form : lexicon::folded_singular_forms(words[i]))
+      if (names.count(form)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
+                                       const ElementList& objects, const ElementList& relations,
+                                       const ElementList& attributes, const ElementList& orders,
+                                       const ElementList& groups) {
+  // Without the ask's words nothing says that no table was named.
+  if (state.sentence_text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  if (!holds_elements(attributes) || holds_elements(relations) || holds_elements(orders) ||
+      has_populated_group(groups))
+    return false;
+  // The attributes are shown as they are: no condition, no summary.
+  std::set<std::string> owners, attribute_words;
+  std::vector<std::string> labels;
+  for (const Element& entry : attributes)
+    for (const Element& element : entry_items(entry)) {
+      const schema_attribute_class* attribute = element.attribute();
+      if (!attribute || (attribute->schema_attribute_modifiers && !attribute->schema_attribute_modifiers->empty()))
+        return false;
+      owners.insert(attribute->schema_attribute_subject_name);
+      labels.push_back(attribute->schema_attribute_label);
+      for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
+        attribute_words.insert(lexicon::folded(word));
+    }
+  // Every entity type is an owner of the attributes, with nothing of its own.
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& entry : *list)
+      for (const Element& element : entry_items(entry)) {
+        const schema_entity_type_class* entity_type = element.entity_type();
+        if (!entity_type || !detail::is_blank_name(entity_type->svo_name) ||
+            (entity_type->schema_entity_type_modifiers && !entity_type->schema_entity_type_modifiers->empty()) ||
+            !owners.count(entity_type->schema_entity_type_name))
+          return false;
+      }
+  return std::none_of(owners.begin(), owners.end(), [&](const std::string& owner) {
+    return a_word_names_the_owner(state, owner, attribute_words, labels);
+  });
+}
+
+bool only_compared_beside_distinct_values(const ConversionState& state, const Element& element) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute || !attribute->schema_attribute_modifiers || asks_for_distinct_values(state, element)) return false;
+  for (const ModifierItem& list : *attribute->schema_attribute_modifiers) {
+    const std::vector<std::string> words =
+        list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+    for (const std::string& text : words)
+      for (const std::string& word : detail::split_words(text))
+        if (detail::has_letter(word) || detail::is_numeric_word(word)) {
+          if (is_own_label_text(*attribute, word)) continue;
+          if (!is_function_word(state.locale, detail::lower(word))) return true;
+        }
+  }
+  return false;
+}
+
+void count_distinct_values(SummaryDecision& summary) {
+  if (is_plain_count(summary.aggregate)) summary.aggregate.distinct = true;
+}
+
+}  // namespace zembrota::sro_query_builder

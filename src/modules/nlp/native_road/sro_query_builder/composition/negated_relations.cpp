@@ -1,0 +1,231 @@
+#include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace negated_relation_words {
+
+using accounting::AskToken;
+
+bool one_of(const std::string& word, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+}
+
+// Words after "no"/"not" that make it the negation of a comparison ("no
+// more than 3", "not older than 30", "no más de 5").
+bool compares(const AskToken& t) {
+  if (t.tag == "JJR" || t.tag == "RBR") return true;
+  return one_of(t.lower, {"more", "less", "fewer", "greater", "higher", "lower", "larger", "smaller", "bigger",
+                          "later", "earlier", "older", "younger", "above", "below", "over", "under", "between",
+                          "equal", "only", "than", "más", "mas", "menos", "mayor", "menor", "superior", "inferior",
+                          "antes", "después", "igual", "entre", "solo", "sólo"});
+}
+
+// The words that negate on their own, whatever follows.
+bool negates_alone(const AskToken& t, const std::string& locale) {
+  if (locale == "es") return one_of(t.lower, {"sin", "nunca", "jamás", "ningún", "ninguna", "ninguno", "ningunos", "ningunas"});
+  return one_of(t.lower, {"never", "without", "none"});
+}
+
+// "no" and "not" negate what follows unless a comparison does.
+bool negates_what_follows(const std::vector<AskToken>& tokens, std::size_t i, const std::string& locale) {
+  const std::string& w = tokens[i].lower;
+  const bool word = locale == "es" ? w == "no" : one_of(w, {"not", "no"}) || w.ends_with("n't");
+  if (!word) return false;
+  return i + 1 < tokens.size() && !compares(tokens[i + 1]);
+}
+
+bool is_cue(const std::vector<AskToken>& tokens, std::size_t i, const std::string& locale) {
+  if (tokens[i].quoted) return false;
+  return negates_alone(tokens[i], locale) || negates_what_follows(tokens, i, locale);
+}
+
+// A word in the scope of "no" that repeats the negation ("no tienen ningún
+// pedido", "no han comprado nunca").
+bool repeats_the_negation(const AskToken& t, const std::string& locale) {
+  return locale == "es" && one_of(t.lower, {"nunca", "jamás", "ningún", "ninguna", "ninguno", "ningunos", "ningunas"});
+}
+
+// Where the clause of a negation ends: punctuation, a conjunction, a
+// relative word that starts another clause.
+bool ends_the_clause(const AskToken& t) {
+  if (t.quoted) return false;
+  if (std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; }))
+    return t.text != "'" && t.text != "\"" && t.text != "`" && t.text != "``" && t.text != "''";
+  return one_of(t.lower, {"but", "and", "or", "nor", "then", "who", "whom", "whose", "which", "that", "where",
+                          "pero", "sino", "y", "e", "o", "u", "ni", "luego", "que", "quien", "quienes", "cuyo",
+                          "cuya", "cuyos", "cuyas", "donde"});
+}
+
+}  // namespace negated_relation_words
+
+std::optional<NegationScope> relation_negation_scope(const std::vector<accounting::AskToken>& tokens,
+                                                     const std::string& locale) {
+  namespace w = negated_relation_words;
+  std::optional<NegationScope> found;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!w::is_cue(tokens, i, locale)) continue;
+    if (found && i <= found->last && w::repeats_the_negation(tokens[i], locale)) {
+      found->negation_words.push_back(tokens[i].lower);
+      continue;
+    }
+    if (found) return std::nullopt;  // two negations: which relation each negates is not told
+    NegationScope scope{.cue = i, .first = i + 1, .last = i, .negation_words = {tokens[i].lower}};
+    for (std::size_t k = i + 1; k < tokens.size() && !w::ends_the_clause(tokens[k]); ++k) scope.last = k;
+    if (scope.last < scope.first) return std::nullopt;
+    // "not a single truck", "no single order": "single" stresses the negation.
+    for (std::size_t k = scope.first; k <= scope.last && k <= scope.first + 1; ++k)
+      if (tokens[k].lower == "single") scope.negation_words.push_back("single");
+    found = scope;
+  }
+  return found;
+}
+
+namespace negated_relation_words {
+
+std::string singular(std::string w) {
+  if (w.size() > 4 && w.ends_with("ies")) return w.substr(0, w.size() - 3) + "y";
+  if (w.size() > 3 && w.ends_with("s") && !w.ends_with("ss")) return w.substr(0, w.size() - 1);
+  return w;
+}
+
+bool same_word(const AskToken& t, const std::string& word) {
+  return t.lower == word || t.lemma == word || singular(t.lower) == singular(word);
+}
+
+// Where the words a record was found for stand in the ask: inside the scope,
+// outside it, or both.
+struct Placement {
+  bool inside = false;
+  bool outside = false;
+};
+
+Placement placement_of(const std::vector<AskToken>& tokens, const NegationScope& scope, const std::string& svo_name,
+                       const std::string& locale, const std::function<bool(const AskToken&)>& names_record) {
+  Placement out;
+  auto place = [&](std::size_t k) { (k >= scope.first && k <= scope.last ? out.inside : out.outside) = true; };
+  for (const std::string& word : detail::letter_digit_words(detail::lower(svo_name))) {
+    if (is_function_word(locale, word)) continue;
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+      if (k != scope.cue && same_word(tokens[k], word)) place(k);
+  }
+  // The schema's naming places a record whose own words the ask does not hold.
+  if (names_record && !out.inside && !out.outside)
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+      if (k != scope.cue && !tokens[k].quoted && !is_function_word(locale, tokens[k].lower) && names_record(tokens[k]))
+        place(k);
+  return out;
+}
+
+// The one entity type that words inside the scope name and the answer does
+// not keep; "" for none or several.
+std::string the_one_type_named_inside(const std::vector<AskToken>& tokens, const NegationScope& scope,
+                                      const std::string& locale, const RecordNaming& naming,
+                                      const std::set<std::string>& kept) {
+  std::set<std::string> named;
+  for (std::size_t k = scope.first; k <= scope.last; ++k) {
+    if (tokens[k].quoted || is_function_word(locale, tokens[k].lower)) continue;
+    for (const std::string& type : naming.entity_types_named(tokens[k]))
+      if (!kept.count(type)) named.insert(type);
+  }
+  return named.size() == 1 ? *named.begin() : "";
+}
+
+}  // namespace negated_relation_words
+
+std::optional<NegatedRelation> negated_relation(const std::vector<accounting::AskToken>& tokens,
+                                                const std::string& locale,
+                                                const SRO_sentence_schema_class& schema,
+                                                const RecordNaming& naming) {
+  namespace w = negated_relation_words;
+  const std::optional<NegationScope> scope = relation_negation_scope(tokens, locale);
+  if (!scope) return std::nullopt;
+  NegatedRelation out{.scope = *scope};
+  bool sound = true;
+  std::set<std::string> owners_inside;
+  auto place = [&](const std::string& name, const std::string& svo_name, const std::string& attribute_name) {
+    if (detail::is_blank_name(name)) return;
+    const bool attribute = !attribute_name.empty();
+    std::function<bool(const w::AskToken&)> names_record;
+    if (!attribute && naming.names_entity_type)
+      names_record = [&](const w::AskToken& t) { return naming.names_entity_type(t, name); };
+    const w::Placement p = w::placement_of(tokens, *scope, svo_name, locale, names_record);
+    if (p.inside && p.outside && !attribute) sound = false;
+    if (p.outside) out.kept_entity_types.insert(name);
+    else if (p.inside && attribute) owners_inside.insert(name);
+    else if (p.inside) out.negated_entity_types.insert(name);
+  };
+  for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
+    each_record(*list, [&](const Element& e) {
+      if (const auto* t = e.entity_type()) place(t->schema_entity_type_name, t->svo_name, "");
+    });
+  for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
+                           &schema.sentence_schema_groups})
+    each_record(*list, [&](const Element& e) {
+      if (const auto* a = e.attribute())
+        place(a->schema_attribute_subject_name, a->svo_name, a->schema_attribute_name);
+    });
+  if (!sound || out.kept_entity_types.empty()) return std::nullopt;
+  if (out.negated_entity_types.empty()) {
+    if (!owners_inside.empty() || !naming.entity_types_named) return std::nullopt;
+    out.unjoined_negated_entity_type = w::the_one_type_named_inside(tokens, *scope, locale, naming, out.kept_entity_types);
+    if (out.unjoined_negated_entity_type.empty()) return std::nullopt;
+    return out;
+  }
+  for (const std::string& name : out.negated_entity_types)
+    if (out.kept_entity_types.count(name)) return std::nullopt;
+  // An attribute named inside the scope of an entity type the answer keeps
+  // would be a condition on the kept records, not on the negated ones.
+  for (const std::string& owner : owners_inside)
+    if (!out.negated_entity_types.count(owner)) return std::nullopt;
+  return out;
+}
+
+std::optional<query::Condition> where_without_negated_rows(const std::optional<query::Condition>& where,
+                                                           const std::vector<std::string>& outer_tables,
+                                                           const std::vector<std::string>& negated_tables) {
+  if (!where || outer_tables.empty() || negated_tables.empty()) return std::nullopt;
+  const query::Conjuncts conjuncts = query::conjuncts_of(*where);
+  if (conjuncts.joined_by_or) return std::nullopt;
+  std::vector<query::Condition> kept, inner;
+  bool correlated = false;
+  for (const query::Condition& condition : conjuncts.conditions) {
+    if (query::negates(condition)) return std::nullopt;
+    if (!query::reads_any_of(condition, negated_tables)) {
+      kept.push_back(condition);
+      continue;
+    }
+    correlated = correlated || query::reads_any_of(condition, outer_tables);
+    inner.push_back(condition);
+  }
+  if (!correlated) return std::nullopt;
+  kept.push_back(query::Condition{query::RelatedRows{
+      .must_exist = false,
+      .tables = negated_tables,
+      .where = std::make_shared<query::Condition>(query::chain_of(query::Spelling::Conjuncts, std::move(inner)))}});
+  return query::chain_of(query::Spelling::BesideMissingRows, std::move(kept));
+}
+
+std::optional<query::Condition> where_with_unjoined_negated_table(const std::optional<query::Condition>& where,
+                                                                  const std::string& table, const query::Link& link) {
+  query::Condition missing{query::RelatedRows{
+      .must_exist = false,
+      .tables = {table},
+      .where = std::make_shared<query::Condition>(query::Join{.links = {link}, .tables = {link.from.table, link.to.table}})}};
+  if (!where) return missing;
+  const query::Conjuncts conjuncts = query::conjuncts_of(*where);
+  for (const query::Condition& condition : conjuncts.conditions)
+    if (query::negates(condition)) return std::nullopt;
+  std::vector<query::Condition> kept =
+      conjuncts.joined_by_or ? std::vector{query::chain_of(query::Spelling::Bracketed, {*where})} : conjuncts.conditions;
+  kept.push_back(std::move(missing));
+  return query::chain_of(query::Spelling::BesideMissingRows, std::move(kept));
+}
+
+}  // namespace zembrota::sro_query_builder

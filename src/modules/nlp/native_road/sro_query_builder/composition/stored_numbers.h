@@ -1,0 +1,20 @@
+// Columns declared as text that store numbers ("130", "2009"): every value
+// the value index read of such a column writes a number, and the schema
+// marks it (schema_loader::NUMBERS_STORED_AS_TEXT_TYPE), so the column is a
+// measure, compared, summarised and ordered as a number through a cast the
+// dialect understands (numeric_cast_expression). A column that also holds a
+// word ("null", "n/a") stays text: what such a word stands for is not the
+// reader's to guess. Columns the index left out (too many distinct values)
+// and the host's own models (typed columns) are never read so.
+#pragma once
+
+#include <string>
+
+#include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
+
+namespace zembrota::sro_query_builder {
+
+bool stores_numbers_as_text(const ConversionState& state, const std::string& entity_type_name,
+                            const std::string& attribute_name);
+
+}  // namespace zembrota::sro_query_builder

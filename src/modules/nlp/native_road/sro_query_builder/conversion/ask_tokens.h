@@ -1,0 +1,22 @@
+// The sentence a conversion reads, as the accounting of the ask reads it:
+// its words, and which tables and columns of the candidate's schema they name.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
+
+namespace zembrota::sro_query_builder {
+
+// Each token of the sentence's parse with its lemma, part of speech and tag,
+// quoted runs marked; the sentence's words without a parse when it has none.
+std::vector<accounting::AskToken> sentence_ask_tokens(const ConversionState& state);
+
+// The naming of the candidate's schema (kept while its tables live); null
+// without an attribute table.
+std::shared_ptr<const accounting::SchemaNaming> sentence_schema_naming(const ConversionState& state);
+
+}  // namespace zembrota::sro_query_builder

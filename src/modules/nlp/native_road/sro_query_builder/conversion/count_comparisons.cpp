@@ -1,0 +1,333 @@
+// Counts of related records compared with a number: "the carriers that have
+// at least 10 flights", "the makers with more than 3 models", "los clientes
+// con más de 2 pedidos", "the home cities shared by at least two teachers".
+// The records the ask lists are grouped, the related records are counted per
+// group, and only the groups whose count compares as written are kept.
+//
+// The comparison is read from the words written before the counted noun (and
+// "or more" after its number); the counted records keep a group of the
+// count's aggregate word and a group of the comparison's vocabulary terms
+// with the number ("larger", "equal", "10"), which the composer writes as a
+// condition on the groups.
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "hostkit/log.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+// A count compared: the vocabulary terms of the comparison and the number.
+struct CountComparison {
+  std::vector<std::string> terms;  // "larger", "equal"
+  std::string number;              // digits
+  std::vector<std::string> words;  // the words of the ask it was read from, lower case
+};
+
+// A number written in digits or, up to twenty, in words.
+std::optional<std::string> number_of(const std::string& word, const std::string& locale) {
+  if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return word;
+  static const std::map<std::string, int> english = {
+      {"one", 1},     {"two", 2},       {"three", 3},    {"four", 4},      {"five", 5},     {"six", 6},
+      {"seven", 7},   {"eight", 8},     {"nine", 9},     {"ten", 10},      {"eleven", 11},  {"twelve", 12},
+      {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18},
+      {"nineteen", 19}, {"twenty", 20}};
+  static const std::map<std::string, int> spanish = {
+      {"uno", 1},    {"una", 1},     {"un", 1},        {"dos", 2},      {"tres", 3},       {"cuatro", 4},
+      {"cinco", 5},  {"seis", 6},    {"siete", 7},     {"ocho", 8},     {"nueve", 9},      {"diez", 10},
+      {"once", 11},  {"doce", 12},   {"trece", 13},    {"catorce", 14}, {"quince", 15},    {"dieciséis", 16},
+      {"diecisiete", 17}, {"dieciocho", 18}, {"diecinueve", 19}, {"veinte", 20}};
+  const auto& numbers = locale.rfind("es", 0) == 0 ? spanish : english;
+  const auto found = numbers.find(word);
+  if (found == numbers.end()) return std::nullopt;
+  return std::to_string(found->second);
+}
+
+struct Phrase {
+  std::vector<std::string> words;
+  std::vector<std::string> terms;
+};
+
+// The comparisons written before a number, longest first.
+const std::vector<Phrase>& phrases_before(const std::string& locale) {
+  static const std::vector<Phrase> english = {
+      {{"no", "more", "than"}, {"smaller", "equal"}},  {{"not", "more", "than"}, {"smaller", "equal"}},
+      {{"no", "fewer", "than"}, {"larger", "equal"}},  {{"no", "less", "than"}, {"larger", "equal"}},
+      {{"not", "less", "than"}, {"larger", "equal"}},  {{"at", "least"}, {"larger", "equal"}},
+      {{"at", "most"}, {"smaller", "equal"}},          {{"more", "than"}, {"larger"}},
+      {{"greater", "than"}, {"larger"}},               {{"fewer", "than"}, {"smaller"}},
+      {{"less", "than"}, {"smaller"}},                 {{"over"}, {"larger"}},
+      {{"above"}, {"larger"}},                         {{"under"}, {"smaller"}},
+      {{"below"}, {"smaller"}},                        {{"exactly"}, {"equal"}}};
+  static const std::vector<Phrase> spanish = {
+      {{"no", "más", "de"}, {"smaller", "equal"}}, {{"al", "menos"}, {"larger", "equal"}},
+      {{"como", "mínimo"}, {"larger", "equal"}},   {{"como", "máximo"}, {"smaller", "equal"}},
+      {{"más", "de"}, {"larger"}},                 {{"mas", "de"}, {"larger"}},
+      {{"menos", "de"}, {"smaller"}},              {{"exactamente"}, {"equal"}}};
+  return locale.rfind("es", 0) == 0 ? spanish : english;
+}
+
+// "two or more", "dos o más": the comparison written right after the number.
+std::optional<Phrase> phrase_after(const std::vector<std::string>& words, std::size_t number_at,
+                                   const std::string& locale) {
+  if (number_at + 2 >= words.size()) return std::nullopt;
+  const std::string& joint = words[number_at + 1];
+  const std::string& end = words[number_at + 2];
+  if (locale.rfind("es", 0) == 0) {
+    if (joint != "o") return std::nullopt;
+    if (end == "más" || end == "mas") return Phrase{{"o", end}, {"larger", "equal"}};
+    if (end == "menos") return Phrase{{"o", end}, {"smaller", "equal"}};
+    return std::nullopt;
+  }
+  if (joint != "or") return std::nullopt;
+  if (end == "more") return Phrase{{"or", "more"}, {"larger", "equal"}};
+  if (end == "fewer" || end == "less") return Phrase{{"or", end}, {"smaller", "equal"}};
+  return std::nullopt;
+}
+
+bool ends_with(const std::vector<std::string>& words, std::size_t end, const std::vector<std::string>& phrase) {
+  if (phrase.size() > end) return false;
+  return std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<std::ptrdiff_t>(end - phrase.size()));
+}
+
+bool qualifies_a_noun(const langpipe::Token& t) { return t.pos_() == "ADJ" || t.pos_() == "NOUN" || t.pos_() == "PROPN"; }
+
+// The count comparison written before the token of the counted noun: a
+// number, then perhaps "or more" and words that qualify the noun ("at least
+// 3 car manufacturers", "two or more people"), and the comparison around the
+// number.
+std::optional<CountComparison> count_comparison_before(const langpipe::Token& noun, const std::string& locale) {
+  // The tokens before the noun, nearest last (a few words say it).
+  std::vector<langpipe::Token> before;
+  for (int offset = 8; offset > 0; --offset)
+    if (auto t = noun.nbor(-offset)) before.push_back(*t);
+  const std::size_t noun_at = before.size();
+  std::vector<std::string> words;
+  for (const langpipe::Token& t : before) words.push_back(ascii_lower(t.text()));
+  for (std::size_t number_at = noun_at; number_at-- > 0 && number_at + 6 > noun_at;) {
+    const auto number = number_of(words[number_at], locale);
+    if (!number) continue;
+    std::size_t qualifying_from = number_at + 1;
+    const auto after = phrase_after(words, number_at, locale);
+    if (after) qualifying_from += after->words.size();
+    for (std::size_t k = qualifying_from; k < noun_at; ++k)
+      if (!qualifies_a_noun(before[k])) return std::nullopt;
+    std::optional<Phrase> phrase = after;
+    if (!phrase)
+      for (const Phrase& before : phrases_before(locale))
+        if (ends_with(words, number_at, before.words)) {
+          phrase = before;
+          break;
+        }
+    if (!phrase) return std::nullopt;
+    std::vector<std::string> read = phrase->words;
+    read.push_back(words[number_at]);
+    return CountComparison{phrase->terms, *number, read};
+  }
+  return std::nullopt;
+}
+
+bool is_plural_noun(const langpipe::Token& t) {
+  const auto number = t.morph().get("Number");
+  return (t.pos_() == "NOUN" || t.pos_() == "PROPN") && std::find(number.begin(), number.end(), "Plur") != number.end();
+}
+
+// The token of the sub-sentence's terms that writes the term's last word,
+// or its lemma (a term found through a link table is named by its lemma:
+// "workshop" of "booked at least two workshops").
+std::optional<langpipe::Token> token_of(const SVO_sub_sentence_class& record, const std::string& svo_name) {
+  const std::vector<std::string> words = split_words(ascii_lower(svo_name));
+  if (words.empty()) return std::nullopt;
+  for (const bool by_lemma : {false, true})
+    for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+      if (*tokens)
+        for (const langpipe::Token& token : **tokens)
+          if (ascii_lower(by_lemma ? token.lemma_() : token.text()) == words.back()) return token;
+  return std::nullopt;
+}
+
+// The records or the attribute the ask lists beside the counted records: the
+// first other entity type of the sentence, else an attribute of the counted
+// records ("the home cities shared by at least two teachers").
+std::optional<Element> grouped_records(const ConversionRun& run, const std::string& counted) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " && r->schema_entity_type_name != counted)
+        return e;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == counted) return e;
+  return std::nullopt;
+}
+
+// The counted records' groups without the words the comparison was read from.
+void drop_comparison_words(ModifierList& groups, const CountComparison& comparison) {
+  for (ModifierItem& item : groups) {
+    if (!item.is_group()) continue;
+    std::vector<std::string> words = modifier_words(item.group());
+    std::erase_if(words, [&](const std::string& w) {
+      return std::find(comparison.words.begin(), comparison.words.end(), ascii_lower(w)) != comparison.words.end();
+    });
+    item = new_modifier_group(words);
+  }
+  std::erase_if(groups, [](const ModifierItem& item) { return item.is_group() && modifier_words(item.group()).empty(); });
+}
+
+// A comparison of the count of the records the noun names: the noun is
+// plural unless its number is one ("more than one pet").
+std::optional<CountComparison> counted_by(const langpipe::Token& noun, const std::string& locale) {
+  const auto comparison = count_comparison_before(noun, locale);
+  if (!comparison || (!is_plural_noun(noun) && comparison->number != "1")) return std::nullopt;
+  return comparison;
+}
+
+// The counted records keep the count and its condition; the listed ones are
+// grouped.
+void count_and_compare(ConversionRun& run, schema_entity_type_class& counted, const Element& grouped,
+                       const CountComparison& comparison) {
+  const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
+  counted.schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
+  std::vector<std::string> condition = comparison.terms;
+  condition.push_back(comparison.number);
+  counted.schema_entity_type_modifiers->emplace_back(new_modifier_group(condition));
+  if (!contains_equal(*run.state.sentence_schema_groups, grouped)) run.state.sentence_schema_groups->push_back(grouped);
+  // The comparison's vocabulary terms are the conversion's own words.
+  run.state.words_read_as_superlatives.insert(comparison.words.begin(), comparison.words.end());
+  run.state.words_read_as_superlatives.insert(comparison.terms.begin(), comparison.terms.end());
+  run.state.words_read_as_superlatives.insert(count);
+  detail::log_lines(1, {"", detail::line({"Counts", counted.schema_entity_type_name, "per", grouped.str(), "compared:",
+                                          detail::join(condition, " ")}),
+                        ""});
+}
+
+// The first token of the sentence that writes `word` (a noun, when
+// `noun`); none when no token does.
+std::optional<langpipe::Token> token_writing(const SVO_sub_sentence_class& record, const std::string& word, bool noun) {
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens, &record.verb_tokens})
+    if (*tokens && !(*tokens)->empty())
+      for (const langpipe::Token& token : (*tokens)->front().sent().tokens())
+        if (ascii_lower(token.text()) == ascii_lower(word) &&
+            (!noun || token.pos_() == "NOUN" || token.pos_() == "PROPN"))
+          return token;
+  return std::nullopt;
+}
+
+// What the term resolver may change of a run, kept to undo a resolution
+// that is not used.
+struct ResolvedLists {
+  ElementList subjects, objects, relations, attributes, objects_to_start_with;
+  long long relation_sequence = 0;
+  bool term_named_entity_type = false;
+};
+
+ResolvedLists resolved_lists_of(const ConversionRun& run) {
+  auto copy = [](const ElementListRef& list) { return list ? *list : ElementList{}; };
+  return {copy(run.sentence_schema_subjects), copy(run.sentence_schema_objects),
+          copy(run.sentence_schema_relations),  copy(run.sentence_schema_attributes),
+          copy(run.sentence_schema_objects_to_start_with), run.schema_relation_sequence,
+          run.term_named_entity_type};
+}
+
+void restore_resolved_lists(ConversionRun& run, const ResolvedLists& kept) {
+  auto restore = [](ElementListRef& list, const ElementList& items) {
+    if (!list) list = new_element_list();
+    *list = items;
+  };
+  restore(run.sentence_schema_subjects, kept.subjects);
+  restore(run.sentence_schema_objects, kept.objects);
+  restore(run.sentence_schema_relations, kept.relations);
+  restore(run.sentence_schema_attributes, kept.attributes);
+  // The list the resolver starts from may be the sentence's object list
+  // itself, or a list of its own.
+  if (run.sentence_schema_objects_to_start_with != run.sentence_schema_objects)
+    restore(run.sentence_schema_objects_to_start_with, kept.objects_to_start_with);
+  run.schema_relation_sequence = kept.relation_sequence;
+  run.term_named_entity_type = kept.term_named_entity_type;
+}
+
+// "the venues with more than one gig": the counted noun left among the
+// listed records' groups resolves as an object of the sentence, related to
+// them; its element, with the words it was read from out of the group.
+bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
+  auto* records = listed.entity_type();
+  if (!records || records->schema_entity_type_name == " " || !records->schema_entity_type_modifiers) return false;
+  ModifierList& groups = *records->schema_entity_type_modifiers;
+  // The nouns the groups hold, and those written right after the words of a
+  // group ("con más de 1 venta": the reader may keep "más de 1" alone).
+  std::vector<std::string> nouns;
+  for (const ModifierItem& item : groups)
+    if (item.is_group())
+      for (const std::string& word : modifier_words(item.group())) {
+        nouns.push_back(word);
+        if (const auto written = token_writing(*run.SVO_sub_sentence, word, false))
+          if (const auto next = written->nbor(1)) nouns.emplace_back(next->text());
+      }
+  {
+    for (const std::string& word : nouns) {
+      const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
+      if (!noun) continue;
+      const auto comparison = counted_by(*noun, run.locale);
+      if (!comparison) continue;
+      const Element grouped = listed;  // the element before the resolver rebinds the lists
+      const std::string name = records->schema_entity_type_name;
+      const ResolvedLists before = resolved_lists_of(run);
+      resolve_phrase(run, name, word, "Object", run.object_element_seq, false);
+      auto* counted = run.sentence_schema_objects->size() > before.objects.size()
+                          ? run.sentence_schema_objects->back().entity_type()
+                          : nullptr;
+      if (!counted || counted->schema_entity_type_name == name || counted->schema_entity_type_name == " ") {
+        restore_resolved_lists(run, before);
+        return false;
+      }
+      // The resolver hands the new object the groups of the term it came
+      // from: the counted records have none of their own.
+      counted->schema_entity_type_modifiers = new_modifier_list();
+      CountComparison read = *comparison;
+      read.words.push_back(ascii_lower(word));
+      drop_comparison_words(groups, read);
+      count_and_compare(run, *counted, grouped, *comparison);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void apply_count_comparisons(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  // Every count the ask compares ("at least 2 branches and more than 3 trucks"),
+  // each per the records grouped for the first.
+  std::optional<Element> grouped;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list) {
+      auto* counted = e.entity_type();
+      if (!counted || counted->schema_entity_type_name == " " || !counted->schema_entity_type_modifiers) continue;
+      if (grouped && grouped->entity_type() &&
+          grouped->entity_type()->schema_entity_type_name == counted->schema_entity_type_name)
+        continue;
+      const auto token = token_of(record, counted->svo_name);
+      if (!token) continue;
+      const auto comparison = counted_by(*token, run.locale);
+      if (!comparison) continue;
+      if (!grouped) grouped = grouped_records(run, counted->schema_entity_type_name);
+      if (!grouped) continue;
+      drop_comparison_words(*counted->schema_entity_type_modifiers, *comparison);
+      count_and_compare(run, *counted, *grouped, *comparison);
+    }
+  if (grouped) return;
+  // Only the records the sentence listed before this step: a noun tried and
+  // not counted leaves nothing behind, and what it resolved to is no record
+  // of the sentence to try in turn.
+  ElementList listed_records = *run.sentence_schema_subjects;
+  listed_records.insert(listed_records.end(), run.sentence_schema_objects->begin(),
+                        run.sentence_schema_objects->end());
+  for (Element& listed : listed_records)
+    if (count_a_noun_of_the_groups(run, listed)) return;
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail

@@ -1,0 +1,1625 @@
+// Superlatives and comparing adjectives on any schema: "the 5 longest
+// calls" orders the calls by the attribute that "long" measures, longest
+// first, and keeps 5; "las 5 llamadas más largas" the same in Spanish; "the
+// highest order total" and "the smallest unit price of a product" ask for the
+// maximum and the minimum of the attribute they name.
+//
+// An adjective finds its attribute among the entity type's numeric and date
+// attributes through the packaged table config/adjectives/adjective_attributes_en.csv
+// (what common adjectives measure, and which end) and WordNet's links
+// between adjectives and the nouns they measure ("long" -> "length");
+// Spanish adjectives through their English names.
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+using lexicon::Lexicon;
+
+struct AdjectiveRow {
+  bool high = true;
+  std::vector<std::string> words;
+};
+using AdjectiveTable = std::map<std::string, AdjectiveRow>;
+
+// A table of adjectives and the end and words of what each measures
+// ("oldest,high,age"), one row a line of the packaged file.
+AdjectiveTable read_adjective_rows(const std::string& file) {
+  AdjectiveTable out;
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/adjectives/" + file, "adjectives/" + file)) {
+    const auto first = line.find(','), second = line.find(',', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
+    out.emplace(ascii_lower(line.substr(0, first)), std::move(row));
+  }
+  return out;
+}
+
+const AdjectiveTable& adjective_table() {
+  static const AdjectiveTable table = read_adjective_rows("adjective_attributes_en.csv");
+  return table;
+}
+
+// The limit words that are a superlative by themselves ("last", "first"),
+// with the end and the words of what they measure.
+const AdjectiveTable& limit_word_table() {
+  static const AdjectiveTable table = read_adjective_rows("limit_word_measures_en.csv");
+  return table;
+}
+
+// The words of the attributes each verb names as a measure ("pay" -> salary,
+// wage...), read from the packaged table.
+using VerbMeasureTable = std::map<std::string, std::vector<std::string>>;
+
+VerbMeasureTable read_verb_measure_table() {
+  VerbMeasureTable out;
+  for (const std::string& line :
+       data_substrate::nlp_config_csv_lines("config/adjectives/verb_measures_en.csv", "adjectives/verb_measures_en.csv")) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    out.emplace(ascii_lower(line.substr(0, comma)), split_words(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+const VerbMeasureTable& verb_measure_table() {
+  static const VerbMeasureTable table = read_verb_measure_table();
+  return table;
+}
+
+// The attribute words a participle's verb names as a measure ("paid" -> pay
+// -> salary, wage...); none when the word is no participle of a listed verb.
+std::vector<std::string> words_measured_by_participle(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  for (const std::string& base : Lexicon::instance().verb_bases(w))
+    if (const auto row = verb_measure_table().find(base); row != verb_measure_table().end()) return row->second;
+  return {};
+}
+
+// The attribute words a verb names as a measure, by its lemma ("earns" ->
+// earn) or its participle ("paid" -> pay).
+std::vector<std::string> words_measured_by_verb(const std::string& word, const std::string& lemma) {
+  if (const auto row = verb_measure_table().find(ascii_lower(lemma)); row != verb_measure_table().end())
+    return row->second;
+  return words_measured_by_participle(word);
+}
+
+std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb) {
+  return words_measured_by_verb(std::string(verb.text()), std::string(verb.lemma_()));
+}
+
+// An adjective read from the ask: its English base and the end it names.
+struct Superlative {
+  std::vector<std::string> adjectives;  // English bases ("long"; "tall", "high" of Spanish "alta")
+  bool high = true;                     // larger values first (of the first adjective)
+  std::size_t word = 0;   // position of its (last) word in the group
+  std::size_t first_word = 0;
+  // Said of a participle ("highest paid", "most recently hired"): the words
+  // of what its verb measures, which name the attribute before the
+  // adjective's; the participle is the superlative's last word.
+  std::vector<std::string> verb_measured;
+  // A limit word that is a superlative by itself ("the last order"), and
+  // the words of what it measures.
+  bool limit_word_alone = false;
+  std::vector<std::string> limit_measured;
+};
+
+// The English adjectives a word may stand for: itself, its base as a
+// comparison ("longest"), and (Spanish) the English names of its lemmas.
+std::vector<std::string> english_adjectives(const std::string& word, const std::string& locale, bool& inflected) {
+  const Lexicon& lex = Lexicon::instance();
+  std::vector<std::string> out;
+  inflected = false;
+  const std::string w = ascii_lower(word);
+  if (locale == "es") {
+    for (const auto& lemma : lex.spanish_lemmas(w))
+      for (const auto& t : lex.english_of_spanish(lemma))
+        if (t.pos == "adj" && std::find(out.begin(), out.end(), t.lemma) == out.end()) out.push_back(t.lemma);
+    return out;
+  }
+  const std::string base = lex.adjective_base(w);
+  if (base != w) {
+    inflected = true;
+    out.push_back(base);
+  } else if (lex.is_adjective(w) || adjective_table().count(w)) {
+    out.push_back(w);
+  } else if (w.size() > 4 && w.ends_with("ly") && adjective_table().count(w.substr(0, w.size() - 2))) {
+    // The adverb of a measuring adjective ("most recently hired") measures as it does.
+    out.push_back(w.substr(0, w.size() - 2));
+  }
+  return out;
+}
+
+bool known_measure(const std::string& adjective) {
+  return adjective_table().count(adjective) > 0 || !Lexicon::instance().adjective_attributes(adjective).empty();
+}
+
+bool is_more_or_less(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  return w == "most" || w == "más" || w == "mas" || w == "least" || w == "menos";
+}
+
+// "the last order", "the first 3 orders": a limit word the packaged table
+// gives a measure, with nothing but a number beside it in its group.
+bool is_limit_word_of_a_measure(const ConversionRun& run, const std::vector<std::string>& words, std::size_t i) {
+  const std::string w = ascii_lower(words[i]);
+  if (!limit_word_table().count(w) || !exact_keyword(run, w, "limit_operand")) return false;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k != i && !detail::is_numeric_word(words[k])) return false;
+  return true;
+}
+
+// The superlative of a modifier group: "longest", "most expensive", "least
+// expensive", "más largas", "menos caras"; the limit words of the vocabulary
+// ("highest", "lowest") count as "high" and "low".
+// `limit_word_alone`: also a limit word that is a superlative by itself
+// ("last" of "the last order"), read only where the records' own groups are.
+std::optional<Superlative> superlative_of(const ConversionRun& run, const std::vector<std::string>& words,
+                                          bool limit_word_alone = false) {
+  auto measuring = [](const std::vector<std::string>& adjectives) {
+    std::vector<std::string> out;
+    for (const auto& a : adjectives)
+      if (known_measure(a)) out.push_back(a);
+    return out;
+  };
+  auto high_end = [](const std::string& adjective) {
+    const auto row = adjective_table().find(adjective);
+    return row == adjective_table().end() || row->second.high;
+  };
+  // "the highest paid": a participle right after the superlative names
+  // what it measures.
+  auto said_of_participle = [&](Superlative found) {
+    if (run.locale != "es" && found.word + 1 < words.size())
+      if (auto measured = words_measured_by_participle(words[found.word + 1]); !measured.empty()) {
+        found.verb_measured = std::move(measured);
+        ++found.word;
+      }
+    return found;
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    const bool less = w == "least" || w == "menos";
+    const bool more = is_more_or_less(w) && !less;
+    if ((more || less) && i + 1 < words.size()) {
+      bool inflected = false;
+      const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
+      if (!adjectives.empty())
+        return said_of_participle(
+            Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i});
+      continue;
+    }
+    if (run.locale == "es") continue;
+    if (limit_word_alone && is_limit_word_of_a_measure(run, words, i)) {
+      const AdjectiveRow& row = limit_word_table().at(w);
+      Superlative found{{}, row.high, i, i};
+      found.limit_word_alone = true;
+      found.limit_measured = row.words;
+      return found;
+    }
+    bool inflected = false;
+    const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
+    if (!inflected || !w.ends_with("est") || adjectives.empty()) continue;
+    return said_of_participle(Superlative{adjectives, high_end(adjectives.front()), i, i});
+  }
+  return std::nullopt;
+}
+
+bool is_date_type(const std::string& type) {
+  const std::string t = ascii_lower(type);
+  return t.find("date") != std::string::npos || t.find("time") != std::string::npos;
+}
+
+bool is_measure_type(const std::string& type) {
+  std::string t = ascii_lower(type);
+  for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
+    if (t.find(kind) != std::string::npos) return true;
+  return false;
+}
+
+// True when the attribute holds numbers or dates: only those have a top.
+bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == attribute.schema_attribute_subject_name &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == attribute.schema_attribute_name)
+      return is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"))) ||
+             stores_numbers_as_text(run.state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
+  return false;
+}
+
+// True when the attribute is a key of its table or refers to another's:
+// numbers that name records, not measures of them.
+bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    for (const char* column : {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"})
+      if (attributes.has_column(column)) {
+        const Value& flag = attributes.at(i, column);
+        if (flag.is_bool() && flag.as_bool()) return true;
+      }
+  }
+  return false;
+}
+
+// The words an adjective measures: the packaged row's and WordNet's nouns.
+std::vector<std::string> measured_words(const std::string& adjective) {
+  std::vector<std::string> out;
+  if (auto row = adjective_table().find(adjective); row != adjective_table().end()) out = row->second.words;
+  for (const auto& noun : Lexicon::instance().adjective_attributes(adjective))
+    for (const auto& word : split_words(noun)) out.push_back(word);
+  return out;
+}
+
+bool measures_age(const std::string& adjective);
+
+// True when a column of moments, by the words of its name, dates the record
+// itself ("founded_year", "born_on", "order_date" of an order): its age.
+// A moment of something else the record holds ("contract_end_year" of a
+// member, "ship_date" of an order) tells nothing of how old the record is.
+bool dates_the_record(const std::vector<std::string>& name_words, const std::vector<std::string>& own_words) {
+  static const std::set<std::string> beginning = {
+      "date",  "time",     "year",     "yr",        "day",     "at",      "on",          "of",      "birth",
+      "born",  "birthday", "dob",      "founded",   "found",   "foundation", "create",   "created", "creation",
+      "build", "built",    "establish", "established", "open", "opened",  "opening",     "start",   "started",
+      "begin", "release",  "released", "launch",    "launched", "make",    "made",        "register",
+      "registered", "registration", "join", "joined", "hire",  "hired",   "since",       "first",   "debut",
+      "año",   "fecha",    "nacimiento", "creación", "fundación", "alta"};
+  for (const std::string& word : name_words) {
+    const std::string w = ascii_lower(word);
+    if (beginning.count(w)) continue;
+    if (std::find(own_words.begin(), own_words.end(), w) != own_words.end()) continue;
+    return false;
+  }
+  return true;
+}
+
+// The words of a column's name, then the English nouns of those that are
+// Spanish words and no English noun ("precio": price), which the measured
+// words of an adjective are ("caro": expensive, of a price).
+std::vector<std::string> with_english_names(std::vector<std::string> words) {
+  const Lexicon& lex = Lexicon::instance();
+  const std::size_t own = words.size();
+  for (std::size_t k = 0; k < own; ++k) {
+    const std::string word = ascii_lower(words[k]);
+    if (lex.is_noun(word)) continue;
+    for (const std::string& lemma : lex.spanish_lemmas(word))
+      for (const lexicon::Translation& t : lex.english_of_spanish(lemma))
+        if (t.pos == "n")
+          for (const std::string& part : split_words(t.lemma))
+            if (std::find(words.begin(), words.end(), part) == words.end()) words.push_back(part);
+  }
+  return words;
+}
+
+// The numeric or date attribute of the entity type that the adjective
+// measures: the first whose name, read, holds a measured word (the words in
+// their order, for each the attributes in theirs). An adjective of age
+// ("old", "young") measures an age column when the entity type has one, and
+// a moment only when it dates the record itself.
+std::optional<std::string> attribute_of_measured_words(const ConversionRun& run, const std::string& entity_type,
+                                                       const std::vector<std::string>& measured, bool of_age) {
+  if (measured.empty()) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  // The entity type's measuring attributes with the words of their names,
+  // read once for all the measured words.
+  struct Candidate {
+    std::string name;
+    std::vector<std::string> words;
+    bool dated = false;  // holds dates or moments
+  };
+  std::vector<Candidate> candidates;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    if (!is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))) continue;
+    const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
+    const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+    if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
+    std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    std::vector<std::string> words = with_english_names(schema_loader::read_name(name).singular_words);
+    candidates.push_back({std::move(name), std::move(words), is_date_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))});
+  }
+  if (of_age) {
+    for (const Candidate& candidate : candidates)
+      for (const std::string& part : candidate.words)
+        if (ascii_lower(part) == "age" || ascii_lower(part) == "edad") return candidate.name;
+    std::vector<std::string> own_words;
+    for (const std::string& word : schema_loader::read_name(entity_type).singular_words)
+      own_words.push_back(ascii_lower(word));
+    std::erase_if(candidates, [&](const Candidate& candidate) {
+      const bool moment = candidate.dated || std::any_of(candidate.words.begin(), candidate.words.end(), [](const std::string& w) {
+                            const std::string l = ascii_lower(w);
+                            return l == "year" || l == "yr" || l == "año";
+                          });
+      return moment && !dates_the_record(candidate.words, own_words);
+    });
+  }
+  const auto& lex = Lexicon::instance();
+  for (const std::string& word : measured) {
+    const std::string base = lex.noun_bases(word).front();
+    for (const Candidate& candidate : candidates)
+      for (const std::string& part : candidate.words)
+        if (part == word || base == part) return candidate.name;
+  }
+  // An adjective of time ("recent", "late") measures a date however the
+  // schema names it ("opened_at"): the entity type's first attribute of dates.
+  if (std::find(measured.begin(), measured.end(), "date") != measured.end())
+    for (const Candidate& candidate : candidates)
+      if (candidate.dated) return candidate.name;
+  return std::nullopt;
+}
+
+std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
+                                              const std::string& adjective) {
+  return attribute_of_measured_words(run, entity_type, measured_words(adjective), measures_age(adjective));
+}
+
+// The attribute a superlative measures on the entity type: what the verb of
+// its participle names ("highest paid": the pay), else what its adjectives
+// measure. Said of a participle, no other attribute stands for it.
+std::optional<std::string> superlative_attribute(const ConversionRun& run, const std::string& entity_type,
+                                                 const Superlative& found) {
+  if (!found.verb_measured.empty()) return attribute_of_measured_words(run, entity_type, found.verb_measured, false);
+  if (found.limit_word_alone) return attribute_of_measured_words(run, entity_type, found.limit_measured, false);
+  for (const auto& adjective : found.adjectives)
+    if (auto attribute = measured_attribute(run, entity_type, adjective)) return attribute;
+  return std::nullopt;
+}
+
+// The name of the entity type's key when it is a whole number: records
+// numbered as they are added, the order of their keys is the order they came in.
+std::optional<std::string> numbered_key(const ConversionRun& run, const std::string& entity_type) {
+  if (!run.state.schema_entity_types) return std::nullopt;
+  const std::string table = entity_type_table_name(*run.state.schema_entity_types, entity_type);
+  const auto column = entity_type_key_column(run.state, table, entity_type);
+  if (!column) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  const char* db_name = attributes.has_column("ENTITY_ATTR_DB_NAME") ? "ENTITY_ATTR_DB_NAME" : "ENTITY_ATTR_NAME";
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type ||
+        detail::cell_text(attributes.at(i, db_name)) != *column)
+      continue;
+    const std::string type = ascii_lower(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")));
+    if (type.find("int") == std::string::npos && type.find("serial") == std::string::npos) return std::nullopt;
+    return detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+  }
+  return std::nullopt;
+}
+
+// True when the adjective measures time ("recent", "new", "old").
+bool measures_time(const std::string& adjective) {
+  const std::vector<std::string> measured = measured_words(adjective);
+  return std::find(measured.begin(), measured.end(), "date") != measured.end();
+}
+
+// True when the adjective measures an age ("old", "young"): the end it names
+// is that of an amount of time, the other end on a date (the oldest record
+// has the earliest date).
+bool measures_age(const std::string& adjective) {
+  const auto row = adjective_table().find(adjective);
+  return row != adjective_table().end() &&
+         std::find(row->second.words.begin(), row->second.words.end(), "age") != row->second.words.end();
+}
+
+// True when the attribute holds moments: dates, or years written as numbers
+// ("founded_year", "año").
+bool holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    if (is_date_type(type)) return true;
+    if (!is_measure_type(type)) return false;
+    for (const std::string& word : schema_loader::read_name(attribute.schema_attribute_name).singular_words) {
+      const std::string w = ascii_lower(word);
+      if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+// The end a superlative names on the attribute it measures: the packaged end
+// of an age adjective ("oldest", "youngest") is said of ages, and runs the
+// other way on moments (the oldest record has the earliest date).
+bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& attribute) {
+  const bool age_on_date = !found.adjectives.empty() && measures_age(found.adjectives.front()) &&
+                           holds_moments(run, attribute);
+  return found.high != age_on_date;
+}
+
+std::vector<std::string> group_words_of(const ModifierItem& item) {
+  if (item.is_group()) return modifier_words(item.group());
+  return {compat::py_str(item.word())};
+}
+
+bool holds_number(const ModifierListPtr& modifiers) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    for (const std::string& w : group_words_of(item))
+      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); })) return true;
+  return false;
+}
+
+// Rows of equal measure come in the order of their key, so that the rows a
+// limit keeps are the same on every database.
+void order_ties_by_key(ConversionRun& run, const std::string& entity_type) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  if (!attributes.has_column("ENTITY_ATTR_IS_PK")) return;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const Value& key = attributes.at(i, "ENTITY_ATTR_IS_PK");
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type || !key.is_bool() || !key.as_bool())
+      continue;
+    auto record = attribute_record(run, entity_type, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+    if (!record) continue;
+    record->schema_attribute_modifiers = new_modifier_list({});
+    const Element element(std::move(*record));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+  }
+}
+
+// The token of the term whose extracted modifier groups hold the group (the
+// subject terms first), else the sub-sentence's first noun: whose records a
+// superlative is about.
+std::optional<langpipe::Token> token_of_group(const ConversionRun& run, const std::vector<std::string>& words) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const std::pair<const std::shared_ptr<svo_reader::ModifierEntries>*, const svo_reader::SharedList<langpipe::Token>*>
+      sides[] = {{&record.subject_modifiers, &record.subject_tokens}, {&record.object_modifiers, &record.object_tokens}};
+  for (const auto& [entries, tokens] : sides) {
+    if (!*entries || !*tokens) continue;
+    for (std::size_t seq = 0; seq < (*entries)->size() && seq < (*tokens)->size(); ++seq)
+      for (const auto& group : (**entries)[seq])
+        if (group == words) return (**tokens)[seq];
+  }
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens)
+      for (const langpipe::Token& token : **tokens)
+        if (token.pos_() == "NOUN" || token.pos_() == "PROPN") return token;
+  return std::nullopt;
+}
+
+// "which product is the most expensive?", "¿qué producto es el más caro?":
+// the superlative is what the copula says of the subject, and the reader
+// leaves it out of the subject's modifiers. Its words, adverb first ("most",
+// "más") as a group of the subject would hold them; none when the subject's
+// predicate is no superlative.
+std::optional<std::vector<std::string>> predicate_superlative(const ConversionRun& run, const langpipe::Token& subject) {
+  // "whose number of trucks is the largest": the term is the object of
+  // the preposition after the copula's subject.
+  langpipe::Token said_of = subject;
+  for (int up = 0; up < 2 && said_of.dep_() == "pobj" && said_of.head().dep_() == "prep" &&
+                   said_of.head().head() != said_of.head();
+       ++up)
+    said_of = said_of.head().head();
+  const langpipe::Token head = said_of.head();
+  std::optional<langpipe::Token> adjective;
+  if (head.pos_() == "ADJ" || head.pos_() == "NOUN") {
+    // Spanish: the adjective heads the clause and the copula hangs on it (the
+    // tagger may take it for a noun: "cara"; the superlative test below reads
+    // it as an adjective or not at all).
+    for (const langpipe::Token& child : head.children())
+      if (child.dep_() == "cop") adjective = head;
+  } else if (ascii_lower(head.lemma_()) == "be") {
+    for (const langpipe::Token& child : head.children())
+      if ((child.dep_() == "acomp" || child.dep_() == "attr") && child.pos_() == "ADJ") adjective = child;
+  }
+  if (!adjective) return std::nullopt;
+  std::vector<std::string> words;
+  for (const langpipe::Token& child : adjective->children())
+    if (child.dep_() == "advmod" && child.i() < adjective->i()) words.emplace_back(child.text());
+  words.emplace_back(adjective->text());
+  if (!superlative_of(run, words)) return std::nullopt;
+  return words;
+}
+
+bool holds_a_superlative(const ConversionRun& run, const ModifierListPtr& modifiers) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    if (item.is_group() && superlative_of(run, group_words_of(item))) return true;
+  return false;
+}
+
+// "el empleado con el salario más bajo": the superlative measures nothing of
+// its own ("low"), and another group of the entity type names one of its
+// numeric or date attributes exactly: the superlative is about that one.
+std::optional<schema_attribute_class> attribute_named_by_a_group(const ConversionRun& run,
+                                                                 const schema_entity_type_class& entity_type,
+                                                                 std::size_t superlative_group) {
+  const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g == superlative_group || !groups[g].is_group()) continue;
+    const std::string name = detail::join(group_words_of(groups[g]), " ");
+    auto record = attribute_record(run, entity_type.schema_entity_type_name, name);
+    if (record && is_measure_attribute(run, *record)) return record;
+  }
+  return std::nullopt;
+}
+
+bool picked_by_a_measure_said_of(ConversionRun& run);
+
+// True when the term's last word is the token as written.
+bool names_the_token(const std::string& term, const langpipe::Token& token) {
+  const std::vector<std::string> words = split_words(ascii_lower(term));
+  return !words.empty() && words.back() == ascii_lower(token.text());
+}
+
+// The superlative predicate of each subject term joins the modifier groups of
+// the sentence's first subject entity type.
+bool take_predicate_superlatives(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.subject_tokens) return false;
+  if (picked_by_a_measure_said_of(run)) return true;
+  schema_entity_type_class* subject = nullptr;
+  for (Element& e : *run.sentence_schema_subjects)
+    if (auto* entity_type = e.entity_type(); entity_type && entity_type->schema_entity_type_name != " " && !subject)
+      subject = entity_type;
+  if (!subject || !subject->schema_entity_type_modifiers || holds_a_superlative(run, subject->schema_entity_type_modifiers))
+    return false;
+  for (const langpipe::Token& token : *record.subject_tokens)
+    if (auto words = predicate_superlative(run, token)) {
+      subject->schema_entity_type_modifiers->emplace_back(new_modifier_group(*words));
+      return false;
+    }
+  return false;
+}
+
+// Other elements may hold a copy of the phrase the superlative was read
+// from among the groups they took from the sentence (a chart's "for" phrase
+// hands its words to the labels it lists): the phrase is the ranked
+// records', so those copies go, and a later sentence that takes these
+// elements over finds no word of it left to explain. The attribute the
+// superlative measures keeps it ("the highest unit price"): there the phrase
+// is its own, and it says which way the rows are ranked.
+void forget_copies_of_the_superlative(ConversionRun& run, const ModifierList& own_groups,
+                                      const std::set<std::string>& superlative_words,
+                                      const schema_attribute_class& measured) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
+    for (const Element& e : *list) {
+      const ModifierListPtr groups = modifiers_of(e);
+      if (!groups || groups.get() == &own_groups) continue;
+      if (const schema_attribute_class* attribute = e.attribute();
+          attribute && attribute->schema_attribute_name == measured.schema_attribute_name &&
+          attribute->schema_attribute_subject_name == measured.schema_attribute_subject_name)
+        continue;
+      std::erase_if(*groups, [&](const ModifierItem& item) {
+        if (!item.is_group() || !item.group()) return false;
+        std::set<std::string> held;
+        for (const std::string& word : group_words_of(item)) held.insert(ascii_lower(word));
+        return std::includes(held.begin(), held.end(), superlative_words.begin(), superlative_words.end());
+      });
+    }
+}
+
+// "the 5 longest calls": the entity type's group names the limit word of
+// its end instead of the adjective, and an attribute record of what the
+// adjective measures orders the rows. "the most expensive products", several
+// records and no number, only orders them: the superlative's words leave
+// the group, and the attribute record keeps the direction.
+std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word);
+
+// "the last order", "the last 2 orders": a limit word alone is said of the
+// records when the text writes their noun right after it (past a number);
+// "the first and the last name", "the first names" say it of something else.
+bool limit_word_said_of(const ConversionRun& run, const std::string& word, const std::string& term) {
+  const std::vector<std::string> term_words = split_words(ascii_lower(term));
+  if (term_words.empty()) return false;
+  const std::vector<std::string> term_forms = lexicon::folded_singular_forms(term_words.front());
+  for (const std::string& next : words_after_in_the_text(run, word)) {
+    if (detail::is_numeric_word(next)) continue;
+    for (const std::string& form : lexicon::folded_singular_forms(next))
+      if (std::find(term_forms.begin(), term_forms.end(), form) != term_forms.end()) return true;
+    return false;
+  }
+  return false;
+}
+
+void order_entity_type(ConversionRun& run, const schema_entity_type_class& entity_type) {
+  if (!entity_type.schema_entity_type_modifiers) return;
+  ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    ModifierItem& item = groups[g];
+    if (!item.is_group()) continue;
+    const std::vector<std::string> words = group_words_of(item);
+    const auto found = superlative_of(run, words, true);
+    if (!found) continue;
+    if (found->limit_word_alone && !limit_word_said_of(run, words[found->word], entity_type.svo_name)) continue;
+    std::optional<std::string> attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
+    // A limit word alone names the records' dates only where they keep one:
+    // else it limits the rows as it always did.
+    if (!attribute && (!found->verb_measured.empty() || found->limit_word_alone)) continue;
+    std::optional<schema_attribute_class> record =
+        attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
+                  : attribute_named_by_a_group(run, entity_type, g);
+    // "the most recent 10 tickets" of records that keep no date: the latest
+    // are the ones added last, the highest numbers of their key.
+    bool key_for_time = false;
+    if (!record && measures_time(found->adjectives.front()))
+      if (const auto key = numbered_key(run, entity_type.schema_entity_type_name)) {
+        record = attribute_record(run, entity_type.schema_entity_type_name, *key);
+        key_for_time = record.has_value();
+      }
+    if (!record) continue;
+    std::set<std::string> superlative_words;
+    for (std::size_t i = found->first_word; i <= found->word && i < words.size(); ++i)
+      superlative_words.insert(ascii_lower(words[i]));
+    run.state.words_read_as_superlatives.insert(superlative_words.begin(), superlative_words.end());
+    forget_copies_of_the_superlative(run, groups, superlative_words, *record);
+    // "the last order", "the latest order": the limit word alone ordered the
+    // records by their key; the measure it names orders them now.
+    if (std::all_of(superlative_words.begin(), superlative_words.end(),
+                    [&](const std::string& word) { return exact_keyword(run, word, "limit_operand"); }))
+      std::erase_if(*run.state.sentence_schema_orders, [&](const Element& e) {
+        const auto* ordered = e.entity_type();
+        return ordered && ordered->schema_entity_type_name == entity_type.schema_entity_type_name;
+      });
+    attribute = record->schema_attribute_name;
+    // A key numbered as records come in orders them as a date would.
+    const bool high = key_for_time ? found->high != measures_age(found->adjectives.front())
+                                   : high_end_on(run, *found, *record);
+    const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", high ? "top" : "bottom");
+    const std::optional<langpipe::Token> records = token_of_group(run, words);
+    const bool several =
+        !holds_number(entity_type.schema_entity_type_modifiers) && records && ranks_several_records(*records);
+    std::vector<std::string> rewritten;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i == found->first_word && !several) rewritten.push_back(limit_word);
+      else if (i >= found->first_word && i <= found->word) continue;
+      else rewritten.push_back(words[i]);
+    }
+    if (rewritten.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    else item = new_modifier_group(rewritten);
+    record->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+    detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "orders", entity_type.schema_entity_type_name,
+                                            "by", *attribute, high ? "from the highest" : "from the lowest"}),
+                          ""});
+    const Element element(std::move(*record));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+    order_ties_by_key(run, entity_type.schema_entity_type_name);
+    return;
+  }
+}
+
+// The ask is about the attribute itself ("what is the highest invoice
+// total"), not about records it qualifies ("the customers with the highest
+// credit limit"): the attribute is the first term of the sub-sentence.
+bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  const std::vector<std::string>* first = record.subjects && !record.subjects->empty() ? &*record.subjects
+                                          : record.objects && !record.objects->empty() ? &*record.objects
+                                                                                        : nullptr;
+  return first && ascii_lower(first->front()) == ascii_lower(attribute.svo_name);
+}
+
+// The two words of the sub-sentence's text right after the attribute's own
+// words ("más alto" after "límite de crédito"); the reader may have taken the
+// adverb into the term ("salario más" + "bajo"). Empty when the text does not
+// write them together.
+std::vector<std::string> words_after_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  std::vector<std::string> name = detail::letter_digit_words(attribute.svo_name);
+  if (name.size() > 1 && is_more_or_less(name.back())) name.pop_back();
+  if (name.empty() || text.size() <= name.size()) return {};
+  for (std::size_t at = 0; at + name.size() < text.size(); ++at)
+    if (std::equal(name.begin(), name.end(), text.begin() + static_cast<std::ptrdiff_t>(at)))
+      return std::vector<std::string>(text.begin() + static_cast<std::ptrdiff_t>(at + name.size()),
+                                      text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), at + name.size() + 2)));
+  return {};
+}
+
+// "the most seats", "the largest number of items" of a column
+// that holds the count (Num_of_Seats, Number_items): "most" or a
+// superlative ranks by the column itself, "least" and "fewest" from the
+// lowest. The words after it must all be the column's own term, counting
+// words or "of".
+std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, const std::vector<std::string>& words,
+                                                  const schema_attribute_class& attribute) {
+  if (words.empty() || !holds_a_count_itself(attribute)) return std::nullopt;
+  const std::string first = ascii_lower(words.front());
+  const bool fewer = first == "least" || first == "fewest" || first == "menos";
+  std::optional<Superlative> found;
+  if (fewer || first == "most" || first == "más" || first == "mas")
+    found = Superlative{{}, !fewer, 0, 0};
+  else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
+    found = adjective;
+  if (!found) return std::nullopt;
+  const std::vector<std::string> own = detail::split_words(ascii_lower(attribute.svo_name));
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    if (std::find(own.begin(), own.end(), w) == own.end() && !is_counting_word(w) && w != "of" && w != "de")
+      return std::nullopt;
+  }
+  return found;
+}
+
+// A sub-sentence that is a relative clause of one record: its subject is the
+// relative pronoun ("the gallery that has the most staff": "that has ...";
+// "el museo que tiene ...") and its verb is in the singular ("has", "tiene").
+// A verb in the plural ("the gallerys that have") or of no number ("had")
+// says nothing of one record.
+bool is_clause_of_one_record(const SVO_sub_sentence_class& record) {
+  static const std::set<std::string> relative_pronouns = {"that", "which", "who", "que", "quien"};
+  if (!record.subject_tokens || record.subject_tokens->size() != 1) return false;
+  const langpipe::Token& pronoun = record.subject_tokens->front();
+  if (!pronoun.valid() || pronoun.pos_() != "PRON" || !relative_pronouns.count(detail::lower(pronoun.text())))
+    return false;
+  const langpipe::Token verb = pronoun.head();
+  if (verb == pronoun) return false;
+  const std::vector<std::string> number = verb.morph().get("Number");
+  return number.size() == 1 && number.front() == "Sing";
+}
+
+// "the gallery that has the most staff members": the clause's superlative
+// measures the records of the noun it is said of, resolved in the sentence
+// before it; the one named in the singular is limited to the top (ties
+// kept). False when the clause is said of no such records.
+bool limit_the_clause_antecedent(ConversionRun& run, const schema_attribute_class& attribute,
+                                 const std::string& limit_word) {
+  if (run.schema_sub_sentence_row == 0 || !run.antecedent_schema_element) return false;
+  const auto* antecedent = run.antecedent_schema_element->entity_type();
+  if (!antecedent || antecedent->schema_entity_type_name != attribute.schema_attribute_subject_name ||
+      !antecedent->schema_entity_type_modifiers)
+    return false;
+  if (!is_clause_of_one_record(*run.SVO_sub_sentence) || holds_number(antecedent->schema_entity_type_modifiers))
+    return false;
+  antecedent->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+  return true;
+}
+
+// True when the attribute's table is named by no word of the sentence (its
+// element only holds the attribute) while another table is: a count kept
+// in each of its rows is then counted per row of those other records.
+bool counted_per_row_of_other_records(const ConversionRun& run, const schema_attribute_class& attribute) {
+  bool owner_named = false, other_named = false;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " && !r->svo_name.empty()) {
+        if (r->schema_entity_type_name == attribute.schema_attribute_subject_name) owner_named = true;
+        else other_named = true;
+      }
+  // A relative clause is said of the records of the noun before it ("the
+  // customer who bought ...").
+  if (run.schema_sub_sentence_row > 0 && run.antecedent_schema_element)
+    if (const auto* antecedent = run.antecedent_schema_element->entity_type();
+        antecedent && antecedent->schema_entity_type_name != " ") {
+      if (antecedent->schema_entity_type_name == attribute.schema_attribute_subject_name) owner_named = true;
+      else other_named = true;
+    }
+  return other_named && !owner_named;
+}
+
+// "¿qué cliente tiene el límite de crédito más alto?": a superlative written
+// after the attribute measures the attribute itself (high, low). The records
+// are ordered by it in that direction, and the one the sentence names in the
+// singular is limited to the top (ties kept), as the limit word of "the
+// customer with the highest credit limit" does.
+void order_by_superlative_attribute(ConversionRun& run) {
+  for (const Element& element : ElementList(*run.sentence_schema_attributes)) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || asks_for_the_attribute(run, *attribute) || !is_measure_attribute(run, *attribute)) continue;
+    // An order its words already asked for ("the most staff" orders by the
+    // staff) still limits the records a relative clause is said of.
+    const bool ordered = contains_equal(*run.state.sentence_schema_orders, element);
+    if (ordered && !is_clause_of_one_record(*run.SVO_sub_sentence)) continue;
+    // The words after its name in the text, else a group of its own ("más
+    // alto" kept with the attribute's term).
+    std::vector<std::vector<std::string>> readings = {words_after_attribute(run, *attribute)};
+    if (attribute->schema_attribute_modifiers)
+      for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+        if (item.is_group()) readings.push_back(group_words_of(item));
+    std::optional<Superlative> found;
+    std::size_t reading = 0;
+    for (; reading < readings.size() && !found; ++reading)
+      if (!readings[reading].empty() && readings[reading].size() <= 2)
+        found = superlative_of(run, readings[reading]);
+    bool of_a_count = false;
+    if (!found)
+      for (reading = 0; reading < readings.size() && !found; ++reading)
+        of_a_count = (found = superlative_of_a_count(run, readings[reading], *attribute)).has_value();
+    if (!found || found->first_word != 0) continue;
+    // "the client who ordered the most items" over a count kept per purchase:
+    // the most of a client's items adds up their purchases; ordering the
+    // purchases answers another question, so the superlative is not read.
+    if (of_a_count && counted_per_row_of_other_records(run, *attribute)) continue;
+    const std::string limit_word =
+        first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
+    // The attribute's superlative group becomes the limit word it stands for.
+    if (attribute->schema_attribute_modifiers) {
+      ModifierList& groups = *attribute->schema_attribute_modifiers;
+      std::erase_if(groups, [&](const ModifierItem& item) {
+        return item.is_group() && group_words_of(item) == readings[reading - 1];
+      });
+      groups.emplace_back(new_modifier_group({limit_word}));
+    }
+    if (!ordered) run.state.sentence_schema_orders->push_back(element);
+    // "the largest number of trucks" of a column that holds the count: the
+    // adjective measures the count itself.
+    if (holds_a_count_itself(*attribute)) {
+      const std::vector<std::string>& read = readings[reading - 1];
+      for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
+    }
+    const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+    for (const auto& [list, tokens] : {std::pair{run.sentence_schema_subjects, record.subject_tokens},
+                                       std::pair{run.sentence_schema_objects, record.object_tokens}})
+      for (const Element& e : *list)
+        if (const auto* owner = e.entity_type();
+            owner && owner->schema_entity_type_name == attribute->schema_attribute_subject_name &&
+            owner->schema_entity_type_modifiers) {
+          // An owner added only to hold the attribute is no noun of the
+          // clause: the records are those the clause is said of.
+          if (owner->svo_name.empty() && limit_the_clause_antecedent(run, *attribute, limit_word)) {
+            const std::vector<std::string>& read = readings[reading - 1];
+            for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
+              run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
+            return;
+          }
+          const bool several = tokens && !tokens->empty() && ranks_several_records(tokens->front()) &&
+                               !holds_number(owner->schema_entity_type_modifiers);
+          if (!several) owner->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+          return;
+        }
+    limit_the_clause_antecedent(run, *attribute, limit_word);
+    return;
+  }
+}
+
+// "the highest order total", "the smallest unit price of a product": with no
+// count of rows asked, the superlative of an attribute is its maximum or minimum.
+void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) {
+  if (!attribute.schema_attribute_modifiers) return;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* entity_type = e.entity_type(); entity_type && holds_number(entity_type->schema_entity_type_modifiers))
+        return;
+  for (ModifierItem& item : *attribute.schema_attribute_modifiers) {
+    if (!item.is_group()) continue;
+    const std::vector<std::string> words = group_words_of(item);
+    std::optional<bool> high;
+    if (auto found = superlative_of(run, words)) high = high_end_on(run, *found, attribute);
+    for (const std::string& w : words) {
+      if (high) break;
+      auto keywords = identify_keywords(run.locale, ascii_lower(w),
+                                        {.match_probability_threshold = 100,
+                                         .include_keyword_types = {"limit_operand"},
+                                         .synonyms_df = run.synonyms_df});
+      if (keywords.keywords == "top") high = true;
+      if (keywords.keywords == "bottom") high = false;
+    }
+    if (!high) continue;
+    item = new_modifier_group({*high ? "maximum" : "minimum"});
+    return;
+  }
+}
+
+// The entity type element of the sentence that stands for `entity_type`'s
+// records (a subject or an object); null when none does.
+schema_entity_type_class* records_element(ConversionRun& run, const std::string& entity_type) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); r && r->schema_entity_type_name == entity_type && r->schema_entity_type_modifiers)
+        return r;
+  return nullptr;
+}
+
+// The words the sub-sentence's text writes right after `word` (at most
+// three): the reader may hand a lone superlative to another term than the
+// one it is written with ("the hire date of the driver with the lowest
+// wage" gives "lowest" to the hire date too). Empty when the text does
+// not hold the word.
+std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const std::string& word) {
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  const std::string wanted = ascii_lower(word);
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (ascii_lower(text[at]) == wanted)
+      return std::vector<std::string>(text.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                                      text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), at + 4)));
+  return {};
+}
+
+// The attribute a superlative of the group measures: the words after it
+// naming a numeric or date attribute exactly ("the highest wage"), on the
+// records of `entity_type` or of another entity type of the sentence, else
+// the attribute its adjective measures on those records ("the youngest" ->
+// age). None when neither is found.
+std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, const std::string& entity_type,
+                                                           const std::vector<std::string>& words,
+                                                           const Superlative& found, bool by_adjective) {
+  std::vector<std::string> owners = {entity_type};
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
+                                           std::find(owners.begin(), owners.end(), r->schema_entity_type_name) == owners.end())
+        owners.push_back(r->schema_entity_type_name);
+  auto measure_named = [&](const std::string& name) -> std::optional<schema_attribute_class> {
+    for (const std::string& owner : owners)
+      if (auto record = attribute_record(run, owner, name);
+          record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
+        return record;
+    return std::nullopt;
+  };
+  std::vector<std::string> after;
+  for (std::size_t i = found.word + 1; i < words.size(); ++i) after.push_back(words[i]);
+  for (std::size_t length = after.size(); length > 0; --length)
+    if (auto record = measure_named(detail::join(std::vector<std::string>(after.end() - length, after.end()), " ")))
+      return record;
+  // A superlative alone in its group: the words the text writes after it,
+  // the longest run of them that names a measure.
+  if (after.empty()) {
+    const std::vector<std::string> next = words_after_in_the_text(run, words[found.word]);
+    for (std::size_t length = next.size(); length > 0; --length)
+      if (auto record = measure_named(detail::join(std::vector<std::string>(next.begin(), next.begin() + length), " ")))
+        return record;
+  }
+  // A limit word ("highest", "lowest", "best") says which end, not what is
+  // measured: "the hire date of the driver with the lowest wage" is no
+  // lowest height.
+  bool limit_words_only = true;
+  for (std::size_t i = found.first_word; i <= found.word && i < words.size(); ++i)
+    limit_words_only = limit_words_only && exact_keyword(run, words[i], "limit_operand");
+  if (!by_adjective || (limit_words_only && found.verb_measured.empty())) return std::nullopt;
+  if (const auto name = superlative_attribute(run, entity_type, found)) return attribute_record(run, entity_type, *name);
+  return std::nullopt;
+}
+
+bool holds_group(const ModifierListPtr& modifiers, const std::vector<std::string>& words) {
+  if (!modifiers) return false;
+  for (const ModifierItem& item : *modifiers)
+    if (item.is_group() && group_words_of(item) == words) return true;
+  return false;
+}
+
+// True when the sentence orders its records by the attribute.
+bool orders_by(const ConversionRun& run, const schema_attribute_class& attribute) {
+  for (const Element& e : *run.state.sentence_schema_orders)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_name == attribute.schema_attribute_name &&
+                                       a->schema_attribute_subject_name == attribute.schema_attribute_subject_name)
+      return true;
+  return false;
+}
+
+bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::string& word) {
+  const std::string folded = lexicon::folded(word);
+  for (const std::string& part : schema_loader::name_words(attribute.schema_attribute_name))
+    if (lexicon::folded(part) == folded) return true;
+  return false;
+}
+
+// "the shift of the youngest mechanic", "the length of the oldest boat",
+// "the league rank of the driver with the highest wage": a superlative
+// among the groups of the attribute asked for measures another attribute of
+// the records (the one its words name, or what its adjective measures). It
+// picks the records, it is no maximum of what is shown: they are ordered by
+// the measure and the top one is kept (ties kept), or the number written.
+// Without `by_adjective` only a measure the words name counts: said of an
+// attribute that is not asked for ("the rank of the driver with the highest
+// wage"), a superlative alone is the attribute's own.
+// False when no group reads so.
+bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class& asked, bool by_adjective) {
+  if (!asked.schema_attribute_modifiers) return false;
+  ModifierList& groups = *asked.schema_attribute_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g].is_group()) continue;
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    const auto found = superlative_of(run, words);
+    if (!found) continue;
+    auto measure = measure_of_the_group(run, asked.schema_attribute_subject_name, words, *found, by_adjective);
+    if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
+                     measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
+      return false;
+    // "the first serves won and the best laps": a superlative that is
+    // a word of the measure's own name (Best_Lap) names the column
+    // listed beside the one asked for; it picks no records.
+    if (is_a_word_of_the_name(*measure, words[found->word])) continue;
+    schema_entity_type_class* records = records_element(run, measure->schema_attribute_subject_name);
+    if (!records) return false;
+    const std::string limit_word =
+        first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *measure) ? "top" : "bottom");
+    if (orders_by(run, *measure)) {
+      // The records are ordered by the measure already; the group is the
+      // limit the reader gave the term before the measure's ("the hire date
+      // of the driver with the lowest wage"): it limits those records.
+      for (std::size_t i = found->first_word; i <= found->word; ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      if (!holds_group(records->schema_entity_type_modifiers, {limit_word}))
+        records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "of", asked.schema_attribute_name,
+                                              "limits", records->schema_entity_type_name, "ordered by",
+                                              measure->schema_attribute_name}),
+                            ""});
+      return true;
+    }
+    std::vector<std::string> limit = {limit_word};
+    for (const std::string& w : words)
+      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
+        limit.push_back(w);
+    for (std::size_t i = found->first_word; i <= found->word; ++i) run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    records->schema_entity_type_modifiers->emplace_back(new_modifier_group(limit));
+    measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+    detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "picks", records->schema_entity_type_name,
+                                            "by", measure->schema_attribute_name, "for", asked.schema_attribute_name}),
+                          ""});
+    const std::string owner = measure->schema_attribute_subject_name;
+    const Element element(std::move(*measure));
+    run.sentence_schema_attributes->push_back(element);
+    run.state.sentence_schema_orders->push_back(element);
+    order_ties_by_key(run, owner);
+    return true;
+  }
+  return false;
+}
+
+// "the most common home city of teachers", "la nacionalidad más frecuente":
+// the values of the attribute asked for are counted over its records and
+// the one written most often is kept (ties kept); "least common" keeps the
+// rarest.
+std::optional<std::pair<std::size_t, bool>> how_often_words(const std::vector<std::string>& words) {
+  static const std::set<std::string> often = {"common",  "frequent",   "popular", "usual",      "común",
+                                              "comunes", "frecuente",  "frecuentes", "populares", "habitual",
+                                              "habituales", "repetido", "repetida"};
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const std::string w = ascii_lower(words[i]);
+    if (is_more_or_less(w) && often.count(ascii_lower(words[i + 1]))) return std::make_pair(i, w != "least" && w != "menos");
+  }
+  return std::nullopt;
+}
+
+// The first attribute of the sentence the entity type owns: "the
+// nationality that is most common across all people" says it of the people.
+std::optional<Element> attribute_of_the_records(const ConversionRun& run, const std::string& entity_type) {
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == entity_type) return e;
+  return std::nullopt;
+}
+
+// "Which year has the most shows?", "the year with most number of
+// shows": the most (or fewest) of the very records that hold the
+// attribute asked for, the sentence naming no other records: how often its
+// values are held. The phrase's position and end, as how_often_words gives.
+std::optional<std::pair<std::size_t, bool>> most_of_the_records(const ConversionRun& run,
+                                                                const schema_attribute_class& attribute,
+                                                                const std::vector<std::string>& words) {
+  if (!asks_for_the_attribute(run, attribute) || words.empty()) return std::nullopt;
+  const std::string first = ascii_lower(words.front());
+  const bool most = first == "most" || first == "más" || first == "mas";
+  const bool fewest = first == "fewest" || first == "least" || first == "menos";
+  if (!most && !fewest) return std::nullopt;
+  // Only the lone word, or "most number of".
+  if (words.size() != 1 && !(words.size() == 3 && ascii_lower(words[1]) == "number" && ascii_lower(words[2]) == "of"))
+    return std::nullopt;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
+                                           r->schema_entity_type_name != attribute.schema_attribute_subject_name)
+        return std::nullopt;
+  return std::make_pair(std::size_t{0}, most);
+}
+
+// Takes the words of `phrase`, written one after the other, out of each group
+// that holds them; a group left empty goes.
+void remove_phrase_from_groups(ModifierList& groups, const std::vector<std::string>& phrase) {
+  if (phrase.empty()) return;
+  for (std::size_t g = 0; g < groups.size();) {
+    if (!groups[g].is_group()) {
+      ++g;
+      continue;
+    }
+    std::vector<std::string> words = group_words_of(groups[g]);
+    const auto at = std::search(words.begin(), words.end(), phrase.begin(), phrase.end(),
+                                [](const std::string& a, const std::string& b) { return ascii_lower(a) == ascii_lower(b); });
+    if (at == words.end()) {
+      ++g;
+      continue;
+    }
+    words.erase(at, at + static_cast<std::ptrdiff_t>(phrase.size()));
+    if (words.empty()) {
+      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      continue;
+    }
+    groups[g] = new_modifier_group(words);
+    ++g;
+  }
+}
+
+bool rank_values_by_how_often(ConversionRun& run) {
+  if (!run.state.sentence_schema_groups->empty()) return false;
+  // The groups the words may stand in: each attribute's, then each entity
+  // type's (said of the records, about the attribute asked for).
+  std::vector<std::pair<Element, ModifierListPtr>> candidates;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a->schema_attribute_modifiers) candidates.push_back({e, a->schema_attribute_modifiers});
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_modifiers && r->schema_entity_type_name != " ")
+        if (auto attribute = attribute_of_the_records(run, r->schema_entity_type_name))
+          candidates.push_back({*attribute, r->schema_entity_type_modifiers});
+  for (const auto& [element, modifiers] : candidates) {
+    const schema_attribute_class* attribute = element.attribute();
+    ModifierList& groups = *modifiers;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!groups[g].is_group()) continue;
+      std::vector<std::string> words = group_words_of(groups[g]);
+      auto found = how_often_words(words);
+      // Said of the records the lone word counts them; said of the attribute
+      // only "most number of" does ("the most stock" is the highest).
+      if (!found && (modifiers != attribute->schema_attribute_modifiers || words.size() == 3))
+        found = most_of_the_records(run, *attribute, words);
+      // "which year has most number of shows": the reader may give the
+      // attribute the phrase in two groups.
+      if (!found && modifiers == attribute->schema_attribute_modifiers && words.size() == 1)
+        for (std::size_t k = 0; k < groups.size() && !found; ++k)
+          if (k != g && groups[k].is_group()) {
+            std::vector<std::string> joined = words;
+            for (const std::string& w : group_words_of(groups[k])) joined.push_back(w);
+            if (joined.size() == 3 && (found = most_of_the_records(run, *attribute, joined))) {
+              groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(k));
+              if (k < g) --g;
+              for (std::size_t w = 1; w < joined.size(); ++w) run.state.words_read_as_superlatives.insert(ascii_lower(joined[w]));
+            }
+          }
+      if (!found) continue;
+      schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
+      if (!records) return false;
+      // The phrase: two words of how often, or all the group's of "the most".
+      const std::size_t length = how_often_words(words) ? 2 : words.size() - found->first;
+      for (std::size_t k = found->first; k < found->first + length; ++k)
+        run.state.words_read_as_superlatives.insert(ascii_lower(words[k]));
+      const std::vector<std::string> phrase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                                            words.begin() + static_cast<std::ptrdiff_t>(found->first + length));
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
+                  words.begin() + static_cast<std::ptrdiff_t>(found->first + length));
+      if (words.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+      else groups[g] = new_modifier_group(words);
+      // The same words given to another term of the sentence ("la ciudad"
+      // read as both subject and object of the question's copula) are read
+      // too: left there they would be taken for a comparison.
+      for (const auto& other : candidates)
+        if (other.second != modifiers) remove_phrase_from_groups(*other.second, phrase);
+      const bool most = found->second;
+      const std::string count = first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count");
+      records->schema_entity_type_modifiers->emplace_back(new_modifier_group({count}));
+      if (most) records->schema_entity_type_modifiers->emplace_back(
+          new_modifier_group({first_synonym_of_term(run.synonyms_df, "order_type", "descending")}));
+      records->schema_entity_type_modifiers->emplace_back(
+          new_modifier_group({first_synonym_of_term(run.synonyms_df, "limit_operand", most ? "top" : "bottom")}));
+      run.state.sentence_schema_groups->push_back(element);
+      // The count orders the groups: the records' element, found again as
+      // the lists hold it.
+      for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+        for (const Element& e : *list)
+          if (e.entity_type() == records) run.state.sentence_schema_orders->insert(run.state.sentence_schema_orders->begin(), e);
+      detail::log_lines(1, {"", detail::line({"Ranks the values of", attribute->schema_attribute_name, "by how often",
+                                              records->schema_entity_type_name, "holds them"}),
+                            ""});
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- top N by an aggregate
+
+// True when the word before a number makes it a value the records are
+// compared with or placed at ("after 2021", "over 100", "in 2023"), no
+// count of them.
+bool compares_the_number(const ConversionRun& run, const std::string& before) {
+  static const std::set<std::string> placing = {"in",    "on", "during", "before", "after", "since", "until", "than",
+                                                "en",    "durante", "antes", "después", "despues", "desde", "hasta",
+                                                "que"};
+  return placing.count(ascii_lower(before)) > 0 || exact_keyword(run, before, "comparison_operand");
+}
+
+// The number a group of the entity type's modifiers counts ("3" of "the 3
+// customers", "top 3"), with the group's position; none when no group holds
+// one.
+std::optional<std::pair<std::size_t, std::string>> counted_records(const ConversionRun& run,
+                                                                   const schema_entity_type_class& entity_type) {
+  if (!entity_type.schema_entity_type_modifiers) return std::nullopt;
+  const ModifierList& groups = *entity_type.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string& word = words[i];
+      if (word.empty() || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+        continue;
+      if (i > 0 && compares_the_number(run, words[i - 1])) continue;
+      return std::make_pair(g, word);
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_less(const std::string& word) {
+  const std::string w = ascii_lower(word);
+  return w == "least" || w == "menos";
+}
+
+bool is_lone_limit_word(const ConversionRun& run, const std::vector<std::string>& words) {
+  return words.size() == 1 && exact_keyword(run, words.front(), "limit_operand");
+}
+
+// A lone word of the top end ("most", "más", "top"): the records it stands
+// beside are counted from the most. "least" and "fewest" count from the
+// fewest, which the inner join of the count cannot rank (records with none
+// are left out): they rank nothing here.
+bool is_lone_top_word(const ConversionRun& run, const std::vector<std::string>& words) {
+  if (words.size() != 1) return false;
+  const std::string w = ascii_lower(words.front());
+  if (is_more_or_less(w)) return !is_less(w);
+  return identify_keywords(run.locale, w,
+                           {.match_probability_threshold = 100,
+                            .include_keyword_types = {"limit_operand"},
+                            .synonyms_df = run.synonyms_df})
+             .keywords == "top";
+}
+
+// The token a term was read from (its last word, any letter case): a subject
+// or object token of the sub-sentence, else a word of its sentence ("orders"
+// of "the customer with the most orders" is read into a modifier); none when
+// no token writes it.
+std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std::string& svo_name) {
+  const std::vector<std::string> words = split_words(ascii_lower(svo_name));
+  if (words.empty()) return std::nullopt;
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  // A term reached through a path of relations is named as its table
+  // ("Employee" for "employees"): the token's lemma writes it then.
+  auto writes_the_term = [&](const langpipe::Token& token) {
+    return ascii_lower(token.text()) == words.back() || ascii_lower(token.lemma_()) == words.back();
+  };
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens)
+      for (const langpipe::Token& token : **tokens)
+        if (writes_the_term(token)) return token;
+  for (const auto* tokens : {&record.subject_tokens, &record.object_tokens})
+    if (*tokens && !(*tokens)->empty())
+      for (const langpipe::Token& token : (*tokens)->front().sent().tokens())
+        if (writes_the_term(token)) return token;
+  return std::nullopt;
+}
+
+// "the depot whose number of trucks is the largest": a subject term that
+// names a measure of the sentence, said to be at an end of it, keeps the
+// records at that end (ties kept), one or several: "the depots whose ... is
+// the smallest" are those of the smallest number. True when a superlative
+// was read so.
+bool picked_by_a_measure_said_of(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  for (const langpipe::Token& token : *record.subject_tokens)
+    for (const Element& e : ElementList(*run.sentence_schema_attributes)) {
+      auto* attribute = e.attribute();
+      if (!attribute || !is_measure_attribute(run, *attribute) || !names_the_token(attribute->svo_name, token)) continue;
+      const auto words = predicate_superlative(run, token);
+      if (!words) continue;
+      const auto found = superlative_of(run, *words);
+      schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
+      if (!found || !records) continue;
+      const std::string limit_word =
+          first_synonym_of_term(run.synonyms_df, "limit_operand", high_end_on(run, *found, *attribute) ? "top" : "bottom");
+      for (std::size_t i = found->first_word; i <= found->word && i < words->size(); ++i)
+        run.state.words_read_as_superlatives.insert(ascii_lower((*words)[i]));
+      schema_attribute_class measure = *attribute;
+      measure.schema_attribute_modifiers = new_modifier_list({{limit_word}});
+      if (!holds_number(records->schema_entity_type_modifiers))
+        records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+      detail::log_lines(1, {"", detail::line({"Superlative", detail::join(*words, " "), "said of", measure.schema_attribute_name,
+                                              "picks", records->schema_entity_type_name}),
+                            ""});
+      const Element element(std::move(measure));
+      run.sentence_schema_attributes->push_back(element);
+      run.state.sentence_schema_orders->push_back(element);
+      order_ties_by_key(run, records->schema_entity_type_name);
+      return true;
+    }
+  return false;
+}
+
+// "who earns the most?", "which worker is paid the least?", "which employee
+// was hired first?": the end is said after a verb that names the measure
+// (config/adjectives/verb_measures_en.csv); the subject's records at that
+// end are kept (ties kept). True when read so.
+bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.locale.starts_with("es") || !record.verb_tokens || record.verb_tokens->empty()) return false;
+  const langpipe::Token verb = record.verb_tokens->front();
+  const std::vector<std::string> measured = words_measured_by_verb(verb);
+  if (measured.empty()) return false;
+  std::optional<std::pair<std::string, bool>> end;  // the end's word, and whether the high end
+  for (const langpipe::Token& child : verb.children()) {
+    if (child.i() < verb.i()) continue;
+    const std::string w = ascii_lower(child.text());
+    if (w == "most" || w == "least") end = {w, w == "most"};
+    else if (exact_keyword(run, w, "limit_operand") && limit_word_table().count(w))
+      end = {w, limit_word_table().at(w).high};
+  }
+  if (!end) return false;
+  schema_entity_type_class* records = nullptr;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); !records && r && r->schema_entity_type_name != " ") records = r;
+  if (!records) return false;
+  const auto name = attribute_of_measured_words(run, records->schema_entity_type_name, measured, false);
+  if (!name) return false;
+  std::optional<schema_attribute_class> measure = attribute_record(run, records->schema_entity_type_name, *name);
+  if (!measure) return false;
+  const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", end->second ? "top" : "bottom");
+  run.state.words_read_as_superlatives.insert(end->first);
+  measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
+  if (!records->schema_entity_type_modifiers) records->schema_entity_type_modifiers = new_modifier_list();
+  if (!holds_number(records->schema_entity_type_modifiers))
+    records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
+  detail::log_lines(1, {"", detail::line({"Superlative", verb.text(), end->first, "said of", measure->schema_attribute_name,
+                                          "picks", records->schema_entity_type_name}),
+                        ""});
+  const Element element(std::move(*measure));
+  run.sentence_schema_attributes->push_back(element);
+  run.state.sentence_schema_orders->push_back(element);
+  order_ties_by_key(run, records->schema_entity_type_name);
+  return true;
+}
+
+// "los 3 clientes con más pedidos": "más" with the noun of the records it
+// counts, left among the ranked records' groups. The noun resolves as an
+// object of the sentence (joined to the records); its element, or none.
+std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class& ranked) {
+  ModifierList& groups = *ranked.schema_entity_type_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    if (words.size() != 2 || !is_more_or_less(words.front()) || is_less(words.front()) || superlative_of(run, words))
+      continue;
+    // Records are counted by a noun in the plural ("pedidos"), never by an
+    // adjective of the records ("más caros") the measures did not read; the
+    // tagger may take the noun for an adjective ("más facturas"), never for
+    // one that modifies a noun.
+    const auto noun = token_of_term(run, words.back());
+    if (!noun || !is_plural(*noun) || (noun->pos_() != "NOUN" && noun->dep_() == "amod")) continue;
+    const std::size_t before = run.sentence_schema_objects->size();
+    resolve_phrase(run, ranked.schema_entity_type_name, words.back(), "Object", run.object_element_seq, false);
+    if (run.sentence_schema_objects->size() <= before) continue;
+    Element& counted = run.sentence_schema_objects->back();
+    auto* entity_type = counted.entity_type();
+    if (!entity_type || entity_type->schema_entity_type_name == ranked.schema_entity_type_name) continue;
+    // The resolver hands the new object the groups of the term it came
+    // from: the counted records have none of their own.
+    entity_type->schema_entity_type_modifiers = new_modifier_list();
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    return counted;
+  }
+  return std::nullopt;
+}
+
+// The measure the records are ranked by: records of another entity type
+// named with a lone limit word ("the most orders") are counted; a numeric
+// attribute of another entity type named with an aggregate word ("by total
+// order amount") is summed as the word says.
+struct RankingMeasure {
+  Element element;
+  bool counted = false;
+};
+
+// Records of another entity type named in the plural with a lone word of the
+// top end ("the most orders", "más pedidos"): counted, they rank the records.
+std::optional<RankingMeasure> counted_measure(ConversionRun& run, schema_entity_type_class& ranked) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* other = e.entity_type();
+      if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
+          other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
+        continue;
+      const auto token = token_of_term(run, other->svo_name);
+      if (!token || !is_plural(*token)) continue;
+      for (const ModifierItem& item : *other->schema_entity_type_modifiers)
+        if (item.is_group() && is_lone_top_word(run, group_words_of(item))) return RankingMeasure{e, true};
+    }
+  if (auto counted = counted_noun(run, ranked)) return RankingMeasure{*counted, true};
+  return std::nullopt;
+}
+
+// Records of another entity type the ask counts itself ("the top 3
+// categories by number of products"): their count ranks the records.
+std::optional<RankingMeasure> measure_counted_by_the_ask(ConversionRun& run, const schema_entity_type_class& ranked) {
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list) {
+      const auto* other = e.entity_type();
+      if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
+          other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
+        continue;
+      for (const ModifierItem& item : *other->schema_entity_type_modifiers)
+        if (identify_summary_function(run.state, item, "SQL").function_name == "COUNT") return RankingMeasure{e, false};
+    }
+  return std::nullopt;
+}
+
+std::optional<RankingMeasure> ranking_measure(ConversionRun& run, schema_entity_type_class& ranked) {
+  if (auto counted = counted_measure(run, ranked)) return counted;
+  if (auto counted = measure_counted_by_the_ask(run, ranked)) return counted;
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const auto* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name == ranked.schema_entity_type_name ||
+        !is_measure_attribute(run, *attribute) || !attribute->schema_attribute_modifiers)
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+      for (const std::string& word : group_words_of(item))
+        // "Total" of a column labelled "Total Amount" names the column.
+        if (exact_keyword(run, word, "attribute_aggregate_modifier") && !is_own_label_text(*attribute, word))
+          return RankingMeasure{e, false};
+  }
+  return std::nullopt;
+}
+
+// The records a number counts ("the 3 customers"), else the sentence's first
+// entity type ("which customer", "el cliente"): a copy of the element (its
+// modifier list is the element's own), found before the measure may add an
+// object to the lists.
+std::optional<Element> ranked_records(const ConversionRun& run) {
+  std::optional<Element> first;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " ") {
+        if (counted_records(run, *r)) return e;
+        if (!first) first = e;
+      }
+  return first;
+}
+
+// "the 3 customers with the most orders", "the top 5 customers by total order
+// amount", "los 3 clientes con más pedidos": the counted records are grouped,
+// the measure (their related records counted, or an attribute aggregated)
+// orders the groups from the highest, and the number limits them. With no
+// number, records counted with the top word rank the sentence's first entity
+// type ("which customer has the most orders?", "el cliente con más pedidos"):
+// one record named keeps the top ones (ties kept), several are only ranked.
+void rank_records_by_an_aggregate(ConversionRun& run) {
+  if (!run.state.sentence_schema_groups->empty()) return;
+  const std::optional<Element> found = ranked_records(run);
+  if (!found) return;
+  Element records = *found;
+  auto* ranked = records.entity_type();
+  const auto count = counted_records(run, *ranked);
+  const auto measure = count ? ranking_measure(run, *ranked) : counted_measure(run, *ranked);
+  if (!measure) return;
+  const auto ranked_token = token_of_term(run, ranked->svo_name);
+  const bool one_record = !count && !(ranked_token && ranks_several_records(*ranked_token));
+  const std::string top = first_synonym_of_term(run.synonyms_df, "limit_operand", "top");
+  const std::string descending = first_synonym_of_term(run.synonyms_df, "order_type", "descending");
+  // The records keep one group of the limit word and the number; other lone
+  // limit words are the measure's.
+  ModifierList& groups = *ranked->schema_entity_type_modifiers;
+  std::erase_if(groups, [&](const ModifierItem& item) {
+    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+  });
+  for (ModifierItem& item : groups) {
+    const std::vector<std::string> words = group_words_of(item);
+    if (count && item.is_group() && std::find(words.begin(), words.end(), count->second) != words.end())
+      item = new_modifier_group({top, count->second});
+  }
+  if (one_record) groups.emplace_back(new_modifier_group({top}));
+  ModifierListPtr measure_groups = modifiers_of(measure->element);
+  std::erase_if(*measure_groups, [&](const ModifierItem& item) {
+    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+  });
+  if (measure->counted)
+    measure_groups->emplace_back(
+        new_modifier_group({first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count")}));
+  measure_groups->emplace_back(new_modifier_group({descending}));
+  run.state.sentence_schema_groups->push_back(records);
+  auto& orders = *run.state.sentence_schema_orders;
+  std::erase(orders, measure->element);
+  orders.insert(orders.begin(), measure->element);
+  detail::log_lines(1, {"", detail::line({"Ranks", ranked->schema_entity_type_name, "by", measure->element.str()}), ""});
+}
+
+}  // namespace
+
+bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words) {
+  return superlative_of(run, words).has_value();
+}
+
+bool opens_with_how_often(const std::vector<std::string>& words) {
+  const auto found = how_often_words(words);
+  return found && found->first == 0;
+}
+
+std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
+                                                            const std::string& adjective) {
+  if (!known_measure(adjective)) return std::nullopt;
+  const std::optional<std::string> name = measured_attribute(run, entity_type, adjective);
+  if (!name) return std::nullopt;
+  return attribute_record(run, entity_type, *name);
+}
+
+bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
+                              const schema_attribute_class& attribute) {
+  const auto row = adjective_table().find(adjective);
+  const bool high = row == adjective_table().end() || row->second.high;
+  return high != (measures_age(adjective) && holds_moments(run, attribute));
+}
+
+bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
+  return holds_moments(run, attribute);
+}
+
+void apply_superlatives(ConversionRun& run) {
+  if (take_predicate_superlatives(run)) return;
+  if (picked_by_the_measure_of_the_verb(run)) return;
+  if (rank_values_by_how_often(run)) return;
+  rank_records_by_an_aggregate(run);
+  bool entity_type_ordered = false;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* entity_type = e.entity_type(); entity_type && entity_type->schema_entity_type_name != " ") {
+        const std::size_t before = run.sentence_schema_attributes->size();
+        order_entity_type(run, *entity_type);
+        entity_type_ordered = entity_type_ordered || run.sentence_schema_attributes->size() > before;
+      }
+  if (entity_type_ordered) return;
+  // (The records picked add attributes: those read before are walked.)
+  for (std::size_t i = 0, n = run.sentence_schema_attributes->size(); i < n; ++i)
+    if (auto* attribute = (*run.sentence_schema_attributes)[i].attribute())
+      if (pick_the_records_of_an_attribute(run, *attribute, false)) return;
+  order_by_superlative_attribute(run);
+  for (std::size_t i = 0, n = run.sentence_schema_attributes->size(); i < n; ++i) {
+    auto* attribute = (*run.sentence_schema_attributes)[i].attribute();
+    if (!attribute || !asks_for_the_attribute(run, *attribute)) continue;
+    if (!pick_the_records_of_an_attribute(run, *attribute, true)) aggregate_attribute(run, *attribute);
+  }
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail
+
+namespace zembrota::sro_query_builder {
+
+std::vector<std::string> nouns_measured_by(const std::string& word, const std::string& locale) {
+  std::vector<std::string> out;
+  bool inflected = false;
+  for (const std::string& adjective : conversion_detail::english_adjectives(word, locale, inflected))
+    for (std::string& noun : conversion_detail::measured_words(adjective))
+      if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
+  // The participle a superlative is said of ("highest paid") measures what its verb names.
+  if (locale != "es")
+    for (std::string& noun : conversion_detail::words_measured_by_participle(word))
+      if (std::find(out.begin(), out.end(), noun) == out.end()) out.push_back(std::move(noun));
+  return out;
+}
+
+std::vector<std::string> nouns_measured_by_participle(const std::string& word, const std::string& locale) {
+  if (locale.starts_with("es")) return {};
+  return conversion_detail::words_measured_by_participle(word);
+}
+
+std::vector<std::string> nouns_measured_by_verb(const std::string& word, const std::string& lemma,
+                                                const std::string& locale) {
+  if (locale.starts_with("es")) return {};
+  return conversion_detail::words_measured_by_verb(word, lemma);
+}
+
+}  // namespace zembrota::sro_query_builder
+
+
+
+

@@ -1,0 +1,141 @@
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::sro_query_builder::detail {
+
+std::string number_text(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+    return std::to_string(static_cast<long long>(value));
+  return compat::float_repr(value);
+}
+
+std::string texts_repr(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ", ";
+    out += compat::py_repr_text(texts[i]);
+  }
+  return out + "]";
+}
+
+std::string optional_text(const std::optional<std::string>& text) { return text ? *text : "None"; }
+
+std::string cell_text(const hostkit::Value& cell) { return cell.is_text() ? cell.as_text() : compat::py_str(cell); }
+
+bool cell_text_is(const hostkit::Value& cell, std::string_view text) {
+  return cell.is_text() ? cell.as_text() == text : compat::py_str(cell) == text;
+}
+
+std::string table_text(const Frame& table) {
+  if (table.rows() == 0) {
+    std::string out = "Empty table\nColumns: [";
+    for (std::size_t i = 0; i < table.column_names().size(); ++i) out += (i ? ", " : "") + table.column_names()[i];
+    return out + "]\nIndex: []";
+  }
+  std::string out;
+  for (const auto& name : table.column_names()) out += "  " + name;
+  for (std::size_t r = 0; r < table.rows(); ++r) {
+    out += "\n" + cell_text(table.index()[r]);
+    for (std::size_t c = 0; c < table.cols(); ++c) out += "  " + cell_text(table.column_at(c)[r]);
+  }
+  return out;
+}
+
+void log_lines(int relevance, const std::vector<std::string>& lines) {
+  if (!hostkit::pn_log_enabled(relevance)) return;
+  hostkit::pn_log(relevance, join(lines, "\n"));
+}
+
+std::string line(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto part : parts) {
+    if (!out.empty()) out += ' ';
+    out += part;
+  }
+  return out;
+}
+
+bool has_letter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+}
+
+std::vector<std::string> letter_digit_words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+std::vector<std::string> split_words(std::string_view text) { return similarity_core::text::split(text); }
+
+std::string join(const std::vector<std::string>& words, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i) out += separator;
+    out += words[i];
+  }
+  return out;
+}
+
+std::string upper(std::string_view text) {
+  bool ascii = true;
+  for (unsigned char c : text)
+    if (c >= 0x80) ascii = false;
+  std::string out;
+  if (ascii) {
+    out.assign(text);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+      .toUpper(icu::Locale::getRoot())
+      .toUTF8String(out);
+  return out;
+}
+
+std::string lower(std::string_view text) { return similarity_core::text::lower(text); }
+
+bool lower_equals(std::string_view text, std::string_view lowered) {
+  // An ASCII letter lowers to one byte, so an ASCII text of another length
+  // cannot match; any other byte leaves the comparison to the full mapping.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return lower(text) == lowered;
+    if (i >= lowered.size()) return false;
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lowered[i]) return false;
+  }
+  return text.size() == lowered.size();
+}
+
+bool same_in_any_case(std::string_view a, std::string_view b) {
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b))
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  return lower(a) == lower(b);
+}
+
+}  // namespace zembrota::sro_query_builder::detail

@@ -1,0 +1,82 @@
+#include "modules/nlp/native_road/sro_query_builder/link_roles.h"
+
+#include <set>
+#include <string>
+
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+const std::set<std::string, std::less<>>& origin_name_words() {
+  static const std::set<std::string, std::less<>> words = {"source", "src", "origin", "orig", "from",
+                                                           "departure", "start", "sender", "outgoing",
+                                                           "origen", "salida", "remitente"};
+  return words;
+}
+
+const std::set<std::string, std::less<>>& destination_name_words() {
+  static const std::set<std::string, std::less<>> words = {"destination", "dest", "dst", "to", "arrival",
+                                                           "target", "end", "recipient", "receiver", "incoming",
+                                                           "destino", "llegada", "destinatario"};
+  return words;
+}
+
+const std::set<std::string, std::less<>>& origin_words() {
+  static const std::set<std::string, std::less<>> words = {
+      "from", "depart", "departs", "departing", "departed", "departure", "departures", "leave", "leaves",
+      "leaving", "source", "origin", "originating", "originate", "originates", "desde", "sale", "salen",
+      "salida", "salidas", "parte", "parten", "origen", "procedente", "procedentes"};
+  return words;
+}
+
+const std::set<std::string, std::less<>>& destination_words() {
+  static const std::set<std::string, std::less<>> words = {
+      "to", "into", "arrive", "arrives", "arriving", "arrived", "arrival", "arrivals", "land", "lands",
+      "landing", "landed", "destination", "destinations", "hacia", "llega", "llegan", "llegada", "llegadas",
+      "destino", "destinos", "aterriza", "aterrizan"};
+  return words;
+}
+
+}  // namespace
+
+LinkRole role_of_column(std::string_view column_name) {
+  bool origin = false, destination = false;
+  for (const std::string& word : schema_loader::read_name(column_name).singular_words) {
+    const std::string w = detail::lower(word);
+    origin = origin || origin_name_words().count(w) > 0;
+    destination = destination || destination_name_words().count(w) > 0;
+  }
+  if (origin == destination) return LinkRole::None;
+  return origin ? LinkRole::Origin : LinkRole::Destination;
+}
+
+LinkRole role_of_word(std::string_view lowered_word) {
+  if (origin_words().count(lowered_word)) return LinkRole::Origin;
+  if (destination_words().count(lowered_word)) return LinkRole::Destination;
+  return LinkRole::None;
+}
+
+std::vector<std::string> doer_nouns(std::string_view lemma) {
+  const std::string verb(lemma);
+  if (verb.size() < 3) return {};
+  const auto ends = [&](std::string_view end) {
+    return verb.size() > end.size() && verb.compare(verb.size() - end.size(), end.size(), end) == 0;
+  };
+  // Spanish infinitives: the stem with its vowel and "-dor".
+  if (ends("ar") || ends("er") || ends("ir")) return {verb.substr(0, verb.size() - 1) + "dor", verb + "er", verb + "or"};
+  if (ends("e")) return {verb + "r", verb.substr(0, verb.size() - 1) + "or"};
+  return {verb + "er", verb + "or"};
+}
+
+bool column_names_the_doer(std::string_view column_name, std::string_view verb_lemma) {
+  const std::vector<std::string> doers = doer_nouns(verb_lemma);
+  for (const std::string& word : schema_loader::name_words(column_name))
+    for (const std::string& doer : doers)
+      if (word == doer) return true;
+  return false;
+}
+
+}  // namespace zembrota::sro_query_builder

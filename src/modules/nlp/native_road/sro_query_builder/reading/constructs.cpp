@@ -1,0 +1,152 @@
+#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace zembrota::sro_query_builder::reading {
+namespace {
+
+constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames = {{
+    {Construct::Count, "count"},
+    {Construct::Sum, "sum"},
+    {Construct::Average, "average"},
+    {Construct::Maximum, "maximum"},
+    {Construct::Minimum, "minimum"},
+    {Construct::Extreme, "extreme"},
+    {Construct::Mode, "mode"},
+    {Construct::End, "end"},
+    {Construct::Extent, "extent"},
+    {Construct::Group, "group"},
+    {Construct::By, "by"},
+    {Construct::Distinct, "distinct"},
+    {Construct::Order, "order"},
+    {Construct::Limit, "limit"},
+    {Construct::Comparison, "comparison"},
+    {Construct::ComparisonAfter, "comparison_after"},
+    {Construct::Than, "than"},
+    {Construct::Pattern, "pattern"},
+    {Construct::Negation, "negation"},
+    {Construct::Both, "both"},
+    {Construct::Either, "either"},
+    {Construct::Joint, "joint"},
+    {Construct::Place, "place"},
+    {Construct::Time, "time"},
+    {Construct::Frame, "frame"},
+    {Construct::Record, "record"},
+    {Construct::Delete, "delete"},
+    {Construct::Numeral, "numeral"},
+    {Construct::Back, "back"},
+    {Construct::Counter, "counter"},
+    {Construct::Position, "position"},
+    {Construct::Moment, "moment"},
+    {Construct::Amount, "amount"},
+    {Construct::Relation, "relation"},
+    {Construct::Kind, "kind"},
+    {Construct::NegatingPrefix, "negating_prefix"},
+    {Construct::FlagMark, "flag_mark"},
+    {Construct::Truth, "truth"},
+    {Construct::Code, "code"},
+}};
+
+constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
+                                                                        {End::Low, "low"},
+                                                                        {End::Older, "older"},
+                                                                        {End::Younger, "younger"},
+                                                                        {End::Later, "later"},
+                                                                        {End::Earlier, "earlier"}}};
+
+constexpr std::array<std::pair<CompareOp, std::string_view>, 7> kOpNames = {{{CompareOp::Eq, "="},
+                                                                             {CompareOp::Ne, "<>"},
+                                                                             {CompareOp::Lt, "<"},
+                                                                             {CompareOp::Le, "<="},
+                                                                             {CompareOp::Gt, ">"},
+                                                                             {CompareOp::Ge, ">="},
+                                                                             {CompareOp::Between, "between"}}};
+
+constexpr std::array<std::pair<PatternKind, std::string_view>, 3> kPatternNames = {
+    {{PatternKind::Contains, "contains"}, {PatternKind::StartsWith, "starts"}, {PatternKind::EndsWith, "ends"}}};
+
+template <typename T, std::size_t N>
+std::optional<T> by_name(const std::array<std::pair<T, std::string_view>, N>& table, std::string_view name) {
+  for (const auto& [value, text] : table)
+    if (text == name) return value;
+  return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+std::string_view name_of(const std::array<std::pair<T, std::string_view>, N>& table, T value) {
+  for (const auto& [v, text] : table)
+    if (v == value) return text;
+  return "";
+}
+
+}  // namespace
+
+std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }
+std::optional<Construct> construct_named(std::string_view name) { return by_name(kConstructNames, name); }
+
+std::optional<End> end_named(std::string_view name) { return by_name(kEndNames, name); }
+std::string_view end_name(End end) { return end == End::None ? "" : name_of(kEndNames, end); }
+
+int end_direction(End end, bool column_holds_moments) {
+  switch (end) {
+    case End::High: return 1;
+    case End::Low: return -1;
+    case End::Older: return column_holds_moments ? -1 : 1;
+    case End::Younger: return column_holds_moments ? 1 : -1;
+    case End::Later: return 1;
+    case End::Earlier: return -1;
+    case End::None: return 0;
+  }
+  return 0;
+}
+
+std::optional<CompareOp> compare_op_named(std::string_view name) { return by_name(kOpNames, name); }
+std::string_view compare_op_name(CompareOp op) { return name_of(kOpNames, op); }
+
+CompareOp mirrored(CompareOp op) {
+  switch (op) {
+    case CompareOp::Lt: return CompareOp::Gt;
+    case CompareOp::Le: return CompareOp::Ge;
+    case CompareOp::Gt: return CompareOp::Lt;
+    case CompareOp::Ge: return CompareOp::Le;
+    default: return op;
+  }
+}
+
+CompareOp negated(CompareOp op) {
+  switch (op) {
+    case CompareOp::Eq: return CompareOp::Ne;
+    case CompareOp::Ne: return CompareOp::Eq;
+    case CompareOp::Lt: return CompareOp::Ge;
+    case CompareOp::Le: return CompareOp::Gt;
+    case CompareOp::Gt: return CompareOp::Le;
+    case CompareOp::Ge: return CompareOp::Lt;
+    case CompareOp::Between: return CompareOp::Between;
+  }
+  return op;
+}
+
+std::optional<Direction> direction_named(std::string_view name) {
+  if (name.empty()) return Direction::Unsaid;
+  if (name == "asc") return Direction::Ascending;
+  if (name == "desc") return Direction::Descending;
+  return std::nullopt;
+}
+
+std::optional<PatternKind> pattern_kind_named(std::string_view name) { return by_name(kPatternNames, name); }
+std::string_view pattern_kind_name(PatternKind kind) { return name_of(kPatternNames, kind); }
+
+std::optional<CodePair> code_pair_named(std::string_view value) {
+  const std::size_t slash = value.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == value.size()) return std::nullopt;
+  const std::string_view code = value.substr(0, slash), counterpart = value.substr(slash + 1);
+  const auto is_code = [](std::string_view c) {
+    return std::all_of(c.begin(), c.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+  };
+  if (!is_code(code) || !is_code(counterpart) || code == counterpart) return std::nullopt;
+  return CodePair{std::string(code), std::string(counterpart)};
+}
+
+}  // namespace zembrota::sro_query_builder::reading

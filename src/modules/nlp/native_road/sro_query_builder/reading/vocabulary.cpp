@@ -1,0 +1,241 @@
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostkit/log.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/config_file_looks.h"
+
+namespace zembrota::sro_query_builder::reading {
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Whether the value fits what the construct carries.
+bool value_fits(Construct construct, const std::string& value) {
+  switch (construct) {
+    case Construct::Extreme:
+    case Construct::Mode:
+    case Construct::End:
+    case Construct::Limit: return value.empty() ? construct != Construct::End : end_named(value).has_value();
+    case Construct::Order: return direction_named(value).has_value();
+    case Construct::Comparison:
+    case Construct::ComparisonAfter: return compare_op_named(value).has_value();
+    case Construct::Pattern: return pattern_kind_named(value).has_value();
+    case Construct::Numeral: return detail::is_numeric_word(value);
+    case Construct::Either: return value.empty() || value == kOpensAlternatives;
+    case Construct::Code: return code_pair_named(value).has_value();
+    case Construct::Truth: return value == "true" || value == "false";
+    // "shown": said of the values shown, not of a noun ("without repeats").
+    case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
+    case Construct::Kind:
+      return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    default: return value.empty();
+  }
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("the construct vocabulary " + path.string() + " cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The construct a keyword row of the synonyms vocabulary names, by its
+// keyword type and term, with the construct's detail; none for the others.
+std::optional<std::pair<Construct, std::string>> construct_of_keyword(const std::string& type, const std::string& term) {
+  static const std::map<std::pair<std::string, std::string>, std::pair<Construct, std::string>> known = {
+      {{"attribute_aggregate_modifier", "count"}, {Construct::Count, ""}},
+      {{"attribute_aggregate_modifier", "sum"}, {Construct::Sum, ""}},
+      {{"attribute_aggregate_modifier", "avg"}, {Construct::Average, ""}},
+      {{"attribute_aggregate_modifier", "min"}, {Construct::Minimum, ""}},
+      {{"attribute_aggregate_modifier", "max"}, {Construct::Maximum, ""}},
+      {{"distinct_modifier", "distinct"}, {Construct::Distinct, ""}},
+      {{"group_type", "group"}, {Construct::Group, ""}},
+      {{"order_type", "order"}, {Construct::Order, ""}},
+      {{"order_type", "ascending"}, {Construct::Order, "asc"}},
+      {{"order_type", "descending"}, {Construct::Order, "desc"}},
+      {{"limit_operand", "top"}, {Construct::Limit, "high"}},
+      {{"limit_operand", "bottom"}, {Construct::Limit, "low"}},
+      {{"limit_operand", "first"}, {Construct::Limit, "low"}},
+      {{"limit_operand", "last"}, {Construct::Limit, "high"}},
+      {{"comparison_operand", "equal"}, {Construct::Comparison, "="}},
+      {{"comparison_operand", "larger"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "higher"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "more"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "later"}, {Construct::Comparison, ">"}},
+      {{"comparison_operand", "smaller"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "lower"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "less"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "earlier"}, {Construct::Comparison, "<"}},
+      {{"comparison_operand", "like"}, {Construct::Pattern, "contains"}},
+      {{"comparison_operand", "starts_with"}, {Construct::Pattern, "starts"}},
+      {{"comparison_operand", "ends_with"}, {Construct::Pattern, "ends"}},
+  };
+  const auto found = known.find({type, detail::lower(term)});
+  if (found == known.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::vector<std::string>> synonyms_rows(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  std::vector<std::vector<std::string>> rows;
+  for (std::vector<std::string>& cells : compat::csv_rows(file_text(path)))
+    if (cells.size() >= 3 && !cells[0].empty() && cells[0][0] != '#') rows.push_back(std::move(cells));
+  return rows;
+}
+
+std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
+  const std::string name = "constructs_" + language + ".csv";
+  const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
+  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::parse(file_text(path), path.string()));
+  std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
+  if (language == "es") {
+    std::vector<std::string> spelled;
+    for (const auto& cells : rows) spelled.push_back(cells[1]);
+    for (auto& [row, spelling] : schema_loader::spellings_without_accents(spelled)) {
+      std::vector<std::string> copy = rows[row];
+      copy[1] = std::move(spelling);
+      rows.push_back(std::move(copy));
+    }
+  }
+  vocabulary->add_keyword_rows(rows);
+  return vocabulary;
+}
+
+struct KeptVocabulary {
+  std::mutex lock;
+  std::shared_ptr<const Vocabulary> vocabulary;
+  data_substrate::NlpConfigFileLook synonyms;
+};
+
+}  // namespace
+
+Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_name) {
+  Vocabulary out;
+  bool header_seen = false;
+  std::size_t line = 0;
+  for (const std::vector<std::string>& cells : compat::csv_rows(csv_text)) {
+    ++line;
+    if (cells.empty() || (cells.size() == 1 && trimmed(cells[0]).empty())) continue;
+    if (!cells[0].empty() && cells[0][0] == '#') continue;
+    if (!header_seen) {
+      header_seen = true;
+      continue;
+    }
+    const auto where = [&] { return std::string(source_name) + ":" + std::to_string(line) + ": "; };
+    if (cells.size() < 2) throw std::invalid_argument(where() + "a row is construct,phrase[,value]");
+    const std::optional<Construct> construct = construct_named(trimmed(cells[0]));
+    if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + trimmed(cells[0]) + "\"");
+    const std::string value = cells.size() > 2 ? trimmed(cells[2]) : std::string();
+    if (!value_fits(*construct, value))
+      throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
+                                  std::string(construct_name(*construct)));
+    std::vector<std::string> words;
+    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
+    out.add_row({*construct, std::move(words), value});
+  }
+  return out;
+}
+
+void Vocabulary::add_row(VocabularyRow row) {
+  for (const VocabularyRow& kept : rows_)
+    if (kept.construct == row.construct && kept.words == row.words && kept.value == row.value) return;
+  by_first_word_.emplace(row.words.front(), rows_.size());
+  rows_.push_back(std::move(row));
+}
+
+void Vocabulary::add_keyword_rows(const std::vector<std::vector<std::string>>& rows) {
+  for (const std::vector<std::string>& cells : rows) {
+    if (cells.size() < 3) continue;
+    const auto construct = construct_of_keyword(trimmed(cells[2]), trimmed(cells[0]));
+    if (!construct) continue;
+    std::vector<std::string> words;
+    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    if (!words.empty()) add_row({construct->first, std::move(words), construct->second});
+  }
+}
+
+std::shared_ptr<const Vocabulary> Vocabulary::of(std::string_view locale) {
+  const bool es = locale.substr(0, 2) == "es";
+  // Asked for many times in one ask: while the ask's looks at the files stay
+  // open, the vocabulary found first is the one.
+  struct Found {
+    std::uint64_t looks = 0;
+    std::shared_ptr<const Vocabulary> vocabulary;
+  };
+  thread_local Found found[2];
+  const std::uint64_t looks = data_substrate::open_nlp_config_looks_id();
+  Found& mine = found[es ? 1 : 0];
+  if (looks != 0 && mine.looks == looks && mine.vocabulary) return mine.vocabulary;
+  const std::string language = es ? "es" : "en";
+  static KeptVocabulary english, spanish;
+  KeptVocabulary& kept = es ? spanish : english;
+  // Looked at once per ask: an edit of the synonyms is read by the next one.
+  const data_substrate::NlpConfigFileLook look = data_substrate::pn_look_at_nlp_config_file(
+      schema_loader::host_synonyms_path(language), "synonyms/synonyms_" + language + ".csv");
+  std::lock_guard guard(kept.lock);
+  if (!kept.vocabulary || kept.synonyms.path != look.path || kept.synonyms.mtime != look.mtime) {
+    kept.vocabulary = read_vocabulary(language, look.path);
+    kept.synonyms = look;
+  }
+  mine = {looks, kept.vocabulary};
+  return kept.vocabulary;
+}
+
+std::vector<const VocabularyRow*> Vocabulary::phrases_at(const std::vector<std::string>& words, std::size_t at) const {
+  std::vector<const VocabularyRow*> out;
+  if (at >= words.size()) return out;
+  const auto [from, to] = by_first_word_.equal_range(words[at]);
+  for (auto it = from; it != to; ++it) {
+    const VocabularyRow& row = rows_[it->second];
+    if (at + row.words.size() > words.size()) continue;
+    if (std::equal(row.words.begin(), row.words.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
+      out.push_back(&row);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const VocabularyRow* a, const VocabularyRow* b) { return a->words.size() > b->words.size(); });
+  return out;
+}
+
+const VocabularyRow* Vocabulary::longest_at(const std::vector<std::string>& words, std::size_t at,
+                                            std::initializer_list<Construct> constructs) const {
+  for (const VocabularyRow* row : phrases_at(words, at))
+    if (std::find(constructs.begin(), constructs.end(), row->construct) != constructs.end()) return row;
+  return nullptr;
+}
+
+bool Vocabulary::is(Construct construct, std::string_view lowered_word) const {
+  return value_of(construct, lowered_word).has_value();
+}
+
+std::optional<std::string> Vocabulary::value_of(Construct construct, std::string_view lowered_word) const {
+  const auto [from, to] = by_first_word_.equal_range(lowered_word);
+  for (auto it = from; it != to; ++it) {
+    const VocabularyRow& row = rows_[it->second];
+    if (row.construct == construct && row.words.size() == 1) return row.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<End> end_value(const VocabularyRow& row) { return end_named(row.value); }
+std::optional<CompareOp> compare_value(const VocabularyRow& row) { return compare_op_named(row.value); }
+
+}  // namespace zembrota::sro_query_builder::reading

@@ -1,0 +1,86 @@
+// The construct vocabulary of a language: the rows of
+// config/vocabulary/constructs_<lang>.csv (construct, phrase, value), and
+// the keyword rows of the language's synonyms vocabulary that name a
+// construct (its summaries, comparisons, orders, groups, distinct values
+// and row limits), so that what the organisation adds there is read as the
+// query builder reads it. The host's copy of each file wins over the
+// packaged one; the vocabulary is read again when the synonyms file
+// changes. A phrase is matched word by word on lower-case words; the
+// longest phrase at a place wins.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+
+namespace zembrota::sro_query_builder::reading {
+
+struct VocabularyRow {
+  Construct construct;
+  std::vector<std::string> words;  // the phrase, lower case
+  std::string value;               // the construct's detail, "" when none
+};
+
+class Vocabulary {
+ public:
+  // Reads the rows of a vocabulary file's text. Throws std::invalid_argument
+  // naming the line of a row whose construct is unknown or whose value does
+  // not fit its construct.
+  static Vocabulary parse(std::string_view csv_text, std::string_view source_name);
+
+  // The vocabulary of a locale ("en", "es_ES": by its language; English for
+  // any other).
+  static std::shared_ptr<const Vocabulary> of(std::string_view locale);
+
+  // Adds the keyword rows of a synonyms table (term, synonym, keyword_type)
+  // that name a construct.
+  void add_keyword_rows(const std::vector<std::vector<std::string>>& rows);
+
+  // The rows of `construct` whose phrase is written at `words[at...]`,
+  // longest first. `words` are lower case.
+  std::vector<const VocabularyRow*> phrases_at(const std::vector<std::string>& words, std::size_t at) const;
+  // The longest phrase of any of `constructs` at `at`, or null.
+  const VocabularyRow* longest_at(const std::vector<std::string>& words, std::size_t at,
+                                  std::initializer_list<Construct> constructs) const;
+  // Whether the one word is a phrase of the construct.
+  bool is(Construct construct, std::string_view lowered_word) const;
+  // The value of the one-word phrase of the construct, or none.
+  std::optional<std::string> value_of(Construct construct, std::string_view lowered_word) const;
+
+  const std::vector<VocabularyRow>& rows() const { return rows_; }
+
+ private:
+  void add_row(VocabularyRow row);
+  std::vector<VocabularyRow> rows_;
+  // Row positions by the phrase's first word.
+  std::multimap<std::string, std::size_t, std::less<>> by_first_word_;
+};
+
+// What a reader builds from the vocabulary of a locale (`build` of the
+// vocabulary), kept per thread for English and Spanish and built again when
+// the vocabulary is read again (its synonyms file edited).
+template <auto build>
+const auto& built_from_vocabulary(std::string_view locale) {
+  using Built = decltype(build(std::declval<const Vocabulary&>()));
+  struct Kept {
+    std::shared_ptr<const Vocabulary> vocabulary;
+    Built built;
+  };
+  thread_local Kept kept[2];
+  auto vocabulary = Vocabulary::of(locale);
+  Kept& mine = kept[locale.substr(0, 2) == "es" ? 1 : 0];
+  if (mine.vocabulary != vocabulary) mine = {vocabulary, build(*vocabulary)};
+  return mine.built;
+}
+
+// Reads a value of a row into its typed detail; none when it does not fit.
+std::optional<End> end_value(const VocabularyRow& row);
+std::optional<CompareOp> compare_value(const VocabularyRow& row);
+
+}  // namespace zembrota::sro_query_builder::reading

@@ -1,0 +1,416 @@
+#include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+namespace flags {
+
+namespace col = schema_loader::col;
+using reading::Construct;
+using reading::Vocabulary;
+
+bool spanish(std::string_view locale) { return locale.substr(0, 2) == "es"; }
+
+// The form under which a state word and a column's word are compared: folded
+// (lower case, no accents); in Spanish without the endings of gender and
+// number, and an infinitive as its participle ("pagadas", "pagado" and, after
+// "sin", "pagar" are all "pagad").
+std::string state_key(std::string_view word, bool in_spanish) {
+  std::string key = lexicon::folded(word);
+  if (!in_spanish || key.size() < 4) return key;
+  const std::string ending = key.substr(key.size() - 2);
+  if (ending == "ar") return key.substr(0, key.size() - 2) + "ad";
+  if (ending == "er" || ending == "ir") return key.substr(0, key.size() - 2) + "id";
+  if (key.back() == 's') key.pop_back();
+  if (key.back() == 'a' || key.back() == 'o') key.pop_back();
+  return key;
+}
+
+// The two languages' vocabularies, found once for all the columns read.
+struct MarkVocabularies {
+  std::shared_ptr<const Vocabulary> english = Vocabulary::of("en");
+  std::shared_ptr<const Vocabulary> castilian = Vocabulary::of("es");
+};
+
+// The one word of a column's name that says its state ("active" of
+// "is_active", "shipped" of "has_shipped", "paid" of "paid_flag"): the name's
+// words without function words and the words that only mark a yes/no
+// column; none when more than one or none is left.
+std::optional<std::string> state_word_of_name(std::string_view name, const MarkVocabularies& marks) {
+  const auto& english = marks.english;
+  const auto& castilian = marks.castilian;
+  std::optional<std::string> found;
+  for (const std::string& word : schema_loader::name_words(name)) {
+    const std::string lowered = detail::lower(word);
+    if (is_function_word("en", lowered) || is_function_word("es", lowered) ||
+        english->is(Construct::FlagMark, lowered) || castilian->is(Construct::FlagMark, lowered))
+      continue;
+    if (found) return std::nullopt;
+    found = lowered;
+  }
+  return found;
+}
+
+// A yes/no column of the sentence's records, the keys of the words that name
+// its state in either language, and its database names.
+struct FlagColumn {
+  std::string entity_type_name;
+  std::string attribute_name;
+  bool kept_as_integer = false;
+  std::optional<TruthTexts> texts;  // of a column keeping the states as words
+  std::set<std::string> keys;
+  std::string table, column;
+};
+
+// The verbs a Spanish participle may be of, as the dictionary lists verbs:
+// "pagada" of "pagar"; "vendido" of "vender" or of a verb in "-ir".
+std::vector<std::string> spanish_infinitives(const std::string& word) {
+  std::string w = lexicon::folded(word);
+  if (!w.empty() && w.back() == 's') w.pop_back();
+  if (w.size() < 5 || (w.back() != 'a' && w.back() != 'o')) return {};
+  const std::string stem = w.substr(0, w.size() - 3);
+  const std::string vowel = w.substr(w.size() - 3, 2);
+  if (vowel == "ad") return {stem + "ar"};
+  if (vowel == "id") return {stem + "er", stem + "ir"};
+  return {};
+}
+
+// The keys a word is compared by: "en:" and "es:" before its form in a
+// language, for the word itself or a translation of a column's word; "en="
+// and "es=" for the form of a column's own word, which alone a translation
+// of the ask's word meets. So "paid" finds a column "pagada" through "pagar",
+// and "list" of "list the firms" finds no column "listed" through "listar".
+enum class KeyOf { Word, OwnWord };
+std::string english_key(std::string_view word, KeyOf of = KeyOf::Word) {
+  return (of == KeyOf::Word ? "en:" : "en=") + state_key(word, false);
+}
+std::string spanish_key(std::string_view word, KeyOf of = KeyOf::Word) {
+  return (of == KeyOf::Word ? "es:" : "es=") + state_key(word, true);
+}
+
+// The Spanish names of an English word (of its verb, for a participle).
+std::vector<std::string> spanish_names(const std::string& word) {
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> lemmas = lexicon.verb_bases(word);
+  lemmas.push_back(word);
+  std::vector<std::string> out;
+  for (const std::string& lemma : lemmas)
+    for (const lexicon::Translation& t : lexicon.spanish_of_english(lemma)) out.push_back(t.lemma);
+  return out;
+}
+
+// The English names of a Spanish word (of its verb, for a participle).
+std::vector<std::string> english_names(const std::string& word) {
+  const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+  std::vector<std::string> lemmas = lexicon.spanish_lemmas(word);
+  for (std::string& infinitive : spanish_infinitives(word)) lemmas.push_back(std::move(infinitive));
+  std::vector<std::string> out;
+  for (const std::string& lemma : lemmas)
+    for (const lexicon::Translation& t : lexicon.english_of_spanish(lemma)) out.push_back(t.lemma);
+  return out;
+}
+
+// The keys of one word of a column's name or label, read as English and as
+// Spanish: its own forms and its translations.
+void add_column_word_keys(std::set<std::string>& keys, const std::string& word) {
+  keys.insert({english_key(word), spanish_key(word), english_key(word, KeyOf::OwnWord),
+               spanish_key(word, KeyOf::OwnWord)});
+  for (const std::string& name : spanish_names(word)) keys.insert(spanish_key(name));
+  for (const std::string& name : english_names(word)) keys.insert(english_key(name));
+}
+
+// The keys of a column's state word and of the word of its label in the
+// locale.
+std::set<std::string> keys_of(const std::string& word, const std::string& label, const MarkVocabularies& marks) {
+  std::set<std::string> keys;
+  add_column_word_keys(keys, word);
+  for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(word), false))
+    keys.insert(spanish_key(form));
+  if (const auto label_word = state_word_of_name(label, marks)) add_column_word_keys(keys, *label_word);
+  return keys;
+}
+
+// The keys of a word of the ask: its forms in its language, and its
+// translations as a column's own word would be written.
+std::set<std::string> keys_of_ask_word(const std::string& lower, const std::string& lemma, bool in_spanish) {
+  std::set<std::string> keys;
+  for (const std::string& form : {lower, lemma}) {
+    if (form.empty()) continue;
+    if (in_spanish) {
+      keys.insert(spanish_key(form));
+      for (const std::string& name : english_names(form)) keys.insert(english_key(name, KeyOf::OwnWord));
+    } else {
+      keys.insert(english_key(form));
+      for (const std::string& name : spanish_names(form)) keys.insert(spanish_key(name, KeyOf::OwnWord));
+    }
+  }
+  return keys;
+}
+
+std::string text_at(const Frame& frame, std::size_t row, const char* column) {
+  return frame.has_column(column) ? frame.at(row, column).to_text() : std::string();
+}
+
+// The connector's value index; none on the host's own database.
+std::shared_ptr<const schema_loader::ValueIndex> value_index_of(const ConversionState& state) {
+  if (!state.DbConnector_entity_element || data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    return nullptr;
+  return schema_loader::value_index_for(*state.DbConnector_entity_element);
+}
+
+// The yes/no columns of the entity types: declared so, holding only 0 and
+// 1, or a text of yes and a text of no, as the connector's value index read
+// them.
+std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::vector<std::string>& entity_type_names) {
+  std::vector<FlagColumn> out;
+  if (!state.schema_entity_attributes) return out;
+  const Frame& attributes = *state.schema_entity_attributes;
+  if (!attributes.has_column(col::ENTITY_TYPE_NAME) || !attributes.has_column(col::ENTITY_ATTR_NAME)) return out;
+  const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
+  std::optional<MarkVocabularies> marks;
+  for (std::size_t row = 0; row < attributes.rows(); ++row) {
+    const std::string entity_type = text_at(attributes, row, col::ENTITY_TYPE_NAME);
+    if (std::find(entity_type_names.begin(), entity_type_names.end(), entity_type) == entity_type_names.end()) continue;
+    const std::string attribute = text_at(attributes, row, col::ENTITY_ATTR_NAME);
+    const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
+    const bool integers = !declared && index && index->holds_zero_or_one(entity_type, attribute);
+    std::optional<TruthTexts> texts;
+    if (!declared && !integers && index) texts = stored_truth_texts(*index, entity_type, attribute);
+    if (!declared && !integers && !texts) continue;
+    if (!marks) marks.emplace();
+    // A name with a prefix of its table's columns ("c_paid") says its state
+    // in its label ("Paid").
+    std::optional<std::string> word = state_word_of_name(attribute, *marks);
+    if (!word) word = state_word_of_name(text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks);
+    if (!word) continue;
+    out.push_back({entity_type, attribute, integers, texts,
+                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
+                   text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
+  }
+  return out;
+}
+
+// The columns whose state one of the keys names.
+std::set<const FlagColumn*> columns_named(const std::vector<FlagColumn>& columns, const std::set<std::string>& keys) {
+  std::set<const FlagColumn*> out;
+  for (const FlagColumn& column : columns)
+    if (std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return column.keys.count(key) > 0; }))
+      out.insert(&column);
+  return out;
+}
+
+// A word that may say a state of the records: a participle or an adjective
+// ("paid", "inactive"), or the infinitive after "sin" ("sin pagar"), as the
+// parse tags them.
+bool says_a_state(const accounting::AskToken& token) { return token.pos == "VERB" || token.pos == "ADJ"; }
+
+// A word said of the records after a copula ("¿cuántos huéspedes son vip?",
+// "socios que son estudiantes"): a noun, a name or a word the parse gives no
+// class names the state the records are in, not a column to show.
+bool said_after_a_copula(const std::vector<accounting::AskToken>& tokens, std::size_t at) {
+  const accounting::AskToken& token = tokens[at];
+  if (token.pos != "NOUN" && token.pos != "PROPN" && token.pos != "X" && token.pos != "ADJ") return false;
+  return at > 0 && tokens[at - 1].pos == "AUX";
+}
+
+// The negation that turns the state at `at` ("not paid", "no están
+// pagadas", "sin pagar"): the word before it, over the verb that links the
+// state to its records; none when another word stands between.
+std::optional<std::size_t> negation_before(const std::vector<accounting::AskToken>& tokens, std::size_t at,
+                                           const Vocabulary& vocabulary) {
+  for (std::size_t k = at; k-- > 0;) {
+    if (vocabulary.is(Construct::Negation, tokens[k].lower)) return k;
+    if (tokens[k].pos != "AUX") return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// True when the word is a whole stored value of a text column of the
+// records ("Paid" of a status column): the value search reads it there.
+bool a_stored_value(const schema_loader::ValueIndex* index, const std::vector<std::string>& entity_type_names,
+                    const std::string& word) {
+  if (!index) return false;
+  for (const schema_loader::ValueHit& hit : index->find(word)) {
+    const std::string& owner = index->columns()[hit.column].entity_type_name;
+    if (std::find(entity_type_names.begin(), entity_type_names.end(), owner) != entity_type_names.end()) return true;
+  }
+  return false;
+}
+
+// True when a record of the sentence names the column itself ("loans with
+// returned 0"): its word is the column's name there, and its own condition
+// or its values what is asked, no state.
+bool names_the_column(const ElementList& elements, const FlagColumn& column) {
+  return std::any_of(elements.begin(), elements.end(), [&](const Element& element) {
+    if (const ElementList* items = element.items()) return names_the_column(*items, column);
+    const auto* attribute = element.attribute();
+    return attribute && attribute->schema_attribute_subject_name == column.entity_type_name &&
+           attribute->schema_attribute_name == column.attribute_name;
+  });
+}
+
+// The state the word says: the one column it names whole, else the one its
+// rest names after a negating prefix the vocabulary knows ("unpaid",
+// "inactivo"; the negated state). None for no column or two.
+struct Named {
+  const FlagColumn* column = nullptr;
+  bool negated = false;
+};
+std::optional<Named> column_of_word(const std::vector<FlagColumn>& columns, const accounting::AskToken& token,
+                                    const Vocabulary& vocabulary, bool in_spanish) {
+  const std::set<const FlagColumn*> whole = columns_named(columns, keys_of_ask_word(token.lower, token.lemma, in_spanish));
+  if (whole.size() == 1) return Named{*whole.begin(), false};
+  if (!whole.empty()) return std::nullopt;
+  constexpr std::size_t kShortestRest = 3;
+  std::set<const FlagColumn*> negated;
+  const std::string folded = lexicon::folded(token.lower);
+  for (std::size_t length = 1; length + kShortestRest <= folded.size(); ++length) {
+    if (!vocabulary.is(Construct::NegatingPrefix, folded.substr(0, length))) continue;
+    const std::string rest = folded.substr(length);
+    for (const FlagColumn* column : columns_named(columns, keys_of_ask_word(rest, "", in_spanish))) negated.insert(column);
+  }
+  if (negated.size() == 1) return Named{*negated.begin(), true};
+  return std::nullopt;
+}
+
+}  // namespace flags
+}  // namespace
+
+bool declared_yes_no(std::string_view declared_type) {
+  const std::string t = detail::upper(std::string(declared_type));
+  return t.find("BOOL") != std::string::npos || t == "BIT" || t == "BIT(1)" || t == "TINYINT(1)";
+}
+
+std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                                             std::string_view attribute_name) {
+  const std::optional<std::size_t> column = index.column_of(entity_type_name, attribute_name);
+  if (!column) return std::nullopt;
+  static const std::shared_ptr<const reading::Vocabulary> english = reading::Vocabulary::of("en");
+  static const std::shared_ptr<const reading::Vocabulary> castilian = reading::Vocabulary::of("es");
+  TruthTexts texts;
+  for (const std::string& value : index.values_of(*column)) {
+    const std::string lowered = detail::lower(value);
+    std::optional<std::string> truth = english->value_of(reading::Construct::Truth, lowered);
+    if (!truth) truth = castilian->value_of(reading::Construct::Truth, lowered);
+    if (!truth) return std::nullopt;
+    std::string& kept = *truth == "true" ? texts.yes : texts.no;
+    if (kept.empty()) kept = value;
+  }
+  if (texts.yes.empty() || texts.no.empty()) return std::nullopt;
+  return texts;
+}
+
+bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
+                          std::string_view attribute_name) {
+  return index.holds_zero_or_one(entity_type_name, attribute_name) ||
+         stored_truth_texts(index, entity_type_name, attribute_name).has_value();
+}
+
+namespace {
+
+bool compares_the_flag_column(const ConversionState::FlagState& flag, const query::Comparison& c) {
+  return c.column.column == flag.column && (c.column.table.empty() || c.column.table == flag.table);
+}
+
+// The statements compare the column with the state's value (its truth,
+// whether the column keeps it as a truth, a number or a word), negated as
+// the ask negates it, and with no other value of it.
+bool flag_state_held(const ConversionState::FlagState& flag, const query::QueryFacts& facts) {
+  auto the_state = [&](const query::Comparison& c) {
+    return c.truth && *c.truth == flag.holds && c.negated == flag.negated && compares_the_flag_column(flag, c);
+  };
+  bool held = false;
+  for (const query::Comparison& c : facts.comparisons) {
+    if (the_state(c)) held = true;
+    else if (compares_the_flag_column(flag, c)) return false;
+  }
+  return held;
+}
+
+}  // namespace
+
+FlagStateWords flag_state_words(const ConversionState& state,
+                                const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  FlagStateWords out;
+  if (state.flag_states.empty() || statements.empty()) return out;
+  const query::QueryFacts facts = query::facts_of(statements);
+  for (const ConversionState::FlagState& flag : state.flag_states) {
+    std::vector<std::string>* words = flag_state_held(flag, facts) ? &out.read : flag.must_hold ? &out.unread : nullptr;
+    if (words) words->insert(words->end(), flag.words.begin(), flag.words.end());
+  }
+  return out;
+}
+
+std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
+                                                   const std::vector<SRO_sentence_schema_class>& schemas) {
+  std::vector<std::shared_ptr<const query::TypedQuery>> statements;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    if (schema.sentence_typed_query) statements.push_back(schema.sentence_typed_query);
+  return flag_state_words(state, statements).read;
+}
+
+void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names) {
+  using namespace flags;
+  const std::vector<FlagColumn> columns = flag_columns(state, entity_type_names);
+  if (columns.empty()) return;
+  for (const FlagColumn& column : columns) {
+    if (!hostkit::pn_log_enabled(2)) break;
+    std::string keys;
+    for (const std::string& key : column.keys) keys += (keys.empty() ? "" : ", ") + key;
+    hostkit::pn_log(2, {"yes/no column", column.entity_type_name + "." + column.attribute_name, "named by:", keys});
+  }
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
+  const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
+  const auto vocabulary = Vocabulary::of(state.locale);
+  const bool in_spanish = spanish(state.locale);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const accounting::AskToken& token = tokens[i];
+    const bool predicate = said_after_a_copula(tokens, i);
+    if (token.quoted || !(says_a_state(token) || predicate) ||
+        a_stored_value(index.get(), entity_type_names, token.lower))
+      continue;
+    const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
+    if (!named) continue;
+    const bool column_named =
+        state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column);
+    if (column_named && !predicate) continue;
+    ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
+                                    .attribute_name = named->column->attribute_name,
+                                    .holds = !named->negated,
+                                    .kept_as_integer = named->column->kept_as_integer,
+                                    .true_text = named->column->texts ? named->column->texts->yes : std::string(),
+                                    .false_text = named->column->texts ? named->column->texts->no : std::string(),
+                                    .words = {token.lower},
+                                    .table = named->column->table,
+                                    .column = named->column->column,
+                                    .must_hold = predicate};
+    if (const auto negation = negation_before(tokens, i, *vocabulary)) {
+      flag.negated = true;
+      flag.words.push_back(tokens[*negation].lower);
+    }
+    const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
+      return f.entity_type_name == flag.entity_type_name && f.attribute_name == flag.attribute_name;
+    });
+    if (known) continue;
+    hostkit::pn_log(2, {"state", flag.words.front(), "read as", flag.entity_type_name + "." + flag.attribute_name,
+                        flag.holds != flag.negated ? "true" : "false"});
+    state.flag_states.push_back(std::move(flag));
+  }
+}
+
+}  // namespace zembrota::sro_query_builder

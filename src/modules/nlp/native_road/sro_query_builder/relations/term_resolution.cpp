@@ -1,0 +1,396 @@
+// One subject or object term of a sub-sentence resolved into the records of
+// the sentence: an entity type with its relation (or a path of relations), or
+// an attribute with its owner entity type, or, when neither fits, an attribute
+// whose stored values hold the term.
+#include <algorithm>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/classification_search.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+// The term is the attribute's name or label as written (letter case, blanks
+// and underscores aside).
+bool names_attribute_as_written(const std::string& term, const schema_attribute_class& attribute) {
+  const std::string written = lexicon::folded(term);
+  return written == lexicon::folded(attribute.schema_attribute_name) ||
+         written == lexicon::folded(attribute.schema_attribute_label) ||
+         written == lexicon::folded(schema_loader::title_case(attribute.schema_attribute_name));
+}
+
+// The one-word term, or a singular it may come from, is a word of the
+// attribute's name: "ids" names the "id" of "call_id", not a stored "ID".
+bool names_a_word_of_attribute(const std::string& term, const schema_attribute_class& attribute) {
+  const std::string written = lexicon::folded(term);
+  if (written.empty() || written.find(' ') != std::string::npos) return false;
+  std::vector<std::string> forms{written};
+  for (std::string& form : lexicon::english_singular_candidates(written)) forms.push_back(std::move(form));
+  for (std::string& form : lexicon::spanish_singular_candidates(written)) forms.push_back(lexicon::folded(form));
+  const std::vector<std::string> words = schema_loader::name_words(attribute.schema_attribute_name);
+  return std::any_of(forms.begin(), forms.end(),
+                     [&](const std::string& form) { return std::find(words.begin(), words.end(), form) != words.end(); });
+}
+
+bool names_whole_stored_value(std::string_view locale, const std::string& term, const Frame* attributes,
+                              const data_substrate::DbConnector* connector) {
+  if (!connector || data_substrate::_is_local_connector(connector) || !attributes) return false;
+  return search_stored_value(locale, term, attributes, {}, connector).whole;
+}
+
+// True when the attribute is a foreign key of an entity type other than the
+// one the term names: "suppliers" names the suppliers, not the supplier key
+// of the tools that refer to them ("ToolSupplierID").
+bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const std::string& named_entity_type,
+                                 const Frame* attributes) {
+  if (!attributes || relations_detail::is_blank(named_entity_type) ||
+      attribute.schema_attribute_subject_name == named_entity_type ||
+      !attributes->has_column("ENTITY_ATTR_IS_FK"))
+    return false;
+  const auto& owners = attributes->column("ENTITY_TYPE_NAME");
+  const auto& names = attributes->column("ENTITY_ATTR_NAME");
+  const auto& foreign = attributes->column("ENTITY_ATTR_IS_FK");
+  for (std::size_t i = 0; i < attributes->rows(); ++i)
+    if (owners[i].to_text() == attribute.schema_attribute_subject_name &&
+        names[i].to_text() == attribute.schema_attribute_name)
+      return foreign[i].is_bool() && foreign[i].as_bool();
+  return false;
+}
+
+using namespace relations_detail;
+
+const std::string kUnderscores92(92, '_');
+
+// The matcher's view of the sub-sentence: the caller's, or one made here.
+struct SubSentenceView {
+  std::optional<SvoSubSentenceRef> own;
+  const SvoSubSentenceRef* view = nullptr;
+};
+
+SubSentenceView view_of(const SubSentenceInput& input) {
+  SubSentenceView out;
+  if (input.view) {
+    out.view = input.view;
+  } else if (input.record) {
+    out.own = sro_query_builder::to_svo_sub_sentence_ref(*input.record);
+    out.view = &*out.own;
+  }
+  return out;
+}
+
+std::string part_of_speech(const SvoSubSentenceRef* view, std::string_view SO_element_type, std::size_t seq) {
+  if (!view) return {};
+  if (SO_element_type == "Subject") return seq < view->subject_tokens.size() ? view->subject_tokens[seq].pos_ : "";
+  if (SO_element_type == "Object") return seq < view->object_tokens.size() ? view->object_tokens[seq].pos_ : "";
+  return {};
+}
+
+ModifierListPtr term_modifiers(const SvoSubSentenceRef* view, std::string_view SO_element_type, std::size_t seq) {
+  if (view) {
+    const auto& source = SO_element_type == "Subject" ? view->subject_modifiers : view->object_modifiers;
+    if (seq < source.size() && source[seq]) return source[seq];
+  }
+  return new_modifier_list({{}});
+}
+
+// A determination that produced no record reads as a record with a blank
+// name, so that every later step sees "not resolved" rather than nothing.
+void ensure_record(EntityTypeAndRelation& found, std::string_view SO_type, std::string_view term,
+                   const ModifierListPtr& modifiers) {
+  if (found.record) return;
+  found.record = make_entity_type_record(SO_type, {.schema_entity_type_name = " ",
+                                                   .schema_entity_type_var_name = " ",
+                                                   .schema_entity_type_label = " ",
+                                                   .schema_entity_type_modifiers = modifiers,
+                                                   .svo_name = std::string(term)});
+}
+
+void append_unique(ElementListRef& list, Element record) {
+  list->push_back(std::move(record));
+  list = new_element_list(data_substrate::pn_unique_list(*list));
+}
+
+std::string record_text(const std::optional<EntityTypeRecord>& record) {
+  return record ? entity_type_fields(*record).str() : "None";
+}
+
+void log_summary(std::string_view SO_element_type, const std::optional<EntityTypeRecord>& entity_type,
+                 const std::string& relation_names, double entity_probability,
+                 const std::vector<std::string>& path, const std::string& schema_attribute_name,
+                 double attribute_probability, const SOTermResolution& lists) {
+  detail::log_lines(
+      1, {"", kUnderscores92,
+          "Determined " + std::string(SO_element_type) + " as_entity_type_or_attribute_in_schema for:",
+          detail::line({"schema_SO_entity_type:<" + record_text(entity_type) + ">",
+                        "schema_relation_name(s) <" + relation_names + ">", "schema_SO_match_probability",
+                        detail::number_text(entity_probability)}),
+          detail::line({"selected_path_among_entity_types:", texts_repr(path)}), kUnderscores92,
+          detail::line({"schema_attribute: <", schema_attribute_name, ">", "schema_attribute_match_probability:",
+                        detail::number_text(attribute_probability)}),
+          kUnderscores92, ""});
+  std::vector<std::string> lines{kUnderscores92, "schema_subjects:"};
+  auto entity_lines = [&](const ElementList& list) {
+    for (const Element& item : list)
+      if (const auto* r = item.entity_type())
+        lines.push_back(detail::line({r->schema_entity_type_name, r->schema_entity_type_var_name}));
+  };
+  entity_lines(*lists.schema_subjects);
+  lines.insert(lines.end(), {kUnderscores92, "schema_objects:"});
+  entity_lines(*lists.schema_objects);
+  lines.insert(lines.end(), {kUnderscores92, "schema_relation_elements:"});
+  for (const Element& item : *lists.schema_relation_elements)
+    if (const auto* r = item.relation())
+      lines.push_back(detail::line({r->schema_relation_subject_name, r->schema_relation_name,
+                                    r->schema_relation_object_name}));
+  lines.insert(lines.end(), {kUnderscores92, "schema_attribute_elements:"});
+  for (const Element& item : *lists.schema_attribute_elements)
+    if (const auto* a = item.attribute())
+      lines.push_back(detail::line({a->schema_attribute_subject_name, a->schema_attribute_name}));
+  lines.insert(lines.end(), {kUnderscores92, ""});
+  detail::log_lines(2, lines);
+}
+
+}  // namespace
+
+SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in_schema(
+    ConversionState& state, std::string_view schema_subject_name, std::string_view verb_name,
+    std::string_view SO_element_name, std::string_view SO_element_type, const SubSentenceInput& SVO_sub_sentence,
+    long long /*SO_entity_sequence*/, std::size_t SO_element_seq, long long schema_relation_sequence,
+    long long schema_attribute_sequence, ElementListRef schema_subjects, ElementListRef schema_objects,
+    ElementListRef schema_relation_elements, ElementListRef schema_attribute_elements,
+    const TableRef& schema_entity_types, const TableRef& schema_relations,
+    const AttributeTable& schema_entity_attributes, const SynonymsTable& synonyms_df, std::string_view locale,
+    const SOTermResolutionOptions& options) {
+  const std::string term(SO_element_name);
+  const SubSentenceView sub = view_of(SVO_sub_sentence);
+  SOTermResolution out{schema_subjects, schema_objects, schema_relation_elements, schema_attribute_elements,
+                       schema_relation_sequence, std::nullopt};
+
+  const std::string pos = part_of_speech(sub.view, SO_element_type, SO_element_seq);
+  // A word that points back to a place of the ask ("how many orders are
+  // there") names nothing of the schema, however close a column's name is
+  // spelled ("there" and a column "Tier").
+  if (pos == "PRON" || is_place_pointer(term)) {
+    detail::log_lines(2, {kUnderscores92,
+                          detail::line({"Skipping determining SO as entity type or attribute in schema for: ", term,
+                                        "because it is a ", pos}),
+                          kUnderscores92});
+    return out;
+  }
+  const ModifierListPtr SO_modifiers = term_modifiers(sub.view, SO_element_type, SO_element_seq);
+
+  // The term as an entity type, with its relation to the sentence.
+  auto determine = [&](bool enforce) {
+    EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
+        schema_subject_name, term, SO_modifiers, *out.schema_subjects, *out.schema_objects, schema_entity_types,
+        schema_relations, synonyms_df, SO_element_type,
+        {.enforce_schema_relations_among_entity_types = enforce,
+         .match_probability_threshold = 80,
+         .use_semantic_matching = options.use_semantic_matching,
+         .schema_entity_attributes = schema_entity_attributes});
+    ensure_record(found, SO_element_type, term, SO_modifiers);
+    return found;
+  };
+  EntityTypeAndRelation entity = determine(options.enforce_schema_relations_among_entity_types);
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, "After determine_entity_type_name: Subj <" + std::string(schema_subject_name) + ">" +
+                         " Subj or Obj <" + entity.record_name() + ">" + " Rel <" + entity.relation_name + ">");
+
+  std::vector<std::string> selected_path;
+  std::optional<schema_entity_type_class> path_start;
+  std::optional<EntityTypeRecord> unrelated_record;
+  double unrelated_probability = 0;
+
+  if (SO_element_type == "Object") {
+    if (!is_blank(entity.record_name())) {
+      hostkit::pn_log(1, "");
+      hostkit::pn_log(1, "object_name entering determine_relation: <" + entity.record_name() + ">");
+      if (is_blank(entity.relation_name)) {
+        // Without a relation tier the object end is still blank: the object
+        // entity type just found is the end to relate.
+        const std::string object_end =
+            is_blank(entity.relation_object_name) ? entity.record_name() : entity.relation_object_name;
+        const BothWaysRelation found = determine_both_ways_relation_name_in_schema(
+            entity.relation_subject_name, verb_name, object_end, "", "", schema_relations, schema_entity_attributes,
+            synonyms_df, locale);
+        entity.relation_name = found.schema_relation_name;
+        entity.relation_subject_name = found.schema_relation_subject_name;
+        entity.relation_object_name = found.schema_relation_object_name;
+      }
+    } else {
+      const EntityTypeAndRelation unenforced = determine(false);
+      unrelated_record = unenforced.record;
+      unrelated_probability = unenforced.match_probability;
+      const std::string unrelated_name = unenforced.record_name();
+      for (const Element& item :
+           data_substrate::pn_unique_list([&] {
+             ElementList all = *out.schema_subjects;
+             all.insert(all.end(), out.schema_objects->begin(), out.schema_objects->end());
+             return all;
+           }())) {
+        const schema_entity_type_class* start = item.entity_type();
+        if (!start || is_blank(start->schema_entity_type_name) || is_blank(unrelated_name)) continue;
+        std::vector<std::string> path = determine_both_ways_relations_path_in_schema_using_graph(
+            start->schema_entity_type_name, verb_name, SVO_sub_sentence.record, unrelated_name, schema_relations,
+            schema_entity_attributes, {.locale = std::string(locale)});
+        if (path.empty()) continue;
+        selected_path = std::move(path);
+        path_start = *start;
+        entity.match_probability = unrelated_probability;
+        break;
+      }
+    }
+  }
+
+  // The term as an attribute, unless the entity type match is final.
+  hostkit::pn_log(1, "");
+  hostkit::pn_log(1, "Trying to determine Object with determine_attribute for: Subj[" +
+                         std::string(schema_subject_name) + "] Obj[" + std::to_string(SO_element_seq) + "] [" + term +
+                         "]");
+  std::vector<schema_attribute_class> possible_schema_attributes;
+  double attribute_probability = 0;
+  std::string schema_attribute_name;
+  if (entity.match_probability < options.SO_high_enough_match_probability_threshold) {
+    AttributeMatch attribute = determine_attribute_in_schema(
+        schema_subject_name, term, SO_element_seq, sub.view, schema_entity_attributes.get(),
+        out.schema_subjects.get(), out.schema_objects.get(), synonyms_df,
+        // A subject term that names no entity type ("how many different
+        // results are there") takes its own modifier groups, not an
+        // object's; one that does leaves them to its entity type.
+        {.identify_attribute_as_subject_or_object =
+             std::string(SO_element_type == "Subject" && is_blank(entity.record_name()) ? "Subject" : "Object"),
+         .locale = std::string(locale),
+         .use_semantic_matching = options.use_semantic_matching});
+    possible_schema_attributes = std::move(attribute.schema_attributes);
+    attribute_probability = attribute.match_probability;
+    schema_attribute_name =
+        possible_schema_attributes.empty() ? " " : possible_schema_attributes.front().schema_attribute_name;
+    // A term that is a whole stored value of a connector ("USA") names that
+    // value, not an attribute whose name merely looks like it.
+    if (!possible_schema_attributes.empty() && !names_attribute_as_written(term, possible_schema_attributes.front()) &&
+        !names_a_word_of_attribute(term, possible_schema_attributes.front()) &&
+        names_whole_stored_value(locale, term, schema_entity_attributes.get(), options.DbConnector_entity)) {
+      possible_schema_attributes.clear();
+      attribute_probability = 0;
+      schema_attribute_name = " ";
+    }
+    if (!possible_schema_attributes.empty() &&
+        is_key_to_named_entity_type(possible_schema_attributes.front(), entity.record_name(),
+                                    schema_entity_attributes.get())) {
+      possible_schema_attributes.clear();
+      attribute_probability = 0;
+      schema_attribute_name = " ";
+    }
+  }
+
+  std::optional<EntityTypeRecord> schema_SO_entity_type = entity.record;
+  if (entity.match_probability >= attribute_probability || is_blank(schema_attribute_name)) {
+    if (!is_blank(entity.record_name())) {
+      hostkit::pn_log(1, "");
+      hostkit::pn_log(1, {"Adding schema_object_name:", entity.record_name(), "with schema_relation_name",
+                          entity.relation_name, "for schema_subject_name", schema_subject_name});
+      hostkit::pn_log(1, "");
+      ++out.schema_relation_sequence;
+      append_unique(SO_element_type == "Subject" ? out.schema_subjects : out.schema_objects, Element(*entity.record));
+      if (!is_blank(entity.relation_name)) {
+        ++out.schema_relation_sequence;
+        out.schema_relation_elements->push_back(relation_record_of(entity));
+      }
+    }
+    // An object reached only through a path: each step joined by its own relation.
+    for (std::size_t i = 0; i + 1 < selected_path.size(); ++i) {
+      detail::log_lines(1, {"",
+                            detail::line({"selected_path_among_entity_types found among:",
+                                          path_start->schema_entity_type_name, "and",
+                                          entity_type_fields(*unrelated_record).schema_entity_type_name, "are:",
+                                          texts_repr(selected_path)}),
+                            ""});
+      append_unique(out.schema_objects, Element(*unrelated_record));
+      const std::string& pair_subject = selected_path[i];
+      const std::string& pair_object = selected_path[i + 1];
+      if (SVO_sub_sentence.record) {
+        auto& objects = *SVO_sub_sentence.record->objects;
+        if (std::find(objects.begin(), objects.end(), pair_object) == objects.end()) objects.push_back(pair_object);
+      }
+      const BothWaysRelation found = determine_both_ways_relation_name_in_schema(
+          pair_subject, verb_name, pair_object, detail::upper(pair_subject), detail::upper(pair_object),
+          schema_relations, schema_entity_attributes, synonyms_df, locale);
+      if (is_blank(found.schema_relation_name)) continue;
+      ++out.schema_relation_sequence;
+      out.schema_relation_elements->push_back(relation_of(found));
+      schema_SO_entity_type = unrelated_record;
+      entity.match_probability = unrelated_probability;
+    }
+  } else {
+    record_attribute_term({.possible_schema_attributes = possible_schema_attributes,
+                           .schema_attribute_name = schema_attribute_name,
+                           .SO_element_type = SO_element_type,
+                           .verb_name = verb_name,
+                           .schema_subject_name = schema_subject_name,
+                           .schema_relations = schema_relations,
+                           .schema_entity_attributes = schema_entity_attributes,
+                           .synonyms_df = synonyms_df,
+                           .locale = locale,
+                           .schema_subjects = *out.schema_subjects,
+                           .schema_objects = *out.schema_objects,
+                           .schema_relation_elements = *out.schema_relation_elements,
+                           .schema_attribute_elements = *out.schema_attribute_elements,
+                           .schema_relation_sequence = out.schema_relation_sequence,
+                           .schema_SO_added = out.schema_SO_added,
+                           .schema_SO_entity_type = schema_SO_entity_type});
+  }
+
+  // A term that gave nothing may be a value stored in some attribute.
+  const bool unresolved = !schema_SO_entity_type || is_blank(entity_type_fields(*schema_SO_entity_type).schema_entity_type_name);
+  if (options.determine_attributes_from_classification && !out.schema_SO_added && unresolved) {
+    ClassificationOrValueSearchResult found = determine_attribute_from_classification_or_value_search_for_subj_or_obj(
+        state, SVO_sub_sentence, options.determine_attributes_from_classification, locale, SO_element_seq,
+        SO_modifiers, out.schema_attribute_elements, schema_attribute_sequence, schema_entity_attributes,
+        std::nullopt, out.schema_subjects, out.schema_relation_elements, out.schema_objects,
+        out.schema_relation_sequence, schema_relations, synonyms_df, SO_element_type, "value_search",
+        options.DbConnector_entity);
+    possible_schema_attributes = std::move(found.possible_schema_attributes);
+    attribute_probability = found.schema_attribute_match_probability;
+    out.schema_SO_added = std::move(found.schema_SO_added_from_classification_or_value_search);
+    schema_SO_entity_type = found.schema_entity_type_from_classification.record;
+    entity.match_probability = found.schema_entity_type_from_classification.match_probability;
+    entity.relation_name = found.schema_entity_type_from_classification.relation_name;
+    out.schema_relation_sequence = found.schema_relation_sequence_from_classification;
+    out.schema_subjects = std::move(found.schema_subjects);
+    out.schema_relation_elements = std::move(found.schema_relation_elements);
+    out.schema_objects = std::move(found.schema_objects);
+  }
+
+  // Modifier words of a term that named an entity type may name stored values ("customers from Madrid").
+  if (options.determine_attributes_from_classification && !unresolved && !out.schema_SO_added)
+    add_attributes_of_modifier_values(state, {.SO_entity_type_name = entity_type_fields(*schema_SO_entity_type).schema_entity_type_name,
+                                              .SO_modifiers = SO_modifiers,
+                                              .SO_element_type = SO_element_type,
+                                              .locale = locale,
+                                              .schema_subjects = out.schema_subjects,
+                                              .schema_objects = out.schema_objects,
+                                              .schema_relation_elements = out.schema_relation_elements,
+                                              .schema_attribute_elements = out.schema_attribute_elements,
+                                              .schema_relations = schema_relations,
+                                              .schema_entity_attributes = schema_entity_attributes,
+                                              .synonyms_df = synonyms_df,
+                                              .DbConnector_entity = options.DbConnector_entity});
+
+  const std::string relation_names = selected_path.empty() ? entity.relation_name : detail::join(selected_path, ", ");
+  log_summary(SO_element_type, schema_SO_entity_type, relation_names, entity.match_probability, selected_path,
+              schema_attribute_name, attribute_probability, out);
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder

@@ -1,0 +1,996 @@
+// The second chance of a term that named no entity type: the entity type and
+// attribute whose stored values (or whose classification) hold the term. The
+// entity type joins the sentence with its relation, and each attribute record
+// of that name joins with a "similar" modifier holding the term. The same
+// search reads the modifier words of a term that did name an entity type.
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <unordered_set>
+
+#include "hostkit/log.h"
+#include "modules/nlp/platform/column_memo.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/classification_search.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+
+namespace zembrota::sro_query_builder {
+
+namespace {
+
+using namespace relations_detail;
+
+const std::string kUnderscores77(77, '_');
+
+// Remembers an entity type about to be joined only to hold a stored value's
+// condition, when it is not in the sentence yet and another entity type is:
+// that one is what the ask asks for ("albums of <an artist's name>"). An
+// ask naming nothing but the value keeps it, as its only answer.
+void remember_value_join(ConversionState& state, const std::string& entity_type_name, const ElementList& subjects,
+                         const ElementList& objects) {
+  bool other = false;
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& e : *list) {
+      const auto* r = e.entity_type();
+      if (!r || is_blank(r->schema_entity_type_name)) continue;
+      if (r->schema_entity_type_name == entity_type_name) return;
+      other = true;
+    }
+  if (other) state.entity_types_joined_for_values.insert(entity_type_name);
+}
+
+// The sentence term at the position: a subject term for "Subject", else an object term.
+std::string sentence_term(const svo_reader::SVO_sub_sentence_class* record, std::string_view role, std::size_t seq) {
+  if (!record) throw std::out_of_range("the sub-sentence of the term is missing");
+  const auto& terms = role == "Subject" ? *record->subjects : *record->objects;
+  return terms.at(seq);
+}
+
+
+}  // namespace
+
+schema_relation_class relation_record_of(const EntityTypeAndRelation& found) {
+  return {.schema_relation_subject_name = found.relation_subject_name,
+          .schema_relation_subject_var_name = detail::upper(found.relation_subject_name),
+          .schema_relation_subject_label = found.relation_subject_label,
+          .schema_relation_name = found.relation_name,
+          .schema_relation_label = found.relation_label,
+          .schema_relation_object_name = found.relation_object_name,
+          .schema_relation_object_var_name = detail::upper(found.relation_object_name),
+          .schema_relation_object_label = found.relation_object_label};
+}
+
+namespace {
+
+// The entity type of the sentence that one link table joins to the value's
+// entity type ("employees" to the skills they have, through the table that
+// refers to both), and that table; none when no entity type of the sentence
+// or more than one is so linked.
+std::optional<std::vector<std::string>> one_link_to_the_sentence(const std::string& value_entity_type,
+                                                                  const ElementList& subjects,
+                                                                  const ElementList& objects,
+                                                                  const TableRef& schema_relations) {
+  std::optional<std::vector<std::string>> found;
+  std::set<std::string> seen;
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& e : *list) {
+      const auto* r = e.entity_type();
+      if (!r || is_blank(r->schema_entity_type_name) || !seen.insert(r->schema_entity_type_name).second) continue;
+      std::vector<std::string> path = link_table_path(schema_relations, r->schema_entity_type_name, value_entity_type);
+      if (path.empty()) continue;
+      if (found) return std::nullopt;
+      found = std::move(path);
+    }
+  return found;
+}
+
+// Joins the link table between an entity type of the sentence and the
+// value's entity type that no relation joins directly: the value's
+// condition then holds through the rows of the link. The link table is
+// joined for the value only, not asked for. False when no single link joins.
+bool join_the_link_table(ConversionState& state, const std::string& value_entity_type, ElementList& subjects,
+                         ElementList& objects, ElementList& relation_elements, const TableRef& schema_relations,
+                         const SynonymsTable& synonyms_df) {
+  if (is_blank(value_entity_type) || !schema_relations) return false;
+  const auto path = one_link_to_the_sentence(value_entity_type, subjects, objects, schema_relations);
+  if (!path) return false;
+  EntityTypeAndRelation link = determine_SO_entity_type_and_relation_in_schema(
+      " ", (*path)[1], new_modifier_list(), subjects, objects, state.schema_entity_types, schema_relations,
+      synonyms_df, "Object", {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+  if (!link.record || is_blank(link.record_name()) || is_blank(link.relation_name)) return false;
+  remember_value_join(state, link.record_name(), subjects, objects);
+  objects.push_back(Element(*link.record));
+  relation_elements.push_back(relation_record_of(link));
+  detail::log_lines(1, {"", detail::line({"Joins", value_entity_type, "through the link table", link.record_name()}), ""});
+  return true;
+}
+
+}  // namespace
+
+ClassificationOrValueSearchResult determine_attribute_from_classification_or_value_search_for_subj_or_obj(
+    ConversionState& state, const SubSentenceInput& SVO_sub_sentence, bool determine_attributes_from_classification,
+    std::string_view locale, std::size_t SO_element_seq,
+    const ModifierListPtr& SO_modifiers_from_classification_or_value_search,
+    ElementListRef schema_attribute_elements, long long /*schema_attribute_sequence*/,
+    const AttributeTable& schema_entity_attributes_from_classification_or_value_search,
+    std::optional<Element> schema_SO_added_from_classification_or_value_search, ElementListRef schema_subjects,
+    ElementListRef schema_relation_elements, ElementListRef schema_objects,
+    long long schema_relation_sequence_from_classification, const TableRef& schema_relations,
+    const SynonymsTable& synonyms_df, std::string_view identify_attribute_as_subject_or_object,
+    std::string_view classification_or_value_search_method,
+    const data_substrate::DbConnector* DbConnector_entity) {
+  std::optional<SvoSubSentenceRef> own_view;
+  const SvoSubSentenceRef* view = SVO_sub_sentence.view;
+  if (!view && SVO_sub_sentence.record) view = &own_view.emplace(sro_query_builder::to_svo_sub_sentence_ref(*SVO_sub_sentence.record));
+  const Frame* attributes = schema_entity_attributes_from_classification_or_value_search.get();
+
+  const EntityTypeAndAttribute term_owner = determine_attribute_in_schema_from_classification_or_attribute_value_search(
+      SO_element_seq, view, locale, attributes, classification_or_value_search_method, *schema_subjects,
+      *schema_objects, identify_attribute_as_subject_or_object, 50,
+      {.determine_attributes_from_classification = determine_attributes_from_classification,
+       .entity = state.entity,
+       .synonyms_df = synonyms_df,
+       .DbConnector_entity = DbConnector_entity});
+
+  auto find_the_owner = [&] {
+    return determine_SO_entity_type_and_relation_in_schema(
+        " ", term_owner.schema_entity_type_name, SO_modifiers_from_classification_or_value_search, *schema_subjects,
+        *schema_objects, state.schema_entity_types, schema_relations, synonyms_df,
+        identify_attribute_as_subject_or_object,
+        {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+  };
+  EntityTypeAndRelation found = find_the_owner();
+  const std::size_t objects_before = schema_objects->size(), relations_before = schema_relation_elements->size();
+  if ((!found.record || is_blank(found.record_name())) &&
+      join_the_link_table(state, term_owner.schema_entity_type_name, *schema_subjects, *schema_objects,
+                          *schema_relation_elements, schema_relations, synonyms_df)) {
+    found = find_the_owner();
+    // The link leads nowhere the value is found: the sentence stays as it was.
+    if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) {
+      schema_objects->resize(objects_before, Element(PyValue()));
+      schema_relation_elements->resize(relations_before, Element(PyValue()));
+    }
+  }
+  if (!found.record)  // no tier ran: read as a record with a blank name
+    found.record = make_entity_type_record(identify_attribute_as_subject_or_object,
+                                           {.schema_entity_type_name = " ",
+                                            .schema_entity_type_var_name = " ",
+                                            .schema_entity_type_label = " ",
+                                            .schema_entity_type_modifiers = SO_modifiers_from_classification_or_value_search});
+
+  ClassificationOrValueSearchResult out;
+  if (!is_blank(found.record_name())) {
+    remember_value_join(state, found.record_name(), *schema_subjects, *schema_objects);
+    (identify_attribute_as_subject_or_object == "Subject" ? *schema_subjects : *schema_objects)
+        .push_back(Element(*found.record));
+    ++schema_relation_sequence_from_classification;
+    const bool related = !is_blank(found.relation_name);
+    if (related) schema_relation_elements->push_back(relation_record_of(found));
+
+    AttributeMatch attribute = determine_attribute_in_schema(
+        term_owner.schema_entity_type_name, term_owner.schema_attribute_name, SO_element_seq, view, attributes,
+        schema_subjects.get(), schema_objects.get(), synonyms_df, {.locale = std::string(locale)});
+    out.possible_schema_attributes = std::move(attribute.schema_attributes);
+    out.schema_attribute_match_probability = attribute.match_probability;
+
+    std::string attribute_name = term_owner.schema_attribute_name;
+    const std::string term = sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq);
+    // A connector's index, or the host's search of a Spanish word's English
+    // names, knows the whole stored value the term names ("Japón" is stored
+    // as "Japan"): the condition compares with it as stored.
+    StoredValueMatch stored;
+    if (DbConnector_entity && (!data_substrate::_is_local_connector(DbConnector_entity) || locale == "es"))
+      stored = search_stored_value(locale, term, attributes, {}, DbConnector_entity);
+    for (schema_attribute_class& candidate : out.possible_schema_attributes) {
+      if (candidate.schema_attribute_name != attribute_name) continue;
+      attribute_name = candidate.schema_attribute_name;
+      const bool whole = stored.whole && stored.names == EntityTypeAndAttribute{candidate.schema_attribute_subject_name,
+                                                                                candidate.schema_attribute_name};
+      candidate.schema_attribute_modifiers->emplace_back(whole ? new_modifier_group({stored.found_value})
+                                                               : new_modifier_group({"similar", term}));
+      if (attribute_name.empty()) {
+        attribute_name.assign(1, ' ');
+        continue;
+      }
+      std::vector<std::string> lines{"", kUnderscores77,
+                                     detail::line({"Determined schema_attribute_name_from_classification being added "
+                                                   "as Obj with : Subj<" +
+                                                       candidate.schema_attribute_subject_name + ">",
+                                                   " Attr<" + attribute_name + ">"})};
+      if (related) {
+        lines.push_back("schema_relation_from_classification:");
+        lines.push_back(relation_record_of(found).str());
+      } else {
+        lines.push_back("No schema_relation_from_classification was determined:");
+      }
+      lines.insert(lines.end(), {kUnderscores77, ""});
+      detail::log_lines(1, lines);
+      schema_attribute_elements->push_back(candidate);
+      schema_SO_added_from_classification_or_value_search = Element(candidate);
+    }
+  }
+  out.schema_SO_added_from_classification_or_value_search = std::move(schema_SO_added_from_classification_or_value_search);
+  out.schema_entity_type_from_classification = std::move(found);
+  out.schema_relation_sequence_from_classification = schema_relation_sequence_from_classification;
+  out.schema_subjects = std::move(schema_subjects);
+  out.schema_relation_elements = std::move(schema_relation_elements);
+  out.schema_objects = std::move(schema_objects);
+  return out;
+}
+
+
+// ---------------------------------------------------------------- modifier words naming stored values
+
+namespace {
+
+// The blank-separated words of one modifier group.
+std::vector<std::string> group_words(const ModifierItem& item) {
+  std::vector<std::string> texts;
+  if (item.is_group())
+    texts = modifier_words(item.group());
+  else if (item.word().is_text())
+    texts.push_back(item.word().as_text());
+  std::vector<std::string> out;
+  for (const std::string& text : texts)
+    for (std::string& word : detail::split_words(text)) out.push_back(std::move(word));
+  return out;
+}
+
+// The conjunction a word stands for ("or", "and"; "o", "y" in Spanish), or "".
+std::string conjunction_of(const std::string& word, const ModifierValueSearch& search) {
+  const std::string keyword = detail::lower(identify_keywords(search.locale, word,
+                                                              {.match_probability_threshold = 100,
+                                                               .include_keyword_types = {"conjunction_operand"},
+                                                               .synonyms_df = search.synonyms_df})
+                                                .keywords);
+  return keyword == "or" || keyword == "and" ? keyword : "";
+}
+
+// True when the word negates what follows it ("not", "no").
+bool is_negation(const std::string& word, const ModifierValueSearch& search) {
+  const std::string keyword = detail::lower(identify_keywords(search.locale, word,
+                                                              {.match_probability_threshold = 100,
+                                                               .include_keyword_types = {"comparison_operand"},
+                                                               .synonyms_df = search.synonyms_df})
+                                                .keywords);
+  return keyword == "not" || keyword == "no" || keyword == "non";
+}
+
+// A word that may be a value: a content word that is no structural keyword
+// (comparison, ordering, grouping...) and names no schema element.
+bool may_be_a_value(const std::string& word, const ModifierValueSearch& search, const Frame& attributes) {
+  if (without_outer_function_words(search.locale, word).empty()) return false;
+  if (is_structural_keyword_term(search.locale, word, search.synonyms_df)) return false;
+  return !names_schema_element(word, attributes);
+}
+
+// The value words of one modifier group between two conjunctions ("Madrid",
+// "New York" in "New York or Madrid"), with the conjunction before them.
+struct ValueSegment {
+  std::vector<std::string> words;
+  std::string conjunction;       // "or", "and" or "" (none: the group's first run)
+  std::string conjunction_word;  // the ask's own word for it ("or", "o", "y", ...)
+  std::string negation_word;     // the ask's negation before it ("not", "no"); "" for none
+  // A word that is also a keyword or a schema name was taken because it
+  // follows the name of an attribute ("payment method Card"): only a stored
+  // value equal to the words makes it a value.
+  bool only_equal_values = false;
+};
+
+// A word `may_be_a_value` refuses as a keyword or schema name is still a value
+// candidate when it closes its group right after a word naming a schema
+// element: the attribute's name and then its value, as in "with payment
+// method Card".
+bool may_be_a_value_after_a_name(const std::string& word, const std::string& word_before,
+                                 const ModifierValueSearch& search, const Frame& attributes) {
+  if (word_before.empty() || without_outer_function_words(search.locale, word).empty()) return false;
+  return names_schema_element(word_before, attributes);
+}
+
+std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, const ModifierValueSearch& search,
+                                         const Frame& attributes) {
+  // A negation holds for every value after it in the group: "not from
+  // Madrid or Barcelona" is neither.
+  std::vector<ValueSegment> segments(1);
+  std::string negation_word;
+  for (std::size_t at = 0; at < group.size(); ++at) {
+    const std::string& word = group[at];
+    if (const std::string conjunction = conjunction_of(word, search); !conjunction.empty()) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      segments.back().conjunction = conjunction;
+      segments.back().conjunction_word = word;
+      segments.back().negation_word = negation_word;
+      continue;
+    }
+    if (is_negation(word, search)) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      negation_word = word;
+      segments.back().negation_word = word;
+      continue;
+    }
+    if (may_be_a_value(word, search, attributes)) {
+      segments.back().words.push_back(word);
+    } else if (at > 0 && at + 1 == group.size() && may_be_a_value_after_a_name(word, group[at - 1], search, attributes)) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      segments.back().words.push_back(word);
+      segments.back().only_equal_values = true;
+    }
+  }
+  std::erase_if(segments, [](const ValueSegment& segment) { return segment.words.empty(); });
+  return segments;
+}
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
+
+std::vector<std::string> sentence_entity_type_names(const ModifierValueSearch& search) {
+  std::vector<std::string> names{std::string(search.SO_entity_type_name)};
+  for (const ElementListRef& list : {search.schema_subjects, search.schema_objects})
+    if (list)
+      for (const Element& e : *list)
+        if (const auto* r = e.entity_type()) names.push_back(r->schema_entity_type_name);
+  return names;
+}
+
+struct FoundModifierValue {
+  StoredValueMatch match;
+  std::string text;         // the ask's words the value was found for
+  std::string conjunction;  // the conjunction before those words in the group ("or", "and", "")
+  std::string conjunction_word;
+  std::string negation_word;  // "" unless the ask negates the value
+
+  // A whole stored value of a connector's index is compared as stored
+  // ("Japón" names "Japan").
+  bool equals_the_words() const { return match.whole || equal_ignoring_case(match.found_value, text); }
+  const std::string& compared_text() const { return match.whole ? match.found_value : text; }
+};
+
+// The stored values a run of value words names: the words together, the last
+// word in the singular ("sales managers" -> "sales manager"); when neither is
+// a stored value, each word alone that a stored value equals ("Red Black"),
+// or that names a whole stored value in the other language ("segmento
+// mayorista" of 'Wholesale').
+std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment, const ModifierValueSearch& search) {
+  const std::vector<std::string>& words = segment.words;
+  const std::vector<std::string> preferred = sentence_entity_type_names(search);
+  auto search_text = [&](const std::string& text) {
+    return search_stored_value(search.locale, text, search.schema_entity_attributes.get(), preferred,
+                               search.DbConnector_entity);
+  };
+  auto found = [&](StoredValueMatch match, const std::string& text) {
+    return FoundModifierValue{std::move(match), text, segment.conjunction, segment.conjunction_word,
+                              segment.negation_word};
+  };
+  std::vector<std::string> tries{detail::join(words, " ")};
+  if (const std::string one = without_plural_ending(words.back()); one != words.back()) {
+    std::vector<std::string> with_singular(words.begin(), words.end() - 1);
+    with_singular.push_back(one);
+    tries.push_back(detail::join(with_singular, " "));
+  }
+  auto acceptable = [&](const StoredValueMatch& match, const std::string& text) {
+    if (is_blank(match.names.schema_attribute_name)) return false;
+    return !segment.only_equal_values || match.whole || equal_ignoring_case(match.found_value, text);
+  };
+  for (const std::string& text : tries) {
+    StoredValueMatch match = search_text(text);
+    if (acceptable(match, text)) return {found(std::move(match), text)};
+  }
+  std::vector<FoundModifierValue> out;
+  if (words.size() < 2) return out;
+  for (const std::string& word : words) {
+    StoredValueMatch match = search_text(word);
+    if (!is_blank(match.names.schema_attribute_name) && (match.whole || equal_ignoring_case(match.found_value, word)))
+      out.push_back(found(std::move(match), word));
+  }
+  return out;
+}
+
+// The values a group names, bucketed by the attribute that holds them, in the
+// order the ask gives them: values of one attribute become one condition.
+struct ValuesOfOneAttribute {
+  EntityTypeAndAttribute names;
+  std::vector<FoundModifierValue> values;
+};
+
+std::vector<ValuesOfOneAttribute> values_by_attribute(const std::vector<std::string>& group,
+                                                      const ModifierValueSearch& search) {
+  std::vector<ValuesOfOneAttribute> buckets;
+  for (const ValueSegment& segment : value_segments(group, search, *search.schema_entity_attributes)) {
+    for (FoundModifierValue& value : find_modifier_values(segment, search)) {
+      const EntityTypeAndAttribute& names = value.match.names;
+      auto bucket = std::find_if(buckets.begin(), buckets.end(), [&](const ValuesOfOneAttribute& b) {
+        return b.names.schema_entity_type_name == names.schema_entity_type_name &&
+               b.names.schema_attribute_name == names.schema_attribute_name;
+      });
+      if (bucket == buckets.end()) bucket = buckets.insert(buckets.end(), {names, {}});
+      bucket->values.push_back(std::move(value));
+    }
+  }
+  return buckets;
+}
+
+// The modifier lists of one attribute's values: the values a stored value
+// equals in one list (one condition per value, joined by OR), each value that
+// only a part of a stored value holds ("Levante" in "Levante Partners") in a
+// list of its own after a like-word. A negated value gets a list of its own,
+// the ask's negation word first, ANDed to the lists before it ("not Madrid or
+// Barcelona": neither). `or_word` (the ask's "or", when this attribute is an
+// alternative to the previous one) leads the first list.
+ModifierListPtr value_modifier_lists(const std::vector<FoundModifierValue>& values, const std::string& or_word,
+                                     const std::string& and_word) {
+  std::vector<std::vector<std::string>> lists;
+  std::vector<std::string> equal;
+  for (const FoundModifierValue& value : values)
+    if (value.negation_word.empty() && value.equals_the_words()) equal.push_back(value.compared_text());
+  if (!equal.empty()) lists.push_back(equal);
+  for (const FoundModifierValue& value : values)
+    if (value.negation_word.empty() && !value.equals_the_words()) lists.push_back({"similar", value.text});
+  for (const FoundModifierValue& value : values) {
+    if (value.negation_word.empty()) continue;
+    std::vector<std::string> list{value.negation_word};
+    if (!value.equals_the_words()) list.push_back("similar");
+    list.push_back(value.equals_the_words() ? value.compared_text() : value.text);
+    if (!lists.empty()) list.insert(list.begin(), and_word);
+    lists.push_back(std::move(list));
+  }
+  if (!or_word.empty()) lists.front().insert(lists.front().begin(), or_word);
+  return new_modifier_list(lists);
+}
+
+bool holds_entity_type(const ElementListRef& list, const std::string& name) {
+  return list && std::any_of(list->begin(), list->end(), [&](const Element& e) {
+           const auto* r = e.entity_type();
+           return r && r->schema_entity_type_name == name;
+         });
+}
+
+// Joins an entity type to the sentence by its relation to one already there,
+// unless it is there; false when no relation of the schema joins it directly.
+// `threshold` is the match probability the name needs (100: exactly).
+// `for_value`: the entity type is joined only for a value's condition (not
+// named by the ask), and is remembered as such.
+bool join_entity_type(ConversionState& state, const std::string& entity_type_name, const ModifierValueSearch& search,
+                      double threshold = 100, bool for_value = false) {
+  if (holds_entity_type(search.schema_subjects, entity_type_name) ||
+      holds_entity_type(search.schema_objects, entity_type_name))
+    return true;
+  EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
+      " ", entity_type_name, new_modifier_list(), *search.schema_subjects, *search.schema_objects,
+      state.schema_entity_types, search.schema_relations, search.synonyms_df, "Object",
+      {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = threshold});
+  if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) return false;
+  if (holds_entity_type(search.schema_objects, found.record_name())) return true;
+  if (for_value) remember_value_join(state, found.record_name(), *search.schema_subjects, *search.schema_objects);
+  search.schema_objects->push_back(Element(*found.record));
+  search.schema_relation_elements->push_back(relation_record_of(found));
+  return true;
+}
+
+// Most entity types a chain of references from the term to a value's entity
+// type may hold, both ends included: a customer, its city, the city's country.
+constexpr std::size_t kLongestReferenceChain = 3;
+
+// Joins the value's entity type through the references the term's entity type
+// climbs to it ("customers in Spain": each customer's city, then the city's
+// country), when exactly one shortest chain does: each row then has one such
+// value. Two chains of that length (the country of an order's customer or of
+// its seller) leave the value unjoined, as does a chain that will not join.
+bool join_through_references(ConversionState& state, const std::string& entity_type_name,
+                             const ModifierValueSearch& search) {
+  if (is_blank(search.SO_entity_type_name) || !search.schema_relations) return false;
+  const std::vector<std::vector<std::string>> paths = shortest_reference_paths_in_schema(
+      search.schema_relations, search.SO_entity_type_name, entity_type_name, kLongestReferenceChain);
+  if (paths.size() != 1 || paths.front().size() < 3) return false;
+  const std::size_t objects_before = search.schema_objects->size();
+  const std::size_t relations_before = search.schema_relation_elements->size();
+  const std::vector<std::string>& path = paths.front();
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    if (join_entity_type(state, path[at], search, 100, true)) continue;
+    search.schema_objects->resize(objects_before, Element(PyValue()));
+    search.schema_relation_elements->resize(relations_before, Element(PyValue()));
+    return false;
+  }
+  return true;
+}
+
+// Joins the value's entity type to the sentence, directly, through an
+// entity type that the value's own modifier group names ("orders of
+// customers from Madrid": the orders' customers, then their city), or
+// through the one chain of references that leads to it.
+bool join_value_entity_type(ConversionState& state, const std::string& entity_type_name,
+                            const std::vector<std::string>& group, const ModifierValueSearch& search) {
+  if (join_entity_type(state, entity_type_name, search, 100, true)) return true;
+  for (const std::string& word : group) {
+    if (without_outer_function_words(search.locale, word).empty()) continue;
+    const std::size_t objects_before = search.schema_objects->size();
+    const std::size_t relations_before = search.schema_relation_elements->size();
+    if (!join_entity_type(state, word, search, 90)) continue;
+    if (join_entity_type(state, entity_type_name, search, 100, true)) return true;
+    // The named entity type leads nowhere: it leaves the sentence as it was.
+    search.schema_objects->resize(objects_before, Element(PyValue()));
+    search.schema_relation_elements->resize(relations_before, Element(PyValue()));
+  }
+  return join_through_references(state, entity_type_name, search);
+}
+
+// The entity type of the sentence a word names (exactly, or in its plural),
+// or none.
+std::optional<Element> sentence_entity_type_named(const std::string& word, const ModifierValueSearch& search) {
+  std::string folded = detail::lower(word);
+  while (!folded.empty() && std::ispunct(static_cast<unsigned char>(folded.back()))) folded.pop_back();
+  if (folded.empty()) return std::nullopt;
+  for (const ElementListRef& list : {search.schema_subjects, search.schema_objects})
+    if (list)
+      for (const Element& e : *list) {
+        const auto* r = e.entity_type();
+        if (!r || is_blank(r->schema_entity_type_name)) continue;
+        const std::string name = detail::lower(r->schema_entity_type_name);
+        if (name == folded || name == without_plural_ending(folded) || without_plural_ending(name) == without_plural_ending(folded))
+          return e;
+      }
+  return std::nullopt;
+}
+
+// The first content word on each side of a run of the sentence's words,
+// over the function words between ("los profesores de Historia").
+std::vector<std::string> content_words_beside(const std::vector<std::string>& words, std::size_t start,
+                                              std::size_t length, std::string_view locale) {
+  constexpr std::size_t kFunctionWordsOver = 2;
+  std::vector<std::string> out;
+  for (std::size_t k = 1; k <= kFunctionWordsOver + 1 && k <= start; ++k) {
+    const std::string& word = words[start - k];
+    if (without_outer_function_words(locale, word).empty()) continue;
+    out.push_back(word);
+    break;
+  }
+  for (std::size_t at = start + length; at < words.size() && at <= start + length + kFunctionWordsOver; ++at) {
+    if (without_outer_function_words(locale, words[at]).empty()) continue;
+    out.push_back(words[at]);
+    break;
+  }
+  return out;
+}
+
+// "the history teachers": the word beside a stored value names the records
+// the value is said of; the value's entity type joins them by its relation
+// to those records, when there is one, rather than to another entity type of
+// the sentence (a department's head among the people).
+bool join_to_the_records_named_beside(ConversionState& state, const std::string& entity_type_name,
+                                      const std::vector<std::string>& beside, const ModifierValueSearch& search) {
+  if (holds_entity_type(search.schema_subjects, entity_type_name) ||
+      holds_entity_type(search.schema_objects, entity_type_name))
+    return false;
+  for (const std::string& word : beside) {
+    const std::optional<Element> anchor = sentence_entity_type_named(word, search);
+    if (!anchor || anchor->entity_type()->schema_entity_type_name == entity_type_name) continue;
+    const ElementList only{*anchor};
+    EntityTypeAndRelation found = determine_SO_entity_type_and_relation_in_schema(
+        " ", entity_type_name, new_modifier_list(), only, ElementList{}, state.schema_entity_types,
+        search.schema_relations, search.synonyms_df, "Object",
+        {.enforce_schema_relations_among_entity_types = true, .match_probability_threshold = 100});
+    if (!found.record || is_blank(found.record_name()) || is_blank(found.relation_name)) continue;
+    remember_value_join(state, found.record_name(), *search.schema_subjects, *search.schema_objects);
+    search.schema_objects->push_back(Element(*found.record));
+    search.schema_relation_elements->push_back(relation_record_of(found));
+    return true;
+  }
+  return false;
+}
+
+std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
+                                                       const std::string& attribute_name,
+                                                       const ModifierValueSearch& search) {
+  AttributeMatch attribute = determine_attribute_in_schema(
+      entity_type_name, attribute_name, 0, nullptr, search.schema_entity_attributes.get(),
+      search.schema_subjects.get(), search.schema_objects.get(), search.synonyms_df,
+      {.find_exact_attribute_name = true, .locale = std::string(search.locale)});
+  for (schema_attribute_class& candidate : attribute.schema_attributes)
+    if (candidate.schema_attribute_name == attribute_name && candidate.schema_attribute_subject_name == entity_type_name)
+      return std::move(candidate);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string without_plural_ending(const std::string& word) {
+  if (word.size() > 3 && word.ends_with("es") && !word.ends_with("ses")) return word.substr(0, word.size() - 2);
+  if (word.size() > 2 && word.ends_with("s") && !word.ends_with("ss")) return word.substr(0, word.size() - 1);
+  return word;
+}
+
+namespace {
+
+// Every entity type and attribute name of the table in lower case, and each
+// word of those names as the schema reads them: "call_id", "CallID".
+std::unordered_set<std::string> schema_name_forms(const Frame& attributes) {
+  std::unordered_set<std::string> forms;
+  for (const char* column : {"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"}) {
+    if (!attributes.has_column(column)) continue;
+    for (const Value& cell : attributes.column(column)) {
+      const std::string written = detail::cell_text(cell);
+      forms.insert(detail::lower(written));
+      for (std::string& name_word : schema_loader::name_words(written)) forms.insert(std::move(name_word));
+    }
+  }
+  return forms;
+}
+
+// The forms, kept while the table's name columns hold the same values: the
+// words of every ask are checked against the same schema.
+std::shared_ptr<const std::unordered_set<std::string>> schema_name_forms_kept(const Frame& attributes) {
+  static ColumnMemo<std::unordered_set<std::string>> memo({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME"});
+  return memo.get(attributes, [&] { return schema_name_forms(attributes); });
+}
+
+}  // namespace
+
+bool names_schema_element(const std::string& word, const Frame& attributes) {
+  if (!attributes.has_column("ENTITY_TYPE_NAME") && !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  const std::string lowered = detail::lower(word);
+  const auto forms = schema_name_forms_kept(attributes);
+  return forms->count(lowered) > 0 || forms->count(without_plural_ending(lowered)) > 0;
+}
+
+std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search) {
+  if (!search.SO_modifiers || !search.schema_entity_attributes || is_blank(search.SO_entity_type_name)) return 0;
+  if (!search.schema_subjects || !search.schema_objects || !search.schema_relation_elements ||
+      !search.schema_attribute_elements)
+    return 0;
+  std::size_t added = 0;
+  for (const ModifierItem& item : *search.SO_modifiers) {
+    const std::vector<std::string> group = group_words(item);
+    bool an_attribute_of_the_group_was_added = false;
+    for (const ValuesOfOneAttribute& bucket : values_by_attribute(group, search)) {
+      const EntityTypeAndAttribute& names = bucket.names;
+      if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          !join_value_entity_type(state, names.schema_entity_type_name, group, search))
+        continue;
+      std::optional<schema_attribute_class> record =
+          attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
+      if (!record) continue;
+      // Values of different attributes join as the ask's words say: an
+      // or-word before this attribute's first value makes an alternative to
+      // the attribute before it; otherwise both conditions hold.
+      const FoundModifierValue& first = bucket.values.front();
+      const bool or_with_previous = an_attribute_of_the_group_was_added && first.conjunction == "or";
+      record->schema_attribute_modifiers =
+          value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string(),
+                               first_synonym_of_term(search.synonyms_df, "conjunction_operand", "and"));
+      for (const FoundModifierValue& value : bucket.values)
+        detail::log_lines(1, {"", kUnderscores77,
+                              detail::line({"Modifier value", value.text, "found in stored values of",
+                                            names.schema_entity_type_name, names.schema_attribute_name, "as",
+                                            value.match.found_value}),
+                              kUnderscores77, ""});
+      search.schema_attribute_elements->push_back(std::move(*record));
+      an_attribute_of_the_group_was_added = true;
+      ++added;
+    }
+  }
+  return added;
+}
+
+namespace {
+
+// Longest runs of words tried as one stored value.
+constexpr std::size_t kLongestValueRun = 8;
+constexpr std::size_t kLongestHostValueRun = 3;
+
+// The words of a sentence with the punctuation that stands alone ("?", ".")
+// left out; punctuation inside a word ("R&D/QA", "Inc.") stays.
+std::vector<std::string> sentence_words(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::string word : detail::split_words(text)) {
+    // Sentence punctuation glued to a word goes ("city?", "¿cuántas"); a
+    // final dot stays, it may belong to the value ("Inc.").
+    while (!word.empty() && std::string_view("?!,;:\")").find(word.back()) != std::string_view::npos) word.pop_back();
+    for (std::string_view mark : {"¿", "¡", "(", "\""})
+      while (word.rfind(mark, 0) == 0) word.erase(0, mark.size());
+    const bool has_content = std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
+    if (has_content) out.push_back(std::move(word));
+  }
+  return out;
+}
+
+// True when a condition of the sentence on the attribute already compares
+// with the value (found through a term or a modifier of the reader).
+bool value_already_used(const ElementList& attributes, const EntityTypeAndAttribute& names, const std::string& value,
+                        const std::string& text) {
+  for (const Element& element : attributes) {
+    const auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers ||
+        attribute->schema_attribute_subject_name != names.schema_entity_type_name ||
+        attribute->schema_attribute_name != names.schema_attribute_name)
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      std::string joined;
+      for (const std::string& word : group_words(item)) {
+        if (equal_ignoring_case(word, value) || equal_ignoring_case(word, text)) return true;
+        joined += (joined.empty() ? "" : " ") + word;
+      }
+      if (equal_ignoring_case(joined, value) || equal_ignoring_case(joined, text)) return true;
+    }
+  }
+  return false;
+}
+
+// True when a modifier group holds the value and, beside it, only words of
+// linking and names of the schema ("films", "of", "Harbor Pictures").
+bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::string& value,
+                                           const Frame& schema_attributes, std::string_view locale) {
+  const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
+  const std::string padded = " " + detail::lower(value) + " ";
+  const std::size_t at = joined.find(padded);
+  if (at == std::string::npos) return false;
+  const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
+  const std::vector<std::string> others = detail::split_words(rest);
+  return std::all_of(others.begin(), others.end(), [&](const std::string& w) {
+    return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
+  });
+}
+
+// True when the words already sit inside a longer text a text column of
+// other records is compared with ("name Acme Motors" on the models' name):
+// the reader gave them to that column, and a second condition reading them
+// as a stored value of another table would make one ask of two readings.
+// A group that holds them beside words of the schema alone ("the Billing
+// team" left on a code column) is no longer text: the value is theirs.
+bool value_read_into_another_column(const ElementList& attributes, const Frame& schema_attributes,
+                                    const EntityTypeAndAttribute& names, const std::string& text,
+                                    std::string_view locale) {
+  const std::string padded = " " + detail::lower(text) + " ";
+  for (const Element& element : attributes) {
+    const auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    // A column of the value's own records ("the depot named X": its name)
+    // holds the words as the phrase they were asked in.
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name) continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      const std::vector<std::string> words = group_words(item);
+      std::string joined = " " + detail::lower(detail::join(words, " ")) + " ";
+      if (joined != padded && joined.find(padded) != std::string::npos &&
+          !group_is_the_value_among_schema_words(item, text, schema_attributes, locale))
+        return true;
+    }
+  }
+  return false;
+}
+
+// A run of words that is a whole stored value of the column ("United
+// Skyways") explains the words whole: a condition of the column on a part
+// of them (the reader took "Skyways" for the column's name and "United" for
+// its value) goes; so does one of another column of the same table on words
+// the sentence writes only inside the run ("Hall" of "Red Hall", a venue
+// type too).
+void drop_conditions_on_parts_of_the_value(ElementList& attributes, const EntityTypeAndAttribute& names,
+                                           const std::vector<std::string>& words, std::size_t start,
+                                           std::size_t length) {
+  // Compared in lower case without the marks around them ("Hall." ends the sentence).
+  auto bare = [](const std::string& w) {
+    std::string out = detail::lower(w);
+    while (!out.empty() && std::ispunct(static_cast<unsigned char>(out.back()))) out.pop_back();
+    while (!out.empty() && std::ispunct(static_cast<unsigned char>(out.front()))) out.erase(out.begin());
+    return out;
+  };
+  std::vector<std::string> run_words, outside_words;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    (k >= start && k < start + length ? run_words : outside_words).push_back(bare(words[k]));
+  auto in = [&](const std::vector<std::string>& list, const std::string& w) {
+    return std::find(list.begin(), list.end(), bare(w)) != list.end();
+  };
+  auto is_part = [&](const ModifierItem& item) {
+    const std::vector<std::string> group = group_words(item);
+    if (group.empty() || group.size() >= run_words.size()) return false;
+    return std::all_of(group.begin(), group.end(), [&](const std::string& w) { return in(run_words, w); });
+  };
+  auto only_inside = [&](const ModifierItem& item) {
+    const std::vector<std::string> group = group_words(item);
+    return is_part(item) && std::none_of(group.begin(), group.end(), [&](const std::string& w) { return in(outside_words, w); });
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers ||
+        attribute->schema_attribute_subject_name != names.schema_entity_type_name)
+      continue;
+    const bool same_column = attribute->schema_attribute_name == names.schema_attribute_name;
+    const auto is_part_to_drop = [&](const ModifierItem& item) { return same_column ? is_part(item) : only_inside(item); };
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_part_to_drop)) continue;
+    // A list of its own: records may share one list of groups.
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_part_to_drop(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
+// A whole stored value of one column that the reader also left, as a group
+// of its own, on the record of another text column ("the titles of films of
+// studio 'North Lot'": the titles hold the studio's name as their group)
+// belongs to the column that stores it: the other record's group goes, or it
+// would compare the titles with the studio's name.
+void forget_the_value_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
+                                       const EntityTypeAndAttribute& names, const std::string& text,
+                                       const std::string& found_value, std::string_view locale) {
+  auto is_the_value = [&](const ModifierItem& item) {
+    return group_is_the_value_among_schema_words(item, text, schema_attributes, locale) ||
+           group_is_the_value_among_schema_words(item, found_value, schema_attributes, locale);
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    if (attribute->schema_attribute_subject_name == names.schema_entity_type_name &&
+        attribute->schema_attribute_name == names.schema_attribute_name)
+      continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_the_value)) continue;
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_the_value(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
+// "the depot named North Yard": the word before a value of a name column
+// says which column it is, and is read with the condition.
+void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
+  const std::string lowered = detail::lower(word);
+  const bool naming = lowered == "named" || lowered == "called" || lowered == "llamado" || lowered == "llamada" ||
+                      lowered == "llamados" || lowered == "llamadas";
+  if (!naming) return;
+  const std::vector<std::string> column_words = schema_loader::name_words(column);
+  if (std::any_of(column_words.begin(), column_words.end(),
+                  [](const std::string& w) { return detail::lower(w) == "name" || detail::lower(w) == "nombre"; }))
+    state.words_read_as_conditions.insert(lowered);
+}
+
+// The whole stored value a run of the sentence's words names, and the text
+// it was found for. The dot that ends the sentence stays on its last word
+// ("Acme Inc."), where it may belong to the value; when the run with it
+// names none, the run without it is searched ("the dogs." of 'dog').
+std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSearch& search, std::string text,
+                                                          const std::vector<std::string>& preferred,
+                                                          const std::vector<EntityTypeAndAttribute>* host_columns) {
+  const Frame* attributes = search.schema_entity_attributes.get();
+  // The host's own database has no index of whole values: only the text
+  // columns of the sentence's records are searched, for a value equal to
+  // the words.
+  auto search_text = [&](const std::string& words) {
+    return host_columns ? search_whole_value_of_records(search.locale, words, *host_columns)
+                        : search_stored_value(search.locale, words, attributes, preferred, search.DbConnector_entity);
+  };
+  StoredValueMatch match = search_text(text);
+  if (match.whole || text.size() < 2 || text.back() != '.') return {std::move(match), std::move(text)};
+  text.pop_back();
+  match = search_text(text);
+  return {std::move(match), std::move(text)};
+}
+
+// Of the columns that store a value, the one whose name's words the ask
+// writes outside the value's run ("type code" of Document_Type_Code), in
+// the singular or plural; none when no column or several are so named.
+std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
+                                                               const std::vector<std::string>& words,
+                                                               std::size_t start, std::size_t length) {
+  std::set<std::string> written;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k < start || k >= start + length) {
+      std::string word = detail::lower(words[k]);
+      while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+      written.insert(without_plural_ending(word));
+    }
+  std::vector<EntityTypeAndAttribute> columns{match.names};
+  columns.insert(columns.end(), match.other_columns.begin(), match.other_columns.end());
+  std::optional<EntityTypeAndAttribute> named;
+  for (const EntityTypeAndAttribute& column : columns) {
+    const std::vector<std::string> name = schema_loader::name_words(column.schema_attribute_name);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+          return written.count(without_plural_ending(detail::lower(w))) > 0;
+        }))
+      continue;
+    if (named) return std::nullopt;
+    named = column;
+  }
+  return named;
+}
+
+}  // namespace
+
+std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
+                                              std::string_view sentence_text) {
+  if (!search.schema_entity_attributes || !search.schema_subjects || !search.schema_objects ||
+      !search.schema_relation_elements || !search.schema_attribute_elements || is_blank(search.SO_entity_type_name))
+    return 0;
+  const std::vector<std::string> words = sentence_words(sentence_text);
+  const Frame& attributes = *search.schema_entity_attributes;
+  // "how many invoices are paid?": a verb or an adjective the ask says of
+  // its records may name their state, a stored value. Only a keyword as
+  // written keeps it from doing so ("paid" is near the action word "add");
+  // a noun near a keyword stays kept from it, as it names the records as often.
+  std::set<std::string> predicate_words;
+  for (const accounting::AskToken& token : sentence_ask_tokens(state))
+    if (token.pos == "VERB" || token.pos == "ADJ") predicate_words.insert(token.lower);
+  const auto says_a_state = [&](const std::string& text) { return predicate_words.count(detail::lower(text)) > 0; };
+  const std::vector<std::string> preferred = sentence_entity_type_names(search);
+  std::vector<bool> used(words.size(), false);
+  std::size_t added = 0;
+  // On the host each run costs a search of every text column of the
+  // sentence's records: a few words at most name a state or a kind there.
+  const bool host = data_substrate::_is_local_connector(search.DbConnector_entity);
+  const std::size_t longest = host ? kLongestHostValueRun : kLongestValueRun;
+  const std::vector<EntityTypeAndAttribute> host_columns =
+      host ? host_text_columns_of(search.schema_entity_attributes.get(), preferred) : std::vector<EntityTypeAndAttribute>{};
+  if (host && host_columns.empty()) return 0;
+  for (std::size_t length = std::min(longest, words.size()); length >= 1; --length) {
+    for (std::size_t start = 0; start + length <= words.size(); ++start) {
+      if (std::any_of(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length),
+                      [](bool u) { return u; }))
+        continue;
+      std::vector<std::string> run(words.begin() + static_cast<long>(start),
+                                   words.begin() + static_cast<long>(start + length));
+      const std::string written = detail::join(run, " ");
+      // A run starts and ends with a content word: "in the Lobby" is "Lobby";
+      // unless the run is a stored value whole ("on hold", "in transit").
+      if (!detail::has_letter(written)) continue;
+      const bool outer_function_word = without_outer_function_words(search.locale, run.front()).empty() ||
+                                       without_outer_function_words(search.locale, run.back()).empty();
+      if (outer_function_word && (length < 2 || host)) continue;
+      if (length == 1 && (is_structural_keyword_term(search.locale, written, search.synonyms_df,
+                                                     says_a_state(written) ? 100 : 85) ||
+                          names_schema_element(written, attributes)))
+        continue;
+      auto [match, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
+      if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
+      if (outer_function_word && lexicon::folded(match.found_value) != lexicon::folded(text)) continue;
+      // A value two columns store names the one the ask names beside it
+      // ("the type code CV", not its type name); else neither for sure: its
+      // words stay unread rather than filter on a guessed column.
+      if (!match.other_columns.empty()) {
+        const std::optional<EntityTypeAndAttribute> named = the_column_the_ask_names(match, words, start, length);
+        if (!named) continue;
+        match.names = *named;
+      }
+      std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
+      // The value's entity type joins the sentence also when a term of the
+      // reader already holds the value: its condition needs the join.
+      const EntityTypeAndAttribute& names = match.names;
+      if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text, search.locale))
+        continue;
+      const std::vector<std::string> beside = content_words_beside(words, start, length, search.locale);
+      if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          !join_to_the_records_named_beside(state, names.schema_entity_type_name, beside, search) &&
+          !join_value_entity_type(state, names.schema_entity_type_name, run, search))
+        continue;
+      if (length > 1) drop_conditions_on_parts_of_the_value(*search.schema_attribute_elements, names, words, start, length);
+      forget_the_value_on_other_columns(*search.schema_attribute_elements, attributes, names, text, match.found_value,
+                                        search.locale);
+      if (value_already_used(*search.schema_attribute_elements, names, match.found_value, text)) continue;
+      std::optional<schema_attribute_class> record =
+          attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
+      if (!record) continue;
+      record->schema_attribute_modifiers = new_modifier_list({{match.found_value}});
+      if (start > 0) read_the_naming_word(state, words[start - 1], names.schema_attribute_name);
+      detail::log_lines(1, {"", kUnderscores77,
+                            detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
+                                          names.schema_entity_type_name, names.schema_attribute_name}),
+                            kUnderscores77, ""});
+      search.schema_attribute_elements->push_back(std::move(*record));
+      ++added;
+    }
+    if (length == 1) break;
+  }
+  return added;
+}
+
+}  // namespace zembrota::sro_query_builder

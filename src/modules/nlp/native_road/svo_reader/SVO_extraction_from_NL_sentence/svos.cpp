@@ -1,0 +1,441 @@
+// Subjects, verbs and objects of a parsed sentence, and its copular clauses.
+#include <algorithm>
+
+#include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/platform/compat.h"
+
+namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
+namespace {
+
+bool in(const std::set<std::string>& set, const std::string& value) { return set.count(value) > 0; }
+
+bool contains(const Tokens& tokens, const Token& t) { return std::find(tokens.begin(), tokens.end(), t) != tokens.end(); }
+
+void add_unique(Tokens& tokens, const Token& t) {
+  if (!contains(tokens, t)) tokens.push_back(t);
+}
+
+using detail::direct_object_deps;
+
+// The one asking ("me", "you", "nos"): not a term of the ask.
+bool is_speaker_or_listener(const Token& t) {
+  if (t.pos_() != "PRON") return false;
+  auto person = t.morph().get("Person");
+  return std::find(person.begin(), person.end(), "1") != person.end() ||
+         std::find(person.begin(), person.end(), "2") != person.end();
+}
+
+// "Cuál", "what", "who": the asked-for value, not a term of the clause.
+bool is_question_word(const Token& t) {
+  if (t.pos_() != "PRON") return false;
+  auto type = t.morph().get("PronType");
+  return std::find(type.begin(), type.end(), "Int") != type.end();
+}
+
+bool has_child_with(const Token& t, const std::set<std::string>& deps) {
+  for (const auto& c : t.children())
+    if (c != t && in(deps, c.dep_())) return true;
+  return false;
+}
+
+bool has_child_of_dep(const Token& t, const std::string& dep) {
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == dep) return true;
+  return false;
+}
+
+bool is_nominal(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN"; }
+
+// A noun phrase hung on a word without a preposition, or taken for a
+// conjunct with no conjunction or comma before it ("lista los clientes" read
+// as "list" + "the customers"): an object in all but its label.
+bool is_bare_noun_phrase(const Token& t) {
+  const std::string& dep = t.dep_();
+  const bool joined_without_conjunction = dep == "conj" && !has_child_of_dep(t, "cc") && !has_child_of_dep(t, "punct");
+  if (dep != "nmod" && dep != "appos" && !joined_without_conjunction) return false;
+  return is_nominal(t) && !has_child_of_dep(t, "case") && has_child_of_dep(t, "det");
+}
+
+bool opens_the_sentence(const Token& t) {
+  for (auto before = t.nbor(-1); before; before = before->nbor(-1))
+    if (!before->is_punct()) return false;
+  return true;
+}
+
+bool governs_bare_noun_phrase(const Token& t) {
+  for (const auto& c : t.rights())
+    if (is_bare_noun_phrase(c)) return true;
+  return false;
+}
+
+// A command word the tagger took for a noun or adjective: the root, first in
+// the sentence, without a determiner of its own, governing an object or a
+// bare noun phrase ("List the customers", "lista los clientes").
+bool is_command_word_taken_for_noun(const Token& t) {
+  if (t.dep_() != "ROOT" || !(is_nominal(t) || t.pos_() == "ADJ")) return false;
+  if (has_child_with(t, {"dobj", "obj"})) return true;
+  return opens_the_sentence(t) && !has_child_of_dep(t, "det") && governs_bare_noun_phrase(t);
+}
+
+bool has_morph(const Token& t, const std::string& feature, const std::string& value) {
+  auto values = t.morph().get(feature);
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// "pedidos de marzo": a noun the tagger took for the participle of a verb
+// ("pedir"), opening the ask at its root with no subject and no auxiliary,
+// followed by a "de" phrase. It names what is asked for.
+bool is_noun_taken_for_participle(const Token& t) {
+  if (t.dep_() != "ROOT" || t.pos_() != "VERB" || !has_morph(t, "VerbForm", "Part")) return false;
+  if (!opens_the_sentence(t) || has_child_with(t, SUBJECT_DEPS()) || has_child_with(t, {"aux", "aux:pass", "cop"}))
+    return false;
+  for (const auto& c : t.rights()) {
+    if (c.dep_() != "obl" && c.dep_() != "nmod") continue;
+    for (const auto& m : c.children())
+      if (m != c && m.dep_() == "case" && (m.text() == "de" || m.text() == "del")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_value_closing_a_phrase(const Token& t) {
+  if (t.pos_() != "VERB" || t.dep_() != "xcomp" || !has_morph(t, "VerbForm", "Part")) return false;
+  for (const auto& c : t.children())
+    if (c != t) return false;
+  const auto before = t.nbor(-1);
+  if (!before || !is_nominal(*before) || *before == t.head()) return false;
+  const std::string& dep = before->dep_();
+  return dep == "pobj" || dep == "nmod" || dep == "obl";
+}
+
+namespace {
+
+bool is_verb_of_being_lemma(const Token& t) {
+  static const std::set<std::string> lemmas = {"be", "ser", "estar"};
+  return lemmas.count(t.lemma_()) > 0 && (t.pos_() == "AUX" || t.pos_() == "VERB");
+}
+
+bool is_negation_word(const Token& t) {
+  static const std::set<std::string> words = {"not", "n't", "no"};
+  std::string word(t.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return t.dep_() == "neg" || words.count(word) > 0;
+}
+
+}  // namespace
+
+bool is_qualifying_relative_clause(const Token& clause) {
+  if (clause.dep_() != "relcl" && clause.dep_() != "acl:relcl") return false;
+  if (clause.head() == clause || !is_nominal(clause.head())) return false;
+  bool relative_subject = false, being = false;
+  int content = 0;
+  for (const auto& t : clause.subtree()) {
+    if (t.is_punct()) continue;
+    // The relative pronoun, its subject ("that", "que"; the Spanish parser
+    // may mark the clause with it instead).
+    const bool relative = has_morph(t, "PronType", "Rel") || (t.dep_() == "mark" && t.lemma_() == "que");
+    if ((in(SUBJECT_DEPS(), t.dep_()) || t.dep_() == "mark") && relative) {
+      relative_subject = true;
+    } else if (is_verb_of_being_lemma(t)) {
+      being = true;
+    } else if (is_negation_word(t)) {
+      continue;
+    } else if (t.pos_() == "ADJ" || t.pos_() == "ADV" || (t.pos_() == "VERB" && has_morph(t, "VerbForm", "Part"))) {
+      ++content;
+    } else {
+      return false;
+    }
+  }
+  return relative_subject && being && content == 1;
+}
+
+bool is_in_qualifying_relative_clause(const Token& t) {
+  if (is_qualifying_relative_clause(t)) return true;
+  return t.head() != t && is_verb_of_being_lemma(t) && is_qualifying_relative_clause(t.head());
+}
+
+namespace {
+
+// "..., sorted by rating descending" hung on the command verb, or set off by
+// a comma after a clause on the records ("whose age is over 25, sorted by
+// ..."): a participle of ordering with its "by" phrase orders what the
+// command lists.
+bool orders_by_a_phrase(const Token& t) {
+  const std::string lemma = t.lemma_();
+  if (lemma != "sort" && lemma != "order" && lemma != "rank" && lemma != "arrange") return false;
+  if (t.head() == t) return false;
+  const bool on_the_command = t.head().pos_() == "VERB" && t.head().dep_() == "ROOT";
+  const auto before = t.nbor(-1);
+  // Hung on a listed noun ("the names, ordered by ..."), it is that noun's.
+  const std::string& head_pos = t.head().pos_();
+  const bool after_a_comma = before && before->text() == "," && head_pos != "NOUN" && head_pos != "PROPN" &&
+                             head_pos != "PRON";
+  if (!on_the_command && !after_a_comma) return false;
+  for (const auto& c : t.children())
+    if (c != t && (c.dep_() == "agent" || c.dep_() == "prep") && c.lower_() == "by") return true;
+  return false;
+}
+
+// Verbs of the sentence: real verbs that head a predicate, a copula that heads
+// its clause (English scheme), and a command word mis-tagged as a noun at the
+// root.
+bool is_verb_like(const Token& t) {
+  const std::string& dep = t.dep_();
+  if (dep == "aux" || dep == "auxpass" || dep == "aux:pass" || dep == "cop" || dep == "amod") return false;
+  // A part of a compound name ("hire date") names, it does not act.
+  if (dep == "compound" || dep == "flat" || dep == "fixed") return false;
+  if (is_in_qualifying_relative_clause(t)) return false;
+  if (t.pos_() == "VERB") {
+    if (is_noun_taken_for_participle(t) || is_value_closing_a_phrase(t)) return false;
+    if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"}) &&
+        !orders_by_a_phrase(t))
+      return false;
+    return true;
+  }
+  if (t.pos_() == "AUX") return dep == "ROOT" || has_child_with(t, SUBJECT_DEPS());
+  return is_command_word_taken_for_noun(t);
+}
+
+bool is_term(const Token& t, const std::set<std::string>& pos) {
+  return in(pos, t.pos_()) && !is_speaker_or_listener(t);
+}
+
+// The token and the words coordinated with it that are terms too, each as
+// the term it stands for (the products of "the number of products").
+void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
+  if (!is_term(t, pos)) return;
+  const Token term = requested_term(t);
+  add_unique(out, term);
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
+  // "a chart for the tickets and the ticket title": the words coordinated
+  // with what the chart draws are drawn too.
+  if (term != t)
+    for (const auto& c : term.children())
+      if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
+  // "the names of teachers and the number of courses": the parser may join
+  // the counting noun to the noun of the term's "of" phrase; it counts a term
+  // of its own, asked for beside this one.
+  for (const auto& noun : of_phrase_nouns(term))
+    for (const auto& c : noun.children())
+      if (c != noun && c.dep_() == "conj" && requested_term(c) != c) add_with_conjuncts(c, pos, out);
+}
+
+// "each customer" of "how many orders did each customer place?": a subject
+// with a distributive determiner asks for one answer per member, as "per
+// customer" does; it is read as the term the answer is broken down by.
+bool is_distributive_subject(const Token& t) {
+  if (!in(SUBJECT_DEPS(), t.dep_())) return false;
+  for (const auto& c : t.children())
+    if (c != t && c.dep_() == "det" && is_distributive_word(c)) return true;
+  return false;
+}
+
+Tokens subjects_of(const Token& verb) {
+  Tokens out;
+  for (const auto& c : verb.children())
+    if (c != verb && in(SUBJECT_DEPS(), c.dep_()) && !is_distributive_subject(c))
+      add_with_conjuncts(c, SUBJECTS_POS(), out);
+  return out;
+}
+
+bool is_verb_of_being(const Token& verb) {
+  static const std::set<std::string> lemmas = {"be", "ser", "estar", "haber"};
+  return lemmas.count(verb.lemma_()) > 0;
+}
+
+// "in Madrid" of "the customers are in Madrid": a prepositional phrase on a
+// verb of being whose subject is a noun says where, or of what, the subject
+// is; it qualifies the subject as "the customers in Madrid" does.
+// One answer per member ("in each country", "per city", "por país"): a
+// grouping the verb's distributive words already read.
+bool distributes(const Token& phrase) {
+  static const std::set<std::string> prepositions = {"per", "by", "por"};
+  std::string word(phrase.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  if (prepositions.count(word)) return true;
+  for (const auto& t : phrase.subtree()) {
+    std::string text(t.text());
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (is_distributive_word(t) || (t.dep_() == "case" && prepositions.count(text))) return true;
+  }
+  return false;
+}
+
+// A period ("in 2024", "en marzo de 2024") stays the verb's: the date terms
+// are read from there; so does a grouping.
+bool is_phrase_placing_subject(const Token& c) {
+  if (distributes(c)) return false;
+  auto is_period = [](const Token& t) { return t.ent_type_() == "DATE" || t.ent_type_() == "TIME"; };
+  if (c.dep_() == "prep") {
+    for (const auto& p : c.children())
+      if (p != c && p.dep_() == "pobj" && !is_period(p)) return true;
+    return false;
+  }
+  return c.dep_() == "obl" && has_child_of_dep(c, "case") && is_nominal(c) && !is_period(c);
+}
+
+// "count the products per category": the distributive phrase qualifies the
+// request, so its noun is an object of the verb like one written after it.
+void add_distributive_nouns(const Token& term, Tokens& out) {
+  for (const auto& noun : detail::distributive_nouns(term)) add_with_conjuncts(noun, OBJECTS_POS(), out);
+}
+
+// "in descending order of weight", "en orden descendente de peso": what the
+// rows are ordered by, written as the "of" noun after the order noun (a
+// direction word between), is one more term of the request, as in "ordered
+// by weight".
+void add_ordering_nouns(const Token& term, Tokens& out) {
+  for (const auto& t : term.subtree()) {
+    if (!is_order_noun(t)) continue;
+    for (auto next = t.nbor(1); next && next->i() <= t.i() + 3; next = next->nbor(1)) {
+      std::string word(next->text());
+      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      if (word != "of" && word != "de" && word != "del") continue;
+      if (auto noun = next->nbor(1); noun && (noun->pos_() == "NOUN" || noun->pos_() == "PROPN"))
+        add_with_conjuncts(*noun, OBJECTS_POS(), out);
+      else if (noun && noun->pos_() == "DET" && noun->nbor(1) && noun->nbor(1)->pos_() == "NOUN")
+        add_with_conjuncts(*noun->nbor(1), OBJECTS_POS(), out);
+      break;
+    }
+  }
+}
+
+Tokens objects_of(const Token& verb) {
+  Tokens out;
+  const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
+  const Tokens places = phrases_placing_the_subject(verb);
+  for (const auto& c : verb.children()) {
+    if (c == verb || contains(places, c)) continue;
+    const std::string& dep = c.dep_();
+    if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
+      add_with_conjuncts(c, OBJECTS_POS(), out);
+      add_distributive_nouns(c, out);
+      add_ordering_nouns(c, out);
+    } else if (dep == "conj" && !out.empty() && is_nominal(c) &&
+               (command_word_taken_for_noun || c.i() > out.front().i())) {
+      // "lista los clientes y los productos", "show name, city, rating for
+      // all clubs", "explain the names, venues, and number of performers": a
+      // noun phrase listed after the object was coordinated with the command
+      // word (a verb or a word taken for a noun) instead of the objects before it.
+      add_with_conjuncts(c, OBJECTS_POS(), out);
+    }
+    if (in(SUBJECT_DEPS(), dep)) add_distributive_nouns(c, out);
+    if (is_distributive_subject(c)) add_with_conjuncts(c, OBJECTS_POS(), out);
+    if (dep == "prep" || dep == "agent") {
+      for (const auto& p : c.children())
+        if (p.dep_() == "pobj") add_with_conjuncts(p, OBJECTS_POS(), out);
+    }
+    // "antes de junio", "después de 2020": an adverb that introduces a noun
+    // as a preposition does ("before June").
+    if (dep == "advmod" && c.pos_() == "ADV") {
+      for (const auto& p : c.children())
+        if (p != c && p.dep_() == "obl" && has_child_of_dep(p, "case")) add_with_conjuncts(p, OBJECTS_POS(), out);
+    }
+  }
+  return out;
+}
+
+// A coordinated verb without a subject of its own shares its head verb's.
+Tokens inherited_subjects(const Token& verb) {
+  Token v = verb;
+  Tokens subjects = subjects_of(v);
+  while (subjects.empty() && v.dep_() == "conj" && v.head() != v) {
+    v = v.head();
+    subjects = subjects_of(v);
+  }
+  return subjects;
+}
+
+std::string entity_text(const Token& t) { return obtain_whole_entity(t).text; }
+
+void sort_by_position(Tokens& tokens) { std::sort(tokens.begin(), tokens.end()); }
+
+}  // namespace
+
+Tokens phrases_placing_the_subject(const Token& verb) {
+  Tokens out;
+  if (!is_verb_of_being(verb)) return out;
+  const Tokens subjects = subjects_of(verb);
+  if (subjects.empty() || !std::all_of(subjects.begin(), subjects.end(), is_nominal)) return out;
+  for (const auto& c : verb.children())
+    if (c != verb && in(direct_object_deps(), c.dep_()) && c.dep_() != "obl") return {};
+  for (const auto& c : verb.children())
+    if (c != verb && is_phrase_placing_subject(c)) out.push_back(c);
+  return out;
+}
+
+std::string SvoEntry::str() const {
+  return "(" + compat::py_repr_text(subject) + ", " + compat::py_repr_text(verb) + ", " + compat::py_repr_text(object) +
+         ")";
+}
+
+FoundSVOs findSVOs(const langpipe::Doc& sentence) {
+  FoundSVOs found;
+  for (const auto& t : sentence)
+    if (is_verb_like(t)) found.verbs.push_back(t);
+  for (const auto& verb : found.verbs) {
+    Tokens subjects = inherited_subjects(verb);
+    Tokens objects = objects_of(verb);
+    for (const auto& s : subjects) add_unique(found.subjects, s);
+    for (const auto& o : objects) add_unique(found.objects, o);
+    std::string verb_text = std::string(verb.text());
+    if (has_child_with(verb, {"neg"})) verb_text = "!" + verb_text;
+    if (subjects.empty()) subjects.push_back(Token());
+    if (objects.empty()) objects.push_back(Token());
+    for (const auto& s : subjects)
+      for (const auto& o : objects)
+        found.SVOs.push_back({s.valid() ? entity_text(s) : "", verb_text, o.valid() ? entity_text(o) : ""});
+  }
+  // A term that is also a verb of the sentence (a mis-tagged command word) is no term.
+  std::erase_if(found.objects, [&](const Token& t) { return contains(found.verbs, t); });
+  std::erase_if(found.subjects, [&](const Token& t) { return contains(found.verbs, t); });
+  sort_by_position(found.subjects);
+  sort_by_position(found.objects);
+  return found;
+}
+
+Tokens findNominalRequestTerms(const langpipe::Doc& sentence) {
+  Tokens terms;
+  for (const auto& t : sentence)
+    if (is_verb_like(t) || t.dep_() == "cop") return {};
+  for (const auto& t : sentence) {
+    if (t.dep_() != "ROOT") continue;
+    if (is_noun_taken_for_participle(t)) {
+      terms.push_back(t);
+    } else if (requested_term(t) != t) {
+      // "gráfico de barras del número de pedidos", its chart word tagged
+      // as an adjective: the ask names what the chart draws.
+      terms.push_back(requested_term(t));
+    } else if (is_nominal(t) || t.pos_() == "X") {
+      add_with_conjuncts(t, OBJECTS_POS(), terms);
+    } else {
+      continue;
+    }
+    add_distributive_nouns(t, terms);
+  }
+  sort_by_position(terms);
+  return terms;
+}
+
+std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, const Tokens& verbs) {
+  std::vector<CopularClause> clauses;
+  for (const auto& t : sentence) {
+    if (t.dep_() != "cop") continue;
+    Token linked = t.head();
+    if (linked == t || contains(verbs, linked)) continue;
+    Tokens subjects;
+    for (const auto& s : subjects_of(linked))
+      if (!is_question_word(s)) subjects.push_back(s);
+    // "¿cuál es la edad y la ciudad natal de cada profesor?": the nouns
+    // coordinated with the linked one are asked for with it.
+    add_with_conjuncts(linked, SUBJECTS_POS(), subjects);
+    if (subjects.empty()) continue;
+    sort_by_position(subjects);
+    clauses.push_back({t, subjects});
+  }
+  return clauses;
+}
+
+}  // namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence

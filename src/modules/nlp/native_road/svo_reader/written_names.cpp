@@ -1,0 +1,271 @@
+#include "modules/nlp/native_road/svo_reader/written_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "modules/nlp/base/schema_loader/derived_files.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/platform/byte_codec.h"
+#include "modules/nlp/platform/column_memo.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+// The names of the innermost scope, read from its schema when first asked
+// for (English asks never ask: their parses need no names).
+thread_local WrittenNamesScope::State current_names;
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(std::move(word));
+  return words;
+}
+
+void add_labels(const Frame& attributes, const char* column, std::set<std::vector<std::string>>& names) {
+  if (!attributes.has_column(column)) return;
+  for (const Value& label : attributes.column(column)) {
+    if (!label.is_text()) continue;
+    std::vector<std::string> words = words_of(lexicon::folded(label.as_text()));
+    if (words.size() >= 2) names.insert(std::move(words));
+  }
+}
+
+// A word of the text stands for a word of a name as it is; the name's head,
+// its first word, also in the plural ("Líneas de pedido"). A later word in the
+// plural names other things: "el número de pedidos" counts orders, it is no
+// "Número de pedido".
+bool stands_for(const std::string& written, const std::string& word, bool head) {
+  if (written == word) return true;
+  if (!head) return false;
+  if (written.size() <= word.size() || written.compare(0, word.size(), word) != 0) return false;
+  const std::string ending = written.substr(word.size());
+  return ending == "s" || ending == "es";
+}
+
+// The number of tokens from `at` that the name takes, or 0 when it does not
+// stand there.
+int32_t length_at(const std::vector<std::string>& folded_tokens, int32_t at, int32_t end,
+                  const std::vector<std::string>& name) {
+  if (static_cast<int32_t>(name.size()) > end - at) return 0;
+  for (std::size_t k = 0; k < name.size(); ++k)
+    if (!stands_for(folded_tokens[static_cast<std::size_t>(at) + k], name[k], k == 0)) return 0;
+  return static_cast<int32_t>(name.size());
+}
+
+// The names of one letter-only word ("Make", "make"; not "model_year").
+void add_one_word_names(const Frame& attributes, const char* column, std::set<std::string>& words) {
+  if (!attributes.has_column(column)) return;
+  for (const Value& name : attributes.column(column)) {
+    if (!name.is_text()) continue;
+    const std::vector<std::string> parts = words_of(lexicon::folded(name.as_text()));
+    if (parts.size() == 1 && std::all_of(parts.front().begin(), parts.front().end(), [](char c) {
+          return std::isalpha(static_cast<unsigned char>(c));
+        }))
+      words.insert(parts.front());
+  }
+}
+
+// A reflected schema's fields are named in Spanish in more ways than their
+// label says ("Signup_Date": "fecha de registro", "fecha de alta"): each of
+// those of several words is one name too.
+void add_spanish_forms_of_reflected_fields(const Frame& attributes, std::set<std::vector<std::string>>& names) {
+  namespace col = schema_loader::col;
+  if (!attributes.has_column(col::ENTITY_ATTR_IS_PK) || !attributes.has_column(col::ENTITY_ATTR_NAME)) return;
+  std::set<std::string> seen;
+  for (const Value& name : attributes.column(col::ENTITY_ATTR_NAME)) {
+    if (!name.is_text() || !seen.insert(name.as_text()).second) continue;
+    for (const std::string& form : schema_loader::spanish_forms(schema_loader::read_name(name.as_text()), false)) {
+      std::vector<std::string> words = words_of(lexicon::folded(form));
+      if (words.size() >= 2) names.insert(std::move(words));
+    }
+  }
+}
+
+std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entity_attributes) {
+  std::set<std::vector<std::string>> names;
+  add_labels(schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
+  add_labels(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
+  add_spanish_forms_of_reflected_fields(schema_entity_attributes, names);
+  std::set<std::string> field_words;
+  add_one_word_names(schema_entity_attributes, "ENTITY_ATTR_NAME", field_words);
+  add_one_word_names(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_words);
+  if (names.empty() && field_words.empty()) return nullptr;
+  auto out = std::make_shared<WrittenNames>();
+  std::string all;
+  for (const auto& name : names) {
+    for (const auto& word : name) all += word + " ";
+    all += "|";
+    out->names.push_back(name);
+  }
+  for (const auto& word : field_words) {
+    all += word + "/";
+    out->field_words.push_back(word);
+  }
+  out->key = std::hash<std::string>{}(all);
+  return out;
+}
+
+// The names in a binary form (kept on disk for a schema kept per version),
+// and back; none is a form of its own.
+std::string form_of(const std::shared_ptr<const WrittenNames>& names) {
+  ByteWriter out;
+  out.number(names ? 1 : 0);
+  if (!names) return out.take();
+  out.number(names->names.size());
+  for (const auto& name : names->names) out.texts(name);
+  out.texts(names->field_words);
+  out.number(names->key);
+  return out.take();
+}
+
+std::shared_ptr<const WrittenNames> names_of_form(std::string_view bytes) {
+  ByteReader in(bytes);
+  std::shared_ptr<WrittenNames> names;
+  if (in.number() != 0) {
+    names = std::make_shared<WrittenNames>();
+    names->names.resize(in.count(1));
+    for (auto& name : names->names) name = in.texts();
+    names->field_words = in.texts();
+    names->key = static_cast<std::size_t>(in.number());
+  }
+  in.expect_end();
+  return names;
+}
+
+// Read from disk for the attributes of a schema kept per version.
+std::shared_ptr<const WrittenNames> read_or_kept_written_names(const Frame& schema_entity_attributes) {
+  return schema_loader::derived_through_disk<std::shared_ptr<const WrittenNames>>(
+      "written names", schema_loader::derivation_key(&schema_entity_attributes).with("written names"),
+      [&] { return read_written_names(schema_entity_attributes); }, names_of_form, form_of);
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the tables of the last few owners, found by the owner while it
+// lives.
+class NamesByOwner {
+ public:
+  std::shared_ptr<const WrittenNames>* find(const Frame* table, const std::shared_ptr<const void>& owner) {
+    for (Entry& e : entries_)
+      if (e.table == table && !e.owner.owner_before(owner) && !owner.owner_before(e.owner) && !e.owner.expired())
+        return &e.names;
+    return nullptr;
+  }
+  void keep(const Frame* table, const std::shared_ptr<const void>& owner, std::shared_ptr<const WrittenNames> names) {
+    std::erase_if(entries_, [](const Entry& e) { return e.owner.expired(); });
+    if (entries_.size() >= 8) entries_.erase(entries_.begin());
+    entries_.push_back({table, owner, std::move(names)});
+  }
+
+ private:
+  struct Entry {
+    const Frame* table;
+    std::weak_ptr<const void> owner;
+    std::shared_ptr<const WrittenNames> names;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+// Read again only when the schema's names changed (every ask asks).
+std::shared_ptr<const WrittenNames> written_names_of_schema(const Frame* schema_entity_attributes,
+                                                           const std::shared_ptr<const void>& owner) {
+  if (!schema_entity_attributes) return nullptr;
+  static std::mutex by_owner_mutex;
+  static NamesByOwner by_owner;
+  if (owner) {
+    std::lock_guard lock(by_owner_mutex);
+    if (auto* names = by_owner.find(schema_entity_attributes, owner)) return *names;
+  }
+  static ColumnMemo<std::shared_ptr<const WrittenNames>> memo(
+      {"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_IS_PK"});
+  auto names = *memo.get(*schema_entity_attributes, [&] { return read_or_kept_written_names(*schema_entity_attributes); });
+  if (owner) {
+    std::lock_guard lock(by_owner_mutex);
+    by_owner.keep(schema_entity_attributes, owner, names);
+  }
+  return names;
+}
+
+WrittenNamesScope::WrittenNamesScope(const Frame* schema_entity_attributes, std::shared_ptr<const void> owner)
+    : previous_(current_names) {
+  if (!schema_entity_attributes) return;
+  if (schema_entity_attributes == current_names.schema_entity_attributes && current_names.owner) return;
+  current_names = {schema_entity_attributes, std::move(owner), nullptr, false};
+}
+
+WrittenNamesScope::~WrittenNamesScope() { current_names = std::move(previous_); }
+
+std::shared_ptr<const WrittenNames> current_written_names() {
+  if (!current_names.read) {
+    current_names.names = written_names_of_schema(current_names.schema_entity_attributes, current_names.owner);
+    current_names.read = true;
+  }
+  return current_names.names;
+}
+
+bool names_a_field_of_the_current_schema(std::string_view word) {
+  const std::shared_ptr<const WrittenNames> names = current_written_names();
+  return names && !word.empty() &&
+         std::binary_search(names->field_words.begin(), names->field_words.end(), lexicon::folded(word));
+}
+
+bool starts_a_written_name_of_the_current_schema(const langpipe::Token& token) {
+  const std::shared_ptr<const WrittenNames> names = current_written_names();
+  if (!names || names->names.empty()) return false;
+  std::size_t longest = 0;
+  for (const auto& name : names->names) longest = std::max(longest, name.size());
+  std::vector<std::string> folded = {lexicon::folded(token.text())};
+  for (int k = 1; folded.size() < longest; ++k) {
+    const auto next = token.nbor(k);
+    if (!next) break;
+    folded.push_back(lexicon::folded(next->text()));
+  }
+  const auto end = static_cast<int32_t>(folded.size());
+  return std::any_of(names->names.begin(), names->names.end(), [&](const std::vector<std::string>& name) {
+    return name.size() >= 2 && length_at(folded, 0, end, name) >= 2;
+  });
+}
+
+std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const WrittenNames& names) {
+  std::vector<int32_t> out;
+  if (names.field_words.empty()) return out;
+  for (const auto& token : doc)
+    if (std::binary_search(names.field_words.begin(), names.field_words.end(), lexicon::folded(token.text())))
+      out.push_back(token.i());
+  return out;
+}
+
+std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  if (names.names.empty()) return spans;
+  std::vector<std::string> folded_tokens;
+  for (const auto& token : doc) folded_tokens.push_back(lexicon::folded(token.text()));
+  for (const auto& sentence : doc.sents()) {
+    for (int32_t at = sentence.start(); at < sentence.end();) {
+      int32_t longest = 0;
+      for (const auto& name : names.names) longest = std::max(longest, length_at(folded_tokens, at, sentence.end(), name));
+      if (longest >= 2) {
+        spans.emplace_back(at, at + longest);
+        at += longest;
+      } else {
+        ++at;
+      }
+    }
+  }
+  return spans;
+}
+
+}  // namespace zembrota::svo_reader
