@@ -1,7 +1,6 @@
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +19,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "modules/nlp/platform/lexicon/lexicon_file.h"
 #include "build_paths.h"
+#include "langpipe/model_io.h"
+#include "modules/nlp/platform/lexicon/lexicon_file.h"
 
 namespace zembrota::lexicon {
 
@@ -33,41 +33,15 @@ std::uint32_t read_u32(const char* at) {
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-// Reads from the file before it is used in place through its mapping: more
-// than a one-ask process makes (a short ask on a schema of a few dozen
-// tables looks up about a thousand different words, two reads each), and few
-// enough that a process that looks up on costs about 15 ms more before it
-// maps the file.
-constexpr std::uint32_t kReadsBeforeMapping = 1u << 13;
-
-// Where the sections' buckets are read from: the file, with pread(2), while
-// the process has made few look-ups (each fault on the mapping would also
-// map the neighbouring pages, and a thousand look-ups would bring most of
-// the file into the process); then the mapping, in place.
-class BucketSource {
- public:
-  BucketSource(const char* mapped, int fd) : mapped_(mapped), fd_(fd) {}
-  bool reads_file() const { return fd_ >= 0 && reads_.load(std::memory_order_relaxed) < kReadsBeforeMapping; }
-  // The `n` bytes at `at` (in the mapping): in place, or read into `buffer`.
-  std::string_view bytes(const char* at, std::size_t n, std::string& buffer) const {
-    if (!reads_file()) return {at, n};
-    reads_.fetch_add(1, std::memory_order_relaxed);
-    buffer.resize(n);
-    std::size_t done = 0;
-    while (done < n) {
-      const ssize_t got = ::pread(fd_, buffer.data() + done, n - done, static_cast<off_t>(at - mapped_ + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return {at, n};  // the mapping holds the same bytes
-      done += static_cast<std::size_t>(got);
-    }
-    return buffer;
-  }
-
- private:
-  const char* mapped_;
-  int fd_;
-  mutable std::atomic<std::uint32_t> reads_{0};
-};
+// The `n` bytes at `at` in the file's mapping: in place, or read into
+// `buffer` while the process has made few look-ups (each fault on the mapping
+// would also map the neighbouring pages, and a thousand look-ups would bring
+// most of the file into the process). The file's bytes decide which.
+std::string_view bytes_at(const langpipe::ModelBytes& file, const char* at, std::size_t n, std::string& buffer) {
+  if (!file.reads_file()) return {at, n};
+  buffer.resize(n);
+  return {file.read(at, n, buffer.data()), n};
+}
 
 // One section of the mapped file.
 struct SectionView {
@@ -80,13 +54,14 @@ struct SectionView {
   static std::string_view key_of(std::string_view entry) { return entry.substr(0, entry.find('\t')); }
 
   // The entry whose key is `key` (a view into the mapping or `buffer`), or none.
-  std::optional<std::string_view> find(std::string_view key, const BucketSource& source, std::string& buffer) const {
+  std::optional<std::string_view> find(std::string_view key, const langpipe::ModelBytes& bytes,
+                                       std::string& buffer) const {
     const std::size_t b = file::key_hash(key) % buckets;
-    const std::string_view bounds = source.bytes(offsets + 4 * b, 8, buffer);
+    const std::string_view bounds = bytes_at(bytes, offsets + 4 * b, 8, buffer);
     const std::uint32_t begin = read_u32(bounds.data());
     const std::uint32_t end = read_u32(bounds.data() + 4);
     if (begin > end || end > data_size) return std::nullopt;  // damaged
-    std::string_view bucket = source.bytes(data + begin, end - begin, buffer);
+    std::string_view bucket = bytes_at(bytes, data + begin, end - begin, buffer);
     while (!bucket.empty()) {
       const std::size_t line_end = std::min(bucket.find('\n'), bucket.size());
       const std::string_view entry = bucket.substr(0, line_end);
@@ -166,20 +141,13 @@ std::string with_accent_on_last_vowel(const std::string& word) {
 }  // namespace
 
 struct Lexicon::Impl {
-  void* mapped = MAP_FAILED;
-  std::size_t size = 0;
-  int fd = -1;
-  std::unique_ptr<BucketSource> source;
+  std::shared_ptr<const langpipe::ModelBytes> bytes;  // the file, mapped
   std::map<std::string, SectionView, std::less<>> sections;
   // Entries read from the file, by section and key (none: not there).
   mutable std::mutex read_mutex;
   mutable std::unordered_map<std::string, std::optional<std::string>> read_entries;
   mutable std::atomic<bool> read_entries_forgotten{false};
 
-  ~Impl() {
-    if (mapped != MAP_FAILED) munmap(mapped, size);
-    if (fd >= 0) ::close(fd);
-  }
   const SectionView* section(std::string_view name) const {
     auto it = sections.find(name);
     return it == sections.end() ? nullptr : &it->second;
@@ -201,9 +169,9 @@ struct Lexicon::Impl {
   std::optional<std::string_view> entry(const char* name, std::string_view key, std::string& buffer) const {
     const SectionView* s = section(name);
     if (!s) return std::nullopt;
-    if (!source->reads_file()) {
+    if (!bytes->reads_file()) {
       forget_read_entries();
-      return s->find(key, *source, buffer);
+      return s->find(key, *bytes, buffer);
     }
     std::string memo_key = std::string(name) + '\t' + std::string(key);
     {
@@ -214,7 +182,7 @@ struct Lexicon::Impl {
         return std::string_view(buffer);
       }
     }
-    const auto found = s->find(key, *source, buffer);
+    const auto found = s->find(key, *bytes, buffer);
     std::lock_guard lock(read_mutex);
     read_entries.emplace(std::move(memo_key), found ? std::optional<std::string>(std::string(*found)) : std::nullopt);
     return found;
@@ -226,15 +194,15 @@ struct Lexicon::Impl {
     read_entries_forgotten.store(true, std::memory_order_relaxed);
   }
 
-  // Reads the sections' sizes and names (through `source`, so that opening
-  // the file maps none of its pages).
+  // Reads the sections' sizes and names (read from the file, so that opening
+  // it maps none of its pages).
   bool read_sections() {
-    const char* const begin = static_cast<const char*>(mapped);
-    const char* at = begin;
-    const char* end = at + size;
+    const char* at = bytes->data();
+    const char* end = at + bytes->size();
     std::string buffer;
-    auto u32_at = [&](const char* p) { return read_u32(source->bytes(p, 4, buffer).data()); };
-    if (size < file::kMagic.size() + 4 || source->bytes(at, file::kMagic.size(), buffer) != file::kMagic) return false;
+    auto u32_at = [&](const char* p) { return read_u32(bytes_at(*bytes, p, 4, buffer).data()); };
+    if (bytes->size() < file::kMagic.size() + 4 || bytes_at(*bytes, at, file::kMagic.size(), buffer) != file::kMagic)
+      return false;
     at += file::kMagic.size();
     const std::uint32_t count = u32_at(at);
     at += 4;
@@ -243,7 +211,7 @@ struct Lexicon::Impl {
       const std::uint32_t name_size = u32_at(at);
       at += 4;
       if (static_cast<std::size_t>(end - at) < name_size + 8u) return false;
-      std::string name(source->bytes(at, name_size, buffer));
+      std::string name(bytes_at(*bytes, at, name_size, buffer));
       at += name_size;
       SectionView view;
       at += 4;  // the entry count: the buckets find them
@@ -304,18 +272,18 @@ std::shared_ptr<const Lexicon> Lexicon::open(const std::filesystem::path& file) 
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return lexicon;
   Impl& impl = *lexicon->impl_;
-  impl.fd = fd;  // kept: look-ups read the file before they use the mapping
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-    impl.size = static_cast<std::size_t>(st.st_size);
-    impl.mapped = ::mmap(nullptr, impl.size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (impl.mapped != MAP_FAILED) {
-      impl.source = std::make_unique<BucketSource>(static_cast<const char*>(impl.mapped), fd);
-      if (!impl.read_sections()) {
-        impl.sections.clear();
-        report_other_version(file, static_cast<const char*>(impl.mapped), impl.size);
-      }
-    }
+  try {
+    // The bytes keep their own descriptor: look-ups read the file before they use the mapping.
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+      impl.bytes = langpipe::ModelBytes::map(fd, static_cast<std::size_t>(st.st_size), file.string());
+  } catch (const langpipe::ModelError&) {
+    impl.bytes.reset();  // not mapped: a lexicon without entries
+  }
+  ::close(fd);
+  if (impl.bytes && !impl.read_sections()) {
+    impl.sections.clear();
+    report_other_version(file, impl.bytes->data(), impl.bytes->size());
   }
   return lexicon;
 }
