@@ -223,4 +223,36 @@ TEST_F(SchemaWords, AKindWordOfTwoNamesOrOfAnotherNameNamesNeither) {
   EXPECT_TRUE(w.at("category").count("categories"));
 }
 
+// The thesaurus's words of one meaning name a table and a column as the
+// lexicon's synonyms do, in the singular and the plural, and with the
+// leading words of a name before its head read in them too (and so with
+// another word for the kind of record); a word of two elements' lines
+// names neither, and another element's own name stays that element's.
+TEST_F(SchemaWords, TheThesaurusWordsOfOneMeaning) {
+  const Words w = words("haulage", {"CREATE TABLE firms (firm_id INTEGER PRIMARY KEY, firm_name TEXT)",
+                                    "CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, parcel_type TEXT, "
+                                    "tonnage REAL)",
+                                    "CREATE TABLE lorries (lorry_id INTEGER PRIMARY KEY, plate TEXT, "
+                                    "company TEXT)",
+                                    "CREATE TABLE tutors (tutor_id INTEGER PRIMARY KEY, full_name TEXT)",
+                                    "CREATE TABLE coaches (coach_id INTEGER PRIMARY KEY, full_name TEXT)"});
+  const struct {
+    const char* term;
+    const char* synonym;
+  } cases[] = {
+      {"firms", "enterprises"},        {"firms", "corporations"},
+      {"lorries", "truck"},            {"lorries", "trucks"},           {"parcels", "packages"},
+      {"parcel_type", "package type"}, {"parcel_type", "package category"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(lexical(w, c.term, c.synonym)) << c.term << ": " << c.synonym;
+  // the column company is named by its own name, not by the firms'; the
+  // singular "enterprise" is a word of both, the plural of the table alone
+  EXPECT_FALSE(named_by(w, "company"));
+  EXPECT_FALSE(named_by(w, "enterprise"));
+  // a teacher and a coach are both instructors
+  for (const char* word : {"instructor", "instructors"}) EXPECT_FALSE(named_by(w, word)) << word;
+  EXPECT_TRUE(lexical(w, "tutors", "teachers"));
+  EXPECT_TRUE(lexical(w, "coaches", "trainers"));
+}
+
 }  // namespace

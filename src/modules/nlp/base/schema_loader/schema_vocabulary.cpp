@@ -8,6 +8,7 @@
 
 #include "modules/nlp/base/schema_loader/cache_files.h"
 #include "modules/nlp/base/schema_loader/derived_files.h"
+#include "modules/nlp/base/schema_loader/near_synonyms.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -374,11 +375,13 @@ const std::vector<std::string>& kind_words() {
 
 }  // namespace
 
-std::vector<std::string> english_other_kind_words(const ReadName& name) {
+namespace {
+
+// The words with each word for a record's kind in them replaced by each
+// other such word.
+std::vector<std::string> with_other_kind_words(const std::vector<std::string>& words) {
   std::vector<std::string> out;
-  if (spanish_name(name)) return out;
   const std::vector<std::string>& kinds = kind_words();
-  const std::vector<std::string>& words = name.singular_words;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (std::find(kinds.begin(), kinds.end(), words[i]) == kinds.end()) continue;
     for (const std::string& other : kinds) {
@@ -386,6 +389,29 @@ std::vector<std::string> english_other_kind_words(const ReadName& name) {
       std::vector<std::string> changed = words;
       changed[i] = other;
       add_unique(out, join(changed));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> english_other_kind_words(const ReadName& name) {
+  if (spanish_name(name)) return {};
+  return with_other_kind_words(name.singular_words);
+}
+
+std::vector<std::string> english_other_leading_words(const ReadName& name) {
+  std::vector<std::string> out;
+  if (spanish_name(name)) return out;
+  const std::vector<std::string>& words = name.singular_words;
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    const std::string rest = join(words, k);
+    for (const std::string& near : near_synonyms(join(words, 0, k))) {
+      std::vector<std::string> changed = split_blanks(near);
+      changed.insert(changed.end(), words.begin() + static_cast<std::ptrdiff_t>(k), words.end());
+      add_unique(out, near + " " + rest);
+      for (const std::string& kind : with_other_kind_words(changed)) add_unique(out, kind);
     }
   }
   return out;
@@ -412,11 +438,22 @@ std::vector<std::string> english_closed_compounds(const ReadName& name) {
   return out;
 }
 
+namespace {
+
+// The lexicon's synonyms of a phrase's usual sense, then the thesaurus's
+// words of the sense a record's name is in.
+std::vector<std::string> synonyms_of_phrase(const std::string& phrase) {
+  std::vector<std::string> out = Lexicon::instance().synonyms(phrase);
+  for (const std::string& near : near_synonyms(phrase)) add_unique(out, near);
+  return out;
+}
+
+}  // namespace
+
 std::optional<HeadSynonyms> english_synonyms_of_its_head(const ReadName& name) {
   const auto words = words_for_the_lexicon(name);
   if (!words) return std::nullopt;
-  auto trailing = longest_trailing_phrase_found(
-      *words, [](const std::string& phrase) { return Lexicon::instance().synonyms(phrase); });
+  auto trailing = longest_trailing_phrase_found(*words, synonyms_of_phrase);
   if (!trailing || trailing->first == 0) return std::nullopt;
   return HeadSynonyms{join(*words, trailing->first), std::move(trailing->second)};
 }
@@ -425,10 +462,7 @@ std::vector<std::string> english_synonyms(const ReadName& name) {
   const auto words = words_for_the_lexicon(name);
   if (!words) return {};
   std::vector<std::string> out;
-  for (const auto& s : looked_up_by_its_head(*words, [](const std::string& phrase) {
-         return Lexicon::instance().synonyms(phrase);
-       }))
-    add_unique(out, s);
+  for (const auto& s : looked_up_by_its_head(*words, synonyms_of_phrase)) add_unique(out, s);
   return out;
 }
 
@@ -753,6 +787,10 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
       reach(e, other);
       if (entity) reach(e, plural_of(other));
     }
+    for (const auto& other : english_other_leading_words(e.read)) {
+      reach(e, other);
+      if (entity) reach(e, plural_of(other));
+    }
     for (const auto& closed : english_closed_compounds(e.read)) {
       reach(e, closed);
       if (entity) reach(e, plural_of(closed));
@@ -801,6 +839,20 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
 
 namespace {
 
+// The files of words the vocabulary is read with besides the lexicon: a
+// vocabulary kept from before one of them changed is built anew.
+const std::string& word_files_stamp() {
+  static const std::string stamp = [] {
+    std::string out;
+    for (const char* file : {"vocabulary/kind_words_en.csv", "vocabulary/near_synonyms_en.csv"})
+      out += detail::file_stamp(
+                 data_substrate::pn_resolve_nlp_config_file(std::string("config/") + file, file).string()) +
+             "\n";
+    return out;
+  }();
+  return stamp;
+}
+
 // What the vocabulary of a schema kept per version is built from: the schema,
 // the locale, the base rows it leaves out words of, the stored values. Empty
 // when the schema or the stored values carry no key.
@@ -811,7 +863,8 @@ DerivationKey vocabulary_key(const DataSchema& schema, const std::string& locale
   if (schema_key.empty() || values_key.empty()) return {};
   detail::Digest base;
   detail::add_table(base, base_rows);
-  return schema_key.with("vocabulary\n" + locale + "\n" + values_key.key + "\n" + base.hex());
+  return schema_key.with("vocabulary\n" + locale + "\n" + values_key.key + "\n" + base.hex() + "\n" +
+                         word_files_stamp());
 }
 
 }  // namespace

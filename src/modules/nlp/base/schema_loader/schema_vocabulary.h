@@ -33,7 +33,8 @@ std::vector<std::string> english_forms(const ReadName& name);
 // name has no Spanish name.
 std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms);
 // WordNet synonyms of the singular phrase (or of its last word, with the
-// words before it kept): "customer" -> "client".
+// words before it kept), then the thesaurus's words of the same meaning
+// (near_synonyms.h): "customer" -> "client"; "company" -> "enterprise".
 std::vector<std::string> english_synonyms(const ReadName& name);
 // The synonyms of the trailing phrase of a name of several words that
 // english_synonyms took them from, without the words before it: "phone"
@@ -58,6 +59,11 @@ std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name);
 // word (config/vocabulary/kind_words_en.csv) in its place: "room type" ->
 // "room kind", "room sort", "room category".
 std::vector<std::string> english_other_kind_words(const ReadName& name);
+// The name with its leading words, before its head, read as each other
+// word of their meaning in the thesaurus (near_synonyms.h), and so with
+// other words for a record's kind too: "allergy type" -> "hypersensitivity
+// type", "hypersensitivity category".
+std::vector<std::string> english_other_leading_words(const ReadName& name);
 // The name with two of its words written as the one noun the lexicon knows
 // them as ("body builder" -> "bodybuilder", "class room number" -> "classroom
 // number"); words of three letters or more alone ("res id" is no "resid").
