@@ -6,8 +6,8 @@
 // groups by its records, not by the link table whose name holds the word
 // ("per part" of parts and the repairs they were fitted in). A count of the
 // times something happened to a record ("how many times was <a title>
-// aired") is of the rows that refer to it; the count of the record itself
-// is declined. Scored against hand-written SQL on SQLite, PostgreSQL and
+// loaned") is of the rows that refer to it, of the table the verb's stem
+// names; the count of the record itself is declined. Scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB.
 #include <gtest/gtest.h>
 
@@ -55,6 +55,18 @@ const std::vector<OwnDatabase>& referred_record_databases() {
         "INSERT INTO repair_part VALUES (1, 1), (1, 2), (2, 2), (3, 3), (4, 2), (4, 3)"},
        "number of repairs per part\ten\tSELECT p.part_id, p.part_label, count(*) FROM part p JOIN repair_part rp ON "
        "rp.part_id = p.part_id GROUP BY p.part_id, p.part_label\n"},
+      // two tables refer to the toys: the verb's stem names one of them
+      {"toy_library",
+       {"CREATE TABLE toy (toy_id INTEGER PRIMARY KEY, title TEXT, age_min INTEGER)",
+        "CREATE TABLE loan (loan_id INTEGER PRIMARY KEY, toy_id INTEGER REFERENCES toy(toy_id), family TEXT, loan_dt "
+        "TEXT)",
+        "CREATE TABLE hold (hold_id INTEGER PRIMARY KEY, toy_id INTEGER REFERENCES toy(toy_id), family TEXT)",
+        "INSERT INTO toy VALUES (1, 'Wooden Ark', 3), (2, 'Marble Run', 6), (3, 'Kite Kit', 8)",
+        "INSERT INTO loan VALUES (1, 1, 'Berg', '2025-01-04'), (2, 2, 'Holm', '2025-01-06'), (3, 2, 'Lind', "
+        "'2025-02-01'), (4, 1, 'Berg', '2025-03-03'), (5, 2, 'Holm', '2025-03-09')",
+        "INSERT INTO hold VALUES (1, 1, 'Sund'), (2, 2, 'Berg')"},
+       "how many times was Marble Run loaned?\ten\tSELECT count(*) FROM loan l JOIN toy t ON l.toy_id = t.toy_id "
+       "WHERE t.title = 'Marble Run'\n"},
   };
   return databases;
 }
@@ -65,9 +77,9 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(ReferredRecordAsks, referred_record_databases())
 
 TEST_F(ReferredRecordAsks, TheTimesOfARecordAreNotTheRecordItself) {
   const std::vector<own_database::DeclinedAsk> asks = {
-      {1, "how many times was Alpine Tent rented?", "en"},
-      {1, "number of times the Trail Stove was rented", "en"},
-      {1, "¿cuántas veces se alquiló Alpine Tent?", "es"},
+      // no table's name opens with the verb's stem: the count of the toy
+      // itself is no answer
+      {3, "how many times was Marble Run borrowed?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(referred_record_databases(), asks, dir_), "");
 }

@@ -1246,11 +1246,14 @@ class DemandCheck {
 
   // "how many times was <a title> borrowed": the times are the rows of
   // another table that refer to the record the value names (its loans), so
-  // a count of the rows of the value's own table, one table read and no
-  // group, counts that record: one, whatever happened to it.
+  // a count of the rows of the value's own table, no other joined and no
+  // group, counts that record: one, whatever happened to it (and whether
+  // related rows are required of it or not).
   bool counts_the_record_a_value_names() const {
-    if (s_.grouped || s_.tables.size() != 1 || !in_.links_between || !in_.naming) return false;
-    const std::string& table = s_.tables.front();
+    if (s_.grouped || !in_.links_between || !in_.naming) return false;
+    const std::vector<std::string> outer = outer_tables();
+    if (outer.size() != 1) return false;
+    const std::string& table = outer.front();
     const bool compares_a_text = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && !c.negated && !c.texts.empty() && c.summaries.empty() &&
              same_table_name(c.column.table, table);
