@@ -3,7 +3,8 @@
 // value say which end it is ("to", "leaving", "arriving at", "desde",
 // "hacia", "a"), and the value is compared whole on the column whose
 // name holds that end. Where no word says the end, neither column is
-// guessed: the ask is declined. On databases of the tests' own, scored
+// guessed, and a value only the other end holds is not read there: the ask
+// is declined. On databases of the tests' own, scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using own_database::OwnDatabase;
 const std::vector<const char*> ferry_rows = {
     "INSERT INTO crossing VALUES (1, 'F-10', 'KIR', 'DUN', 95), (2, 'F-11', 'DUN', 'KIR', 95), (3, 'F-12', "
     "'KIRA', 'OBN', 40), (4, 'F-13', 'OBN', 'KIR', 70), (5, 'F-14', 'KIR', 'OBN', 70), (6, 'F-15', 'DUN', "
-    "'KIRA', 120)"};
+    "'KIRA', 120), (7, 'F-16', 'VAL', 'DUN', 60)"};
 
 std::vector<const char*> ferry_statements(const char* create) {
   std::vector<const char*> statements{create};
@@ -59,12 +60,15 @@ class MovementEndValues : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(MovementEndValues, movement_end_databases())
 
-TEST_F(MovementEndValues, AValueOfEitherEndNoWordTellsIsDeclined) {
+TEST_F(MovementEndValues, AValueOfAnEndTheWordsDoNotSayIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "crossings with KIR", "en"},
       {0, "which crossings touch KIR?", "en"},
+      // a port only ever left: no crossing goes to it, none from it answers
+      {0, "which crossings go to VAL?", "en"},
+      {2, "crossings to VAL", "en"},
       {1, "travesías con OBN", "es"},
-      {2, "travesías con KIR", "es"},
+      {1, "travesías con KIR", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(movement_end_databases(), asks, dir_), "");
 }

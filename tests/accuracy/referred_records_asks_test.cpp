@@ -48,7 +48,7 @@ const std::vector<OwnDatabase>& referred_record_databases() {
         "CREATE TABLE part (part_id INTEGER PRIMARY KEY, part_label TEXT, price REAL)",
         "CREATE TABLE repair_part (repair_id INTEGER REFERENCES repair(repair_id), part_id INTEGER REFERENCES "
         "part(part_id), PRIMARY KEY (repair_id, part_id))",
-        "INSERT INTO repair VALUES (1, 'Roadster', '2025-02-01'), (2, 'Tandem', '2025-02-03'), (3, 'Fixie', "
+        "INSERT INTO repair VALUES (1, 'Roadster', '2025-02-01'), (2, 'Cargo Trike', '2025-02-03'), (3, 'Fixie', "
         "'2025-02-07'), (4, 'Roadster', '2025-03-01')",
         "INSERT INTO part VALUES (1, 'chain', 19.5), (2, 'brake pad', 7.0), (3, 'inner tube', 5.5), (4, 'saddle', "
         "30.0)",

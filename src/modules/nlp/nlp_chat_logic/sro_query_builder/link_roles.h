@@ -24,7 +24,7 @@ LinkRole role_of_word(std::string_view lowered_word);
 
 // The end a word right before a value points to in the ask's language: the
 // words of role_of_word, and the prepositions that say the end only in one
-// language (Spanish "a", "al": "vuelos a Lisboa", where English "a" is an
+// language (Spanish "a", "al": "vuelos a KIR", where English "a" is an
 // article).
 LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word);
 

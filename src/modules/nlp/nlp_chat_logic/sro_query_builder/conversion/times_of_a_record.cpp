@@ -114,8 +114,9 @@ std::optional<query::TypedQuery> with_the_times_of_the_record(const ConversionSt
   const std::string& table = typed.rows.from.front();
   std::optional<TableLink> found;
   for (const TableLink& link : table_links(*state.schema_relations, *naming)) {
-    if (detail::lower(link.to.table) != detail::lower(table) || detail::lower(link.from.table) == detail::lower(table) ||
-        !name_opens_with_a_stem(link.from.table, stems))
+    const bool refers_to_the_table =
+        detail::lower(link.to.table) == detail::lower(table) && detail::lower(link.from.table) != detail::lower(table);
+    if (!refers_to_the_table || !name_opens_with_a_stem(link.from.table, stems))
       continue;
     if (found) return std::nullopt;  // two tables, or one referring twice
     found = link;

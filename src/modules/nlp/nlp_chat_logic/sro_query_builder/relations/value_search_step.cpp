@@ -147,23 +147,39 @@ std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValue
   return named;
 }
 
-// Of the columns that store a value, the one whose name says the end of a
-// movement the words before the value point to ("flights going to LIS":
-// the destination, not the origin; "arriving at", "vuelos desde Faro"):
-// the nearest word that says an end, over the function words between.
-// None when a content word comes first or no word says, or when not
-// exactly one of the columns holds that end.
-std::optional<EntityTypeAndAttribute> the_column_the_role_names(const StoredValueMatch& match,
-                                                                const std::vector<std::string>& words,
-                                                                std::size_t start, std::string_view locale) {
+// The end of a movement the words before a value point to ("flights going
+// to LIS": the destination; "arriving at", "vuelos desde DUN"): the
+// nearest word that says an end, over the function words between; None
+// when a content word comes first or no word says.
+LinkRole end_said_before(const std::vector<std::string>& words, std::size_t start, std::string_view locale) {
   constexpr std::size_t kWordsLookedBack = 4;
-  LinkRole said = LinkRole::None;
   for (std::size_t k = start; k > 0 && start - k < kWordsLookedBack; --k) {
     std::string word = detail::lower(words[k - 1]);
     while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
-    said = role_of_word_before_value(locale, word);
-    if (said != LinkRole::None || !is_function_word(locale, word)) break;
+    const LinkRole said = role_of_word_before_value(locale, word);
+    if (said != LinkRole::None || !is_function_word(locale, word)) return said;
   }
+  return LinkRole::None;
+}
+
+// Whether the words before a value say the other end of a movement than
+// the column holds ("flights to OPO" of a value stored only as an origin):
+// the ask is about the other column, where the value is not.
+bool says_the_other_end(const std::vector<std::string>& words, std::size_t start, std::string_view locale,
+                        const std::string& column) {
+  const LinkRole held = role_of_column(column);
+  if (held == LinkRole::None) return false;
+  const LinkRole said = end_said_before(words, start, locale);
+  return said != LinkRole::None && said != held;
+}
+
+// Of the columns that store a value, the one whose name says the end of a
+// movement the words before the value point to; none when no word says or
+// not exactly one of the columns holds that end.
+std::optional<EntityTypeAndAttribute> the_column_the_role_names(const StoredValueMatch& match,
+                                                                const std::vector<std::string>& words,
+                                                                std::size_t start, std::string_view locale) {
+  const LinkRole said = end_said_before(words, start, locale);
   if (said == LinkRole::None) return std::nullopt;
   std::optional<EntityTypeAndAttribute> held;
   for (const EntityTypeAndAttribute& column : columns_storing(match)) {
@@ -202,19 +218,40 @@ bool holds_both_ends(const StoredValueMatch& match) {
 // writes the value's words. Where they tell none: a blank one when the
 // columns hold both ends of a movement (a guessed end answers another
 // ask), else none, as when the sentence does not write the words.
-std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const ConversionState& state,
-                                                                    const StoredValueMatch& match,
-                                                                    const std::string& text, std::string_view locale) {
+// The sentence's words (lower case) and the first place they write a
+// value's words; none where they do not.
+struct ValuePlace {
+  std::vector<std::string> words;
+  std::size_t first = 0, length = 0;
+};
+std::optional<ValuePlace> place_of_value(const ConversionState& state, const std::string& text) {
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
   const auto places = accounting::places_of_value(tokens, text);
   if (places.empty()) return std::nullopt;
-  std::vector<std::string> words;
-  words.reserve(tokens.size());
-  for (const accounting::AskToken& token : tokens) words.push_back(token.lower);
-  const auto [first, last] = places.front();
-  if (auto told = the_column_the_ask_tells(match, words, first, last - first + 1, locale)) return told;
+  ValuePlace place;
+  place.words.reserve(tokens.size());
+  for (const accounting::AskToken& token : tokens) place.words.push_back(token.lower);
+  place.first = places.front().first;
+  place.length = places.front().second - places.front().first + 1;
+  return place;
+}
+
+std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const ConversionState& state,
+                                                                    const StoredValueMatch& match,
+                                                                    const std::string& text, std::string_view locale) {
+  const std::optional<ValuePlace> place = place_of_value(state, text);
+  if (!place) return std::nullopt;
+  if (auto told = the_column_the_ask_tells(match, place->words, place->first, place->length, locale)) return told;
   if (holds_both_ends(match)) return EntityTypeAndAttribute{};
   return std::nullopt;
+}
+
+// Whether the sentence says the other end of a movement before the value
+// than the column holds (says_the_other_end).
+bool the_sentence_says_the_other_end(const ConversionState& state, const std::string& text,
+                                     const std::string& column, std::string_view locale) {
+  const std::optional<ValuePlace> place = place_of_value(state, text);
+  return place && says_the_other_end(place->words, place->first, locale, column);
 }
 
 bool is_among(const std::vector<EntityTypeAndAttribute>& columns, const EntityTypeAndAttribute& column) {
@@ -224,7 +261,8 @@ bool is_among(const std::vector<EntityTypeAndAttribute>& columns, const EntityTy
 // The column a term's stored value is read on. A whole value that two or
 // more columns of the sentence's records store ("LIS" an origin and a
 // destination) is read on the one the ask tells; where it tells none of
-// two ends, on none: a condition on a guessed end answers another ask.
+// two ends, on none: a condition on a guessed end answers another ask. Nor
+// on a column of the other end than the words before it say.
 EntityTypeAndAttribute the_column_told_for_term(const ConversionState& state, std::string_view locale,
                                                 const std::string& term, const EntityTypeAndAttribute& found,
                                                 const Frame* attributes, const ElementList& subjects,
@@ -237,8 +275,13 @@ EntityTypeAndAttribute the_column_told_for_term(const ConversionState& state, st
       if (const auto* r = e.entity_type(); r && !is_blank(r->schema_entity_type_name))
         preferred.push_back(r->schema_entity_type_name);
   const StoredValueMatch match = search_stored_value(locale, term, attributes, preferred, connector);
-  if (!match.whole || match.other_columns.empty() || !is_among(columns_storing(match), found)) return found;
-  return the_column_the_sentence_tells(state, match, term, locale).value_or(found);
+  EntityTypeAndAttribute read = found;
+  if (match.whole && !match.other_columns.empty() && is_among(columns_storing(match), found))
+    read = the_column_the_sentence_tells(state, match, term, locale).value_or(found);
+  if (!is_blank(read.schema_attribute_name) &&
+      the_sentence_says_the_other_end(state, term, read.schema_attribute_name, locale))
+    return {};
+  return read;
 }
 
 }  // namespace
@@ -533,7 +576,8 @@ struct ValuesOfOneAttribute {
   std::vector<FoundModifierValue> values;
 };
 
-std::vector<ValuesOfOneAttribute> values_by_attribute(const ConversionState& state, const std::vector<std::string>& group,
+std::vector<ValuesOfOneAttribute> values_by_attribute(const ConversionState& state,
+                                                      const std::vector<std::string>& group,
                                                       const ModifierValueSearch& search) {
   std::vector<ValuesOfOneAttribute> buckets;
   for (const ValueSegment& segment : value_segments(group, search, *search.schema_entity_attributes)) {
@@ -545,6 +589,8 @@ std::vector<ValuesOfOneAttribute> values_by_attribute(const ConversionState& sta
           if (is_blank(told->schema_attribute_name)) continue;
           value.match.names = *told;
         }
+      if (the_sentence_says_the_other_end(state, value.text, value.match.names.schema_attribute_name, search.locale))
+        continue;
       const EntityTypeAndAttribute& names = value.match.names;
       auto bucket = std::find_if(buckets.begin(), buckets.end(), [&](const ValuesOfOneAttribute& b) {
         return b.names.schema_entity_type_name == names.schema_entity_type_name &&
@@ -1076,6 +1122,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
         if (!named) continue;
         match.names = *named;
       }
+      if (says_the_other_end(words, start, search.locale, match.names.schema_attribute_name)) continue;
       std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
