@@ -597,6 +597,53 @@ TEST(AskAccounting, ASummaryOfAllRowsOrderedByTheColumnAfterByLeavesItUnmet) {
       R"q(SELECT "producto"."nombre" FROM "producto" ORDER BY "producto"."categoria")q", "por"));
 }
 
+// "how many times was <a title> played": the times are the airings that
+// refer to the record, so a count of the records the title names is no
+// answer; a count of the airings is, and so is a count of the one table
+// where no other refers to it.
+TEST(AskAccounting, TheTimesOfARecordAreTheRowsReferringToIt) {
+  static const Frame attributes = keyed_attribute_table({{"record", "record_id", true},
+                                                         {"record", "title", false},
+                                                         {"airing", "airing_id", true},
+                                                         {"airing", "record_id", false},
+                                                         {"airing", "aired_on", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto word = parsed_word;
+  const std::vector<rd::Word> times_en = {word("how", "SCONJ", "advmod", 1),  word("many", "ADJ", "amod", 2),
+                                          word("times", "NOUN", "npadvmod", 3), word("was", "AUX", "auxpass", 6),
+                                          word("Night", "PROPN", "compound", 5), word("Ferry", "PROPN", "nsubjpass", 6),
+                                          word("played", "VERB", "ROOT", -1)};
+  const std::vector<rd::Word> times_es = {word("cuántas", "DET", "det", 1), word("veces", "NOUN", "obl", 3),
+                                          word("se", "PRON", "expl", 3),    word("emitió", "VERB", "ROOT", -1),
+                                          word("Night", "PROPN", "nsubj", 3), word("Ferry", "PROPN", "flat", 4)};
+  const Links referred = [](const std::string&, const std::string&) {
+    return std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{{{"airing", "record_id"}, {"record", "record_id"}}};
+  };
+  const Links none = [](const std::string&, const std::string&) {
+    return std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>>{};
+  };
+  const std::string the_record = R"q(SELECT COUNT(*) FROM "record" WHERE "record"."title" = 'Night Ferry')q";
+  const std::string its_airings =
+      R"q(SELECT COUNT(*) FROM "airing", "record" WHERE "airing"."record_id" = "record"."record_id" AND "record"."title" = 'Night Ferry')q";
+  struct Case {
+    const std::vector<rd::Word>* words;
+    const char* locale;
+    const char* phrase;
+    const std::string* statement;
+    const Links* links;
+    bool unmet;
+  } cases[] = {
+      {&times_en, "en", "how many times", &the_record, &referred, true},
+      {&times_en, "en", "how many times", &its_airings, &referred, false},
+      {&times_en, "en", "how many times", &the_record, &none, false},
+      {&times_es, "es", "cuántas veces", &the_record, &referred, true},
+      {&times_es, "es", "cuántas veces", &its_airings, &referred, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(leaves_unmet(*c.words, c.locale, naming, *c.statement, c.phrase, *c.links), c.unmet)
+        << c.phrase << " / " << *c.statement;
+}
+
 // "the largest group head count" of a column group_head_count: the group
 // word opens the column's name, written whole; it asks for no group. With
 // another column summarised it still does.

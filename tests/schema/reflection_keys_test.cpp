@@ -2,8 +2,8 @@
 // column may name are found through an index of the tables' words, so the
 // result is held against the plain reading of the rule (every column against
 // every table), on names that try each plural form, abbreviations, shared
-// first words, words with "id", several tables one column could name, and
-// key types that do not match.
+// first words, words with "id", columns spelt as another table's key,
+// several tables one column could name, and key types that do not match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +73,18 @@ std::vector<std::string> plain_reading(const DatabaseCatalog& catalog) {
               (is_number(key.type) == is_number(column.type) || same_spelling(key.name, column.name)))
             found.push_back(other.name);
       }
-      if (found.size() == 1) links.push_back(table.name + "." + column.name + " -> " + found.front());
+      if (found.size() == 1) {
+        links.push_back(table.name + "." + column.name + " -> " + found.front());
+        continue;
+      }
+      // else spelt as the one key of one other table, a name of two words or more
+      if (read_name(column.name).words.size() < 2) continue;
+      std::vector<std::string> keyed_alike;
+      for (const CatalogTable& other : catalog.tables)
+        if (other.name != table.name && other.primary_key && other.primary_key->size() == 1 &&
+            same_spelling(other.primary_key->front(), column.name))
+          keyed_alike.push_back(other.name);
+      if (keyed_alike.size() == 1) links.push_back(table.name + "." + column.name + " -> " + keyed_alike.front());
     }
   }
   return links;
@@ -175,6 +186,7 @@ TEST(InferredKeys, ReadingsOfTheTrickyCatalogue) {
   EXPECT_FALSE(has("companies.voyage_id -> voyages"));  // keyed by two columns
   EXPECT_TRUE(has("berths.SKIPPER_ID -> skipper"));     // spelt as the key, a text
   EXPECT_FALSE(has("skipper.Crate_ID -> crate"));       // a text, the key "id" a number
+  EXPECT_TRUE(has("berths.ferry_no -> ferries"));       // spelt as the key of the table, no name of it
 }
 
 // A declared reference from a column of names to a key is no reference: the

@@ -100,7 +100,16 @@ class TableWords {
     for (std::size_t i = 0; i < catalog.tables.size(); ++i) {
       words_.push_back(read_name(catalog.tables[i].name).words);
       if (!words_.back().empty()) by_first_word_[words_.back().front()].push_back(i);
+      if (const std::optional<std::string> key = single_key(catalog.tables[i])) by_key_[lowered(*key)].push_back(i);
     }
+  }
+
+  // The tables, in catalogue order, keyed by one column spelt as `column`
+  // (any letter case).
+  const std::vector<std::size_t>& keyed_as(const std::string& column) const {
+    static const std::vector<std::size_t> none;
+    auto it = by_key_.find(lowered(column));
+    return it == by_key_.end() ? none : it->second;
   }
 
   const std::vector<std::string>& words(std::size_t table) const { return words_[table]; }
@@ -119,8 +128,14 @@ class TableWords {
   }
 
  private:
+  static std::string lowered(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+  }
+
   std::vector<std::vector<std::string>> words_;
   std::unordered_map<std::string, std::vector<std::size_t>> by_first_word_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_key_;
 };
 
 // Column names repeat across tables ("id", "name"): each is read once.
@@ -173,12 +188,35 @@ std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, co
   return found;
 }
 
+// A column spelt as the one key of exactly one other table ("teacher_code"
+// beside the teachers keyed by "teacher_code", "ACCT_NO" of the accounts
+// keyed by "ACCT_NO") holds that key, whatever words it is made of. A key
+// of one word ("id", "code") names no table of its own: many tables are
+// keyed by such a word.
+std::optional<CatalogForeignKey> key_spelt_alike(const DatabaseCatalog& catalog, const TableWords& tables,
+                                                 ColumnWords& columns, const CatalogTable& table,
+                                                 const CatalogColumn& column) {
+  if (single_key(table) == column.name || columns.of(column.name).size() < 2) return std::nullopt;
+  std::optional<CatalogForeignKey> found;
+  for (std::size_t candidate : tables.keyed_as(column.name)) {
+    const CatalogTable& other = catalog.tables[candidate];
+    if (other.name == table.name) continue;
+    const std::optional<std::string> key = single_key(other);
+    const CatalogColumn* key_column = column_named(other, *key);
+    if (!key_column || !kindred_to_key(column, *key_column)) continue;
+    if (found) return std::nullopt;  // two tables keyed alike
+    found = CatalogForeignKey{"inferred_" + table.name + "_" + column.name, {column.name}, other.name, {*key}};
+  }
+  return found;
+}
+
 std::vector<CatalogForeignKey> inferred_keys_of(const DatabaseCatalog& catalog, const TableWords& tables,
                                                 ColumnWords& columns, const CatalogTable& table) {
   std::vector<CatalogForeignKey> keys;
   for (const CatalogColumn& column : table.columns) {
     if (declared_on(table, column.name)) continue;
     if (auto key = inferred_key(catalog, tables, columns, table, column)) keys.push_back(std::move(*key));
+    else if (auto alike = key_spelt_alike(catalog, tables, columns, table, column)) keys.push_back(std::move(*alike));
   }
   return keys;
 }

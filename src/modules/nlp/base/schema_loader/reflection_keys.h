@@ -1,10 +1,11 @@
 // References a database leaves undeclared. Many databases hold a column that
 // points to another table's records without a FOREIGN KEY saying so: a
 // column named after the table it points to ("flights.carrier" for a table
-// "carriers" keyed by "uid"), or after that table with "id" ("customer_id").
-// Such a column is read as a reference to the table's key when nothing else
-// could be meant: no key declared on it, exactly one table it names, that
-// table keyed by one column of a kindred type (or spelt as the column).
+// "carriers" keyed by "uid"), or after that table with "id" ("customer_id"),
+// or spelt as the key of one other table ("teacher_code"). Such a column
+// is read as a reference to the table's key when nothing else could be
+// meant: no key declared on it, exactly one table it names, that table
+// keyed by one column of a kindred type (or spelt as the column).
 // Internal to schema_loader.
 #pragma once
 

@@ -59,6 +59,11 @@ LinkRole role_of_word(std::string_view lowered_word) {
   return LinkRole::None;
 }
 
+LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word) {
+  if (locale == "es" && (lowered_word == "a" || lowered_word == "al")) return LinkRole::Destination;
+  return role_of_word(lowered_word);
+}
+
 std::vector<std::string> doer_nouns(std::string_view lemma) {
   const std::string verb(lemma);
   if (verb.size() < 3) return {};

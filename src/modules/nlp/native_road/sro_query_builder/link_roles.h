@@ -22,6 +22,12 @@ LinkRole role_of_column(std::string_view column_name);
 // `lowered_word` is lower case; the lemma may be given as well.
 LinkRole role_of_word(std::string_view lowered_word);
 
+// The end a word right before a value points to in the ask's language: the
+// words of role_of_word, and the prepositions that say the end only in one
+// language (Spanish "a", "al": "vuelos a KIR", where English "a" is an
+// article).
+LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word);
+
 // The nouns for one who does what a verb says, formed by the regular
 // endings: "manage" -> "manager", "own" -> "owner", "direct" -> "director",
 // "administrar" -> "administrador". `lemma` is lower case.

@@ -679,6 +679,7 @@ class Accounting {
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
       case Demand::Comparison: {
         if (says_equal(p)) return compares_the_number_said_after(p);
+        if (p.first == p.last && tells_a_joined_end(tokens_[p.first])) return true;
         const int direction = comparison_direction(p);
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
           if (is_join(c) || !is_ordering_comparison(c)) return false;
@@ -1079,14 +1080,17 @@ class Accounting {
     return false;
   }
 
-  // "departing", "arriving": the end of a movement a join of the statement
-  // goes by (a column holding a flight's source depot).
+  // "departing", "arriving", "desde": the end of a movement a join of the
+  // statement goes by (a column holding a flight's source depot), or that
+  // of a column the statement compares with a value ("desde DUN" of an
+  // origin port).
   bool tells_a_joined_end(const AskToken& t) const {
-    LinkRole role = role_of_word(t.lower);
+    LinkRole role = role_of_word_before_value(in_.locale, t.lower);
     if (role == LinkRole::None) role = role_of_word(t.lemma);
     if (role == LinkRole::None) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-      return is_join(c) && (role_of_column(c.column.column) == role || role_of_column(c.other_column->column) == role);
+      if (!is_join(c)) return !c.texts.empty() && role_of_column(c.column.column) == role;
+      return role_of_column(c.column.column) == role || role_of_column(c.other_column->column) == role;
     });
   }
 

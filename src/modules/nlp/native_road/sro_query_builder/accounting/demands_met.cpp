@@ -1192,6 +1192,7 @@ class DemandCheck {
   }
 
   bool count_met(const rd::Demand& d) const {
+    if (d.occurrences && counts_the_record_a_value_names()) return false;
     if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
     const bool counts = s_.summaries.count("count") > 0;
     if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;
@@ -1241,6 +1242,29 @@ class DemandCheck {
       const bool key = in_.naming->is_key(u->column.table, u->column.column);
       return key && (u->distinct || !joined);
     });
+  }
+
+  // "how many times was <a title> borrowed": the times are the rows of
+  // another table that refer to the record the value names (its loans), so
+  // a count of the rows of the value's own table, no other joined and no
+  // group, counts that record: one, whatever happened to it (and whether
+  // related rows are required of it or not).
+  bool counts_the_record_a_value_names() const {
+    if (s_.grouped || !in_.links_between || !in_.naming) return false;
+    const std::vector<std::string> outer = outer_tables();
+    if (outer.size() != 1) return false;
+    const std::string& table = outer.front();
+    const bool compares_a_text = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && !c.negated && !c.texts.empty() && c.summaries.empty() &&
+             same_table_name(c.column.table, table);
+    });
+    if (!compares_a_text) return false;
+    for (const auto& [type, other] : in_.naming->tables()) {
+      if (same_table_name(other, table)) continue;
+      for (const auto& [referring, referred] : in_.links_between(other, table))
+        if (same_table_name(referring.table, other) && same_table_name(referred.table, table)) return true;
+    }
+    return false;
   }
 
   // "how many different depots": the words name the records of the one

@@ -258,12 +258,6 @@ bool names_an_element_of_the_schema(const ConversionState& state, const std::str
   return !naming->named_by(detail::lower(word)).empty();
 }
 
-// A relation of the schema read from its many side: the column of the
-// referring table and the one it refers to, by the names the statement uses.
-struct TableLink {
-  ac::ColumnRef from, to;
-};
-
 std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNaming& naming) {
   namespace col = schema_loader::col;
   std::vector<TableLink> out;

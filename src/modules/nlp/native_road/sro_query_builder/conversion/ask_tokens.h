@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -18,5 +19,12 @@ std::vector<accounting::AskToken> sentence_ask_tokens(const ConversionState& sta
 // The naming of the candidate's schema (kept while its tables live); null
 // without an attribute table.
 std::shared_ptr<const accounting::SchemaNaming> sentence_schema_naming(const ConversionState& state);
+
+// A relation of the schema read from its many side: the column of the
+// referring table and the one it refers to, by the names the statement uses.
+struct TableLink {
+  query::Column from, to;
+};
+std::vector<TableLink> table_links(const Frame& relations, const accounting::SchemaNaming& naming);
 
 }  // namespace zembrota::sro_query_builder

@@ -3,6 +3,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/times_of_a_record.h"
 #include "modules/nlp/native_road/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder {
@@ -36,6 +37,11 @@ SRO_sentence_schema_class& create_SRO_sentence_schema(
   SRO_sentence_schema_class& schema = SRO_sentence_schema_to_create_sentence_executable_command;
   if (create_executable_commands) {
     ComposedCommand composed = operations.compose_executable_query_command(state, schema);
+    if (composed.typed_query && composed.command)
+      if (auto counted = with_the_times_of_the_record(state, *composed.typed_query)) {
+        composed.command = query::sql_text(*counted, state.sql_dialect);
+        composed.typed_query = std::make_shared<const query::TypedQuery>(std::move(*counted));
+      }
     if (composed.command) composed.command = normalise_command_line_breaks(std::move(*composed.command));
     schema.sentence_executable_command = std::move(composed.command);
     schema.sentence_typed_query = std::move(composed.typed_query);

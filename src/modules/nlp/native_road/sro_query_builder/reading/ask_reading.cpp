@@ -473,6 +473,7 @@ class Reader {
         break;
       }
       case Construct::Pattern: d.pattern = pattern_kind_named(row.value).value_or(PatternKind::Contains); break;
+      case Construct::Count: d.occurrences = row.value == kOfOccurrences; break;
       default: break;
     }
     return d;

@@ -5,7 +5,7 @@
 // names below; nothing else in the code lists them.
 //
 //   construct     asks for                           detail (vocabulary "value")
-//   count         how many records                   -
+//   count         how many records                   "occurrences": how many times
 //   sum           a total of a measure               -
 //   average       an average of a measure            -
 //   maximum       the largest value of a measure     -
@@ -142,6 +142,11 @@ struct CodePair {
   std::string code, counterpart;
 };
 std::optional<CodePair> code_pair_named(std::string_view value);
+
+// The detail of a "count" phrase that counts the times something happened
+// ("how many times"): the rows that record each time, not the records the
+// ask names.
+inline constexpr std::string_view kOfOccurrences = "occurrences";
 
 // The detail of an "either" phrase that opens a list of alternatives.
 inline constexpr std::string_view kOpensAlternatives = "opens";

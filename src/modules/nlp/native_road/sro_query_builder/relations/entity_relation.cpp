@@ -90,6 +90,9 @@ struct RelationTierInput {
   const TableRef& schema_relations;
   const SynonymsTable& synonyms_df;
   const EntityTypeAndRelationOptions& options;
+  // The entity type of the schema the term names exactly, related to the
+  // sentence or not; blank when none.
+  std::string named_exactly = " ";
 };
 
 // The candidate relation rows: those whose subject end touches the sentence.
@@ -173,7 +176,13 @@ Frame relation_tier(RelationWorking& w, const RelationTierInput& in) {
     const WordByWordMatch word = best_word_by_word_name_or_label_match(in.term, object_names, nullptr,
                                                                        in.options.match_probability_threshold);
     w.probability = word.match_probability;
-    if (word.match_probability > 0) {
+    // "procedure" within the name of a link table of appointments and
+    // procedures: the term names the procedures outright, which the link
+    // leads to; the link's own rows are not what it names.
+    if (word.match_probability > 0 && word.match_probability < 100 && !is_blank(in.named_exactly) &&
+        !detail::lower_equals(word.matched_text, detail::lower(in.named_exactly)))
+      w.probability = 0;
+    if (w.probability > 0) {
       chosen = rows_where_object_is(candidates, word.matched_text, false);
       take_relation_row(w, chosen, names_present);
     }
@@ -263,8 +272,13 @@ EntityTypeAndRelation determine_SO_entity_type_and_relation_in_schema(
   }
 
   if (is_blank(possible_name) && enforce && schema_relations) {
-    const RelationTierInput in{determine_schema_subject_name_in_same_sub_sentence, term, names_so_far,
-                               schema_relations, synonyms_df, options};
+    RelationTierInput in{determine_schema_subject_name_in_same_sub_sentence, term, names_so_far,
+                         schema_relations, synonyms_df, options};
+    if (schema_entity_types) {
+      const EntityTypeMatch named = determine_SO_entity_type_in_schema(term, SO_modifiers, schema_entity_types.get(),
+                                                                       SO_type, 100, synonyms_df);
+      if (named.match_probability >= 100) in.named_exactly = entity_type_fields(named.record).schema_entity_type_name;
+    }
     relation_tier(w, in);
     out.record = make_entity_type_record(SO_type, {.schema_entity_type_name = w.object_name,
                                                    .schema_entity_type_var_name = detail::upper(w.object_name),

@@ -17,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
@@ -113,6 +114,176 @@ bool join_the_link_table(ConversionState& state, const std::string& value_entity
   return true;
 }
 
+// Every column that stores the whole value a match found.
+std::vector<EntityTypeAndAttribute> columns_storing(const StoredValueMatch& match) {
+  std::vector<EntityTypeAndAttribute> columns{match.names};
+  columns.insert(columns.end(), match.other_columns.begin(), match.other_columns.end());
+  return columns;
+}
+
+// Of the columns that store a value, the one whose name's words the ask
+// writes outside the value's run ("type code" of Document_Type_Code), in
+// the singular or plural; none when no column or several are so named.
+std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
+                                                               const std::vector<std::string>& words,
+                                                               std::size_t start, std::size_t length) {
+  std::set<std::string> written;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k < start || k >= start + length) {
+      std::string word = detail::lower(words[k]);
+      while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+      written.insert(without_plural_ending(word));
+    }
+  std::optional<EntityTypeAndAttribute> named;
+  for (const EntityTypeAndAttribute& column : columns_storing(match)) {
+    const std::vector<std::string> name = schema_loader::name_words(column.schema_attribute_name);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) {
+          return written.count(without_plural_ending(detail::lower(w))) > 0;
+        }))
+      continue;
+    if (named) return std::nullopt;
+    named = column;
+  }
+  return named;
+}
+
+// The end of a movement the words before a value point to ("flights going
+// to LIS": the destination; "arriving at", "vuelos desde DUN"): the
+// nearest word that says an end, over the function words between; None
+// when a content word comes first or no word says.
+LinkRole end_said_before(const std::vector<std::string>& words, std::size_t start, std::string_view locale) {
+  constexpr std::size_t kWordsLookedBack = 4;
+  for (std::size_t k = start; k > 0 && start - k < kWordsLookedBack; --k) {
+    std::string word = detail::lower(words[k - 1]);
+    while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+    const LinkRole said = role_of_word_before_value(locale, word);
+    if (said != LinkRole::None || !is_function_word(locale, word)) return said;
+  }
+  return LinkRole::None;
+}
+
+// Whether the words before a value say the other end of a movement than
+// the column holds ("flights to OPO" of a value stored only as an origin):
+// the ask is about the other column, where the value is not.
+bool says_the_other_end(const std::vector<std::string>& words, std::size_t start, std::string_view locale,
+                        const std::string& column) {
+  const LinkRole held = role_of_column(column);
+  if (held == LinkRole::None) return false;
+  const LinkRole said = end_said_before(words, start, locale);
+  return said != LinkRole::None && said != held;
+}
+
+// Of the columns that store a value, the one whose name says the end of a
+// movement the words before the value point to; none when no word says or
+// not exactly one of the columns holds that end.
+std::optional<EntityTypeAndAttribute> the_column_the_role_names(const StoredValueMatch& match,
+                                                                const std::vector<std::string>& words,
+                                                                std::size_t start, std::string_view locale) {
+  const LinkRole said = end_said_before(words, start, locale);
+  if (said == LinkRole::None) return std::nullopt;
+  std::optional<EntityTypeAndAttribute> held;
+  for (const EntityTypeAndAttribute& column : columns_storing(match)) {
+    if (role_of_column(column.schema_attribute_name) != said) continue;
+    if (held) return std::nullopt;
+    held = column;
+  }
+  return held;
+}
+
+// The one column of a value two or more columns store that the ask tells:
+// by the words of its name written beside the value, else by the end of a
+// movement the words before it say; none when neither tells.
+std::optional<EntityTypeAndAttribute> the_column_the_ask_tells(const StoredValueMatch& match,
+                                                               const std::vector<std::string>& words,
+                                                               std::size_t start, std::size_t length,
+                                                               std::string_view locale) {
+  if (auto named = the_column_the_ask_names(match, words, start, length)) return named;
+  return the_column_the_role_names(match, words, start, locale);
+}
+
+// Whether the columns that store a value hold both ends of a movement (an
+// origin and a destination): which one a value is of changes the answer.
+bool holds_both_ends(const StoredValueMatch& match) {
+  bool origin = false, destination = false;
+  for (const EntityTypeAndAttribute& column : columns_storing(match)) {
+    const LinkRole role = role_of_column(column.schema_attribute_name);
+    origin = origin || role == LinkRole::Origin;
+    destination = destination || role == LinkRole::Destination;
+  }
+  return origin && destination;
+}
+
+// The one column of a value several columns store that the sentence's
+// words tell (the_column_the_ask_tells), at the first place the sentence
+// writes the value's words. Where they tell none: a blank one when the
+// columns hold both ends of a movement (a guessed end answers another
+// ask), else none, as when the sentence does not write the words.
+// The sentence's words (lower case) and the first place they write a
+// value's words; none where they do not.
+struct ValuePlace {
+  std::vector<std::string> words;
+  std::size_t first = 0, length = 0;
+};
+std::optional<ValuePlace> place_of_value(const ConversionState& state, const std::string& text) {
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
+  const auto places = accounting::places_of_value(tokens, text);
+  if (places.empty()) return std::nullopt;
+  ValuePlace place;
+  place.words.reserve(tokens.size());
+  for (const accounting::AskToken& token : tokens) place.words.push_back(token.lower);
+  place.first = places.front().first;
+  place.length = places.front().second - places.front().first + 1;
+  return place;
+}
+
+std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const ConversionState& state,
+                                                                    const StoredValueMatch& match,
+                                                                    const std::string& text, std::string_view locale) {
+  const std::optional<ValuePlace> place = place_of_value(state, text);
+  if (!place) return std::nullopt;
+  if (auto told = the_column_the_ask_tells(match, place->words, place->first, place->length, locale)) return told;
+  if (holds_both_ends(match)) return EntityTypeAndAttribute{};
+  return std::nullopt;
+}
+
+// Whether the sentence says the other end of a movement before the value
+// than the column holds (says_the_other_end).
+bool the_sentence_says_the_other_end(const ConversionState& state, const std::string& text,
+                                     const std::string& column, std::string_view locale) {
+  const std::optional<ValuePlace> place = place_of_value(state, text);
+  return place && says_the_other_end(place->words, place->first, locale, column);
+}
+
+bool is_among(const std::vector<EntityTypeAndAttribute>& columns, const EntityTypeAndAttribute& column) {
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// The column a term's stored value is read on. A whole value that two or
+// more columns of the sentence's records store ("LIS" an origin and a
+// destination) is read on the one the ask tells; where it tells none of
+// two ends, on none: a condition on a guessed end answers another ask. Nor
+// on a column of the other end than the words before it say.
+EntityTypeAndAttribute the_column_told_for_term(const ConversionState& state, std::string_view locale,
+                                                const std::string& term, const EntityTypeAndAttribute& found,
+                                                const Frame* attributes, const ElementList& subjects,
+                                                const ElementList& objects,
+                                                const data_substrate::DbConnector* connector) {
+  if (is_blank(found.schema_attribute_name) || term.empty() || !connector || !attributes) return found;
+  std::vector<std::string> preferred;
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && !is_blank(r->schema_entity_type_name))
+        preferred.push_back(r->schema_entity_type_name);
+  const StoredValueMatch match = search_stored_value(locale, term, attributes, preferred, connector);
+  EntityTypeAndAttribute read = found;
+  if (match.whole && !match.other_columns.empty() && is_among(columns_storing(match), found))
+    read = the_column_the_sentence_tells(state, match, term, locale).value_or(found);
+  if (!is_blank(read.schema_attribute_name) &&
+      the_sentence_says_the_other_end(state, term, read.schema_attribute_name, locale))
+    return {};
+  return read;
+}
+
 }  // namespace
 
 ClassificationOrValueSearchResult determine_attribute_from_classification_or_value_search_for_subj_or_obj(
@@ -132,13 +303,18 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
   if (!view && SVO_sub_sentence.record) view = &own_view.emplace(sro_query_builder::to_svo_sub_sentence_ref(*SVO_sub_sentence.record));
   const Frame* attributes = schema_entity_attributes_from_classification_or_value_search.get();
 
-  const EntityTypeAndAttribute term_owner = determine_attribute_in_schema_from_classification_or_attribute_value_search(
+  EntityTypeAndAttribute term_owner = determine_attribute_in_schema_from_classification_or_attribute_value_search(
       SO_element_seq, view, locale, attributes, classification_or_value_search_method, *schema_subjects,
       *schema_objects, identify_attribute_as_subject_or_object, 50,
       {.determine_attributes_from_classification = determine_attributes_from_classification,
        .entity = state.entity,
        .synonyms_df = synonyms_df,
        .DbConnector_entity = DbConnector_entity});
+  if (determine_attributes_from_classification && classification_or_value_search_method != "nlp classification" &&
+      SVO_sub_sentence.record)
+    term_owner = the_column_told_for_term(
+        state, locale, sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq),
+        term_owner, attributes, *schema_subjects, *schema_objects, DbConnector_entity);
 
   auto find_the_owner = [&] {
     return determine_SO_entity_type_and_relation_in_schema(
@@ -192,8 +368,9 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
     for (schema_attribute_class& candidate : out.possible_schema_attributes) {
       if (candidate.schema_attribute_name != attribute_name) continue;
       attribute_name = candidate.schema_attribute_name;
-      const bool whole = stored.whole && stored.names == EntityTypeAndAttribute{candidate.schema_attribute_subject_name,
-                                                                                candidate.schema_attribute_name};
+      const bool whole = stored.whole && is_among(columns_storing(stored),
+                                                  EntityTypeAndAttribute{candidate.schema_attribute_subject_name,
+                                                                         candidate.schema_attribute_name});
       candidate.schema_attribute_modifiers->emplace_back(whole ? new_modifier_group({stored.found_value})
                                                                : new_modifier_group({"similar", term}));
       if (attribute_name.empty()) {
@@ -399,11 +576,21 @@ struct ValuesOfOneAttribute {
   std::vector<FoundModifierValue> values;
 };
 
-std::vector<ValuesOfOneAttribute> values_by_attribute(const std::vector<std::string>& group,
+std::vector<ValuesOfOneAttribute> values_by_attribute(const ConversionState& state,
+                                                      const std::vector<std::string>& group,
                                                       const ModifierValueSearch& search) {
   std::vector<ValuesOfOneAttribute> buckets;
   for (const ValueSegment& segment : value_segments(group, search, *search.schema_entity_attributes)) {
     for (FoundModifierValue& value : find_modifier_values(segment, search)) {
+      // A whole value two columns store is of the one the sentence tells;
+      // of none where it tells neither of two ends.
+      if (value.match.whole && !value.match.other_columns.empty())
+        if (const auto told = the_column_the_sentence_tells(state, value.match, value.text, search.locale)) {
+          if (is_blank(told->schema_attribute_name)) continue;
+          value.match.names = *told;
+        }
+      if (the_sentence_says_the_other_end(state, value.text, value.match.names.schema_attribute_name, search.locale))
+        continue;
       const EntityTypeAndAttribute& names = value.match.names;
       auto bucket = std::find_if(buckets.begin(), buckets.end(), [&](const ValuesOfOneAttribute& b) {
         return b.names.schema_entity_type_name == names.schema_entity_type_name &&
@@ -647,7 +834,7 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
   for (const ModifierItem& item : *search.SO_modifiers) {
     const std::vector<std::string> group = group_words(item);
     bool an_attribute_of_the_group_was_added = false;
-    for (const ValuesOfOneAttribute& bucket : values_by_attribute(group, search)) {
+    for (const ValuesOfOneAttribute& bucket : values_by_attribute(state, group, search)) {
       const EntityTypeAndAttribute& names = bucket.names;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_value_entity_type(state, names.schema_entity_type_name, group, search))
@@ -877,34 +1064,6 @@ std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSea
   return {std::move(match), std::move(text)};
 }
 
-// Of the columns that store a value, the one whose name's words the ask
-// writes outside the value's run ("type code" of Document_Type_Code), in
-// the singular or plural; none when no column or several are so named.
-std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
-                                                               const std::vector<std::string>& words,
-                                                               std::size_t start, std::size_t length) {
-  std::set<std::string> written;
-  for (std::size_t k = 0; k < words.size(); ++k)
-    if (k < start || k >= start + length) {
-      std::string word = detail::lower(words[k]);
-      while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
-      written.insert(without_plural_ending(word));
-    }
-  std::vector<EntityTypeAndAttribute> columns{match.names};
-  columns.insert(columns.end(), match.other_columns.begin(), match.other_columns.end());
-  std::optional<EntityTypeAndAttribute> named;
-  for (const EntityTypeAndAttribute& column : columns) {
-    const std::vector<std::string> name = schema_loader::name_words(column.schema_attribute_name);
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) {
-          return written.count(without_plural_ending(detail::lower(w))) > 0;
-        }))
-      continue;
-    if (named) return std::nullopt;
-    named = column;
-  }
-  return named;
-}
-
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -954,13 +1113,16 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
       if (outer_function_word && lexicon::folded(match.found_value) != lexicon::folded(text)) continue;
       // A value two columns store names the one the ask names beside it
-      // ("the type code CV", not its type name); else neither for sure: its
-      // words stay unread rather than filter on a guessed column.
+      // ("the type code CV", not its type name) or the one whose end of a
+      // movement the words before it say ("to LIS"); else neither for sure:
+      // its words stay unread rather than filter on a guessed column.
       if (!match.other_columns.empty()) {
-        const std::optional<EntityTypeAndAttribute> named = the_column_the_ask_names(match, words, start, length);
+        const std::optional<EntityTypeAndAttribute> named =
+            the_column_the_ask_tells(match, words, start, length, search.locale);
         if (!named) continue;
         match.names = *named;
       }
+      if (says_the_other_end(words, start, search.locale, match.names.schema_attribute_name)) continue;
       std::fill(used.begin() + static_cast<long>(start), used.begin() + static_cast<long>(start + length), true);
       // The value's entity type joins the sentence also when a term of the
       // reader already holds the value: its condition needs the join.
