@@ -473,6 +473,22 @@ class DemandCheck {
     return false;
   }
 
+  // "how many times was Glass Harbour borrowed?" as a count of the books
+  // with that title: the statement reads one table, held to a value the
+  // ask writes, that other tables refer to; what happened to the record is
+  // kept in those, and the count of the record itself is no number of times.
+  bool counts_a_record_the_ask_names() const {
+    const std::vector<std::string> outer = outer_tables();
+    if (outer.size() != 1 || !held_to_a_value(outer.front()) || !in_.links_between) return false;
+    for (const auto& [type, table] : in_.naming->tables()) {
+      if (same_table_name(table, outer.front()) || same_table_name(type, outer.front())) continue;
+      for (const auto& [referring, referred] : in_.links_between(type, outer.front()))
+        if (same_table_name(referred.table, outer.front()) && !same_table_name(referring.table, outer.front()))
+          return true;
+    }
+    return false;
+  }
+
   // A column of the table is held to a value of the ask.
   bool held_to_a_value(const std::string& table) const {
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
@@ -1274,6 +1290,7 @@ class DemandCheck {
   }
 
   bool count_met(const rd::Demand& d) const {
+    if (d.occurrences && counts_a_record_the_ask_names()) return false;
     if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
     const bool counts = s_.summaries.count("count") > 0;
     if (answered_by_a_column_of_counts(d) || counted_in_a_summarised_column(d)) return true;

@@ -80,6 +80,7 @@ struct Demand {
   std::optional<long long> rows;             // limit: how many rows ("top 5")
   bool counts_following_noun = false;        // extreme: "the most orders"
   bool distinct = false;                     // count: "how many different"
+  bool occurrences = false;                  // count: "how many times"
   bool comparative = false;                  // comparison written with a comparative ("older than")
 };
 

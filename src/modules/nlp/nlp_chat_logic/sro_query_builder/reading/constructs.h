@@ -150,6 +150,10 @@ inline constexpr std::string_view kOpensAlternatives = "opens";
 // noun ("the cities, without repeats"): each row of the answer once.
 inline constexpr std::string_view kOfTheValuesShown = "shown";
 
+// The detail of a count of occurrences ("how many times"): it counts what
+// happened to records, not the records.
+inline constexpr std::string_view kOccurrences = "times";
+
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);
 std::optional<Construct> construct_named(std::string_view name);

@@ -42,6 +42,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Truth: return value == "true" || value == "false";
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
+    case Construct::Count: return value.empty() || value == kOccurrences;
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();
