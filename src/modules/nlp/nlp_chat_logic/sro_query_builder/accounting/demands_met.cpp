@@ -473,10 +473,11 @@ class DemandCheck {
     return false;
   }
 
-  // "how many times was Glass Harbour borrowed?" as a count of the books
-  // with that title: the statement reads one table, held to a value the
-  // ask writes, that other tables refer to; what happened to the record is
-  // kept in those, and the count of the record itself is no number of times.
+  // "how many times was the Silver Flute hired?" as a count of the
+  // instruments with that name: the statement reads one table, held to a
+  // value the ask writes, that other tables refer to; what happened to the
+  // record is kept in those, and the count of the record itself is no
+  // number of times.
   bool counts_a_record_the_ask_names() const {
     const std::vector<std::string> outer = outer_tables();
     if (outer.size() != 1 || !held_to_a_value(outer.front()) || !in_.links_between) return false;
