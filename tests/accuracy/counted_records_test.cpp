@@ -90,4 +90,30 @@ TEST_F(CountedRecords, TheHeadNounSaysWhoseRecordsAreCounted) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "how many times was 'Silver Flute' hired?": the times are rows of the
+// rentals that refer to the instrument, so a count of the instruments
+// with that name (one) answers nothing; in English and Spanish. Asked how
+// many instruments bear the name, the count of those is the answer.
+TEST_F(CountedRecords, TimesAreNoCountOfTheRecordTheAskNames) {
+  const std::vector<OwnDatabase> databases = {
+      {"band_store",
+       {"CREATE TABLE instruments (instrument_id INTEGER PRIMARY KEY, instrument_name TEXT, family TEXT)",
+        "CREATE TABLE rentals (rental_id INTEGER PRIMARY KEY, instrument_id INTEGER REFERENCES "
+        "instruments(instrument_id), rented_on TEXT)",
+        "INSERT INTO instruments VALUES (1, 'Silver Flute', 'wind'), (2, 'Red Cello', 'strings'), (3, 'Old Tuba', "
+        "'brass')",
+        "INSERT INTO rentals VALUES (1, 1, '2024-01-03'), (2, 1, '2024-02-10'), (3, 2, '2024-02-10'), (4, 1, "
+        "'2024-03-01')"},
+       "how many instruments are called Silver Flute?\ten\tSELECT count(*) FROM instruments WHERE instrument_name = "
+       "'Silver Flute'\n"},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "how many times was 'Silver Flute' hired?", "en", "how many times"},
+      {0, "¿cuántas veces se alquiló 'Silver Flute'?", "es", "cuántas veces"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  std::string absent;
+  EXPECT_EQ(own_database::failures_on(own_database::Server::Sqlite, databases, dir_, absent), "");
+}
+
 }  // namespace

@@ -207,6 +207,27 @@ TEST_F(GroupedCounts, GroupsOfRecordsAreNoGroupsOfTheirKind) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// "how many hives have an excluder?": the column the verb says of the
+// counted hives tells which hives count, so a count per value of it
+// answers another question. Declined, whatever letters keep the state.
+TEST_F(GroupedCounts, AColumnTheVerbSaysOfTheCountedRecordsIsNoGroup) {
+  const std::vector<OwnDatabase> databases = {
+      {"apiary",
+       {"CREATE TABLE hives (hive_id INTEGER PRIMARY KEY, site TEXT, has_excluder TEXT)",
+        "INSERT INTO hives VALUES (1, 'Orchard', 'Y'), (2, 'Orchard', 'N'), (3, 'Meadow', 'Y'), (4, 'Heath', 'Y')"},
+       ""},
+      {"ferries",
+       {"CREATE TABLE Boat (BoatId INTEGER PRIMARY KEY, BoatName TEXT, CarRamp TEXT)",
+        "INSERT INTO Boat VALUES (1, 'Tern', 'yes'), (2, 'Skua', 'no'), (3, 'Eider', 'yes')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many hives have an excluder?", "en", "group"},
+      {1, "How many boats have a car ramp?", "en", "group"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 // "the lighthouse that has the maximum height" asks for the lighthouse at
 // the top: the maximum of each lighthouse grouped by its name is no answer.
 // Grouped by a kind, the maximum is that of each kind.

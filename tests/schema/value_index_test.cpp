@@ -229,6 +229,38 @@ TEST(ValueIndexZeroOrOne, MarkedOnlyWhereEveryValueIsZeroOrOne) {
   }
 }
 
+// A reference whose rows name each record once at most (one badge per
+// guard, some guards with none) is marked; one that names a record twice
+// (two shifts of one guard) is not, nor is a column that refers to nothing,
+// nor a reference whose rows are more than the index reads. The marks
+// survive the serialised form and are found in any letter case.
+TEST(ValueIndexReferencesOnce, MarkedOnlyWhereNoRecordIsNamedTwice) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "guards.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE guard (id INTEGER PRIMARY KEY, full_name TEXT, post_no INTEGER)",
+      "CREATE TABLE badge (id INTEGER PRIMARY KEY, guard_id INTEGER REFERENCES guard(id), colour TEXT)",
+      "CREATE TABLE shift (id INTEGER PRIMARY KEY, guard_id INTEGER REFERENCES guard(id), day TEXT)",
+      "CREATE TABLE patrol (id INTEGER PRIMARY KEY, guard_id INTEGER REFERENCES guard(id))",
+      "INSERT INTO guard VALUES (1, 'Ona Beck', 7), (2, 'Ivo Marr', 7), (3, 'Lea Tosh', 9)",
+      "INSERT INTO badge VALUES (1, 1, 'red'), (2, 3, 'blue'), (3, NULL, 'grey'), (4, NULL, 'grey')",
+      "INSERT INTO shift VALUES (1, 1, 'Mon'), (2, 2, 'Tue'), (3, 1, 'Wed')",
+      "INSERT INTO patrol VALUES (1, 1), (2, 2), (3, 3)",
+  });
+  ValueIndexCaps caps;
+  caps.scan_rows = 3;
+  const Indexed got = index_of(url, caps);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.refers_once("patrol", "guard_id"));
+    EXPECT_TRUE(index.refers_once("PATROL", "Guard_Id"));
+    EXPECT_FALSE(index.refers_once("shift", "guard_id")) << "guard 1 has two shifts";
+    EXPECT_FALSE(index.refers_once("badge", "guard_id")) << "four rows, more than the three read";
+    EXPECT_FALSE(index.refers_once("guard", "post_no")) << "no reference";
+  }
+  caps.scan_rows = 100;
+  EXPECT_TRUE(index_of(url, caps).index->refers_once("badge", "guard_id")) << "rows without a guard name none";
+}
+
 // Bad input: a table of a million rows, names in other scripts, a database of
 // numbers only. The index keeps its caps and says what it did.
 TEST(ValueIndexBadInput, MillionRowsOtherScriptsAndNoText) {

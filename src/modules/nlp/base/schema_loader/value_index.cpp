@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <list>
 #include <map>
 #include <mutex>
@@ -27,6 +28,12 @@ namespace {
 std::string upper(std::string s) {
   for (auto& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
 }
 
@@ -128,6 +135,50 @@ std::vector<Candidate> integer_attributes(const DataSchema& schema) {
   return attributes_where(schema, false, [](const std::string& name, const std::string& type) {
     return is_integer_type(type) && name_words(name).size() <= kLongestStateName;
   });
+}
+
+// The reflected attributes that refer to another table's key.
+std::vector<Candidate> reference_attributes(const DataSchema& schema) {
+  std::vector<Candidate> out;
+  const Frame& a = schema.entity_attributes;
+  if (!a.has_column(col::ENTITY_ATTR_IS_FK)) return out;
+  for (std::size_t i = 0; i < a.rows(); ++i) {
+    const Value& fk = a.at(i, col::ENTITY_ATTR_IS_FK);
+    if (!fk.is_bool() || !fk.as_bool()) continue;
+    out.push_back({a.at(i, col::ENTITY_TYPE_NAME).to_text(), a.at(i, col::ENTITY_ATTR_NAME).to_text(),
+                   a.at(i, col::ATTR_TYPE_ENTITY_TYPE_NAME).to_text(), a.at(i, col::ENTITY_ATTR_DB_NAME).to_text()});
+  }
+  return out;
+}
+
+// The statement that counts, over the first `scan` rows and one more of a
+// column, the rows, the values and the distinct values; none for a
+// dialect whose row limit we do not write.
+std::optional<std::string> value_counts_sql(const std::string& dialect, const std::string& table,
+                                            const std::string& column, long long scan) {
+  const std::string t = hostkit::db::quote_identifier(table, dialect);
+  const std::string c = hostkit::db::quote_identifier(column, dialect);
+  if (dialect == "sqlite" || dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb")
+    return fmt::format("SELECT COUNT(*), COUNT(s.{1}), COUNT(DISTINCT s.{1}) FROM (SELECT {1} FROM {0} LIMIT {2}) s", t,
+                       c, scan + 1);
+  if (dialect == "mssql")
+    return fmt::format("SELECT COUNT(*), COUNT(s.{1}), COUNT(DISTINCT s.{1}) FROM (SELECT TOP ({2}) {1} FROM {0}) s",
+                       t, c, scan + 1);
+  return std::nullopt;
+}
+
+// True when the counts of value_counts_sql say every row was read (no
+// more than `scan`) and no value stands twice among them.
+bool each_value_once(const std::vector<hostkit::db::Row>& rows, long long scan) {
+  if (rows.size() != 1 || rows.front().size() != 3) return false;
+  long long counts[3] = {0, 0, 0};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Value& v = rows.front()[k];
+    if (v.is_int()) counts[k] = v.as_int();
+    else if (v.is_text()) counts[k] = std::atoll(v.as_text().c_str());
+    else return false;
+  }
+  return counts[0] <= scan && counts[1] == counts[2];
 }
 
 // True when the rows read hold a value and every one is 0 or 1.
@@ -262,6 +313,16 @@ bool ValueIndex::holds_zero_or_one(std::string_view entity_type_name, std::strin
   return zero_or_one_columns_.count({std::string(entity_type_name), std::string(attribute_name)}) > 0;
 }
 
+// The references are kept in lower case: the accounting names a column as
+// the ask's statement writes it.
+void ValueIndex::note_refers_once(IndexedColumn column) {
+  once_references_.emplace(lower(column.entity_type_name), lower(column.attribute_name));
+}
+
+bool ValueIndex::refers_once(std::string_view entity_type_name, std::string_view attribute_name) const {
+  return once_references_.count({lower(std::string(entity_type_name)), lower(std::string(attribute_name))}) > 0;
+}
+
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
 }
@@ -302,7 +363,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 5";
+constexpr std::string_view kIndexFormat = "zembrota value index 6";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -332,10 +393,12 @@ std::string ValueIndex::serialize() const {
     out.text(column.second);
     out.number(with_time ? 1 : 0);
   }
-  out.number(zero_or_one_columns_.size());
-  for (const auto& [type, attribute] : zero_or_one_columns_) {
-    out.text(type);
-    out.text(attribute);
+  for (const auto* marked : {&zero_or_one_columns_, &once_references_}) {
+    out.number(marked->size());
+    for (const auto& [type, attribute] : *marked) {
+      out.text(type);
+      out.text(attribute);
+    }
   }
   out.number(stats.columns_indexed);
   out.number(stats.columns_skipped);
@@ -373,6 +436,10 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();
       index.note_zero_or_one({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.note_refers_once({std::move(type), in.text()});
     }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
@@ -426,6 +493,26 @@ void note_zero_or_one_columns(ValueIndex& index, hostkit::db::Connection& connec
   }
 }
 
+// Counts the values of each reference, after the other reads and within
+// what is left of the build's time budget, and marks those that name each
+// record once at most.
+template <typename Elapsed>
+void note_references_naming_once(ValueIndex& index, hostkit::db::Connection& connection, const std::string& dialect,
+                                 const std::vector<Candidate>& references, const ValueIndexCaps& caps,
+                                 const Elapsed& elapsed_ms) {
+  for (const Candidate& c : references) {
+    if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+      index.stats.capped = true;
+      return;
+    }
+    const auto sql = value_counts_sql(dialect, c.table, c.column, caps.scan_rows);
+    if (!sql) return;
+    const std::optional<hostkit::db::Result> result = read_column(connection, *sql, c);
+    if (result && each_value_once(result->rows, caps.scan_rows))
+      index.note_refers_once({c.entity_type_name, c.attribute_name});
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
@@ -438,7 +525,8 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
   };
   const std::vector<Candidate> candidates = text_attributes(schema);
   const std::vector<Candidate> integers = integer_attributes(schema);
-  if (candidates.empty() && integers.empty()) return index;
+  const std::vector<Candidate> references = reference_attributes(schema);
+  if (candidates.empty() && integers.empty() && references.empty()) return index;
   std::unique_ptr<hostkit::db::Connection> connection;
   try {
     connection = engine.connect();
@@ -484,6 +572,7 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
     }
   }
   note_zero_or_one_columns(*index, *connection, dialect, integers, caps, elapsed_ms);
+  note_references_naming_once(*index, *connection, dialect, references, caps, elapsed_ms);
   try {
     connection->rollback();
     connection->close();

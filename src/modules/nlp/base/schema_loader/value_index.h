@@ -88,6 +88,11 @@ class ValueIndex {
   // column on a database that declares none: "paid" kept as 0 and 1).
   void note_zero_or_one(IndexedColumn column);
   bool holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks a reference whose rows read name each record they refer to once
+  // at most (a professor row per employee): a join through it repeats no
+  // record of the table it refers to.
+  void note_refers_once(IndexedColumn column);
+  bool refers_once(std::string_view entity_type_name, std::string_view attribute_name) const;
   // The position of the entity type's attribute among columns(); none when
   // the column was not indexed.
   std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
@@ -117,6 +122,7 @@ class ValueIndex {
   // Columns whose texts write ISO days, and whether any also writes a time.
   std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
+  std::set<std::pair<std::string, std::string>> once_references_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
   // (entity type, attribute) -> position in columns_ (the first added, as a
   // column is added once).

@@ -265,13 +265,33 @@ class DemandCheck {
       any = true;
       bool named = false;
       for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
-        if (r_.construct_word[i] || in_what_is_counted(i)) continue;
+        if (r_.construct_word[i] || in_what_is_counted(i) || said_of_the_counted_by_their_verb(i)) continue;
         for (const NamedElement& e : binder_.named_by_word(i))
           if (!e.column.empty() && same_column(u.column, e)) named = true;
       }
       if (!named) return false;
     }
     return any;
+  }
+
+  // "how many vessels have a car deck?": the words under the verb whose
+  // subject is what a count counts say which records are counted, not by
+  // what they are grouped.
+  bool said_of_the_counted_by_their_verb(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    std::size_t at = i;
+    for (std::size_t steps = 0; steps <= words.size(); ++steps) {
+      const int head = words[at].head;
+      if (head < 0 || static_cast<std::size_t>(head) >= words.size()) return false;
+      at = static_cast<std::size_t>(head);
+      if (words[at].pos == "VERB" || words[at].pos == "AUX") break;
+    }
+    if (words[at].pos != "VERB" && words[at].pos != "AUX") return false;
+    for (std::size_t k = 0; k < words.size(); ++k)
+      if (k != i && words[k].head == static_cast<int>(at) && (words[k].dep == "nsubj" || words[k].dep == "nsubjpass") &&
+          in_what_is_counted(k))
+        return true;
+    return false;
   }
 
   // "how many cast members are there?" grouped by a column CastRole: the
@@ -423,9 +443,10 @@ class DemandCheck {
 
   // Records listed from a join with rows of another table they have
   // several of (the apartments with bookings of a status), shown without
-  // any column of that table (its "*" shows it) and not kept distinct: each
-  // record repeats
-  // once per related row.
+  // any column of that table (its "*" shows it), or with columns of tables
+  // only a relative clause names, and not kept distinct: each record
+  // repeats once per related row. Where the stored rows of the reference
+  // name each record once, no record repeats.
   bool lists_records_once_per_related_row() const {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || !in_.links_between) return false;
     std::vector<std::string> shown_tables;
@@ -433,17 +454,78 @@ class DemandCheck {
       if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins &&
           std::none_of(shown_tables.begin(), shown_tables.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
         shown_tables.push_back(u.column.table);
+    const bool through_a_clause = shown_tables.size() > 1;
+    if (through_a_clause) shown_tables = tables_named_outside_relative_clauses(shown_tables);
     if (shown_tables.size() != 1) return false;
     const std::vector<std::string> outer = outer_tables();
     for (const std::string& other : outer) {
       if (same_table_name(other, shown_tables.front())) continue;
+      // "the battles that sunk a 'Brig' type ship": the clause picks the
+      // related rows by a value of their own, and the answer lists those
+      // rows beside their records.
+      if (through_a_clause && held_to_a_value(other)) continue;
       // The other table refers to the listed one: many of its rows per record.
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
-            joined_by(referring, referred))
+            joined_by(referring, referred) && !(in_.refers_once && in_.refers_once(referring)))
           return true;
     }
     return false;
+  }
+
+  // A column of the table is held to a value of the ask.
+  bool held_to_a_value(const std::string& table) const {
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
+             same_table_name(c.column.table, table);
+    });
+  }
+
+  bool shows_column(const NamedElement& e) const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && !u.joins && same_column(u.column, e);
+    });
+  }
+
+  // Whether word `i` stands in a relative clause ("who donated to the
+  // campaigns"): one of the words from it up to the root heads one.
+  bool in_relative_clause(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (std::size_t steps = 0; i < words.size() && steps <= words.size(); ++steps) {
+      if (words[i].dep == "relcl" || words[i].dep == "acl:relcl") return true;
+      if (words[i].head < 0) return false;
+      i = static_cast<std::size_t>(words[i].head);
+    }
+    return false;
+  }
+
+  // Of the shown tables, those shown whole and those a word of the part
+  // outside every relative clause names (itself, or a column of it the
+  // statement shows: "donors" also names the donations' reference to
+  // them). "the names of the lenders who lent artworks": the artworks and
+  // their loans only say which lenders; the word of a column with its
+  // owner ("names of the lenders") names that column of the owner's tables
+  // only.
+  std::vector<std::string> tables_named_outside_relative_clauses(const std::vector<std::string>& shown) const {
+    std::vector<std::string> out;
+    // A table shown whole ("flights".*) lists its rows, each once.
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && u.column.column == "*" &&
+          std::none_of(out.begin(), out.end(), [&](const std::string& o) { return same_table_name(o, u.column.table); }))
+        out.push_back(u.column.table);
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      if (in_relative_clause(i)) continue;
+      std::vector<NamedElement> owners;
+      if (const auto owner = owner_noun(i)) owners = binder_.bind(rd::Span{*owner, *owner}).tables;
+      for (const NamedElement& e : binder_.named_by_word(i)) {
+        if (!e.column.empty() && ((!owners.empty() && !in_tables(e.table, owners)) || !shows_column(e))) continue;
+        for (const std::string& t : shown)
+          if (same_table_name(t, e.table) &&
+              std::none_of(out.begin(), out.end(), [&](const std::string& o) { return same_table_name(o, t); }))
+            out.push_back(t);
+      }
+    }
+    return out;
   }
 
   // "the mean points of players that scored goals" as AVG over players
@@ -1254,11 +1336,11 @@ class DemandCheck {
     const std::vector<std::string> outer = outer_tables();
     if (outer.size() != 1) return false;
     const std::string& table = outer.front();
-    const bool compares_a_text = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-      return c.query_depth == 0 && !c.negated && !c.texts.empty() && c.summaries.empty() &&
-             same_table_name(c.column.table, table);
+    const bool names_a_record = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && !c.negated && !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
+             c.summaries.empty() && same_table_name(c.column.table, table);
     });
-    if (!compares_a_text) return false;
+    if (!names_a_record) return false;
     for (const auto& [type, other] : in_.naming->tables()) {
       if (same_table_name(other, table)) continue;
       for (const auto& [referring, referred] : in_.links_between(other, table))

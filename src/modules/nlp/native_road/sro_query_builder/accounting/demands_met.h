@@ -36,6 +36,9 @@ struct DemandCheckInput {
   // the one it refers to. Null: none known.
   std::function<std::vector<std::pair<ColumnRef, ColumnRef>>(const std::string& table, const std::string& other)>
       links_between;
+  // Whether the stored rows of a reference name each record it refers to
+  // once at most. Null: not known of any.
+  std::function<bool(const ColumnRef& reference)> refers_once;
 };
 
 // The demands of the part the statements leave unmet, each by its words as

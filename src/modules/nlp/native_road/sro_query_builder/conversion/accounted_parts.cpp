@@ -434,6 +434,11 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return out;
     };
   }
+  std::function<bool(const ac::ColumnRef&)> refers_once;
+  if (index)
+    refers_once = [index](const ac::ColumnRef& reference) {
+      return index->refers_once(reference.table, reference.column);
+    };
   std::vector<std::string> parts = ac::unaccounted_parts(input, read_by_constructs);
   for (std::string& word : flag_words.unread)
     if (std::find(parts.begin(), parts.end(), word) == parts.end()) parts.push_back(std::move(word));
@@ -449,7 +454,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                          .naming = naming.get(),
                                          .measured_nouns = input.measured_nouns,
                                          .seeded = !state.seed_texts.empty() || !state.texts_combined_in.empty(),
-                                         .links_between = input.links_between};
+                                         .links_between = input.links_between,
+                                         .refers_once = refers_once};
       std::vector<std::string> unmet = ac::unmet_demands(demands);
       for (std::string& part : ac::unasked_parts(demands)) unmet.push_back(std::move(part));
       if (hostkit::pn_log_enabled(2))

@@ -1170,6 +1170,7 @@ std::string reading_text(const AskReading& r) {
     if (d.rows) details.push_back("rows: " + std::to_string(*d.rows));
     if (d.counts_following_noun) details.push_back("counts");
     if (d.distinct) details.push_back("distinct");
+    if (d.occurrences) details.push_back("times");
     if (!d.of.empty()) {
       std::string of;
       for (const Span& s : d.of) of += (of.empty() ? "" : " / ") + r.text_of(s);

@@ -1,0 +1,57 @@
+// Records asked for by a noun with a relative clause ("the names of walkers
+// who walked trails in the Fells"): the clause's tables only say which
+// records, whatever of them the statement shows beside. Joined to rows that
+// name a record twice (two walks of one walker), each record shows once per
+// row: such an answer is not claimed, and says so. Where the stored rows name
+// each record once, the same statement lists every record once and is
+// claimed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "own_database.h"
+#include "support/servers.h"
+#include "support/test_support.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+std::vector<const char*> walking_club(const char* walks) {
+  return {"CREATE TABLE walkers (walker_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+          "CREATE TABLE trails (trail_id INTEGER PRIMARY KEY, trail_name TEXT, region TEXT)",
+          "CREATE TABLE walks (walk_id INTEGER PRIMARY KEY, walker_id INTEGER REFERENCES walkers(walker_id), "
+          "trail_id INTEGER REFERENCES trails(trail_id), km REAL)",
+          "INSERT INTO walkers VALUES (1, 'Mira Holt', 'Amble'), (2, 'Jon Peel', 'Brill'), (3, 'Sade Ek', 'Amble'), "
+          "(4, 'Ola Finn', 'Cley')",
+          "INSERT INTO trails VALUES (1, 'Crag Path', 'Fells'), (2, 'Tarn Loop', 'Fells'), (3, 'Dune Walk', 'Coast')",
+          walks};
+}
+
+const std::vector<OwnDatabase>& walked_once_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"walks_once", walking_club("INSERT INTO walks VALUES (1, 1, 1, 12), (2, 2, 2, 12), (3, 3, 3, 5)"),
+       "Show the names of walkers who walked trails in the region 'Fells'.\ten\tSELECT w.name FROM walkers w JOIN "
+       "walks k ON k.walker_id = w.walker_id JOIN trails t ON t.trail_id = k.trail_id WHERE t.region = 'Fells'\n"},
+  };
+  return databases;
+}
+
+class RelativeClauseRecords : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RelativeClauseRecords, walked_once_databases())
+
+TEST_F(RelativeClauseRecords, RecordsRepeatedThroughTheClauseAreNotClaimed) {
+  const std::vector<OwnDatabase> databases = {
+      {"walks_twice", walking_club("INSERT INTO walks VALUES (1, 1, 1, 12), (2, 1, 2, 8), (3, 2, 1, 12), (4, 3, 3, 5)"),
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the names of walkers who walked trails in the region 'Fells'.", "en",
+       "records repeated per related row"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+}  // namespace
