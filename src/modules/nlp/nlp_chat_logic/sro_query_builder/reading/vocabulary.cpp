@@ -156,9 +156,13 @@ Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_
 }
 
 void Vocabulary::add_row(VocabularyRow row) {
-  for (const VocabularyRow& kept : rows_)
+  // A row kept already starts with the same word: only those are compared.
+  const auto [from, to] = by_first_word_.equal_range(row.words.front());
+  for (auto it = from; it != to; ++it) {
+    const VocabularyRow& kept = rows_[it->second];
     if (kept.construct == row.construct && kept.words == row.words && kept.value == row.value) return;
-  by_first_word_.emplace(row.words.front(), rows_.size());
+  }
+  by_first_word_.emplace_hint(to, row.words.front(), rows_.size());
   rows_.push_back(std::move(row));
 }
 
