@@ -107,10 +107,12 @@ std::filesystem::path constructs_path(const std::string& language) {
   return data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
 }
 
-// Each row of a construct file's text, checked, in order. Throws
-// std::invalid_argument naming the line of a row that is not one.
+// Each row of a construct file's text, checked, in order; with `only`, the
+// rows of that construct alone (the others' phrases and values unread).
+// Throws std::invalid_argument naming the line of a row that is not one.
 void for_each_construct_row(std::string_view csv_text, std::string_view source_name,
-                            const std::function<void(VocabularyRow)>& take) {
+                            const std::function<void(VocabularyRow)>& take,
+                            std::optional<Construct> only = std::nullopt) {
   bool header_seen = false;
   std::size_t line = 0;
   for (const std::vector<std::string>& cells : compat::csv_rows(csv_text)) {
@@ -125,6 +127,7 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
     if (cells.size() < 2) throw std::invalid_argument(where() + "a row is construct,phrase[,value]");
     const std::optional<Construct> construct = construct_named(trimmed(cells[0]));
     if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + trimmed(cells[0]) + "\"");
+    if (only && *construct != *only) continue;
     const std::string value = cells.size() > 2 ? trimmed(cells[2]) : std::string();
     if (!value_fits(*construct, value))
       throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
@@ -170,9 +173,12 @@ Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_
 std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::string_view locale) {
   const auto path = constructs_path(locale.substr(0, 2) == "es" ? "es" : "en");
   std::map<std::string, std::string, std::less<>> words;
-  for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) {
-    if (row.construct == Construct::Truth && row.words.size() == 1) words.emplace(std::move(row.words.front()), row.value);
-  });
+  for_each_construct_row(
+      file_text(path), path.string(),
+      [&](VocabularyRow row) {
+        if (row.words.size() == 1) words.emplace(std::move(row.words.front()), row.value);
+      },
+      Construct::Truth);
   return words;
 }
 
