@@ -39,6 +39,19 @@ TEST(ProgramStart, TheProgramLinksNoLibraryOfTheSystem) {
     EXPECT_EQ(ldd.output.find(library), std::string::npos) << library << " is loaded at start:\n" << ldd.output;
 }
 
+// A command-line ask loads the commands' library and what that links: the
+// parts that bring large libraries an ask never uses (server databases, PDF,
+// archives, markup parsers, token signing, libcurl) are loaded when used.
+TEST(ProgramStart, TheCommandsLinkNoLibraryThatIsLoadedOnFirstUse) {
+  const fs::path commands = fs::path(ZEMBROTA_BINARY).parent_path() / "libzembrota_cli.so";
+  const Shell ldd = shell("ldd " + commands.string());
+  ASSERT_EQ(ldd.exit_code, 0) << ldd.output;
+  EXPECT_NE(ldd.output.find("libzembrota.so"), std::string::npos) << ldd.output;
+  for (const char* library : {"libpq.so", "libmariadb.so", "libpoppler", "libarchive.so", "libcurl", "libsentencepiece",
+                              "libodbc.so", "libxml2.so", "libyaml-cpp.so", "libjwt.so"})
+    EXPECT_EQ(ldd.output.find(library), std::string::npos) << library << " is loaded with the commands:\n" << ldd.output;
+}
+
 TEST(ProgramStart, HelpNeedsNoLibraryAndACommandWithoutItFailsClearly) {
   testsupport::TempDir dir;
   const fs::path alone = dir.path() / "zembrota";

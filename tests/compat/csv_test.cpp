@@ -26,7 +26,9 @@ TEST(CsvRows, AsPythonsDefaultDialectReadsThem) {
       {"a,b,", {{"a", "b", ""}}},
   };
   for (const auto& [text, rows] : cases) EXPECT_EQ(csv_rows(text), rows) << text;
-  EXPECT_THROW(csv_rows(std::string("a,b\n1,\0", 7)), CsvError);
+  // A NUL anywhere, also inside a cell's text or its quotes.
+  for (const std::string& text : {std::string("a,b\n1,\0", 7), std::string("a,bc\0d\n", 7), std::string("\"x\0y\",z\n", 8)})
+    EXPECT_THROW(csv_rows(text), CsvError) << text.size();
 }
 
 TEST(Utf8, DecodeCheck) {

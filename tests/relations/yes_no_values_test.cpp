@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/base/schema_loader/value_index.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 
 namespace {
@@ -39,6 +40,28 @@ TEST(YesNoValues, AColumnKeepsAStateWhenEveryValueSaysYesOrNo) {
   for (const Case& c : cases) EXPECT_EQ(indexed_as_yes_or_no(index, "parcel", c.column), c.yes_or_no) << c.column;
   EXPECT_TRUE(indexed_as_yes_or_no(index, "parcel", "priority"));
   EXPECT_FALSE(indexed_as_yes_or_no(index, "parcel", "not_indexed"));
+}
+
+// The truth words are read from the construct file alone; they are the words
+// the whole vocabulary of the language reads as yes or no, with the same state.
+TEST(YesNoValues, TheTruthWordsAreThoseOfEachLanguagesVocabulary) {
+  using zembrota::sro_query_builder::reading::Construct;
+  using zembrota::sro_query_builder::reading::Vocabulary;
+  for (const char* locale : {"en", "es"}) {
+    const auto vocabulary = Vocabulary::of(locale);
+    const auto words = Vocabulary::truth_words(locale);
+    std::size_t one_word_rows = 0;
+    for (const auto& row : vocabulary->rows()) {
+      if (row.construct != Construct::Truth || row.words.size() != 1) continue;
+      ++one_word_rows;
+      const auto found = words.find(row.words.front());
+      ASSERT_NE(found, words.end()) << locale << " " << row.words.front();
+      EXPECT_EQ(found->second, vocabulary->value_of(Construct::Truth, row.words.front())) << locale;
+    }
+    EXPECT_GT(one_word_rows, 0u) << locale;
+    for (const auto& [word, state] : words)
+      EXPECT_EQ(vocabulary->value_of(Construct::Truth, word), state) << locale << " " << word;
+  }
 }
 
 }  // namespace

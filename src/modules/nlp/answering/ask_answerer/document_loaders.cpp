@@ -1,9 +1,5 @@
 #include "modules/nlp/answering/ask_answerer/document_loaders.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +10,13 @@
 #include <sstream>
 
 #include "hostkit/log.h"
+#include "modules/nlp/answering/ask_answerer/markup_text.h"
 #include "modules/nlp/answering/ask_answerer/office_parts.h"
 #include "modules/nlp/answering/ask_answerer/pdf_pages.h"
 #include "modules/nlp/platform/archive_library.h"
 #include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/platform/markup_library.h"
 #include "modules/nlp/platform/module_libraries.h"
 
 namespace zembrota::ask_answerer::detail {
@@ -82,37 +80,17 @@ std::map<std::string, std::string> zip_parts(const fs::path& file, const std::fu
   return parts;
 }
 
-struct XmlDoc {
-  xmlDocPtr doc;
-  ~XmlDoc() {
-    if (doc) xmlFreeDoc(doc);
-  }
-};
+template <class F>
+F* markup_function(const char* entry) {
+  return platform::module_library_function<F>(platform::kMarkupLibrary, entry);
+}
 
 // The text of the elements named `text_element`, a line break after each
 // element named `break_element`, in document order.
-std::string xml_text(const std::string& xml, const char* text_element, const char* break_element, const char* tab_element = nullptr) {
-  XmlDoc parsed{xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "part.xml", nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)};
-  if (!parsed.doc) throw std::runtime_error("an Office part is not well-formed XML");
-  std::string out;
-  auto walk = [&](const auto& self, xmlNodePtr node) -> void {
-    for (; node; node = node->next) {
-      if (node->type != XML_ELEMENT_NODE) continue;
-      const std::string name = reinterpret_cast<const char*>(node->name);
-      if (name == text_element) {
-        xmlChar* content = xmlNodeGetContent(node);
-        if (content) out += reinterpret_cast<const char*>(content);
-        xmlFree(content);
-        continue;
-      }
-      self(self, node->children);
-      if (tab_element && name == tab_element) out += '\t';
-      if (name == break_element) out += '\n';
-    }
-  };
-  walk(walk, xmlDocGetRootElement(parsed.doc));
-  return out;
+std::string xml_text(const std::string& xml, const char* text_element, const char* break_element) {
+  std::string text;
+  markup_function<XmlElementTextEntry>(kXmlElementTextEntry)(xml, text_element, break_element, text);
+  return text;
 }
 
 int part_number(const std::string& name) {
@@ -154,64 +132,14 @@ std::vector<Document> load_xlsx(const fs::path& file, const std::string& source)
     if (name != "xl/sharedStrings.xml") sheets.emplace_back(part_number(name), xml);
   std::sort(sheets.begin(), sheets.end());
   std::string text;
-  for (const auto& [n, xml] : sheets) {
-    XmlDoc parsed{xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "sheet.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)};
-    if (!parsed.doc) throw std::runtime_error("a worksheet is not well-formed XML");
-    auto walk = [&](const auto& self, xmlNodePtr node) -> void {
-      for (; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE) continue;
-        const std::string name = reinterpret_cast<const char*>(node->name);
-        if (name == "c") {
-          xmlChar* type = xmlGetProp(node, reinterpret_cast<const xmlChar*>("t"));
-          const bool shared_string = type && std::string(reinterpret_cast<const char*>(type)) == "s";
-          xmlFree(type);
-          xmlChar* content = xmlNodeGetContent(node);
-          std::string value = content ? reinterpret_cast<const char*>(content) : "";
-          xmlFree(content);
-          if (shared_string && !value.empty() && std::all_of(value.begin(), value.end(), ::isdigit)) {
-            const std::size_t index = std::stoul(value);
-            value = index < shared.size() ? shared[index] : std::string();
-          }
-          text += value + "\t";
-          continue;
-        }
-        self(self, node->children);
-        if (name == "row") text += "\n";
-      }
-    };
-    walk(walk, xmlDocGetRootElement(parsed.doc));
-  }
+  for (const auto& [n, xml] : sheets) markup_function<WorksheetTextEntry>(kWorksheetTextEntry)(xml, shared, text);
   return {{text, {{"source", source}}}};
 }
 
 // ---- Web pages: the visible text of the HTML.
 std::string html_text(const std::string& html) {
-  struct HtmlDoc {
-    htmlDocPtr doc;
-    ~HtmlDoc() {
-      if (doc) xmlFreeDoc(doc);
-    }
-  } parsed{htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.html", nullptr,
-                          HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER)};
-  if (!parsed.doc) throw std::runtime_error("the page is not readable HTML");
-  static const std::vector<std::string> hidden = {"script", "style", "noscript", "head", "template"};
-  static const std::vector<std::string> blocks = {"p", "div", "br", "li", "tr", "h1", "h2", "h3", "h4", "h5", "h6",
-                                                  "section", "article", "table", "ul", "ol", "pre", "title"};
   std::string out;
-  auto walk = [&](const auto& self, xmlNodePtr node) -> void {
-    for (; node; node = node->next) {
-      if (node->type == XML_TEXT_NODE && node->content) {
-        out += reinterpret_cast<const char*>(node->content);
-      } else if (node->type == XML_ELEMENT_NODE) {
-        const std::string name = lower(reinterpret_cast<const char*>(node->name));
-        if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) continue;
-        self(self, node->children);
-        if (std::find(blocks.begin(), blocks.end(), name) != blocks.end()) out += "\n";
-      }
-    }
-  };
-  walk(walk, xmlDocGetRootElement(parsed.doc));
+  markup_function<HtmlTextEntry>(kHtmlTextEntry)(html, out);
   // Runs of blank lines and blanks folded.
   std::string folded;
   int newlines = 0;

@@ -6,6 +6,8 @@
 #include "modules/nlp/platform/api_origins.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/http_address.h"
+#include "modules/nlp/platform/markup_library.h"
+#include "modules/nlp/platform/module_libraries.h"
 
 namespace zembrota::openapi_reader {
 namespace {
@@ -106,6 +108,14 @@ bool accepted(const ordered_json& document) {
 }
 
 }  // namespace
+
+ordered_json yaml_to_json(const std::string& text) {
+  static YamlToJsonEntry* const read =
+      platform::module_library_function<YamlToJsonEntry>(platform::kMarkupLibrary, kYamlToJsonEntry);
+  ordered_json data;
+  read(text, data);
+  return data;
+}
 
 std::optional<ordered_json> _parse_spec_text(const std::string& text, Warnings& warnings) {
   ordered_json document;

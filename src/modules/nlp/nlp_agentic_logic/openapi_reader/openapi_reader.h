@@ -64,5 +64,9 @@ class YamlError : public std::runtime_error {
 };
 // The plain data of one YAML document (safe loading); throws YamlError.
 ordered_json yaml_to_json(const std::string& text);
+// The reading is this entry of the markup library (platform/markup_library.h),
+// loaded the first time a process reads YAML: it sets `data`.
+inline constexpr const char* kYamlToJsonEntry = "zembrota_yaml_to_json";
+using YamlToJsonEntry = void(const std::string& text, ordered_json& data);
 
 }  // namespace zembrota::openapi_reader

@@ -1,13 +1,15 @@
 // YAML texts as plain data, the way a safe YAML 1.1 loader reads them:
 // untagged plain scalars typed by their text (null, bool, int, float, else
 // text), quoted scalars always text, standard tags honoured and others
-// refused, merge keys ("<<") applied, member order kept, keys as texts.
+// refused, merge keys ("<<") applied, member order kept, keys as texts. The
+// entry of the markup library (openapi_reader.h).
 #include <yaml-cpp/yaml.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "modules/nlp/nlp_agentic_logic/openapi_reader/openapi_reader.h"
 #include "modules/nlp/platform/regex.h"
@@ -210,9 +212,7 @@ class Converter {
   std::size_t count_ = 0;
 };
 
-}  // namespace
-
-ordered_json yaml_to_json(const std::string& text) {
+ordered_json read_yaml(const std::string& text) {
   std::vector<YAML::Node> documents;
   try {
     documents = YAML::LoadAll(text);
@@ -224,4 +224,10 @@ ordered_json yaml_to_json(const std::string& text) {
   return Converter().value(documents.front());
 }
 
+}  // namespace
 }  // namespace zembrota::openapi_reader
+
+extern "C" void zembrota_yaml_to_json(const std::string& text, zembrota::openapi_reader::ordered_json& data) {
+  data = zembrota::openapi_reader::read_yaml(text);
+}
+static_assert(std::is_same_v<decltype(zembrota_yaml_to_json), zembrota::openapi_reader::YamlToJsonEntry>);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -102,9 +103,45 @@ std::vector<std::vector<std::string>> synonyms_rows(const std::filesystem::path&
   return rows;
 }
 
-std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
+std::filesystem::path constructs_path(const std::string& language) {
   const std::string name = "constructs_" + language + ".csv";
-  const auto path = data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
+  return data_substrate::pn_resolve_nlp_config_file("config/vocabulary/" + name, "vocabulary/" + name);
+}
+
+// Each row of a construct file's text, checked, in order; with `only`, the
+// rows of that construct alone (the others' phrases and values unread).
+// Throws std::invalid_argument naming the line of a row that is not one.
+void for_each_construct_row(std::string_view csv_text, std::string_view source_name,
+                            const std::function<void(VocabularyRow)>& take,
+                            std::optional<Construct> only = std::nullopt) {
+  bool header_seen = false;
+  std::size_t line = 0;
+  for (const std::vector<std::string>& cells : compat::csv_rows(csv_text)) {
+    ++line;
+    if (cells.empty() || (cells.size() == 1 && trimmed(cells[0]).empty())) continue;
+    if (!cells[0].empty() && cells[0][0] == '#') continue;
+    if (!header_seen) {
+      header_seen = true;
+      continue;
+    }
+    const auto where = [&] { return std::string(source_name) + ":" + std::to_string(line) + ": "; };
+    if (cells.size() < 2) throw std::invalid_argument(where() + "a row is construct,phrase[,value]");
+    const std::optional<Construct> construct = construct_named(trimmed(cells[0]));
+    if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + trimmed(cells[0]) + "\"");
+    if (only && *construct != *only) continue;
+    const std::string value = cells.size() > 2 ? trimmed(cells[2]) : std::string();
+    if (!value_fits(*construct, value))
+      throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
+                                  std::string(construct_name(*construct)));
+    std::vector<std::string> words;
+    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
+    take({*construct, std::move(words), value});
+  }
+}
+
+std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
+  const auto path = constructs_path(language);
   auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::parse(file_text(path), path.string()));
   std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
   if (language == "es") {
@@ -130,36 +167,30 @@ struct KeptVocabulary {
 
 Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_name) {
   Vocabulary out;
-  bool header_seen = false;
-  std::size_t line = 0;
-  for (const std::vector<std::string>& cells : compat::csv_rows(csv_text)) {
-    ++line;
-    if (cells.empty() || (cells.size() == 1 && trimmed(cells[0]).empty())) continue;
-    if (!cells[0].empty() && cells[0][0] == '#') continue;
-    if (!header_seen) {
-      header_seen = true;
-      continue;
-    }
-    const auto where = [&] { return std::string(source_name) + ":" + std::to_string(line) + ": "; };
-    if (cells.size() < 2) throw std::invalid_argument(where() + "a row is construct,phrase[,value]");
-    const std::optional<Construct> construct = construct_named(trimmed(cells[0]));
-    if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + trimmed(cells[0]) + "\"");
-    const std::string value = cells.size() > 2 ? trimmed(cells[2]) : std::string();
-    if (!value_fits(*construct, value))
-      throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
-                                  std::string(construct_name(*construct)));
-    std::vector<std::string> words;
-    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
-    if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
-    out.add_row({*construct, std::move(words), value});
-  }
+  for_each_construct_row(csv_text, source_name, [&](VocabularyRow row) { out.add_row(std::move(row)); });
   return out;
 }
 
+std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::string_view locale) {
+  const auto path = constructs_path(locale.substr(0, 2) == "es" ? "es" : "en");
+  std::map<std::string, std::string, std::less<>> words;
+  for_each_construct_row(
+      file_text(path), path.string(),
+      [&](VocabularyRow row) {
+        if (row.words.size() == 1) words.emplace(std::move(row.words.front()), row.value);
+      },
+      Construct::Truth);
+  return words;
+}
+
 void Vocabulary::add_row(VocabularyRow row) {
-  for (const VocabularyRow& kept : rows_)
+  // A row kept already starts with the same word: only those are compared.
+  const auto [from, to] = by_first_word_.equal_range(row.words.front());
+  for (auto it = from; it != to; ++it) {
+    const VocabularyRow& kept = rows_[it->second];
     if (kept.construct == row.construct && kept.words == row.words && kept.value == row.value) return;
-  by_first_word_.emplace(row.words.front(), rows_.size());
+  }
+  by_first_word_.emplace_hint(to, row.words.front(), rows_.size());
   rows_.push_back(std::move(row));
 }
 

@@ -38,6 +38,13 @@ class Vocabulary {
   // any other).
   static std::shared_ptr<const Vocabulary> of(std::string_view locale);
 
+  // The one-word phrases of the truth construct in a locale's construct file
+  // (lower case), each with its value ("true" or "false"), the first row of a
+  // word winning: what of(locale).value_of(Construct::Truth, word) answers,
+  // read without building the vocabulary (the synonyms' rows name no truth).
+  // Throws as parse does for a row of the truth construct or of no construct.
+  static std::map<std::string, std::string, std::less<>> truth_words(std::string_view locale);
+
   // Adds the keyword rows of a synonyms table (term, synonym, keyword_type)
   // that name a construct.
   void add_keyword_rows(const std::vector<std::vector<std::string>>& rows);

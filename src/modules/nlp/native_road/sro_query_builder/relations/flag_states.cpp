@@ -300,13 +300,18 @@ std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& in
                                              std::string_view attribute_name) {
   const std::optional<std::size_t> column = index.column_of(entity_type_name, attribute_name);
   if (!column) return std::nullopt;
-  static const std::shared_ptr<const reading::Vocabulary> english = reading::Vocabulary::of("en");
-  static const std::shared_ptr<const reading::Vocabulary> castilian = reading::Vocabulary::of("es");
+  // The truth words alone: an ask in one language does not build the other's
+  // vocabulary for them.
+  static const auto english = reading::Vocabulary::truth_words("en");
+  static const auto castilian = reading::Vocabulary::truth_words("es");
+  const auto truth_of = [](const std::string& lowered) -> const std::string* {
+    for (const auto* words : {&english, &castilian})
+      if (const auto found = words->find(lowered); found != words->end()) return &found->second;
+    return nullptr;
+  };
   TruthTexts texts;
   for (const std::string& value : index.values_of(*column)) {
-    const std::string lowered = detail::lower(value);
-    std::optional<std::string> truth = english->value_of(reading::Construct::Truth, lowered);
-    if (!truth) truth = castilian->value_of(reading::Construct::Truth, lowered);
+    const std::string* truth = truth_of(detail::lower(value));
     if (!truth) return std::nullopt;
     std::string& kept = *truth == "true" ? texts.yes : texts.no;
     if (kept.empty()) kept = value;
