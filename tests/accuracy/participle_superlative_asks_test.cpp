@@ -37,7 +37,11 @@ const std::vector<OwnDatabase>& participle_databases() {
        "which rigger earns the most?\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"
        "which rigger is paid the least?\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
        "which rigger was hired first?\ten\tSELECT full_name FROM riggers ORDER BY hired_on LIMIT 1\n"
-       "which rigger was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"},
+       "which rigger was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"
+       // "who" names no table: the one whose column the verb measures
+       "who earns the most?\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"
+       "who earns the least?\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
+       "who was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"},
       {"allotments",
        {"CREATE TABLE tblGardener (GardenerID INTEGER PRIMARY KEY, GardenerName TEXT, GardenerMonthlyPay REAL, "
         "GardenerHireDate DATE)",
@@ -57,17 +61,28 @@ const std::vector<OwnDatabase>& participle_databases() {
         "(3, 'Bea Lowe', '2021-01-20', 2)",
         "INSERT INTO tblCoach VALUES (1, 'Hugh Penn', '2012-03-05'), (2, 'Rosa Tey', '2009-10-19')"},
        "which rower joined first?\ten\tSELECT rower_name FROM rowers ORDER BY joined_on LIMIT 1\n"
-       "which coach started first?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate LIMIT 1\n"},
+       "which coach started first?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate LIMIT 1\n"
+       // of two tables, the verb picks the one with the column it measures
+       "who joined first?\ten\tSELECT rower_name FROM rowers ORDER BY joined_on LIMIT 1\n"
+       "who started most recently?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate DESC LIMIT 1\n"},
   };
   return databases;
 }
 
-// Helpers with no column of pay: the participle names nothing to rank by.
+// Helpers with no column of pay: the participle names nothing to rank by;
+// and a pay kept by two tables, of which "who" names neither.
 const std::vector<OwnDatabase>& unpaid_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"volunteers",
        {"CREATE TABLE helpers (helper_id INTEGER PRIMARY KEY, full_name TEXT, level INTEGER, price_band REAL)",
         "INSERT INTO helpers VALUES (1, 'Ada Wren', 3, 1.5), (2, 'Bo Lind', 1, 2.5), (3, 'Cy Moss', 2, 0.5)"},
+       ""},
+      // Two tables keep a pay: "who" names neither.
+      {"payrolls",
+       {"CREATE TABLE clerks (clerk_id INTEGER PRIMARY KEY, clerk_name TEXT, salary REAL)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, driver_name TEXT, wage REAL)",
+        "INSERT INTO clerks VALUES (1, 'Ida Holm', 2100), (2, 'Per Lund', 2600)",
+        "INSERT INTO drivers VALUES (1, 'Aki Saar', 2300), (2, 'Mo Reyes', 1900)"},
        ""},
   };
   return databases;
@@ -78,12 +93,16 @@ class ParticipleSuperlative : public own_database::AskSuite {};
 OWN_DATABASE_EVERY_ASK_ANSWERED(ParticipleSuperlative, participle_databases())
 
 // Said of a verb, the superlative ranks by what the verb names or by
-// nothing: not by the level or the price its adjective would measure alone.
+// nothing: not by the level or the price its adjective would measure alone,
+// and "who" stands for the records of one table only.
 TEST_F(ParticipleSuperlative, AVerbNamingNoColumnIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "show the highest paid helper", "en"},
       {0, "list the 2 lowest paid helpers", "en"},
       {0, "which helper earns the most?", "en"},
+      {0, "who earns the most?", "en"},
+      {1, "who earns the most?", "en"},
+      {1, "who earns the least?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(unpaid_databases(), asks, dir_), "");
 }

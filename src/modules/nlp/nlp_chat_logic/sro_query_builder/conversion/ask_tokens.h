@@ -8,6 +8,7 @@
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/nlp_chat_logic/sro_query_builder/conversion_state.h"
+#include "modules/nlp/nlp_chat_logic/sro_query_builder/query/query.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -18,5 +19,10 @@ std::vector<accounting::AskToken> sentence_ask_tokens(const ConversionState& sta
 // The naming of the candidate's schema (kept while its tables live); null
 // without an attribute table.
 std::shared_ptr<const accounting::SchemaNaming> sentence_schema_naming(const ConversionState& state);
+
+// Whether a relation of the candidate's schema has the column `referring`
+// refer to `referred` (its many side to its one side), by the names the
+// statement uses.
+bool refers_to(const ConversionState& state, const query::Column& referring, const query::Column& referred);
 
 }  // namespace zembrota::sro_query_builder

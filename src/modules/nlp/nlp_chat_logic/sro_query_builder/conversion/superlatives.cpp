@@ -1343,20 +1343,53 @@ bool picked_by_a_measure_said_of(ConversionRun& run) {
 // was hired first?": the end is said after a verb that names the measure
 // (config/adjectives/verb_measures_en.csv); the subject's records at that
 // end are kept (ties kept). True when read so.
-bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
-  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (run.locale.starts_with("es") || !record.verb_tokens || record.verb_tokens->empty()) return false;
-  const langpipe::Token verb = record.verb_tokens->front();
-  const std::vector<std::string> measured = words_measured_by_verb(verb);
-  if (measured.empty()) return false;
-  std::optional<std::pair<std::string, bool>> end;  // the end's word, and whether the high end
+// "most recently", "least recently": the adverb of an adjective of time
+// with the word of its end; the end's word, and whether the high (latest) end.
+std::optional<std::pair<std::string, bool>> end_of_an_adverb_of_time(const langpipe::Token& adverb) {
+  const std::string w = ascii_lower(adverb.text());
+  if (w.size() <= 4 || !w.ends_with("ly")) return std::nullopt;
+  const std::string adjective = w.substr(0, w.size() - 2);
+  const auto row = adjective_table().find(adjective);
+  if (row == adjective_table().end() || !measures_time(adjective)) return std::nullopt;
+  for (const langpipe::Token& child : adverb.children()) {
+    const std::string c = ascii_lower(child.text());
+    if (c == "most" || c == "least") return std::make_pair(c, (c == "most") == row->second.high);
+  }
+  return std::nullopt;
+}
+
+// The end said after the sub-sentence's verb ("earns the most", "was hired
+// first", "joined most recently"): the end's word, and whether it is the
+// high end.
+std::optional<std::pair<std::string, bool>> end_said_after(const ConversionRun& run, const langpipe::Token& verb) {
+  std::optional<std::pair<std::string, bool>> end;
   for (const langpipe::Token& child : verb.children()) {
     if (child.i() < verb.i()) continue;
     const std::string w = ascii_lower(child.text());
     if (w == "most" || w == "least") end = {w, w == "most"};
     else if (exact_keyword(run, w, "limit_operand") && limit_word_table().count(w))
       end = {w, limit_word_table().at(w).high};
+    else if (const auto of_time = end_of_an_adverb_of_time(child)) end = of_time;
   }
+  return end;
+}
+
+// The verb of the sub-sentence when it names a measure, with the words of
+// what it measures.
+std::optional<std::pair<langpipe::Token, std::vector<std::string>>> measuring_verb(const ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.locale.starts_with("es") || !record.verb_tokens || record.verb_tokens->empty()) return std::nullopt;
+  const langpipe::Token verb = record.verb_tokens->front();
+  std::vector<std::string> measured = words_measured_by_verb(verb);
+  if (measured.empty()) return std::nullopt;
+  return std::make_pair(verb, std::move(measured));
+}
+
+bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
+  const auto measuring = measuring_verb(run);
+  if (!measuring) return false;
+  const auto& [verb, measured] = *measuring;
+  const auto end = end_said_after(run, verb);
   if (!end) return false;
   schema_entity_type_class* records = nullptr;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
@@ -1562,6 +1595,22 @@ bool adjective_names_high_end(const ConversionRun& run, const std::string& adjec
 
 bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
   return holds_moments(run, attribute);
+}
+
+std::optional<std::string> records_the_verb_measures(const ConversionRun& run) {
+  const auto measuring = measuring_verb(run);
+  if (!measuring || !end_said_after(run, measuring->first) || !run.state.schema_entity_attributes) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::set<std::string> entity_types;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    entity_types.insert(detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")));
+  std::optional<std::string> found;
+  for (const std::string& entity_type : entity_types) {
+    if (!attribute_of_measured_words(run, entity_type, measuring->second, false)) continue;
+    if (found) return std::nullopt;  // two tables keep the measure: the pronoun names neither
+    found = entity_type;
+  }
+  return found;
 }
 
 void apply_superlatives(ConversionRun& run) {

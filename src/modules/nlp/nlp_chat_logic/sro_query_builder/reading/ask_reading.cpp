@@ -366,7 +366,7 @@ class Reader {
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
             candidate->construct == Construct::Extent ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
-            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
+            candidate->construct == Construct::Person || candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
             candidate->construct == Construct::Counter || candidate->construct == Construct::Moment ||
             candidate->construct == Construct::Amount || candidate->construct == Construct::Time ||
             candidate->construct == Construct::Joint || candidate->construct == Construct::Relation ||
