@@ -194,9 +194,18 @@ class Reader {
 
   // The value starting at `i`, or a content word there taken as a value
   // ("whose city is Paris" with a parse that did not see a name).
+  // "with the letter B.": the ask's last word, letters the tokenizer kept
+  // with the ask's period, which the tagger may take for punctuation.
+  bool letters_with_the_final_period(std::size_t i) const {
+    const std::string& text = w()[i].text;
+    return i + 1 == size() && text.size() > 1 && text.back() == '.' &&
+           std::all_of(text.begin(), text.end() - 1, [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+  }
+
   std::optional<WrittenValue> value_or_word_at(std::size_t i) const {
     if (i >= size()) return std::nullopt;
     if (auto v = value_at(i)) return v;
+    if (letters_with_the_final_period(i)) return WrittenValue{WrittenValue::Kind::Word, {i, i}, w()[i].text, std::nullopt};
     if (classes_.is_function(w()[i]) || w()[i].pos == "PUNCT") return std::nullopt;
     if (!vocabulary_.phrases_at(lowered_, i).empty()) return std::nullopt;
     return WrittenValue{WrittenValue::Kind::Word, {i, i}, w()[i].text, std::nullopt};
