@@ -1,9 +1,11 @@
 // A superlative said of a participle whose verb names the measure ("the
 // highest paid riggers", "the most recently hired rigger"), or said after
 // the verb ("which rigger earns the most?", "was hired first"): the verb
-// names the column the records are ranked by, the superlative the end. On small
-// databases of the tests' own in two naming styles (plural snake_case, and
-// CamelCase with a prefix on every table and column), each ask scored
+// names the column the records are ranked by, the superlative the end; "who"
+// ("quién") names no table, the records are those of the table whose column
+// the verb measures. On small databases of the tests' own in three naming
+// styles (plural snake_case, CamelCase with a prefix on every table and
+// column, and Spanish names), each ask scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB, row order
 // compared: it must be answered rightly and claimed.
 #include <gtest/gtest.h>
@@ -41,7 +43,8 @@ const std::vector<OwnDatabase>& participle_databases() {
        // "who" names no table: the one whose column the verb measures
        "who earns the most?\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"
        "who earns the least?\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
-       "who was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"},
+       "who was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"
+       "¿quién gana más?\tes\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"},
       {"allotments",
        {"CREATE TABLE tblGardener (GardenerID INTEGER PRIMARY KEY, GardenerName TEXT, GardenerMonthlyPay REAL, "
         "GardenerHireDate DATE)",
@@ -54,6 +57,12 @@ const std::vector<OwnDatabase>& participle_databases() {
        "LIMIT 1\n"
        "which gardener earns the least?\ten\tSELECT GardenerName FROM tblGardener ORDER BY GardenerMonthlyPay LIMIT "
        "1\n"},
+      {"taller",
+       {"CREATE TABLE operario (id INTEGER PRIMARY KEY, nombre TEXT, sueldo REAL, fecha_alta DATE)",
+        "INSERT INTO operario VALUES (1, 'Rosa Gil', 2300, '2014-05-06'), (2, 'Iván Mora', 2750, '2019-02-11'), "
+        "(3, 'Pilar Sanz', 1990, '2021-09-27')"},
+       "¿quién gana más?\tes\tSELECT nombre FROM operario ORDER BY sueldo DESC LIMIT 1\n"
+       "¿quién cobra menos?\tes\tSELECT nombre FROM operario ORDER BY sueldo LIMIT 1\n"},
       {"rowing",
        {"CREATE TABLE rowers (rower_id INTEGER PRIMARY KEY, rower_name TEXT, joined_on DATE, seat INTEGER)",
         "CREATE TABLE tblCoach (CoachID INTEGER PRIMARY KEY, CoachName TEXT, CoachStartDate DATE)",
@@ -103,6 +112,7 @@ TEST_F(ParticipleSuperlative, AVerbNamingNoColumnIsDeclined) {
       {0, "who earns the most?", "en"},
       {1, "who earns the most?", "en"},
       {1, "who earns the least?", "en"},
+      {1, "¿quién gana más?", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(unpaid_databases(), asks, dir_), "");
 }

@@ -267,13 +267,12 @@ class Reader {
   }
 
   // The verb right before a superlative (past its article) that names a
-  // measure ("earns the most"), or none.
+  // measure ("earns the most", "gana más"), or none.
   std::optional<std::size_t> measuring_verb_before(std::size_t first) const {
-    if (es()) return std::nullopt;
     std::size_t k = first;
     if (k > 0 && w()[k - 1].pos == "DET") --k;
     if (k == 0 || w()[k - 1].pos != "VERB") return std::nullopt;
-    if (nouns_measured_by_verb(w()[k - 1].lower, w()[k - 1].lemma, "en").empty()) return std::nullopt;
+    if (nouns_measured_by_verb(w()[k - 1].lower, w()[k - 1].lemma, locale_).empty()) return std::nullopt;
     return k - 1;
   }
 
