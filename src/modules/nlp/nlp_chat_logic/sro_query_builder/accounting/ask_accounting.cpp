@@ -2212,9 +2212,9 @@ class Accounting {
     }
   }
 
-  // "the student whose last name starts with S": the column after the
+  // "the pupils whose surname begins with K": the column after the
   // relative word is one of the records named before it; a condition on
-  // another table's column of that name (an adviser's last name) is said of
+  // another table's column of that name (a tutor's surname) is said of
   // other records.
   void judge_whose_owner() {
     for (std::size_t i = 1; i + 1 < tokens_.size(); ++i) {
