@@ -62,7 +62,9 @@ const std::vector<OwnDatabase>& participle_databases() {
         "INSERT INTO operario VALUES (1, 'Rosa Gil', 2300, '2014-05-06'), (2, 'Iván Mora', 2750, '2019-02-11'), "
         "(3, 'Pilar Sanz', 1990, '2021-09-27')"},
        "¿quién gana más?\tes\tSELECT nombre FROM operario ORDER BY sueldo DESC LIMIT 1\n"
-       "¿quién cobra menos?\tes\tSELECT nombre FROM operario ORDER BY sueldo LIMIT 1\n"},
+       "¿quién cobra menos?\tes\tSELECT nombre FROM operario ORDER BY sueldo LIMIT 1\n"
+       "¿quién fue contratado el último?\tes\tSELECT nombre FROM operario ORDER BY fecha_alta DESC LIMIT 1\n"
+       "¿quién fue contratado primero?\tes\tSELECT nombre FROM operario ORDER BY fecha_alta LIMIT 1\n"},
       {"rowing",
        {"CREATE TABLE rowers (rower_id INTEGER PRIMARY KEY, rower_name TEXT, joined_on DATE, seat INTEGER)",
         "CREATE TABLE tblCoach (CoachID INTEGER PRIMARY KEY, CoachName TEXT, CoachStartDate DATE)",

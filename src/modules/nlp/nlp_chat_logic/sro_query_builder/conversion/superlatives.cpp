@@ -59,9 +59,10 @@ const AdjectiveTable& adjective_table() {
 
 // The limit words that are a superlative by themselves ("last", "first"),
 // with the end and the words of what they measure.
-const AdjectiveTable& limit_word_table() {
-  static const AdjectiveTable table = read_adjective_rows("limit_word_measures_en.csv");
-  return table;
+const AdjectiveTable& limit_word_table(std::string_view locale = "en") {
+  static const AdjectiveTable english = read_adjective_rows("limit_word_measures_en.csv");
+  static const AdjectiveTable spanish = read_adjective_rows("limit_word_measures_es.csv");
+  return locale.starts_with("es") ? spanish : english;
 }
 
 // The words of the attributes each verb names as a measure ("pay" -> salary,
@@ -1381,8 +1382,8 @@ std::optional<std::pair<std::string, bool>> end_said_after(const ConversionRun& 
     if (child.i() < verb.i()) continue;
     const std::string w = ascii_lower(child.text());
     if (is_more_or_less(w) && !compares_with_what_follows(child)) end = {w, w != "least" && w != "menos"};
-    else if (exact_keyword(run, w, "limit_operand") && limit_word_table().count(w))
-      end = {w, limit_word_table().at(w).high};
+    else if (exact_keyword(run, w, "limit_operand") && limit_word_table(run.locale).count(w))
+      end = {w, limit_word_table(run.locale).at(w).high};
     else if (const auto of_time = end_of_an_adverb_of_time(child)) end = of_time;
   }
   return end;
