@@ -1067,6 +1067,30 @@ TEST(AskAccounting, AnAttributeIsTheOneOfTheNounItIsSaidOf) {
   }
 }
 
+// "the crew whose name starts with 'A'": the column after the relative word
+// is one of the records named before it; compared on another table's column
+// of that name (a vessel's), the condition is said of other records.
+TEST(AskAccounting, AColumnAfterWhoseIsOneOfTheRecordsNamedBefore) {
+  const std::string join = R"q( FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" AND )q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool read_elsewhere;
+  } cases[] = {
+      {"list the crew whose name starts with 'A'",
+       R"q(SELECT "crew"."crew_name")q" + join + R"q(LOWER("vessel"."vessel_name") LIKE LOWER('A%'))q", true},
+      {"list the crew whose name starts with 'A'",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE LOWER("crew"."crew_name") LIKE LOWER('A%'))q", false},
+      {"list the vessels whose name starts with 'A'",
+       R"q(SELECT "vessel"."vessel_name")q" + join + R"q(LOWER("vessel"."vessel_name") LIKE LOWER('A%'))q", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask + std::string(" / ") + c.statement);
+    const Parts parts = unaccounted(c.ask, c.statement);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), "name") != parts.end(), c.read_elsewhere);
+  }
+}
+
 // An owner with no column the word names may hold it in a record it refers
 // to (the person a member is), not in a record that refers to it (the
 // distributors of a film) unless another word names that record; the

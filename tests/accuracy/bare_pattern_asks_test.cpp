@@ -4,8 +4,9 @@
 // is compared as a quoted one would be. On small databases of the tests'
 // own, in English and Spanish names, each ask scored against hand-written
 // SQL on SQLite, PostgreSQL and MariaDB: it must be answered rightly and
-// claimed. A word between the phrase and the text ("the letter B") leaves
-// the ask unclaimed.
+// claimed. "the letter" belongs to the phrase ("begin with the letter B");
+// another word between the phrase and the text ("the sound B") leaves the
+// ask unclaimed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,12 +28,15 @@ const std::vector<OwnDatabase>& bare_pattern_databases() {
         "'greyhound', 2), (4, 'Pip', 'terrier', 9), (5, 'Juniper', 'basset', 5)"},
        "dogs whose name starts with B\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'B%'\n"
        "which dogs have a breed ending with hound?\ten\tSELECT dog_name FROM dogs WHERE breed LIKE '%hound'\n"
-       "show the dogs whose name begins with Bi.\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'Bi%'\n"},
+       "show the dogs whose name begins with Bi.\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'Bi%'\n"
+       // "the letter" is part of the phrase; the letter keeps the ask's period
+       "dogs whose names begin with the letter B\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'B%'\n"},
       {"perrera",
        {"CREATE TABLE perros (id INTEGER PRIMARY KEY, nombre TEXT, raza TEXT)",
         "INSERT INTO perros VALUES (1, 'Lola', 'galgo'), (2, 'Toby', 'mastín'), (3, 'Luna', 'podenco'), "
         "(4, 'Rufo', 'galgo')"},
-       "perros cuyo nombre empieza por L\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'L%'\n"},
+       "perros cuyo nombre empieza por L\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'L%'\n"
+       "perros cuyo nombre empieza por la letra R\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'R%'\n"},
   };
   return databases;
 }
@@ -43,7 +47,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(BarePattern, bare_pattern_databases())
 
 TEST_F(BarePattern, AWordBetweenThePhraseAndTheTextIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "dogs whose names begin with the letter B", "en"},
+      {0, "dogs whose names begin with the sound B", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(bare_pattern_databases(), asks, dir_), "");
 }

@@ -213,6 +213,12 @@ const std::vector<OwnDatabase>& condition_databases() {
        "LibraryName = 'Elm Reading Room'\n"
        "Show the library named Dock Street Library\ten\tSELECT LibraryName FROM Libraries WHERE LibraryName = "
        "'Dock Street Library'\n"},
+      // a start said right after the records' noun is one of their name,
+      // though no word names that column
+      {"quays",
+       {"CREATE TABLE Quay (QuayId INTEGER PRIMARY KEY, QuayName TEXT, Berths INTEGER)",
+        "INSERT INTO Quay VALUES (1, 'Salt Wharf', 6), (2, 'Old Pier', 3), (3, 'Stone Jetty', 8)"},
+       "quays starting with 'S'\ten\tSELECT QuayName FROM Quay WHERE QuayName LIKE 'S%'\n"},
       // a column named by a counting word, "of" and what it counts is the
       // number "number of" names, also a mass noun in the singular ("staff")
       // and with a verb that leads to its records ("working for the ...");

@@ -1,9 +1,11 @@
 // A superlative said of a participle whose verb names the measure ("the
 // highest paid riggers", "the most recently hired rigger"), or said after
 // the verb ("which rigger earns the most?", "was hired first"): the verb
-// names the column the records are ranked by, the superlative the end. On small
-// databases of the tests' own in two naming styles (plural snake_case, and
-// CamelCase with a prefix on every table and column), each ask scored
+// names the column the records are ranked by, the superlative the end; "who"
+// ("quién") names no table, the records are those of the table whose column
+// the verb measures. On small databases of the tests' own in three naming
+// styles (plural snake_case, CamelCase with a prefix on every table and
+// column, and Spanish names), each ask scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB, row order
 // compared: it must be answered rightly and claimed.
 #include <gtest/gtest.h>
@@ -37,7 +39,12 @@ const std::vector<OwnDatabase>& participle_databases() {
        "which rigger earns the most?\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"
        "which rigger is paid the least?\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
        "which rigger was hired first?\ten\tSELECT full_name FROM riggers ORDER BY hired_on LIMIT 1\n"
-       "which rigger was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"},
+       "which rigger was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"
+       // "who" names no table: the one whose column the verb measures
+       "who earns the most?\ten\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"
+       "who earns the least?\ten\tSELECT full_name FROM riggers ORDER BY wage LIMIT 1\n"
+       "who was hired last?\ten\tSELECT full_name FROM riggers ORDER BY hired_on DESC LIMIT 1\n"
+       "¿quién gana más?\tes\tSELECT full_name FROM riggers ORDER BY wage DESC LIMIT 1\n"},
       {"allotments",
        {"CREATE TABLE tblGardener (GardenerID INTEGER PRIMARY KEY, GardenerName TEXT, GardenerMonthlyPay REAL, "
         "GardenerHireDate DATE)",
@@ -50,6 +57,14 @@ const std::vector<OwnDatabase>& participle_databases() {
        "LIMIT 1\n"
        "which gardener earns the least?\ten\tSELECT GardenerName FROM tblGardener ORDER BY GardenerMonthlyPay LIMIT "
        "1\n"},
+      {"taller",
+       {"CREATE TABLE operario (id INTEGER PRIMARY KEY, nombre TEXT, sueldo REAL, fecha_alta DATE)",
+        "INSERT INTO operario VALUES (1, 'Rosa Gil', 2300, '2014-05-06'), (2, 'Iván Mora', 2750, '2019-02-11'), "
+        "(3, 'Pilar Sanz', 1990, '2021-09-27')"},
+       "¿quién gana más?\tes\tSELECT nombre FROM operario ORDER BY sueldo DESC LIMIT 1\n"
+       "¿quién cobra menos?\tes\tSELECT nombre FROM operario ORDER BY sueldo LIMIT 1\n"
+       "¿quién fue contratado el último?\tes\tSELECT nombre FROM operario ORDER BY fecha_alta DESC LIMIT 1\n"
+       "¿quién fue contratado primero?\tes\tSELECT nombre FROM operario ORDER BY fecha_alta LIMIT 1\n"},
       {"rowing",
        {"CREATE TABLE rowers (rower_id INTEGER PRIMARY KEY, rower_name TEXT, joined_on DATE, seat INTEGER)",
         "CREATE TABLE tblCoach (CoachID INTEGER PRIMARY KEY, CoachName TEXT, CoachStartDate DATE)",
@@ -57,17 +72,28 @@ const std::vector<OwnDatabase>& participle_databases() {
         "(3, 'Bea Lowe', '2021-01-20', 2)",
         "INSERT INTO tblCoach VALUES (1, 'Hugh Penn', '2012-03-05'), (2, 'Rosa Tey', '2009-10-19')"},
        "which rower joined first?\ten\tSELECT rower_name FROM rowers ORDER BY joined_on LIMIT 1\n"
-       "which coach started first?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate LIMIT 1\n"},
+       "which coach started first?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate LIMIT 1\n"
+       // of two tables, the verb picks the one with the column it measures
+       "who joined first?\ten\tSELECT rower_name FROM rowers ORDER BY joined_on LIMIT 1\n"
+       "who started most recently?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate DESC LIMIT 1\n"},
   };
   return databases;
 }
 
-// Helpers with no column of pay: the participle names nothing to rank by.
+// Helpers with no column of pay: the participle names nothing to rank by;
+// and a pay kept by two tables, of which "who" names neither.
 const std::vector<OwnDatabase>& unpaid_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"volunteers",
        {"CREATE TABLE helpers (helper_id INTEGER PRIMARY KEY, full_name TEXT, level INTEGER, price_band REAL)",
         "INSERT INTO helpers VALUES (1, 'Ada Wren', 3, 1.5), (2, 'Bo Lind', 1, 2.5), (3, 'Cy Moss', 2, 0.5)"},
+       ""},
+      // Two tables keep a pay: "who" names neither.
+      {"payrolls",
+       {"CREATE TABLE clerks (clerk_id INTEGER PRIMARY KEY, clerk_name TEXT, salary REAL)",
+        "CREATE TABLE drivers (driver_id INTEGER PRIMARY KEY, driver_name TEXT, wage REAL)",
+        "INSERT INTO clerks VALUES (1, 'Ida Holm', 2100), (2, 'Per Lund', 2600)",
+        "INSERT INTO drivers VALUES (1, 'Aki Saar', 2300), (2, 'Mo Reyes', 1900)"},
        ""},
   };
   return databases;
@@ -78,12 +104,17 @@ class ParticipleSuperlative : public own_database::AskSuite {};
 OWN_DATABASE_EVERY_ASK_ANSWERED(ParticipleSuperlative, participle_databases())
 
 // Said of a verb, the superlative ranks by what the verb names or by
-// nothing: not by the level or the price its adjective would measure alone.
+// nothing: not by the level or the price its adjective would measure alone,
+// and "who" stands for the records of one table only.
 TEST_F(ParticipleSuperlative, AVerbNamingNoColumnIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "show the highest paid helper", "en"},
       {0, "list the 2 lowest paid helpers", "en"},
       {0, "which helper earns the most?", "en"},
+      {0, "who earns the most?", "en"},
+      {1, "who earns the most?", "en"},
+      {1, "who earns the least?", "en"},
+      {1, "¿quién gana más?", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(unpaid_databases(), asks, dir_), "");
 }

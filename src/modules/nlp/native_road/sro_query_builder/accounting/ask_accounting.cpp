@@ -115,6 +115,7 @@ class Accounting {
     judge_out_of();
     judge_column_contains();
     judge_whose_column_is();
+    judge_whose_owner();
     judge_columns_of_a_relative_clause();
     return std::move(out_);
   }
@@ -2188,11 +2189,15 @@ class Accounting {
   // the words name, compared with it or through the join it goes by (a key
   // to another table); compared only with other columns of the record
   // (its own first and last name) it answers another question.
-  void judge_whose_column_is() {
+  static bool is_whose_word(const std::string& lowered) {
     static const std::set<std::string> whose = {"whose", "cuyo", "cuya", "cuyos", "cuyas"};
+    return whose.count(lowered) > 0;
+  }
+
+  void judge_whose_column_is() {
     static const std::set<std::string> copulas = {"is", "are", "was", "were", "es", "son", "era", "eran"};
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
-      if (!whose.count(tokens_[i].lower)) continue;
+      if (!is_whose_word(tokens_[i].lower)) continue;
       std::vector<NamedElement> named;
       std::size_t k = i + 1;
       for (; k < tokens_.size() && k <= i + 3 && !copulas.count(tokens_[k].lower); ++k)
@@ -2208,6 +2213,32 @@ class Accounting {
         });
       };
       if (std::none_of(named.begin(), named.end(), said_of)) add(tokens_[k - 1].text);
+    }
+  }
+
+  // "the pupils whose surname begins with K": the column after the
+  // relative word is one of the records named before it; a condition on
+  // another table's column of that name (a tutor's surname) is said of
+  // other records.
+  void judge_whose_owner() {
+    for (std::size_t i = 1; i + 1 < tokens_.size(); ++i) {
+      if (!is_whose_word(tokens_[i].lower)) continue;
+      std::optional<std::string> owner;
+      for (std::size_t k = i; k-- > 0 && !owner;)
+        for (const NamedElement& e : named_by(tokens_[k]))
+          if (e.column.empty()) owner = e.table;
+      if (!owner) continue;
+      for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 3; ++k) {
+        const std::vector<NamedElement>& named = named_by(tokens_[k]);
+        const auto own_column = [&](const NamedElement& e) { return !e.column.empty() && same_name(e.table, *owner); };
+        if (std::none_of(named.begin(), named.end(), own_column)) continue;
+        for (const Comparison& c : r_.comparisons)
+          if (!is_join(c) && !same_name(c.column.table, *owner) &&
+              std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return is_element(e, c.column); })) {
+            add(tokens_[k].text);
+            break;
+          }
+      }
     }
   }
 
@@ -2867,7 +2898,23 @@ class Accounting {
           if (std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end()) return true;
     for (const Comparison& c : r_.comparisons)
       if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
-    return named_by_a_verb_stem(table);
+    return named_by_a_verb_stem(table) || named_by_a_person_word(table);
+  }
+
+  // "who earns the most?": a pronoun of a person names the table of a column
+  // the statement uses that a verb of the ask names as its measure.
+  bool named_by_a_person_word(const std::string& table) const {
+    if (!in_.verb_measured_nouns || !in_.naming ||
+        std::none_of(tokens_.begin(), tokens_.end(),
+                     [&](const AskToken& t) { return vocabulary().is(reading::Construct::Person, t.lower); }))
+      return false;
+    for (const AskToken& t : tokens_) {
+      if (t.pos != "VERB") continue;
+      for (const std::string& noun : in_.verb_measured_nouns(t.lower, t.lemma))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (!e.column.empty() && same_name(e.table, table) && r_.uses({e.table, e.column})) return true;
+    }
+    return false;
   }
 
   // "the publishers and names of the novels" over a table of novels with no

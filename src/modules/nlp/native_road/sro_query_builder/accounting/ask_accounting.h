@@ -77,6 +77,9 @@ struct AccountingInput {
   // The nouns an adjective of the ask measures ("longest" -> length,
   // duration, milliseconds); may be empty.
   std::function<std::vector<std::string>(const std::string& word)> measured_nouns;
+  // The nouns a verb of the ask names as a measure, by its word and lemma
+  // ("earns" -> salary, wage...); may be empty.
+  std::function<std::vector<std::string>(const std::string& word, const std::string& lemma)> verb_measured_nouns;
   // Whether a word says how the answer is shown or what is done with it
   // ("chart", "bar", "summary", "export"): a keyword of the actions and views.
   std::function<bool(const std::string& lowered_word)> is_presentation_word;

@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/last_alternative.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_tables.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/records_through_a_link.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/table_links.h"
@@ -388,6 +389,29 @@ void keep_records_with_related_rows(const ConversionState& state, std::string_vi
                                 : std::move(*related);
 }
 
+// "which employees know Python?": the records reached through a link table
+// are kept by the related rows that must exist, each listed once.
+void keep_records_once_through_a_link(const ConversionState& state, std::string_view type, ComposedClauses& clauses) {
+  if (!is_sql_command_type(type) || clauses.from.tables.size() != 3) return;
+  std::optional<RecordsThroughALink> kept = records_kept_through_a_link({.from = &clauses.from.tables,
+                                                                         .select = &clauses.any_clause.items,
+                                                                         .order_by = &clauses.order_by.keys,
+                                                                         .grouped = !clauses.group_by.keys.empty(),
+                                                                         .distinct = clauses.any_clause.distinct,
+                                                                         .where = &clauses.where,
+                                                                         .refers_to = [&state](const query::Column& referring,
+                                                                                               const query::Column& referred) {
+                                                                           return refers_to(state, referring, referred);
+                                                                         }});
+  if (!kept) return;
+  hostkit::pn_log(1, {"Records kept through a link table, each once:", kept->listed_table});
+  clauses.where = std::move(kept->where);
+  clauses.from.tables = {kept->listed_table};
+  std::erase_if(clauses.joined_tables, [&](const std::vector<std::string>& joined) {
+    return std::any_of(joined.begin(), joined.end(), [&](const std::string& table) { return table != kept->listed_table; });
+  });
+}
+
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
   return clause.empty() ? std::string() : std::string(keyword) + clause;
 }
@@ -460,6 +484,8 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
                                        clauses.from.tables, clauses.where)) {
     clauses.where = std::move(both->where);
     show_the_listed_records_once(state, type, lists, *both, clauses, aggregated_select_elements);
+  } else if (!negated) {
+    keep_records_once_through_a_link(state, type, clauses);
   }
 
   // A limit asked for in the sentence's own words wins over its setting.

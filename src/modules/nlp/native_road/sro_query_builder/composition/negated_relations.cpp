@@ -190,6 +190,13 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
 std::optional<query::Condition> where_without_negated_rows(const std::optional<query::Condition>& where,
                                                            const std::vector<std::string>& outer_tables,
                                                            const std::vector<std::string>& negated_tables) {
+  return where_split_around_related_rows(where, outer_tables, negated_tables, false);
+}
+
+std::optional<query::Condition> where_split_around_related_rows(const std::optional<query::Condition>& where,
+                                                                const std::vector<std::string>& outer_tables,
+                                                                const std::vector<std::string>& negated_tables,
+                                                                bool must_exist) {
   if (!where || outer_tables.empty() || negated_tables.empty()) return std::nullopt;
   const query::Conjuncts conjuncts = query::conjuncts_of(*where);
   if (conjuncts.joined_by_or) return std::nullopt;
@@ -206,7 +213,7 @@ std::optional<query::Condition> where_without_negated_rows(const std::optional<q
   }
   if (!correlated) return std::nullopt;
   kept.push_back(query::Condition{query::RelatedRows{
-      .must_exist = false,
+      .must_exist = must_exist,
       .tables = negated_tables,
       .where = std::make_shared<query::Condition>(query::chain_of(query::Spelling::Conjuncts, std::move(inner)))}});
   return query::chain_of(query::Spelling::BesideMissingRows, std::move(kept));

@@ -87,6 +87,13 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
 std::optional<query::Condition> where_without_negated_rows(const std::optional<query::Condition>& where,
                                                            const std::vector<std::string>& outer_tables,
                                                            const std::vector<std::string>& negated_tables);
+// The same split for related rows that must exist (`must_exist`) or must not:
+// the conditions that read only outer tables, then the block of the related
+// rows with the others.
+std::optional<query::Condition> where_split_around_related_rows(const std::optional<query::Condition>& where,
+                                                                const std::vector<std::string>& outer_tables,
+                                                                const std::vector<std::string>& inner_tables,
+                                                                bool must_exist);
 
 // The WHERE part with the rows of a table the reading did not join, linked
 // by `link`, that must not exist; none when a condition of the part is itself

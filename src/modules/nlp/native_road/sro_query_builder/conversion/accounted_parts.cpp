@@ -280,6 +280,18 @@ std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNamin
   return out;
 }
 
+bool refers_to(const ConversionState& state, const query::Column& referring, const query::Column& referred) {
+  const std::shared_ptr<const ac::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming || !state.schema_relations) return false;
+  for (const TableLink& link : table_links(*state.schema_relations, *naming))
+    if (detail::lower_equals(link.from.table, detail::lower(referring.table)) &&
+        detail::lower_equals(link.from.column, detail::lower(referring.column)) &&
+        detail::lower_equals(link.to.table, detail::lower(referred.table)) &&
+        detail::lower_equals(link.to.column, detail::lower(referred.column)))
+      return true;
+  return false;
+}
+
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas,
                                                std::vector<std::string>* read_by_constructs) {
@@ -318,6 +330,9 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   FlagStateWords flag_words = flag_state_words(state, input.statements);
   for (std::string& word : flag_words.read) input.read_words.insert(std::move(word));
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
+  input.verb_measured_nouns = [&state](const std::string& word, const std::string& lemma) {
+    return nouns_measured_by_verb(word, lemma, state.locale);
+  };
   input.is_keyword = [&state, synonyms](const std::string& word) {
     const auto found = identify_keywords(state.locale, word, {.match_probability_threshold = 100, .synonyms_df = synonyms});
     return !found.keywords.empty() && found.keywords != " ";

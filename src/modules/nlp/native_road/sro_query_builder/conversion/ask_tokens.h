@@ -27,4 +27,9 @@ struct TableLink {
 };
 std::vector<TableLink> table_links(const Frame& relations, const accounting::SchemaNaming& naming);
 
+// Whether a relation of the candidate's schema has the column `referring`
+// refer to `referred` (its many side to its one side), by the names the
+// statement uses.
+bool refers_to(const ConversionState& state, const query::Column& referring, const query::Column& referred);
+
 }  // namespace zembrota::sro_query_builder

@@ -130,6 +130,10 @@ std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun&
 // earlier ones).
 bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
                               const schema_attribute_class& attribute);
+// "who earns the most?", "who was hired last?": the entity type of the one
+// schema table with a column the sub-sentence's verb names as its measure,
+// when an end is said after the verb; none when no table or several keep it.
+std::optional<std::string> records_the_verb_measures(const ConversionRun& run);
 // True when the attribute holds moments: dates, or years written as numbers.
 bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute);
 // A count of related records compared with a number ("the carriers that have

@@ -23,6 +23,7 @@
 #include <set>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
@@ -292,7 +293,9 @@ std::optional<schema_attribute_class> naming_column(const ConversionRun& run, co
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
     const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
-    const std::vector<std::string> words = detail::letter_digit_words(name);
+    // The words as the name is read ("PortName": port, name).
+    std::vector<std::string> words;
+    for (const std::string& w : schema_loader::read_name(name).singular_words) words.push_back(detail::lower(w));
     if (std::find(words.begin(), words.end(), word) == words.end()) continue;
     if (auto record = attribute_record(run, entity_type, name); record && holds_text(run, *record)) {
       if (words.size() == 1) return record;
@@ -351,6 +354,16 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
       return placed;
     }
   }
+  // "ports starting with 'S'", "wards ending in 'ia'": a start or an end
+  // said right after the records' noun is one of their name.
+  if (placed.how.part && placed.how.where != HowCompared::Where::Anywhere && !named.empty() &&
+      named.back() + 1 == placed.how.first)
+    if (const std::string table = table_named(reading, named); !table.empty())
+      if (auto column = naming_column(run, table, "name")) {
+        placed.record = std::move(*column);
+        placed.name_words = named;
+        return placed;
+      }
   if (placed.how.part) return std::nullopt;
   const std::vector<schema_attribute_class> storing = columns_storing(run, value.text, entity_type_named(reading, named));
   if (storing.size() != 1 || !holds_text(run, storing.front())) return std::nullopt;
@@ -514,3 +527,4 @@ void read_quoted_values(ConversionRun& run) {
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
+

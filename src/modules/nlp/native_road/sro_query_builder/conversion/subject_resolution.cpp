@@ -5,6 +5,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -77,6 +78,14 @@ void put_counted_noun_first(ConversionRun& run, std::size_t seq) {
   run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(record);
 }
 
+// "who earns the most?": a person pronoun names the records of the table the
+// verb's measure is of, as though that table had been named; none when the
+// term is no such pronoun or no one table keeps the measure.
+std::optional<std::string> table_named_by_a_person_word(const ConversionRun& run, const std::string& term) {
+  if (!reading::Vocabulary::of(run.locale)->is(reading::Construct::Person, ascii_lower(term))) return std::nullopt;
+  return records_the_verb_measures(run);
+}
+
 }  // namespace
 
 void resolve_subject_terms(ConversionRun& run) {
@@ -93,6 +102,13 @@ void resolve_subject_terms(ConversionRun& run) {
       ModifierListPtr group = new_modifier_group(split_words(term));
       for (const Element& element : *run.sentence_schema_subjects)
         if (ModifierListPtr modifiers = modifiers_of(element)) modifiers->emplace_back(group);
+      continue;
+    }
+    if (const auto records = table_named_by_a_person_word(run, term)) {
+      // The pronoun is read as the noun of the table it stands for.
+      if (seq < run.SVO_sub_sentence_view.subject_tokens.size())
+        run.SVO_sub_sentence_view.subject_tokens[seq].pos_ = "NOUN";
+      resolve_one_subject_term(run, seq, *records);
       continue;
     }
     if (auto found = resolve_compound_name(run, "Subject", seq, term)) {

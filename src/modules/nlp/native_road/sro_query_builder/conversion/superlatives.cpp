@@ -59,19 +59,20 @@ const AdjectiveTable& adjective_table() {
 
 // The limit words that are a superlative by themselves ("last", "first"),
 // with the end and the words of what they measure.
-const AdjectiveTable& limit_word_table() {
-  static const AdjectiveTable table = read_adjective_rows("limit_word_measures_en.csv");
-  return table;
+const AdjectiveTable& limit_word_table(std::string_view locale = "en") {
+  static const AdjectiveTable english = read_adjective_rows("limit_word_measures_en.csv");
+  static const AdjectiveTable spanish = read_adjective_rows("limit_word_measures_es.csv");
+  return locale.starts_with("es") ? spanish : english;
 }
 
 // The words of the attributes each verb names as a measure ("pay" -> salary,
-// wage...), read from the packaged table.
+// wage...; "ganar" -> sueldo, salary...), read from the packaged table of the
+// language.
 using VerbMeasureTable = std::map<std::string, std::vector<std::string>>;
 
-VerbMeasureTable read_verb_measure_table() {
+VerbMeasureTable read_verb_measure_table(const std::string& file) {
   VerbMeasureTable out;
-  for (const std::string& line :
-       data_substrate::nlp_config_csv_lines("config/adjectives/verb_measures_en.csv", "adjectives/verb_measures_en.csv")) {
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/adjectives/" + file, "adjectives/" + file)) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
     out.emplace(ascii_lower(line.substr(0, comma)), split_words(line.substr(comma + 1)));
@@ -79,30 +80,35 @@ VerbMeasureTable read_verb_measure_table() {
   return out;
 }
 
-const VerbMeasureTable& verb_measure_table() {
-  static const VerbMeasureTable table = read_verb_measure_table();
-  return table;
+const VerbMeasureTable& verb_measure_table(const std::string& locale) {
+  static const VerbMeasureTable english = read_verb_measure_table("verb_measures_en.csv");
+  static const VerbMeasureTable spanish = read_verb_measure_table("verb_measures_es.csv");
+  return locale.starts_with("es") ? spanish : english;
 }
 
 // The attribute words a participle's verb names as a measure ("paid" -> pay
-// -> salary, wage...); none when the word is no participle of a listed verb.
-std::vector<std::string> words_measured_by_participle(const std::string& word) {
+// -> salary, wage...; "contratado" -> contratar); none when the word is no
+// form of a listed verb.
+std::vector<std::string> words_measured_by_participle(const std::string& word, const std::string& locale = "en") {
   const std::string w = ascii_lower(word);
-  for (const std::string& base : Lexicon::instance().verb_bases(w))
-    if (const auto row = verb_measure_table().find(base); row != verb_measure_table().end()) return row->second;
+  const VerbMeasureTable& table = verb_measure_table(locale);
+  const Lexicon& lex = Lexicon::instance();
+  for (const std::string& base : locale.starts_with("es") ? lex.spanish_lemmas(w) : lex.verb_bases(w))
+    if (const auto row = table.find(base); row != table.end()) return row->second;
   return {};
 }
 
 // The attribute words a verb names as a measure, by its lemma ("earns" ->
-// earn) or its participle ("paid" -> pay).
-std::vector<std::string> words_measured_by_verb(const std::string& word, const std::string& lemma) {
-  if (const auto row = verb_measure_table().find(ascii_lower(lemma)); row != verb_measure_table().end())
-    return row->second;
-  return words_measured_by_participle(word);
+// earn, "gana" -> ganar) or its participle ("paid" -> pay).
+std::vector<std::string> words_measured_by_verb(const std::string& word, const std::string& lemma,
+                                                const std::string& locale = "en") {
+  const VerbMeasureTable& table = verb_measure_table(locale);
+  if (const auto row = table.find(ascii_lower(lemma)); row != table.end()) return row->second;
+  return words_measured_by_participle(word, locale);
 }
 
-std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb) {
-  return words_measured_by_verb(std::string(verb.text()), std::string(verb.lemma_()));
+std::vector<std::string> words_measured_by_verb(const langpipe::Token& verb, const std::string& locale) {
+  return words_measured_by_verb(std::string(verb.text()), std::string(verb.lemma_()), locale);
 }
 
 // An adjective read from the ask: its English base and the end it names.
@@ -1343,20 +1349,62 @@ bool picked_by_a_measure_said_of(ConversionRun& run) {
 // was hired first?": the end is said after a verb that names the measure
 // (config/adjectives/verb_measures_en.csv); the subject's records at that
 // end are kept (ties kept). True when read so.
-bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
-  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (run.locale.starts_with("es") || !record.verb_tokens || record.verb_tokens->empty()) return false;
-  const langpipe::Token verb = record.verb_tokens->front();
-  const std::vector<std::string> measured = words_measured_by_verb(verb);
-  if (measured.empty()) return false;
-  std::optional<std::pair<std::string, bool>> end;  // the end's word, and whether the high end
+// "gana más de 3000": a word of more or less that opens a comparison with
+// what it governs (a number, "de", "que") says no end.
+bool compares_with_what_follows(const langpipe::Token& word) {
+  const auto children = word.children();
+  return std::any_of(children.begin(), children.end(), [&](const langpipe::Token& c) {
+    return c.i() > word.i() && (c.pos_() == "ADP" || c.pos_() == "NUM" || c.pos_() == "SCONJ");
+  });
+}
+
+// "most recently", "least recently": the adverb of an adjective of time
+// with the word of its end; the end's word, and whether the high (latest) end.
+std::optional<std::pair<std::string, bool>> end_of_an_adverb_of_time(const langpipe::Token& adverb) {
+  const std::string w = ascii_lower(adverb.text());
+  if (w.size() <= 4 || !w.ends_with("ly")) return std::nullopt;
+  const std::string adjective = w.substr(0, w.size() - 2);
+  const auto row = adjective_table().find(adjective);
+  if (row == adjective_table().end() || !measures_time(adjective)) return std::nullopt;
+  for (const langpipe::Token& child : adverb.children()) {
+    const std::string c = ascii_lower(child.text());
+    if (c == "most" || c == "least") return std::make_pair(c, (c == "most") == row->second.high);
+  }
+  return std::nullopt;
+}
+
+// The end said after the sub-sentence's verb ("earns the most", "was hired
+// first", "joined most recently"): the end's word, and whether it is the
+// high end.
+std::optional<std::pair<std::string, bool>> end_said_after(const ConversionRun& run, const langpipe::Token& verb) {
+  std::optional<std::pair<std::string, bool>> end;
   for (const langpipe::Token& child : verb.children()) {
     if (child.i() < verb.i()) continue;
     const std::string w = ascii_lower(child.text());
-    if (w == "most" || w == "least") end = {w, w == "most"};
-    else if (exact_keyword(run, w, "limit_operand") && limit_word_table().count(w))
-      end = {w, limit_word_table().at(w).high};
+    if (is_more_or_less(w) && !compares_with_what_follows(child)) end = {w, w != "least" && w != "menos"};
+    else if (exact_keyword(run, w, "limit_operand") && limit_word_table(run.locale).count(w))
+      end = {w, limit_word_table(run.locale).at(w).high};
+    else if (const auto of_time = end_of_an_adverb_of_time(child)) end = of_time;
   }
+  return end;
+}
+
+// The verb of the sub-sentence when it names a measure, with the words of
+// what it measures.
+std::optional<std::pair<langpipe::Token, std::vector<std::string>>> measuring_verb(const ConversionRun& run) {
+  const SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (!record.verb_tokens || record.verb_tokens->empty()) return std::nullopt;
+  const langpipe::Token verb = record.verb_tokens->front();
+  std::vector<std::string> measured = words_measured_by_verb(verb, run.locale);
+  if (measured.empty()) return std::nullopt;
+  return std::make_pair(verb, std::move(measured));
+}
+
+bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
+  const auto measuring = measuring_verb(run);
+  if (!measuring) return false;
+  const auto& [verb, measured] = *measuring;
+  const auto end = end_said_after(run, verb);
   if (!end) return false;
   schema_entity_type_class* records = nullptr;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
@@ -1564,6 +1612,22 @@ bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_cl
   return holds_moments(run, attribute);
 }
 
+std::optional<std::string> records_the_verb_measures(const ConversionRun& run) {
+  const auto measuring = measuring_verb(run);
+  if (!measuring || !end_said_after(run, measuring->first) || !run.state.schema_entity_attributes) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::set<std::string> entity_types;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    entity_types.insert(detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")));
+  std::optional<std::string> found;
+  for (const std::string& entity_type : entity_types) {
+    if (!attribute_of_measured_words(run, entity_type, measuring->second, false)) continue;
+    if (found) return std::nullopt;  // two tables keep the measure: the pronoun names neither
+    found = entity_type;
+  }
+  return found;
+}
+
 void apply_superlatives(ConversionRun& run) {
   if (take_predicate_superlatives(run)) return;
   if (picked_by_the_measure_of_the_verb(run)) return;
@@ -1614,8 +1678,7 @@ std::vector<std::string> nouns_measured_by_participle(const std::string& word, c
 
 std::vector<std::string> nouns_measured_by_verb(const std::string& word, const std::string& lemma,
                                                 const std::string& locale) {
-  if (locale.starts_with("es")) return {};
-  return conversion_detail::words_measured_by_verb(word, lemma);
+  return conversion_detail::words_measured_by_verb(word, lemma, locale);
 }
 
 }  // namespace zembrota::sro_query_builder

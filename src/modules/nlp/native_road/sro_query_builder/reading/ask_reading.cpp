@@ -194,9 +194,18 @@ class Reader {
 
   // The value starting at `i`, or a content word there taken as a value
   // ("whose city is Paris" with a parse that did not see a name).
+  // "with the letter B.": the ask's last word, letters the tokenizer kept
+  // with the ask's period, which the tagger may take for punctuation.
+  bool letters_with_the_final_period(std::size_t i) const {
+    const std::string& text = w()[i].text;
+    return i + 1 == size() && text.size() > 1 && text.back() == '.' &&
+           std::all_of(text.begin(), text.end() - 1, [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+  }
+
   std::optional<WrittenValue> value_or_word_at(std::size_t i) const {
     if (i >= size()) return std::nullopt;
     if (auto v = value_at(i)) return v;
+    if (letters_with_the_final_period(i)) return WrittenValue{WrittenValue::Kind::Word, {i, i}, w()[i].text, std::nullopt};
     if (classes_.is_function(w()[i]) || w()[i].pos == "PUNCT") return std::nullopt;
     if (!vocabulary_.phrases_at(lowered_, i).empty()) return std::nullopt;
     return WrittenValue{WrittenValue::Kind::Word, {i, i}, w()[i].text, std::nullopt};
@@ -258,13 +267,12 @@ class Reader {
   }
 
   // The verb right before a superlative (past its article) that names a
-  // measure ("earns the most"), or none.
+  // measure ("earns the most", "gana más"), or none.
   std::optional<std::size_t> measuring_verb_before(std::size_t first) const {
-    if (es()) return std::nullopt;
     std::size_t k = first;
     if (k > 0 && w()[k - 1].pos == "DET") --k;
     if (k == 0 || w()[k - 1].pos != "VERB") return std::nullopt;
-    if (nouns_measured_by_verb(w()[k - 1].lower, w()[k - 1].lemma, "en").empty()) return std::nullopt;
+    if (nouns_measured_by_verb(w()[k - 1].lower, w()[k - 1].lemma, locale_).empty()) return std::nullopt;
     return k - 1;
   }
 
@@ -366,7 +374,7 @@ class Reader {
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
             candidate->construct == Construct::Extent ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
-            candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
+            candidate->construct == Construct::Person || candidate->construct == Construct::Numeral || candidate->construct == Construct::Back ||
             candidate->construct == Construct::Counter || candidate->construct == Construct::Moment ||
             candidate->construct == Construct::Amount || candidate->construct == Construct::Time ||
             candidate->construct == Construct::Joint || candidate->construct == Construct::Relation ||

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 40> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -34,6 +34,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames
     {Construct::Time, "time"},
     {Construct::Frame, "frame"},
     {Construct::Record, "record"},
+    {Construct::Person, "person"},
     {Construct::Delete, "delete"},
     {Construct::Numeral, "numeral"},
     {Construct::Back, "back"},

@@ -44,6 +44,10 @@
 //                 for nothing ("show", "what")
 //   record        nouns that stand for whatever the  -
 //                 answer holds ("details")
+//   person        a pronoun that asks for records by -
+//                 who they are and names no table
+//                 ("who"): the records are those of
+//                 the table the verb's measure is of
 //   delete        a verb asking to delete records    -
 //   numeral       a number written as a word         the number ("four": 4)
 //   back          a word that points back to what an -
@@ -120,6 +124,7 @@ enum class Construct {
   Time,
   Frame,
   Record,
+  Person,
   Delete,
   Numeral,
   Back,
