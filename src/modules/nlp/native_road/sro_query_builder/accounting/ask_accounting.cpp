@@ -229,8 +229,22 @@ class Accounting {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
     for (const NamedElement& e : named_by(tokens_[*noun]))
-      if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
+      if (!e.column.empty() && element_used(e) &&
+          (holds_a_number_of_things(e) || named_by_the_plural_it_counts(e, *noun)))
+        return true;
     return false;
+  }
+
+  // "the number of bunks" of a column bunks: a column of numbers whose name
+  // ends in the plural noun counted keeps how many of them.
+  bool named_by_the_plural_it_counts(const NamedElement& e, std::size_t noun) const {
+    const AskToken& t = tokens_[noun];
+    const bool plural = t.tag == "NNS" || t.tag == "NNPS" || (t.lemma != t.lower && t.pos == "NOUN") ||
+                        (is_spanish(in_.locale) && !t.lower.empty() && t.lower.back() == 's');
+    if (!plural || !in_.naming || !in_.naming->holds_numbers(e.table, e.column) || in_.naming->is_key(e.table, e.column))
+      return false;
+    const std::vector<std::string> name = schema_loader::read_name(e.column).words;
+    return !name.empty() && lexicon::folded(name.back()) == lexicon::folded(t.text);
   }
 
   // "the number of their orders", "el número de sus pedidos": counted per

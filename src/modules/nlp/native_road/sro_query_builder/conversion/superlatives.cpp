@@ -738,7 +738,7 @@ std::vector<std::string> words_after_attribute(const ConversionRun& run, const s
 // words or "of".
 std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, const std::vector<std::string>& words,
                                                   const schema_attribute_class& attribute) {
-  if (words.empty() || !holds_a_count_itself(attribute)) return std::nullopt;
+  if (words.empty() || !holds_a_count_itself(run.state, attribute)) return std::nullopt;
   const std::string first = ascii_lower(words.front());
   const bool fewer = first == "least" || first == "fewest" || first == "menos";
   std::optional<Superlative> found;
@@ -858,7 +858,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
     if (!ordered) run.state.sentence_schema_orders->push_back(element);
     // "the largest number of trucks" of a column that holds the count: the
     // adjective measures the count itself.
-    if (holds_a_count_itself(*attribute)) {
+    if (holds_a_count_itself(run.state, *attribute)) {
       const std::vector<std::string>& read = readings[reading - 1];
       for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
         run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
