@@ -25,6 +25,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -746,6 +747,11 @@ std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, cons
     found = Superlative{{}, !fewer, 0, 0};
   else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
     found = adjective;
+  else if (const auto end = reading::Vocabulary::of(run.locale)->value_of(reading::Construct::Extreme, first);
+           end && (*end == "high" || *end == "low"))
+    // "el mayor número de literas": the language's word for an end of the
+    // records ranks by the count.
+    found = Superlative{{}, *end == "high", 0, 0};
   if (!found) return std::nullopt;
   const std::vector<std::string> own = detail::split_words(ascii_lower(attribute.svo_name));
   for (std::size_t i = 1; i < words.size(); ++i) {
