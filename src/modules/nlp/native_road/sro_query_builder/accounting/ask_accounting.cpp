@@ -235,16 +235,24 @@ class Accounting {
     return false;
   }
 
-  // "the number of bunks" of a column bunks: a column of numbers whose name
-  // ends in the plural noun counted keeps how many of them.
-  bool named_by_the_plural_it_counts(const NamedElement& e, std::size_t noun) const {
-    const AskToken& t = tokens_[noun];
-    const bool plural = t.tag == "NNS" || t.tag == "NNPS" || (t.lemma != t.lower && t.pos == "NOUN") ||
-                        (is_spanish(in_.locale) && !t.lower.empty() && t.lower.back() == 's');
-    if (!plural || !in_.naming || !in_.naming->holds_numbers(e.table, e.column) || in_.naming->is_key(e.table, e.column))
+  // "the number of bunks", "the number of deck bunks" of a column bunks,
+  // deck_bunks: a column of numbers whose name ends in the plural noun
+  // counted (the first word after the phrase or one of the two after it)
+  // keeps how many of them.
+  bool named_by_the_plural_it_counts(const NamedElement& e, std::size_t first) const {
+    if (!in_.naming || !in_.naming->holds_numbers(e.table, e.column) || in_.naming->is_key(e.table, e.column))
       return false;
     const std::vector<std::string> name = schema_loader::read_name(e.column).words;
-    return !name.empty() && lexicon::folded(name.back()) == lexicon::folded(t.text);
+    if (name.empty()) return false;
+    const std::string last = lexicon::folded(name.back());
+    for (std::size_t k = first; k < tokens_.size() && k <= first + 2; ++k) {
+      const AskToken& t = tokens_[k];
+      const bool plural = t.tag == "NNS" || t.tag == "NNPS" || (t.lemma != t.lower && t.pos == "NOUN") ||
+                          (is_spanish(in_.locale) && !t.lower.empty() && t.lower.back() == 's');
+      if (plural && lexicon::folded(t.text) == last) return true;
+      if (is_function_word(in_.locale, t.lower)) return false;
+    }
+    return false;
   }
 
   // "the number of their orders", "el número de sus pedidos": counted per

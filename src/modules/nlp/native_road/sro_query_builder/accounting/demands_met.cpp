@@ -1143,8 +1143,8 @@ class DemandCheck {
 
   // "the number of bunks (of the barge Heron)" of a column bunks: a column
   // of numbers whose name ends in a plural noun the count is of keeps how
-  // many of them. Asked for each record ("the number of followers for each
-  // user"), the rows of another table that point to the record may be what
+  // many of them. Asked for each record ("the number of bunks for each
+  // barge"), the rows of another table that point to the record may be what
   // is counted as well: the column does not answer alone.
   bool named_by_the_plural_it_counts(const rd::Demand& d, const query::Column& column) const {
     const bool grouped = std::any_of(r_.demands.begin(), r_.demands.end(),

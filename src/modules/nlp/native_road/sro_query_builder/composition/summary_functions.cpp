@@ -487,10 +487,10 @@ bool named_as_a_number_of(const std::vector<std::string>& name) {
   return false;
 }
 
-// "the number of bunks" of a column bunks, "the number of international
-// passengers" of International_Passengers: the term ends in the plural noun
-// the column's name ends in, and the column holds numbers; each record keeps
-// how many of them it has.
+// "the number of bunks" of a column bunks, "the number of deck bunks" of
+// Deck_Bunks: the term ends in the plural noun the column's name ends in,
+// and the column holds numbers (no key); each record keeps how many of them
+// it has.
 bool named_by_the_plural_it_counts(const ConversionState& state, const schema_attribute_class& attribute) {
   const std::vector<std::string> term = detail::split_words(attribute.svo_name);
   const std::vector<std::string> name = schema_loader::name_words(attribute.schema_attribute_name);
