@@ -22,14 +22,17 @@ const std::vector<OwnDatabase>& counted_column_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"canal_boats",
        {"CREATE TABLE barges (barge_id INTEGER PRIMARY KEY, barge_name TEXT, home_canal TEXT, bunks INTEGER, "
-        "total_berths INTEGER, deck_berths INTEGER, crew_count INTEGER)",
-        "INSERT INTO barges VALUES (1, 'Otter', 'Grand', 6, 20, 8, 3), (2, 'Heron', 'Grand', 10, 30, 12, 5), "
-        "(3, 'Wren', 'Union', 4, 12, 5, 2), (4, 'Pike', 'Union', 7, 16, 9, 4)"},
+        "total_berths INTEGER, deck_berths INTEGER, crew_count INTEGER, cabin_count INTEGER)",
+        "INSERT INTO barges VALUES (1, 'Otter', 'Grand', 6, 20, 8, 3, 2), (2, 'Heron', 'Grand', 10, 30, 12, 5, 3), "
+        "(3, 'Wren', 'Union', 4, 12, 5, 2, 4), (4, 'Pike', 'Union', 7, 16, 9, 4, 5)"},
        "give the total number of bunks on our barges\ten\tSELECT sum(bunks) FROM barges\n"
        "tell me the average number of crew on the barges\ten\tSELECT avg(crew_count) FROM barges\n"
        "which barge carries the largest number of bunks?\ten\tSELECT barge_name FROM barges ORDER BY bunks DESC "
        "LIMIT 1\n"
        "which barge needs the least number of crew?\ten\tSELECT barge_name FROM barges ORDER BY crew_count LIMIT 1\n"
+       // the owners said after the counted noun ("of all the barges")
+       "give the total number of cabins of all the barges\ten\tSELECT sum(cabin_count) FROM barges\n"
+       "tell me the average number of cabins of all the barges\ten\tSELECT avg(cabin_count) FROM barges\n"
        // "total" is the sum asked for, not the column total_berths
        "give the total number of deck berths on our barges\ten\tSELECT sum(deck_berths) FROM barges\n"
        "tell me the average number of deck berths of all barges\ten\tSELECT avg(deck_berths) FROM barges\n"

@@ -334,6 +334,18 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
   return joined;
 }
 
+// Where "number of" stands in a modifier group after a word of its own
+// ("largest number of"), at its end or before the "of" of the owners that
+// follow the term ("average number of of" of "... of bedrooms of all the
+// flats").
+std::optional<std::size_t> number_of_after_a_word(const std::vector<std::string>& group) {
+  std::size_t tail = 0;
+  while (tail + 1 < group.size() && tail < 2 && ascii_lower(group[group.size() - 1 - tail]) == "of") ++tail;
+  for (std::size_t t = 1; t <= tail; ++t)
+    if (group.size() >= t + 2 && ascii_lower(group[group.size() - t - 1]) == "number") return group.size() - t - 1;
+  return std::nullopt;
+}
+
 // "the largest number of trucks" over a column Number_trucks: the
 // reader leaves "number of" with the superlative and takes "trucks" for
 // the term. When "number" and the term name an attribute, the term is that
@@ -345,28 +357,35 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
   auto& modifiers = *record.object_modifiers;
   bool joined = false;
   for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
-    if (modifiers[seq].empty()) continue;
-    std::vector<std::string>& group = modifiers[seq].back();
-    if (group.size() < 3 || ascii_lower(group[group.size() - 2]) != "number" || ascii_lower(group.back()) != "of")
-      continue;
+    std::vector<std::string>* counted = nullptr;
+    std::optional<std::size_t> number;
+    for (auto& group : modifiers[seq])
+      if (!counted && (number = number_of_after_a_word(group))) counted = &group;
+    if (!counted) continue;
+    std::vector<std::string>& group = *counted;
     const std::vector<std::string> term = split_words(objects[seq]);
     if (term.size() != 1) continue;
     std::vector<std::string> forms = {term.front()};
     for (std::string& singular : lexicon::english_singular_candidates(term.front())) forms.push_back(std::move(singular));
-    // The name may keep its "of" ("NumberOfBeds") or write "no of" for the
-    // number ("no_of_guides").
-    const auto names_the_count = [&](const std::string& form) {
+    // The name may keep its "of" ("NumberOfBeds"), write "no of" for the
+    // number ("no_of_guides") or, before the owners' "of", say the count
+    // after the noun ("bedroom_count"): the term is then the name's words.
+    const bool owners_follow = *number + 2 < group.size();
+    const auto name_of_the_count = [&](const std::string& form) -> std::optional<std::string> {
       for (const std::vector<std::string>& lead : {std::vector<std::string>{"number"}, {"number", "of"}, {"no", "of"}}) {
         std::vector<std::string> words = lead;
         words.push_back(form);
-        if (words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return true;
+        if (words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return "number " + form;
       }
-      return false;
+      if (owners_follow && words_are_an_attribute_name(*run.state.schema_entity_attributes, {form, "count"}))
+        return form + " count";
+      return std::nullopt;
     };
     for (const std::string& form : forms) {
-      if (!names_the_count(form)) continue;
-      objects[seq] = "number " + form;
-      group.resize(group.size() - 2);
+      const std::optional<std::string> name = name_of_the_count(form);
+      if (!name) continue;
+      objects[seq] = *name;
+      group.erase(group.begin() + static_cast<long>(*number), group.begin() + static_cast<long>(*number) + 2);
       joined = true;
       break;
     }
