@@ -230,7 +230,29 @@ class Accounting {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
     for (const NamedElement& e : named_by(tokens_[*noun]))
-      if (!e.column.empty() && element_used(e) && holds_a_number_of_things(e)) return true;
+      if (!e.column.empty() && element_used(e) &&
+          (holds_a_number_of_things(e) || named_by_the_plural_it_counts(e, *noun)))
+        return true;
+    return false;
+  }
+
+  // "the number of bunks", "the number of deck bunks" of a column bunks,
+  // deck_bunks: a column of numbers whose name ends in the plural noun
+  // counted (the first word after the phrase or one of the two after it)
+  // keeps how many of them.
+  bool named_by_the_plural_it_counts(const NamedElement& e, std::size_t first) const {
+    if (!in_.naming || !in_.naming->holds_numbers(e.table, e.column) || in_.naming->is_key(e.table, e.column))
+      return false;
+    const std::vector<std::string> name = schema_loader::read_name(e.column).words;
+    if (name.empty()) return false;
+    const std::string last = lexicon::folded(name.back());
+    for (std::size_t k = first; k < tokens_.size() && k <= first + 2; ++k) {
+      const AskToken& t = tokens_[k];
+      const bool plural = t.tag == "NNS" || t.tag == "NNPS" || (t.lemma != t.lower && t.pos == "NOUN") ||
+                          (is_spanish(in_.locale) && !t.lower.empty() && t.lower.back() == 's');
+      if (plural && lexicon::folded(t.text) == last) return true;
+      if (is_function_word(in_.locale, t.lower)) return false;
+    }
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
 namespace {
@@ -1218,8 +1219,28 @@ class DemandCheck {
       return !u.joins && among(u.column, named) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
               has_summary(u.summaries, "sum")) &&
-             holds_a_count(u.column.column);
+             (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column));
     });
+  }
+
+  // "the number of bunks (of the barge Heron)" of a column bunks: a column
+  // of numbers whose name ends in a plural noun the count is of keeps how
+  // many of them. Asked for each record ("the number of bunks for each
+  // barge"), the rows of another table that point to the record may be what
+  // is counted as well: the column does not answer alone.
+  bool named_by_the_plural_it_counts(const rd::Demand& d, const query::Column& column) const {
+    const bool grouped = std::any_of(r_.demands.begin(), r_.demands.end(),
+                                     [](const rd::Demand& g) { return g.construct == Construct::Group; });
+    if (grouped || d.of.empty() || !in_.naming->holds_numbers(column.table, column.column) ||
+        in_.naming->is_key(column.table, column.column))
+      return false;
+    const std::vector<std::string> name = schema_loader::read_name(column.column).words;
+    if (name.empty()) return false;
+    const std::string last = lexicon::folded(name.back());
+    const rd::Span& span = d.of.front();
+    for (std::size_t k = span.first; k <= span.last && k < r_.words.size(); ++k)
+      if (r_.words[k].plural && lexicon::folded(r_.words[k].text) == last) return true;
+    return false;
   }
 
   // A count shown that the part asks for nowhere: every count it asks for

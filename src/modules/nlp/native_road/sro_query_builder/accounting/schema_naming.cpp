@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
@@ -74,6 +75,8 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     if (type_name.find("date") != std::string::npos || type_name.find("time") != std::string::npos ||
         names_moments(column))
       moments_.insert({detail::lower(table), detail::lower(column)});
+    if (schema_loader::_is_numeric_column_type(std::string_view(type_name)))
+      numbers_.insert({detail::lower(table), detail::lower(column)});
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
@@ -255,6 +258,10 @@ bool names_moments(const std::string& column_name) {
 
 bool SchemaNaming::holds_moments(const std::string& table, const std::string& column) const {
   return moments_.count({detail::lower(table), detail::lower(column)}) > 0 || names_moments(column);
+}
+
+bool SchemaNaming::holds_numbers(const std::string& table, const std::string& column) const {
+  return numbers_.count({detail::lower(table), detail::lower(column)}) > 0;
 }
 
 std::vector<NamedElement> SchemaNaming::columns_of_table(const std::string& table) const {

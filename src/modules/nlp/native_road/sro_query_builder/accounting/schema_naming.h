@@ -62,6 +62,8 @@ class SchemaNaming {
   // Whether a column holds moments: typed as a date or a time, or named for
   // one (names_moments).
   bool holds_moments(const std::string& table, const std::string& column) const;
+  // Whether a column is typed as numbers.
+  bool holds_numbers(const std::string& table, const std::string& column) const;
   // The columns of a table (by the statement's names), in schema order.
   std::vector<NamedElement> columns_of_table(const std::string& table) const;
 
@@ -124,6 +126,7 @@ class SchemaNaming {
   std::map<std::pair<std::string, std::string>, std::string> columns_;
   std::set<std::pair<std::string, std::string>> keys_;  // lower case
   std::set<std::pair<std::string, std::string>> moments_;  // lower case
+  std::set<std::pair<std::string, std::string>> numbers_;  // lower case
   std::vector<NamedElement> ordered_columns_;
 };
 

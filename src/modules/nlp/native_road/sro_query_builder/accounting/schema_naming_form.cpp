@@ -76,6 +76,7 @@ std::string SchemaNaming::form() const {
   }
   write_pairs(out, keys_);
   write_pairs(out, moments_);
+  write_pairs(out, numbers_);
   out.number(ordered_columns_.size());
   for (const NamedElement& e : ordered_columns_) write_element(out, e);
   return out.take();
@@ -98,6 +99,7 @@ std::shared_ptr<const SchemaNaming> SchemaNaming::from_form(std::string_view byt
   }
   naming->keys_ = read_pairs(in);
   naming->moments_ = read_pairs(in);
+  naming->numbers_ = read_pairs(in);
   naming->ordered_columns_.resize(in.count(2));
   for (NamedElement& e : naming->ordered_columns_) e = read_element(in);
   in.expect_end();

@@ -9,10 +9,12 @@
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/base/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -449,15 +451,15 @@ bool is_own_label_text(const schema_attribute_class& attribute, const std::strin
 
 namespace {
 
-bool holds_a_count_itself(const Element& element) {
+bool holds_a_count_itself(const ConversionState& state, const Element& element) {
   const schema_attribute_class* attribute = element.attribute();
-  return attribute && holds_a_count_itself(*attribute);
+  return attribute && holds_a_count_itself(state, *attribute);
 }
 
 // A count of things, or a quantity of them ("quantity", "qty"): each row
 // holds how many.
-bool holds_how_many(const Element& element) {
-  if (holds_a_count_itself(element)) return true;
+bool holds_how_many(const ConversionState& state, const Element& element) {
+  if (holds_a_count_itself(state, element)) return true;
   const schema_attribute_class* attribute = element.attribute();
   if (!attribute) return false;
   std::set<std::string> own;
@@ -475,10 +477,41 @@ bool is_counting_word(const std::string& word) {
   return counting.count(detail::lower(word)) > 0;
 }
 
-bool holds_a_count_itself(const schema_attribute_class& attribute) {
-  std::set<std::string> own;
-  add_name_words(attribute.schema_attribute_name, own);
-  return std::any_of(own.begin(), own.end(), [](const std::string& w) { return is_counting_word(w); });
+namespace {
+
+// "no_of_guides", "NoOfGuides": "no" counts only before "of" ("room_no" is
+// the room's number).
+bool named_as_a_number_of(const std::vector<std::string>& name) {
+  for (std::size_t k = 0; k + 1 < name.size(); ++k)
+    if (detail::lower(name[k]) == "no" && detail::lower(name[k + 1]) == "of") return true;
+  return false;
+}
+
+// "the number of bunks" of a column bunks, "the number of deck bunks" of
+// Deck_Bunks: the term ends in the plural noun the column's name ends in,
+// and the column holds numbers (no key); each record keeps how many of them
+// it has.
+bool named_by_the_plural_it_counts(const ConversionState& state, const schema_attribute_class& attribute) {
+  const std::vector<std::string> term = detail::split_words(attribute.svo_name);
+  const std::vector<std::string> name = schema_loader::name_words(attribute.schema_attribute_name);
+  if (term.empty() || name.empty()) return false;
+  const std::string noun = lexicon::folded(term.back());
+  if (noun != lexicon::folded(name.back()) || lexicon::folded_singular_forms(noun).size() < 2) return false;
+  if (!state.schema_entity_attributes) return false;
+  const auto type = attribute_type_of(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                                      attribute.schema_attribute_name);
+  return type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type))) &&
+         !is_key_attribute(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                           attribute.schema_attribute_name);
+}
+
+}  // namespace
+
+bool holds_a_count_itself(const ConversionState& state, const schema_attribute_class& attribute) {
+  // The words as read: "NumberOfBeds" is "number of beds".
+  const std::vector<std::string> name = schema_loader::name_words(attribute.schema_attribute_name);
+  if (std::any_of(name.begin(), name.end(), [](const std::string& w) { return is_counting_word(w); })) return true;
+  return named_as_a_number_of(name) || named_by_the_plural_it_counts(state, attribute);
 }
 
 SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
@@ -490,7 +523,7 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
     found = identify_summary_function(state, attribute_modifier_list, executable_command_type);
   else if (!texts.empty())
     found = identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
-  if (found.function_name != "COUNT" || !holds_how_many(element)) return found;
+  if (found.function_name != "COUNT" || !holds_how_many(state, element)) return found;
   static const std::set<std::string> phrase_words = {"of", "de", "the", "el", "la"};
   std::erase_if(texts, [](const std::string& t) {
     const std::vector<std::string> words = detail::split_words(t);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
@@ -333,6 +334,18 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
   return joined;
 }
 
+// Where "number of" stands in a modifier group after a word of its own
+// ("largest number of"), at its end or before the "of" of the owners that
+// follow the term ("average number of of" of "... of bedrooms of all the
+// flats").
+std::optional<std::size_t> number_of_after_a_word(const std::vector<std::string>& group) {
+  std::size_t tail = 0;
+  while (tail + 1 < group.size() && tail < 2 && ascii_lower(group[group.size() - 1 - tail]) == "of") ++tail;
+  for (std::size_t t = 1; t <= tail; ++t)
+    if (group.size() >= t + 2 && ascii_lower(group[group.size() - t - 1]) == "number") return group.size() - t - 1;
+  return std::nullopt;
+}
+
 // "the largest number of trucks" over a column Number_trucks: the
 // reader leaves "number of" with the superlative and takes "trucks" for
 // the term. When "number" and the term name an attribute, the term is that
@@ -344,18 +357,35 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
   auto& modifiers = *record.object_modifiers;
   bool joined = false;
   for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
-    if (modifiers[seq].empty()) continue;
-    std::vector<std::string>& group = modifiers[seq].back();
-    if (group.size() < 3 || ascii_lower(group[group.size() - 2]) != "number" || ascii_lower(group.back()) != "of")
-      continue;
+    std::vector<std::string>* counted = nullptr;
+    std::optional<std::size_t> number;
+    for (auto& group : modifiers[seq])
+      if (!counted && (number = number_of_after_a_word(group))) counted = &group;
+    if (!counted) continue;
+    std::vector<std::string>& group = *counted;
     const std::vector<std::string> term = split_words(objects[seq]);
     if (term.size() != 1) continue;
     std::vector<std::string> forms = {term.front()};
     for (std::string& singular : lexicon::english_singular_candidates(term.front())) forms.push_back(std::move(singular));
+    // The name may keep its "of" ("NumberOfBeds"), write "no of" for the
+    // number ("no_of_guides") or, before the owners' "of", say the count
+    // after the noun ("bedroom_count"): the term is then the name's words.
+    const bool owners_follow = *number + 2 < group.size();
+    const auto name_of_the_count = [&](const std::string& form) -> std::optional<std::string> {
+      for (const std::vector<std::string>& lead : {std::vector<std::string>{"number"}, {"number", "of"}, {"no", "of"}}) {
+        std::vector<std::string> words = lead;
+        words.push_back(form);
+        if (words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return "number " + form;
+      }
+      if (owners_follow && words_are_an_attribute_name(*run.state.schema_entity_attributes, {form, "count"}))
+        return form + " count";
+      return std::nullopt;
+    };
     for (const std::string& form : forms) {
-      if (!words_are_an_attribute_name(*run.state.schema_entity_attributes, {"number", form})) continue;
-      objects[seq] = "number " + form;
-      group.resize(group.size() - 2);
+      const std::optional<std::string> name = name_of_the_count(form);
+      if (!name) continue;
+      objects[seq] = *name;
+      group.erase(group.begin() + static_cast<long>(*number), group.begin() + static_cast<long>(*number) + 2);
       joined = true;
       break;
     }
@@ -399,6 +429,52 @@ bool join_limit_words_of_attribute_names(ConversionRun& run) {
   return joined;
 }
 
+// A term counted by its modifiers ("number of"): a column that keeps the
+// count is named by all the words of the term.
+bool is_counted_term(const std::vector<std::vector<std::string>>& groups) {
+  for (const auto& group : groups)
+    for (std::size_t k = 0; k + 1 < group.size(); ++k)
+      if (is_counting_word(group[k]) && ascii_lower(group[k + 1]) == "of") return true;
+  return false;
+}
+
+// "the average number of deck bunks" over a column Deck_Bunks: the reader
+// may hang the word right before a counted term on another group ("deck
+// barges of") and leave the term alone ("bunks"), which then names any
+// column of bunks. When the word and the term, one of its singulars, follow
+// each other in a name or label of the schema, the word is the term's
+// again. English writes such a word before its noun.
+bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.locale != "en" || !record.objects || !record.object_modifiers || !run.state.schema_entity_attributes)
+    return false;
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
+    const std::vector<std::string> term = split_words(objects[seq]);
+    const langpipe::Token* token = object_token_at(record, seq);
+    if (term.size() != 1 || !token || !is_counted_term(modifiers[seq])) continue;
+    const std::optional<langpipe::Token> before = token->nbor(-1);
+    if (!before || (before->pos_() != "ADJ" && before->pos_() != "NOUN")) continue;
+    const std::string word = before->lower_();
+    if (is_function_word(run.locale, word) || detail::is_numeric_word(word)) continue;
+    std::optional<std::string> form;
+    for (const std::string& f : lexicon::folded_singular_forms(term.front()))
+      if (!form && words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {word, f})) form = f;
+    if (!form) continue;
+    for (auto& group : modifiers[seq]) {
+      const auto at = std::find_if(group.begin(), group.end(), [&](const std::string& w) { return ascii_lower(w) == word; });
+      if (at == group.end()) continue;
+      objects[seq] = word + " " + term.front();
+      group.erase(at);
+      joined = true;
+      break;
+    }
+  }
+  return joined;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
   // Every join runs, in this order, whatever the ones before it did.
   const bool counted = run.locale == "en" && join_number_of_to_its_counted_term(run);
@@ -406,7 +482,8 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   const bool named = join_limit_words_of_attribute_names(run);
   const bool compared = join_compared_numbers_to_their_attribute(run);
   const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
-  const bool joined = counted || limits || named || compared || numbers;
+  const bool before = join_words_before_the_term_of_attribute_names(run);
+  const bool joined = counted || limits || named || compared || numbers || before;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,

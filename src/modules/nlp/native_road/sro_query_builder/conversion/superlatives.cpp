@@ -25,6 +25,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -744,7 +745,7 @@ std::vector<std::string> words_after_attribute(const ConversionRun& run, const s
 // words or "of".
 std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, const std::vector<std::string>& words,
                                                   const schema_attribute_class& attribute) {
-  if (words.empty() || !holds_a_count_itself(attribute)) return std::nullopt;
+  if (words.empty() || !holds_a_count_itself(run.state, attribute)) return std::nullopt;
   const std::string first = ascii_lower(words.front());
   const bool fewer = first == "least" || first == "fewest" || first == "menos";
   std::optional<Superlative> found;
@@ -752,6 +753,11 @@ std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, cons
     found = Superlative{{}, !fewer, 0, 0};
   else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
     found = adjective;
+  else if (const auto end = reading::Vocabulary::of(run.locale)->value_of(reading::Construct::Extreme, first);
+           end && (*end == "high" || *end == "low"))
+    // "el mayor número de literas": the language's word for an end of the
+    // records ranks by the count.
+    found = Superlative{{}, *end == "high", 0, 0};
   if (!found) return std::nullopt;
   const std::vector<std::string> own = detail::split_words(ascii_lower(attribute.svo_name));
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -864,7 +870,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
     if (!ordered) run.state.sentence_schema_orders->push_back(element);
     // "the largest number of trucks" of a column that holds the count: the
     // adjective measures the count itself.
-    if (holds_a_count_itself(*attribute)) {
+    if (holds_a_count_itself(run.state, *attribute)) {
       const std::vector<std::string>& read = readings[reading - 1];
       for (std::size_t i = found->first_word; i <= found->word && i < read.size(); ++i)
         run.state.words_read_as_superlatives.insert(ascii_lower(read[i]));
