@@ -9,7 +9,9 @@
 // said of what their name is made into ("acrobatics athletes"); and what
 // must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
-// a head two columns share).
+// a head two columns share); a verb's -ing form qualifying a noun, a kind
+// noun after a table's word bound to another table's column, "no
+// <records>" in a question for a column's values.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -227,6 +229,57 @@ TEST_F(RewordedAsks, TheOwnNamesBesideAnUncertainWordStillAnswer) {
   for (std::size_t d : {std::size_t{0}, std::size_t{2}}) {
     const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[d], dir_.path()), {});
     EXPECT_EQ(own_database::failures(score), "") << databases[d].name;
+  }
+}
+
+// Databases where a reworded ask's words resemble what they do not say.
+const std::vector<OwnDatabase>& resembling_word_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"lampshop",
+       {"CREATE TABLE lamps (lamp_id INTEGER PRIMARY KEY, lamp_name TEXT, lamp_description TEXT, watts INTEGER)",
+        "INSERT INTO lamps VALUES (1, 'Orbit', 'brass desk lamp', 40), (2, 'Halo', 'paper floor lamp', 60), "
+        "(3, 'Wick', 'oil lantern', 25)"},
+       "Show the description of each lamp.\ten\tSELECT lamp_name, lamp_description FROM lamps\n"},
+      {"infirmary",
+       {"CREATE TABLE wards (ward_id INTEGER PRIMARY KEY, ward_name TEXT)",
+        "CREATE TABLE nurses (nurse_id INTEGER PRIMARY KEY, first_name TEXT, pager_number TEXT, ward_id INTEGER "
+        "REFERENCES wards(ward_id))",
+        "INSERT INTO wards VALUES (10, 'East'), (20, 'West')",
+        "INSERT INTO nurses VALUES (1, 'Ines', 'P-301', 10), (2, 'Olaf', 'P-302', 20), (3, 'Mara', 'P-303', 20)"},
+       "Show the pager numbers of the nurses.\ten\tSELECT pager_number FROM nurses\n"},
+      {"velodrome",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, home_village TEXT)",
+        "CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, member_id INTEGER REFERENCES members(member_id), "
+        "team TEXT)",
+        "INSERT INTO members VALUES (1, 'Ada Grey', 'Ghent'), (2, 'Ben Holt', 'Ghent'), (3, 'Cy Moss', 'Lille'), "
+        "(4, 'Di Ruiz', 'Namur')",
+        "INSERT INTO riders VALUES (1, 1, 'Condor'), (2, 3, 'Puma')"},
+       "Which home villages are there?\ten\tSELECT DISTINCT home_village FROM members\n"},
+  };
+  return databases;
+}
+
+// A verb's -ing form qualifying a noun ("describing") joins nothing and
+// explains no schema; a noun of a kind of value right after a table's word
+// ("ward numbers") is that table's value, not another table's column whose
+// name ends in the kind; "no <records>" in a question for a column's values
+// leaves out whole values, which a record left out one at a time does not:
+// each is declined, naming the word where one is unread. The plain words
+// of each database still answer.
+TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the describing information of every lamp.", "en", "describing"},
+      {0, "List each lamp with its describing data.", "en", "describing"},
+      {0, "Give me describing details for each lamp.", "en", "describing"},
+      {0, "Give lamp names and describing details for lamps over 30 watts.", "en", "describing"},
+      {1, "List the ward names and ward numbers of the nurses.", "en", "numbers"},
+      {1, "Show the first name and ward numbers of nurses whose ward name is West.", "en", "numbers"},
+      {2, "From which home village did no riders come?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(resembling_word_databases(), asks, dir_), "");
+  for (const OwnDatabase& db : resembling_word_databases()) {
+    const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(db, dir_.path()), {});
+    EXPECT_EQ(own_database::failures(score), "") << db.name;
   }
 }
 

@@ -1397,6 +1397,82 @@ class Accounting {
     });
   }
 
+  // "the describing notes", "its running costs": a verb's -ing form
+  // between a determiner, a possessive, a conjunction or the ask's opening
+  // verb (and its "me") and a noun qualifies that noun as an adjective does.
+  // It joins no records, so it is read only through what it names of the
+  // statement.
+  bool qualifies_the_noun_after(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.tag != "VBG" || i + 1 >= tokens_.size() || tokens_[i + 1].pos != "NOUN") return false;
+    if (i == 0) return true;
+    const AskToken& before = tokens_[i - 1];
+    if (before.pos == "DET" || before.pos == "ADJ" || before.pos == "CCONJ" || before.pos == "PUNCT" ||
+        before.tag == "PRP$")
+      return true;
+    const auto opens_the_ask = [&](std::size_t k) {
+      return tokens_[k].pos == "VERB" &&
+             std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(k),
+                         [](const AskToken& w) { return w.pos == "PUNCT"; });
+    };
+    if (opens_the_ask(i - 1)) return true;
+    return i >= 2 && before.tag == "PRP" && opens_the_ask(i - 2);
+  }
+
+  // "the ward numbers" over a table of wards and a column pager_number of
+  // its nurses: a noun of a kind of value right after a
+  // table's word is a value of that table's records; a column of another
+  // table whose name merely ends in the kind is not what it says.
+  bool kinds_another_tables_records(std::size_t i) const {
+    if (i == 0 || !vocabulary().is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    const auto of_a_table_before = [&](const NamedElement& e) {
+      return std::any_of(before.begin(), before.end(), [&](const NamedElement& named) {
+        return named.column.empty() && lowered(named.table) == lowered(e.table);
+      });
+    };
+    bool bound = false;
+    for (const ElementWords& e : in_.elements) {
+      if (!element_used(e.element) || std::find(e.words.begin(), e.words.end(), tokens_[i].lower) == e.words.end())
+        continue;
+      // Found by a phrase of other words ("rider name"): the kind written
+      // elsewhere in the ask.
+      if (e.words.size() > 1) continue;
+      if (e.element.column.empty() || of_a_table_before(e.element) || holds_the_word_before(i, e.element.column))
+        return false;
+      bound = true;
+    }
+    return bound && std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); });
+  }
+
+  // "the state codes" of a column parcel_state_code, "the kind codes" of
+  // a column tool_kind_code: the column's own name holds the word before
+  // the kind (or the name of a table it names), so the column keeps that
+  // word's value.
+  bool holds_the_word_before(std::size_t i, const std::string& column) const {
+    const std::string name = lowered(column);
+    const AskToken& before = tokens_[i - 1];
+    const auto holds = [&](const std::string& word) {
+      return word.size() >= 3 && name.find(word) != std::string::npos;
+    };
+    if (holds(before.lower) || holds(before.lemma)) return true;
+    for (const NamedElement& e : named_by(before)) {
+      if (!e.column.empty()) continue;
+      std::string table = lowered(e.table);
+      if (!table.empty() && table.back() == 's') table.pop_back();
+      if (holds(table)) return true;
+    }
+    return false;
+  }
+
+  // The conversion bound the word itself to an element the statement uses
+  // ("describing" of a column lamp_description).
+  bool bound_to_a_used_element(const AskToken& t) const {
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return element_used(e.element) && std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end();
+    });
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -1434,6 +1510,11 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if ((qualifies_the_noun_after(i) && !any_used(elements) && !bound_to_a_used_element(t)) ||
+        kinds_another_tables_records(i)) {
+      add(t.text);
+      return;
+    }
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
