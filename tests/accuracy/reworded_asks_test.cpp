@@ -6,7 +6,8 @@
 // records by their title and their title by their name, a column written as
 // an initial and a noun ("kname") by the noun, a quality by the noun it is
 // the quality of ("nation" of a nationality), records by their broader kind
-// said of what their name is made into ("acrobatics athletes"); and what
+// said of what their name is made into ("acrobatics athletes"), a column by
+// a phrase whose words name nothing alone ("web address"); and what
 // must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
 // a head two columns share); a verb's -ing form qualifying a noun, a kind
@@ -48,6 +49,17 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "15000, 2011)"},
        "List the names of the cargo ships with a tonnage above 10000.\ten\tSELECT freighter_name FROM freighters "
        "WHERE tonnage > 10000\n"},
+      // A column named by a phrase of the thesaurus whose words name
+      // nothing alone ("web address" of a url, "cell phone" of a mobile).
+      {"reading_rooms",
+       {"CREATE TABLE libraries (library_id INTEGER PRIMARY KEY, library_name TEXT, url TEXT, mobile TEXT, "
+        "opened_year INTEGER)",
+        "INSERT INTO libraries VALUES (1, 'Elm Row', 'elmrow.example', '0611', 1990), (2, 'Quay Side', "
+        "'quayside.example', '0612', 2004), (3, 'North Gate', 'northgate.example', '0613', 2015)"},
+       "Show the web address of each library.\ten\tSELECT url FROM libraries\n"
+       "List library names and web addresses.\ten\tSELECT library_name, url FROM libraries\n"
+       "What is the cell phone of the library opened in 2004?\ten\tSELECT mobile FROM libraries WHERE "
+       "opened_year = 2004\n"},
       // Records called by their title, asked for by their name, and the
       // other way round.
       {"anthology",

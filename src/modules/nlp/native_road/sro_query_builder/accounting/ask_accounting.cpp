@@ -185,11 +185,39 @@ class Accounting {
     return r_.uses({e.table, e.column});
   }
 
-  bool hints_only_at_unused_elements(const AskToken& t) const {
-    if (!in_.naming) return false;
+  // The elements a word of the lexicon's phrases for them points to.
+  std::vector<NamedElement> hinted_by(const AskToken& t) const {
+    if (!in_.naming) return {};
     std::vector<NamedElement> hinted = in_.naming->hinted_by(t.lower);
     if (t.lemma != t.lower)
       for (const NamedElement& e : in_.naming->hinted_by(t.lemma)) hinted.push_back(e);
+    return hinted;
+  }
+
+  // "the web address" of a column url: each word of a phrase the lexicon
+  // or the thesaurus gives for an element names nothing alone, but written
+  // together, word after word, they name the element; where the statement
+  // uses it, both are read. (A verb's form names what it does, read by the
+  // constructs of relations.)
+  bool in_a_phrase_of_a_used_element(std::size_t i) const {
+    const auto names_a_thing = [&](std::size_t k) {
+      return !tokens_[k].quoted && (tokens_[k].pos == "NOUN" || tokens_[k].pos == "ADJ" || tokens_[k].pos == "PROPN");
+    };
+    if (!names_a_thing(i)) return false;
+    const std::vector<NamedElement> hinted = hinted_by(tokens_[i]);
+    if (hinted.empty()) return false;
+    const auto shares_a_used_element = [&](std::size_t k) {
+      if (k >= tokens_.size() || !names_a_thing(k)) return false;
+      const std::vector<NamedElement> other = hinted_by(tokens_[k]);
+      return std::any_of(hinted.begin(), hinted.end(), [&](const NamedElement& e) {
+        return element_used(e) && std::find(other.begin(), other.end(), e) != other.end();
+      });
+    };
+    return (i > 0 && shares_a_used_element(i - 1)) || shares_a_used_element(i + 1);
+  }
+
+  bool hints_only_at_unused_elements(const AskToken& t) const {
+    const std::vector<NamedElement> hinted = hinted_by(t);
     return !hinted.empty() && !any_used(hinted);
   }
 
@@ -1510,6 +1538,7 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (in_a_phrase_of_a_used_element(i)) return;
     if ((qualifies_the_noun_after(i) && !any_used(elements) && !bound_to_a_used_element(t)) ||
         kinds_another_tables_records(i)) {
       add(t.text);
