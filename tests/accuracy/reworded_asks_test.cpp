@@ -7,7 +7,8 @@
 // an initial and a noun ("kname") by the noun, a quality by the noun it is
 // the quality of ("nation" of a nationality), records by their broader kind
 // said of what their name is made into ("acrobatics athletes"), a column by
-// a phrase whose words name nothing alone ("web address"); and what
+// a phrase whose words name nothing alone ("web address"), a table by the
+// thesaurus's word after a stored name ("the Welding storehouse"); and what
 // must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
 // a head two columns share); a verb's -ing form qualifying a noun, a kind
@@ -60,6 +61,17 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "List library names and web addresses.\ten\tSELECT library_name, url FROM libraries\n"
        "What is the cell phone of the library opened in 2004?\ten\tSELECT mobile FROM libraries WHERE "
        "opened_year = 2004\n"},
+      // A stored name the tagger reads as a common noun, before a word of
+      // the thesaurus for its table ("the Welding storehouse").
+      {"depots",
+       {"CREATE TABLE warehouses (warehouse_id INTEGER PRIMARY KEY, warehouse_name TEXT, city TEXT, opened_year "
+        "INTEGER)",
+        "INSERT INTO warehouses VALUES (1, 'Freight', 'Leeds', 1990), (2, 'Catering', 'Porto', 2004), (3, "
+        "'Welding', 'Oslo', 2011)"},
+       "Show all information about the Welding storehouse.\ten\tSELECT * FROM warehouses WHERE warehouse_name = "
+       "'Welding'\n"
+       "Show every Freight storehouse record.\ten\tSELECT * FROM warehouses WHERE warehouse_name = 'Freight'\n"
+       "List the Warehouse names.\ten\tSELECT warehouse_name FROM warehouses\n"},
       // Records called by their title, asked for by their name, and the
       // other way round.
       {"anthology",
