@@ -13,7 +13,8 @@
 // a word of the lexicon that is no sure name of one element (the synonym of
 // a head two columns share); a verb's -ing form qualifying a noun, a kind
 // noun after a table's word bound to another table's column, "no
-// <records>" in a question for a column's values.
+// <records>" in a question for a column's values, a table of kinds over
+// its records where the words read as its column of kinds.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -279,6 +280,12 @@ const std::vector<OwnDatabase>& resembling_word_databases() {
         "(4, 'Di Ruiz', 'Namur')",
         "INSERT INTO riders VALUES (1, 1, 'Condor'), (2, 3, 'Puma')"},
        "Which home villages are there?\ten\tSELECT DISTINCT home_village FROM members\n"},
+      // a table of kinds with a column read as the table is
+      {"lodging",
+       {"CREATE TABLE Room_Type (Room TEXT PRIMARY KEY, RoomType TEXT)",
+        "INSERT INTO Room_Type VALUES ('Attic', 'upper'), ('Loft', 'upper'), ('Cellar', 'lower'), ('Vault', "
+        "'lower'), ('Parlour', 'middle')"},
+       ""},
   };
   return databases;
 }
@@ -287,7 +294,9 @@ const std::vector<OwnDatabase>& resembling_word_databases() {
 // explains no schema; a noun of a kind of value right after a table's word
 // ("ward numbers") is that table's value, not another table's column whose
 // name ends in the kind; "no <records>" in a question for a column's values
-// leaves out whole values, which a record left out one at a time does not:
+// leaves out whole values, which a record left out one at a time does not;
+// the words of a table of kinds that read as its column of kinds ask for
+// the kinds, which its records listed or counted are not:
 // each is declined, naming the word where one is unread. The plain words
 // of each database still answer.
 TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
@@ -299,6 +308,9 @@ TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
       {1, "List the ward names and ward numbers of the nurses.", "en", "numbers"},
       {1, "Show the first name and ward numbers of nurses whose ward name is West.", "en", "numbers"},
       {2, "From which home village did no riders come?", "en"},
+      // the kinds asked for, not the table's records
+      {3, "Show all room types.", "en"},
+      {3, "How many different room types are there?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(resembling_word_databases(), asks, dir_), "");
   for (const OwnDatabase& db : resembling_word_databases()) {

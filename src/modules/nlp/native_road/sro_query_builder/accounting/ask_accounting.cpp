@@ -8,6 +8,7 @@
 #include <set>
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -116,7 +117,36 @@ class Accounting {
     judge_column_contains();
     judge_whose_column_is();
     judge_columns_of_a_relative_clause();
+    judge_tables_named_as_their_column();
     return std::move(out_);
+  }
+
+  // A table of kinds ("tool_kind", "room_type") and one of its columns
+  // read alike: the phrase that found the table names the column's kinds as
+  // well, and the asks that say it ask for those kinds, not for the table's
+  // records; a statement over the table's records answers another question.
+  // (A table named for the column that names its records, "ship" of a
+  // column ship, lists its records.)
+  void judge_tables_named_as_their_column() {
+    if (!in_.naming) return;
+    const auto squashed = [](const std::string& text) {
+      std::string out;
+      for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return out;
+    };
+    for (const ElementWords& e : in_.elements) {
+      if (!e.element.column.empty() || e.words.size() != 1 || !element_used(e.element)) continue;
+      const std::string phrase = squashed(e.words.front());
+      if (phrase != squashed(e.element.table)) continue;
+      const std::vector<std::string> words = schema_loader::read_name(e.element.table).singular_words;
+      if (words.size() < 2 || !schema_loader::is_kind_word(lexicon::folded(words.back()))) continue;
+      for (const NamedElement& column : in_.naming->columns_of_table(e.element.table))
+        if (squashed(column.column) == phrase) {
+          add(e.words.front());
+          break;
+        }
+    }
   }
 
   // The words `words_accounted_for` read by a verb's link or a column's
