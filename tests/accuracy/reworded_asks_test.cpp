@@ -306,7 +306,7 @@ TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
       {0, "Give me describing details for each lamp.", "en", "describing"},
       {0, "Give lamp names and describing details for lamps over 30 watts.", "en", "describing"},
       {1, "List the ward names and ward numbers of the nurses.", "en", "numbers"},
-      {1, "Show the first name and ward numbers of nurses whose ward name is West.", "en", "numbers"},
+      {1, "Show first names and ward numbers of nurses whose ward name is West.", "en", "numbers"},
       {2, "From which home village did no riders come?", "en"},
       // the kinds asked for, not the table's records
       {3, "Show all room types.", "en"},
