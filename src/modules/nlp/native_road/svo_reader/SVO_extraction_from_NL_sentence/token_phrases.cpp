@@ -57,8 +57,8 @@ bool written_as_a_name_inside_the_sentence(const Token& t) {
 // customers from Madrid" does), not a part of the noun's own name. Labels
 // written with capitals ("the Order Date") keep their parts: their head is
 // capitalised too.
-// A word the tagger took for a common noun ("the Marketing division", where
-// "division" is no word it knows for a department) is such a name where it
+// A word the tagger took for a common noun ("the Welding storehouse", where
+// "storehouse" is a word of the thesaurus for a warehouse) is such a name where it
 // is written with a capital inside the sentence and small letters after.
 bool is_name_qualifying_a_common_noun(const Token& t) {
   if (t.dep_() != "compound" || t.i() > t.head().i()) return false;
