@@ -6,10 +6,15 @@
 // records by their title and their title by their name, a column written as
 // an initial and a noun ("kname") by the noun, a quality by the noun it is
 // the quality of ("nation" of a nationality), records by their broader kind
-// said of what their name is made into ("acrobatics athletes"); and what
+// said of what their name is made into ("acrobatics athletes"), a column by
+// a phrase whose words name nothing alone ("web address"), a table by the
+// thesaurus's word after a stored name ("the Welding storehouse"); and what
 // must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
-// a head two columns share).
+// a head two columns share); a verb's -ing form qualifying a noun, a kind
+// noun after a table's word bound to another table's column, "no
+// <records>" in a question for a column's values, a table of kinds over
+// its records where the words read as its column of kinds.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -46,6 +51,28 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "15000, 2011)"},
        "List the names of the cargo ships with a tonnage above 10000.\ten\tSELECT freighter_name FROM freighters "
        "WHERE tonnage > 10000\n"},
+      // A column named by a phrase of the thesaurus whose words name
+      // nothing alone ("web address" of a url, "cell phone" of a mobile).
+      {"reading_rooms",
+       {"CREATE TABLE libraries (library_id INTEGER PRIMARY KEY, library_name TEXT, url TEXT, mobile TEXT, "
+        "opened_year INTEGER)",
+        "INSERT INTO libraries VALUES (1, 'Elm Row', 'elmrow.example', '0611', 1990), (2, 'Quay Side', "
+        "'quayside.example', '0612', 2004), (3, 'North Gate', 'northgate.example', '0613', 2015)"},
+       "Show the web address of each library.\ten\tSELECT url FROM libraries\n"
+       "List library names and web addresses.\ten\tSELECT library_name, url FROM libraries\n"
+       "What is the cell phone of the library opened in 2004?\ten\tSELECT mobile FROM libraries WHERE "
+       "opened_year = 2004\n"},
+      // A stored name the tagger reads as a common noun, before a word of
+      // the thesaurus for its table ("the Welding storehouse").
+      {"depots",
+       {"CREATE TABLE warehouses (warehouse_id INTEGER PRIMARY KEY, warehouse_name TEXT, city TEXT, opened_year "
+        "INTEGER)",
+        "INSERT INTO warehouses VALUES (1, 'Freight', 'Leeds', 1990), (2, 'Catering', 'Porto', 2004), (3, "
+        "'Welding', 'Oslo', 2011)"},
+       "Show all information about the Welding storehouse.\ten\tSELECT * FROM warehouses WHERE warehouse_name = "
+       "'Welding'\n"
+       "Show every Freight storehouse record.\ten\tSELECT * FROM warehouses WHERE warehouse_name = 'Freight'\n"
+       "List the Warehouse names.\ten\tSELECT warehouse_name FROM warehouses\n"},
       // Records called by their title, asked for by their name, and the
       // other way round.
       {"anthology",
@@ -227,6 +254,68 @@ TEST_F(RewordedAsks, TheOwnNamesBesideAnUncertainWordStillAnswer) {
   for (std::size_t d : {std::size_t{0}, std::size_t{2}}) {
     const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[d], dir_.path()), {});
     EXPECT_EQ(own_database::failures(score), "") << databases[d].name;
+  }
+}
+
+// Databases where a reworded ask's words resemble what they do not say.
+const std::vector<OwnDatabase>& resembling_word_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"lampshop",
+       {"CREATE TABLE lamps (lamp_id INTEGER PRIMARY KEY, lamp_name TEXT, lamp_description TEXT, watts INTEGER)",
+        "INSERT INTO lamps VALUES (1, 'Orbit', 'brass desk lamp', 40), (2, 'Halo', 'paper floor lamp', 60), "
+        "(3, 'Wick', 'oil lantern', 25)"},
+       "Show the description of each lamp.\ten\tSELECT lamp_name, lamp_description FROM lamps\n"},
+      {"infirmary",
+       {"CREATE TABLE wards (ward_id INTEGER PRIMARY KEY, ward_name TEXT)",
+        "CREATE TABLE nurses (nurse_id INTEGER PRIMARY KEY, first_name TEXT, pager_number TEXT, ward_id INTEGER "
+        "REFERENCES wards(ward_id))",
+        "INSERT INTO wards VALUES (10, 'East'), (20, 'West')",
+        "INSERT INTO nurses VALUES (1, 'Ines', 'P-301', 10), (2, 'Olaf', 'P-302', 20), (3, 'Mara', 'P-303', 20)"},
+       "Show the pager numbers of the nurses.\ten\tSELECT pager_number FROM nurses\n"},
+      {"velodrome",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, full_name TEXT, home_village TEXT)",
+        "CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, member_id INTEGER REFERENCES members(member_id), "
+        "team TEXT)",
+        "INSERT INTO members VALUES (1, 'Ada Grey', 'Ghent'), (2, 'Ben Holt', 'Ghent'), (3, 'Cy Moss', 'Lille'), "
+        "(4, 'Di Ruiz', 'Namur')",
+        "INSERT INTO riders VALUES (1, 1, 'Condor'), (2, 3, 'Puma')"},
+       "Which home villages are there?\ten\tSELECT DISTINCT home_village FROM members\n"},
+      // a table of kinds with a column read as the table is
+      {"lodging",
+       {"CREATE TABLE Room_Type (Room TEXT PRIMARY KEY, RoomType TEXT)",
+        "INSERT INTO Room_Type VALUES ('Attic', 'upper'), ('Loft', 'upper'), ('Cellar', 'lower'), ('Vault', "
+        "'lower'), ('Parlour', 'middle')"},
+       ""},
+  };
+  return databases;
+}
+
+// A verb's -ing form qualifying a noun ("describing") joins nothing and
+// explains no schema; a noun of a kind of value right after a table's word
+// ("ward numbers") is that table's value, not another table's column whose
+// name ends in the kind; "no <records>" in a question for a column's values
+// leaves out whole values, which a record left out one at a time does not;
+// the words of a table of kinds that read as its column of kinds ask for
+// the kinds, which its records listed or counted are not:
+// each is declined, naming the word where one is unread. The plain words
+// of each database still answer.
+TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the describing information of every lamp.", "en", "describing"},
+      {0, "List each lamp with its describing data.", "en", "describing"},
+      {0, "Give me describing details for each lamp.", "en", "describing"},
+      {0, "Give lamp names and describing details for lamps over 30 watts.", "en", "describing"},
+      {1, "List the ward names and ward numbers of the nurses.", "en", "numbers"},
+      {1, "Show first names and ward numbers of nurses whose ward name is West.", "en", "numbers"},
+      {2, "From which home village did no riders come?", "en"},
+      // the kinds asked for, not the table's records
+      {3, "Show all room types.", "en"},
+      {3, "How many different room types are there?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(resembling_word_databases(), asks, dir_), "");
+  for (const OwnDatabase& db : resembling_word_databases()) {
+    const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(db, dir_.path()), {});
+    EXPECT_EQ(own_database::failures(score), "") << db.name;
   }
 }
 

@@ -396,6 +396,11 @@ std::vector<std::string> with_other_kind_words(const std::vector<std::string>& w
 
 }  // namespace
 
+bool is_kind_word(std::string_view word) {
+  const std::vector<std::string>& kinds = kind_words();
+  return std::find(kinds.begin(), kinds.end(), word) != kinds.end();
+}
+
 std::vector<std::string> english_other_kind_words(const ReadName& name) {
   if (spanish_name(name)) return {};
   return with_other_kind_words(name.singular_words);

@@ -59,6 +59,10 @@ std::vector<std::string> english_nouns_a_quality_is_of(const ReadName& name);
 // word (config/vocabulary/kind_words_en.csv) in its place: "room type" ->
 // "room kind", "room sort", "room category".
 std::vector<std::string> english_other_kind_words(const ReadName& name);
+
+// Whether the word (lower case) is one of the file's words for a record's
+// kind ("type", "category").
+bool is_kind_word(std::string_view word);
 // The name with its leading words, before its head, read as each other
 // word of their meaning in the thesaurus (near_synonyms.h), and so with
 // other words for a record's kind too: "allergy type" -> "hypersensitivity

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -117,7 +118,36 @@ class Accounting {
     judge_whose_column_is();
     judge_whose_owner();
     judge_columns_of_a_relative_clause();
+    judge_tables_named_as_their_column();
     return std::move(out_);
+  }
+
+  // A table of kinds ("tool_kind", "room_type") and one of its columns
+  // read alike: the phrase that found the table names the column's kinds as
+  // well, and the asks that say it ask for those kinds, not for the table's
+  // records; a statement over the table's records answers another question.
+  // (A table named for the column that names its records, "ship" of a
+  // column ship, lists its records.)
+  void judge_tables_named_as_their_column() {
+    if (!in_.naming) return;
+    const auto squashed = [](const std::string& text) {
+      std::string out;
+      for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return out;
+    };
+    for (const ElementWords& e : in_.elements) {
+      if (!e.element.column.empty() || e.words.size() != 1 || !element_used(e.element)) continue;
+      const std::string phrase = squashed(e.words.front());
+      if (phrase != squashed(e.element.table)) continue;
+      const std::vector<std::string> words = schema_loader::read_name(e.element.table).singular_words;
+      if (words.size() < 2 || !schema_loader::is_kind_word(lexicon::folded(words.back()))) continue;
+      for (const NamedElement& column : in_.naming->columns_of_table(e.element.table))
+        if (squashed(column.column) == phrase) {
+          add(e.words.front());
+          break;
+        }
+    }
   }
 
   // The words `words_accounted_for` read by a verb's link or a column's
@@ -186,11 +216,39 @@ class Accounting {
     return r_.uses({e.table, e.column});
   }
 
-  bool hints_only_at_unused_elements(const AskToken& t) const {
-    if (!in_.naming) return false;
+  // The elements a word of the lexicon's phrases for them points to.
+  std::vector<NamedElement> hinted_by(const AskToken& t) const {
+    if (!in_.naming) return {};
     std::vector<NamedElement> hinted = in_.naming->hinted_by(t.lower);
     if (t.lemma != t.lower)
       for (const NamedElement& e : in_.naming->hinted_by(t.lemma)) hinted.push_back(e);
+    return hinted;
+  }
+
+  // "the web address" of a column url: each word of a phrase the lexicon
+  // or the thesaurus gives for an element names nothing alone, but written
+  // together, word after word, they name the element; where the statement
+  // uses it, both are read. (A verb's form names what it does, read by the
+  // constructs of relations.)
+  bool in_a_phrase_of_a_used_element(std::size_t i) const {
+    const auto names_a_thing = [&](std::size_t k) {
+      return !tokens_[k].quoted && (tokens_[k].pos == "NOUN" || tokens_[k].pos == "ADJ" || tokens_[k].pos == "PROPN");
+    };
+    if (!names_a_thing(i)) return false;
+    const std::vector<NamedElement> hinted = hinted_by(tokens_[i]);
+    if (hinted.empty()) return false;
+    const auto shares_a_used_element = [&](std::size_t k) {
+      if (k >= tokens_.size() || !names_a_thing(k)) return false;
+      const std::vector<NamedElement> other = hinted_by(tokens_[k]);
+      return std::any_of(hinted.begin(), hinted.end(), [&](const NamedElement& e) {
+        return element_used(e) && std::find(other.begin(), other.end(), e) != other.end();
+      });
+    };
+    return (i > 0 && shares_a_used_element(i - 1)) || shares_a_used_element(i + 1);
+  }
+
+  bool hints_only_at_unused_elements(const AskToken& t) const {
+    const std::vector<NamedElement> hinted = hinted_by(t);
     return !hinted.empty() && !any_used(hinted);
   }
 
@@ -1424,6 +1482,82 @@ class Accounting {
     });
   }
 
+  // "the describing notes", "its running costs": a verb's -ing form
+  // between a determiner, a possessive, a conjunction or the ask's opening
+  // verb (and its "me") and a noun qualifies that noun as an adjective does.
+  // It joins no records, so it is read only through what it names of the
+  // statement.
+  bool qualifies_the_noun_after(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.tag != "VBG" || i + 1 >= tokens_.size() || tokens_[i + 1].pos != "NOUN") return false;
+    if (i == 0) return true;
+    const AskToken& before = tokens_[i - 1];
+    if (before.pos == "DET" || before.pos == "ADJ" || before.pos == "CCONJ" || before.pos == "PUNCT" ||
+        before.tag == "PRP$")
+      return true;
+    const auto opens_the_ask = [&](std::size_t k) {
+      return tokens_[k].pos == "VERB" &&
+             std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(k),
+                         [](const AskToken& w) { return w.pos == "PUNCT"; });
+    };
+    if (opens_the_ask(i - 1)) return true;
+    return i >= 2 && before.tag == "PRP" && opens_the_ask(i - 2);
+  }
+
+  // "the ward numbers" over a table of wards and a column pager_number of
+  // its nurses: a noun of a kind of value right after a
+  // table's word is a value of that table's records; a column of another
+  // table whose name merely ends in the kind is not what it says.
+  bool kinds_another_tables_records(std::size_t i) const {
+    if (i == 0 || !vocabulary().is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    const auto of_a_table_before = [&](const NamedElement& e) {
+      return std::any_of(before.begin(), before.end(), [&](const NamedElement& named) {
+        return named.column.empty() && lowered(named.table) == lowered(e.table);
+      });
+    };
+    bool bound = false;
+    for (const ElementWords& e : in_.elements) {
+      if (!element_used(e.element) || std::find(e.words.begin(), e.words.end(), tokens_[i].lower) == e.words.end())
+        continue;
+      // Found by a phrase of other words ("rider name"): the kind written
+      // elsewhere in the ask.
+      if (e.words.size() > 1) continue;
+      if (e.element.column.empty() || of_a_table_before(e.element) || holds_the_word_before(i, e.element.column))
+        return false;
+      bound = true;
+    }
+    return bound && std::any_of(before.begin(), before.end(), [](const NamedElement& e) { return e.column.empty(); });
+  }
+
+  // "the state codes" of a column parcel_state_code, "the kind codes" of
+  // a column tool_kind_code: the column's own name holds the word before
+  // the kind (or the name of a table it names), so the column keeps that
+  // word's value.
+  bool holds_the_word_before(std::size_t i, const std::string& column) const {
+    const std::string name = lowered(column);
+    const AskToken& before = tokens_[i - 1];
+    const auto holds = [&](const std::string& word) {
+      return word.size() >= 3 && name.find(word) != std::string::npos;
+    };
+    if (holds(before.lower) || holds(before.lemma)) return true;
+    for (const NamedElement& e : named_by(before)) {
+      if (!e.column.empty()) continue;
+      std::string table = lowered(e.table);
+      if (!table.empty() && table.back() == 's') table.pop_back();
+      if (holds(table)) return true;
+    }
+    return false;
+  }
+
+  // The conversion bound the word itself to an element the statement uses
+  // ("describing" of a column lamp_description).
+  bool bound_to_a_used_element(const AskToken& t) const {
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return element_used(e.element) && std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end();
+    });
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -1461,6 +1595,12 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (in_a_phrase_of_a_used_element(i)) return;
+    if ((qualifies_the_noun_after(i) && !any_used(elements) && !bound_to_a_used_element(t)) ||
+        kinds_another_tables_records(i)) {
+      add(t.text);
+      return;
+    }
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;

@@ -2140,7 +2140,8 @@ class DemandCheck {
     // out whole (compared with a nested query of them) answer it.
     // A value compared as not the one written ("the awards that are not
     // X") leaves out the same values row by row.
-    const std::vector<NamedElement> values = values_a_relative_clause_negates(d);
+    std::vector<NamedElement> values = values_a_relative_clause_negates(d);
+    if (values.empty()) values = values_the_question_word_asks_for();
     if (values.empty()) return true;
     bool negated_elsewhere = s_.exists;
     for (const Comparison& c : s_.comparisons) {
@@ -2171,6 +2172,24 @@ class DemandCheck {
     const SpanBinding b = binder_.bind(rd::Span{noun, noun});
     if (!b.tables.empty()) return {};
     return b.columns;
+  }
+
+  // "From which village did no rider come?": the noun a question's determiner
+  // asks for, when it names columns and no table, is what the negation is
+  // said of, as the noun a relative clause holding it is said of. None
+  // otherwise.
+  std::vector<NamedElement> values_the_question_word_asks_for() const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+      if (words[k].tag != "WDT") continue;
+      const std::size_t noun = k + 1;
+      if (words[noun].pos != "NOUN" || r_.construct_word[noun]) return {};
+      if (rd::Vocabulary::of(r_.locale)->is(Construct::Kind, words[noun].lower)) return {};
+      const SpanBinding b = binder_.bind(rd::Span{noun, noun});
+      if (!b.tables.empty()) return {};
+      return b.columns;
+    }
+    return {};
   }
 
   // Whether a written value is compared by some condition of the statement.

@@ -43,13 +43,26 @@ bool is_part_of_a_written_title(const Token& t) {
   return true;
 }
 
+// A capital, then small letters only, on a word that does not open its
+// sentence.
+bool written_as_a_name_inside_the_sentence(const Token& t) {
+  const std::string_view text = t.text();
+  if (text.size() < 2 || !std::isupper(static_cast<unsigned char>(text.front()))) return false;
+  if (t.i() == 0 || t.is_sent_start()) return false;
+  return std::all_of(text.begin() + 1, text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+}
+
 // "Madrid customers", "Lisbon customers": a proper name written before the
 // common noun it qualifies names a value of that noun's records (as "the
 // customers from Madrid" does), not a part of the noun's own name. Labels
 // written with capitals ("the Order Date") keep their parts: their head is
 // capitalised too.
+// A word the tagger took for a common noun ("the Welding storehouse", where
+// "storehouse" is a word of the thesaurus for a warehouse) is such a name where it
+// is written with a capital inside the sentence and small letters after.
 bool is_name_qualifying_a_common_noun(const Token& t) {
-  if (t.dep_() != "compound" || t.pos_() != "PROPN" || t.i() > t.head().i()) return false;
+  if (t.dep_() != "compound" || t.i() > t.head().i()) return false;
+  if (t.pos_() != "PROPN" && !(t.pos_() == "NOUN" && written_as_a_name_inside_the_sentence(t))) return false;
   const Token noun = t.head();
   if (noun.pos_() != "NOUN") return false;
   const std::string_view text = noun.text();
