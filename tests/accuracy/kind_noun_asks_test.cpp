@@ -48,4 +48,35 @@ class KindNounAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(KindNounAsks, kind_databases())
 
+// Two words joined before one noun ("the given and family names") say, each
+// with the noun, a column the statement shows: the second word is that
+// column's as the first is the other's. A limit word said of the records
+// ("the latest sailor") is no such word where nothing orders them.
+const std::vector<OwnDatabase>& shared_noun_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"harbour_crew",
+       {"CREATE TABLE sailors (sailor_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT)",
+        "INSERT INTO sailors VALUES (1, 'Ona', 'Reyes', 'Vigo'), (2, 'Piet', 'Maas', 'Brest'), "
+        "(3, 'Quim', 'Soler', 'Vigo')"},
+       "list the first and last names of the sailors\ten\tSELECT first_name, last_name FROM sailors\n"
+       "what are the first and last names of the sailors from Vigo?\ten\tSELECT first_name, last_name FROM "
+       "sailors WHERE town = 'Vigo'\n"
+       "what is the first and last name of every sailor?\ten\tSELECT first_name, last_name FROM sailors\n"},
+  };
+  return databases;
+}
+
+class SharedNounAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(SharedNounAsks, shared_noun_databases())
+
+TEST_F(SharedNounAsks, ALimitWordOfTheRecordsIsNotReadAsAColumnWord) {
+  const OwnDatabase crew{
+      "harbour_crew_last",
+      {"CREATE TABLE sailors (sailor_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT)",
+       "INSERT INTO sailors VALUES (1, 'Ona', 'Reyes', 'Vigo'), (2, 'Piet', 'Maas', 'Brest'), (3, 'Quim', 'Soler', 'Vigo')"},
+      "give the first names and the last sailor\ten\tSELECT first_name FROM sailors ORDER BY sailor_id DESC LIMIT 1\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(crew, dir_), "");
+}
+
 }  // namespace

@@ -1045,6 +1045,38 @@ class Accounting {
     return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
   }
 
+  // "how many workshops are offered?": a participle that says only that the
+  // records are there, said after a copula of the records the statement
+  // reads (the noun before the copula names their table), is met by those
+  // records. Not where the word could say a state of them: where it names a
+  // column or, by its stem, a table ("offered" of a column offered, of a
+  // table of offers), hints at an element, or is a value a read table
+  // stores.
+  bool says_the_read_records_are_there(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (i < 2 || !in_.naming || !vocabulary().is(reading::Construct::Presence, t.lower) || !states_the_records(i))
+      return false;
+    if (!elements.empty() || !tables_named_by_the_stem(t).empty() || !in_.naming->hinted_by(t.lower).empty() ||
+        !in_.naming->hinted_by(t.lemma).empty() || stored_by_a_read_table(t))
+      return false;
+    const std::vector<NamedElement>& subject = named_by(tokens_[i - 2]);
+    return std::any_of(subject.begin(), subject.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
+  }
+
+  // The word, as written or by its lemma, is a stored value of a column of a
+  // table the statement reads.
+  bool stored_by_a_read_table(const AskToken& t) const {
+    if (!in_.stored_value) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
+      if (!r_.reads_table(table)) continue;
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
+    return false;
+  }
+
   // A Spanish participle by its ending ("pagadas", "vencido", "cancelados").
   static bool is_spanish_participle(const AskToken& t) {
     if (t.pos != "VERB" && t.pos != "ADJ") return false;
@@ -1145,6 +1177,31 @@ class Accounting {
   bool follows_a_relative_pronoun(std::size_t i) const {
     static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
     return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
+  }
+
+  // "the first and last names of the sailors": the second of two words
+  // joined before one noun says with that noun a column the statement shows
+  // as it is (a last name), as the first word says another shown column (a
+  // first name): it is that column's word, not a word of its own ("last"
+  // asks for no last record there).
+  bool shares_the_noun_with_a_shown_column(std::size_t i) const {
+    if (i < 2 || i + 1 >= tokens_.size() || tokens_[i - 1].pos != "CCONJ" || in_phrase_[i - 1]) return false;
+    const AskToken& noun = tokens_[i + 1];
+    if (noun.pos != "NOUN") return false;
+    const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
+    const auto shown_with_the_noun = [&](const AskToken& word) -> std::optional<ColumnRef> {
+      const std::string folded = lexicon::folded(word.lower);
+      for (const ColumnUse& u : r_.columns) {
+        if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) continue;
+        const std::vector<std::string>& words = name_words(u.column.column);
+        const auto holds = [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+        if (holds(folded) && std::any_of(noun_forms.begin(), noun_forms.end(), holds)) return u.column;
+      }
+      return std::nullopt;
+    };
+    const std::optional<ColumnRef> second = shown_with_the_noun(tokens_[i]);
+    const std::optional<ColumnRef> first = shown_with_the_noun(tokens_[i - 2]);
+    return second && first && !(same_name(first->table, second->table) && same_name(first->column, second->column));
   }
 
   // "For each continent, list its id": a word after a comma, a semicolon, a
@@ -1438,6 +1495,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (shares_the_noun_with_a_shown_column(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
@@ -1451,6 +1512,10 @@ class Accounting {
       return;
     }
     if (kinds_a_used_column(i, elements) || kinds_a_shown_column_of_its_table(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (says_the_read_records_are_there(i, elements)) {
       read_by_a_construct_.insert(i);
       return;
     }

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 40> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -47,6 +47,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 39> kConstructNames
     {Construct::FlagMark, "flag_mark"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},
+    {Construct::Presence, "presence"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

@@ -82,6 +82,11 @@
 //                 letter ("female": F), where the    code ("f/m"): the column keeps
 //                 column keeps the letter of its     both when it codes that pair
 //                 counterpart too
+//   presence      a participle that says only that   -
+//                 the records are there ("offered",
+//                 "held", "ofrecidos"): said of the
+//                 records a statement reads, they
+//                 are all of them
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -133,6 +138,7 @@ enum class Construct {
   FlagMark,
   Truth,
   Code,
+  Presence,
 };
 
 // The code a "code" row gives its word and the code of the word's
