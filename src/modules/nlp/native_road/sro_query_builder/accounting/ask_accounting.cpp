@@ -1045,6 +1045,14 @@ class Accounting {
     return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
   }
 
+  // "the kennels with no stays yet": a word that carries a negation into the
+  // present is met by a negation of the ask that the statement writes.
+  bool carries_a_met_negation(const AskToken& t) const {
+    if (!vocabulary().is(reading::Construct::UntilNow, t.lower)) return false;
+    return std::any_of(phrases_.begin(), phrases_.end(),
+                       [&](const DemandPhrase& p) { return p.demand == Demand::Negation && satisfied(p); });
+  }
+
   // "how many workshops are offered?": a participle that says only that the
   // records are there, said after a copula of the records the statement
   // reads (the noun before the copula names their table), is met by those
@@ -1481,6 +1489,10 @@ class Accounting {
       return;
     }
     if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    if (carries_a_met_negation(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     // Reading the records answers no ask to delete them.
     if (asks_to_delete(in_.locale, t)) {
       add(t.text);

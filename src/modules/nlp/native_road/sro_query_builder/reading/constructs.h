@@ -82,6 +82,10 @@
 //                 letter ("female": F), where the    code ("f/m"): the column keeps
 //                 column keeps the letter of its     both when it codes that pair
 //                 counterpart too
+//   until_now     a word that carries a negation     -
+//                 said with it into the present
+//                 ("not ... yet", "aún no"): met by
+//                 that negation
 //   presence      a participle that says only that   -
 //                 the records are there ("offered",
 //                 "held", "ofrecidos"): said of the
@@ -139,6 +143,7 @@ enum class Construct {
   Truth,
   Code,
   Presence,
+  UntilNow,
 };
 
 // The code a "code" row gives its word and the code of the word's
