@@ -1793,7 +1793,9 @@ class Accounting {
 
   // A verb, or a participle the tagger read as an adjective: tagged as a
   // participle, or formed as one ("involved", "interesting") with a word of
-  // relation after it ("involved in").
+  // relation after it ("involved in"), or a past form right after a
+  // relative pronoun and before what it relates ("the missions that
+  // involved ships": the clause's verb).
   bool is_relation_verb(std::size_t i) const {
     const AskToken& t = tokens_[i];
     if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
@@ -1802,7 +1804,10 @@ class Accounting {
     if (is_spanish(in_.locale)) return is_spanish_participle(t);
     if (t.tag == "VBN" || t.tag == "VBG") return true;
     const bool participle_form = t.lower.size() > 4 && (t.lower.ends_with("ed") || t.lower.ends_with("ing"));
-    return participle_form && i + 1 < tokens_.size() && is_relation_word(tokens_[i + 1]);
+    if (!participle_form || i + 1 >= tokens_.size()) return false;
+    if (is_relation_word(tokens_[i + 1])) return true;
+    const AskToken& next = tokens_[i + 1];
+    return t.lower.ends_with("ed") && follows_a_relative_pronoun(i) && (next.pos == "NOUN" || next.pos == "DET");
   }
 
   bool is_relation_word(const AskToken& t) const {
