@@ -40,6 +40,13 @@ const std::vector<OwnDatabase>& kind_databases() {
        {"CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, paginas INTEGER)",
         "INSERT INTO libros VALUES (1, 'Mareas', 320), (2, 'Candil', 140), (3, 'Colinas', 510)"},
        "muestra los nombres de los libros ordenados por paginas\tes\tSELECT titulo FROM libros ORDER BY paginas\n"},
+      // a score said after the column's own word ("the pike score" of a
+      // column pike)
+      {"diving",
+       {"CREATE TABLE divers (diver_id INTEGER PRIMARY KEY, diver_name TEXT, pike REAL, tuck REAL)",
+        "INSERT INTO divers VALUES (1, 'Lo Wen', 7.5, 8.0), (2, 'Ada Park', 6.0, 7.25), (3, 'Rui Sa', 8.5, 6.5)"},
+       "list the divers in ascending order of pike score\ten\tSELECT diver_name, pike FROM divers ORDER BY pike\n"
+       "list the divers sorted by their tuck scores\ten\tSELECT diver_name, tuck FROM divers ORDER BY tuck\n"},
   };
   return databases;
 }
@@ -47,6 +54,18 @@ const std::vector<OwnDatabase>& kind_databases() {
 class KindNounAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(KindNounAsks, kind_databases())
+
+// Where the two words name a column of their own ("pike score" of a column
+// pike_score beside a column pike), the kind is no word of the shorter one.
+TEST_F(KindNounAsks, TwoWordsNamingAColumnOfTheirOwnNameThatOne) {
+  const OwnDatabase diving{
+      "diving_scored",
+      {"CREATE TABLE divers (diver_id INTEGER PRIMARY KEY, diver_name TEXT, pike INTEGER, pike_score REAL)",
+       "INSERT INTO divers VALUES (1, 'Lo Wen', 3, 6.5), (2, 'Ada Park', 1, 8.0), (3, 'Rui Sa', 2, 7.0)"},
+      "list the divers sorted by their pike scores\ten\tSELECT diver_name, pike_score FROM divers ORDER BY "
+      "pike_score\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(diving, dir_), "");
+}
 
 // Two words joined before one noun ("the given and family names") say, each
 // with the noun, a column the statement shows: the second word is that
