@@ -85,6 +85,37 @@ const std::vector<OwnDatabase>& shared_noun_databases() {
   return databases;
 }
 
+// A verb's form before a noun that, by its lemma, is a word of the name of
+// the column the noun names ("starting date" of a column mate_start_date)
+// is that column's word; where the statement uses another column ("ending
+// date" of that schema) it stays unexplained.
+const std::vector<OwnDatabase>& verb_form_column_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"crew_dates",
+       {"CREATE TABLE crews (crew_id INTEGER PRIMARY KEY, crew_name TEXT, mate_start_date TEXT, home_port TEXT)",
+        "INSERT INTO crews VALUES (1, 'Gull', '2021-03-01', 'Vigo'), (2, 'Tern', '2019-07-15', 'Brest'), "
+        "(3, 'Skua', '2022-11-30', 'Cork')"},
+       "list the crews in order of their starting date\ten\tSELECT crew_name FROM crews ORDER BY mate_start_date\n"},
+  };
+  return databases;
+}
+
+class VerbFormColumnAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(VerbFormColumnAsks, verb_form_column_databases())
+
+TEST_F(VerbFormColumnAsks, AFormOfAnotherColumnsWordStaysUnexplained) {
+  const OwnDatabase crews{
+      "crew_dates_ended",
+      {"CREATE TABLE crews (crew_id INTEGER PRIMARY KEY, crew_name TEXT, mate_start_date TEXT, home_port TEXT)",
+       "INSERT INTO crews VALUES (1, 'Gull', '2021-03-01', 'Vigo'), (2, 'Tern', '2019-07-15', 'Brest'), "
+       "(3, 'Skua', '2022-11-30', 'Cork')"},
+      "list the crews in order of their ending date\ten\tSELECT crew_name FROM crews ORDER BY crew_id\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(crews, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
 class SharedNounAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(SharedNounAsks, shared_noun_databases())

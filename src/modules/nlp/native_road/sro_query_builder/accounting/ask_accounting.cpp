@@ -1187,6 +1187,34 @@ class Accounting {
     return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
   }
 
+  // "in order of their starting date" of a column mate_start_date: a verb's
+  // form before a noun whose stem, with that noun, is words of the name of
+  // a column the statement uses is that column's word. The tagger may read
+  // the form as a noun and give it no lemma: its stem is then the form
+  // without its ending ("starting": start, "closing": close).
+  bool names_a_used_column_with_the_noun_after(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (i + 1 >= tokens_.size() || (t.pos != "VERB" && t.pos != "ADJ" && t.pos != "NOUN")) return false;
+    const AskToken& noun = tokens_[i + 1];
+    if (noun.pos != "NOUN") return false;
+    std::vector<std::string> stems;
+    const std::string& w = t.lower;
+    if (t.lemma != w) stems.push_back(t.lemma);
+    else if (w.size() > 5 && w.ends_with("ing")) stems = {w.substr(0, w.size() - 3), w.substr(0, w.size() - 3) + "e"};
+    else if (w.size() > 4 && w.ends_with("ed")) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    std::erase_if(stems, [](const std::string& stem) { return stem.size() < 3; });
+    if (stems.empty()) return false;
+    const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins) return false;
+      const std::vector<std::string>& words = name_words(u.column.column);
+      const auto holds = [&](const std::string& word) {
+        return std::find(words.begin(), words.end(), lexicon::folded(word)) != words.end();
+      };
+      return std::any_of(stems.begin(), stems.end(), holds) && std::any_of(noun_forms.begin(), noun_forms.end(), holds);
+    });
+  }
+
   // "the first and last names of the sailors": the second of two words
   // joined before one noun says with that noun a column the statement shows
   // as it is (a last name), as the first word says another shown column (a
@@ -1507,6 +1535,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (names_a_used_column_with_the_noun_after(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (shares_the_noun_with_a_shown_column(i)) {
       read_by_a_construct_.insert(i);
       return;
