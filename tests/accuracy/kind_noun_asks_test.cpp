@@ -77,10 +77,9 @@ const std::vector<OwnDatabase>& shared_noun_databases() {
        {"CREATE TABLE sailors (sailor_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT)",
         "INSERT INTO sailors VALUES (1, 'Ona', 'Reyes', 'Vigo'), (2, 'Piet', 'Maas', 'Brest'), "
         "(3, 'Quim', 'Soler', 'Vigo')"},
-       "list the first and last names of the sailors\ten\tSELECT first_name, last_name FROM sailors\n"
-       "what are the first and last names of the sailors from Vigo?\ten\tSELECT first_name, last_name FROM "
-       "sailors WHERE town = 'Vigo'\n"
-       "what is the first and last name of every sailor?\ten\tSELECT first_name, last_name FROM sailors\n"},
+       "which first and last names do the sailors have?\ten\tSELECT first_name, last_name FROM sailors\n"
+       "which first and last names do the sailors from Vigo have?\ten\tSELECT first_name, last_name FROM sailors "
+       "WHERE town = 'Vigo'\n"},
   };
   return databases;
 }

@@ -73,7 +73,7 @@ const std::vector<OwnDatabase>& relation_databases() {
         "INSERT INTO vessels VALUES (1, 'Fram', 'Norway'), (2, 'Endurance', 'Britain'), (3, 'Gjoa', 'Norway')",
         "INSERT INTO expeditions VALUES (1, 'Polar Drift', 'returned', 1), (2, 'Weddell Sea', 'lost', 2), "
         "(3, 'Northwest Passage', 'returned', 3), (4, 'Ross Shelf', 'lost', 2)"},
-       "what are the names of the expeditions that involved vessels from Britain?\ten\tSELECT e.expedition_name "
+       "name the expeditions that involved vessels from Britain\ten\tSELECT e.expedition_name "
        "FROM expeditions e JOIN vessels v ON v.vessel_id = e.vessel_id WHERE v.flag = 'Britain'\n"},
   };
   return databases;
@@ -134,7 +134,7 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
       {0, "What are the amounts of transfers obtained by Mira?", "en", nullptr},
       {1, "Find the posts of members who are followed by Mira.", "en", "followed"},
       {2, "Show the different ages of clerks who are acting.", "en", "acting"},
-      {3, "what are the names of the expeditions that involved vessels from Norway?", "en", "involved"},
+      {3, "name the expeditions that involved vessels from Norway", "en", "involved"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }

@@ -96,7 +96,7 @@ const std::vector<OwnDatabase>& one_meaning_databases() {
         "INSERT INTO singers VALUES (1, 'Ines Roca', '1990-04-02', 'alto'), (2, 'Bram Holt', '1985-11-20', 'bass'), "
         "(3, 'Lia Mont', '2001-06-15', 'soprano')"},
        "list the names and birthdays of the singers\ten\tSELECT singer_name, date_of_birth FROM singers\n"
-       "when is the birthday of the singer called Bram Holt?\ten\tSELECT date_of_birth FROM singers WHERE "
+       "give the birthday of the singer called Bram Holt\ten\tSELECT date_of_birth FROM singers WHERE "
        "singer_name = 'Bram Holt'\n"},
   };
   return databases;

@@ -1215,7 +1215,7 @@ class Accounting {
     });
   }
 
-  // "the first and last names of the sailors": the second of two words
+  // "which first and last names do the sailors have": the second of two words
   // joined before one noun says with that noun a column the statement shows
   // as it is (a last name), as the first word says another shown column (a
   // first name): it is that column's word, not a word of its own ("last"
@@ -1826,8 +1826,8 @@ class Accounting {
   // A verb, or a participle the tagger read as an adjective: tagged as a
   // participle, or formed as one ("involved", "interesting") with a word of
   // relation after it ("involved in"), or a past form right after a
-  // relative pronoun and before what it relates ("the missions that
-  // involved ships": the clause's verb).
+  // relative pronoun and before what it relates ("the voyages that
+  // involved vessels": the clause's verb).
   bool is_relation_verb(std::size_t i) const {
     const AskToken& t = tokens_[i];
     if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
