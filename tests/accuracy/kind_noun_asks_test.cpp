@@ -40,6 +40,13 @@ const std::vector<OwnDatabase>& kind_databases() {
        {"CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, paginas INTEGER)",
         "INSERT INTO libros VALUES (1, 'Mareas', 320), (2, 'Candil', 140), (3, 'Colinas', 510)"},
        "muestra los nombres de los libros ordenados por paginas\tes\tSELECT titulo FROM libros ORDER BY paginas\n"},
+      // a score said after the column's own word ("the pike score" of a
+      // column pike)
+      {"diving",
+       {"CREATE TABLE divers (diver_id INTEGER PRIMARY KEY, diver_name TEXT, pike REAL, tuck REAL)",
+        "INSERT INTO divers VALUES (1, 'Lo Wen', 7.5, 8.0), (2, 'Ada Park', 6.0, 7.25), (3, 'Rui Sa', 8.5, 6.5)"},
+       "list the divers in ascending order of pike score\ten\tSELECT diver_name, pike FROM divers ORDER BY pike\n"
+       "list the divers sorted by their tuck scores\ten\tSELECT diver_name, tuck FROM divers ORDER BY tuck\n"},
   };
   return databases;
 }
@@ -47,5 +54,78 @@ const std::vector<OwnDatabase>& kind_databases() {
 class KindNounAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(KindNounAsks, kind_databases())
+
+// Where the two words name a column of their own ("pike score" of a column
+// pike_score beside a column pike), the kind is no word of the shorter one.
+TEST_F(KindNounAsks, TwoWordsNamingAColumnOfTheirOwnNameThatOne) {
+  const OwnDatabase diving{
+      "diving_scored",
+      {"CREATE TABLE divers (diver_id INTEGER PRIMARY KEY, diver_name TEXT, pike INTEGER, pike_score REAL)",
+       "INSERT INTO divers VALUES (1, 'Lo Wen', 3, 6.5), (2, 'Ada Park', 1, 8.0), (3, 'Rui Sa', 2, 7.0)"},
+      "list the divers sorted by their pike scores\ten\tSELECT diver_name, pike_score FROM divers ORDER BY "
+      "pike_score\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(diving, dir_), "");
+}
+
+// Two words joined before one noun ("the given and family names") say, each
+// with the noun, a column the statement shows: the second word is that
+// column's as the first is the other's. A limit word said of the records
+// ("the latest sailor") is no such word where nothing orders them.
+const std::vector<OwnDatabase>& shared_noun_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"harbour_crew",
+       {"CREATE TABLE sailors (sailor_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT)",
+        "INSERT INTO sailors VALUES (1, 'Ona', 'Reyes', 'Vigo'), (2, 'Piet', 'Maas', 'Brest'), "
+        "(3, 'Quim', 'Soler', 'Vigo')"},
+       "which first and last names do the sailors have?\ten\tSELECT first_name, last_name FROM sailors\n"
+       "which first and last names do the sailors from Vigo have?\ten\tSELECT first_name, last_name FROM sailors "
+       "WHERE town = 'Vigo'\n"},
+  };
+  return databases;
+}
+
+// A verb's form before a noun that, by its lemma, is a word of the name of
+// the column the noun names ("starting date" of a column mate_start_date)
+// is that column's word; where the statement uses another column ("ending
+// date" of that schema) it stays unexplained.
+const std::vector<OwnDatabase>& verb_form_column_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"crew_dates",
+       {"CREATE TABLE crews (crew_id INTEGER PRIMARY KEY, crew_name TEXT, mate_start_date TEXT, home_port TEXT)",
+        "INSERT INTO crews VALUES (1, 'Gull', '2021-03-01', 'Vigo'), (2, 'Tern', '2019-07-15', 'Brest'), "
+        "(3, 'Skua', '2022-11-30', 'Cork')"},
+       "list the crews in order of their starting date\ten\tSELECT crew_name FROM crews ORDER BY mate_start_date\n"},
+  };
+  return databases;
+}
+
+class VerbFormColumnAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(VerbFormColumnAsks, verb_form_column_databases())
+
+TEST_F(VerbFormColumnAsks, AFormOfAnotherColumnsWordStaysUnexplained) {
+  const OwnDatabase crews{
+      "crew_dates_ended",
+      {"CREATE TABLE crews (crew_id INTEGER PRIMARY KEY, crew_name TEXT, mate_start_date TEXT, home_port TEXT)",
+       "INSERT INTO crews VALUES (1, 'Gull', '2021-03-01', 'Vigo'), (2, 'Tern', '2019-07-15', 'Brest'), "
+       "(3, 'Skua', '2022-11-30', 'Cork')"},
+      "list the crews in order of their ending date\ten\tSELECT crew_name FROM crews ORDER BY crew_id\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(crews, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+class SharedNounAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(SharedNounAsks, shared_noun_databases())
+
+TEST_F(SharedNounAsks, ALimitWordOfTheRecordsIsNotReadAsAColumnWord) {
+  const OwnDatabase crew{
+      "harbour_crew_last",
+      {"CREATE TABLE sailors (sailor_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT)",
+       "INSERT INTO sailors VALUES (1, 'Ona', 'Reyes', 'Vigo'), (2, 'Piet', 'Maas', 'Brest'), (3, 'Quim', 'Soler', 'Vigo')"},
+      "give the first names and the last sailor\ten\tSELECT first_name FROM sailors ORDER BY sailor_id DESC LIMIT 1\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(crew, dir_), "");
+}
 
 }  // namespace

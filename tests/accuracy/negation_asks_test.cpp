@@ -212,4 +212,34 @@ TEST_F(NegationAsks, VerbsNamingATableLinkedTwiceAreDeclined) {
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
 }
 
+// A word that only carries a negation into the present ("not ... yet",
+// "aún no") is met by the negation the statement writes; said with no
+// negation it says nothing the statement could hold, and the ask declines.
+const std::vector<OwnDatabase>& still_negated_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"kennels",
+       {"CREATE TABLE kennels (kennel_id INTEGER PRIMARY KEY, label TEXT)",
+        "CREATE TABLE stays (stay_id INTEGER PRIMARY KEY, kennel_id INTEGER REFERENCES kennels(kennel_id), dog TEXT)",
+        "INSERT INTO kennels VALUES (1, 'Birch'), (2, 'Cedar'), (3, 'Hazel'), (4, 'Maple')",
+        "INSERT INTO stays VALUES (1, 1, 'Rex'), (2, 1, 'Tilly'), (3, 3, 'Moss')"},
+       "how many kennels have not had any stays yet?\ten\tSELECT count(*) FROM kennels WHERE kennel_id NOT IN "
+       "(SELECT kennel_id FROM stays)\n"
+       "list the kennels that have no stays yet\ten\tSELECT label FROM kennels WHERE kennel_id NOT IN (SELECT "
+       "kennel_id FROM stays)\n"},
+  };
+  return databases;
+}
+
+class StillNegatedAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(StillNegatedAsks, still_negated_databases())
+
+TEST_F(StillNegatedAsks, WithoutANegationTheWordIsNotMet) {
+  const OwnDatabase kennels = still_negated_databases().front();
+  const OwnDatabase asks{kennels.name, kennels.statements,
+                         "list the kennels yet to have stays\ten\tSELECT label FROM kennels WHERE kennel_id NOT IN "
+                         "(SELECT kennel_id FROM stays)\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 }  // namespace

@@ -64,6 +64,17 @@ const std::vector<OwnDatabase>& relation_databases() {
         "INSERT INTO depot VALUES (1, 'North Yard', 'Leeds', 'North', 4), (2, 'Quay', 'Hull', 'East', 7), "
         "(3, 'Ring Road', 'Leeds', 'North', 2), (4, 'Mill', 'York', 'North', 5)"},
        "In how many different towns are the depots located?\ten\tSELECT count(DISTINCT town) FROM depot\n"},
+      // the verb of a relative clause tagged as an adjective ("that
+      // involved vessels"): its form and its place say it is the verb
+      {"polar_voyages",
+       {"CREATE TABLE vessels (vessel_id INTEGER PRIMARY KEY, vessel_name TEXT, flag TEXT)",
+        "CREATE TABLE expeditions (expedition_id INTEGER PRIMARY KEY, expedition_name TEXT, outcome TEXT, vessel_id "
+        "INTEGER REFERENCES vessels(vessel_id))",
+        "INSERT INTO vessels VALUES (1, 'Fram', 'Norway'), (2, 'Endurance', 'Britain'), (3, 'Gjoa', 'Norway')",
+        "INSERT INTO expeditions VALUES (1, 'Polar Drift', 'returned', 1), (2, 'Weddell Sea', 'lost', 2), "
+        "(3, 'Northwest Passage', 'returned', 3), (4, 'Ross Shelf', 'lost', 2)"},
+       "name the expeditions that involved vessels from Britain\ten\tSELECT e.expedition_name "
+       "FROM expeditions e JOIN vessels v ON v.vessel_id = e.vessel_id WHERE v.flag = 'Britain'\n"},
   };
   return databases;
 }
@@ -103,6 +114,14 @@ const std::vector<OwnDatabase>& unlinked_databases() {
         "INSERT INTO clerks VALUES (1, 'Ana', 31), (2, 'Bo', 45), (3, 'Cy', 52)",
         "INSERT INTO postings VALUES (1, 1, 'Yes'), (2, 2, 'No')"},
        ""},
+      // expeditions led by one vessel and supplied by another
+      {"polar_supply",
+       {"CREATE TABLE vessels (vessel_id INTEGER PRIMARY KEY, vessel_name TEXT, flag TEXT)",
+        "CREATE TABLE expeditions (expedition_id INTEGER PRIMARY KEY, expedition_name TEXT, lead_vessel_id INTEGER "
+        "REFERENCES vessels(vessel_id), supply_vessel_id INTEGER REFERENCES vessels(vessel_id))",
+        "INSERT INTO vessels VALUES (1, 'Fram', 'Norway'), (2, 'Endurance', 'Britain'), (3, 'Gjoa', 'Norway')",
+        "INSERT INTO expeditions VALUES (1, 'Polar Drift', 1, 2), (2, 'Weddell Sea', 2, 2), (3, 'Ross Shelf', 2, 3)"},
+       ""},
   };
   return databases;
 }
@@ -115,6 +134,7 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
       {0, "What are the amounts of transfers obtained by Mira?", "en", nullptr},
       {1, "Find the posts of members who are followed by Mira.", "en", "followed"},
       {2, "Show the different ages of clerks who are acting.", "en", "acting"},
+      {3, "name the expeditions that involved vessels from Norway", "en", "involved"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }

@@ -222,4 +222,54 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }
 
+
+// A participle that says only that the records are there ("how many
+// workshops are offered?", "¿cuántos talleres son ofrecidos?") is met by
+// the records the statement reads: where no column, stored value or table
+// the word names could hold it as a state, every record counts.
+const std::vector<OwnDatabase>& presence_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"night_school",
+       {"CREATE TABLE workshops (workshop_id INTEGER PRIMARY KEY, title TEXT, tutor TEXT)",
+        "INSERT INTO workshops VALUES (1, 'Pottery', 'Ines'), (2, 'Welding', 'Omar'), (3, 'Weaving', 'Ines'), "
+        "(4, 'Glazing', 'Lee')"},
+       "how many workshops are offered?\ten\tSELECT count(*) FROM workshops\n"
+       "how many workshops are held?\ten\tSELECT count(*) FROM workshops\n"},
+      {"escuela_nocturna",
+       {"CREATE TABLE talleres (id_taller INTEGER PRIMARY KEY, titulo TEXT, sala TEXT)",
+        "INSERT INTO talleres VALUES (1, 'Cerámica', 'A'), (2, 'Soldadura', 'B'), (3, 'Telar', 'A')"},
+       "¿cuántos talleres son ofrecidos?\tes\tSELECT count(*) FROM talleres\n"},
+  };
+  return databases;
+}
+
+class PresenceAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(PresenceAsks, presence_databases())
+
+// Where the word can name a state of the records, counting every record
+// answers another question: a yes/no column of that name, a stored value
+// of a column, a table of offers the records are referred to by.
+TEST_F(PresenceAsks, AWordThatCanNameAStateIsNotReadAsPresence) {
+  const std::vector<OwnDatabase> cases = {
+      {"flagged",
+       {"CREATE TABLE workshops (workshop_id INTEGER PRIMARY KEY, title TEXT, offered INTEGER)",
+        "INSERT INTO workshops VALUES (1, 'Pottery', 1), (2, 'Welding', 0), (3, 'Weaving', 1), (4, 'Glazing', 0), "
+        "(5, 'Carving', 1)"},
+       "how many workshops are offered?\ten\tSELECT count(*) FROM workshops WHERE offered = 1\n"},
+      {"stated",
+       {"CREATE TABLE workshops (workshop_id INTEGER PRIMARY KEY, title TEXT, status TEXT)",
+        "INSERT INTO workshops VALUES (1, 'Pottery', 'offered'), (2, 'Welding', 'withdrawn'), "
+        "(3, 'Weaving', 'offered'), (4, 'Glazing', 'withdrawn'), (5, 'Carving', 'offered')"},
+       "how many workshops are offered?\ten\tSELECT count(*) FROM workshops WHERE status = 'offered'\n"},
+      {"offers",
+       {"CREATE TABLE tools (tool_id INTEGER PRIMARY KEY, tool_name TEXT)",
+        "CREATE TABLE offers (offer_id INTEGER PRIMARY KEY, tool_id INTEGER REFERENCES tools(tool_id), price REAL)",
+        "INSERT INTO tools VALUES (1, 'Saw'), (2, 'Drill'), (3, 'Plane'), (4, 'Chisel')",
+        "INSERT INTO offers VALUES (1, 1, 9.5), (2, 1, 8), (3, 3, 20)"},
+       "how many tools are offered?\ten\tSELECT count(DISTINCT tool_id) FROM offers\n"},
+  };
+  for (const OwnDatabase& db : cases) EXPECT_EQ(own_database::claimed_wrong_among(db, dir_), "") << db.name;
+}
+
 }  // namespace

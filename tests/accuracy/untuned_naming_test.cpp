@@ -86,4 +86,24 @@ TEST_F(UntunedNaming, WhatTheStatementDoesNotAnswerIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(untuned_declined_databases(), asks, dir_), "");
 }
 
+// A column named by a phrase the ask says in a word of the same meaning
+// ("birthday" of a date of birth): the word names that column, and the
+// statement showing it answers.
+const std::vector<OwnDatabase>& one_meaning_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"choir",
+       {"CREATE TABLE singers (singer_id INTEGER PRIMARY KEY, singer_name TEXT, date_of_birth TEXT, voice TEXT)",
+        "INSERT INTO singers VALUES (1, 'Ines Roca', '1990-04-02', 'alto'), (2, 'Bram Holt', '1985-11-20', 'bass'), "
+        "(3, 'Lia Mont', '2001-06-15', 'soprano')"},
+       "list the names and birthdays of the singers\ten\tSELECT singer_name, date_of_birth FROM singers\n"
+       "give the birthday of the singer called Bram Holt\ten\tSELECT date_of_birth FROM singers WHERE "
+       "singer_name = 'Bram Holt'\n"},
+  };
+  return databases;
+}
+
+class OneMeaningNaming : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(OneMeaningNaming, one_meaning_databases())
+
 }  // namespace

@@ -1126,6 +1126,46 @@ class Accounting {
     return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
   }
 
+  // "the kennels with no stays yet": a word that carries a negation into the
+  // present is met by a negation of the ask that the statement writes.
+  bool carries_a_met_negation(const AskToken& t) const {
+    if (!vocabulary().is(reading::Construct::UntilNow, t.lower)) return false;
+    return std::any_of(phrases_.begin(), phrases_.end(),
+                       [&](const DemandPhrase& p) { return p.demand == Demand::Negation && satisfied(p); });
+  }
+
+  // "how many workshops are offered?": a participle that says only that the
+  // records are there, said after a copula of the records the statement
+  // reads (the noun before the copula names their table), is met by those
+  // records. Not where the word could say a state of them: where it names a
+  // column or, by its stem, a table ("offered" of a column offered, of a
+  // table of offers), hints at an element, or is a value a read table
+  // stores.
+  bool says_the_read_records_are_there(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (i < 2 || !in_.naming || !vocabulary().is(reading::Construct::Presence, t.lower) || !states_the_records(i))
+      return false;
+    if (!elements.empty() || !tables_named_by_the_stem(t).empty() || !in_.naming->hinted_by(t.lower).empty() ||
+        !in_.naming->hinted_by(t.lemma).empty() || stored_by_a_read_table(t))
+      return false;
+    const std::vector<NamedElement>& subject = named_by(tokens_[i - 2]);
+    return std::any_of(subject.begin(), subject.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
+  }
+
+  // The word, as written or by its lemma, is a stored value of a column of a
+  // table the statement reads.
+  bool stored_by_a_read_table(const AskToken& t) const {
+    if (!in_.stored_value) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::string table = in_.naming->table_of(owner.first);
+      if (!r_.reads_table(table)) continue;
+      for (const std::string* text : {&t.text, &t.lemma})
+        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+    }
+    return false;
+  }
+
   // A Spanish participle by its ending ("pagadas", "vencido", "cancelados").
   static bool is_spanish_participle(const AskToken& t) {
     if (t.pos != "VERB" && t.pos != "ADJ") return false;
@@ -1226,6 +1266,59 @@ class Accounting {
   bool follows_a_relative_pronoun(std::size_t i) const {
     static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
     return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
+  }
+
+  // "in order of their starting date" of a column mate_start_date: a verb's
+  // form before a noun whose stem, with that noun, is words of the name of
+  // a column the statement uses is that column's word. The tagger may read
+  // the form as a noun and give it no lemma: its stem is then the form
+  // without its ending ("starting": start, "closing": close).
+  bool names_a_used_column_with_the_noun_after(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (i + 1 >= tokens_.size() || (t.pos != "VERB" && t.pos != "ADJ" && t.pos != "NOUN")) return false;
+    const AskToken& noun = tokens_[i + 1];
+    if (noun.pos != "NOUN") return false;
+    std::vector<std::string> stems;
+    const std::string& w = t.lower;
+    if (t.lemma != w) stems.push_back(t.lemma);
+    else if (w.size() > 5 && w.ends_with("ing")) stems = {w.substr(0, w.size() - 3), w.substr(0, w.size() - 3) + "e"};
+    else if (w.size() > 4 && w.ends_with("ed")) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    std::erase_if(stems, [](const std::string& stem) { return stem.size() < 3; });
+    if (stems.empty()) return false;
+    const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins) return false;
+      const std::vector<std::string>& words = name_words(u.column.column);
+      const auto holds = [&](const std::string& word) {
+        return std::find(words.begin(), words.end(), lexicon::folded(word)) != words.end();
+      };
+      return std::any_of(stems.begin(), stems.end(), holds) && std::any_of(noun_forms.begin(), noun_forms.end(), holds);
+    });
+  }
+
+  // "which first and last names do the sailors have": the second of two words
+  // joined before one noun says with that noun a column the statement shows
+  // as it is (a last name), as the first word says another shown column (a
+  // first name): it is that column's word, not a word of its own ("last"
+  // asks for no last record there).
+  bool shares_the_noun_with_a_shown_column(std::size_t i) const {
+    if (i < 2 || i + 1 >= tokens_.size() || tokens_[i - 1].pos != "CCONJ" || in_phrase_[i - 1]) return false;
+    const AskToken& noun = tokens_[i + 1];
+    if (noun.pos != "NOUN") return false;
+    const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
+    const auto shown_with_the_noun = [&](const AskToken& word) -> std::optional<ColumnRef> {
+      const std::string folded = lexicon::folded(word.lower);
+      for (const ColumnUse& u : r_.columns) {
+        if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) continue;
+        const std::vector<std::string>& words = name_words(u.column.column);
+        const auto holds = [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+        if (holds(folded) && std::any_of(noun_forms.begin(), noun_forms.end(), holds)) return u.column;
+      }
+      return std::nullopt;
+    };
+    const std::optional<ColumnRef> second = shown_with_the_noun(tokens_[i]);
+    const std::optional<ColumnRef> first = shown_with_the_noun(tokens_[i - 2]);
+    return second && first && !(same_name(first->table, second->table) && same_name(first->column, second->column));
   }
 
   // "For each continent, list its id": a word after a comma, a semicolon, a
@@ -1581,6 +1674,10 @@ class Accounting {
       return;
     }
     if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    if (carries_a_met_negation(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     // Reading the records answers no ask to delete them.
     if (asks_to_delete(in_.locale, t)) {
       add(t.text);
@@ -1596,6 +1693,14 @@ class Accounting {
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
     if (in_a_phrase_of_a_used_element(i)) return;
+    if (names_a_used_column_with_the_noun_after(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (shares_the_noun_with_a_shown_column(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if ((qualifies_the_noun_after(i) && !any_used(elements) && !bound_to_a_used_element(t)) ||
         kinds_another_tables_records(i)) {
       add(t.text);
@@ -1614,6 +1719,10 @@ class Accounting {
       return;
     }
     if (kinds_a_used_column(i, elements) || kinds_a_shown_column_of_its_table(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (says_the_read_records_are_there(i, elements)) {
       read_by_a_construct_.insert(i);
       return;
     }
@@ -1879,7 +1988,9 @@ class Accounting {
 
   // A verb, or a participle the tagger read as an adjective: tagged as a
   // participle, or formed as one ("involved", "interesting") with a word of
-  // relation after it ("involved in").
+  // relation after it ("involved in"), or a past form right after a
+  // relative pronoun and before what it relates ("the voyages that
+  // involved vessels": the clause's verb).
   bool is_relation_verb(std::size_t i) const {
     const AskToken& t = tokens_[i];
     if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
@@ -1888,7 +1999,10 @@ class Accounting {
     if (is_spanish(in_.locale)) return is_spanish_participle(t);
     if (t.tag == "VBN" || t.tag == "VBG") return true;
     const bool participle_form = t.lower.size() > 4 && (t.lower.ends_with("ed") || t.lower.ends_with("ing"));
-    return participle_form && i + 1 < tokens_.size() && is_relation_word(tokens_[i + 1]);
+    if (!participle_form || i + 1 >= tokens_.size()) return false;
+    if (is_relation_word(tokens_[i + 1])) return true;
+    const AskToken& next = tokens_[i + 1];
+    return t.lower.ends_with("ed") && follows_a_relative_pronoun(i) && (next.pos == "NOUN" || next.pos == "DET");
   }
 
   bool is_relation_word(const AskToken& t) const {

@@ -380,7 +380,8 @@ class Reader {
             candidate->construct == Construct::Joint || candidate->construct == Construct::Relation ||
             candidate->construct == Construct::Kind || candidate->construct == Construct::NegatingPrefix ||
             candidate->construct == Construct::FlagMark || candidate->construct == Construct::Truth ||
-            candidate->construct == Construct::Code)
+            candidate->construct == Construct::Code || candidate->construct == Construct::Presence ||
+            candidate->construct == Construct::UntilNow)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 40> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 42> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -48,6 +48,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 40> kConstructNames
     {Construct::FlagMark, "flag_mark"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},
+    {Construct::Presence, "presence"},
+    {Construct::UntilNow, "until_now"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

@@ -86,6 +86,15 @@
 //                 letter ("female": F), where the    code ("f/m"): the column keeps
 //                 column keeps the letter of its     both when it codes that pair
 //                 counterpart too
+//   until_now     a word that carries a negation     -
+//                 said with it into the present
+//                 ("not ... yet", "aún no"): met by
+//                 that negation
+//   presence      a participle that says only that   -
+//                 the records are there ("offered",
+//                 "held", "ofrecidos"): said of the
+//                 records a statement reads, they
+//                 are all of them
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -138,6 +147,8 @@ enum class Construct {
   FlagMark,
   Truth,
   Code,
+  Presence,
+  UntilNow,
 };
 
 // The code a "code" row gives its word and the code of the word's
