@@ -22,13 +22,13 @@
 
 #include "demo_host.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 #include "modules/nlp/answering/action_executor/agent_messages.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/answers/terminal_chat.h"
 #include "modules/nlp/answering/ask_answerer/agent_answering.h"
 #include "modules/nlp/answering/ask_answerer/agent_tools.h"
 #include "modules/nlp/base/provider_catalog/provider_catalog.h"
-#include "modules/nlp/answering/answers/terminal_chat.h"
+#include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -29,12 +29,12 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/answering/ask_answerer/entry.h"
 #include "modules/nlp/answering/ask_answerer/native_ask.h"
-#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/answering/ask_answerer/native_step/native_step.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
-#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 
 namespace {
 

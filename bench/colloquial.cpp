@@ -10,9 +10,9 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/colloquial_lexicon/matching.h"
 #include "modules/nlp/native_road/colloquial_lexicon/sentence_context.h"
-#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {

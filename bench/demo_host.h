@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hostkit/db.h"
-#include "hostkit/files.h"
 #include "hostkit/demo/demo.h"
+#include "hostkit/files.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 

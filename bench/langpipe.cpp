@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "build_paths.h"
 #include "langpipe/conllu.h"
 #include "langpipe/pipeline.h"
-#include "build_paths.h"
 
 namespace {
 

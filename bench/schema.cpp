@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "build_paths.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
@@ -28,7 +29,6 @@
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/schema_loader/reflection.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
-#include "build_paths.h"
 
 namespace {
 

@@ -33,12 +33,12 @@
 #include <vector>
 
 #include "build_paths.h"
-#include "process_folder.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
+#include "process_folder.h"
 
 namespace {
 

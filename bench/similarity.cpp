@@ -15,13 +15,13 @@
 
 #include <unistd.h>
 
+#include "../tests/similarity/tiny_model.h"
+#include "hostkit/log.h"
 #include "modules/nlp/base/similarity_core/combiner.h"
 #include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/base/similarity_core/fuzzy.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "modules/nlp/platform/encoder/tokenizer.h"
-#include "hostkit/log.h"
-#include "../tests/similarity/tiny_model.h"
 
 namespace sc = zembrota::similarity_core;
 namespace enc = zembrota::encoder;

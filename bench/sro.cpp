@@ -16,10 +16,10 @@
 #include "hostkit/log.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
-#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/agent_toolset/tool_cap.h"
 #include "modules/nlp/answering/ask_answerer/table_analysis.h"
 #include "modules/nlp/base/provider_catalog/llm_client.h"
+#include "modules/nlp/nlp_agentic_logic/agent_toolset/tool_cap.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "hostkit/db.h"
-#include "hostkit/nl_models.h"
 #include "hostkit/db_tables.h"
 #include "hostkit/mechanism_models.h"
+#include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 
 namespace hostkit::exception_alerts {

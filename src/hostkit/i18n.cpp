@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostkit/log.h"
 #include "build_paths.h"
+#include "hostkit/log.h"
 
 namespace hostkit {
 namespace {

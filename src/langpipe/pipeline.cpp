@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "langpipe/parse_repairs.h"
-#include "langpipe/question_repairs.h"
 #include "langpipe/english_labels.h"
 #include "langpipe/entity_ruler.h"
 #include "langpipe/form_mapper.h"
 #include "langpipe/model_layout.h"
+#include "langpipe/parse_repairs.h"
 #include "langpipe/parser.h"
+#include "langpipe/question_repairs.h"
 #include "langpipe/sentences.h"
 #include "langpipe/tagger.h"
 #include "langpipe/text_util.h"

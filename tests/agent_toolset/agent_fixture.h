@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/base/provider_catalog/provider_catalog.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/scripted_llm_server.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "agent_toolset/agent_fixture.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/nlp_agentic_logic/agent_toolset/tool_cap.h"
 #include "modules/nlp/nlp_agentic_logic/agent_toolset/toolset_entry.h"
-#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"

@@ -6,9 +6,9 @@
 #include <ctime>
 
 #include "agent_toolset/agent_fixture.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 #include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
-#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/platform/compat.h"
 #include "support/test_support.h"
 

@@ -20,9 +20,9 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/files.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "support/scripted_llm_server.h"
 
 namespace pagetest {

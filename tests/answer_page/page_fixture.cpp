@@ -1,5 +1,5 @@
-#include "modules/nlp/platform/result_views/page_blocks.h"
 #include "answer_page/page_fixture.h"
+#include "modules/nlp/platform/result_views/page_blocks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,13 +13,13 @@
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/views/answer_page/answered_chats.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/answering/ask_answerer/data_lake_export.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "support/host_requests.h"
+#include "modules/nlp/views/answer_page/answered_chats.h"
 #include "support/demo_database.h"
+#include "support/host_requests.h"
 
 namespace pagetest {
 namespace {

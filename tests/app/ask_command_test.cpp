@@ -18,15 +18,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/run_zembrota.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
-#include "app/run_zembrota.h"
+#include "support/demo_database.h"
 #include "support/reporting_server.h"
 #include "support/servers.h"
 #include "support/test_support.h"
-#include "support/demo_database.h"
 
 namespace {
 

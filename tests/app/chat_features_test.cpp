@@ -13,16 +13,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/run_zembrota.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/http.h"
 #include "hostkit/modules.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "app/run_zembrota.h"
-#include "support/test_support.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 namespace {
 

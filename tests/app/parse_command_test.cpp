@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_zembrota.h"
+#include "build_paths.h"
 #include "langpipe/model_io.h"
 #include "langpipe/pipeline.h"
 #include "support/test_support.h"
-#include "build_paths.h"
 
 namespace {
 

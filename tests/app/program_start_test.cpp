@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/test_support.h"
 #include "build_paths.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // previous schemas alone).
 #include <gtest/gtest.h>
 
-#include "modules/nlp/native_road/query_refiner/apply_options.h"
-#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/answering/ask_answerer/native_step/action_determination.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/query_refiner/apply_options.h"
 
 namespace {
 

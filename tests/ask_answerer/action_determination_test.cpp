@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "build_paths.h"
 #include "modules/nlp/answering/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
 #include "support/test_support.h"
-#include "build_paths.h"
 
 namespace aa = zembrota::ask_answerer;
 

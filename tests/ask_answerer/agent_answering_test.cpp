@@ -12,14 +12,14 @@
 
 #include "ask_answerer/llm_host_fixture.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/platform/data_substrate/config.h"
-#include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
-#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/answering/ask_answerer/agent_answering.h"
 #include "modules/nlp/answering/ask_answerer/agent_tools.h"
 #include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

@@ -13,10 +13,10 @@
 #include "modules/nlp/answering/ask_answerer/agent_tools.h"
 #include "modules/nlp/answering/ask_answerer/classic_agent.h"
 #include "modules/nlp/answering/ask_answerer/user_tools.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

@@ -1,10 +1,10 @@
 #include "ask_answerer/cascade_fixture.h"
 
 #include "hostkit/modules.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
-#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 
 namespace answertest {
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/cascade_fixture.h"
+#include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/answering/ask_answerer/native_tool.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/answering/ask_answerer/native_tool.h"
-#include "modules/nlp/answering/answers/answers.h"
-#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

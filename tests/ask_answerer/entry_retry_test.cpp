@@ -10,8 +10,8 @@
 
 #include "confidence_ledger/ledger_fixture.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/ask_answerer/entry.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/log_capture.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ask_answerer/cascade_fixture.h"
-#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "support/log_capture.h"
 
 namespace aa = zembrota::ask_answerer;

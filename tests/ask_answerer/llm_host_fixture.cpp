@@ -6,9 +6,9 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/answers/terminal_chat.h"
 #include "modules/nlp/answering/ask_answerer/data_lake_export.h"
 #include "modules/nlp/base/provider_catalog/http_transport.h"
-#include "modules/nlp/answering/answers/terminal_chat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "support/demo_database.h"
 

@@ -8,8 +8,8 @@
 
 #include "hostkit/db.h"
 #include "modules/nlp/answering/ask_answerer/model_sql_runner.h"
-#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "support/database_copy.h"
 #include "support/servers.h"
 #include "support/test_support.h"

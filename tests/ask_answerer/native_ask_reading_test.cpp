@@ -3,8 +3,8 @@
 // composed command left in the data lake.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 
 namespace {
 

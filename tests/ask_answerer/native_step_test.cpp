@@ -5,9 +5,9 @@
 
 #include "ask_answerer/cascade_fixture.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace aa = zembrota::ask_answerer;

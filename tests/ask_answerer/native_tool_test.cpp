@@ -8,8 +8,8 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/answering/ask_answerer/database_names.h"
 #include "modules/nlp/answering/ask_answerer/display_frames.h"
-#include "modules/nlp/answering/ask_answerer/native_tool.h"
 #include "modules/nlp/answering/ask_answerer/native_ask.h"
+#include "modules/nlp/answering/ask_answerer/native_tool.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/log_capture.h"
 

@@ -8,10 +8,10 @@
 
 #include "ask_answerer/llm_host_fixture.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/answering/answers/answers.h"
 #include "modules/nlp/answering/ask_answerer/cascade_methods.h"
 #include "modules/nlp/answering/ask_answerer/table_analysis.h"
 #include "modules/nlp/base/provider_catalog/http_transport.h"
-#include "modules/nlp/answering/answers/answers.h"
 #include "support/log_capture.h"
 
 namespace {

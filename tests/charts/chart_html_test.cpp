@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "build_paths.h"
 #include "modules/nlp/platform/result_views/charts/chart_html.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
-#include "build_paths.h"
 
 namespace zembrota::result_views {
 namespace {

@@ -14,15 +14,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "browser_pages.h"
+#include "build_paths.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/ext_assets.h"
 #include "hostkit/http.h"
 #include "modules/nlp/platform/result_views/charts/charts.h"
-#include "browser_pages.h"
-#include "support/test_support.h"
-#include "build_paths.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 namespace zembrota::result_views {
 namespace {

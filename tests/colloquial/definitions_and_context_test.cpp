@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 
 namespace {
 

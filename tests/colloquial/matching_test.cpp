@@ -4,8 +4,8 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/native_road/colloquial_lexicon/matching.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/colloquial_lexicon/matching.h"
 #include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/colloquial_lexicon/sentence_context.h"
 #include "modules/nlp/native_road/colloquial_lexicon/texts.h"
-#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/platform/column_memo.h"
-#include "modules/nlp/platform/shared_frames.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/frame.h"
+#include "modules/nlp/platform/shared_frames.h"
 
 namespace zembrota {
 namespace {

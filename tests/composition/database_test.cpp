@@ -7,8 +7,8 @@
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
-#include "support/test_support.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 namespace composetest {
 namespace {

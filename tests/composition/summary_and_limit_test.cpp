@@ -6,10 +6,10 @@
 #include "hostkit/log.h"
 
 #include "compose_fixtures.h"
-#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
+#include "modules/nlp/platform/compat.h"
 
 namespace composetest {
 namespace {

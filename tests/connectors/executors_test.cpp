@@ -11,8 +11,8 @@
 #include "hostkit/sql/sql.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/signals.h"
-#include "support/servers.h"
 #include "shop.h"
+#include "support/servers.h"
 
 using namespace zembrota::data_substrate;
 using hostkit::Value;

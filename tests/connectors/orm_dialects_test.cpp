@@ -13,8 +13,8 @@
 
 #include "host_fixture.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
-#include "support/servers.h"
 #include "shop.h"
+#include "support/servers.h"
 
 using namespace zembrota::data_substrate;
 using conntest::Server;

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <map>
 
+#include "connectors/no_read_only_connection.h"
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "connectors/no_read_only_connection.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/mutation.h"

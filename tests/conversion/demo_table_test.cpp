@@ -13,9 +13,9 @@
 #include "conversion_fixtures.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
-#include "modules/nlp/answering/ask_answerer/parse_driver.h"
 
 namespace convtest {
 namespace {

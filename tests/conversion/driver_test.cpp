@@ -4,8 +4,8 @@
 
 #include "conversion_fixtures.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 
 namespace convtest {

@@ -4,12 +4,12 @@
 
 #include "conversion_fixtures.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
-#include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/scope_resolver/schema_filter.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/native_road/query_refiner/apply_options.h"
 
 namespace convtest {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fixtures.h"
-#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "langpipe/doc.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/platform/ascii_case.h"
 
 namespace convtest {

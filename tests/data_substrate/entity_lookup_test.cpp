@@ -6,8 +6,8 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/entity_lookup.h"
-#include "support/test_support.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 using namespace zembrota::data_substrate;
 using hostkit::Value;

@@ -8,8 +8,8 @@
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
-#include "support/test_support.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 using namespace zembrota;
 using namespace zembrota::data_substrate;

@@ -15,8 +15,8 @@
 
 #include "endpoints/console_fixture.h"
 #include "hostkit/db.h"
-#include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
+#include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "support/log_capture.h"

@@ -11,8 +11,8 @@
 #include "endpoints/console_fixture.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/answering/ask_answerer/entry.h"
-#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/base/provider_catalog/http_transport.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 #include "support/scripted_llm_server.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <csignal>
 
 #include "endpoints/console_fixture.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/nl_endpoints/plan_ai_assist.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
-#include "modules/nlp/answering/action_executor/llm_clients.h"
-#include "support/scripted_llm_server.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
+#include "support/scripted_llm_server.h"
 
 namespace {
 

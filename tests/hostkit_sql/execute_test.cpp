@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/servers.h"
 #include "hostkit/sql/sql.h"
+#include "support/servers.h"
 
 using namespace hostkit;
 using namespace hostkit::sql;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "langpipe/conllu.h"
 #include "langpipe/pipeline.h"
-#include "build_paths.h"
 
 namespace fs = std::filesystem;
 

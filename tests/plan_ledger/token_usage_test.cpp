@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
 #include "modules/nlp/base/provider_catalog/provider_catalog.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
 #include "support/log_capture.h"
 #include "support/scripted_llm_server.h"
 

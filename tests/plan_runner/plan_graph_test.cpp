@@ -6,12 +6,12 @@
 
 #include <map>
 
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/deterministic_answer.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/final_answer.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_graph.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_matching.h"
-#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"

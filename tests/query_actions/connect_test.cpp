@@ -5,9 +5,9 @@
 
 #include "connectors/host_fixture.h"
 #include "hostkit/session.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/connect_action.h"
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "query_actions/stand_in_model.h"
 #include "support/database_copy.h"

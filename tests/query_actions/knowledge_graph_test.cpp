@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "build_paths.h"
 #include "modules/nlp/answering/action_executor/knowledge_graph.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 #include "query_actions/asked_schemas.h"
 #include "support/test_support.h"
-#include "build_paths.h"
 
 namespace {
 

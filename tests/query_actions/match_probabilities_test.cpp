@@ -2,9 +2,9 @@
 // empty native query result may stand.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/answering/action_executor/match_probabilities.h"
 #include "accounting/typed_statement.h"
+#include "modules/nlp/answering/action_executor/match_probabilities.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "query_actions/settings_fixture.h"
 
 namespace {

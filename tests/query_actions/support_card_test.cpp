@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/support_card.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "query_actions/settings_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "relations_fixtures.h"
-#include "support/test_support.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "modules/nlp/platform/result_views/cause_effect/chart.h"
 #include "modules/nlp/platform/result_views/cause_effect/graph.h"
 #include "modules/nlp/platform/result_views/charts/figure.h"
-#include "support/test_support.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 namespace zembrota::result_views {
 namespace {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "hostkit/db.h"
-#include "hostkit/i18n.h"
 #include "hostkit/demo/demo.h"
+#include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"

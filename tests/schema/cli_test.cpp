@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "build_paths.h"
 #include "schema_test_support.h"
 #include "support/test_support.h"
-#include "build_paths.h"
 
 namespace {
 

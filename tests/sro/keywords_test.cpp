@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/nlp/base/similarity_core/sentence_context.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/base/similarity_core/sentence_context.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/data_substrate/config.h"

@@ -13,11 +13,11 @@
 #include "hostkit/demo/demo.h"
 #include "hostkit/exception_alerts.h"
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
-#include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "modules/nlp/base/schema_loader/answering.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "suggestions/suggested_answer_checks.h"
 #include "suggestions/suggestion_fixture.h"
 

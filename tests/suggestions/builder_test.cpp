@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
+#include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_methods.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
-#include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/log_capture.h"

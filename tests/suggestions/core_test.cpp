@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/i18n.h"
+#include "modules/nlp/base/provider_catalog/provider_catalog.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/budget.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/grounding.h"
@@ -21,9 +22,8 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/tools.h"
-#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
-#include "modules/nlp/base/provider_catalog/provider_catalog.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "suggestions/suggestion_fixture.h"
 #include "support/log_capture.h"

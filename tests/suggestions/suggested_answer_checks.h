@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 
 namespace suggestiontest {
 

@@ -8,9 +8,9 @@
 #include <numeric>
 
 #include "hostkit/nl_models.h"
+#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/deterministic_answer.h"
 #include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
-#include "modules/nlp/base/similarity_core/embedding_service.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/encoder/sentence_encoder.h"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
 #include "build_paths.h"
-#include "ui/signed_server.h"
 #include "hostkit/db.h"
+#include "support/test_support.h"
+#include "ui/signed_server.h"
 
 #include <nlohmann/json.hpp>
 

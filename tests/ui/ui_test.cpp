@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "build_paths.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/nl_models.h"
@@ -27,9 +28,8 @@
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
-#include "support/test_support.h"
-#include "build_paths.h"
 #include "support/demo_database.h"
+#include "support/test_support.h"
 
 namespace zembrota::result_views {
 namespace {

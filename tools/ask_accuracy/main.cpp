@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "hostkit/log.h"
 #include "scoring.h"
 #include "workers.h"
-#include "build_paths.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The sign-in page: a form that posts to /api/auth/login and, once signed
 // in, goes to the local page named by "?next=" (else "/").
 #include "hostkit/auth.h"
-#include "hostkit/page_security.h"
 #include "hostkit/html_text.h"
 #include "hostkit/i18n.h"
+#include "hostkit/page_security.h"
 
 namespace hostkit::auth {
 namespace {

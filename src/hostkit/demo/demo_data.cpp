@@ -12,13 +12,13 @@
 
 #include <fmt/format.h>
 
+#include "hostkit/db_tables.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/exception_alerts.h"
 #include "hostkit/file_model.h"
 #include "hostkit/mechanism_models.h"
 #include "hostkit/models.h"
 #include "hostkit/nl_models.h"
-#include "hostkit/db_tables.h"
 #include "hostkit/session.h"
 
 namespace hostkit::demo {

@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "hostkit/http.h"
-#include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 #include "modules/nlp/base/schema_loader/overrides.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
+#include "modules/nlp/nl_endpoints/schema_overrides_file.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/py_text.h"
 

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "hostkit/files.h"
-#include "modules/nlp/nl_endpoints/console.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/native_road/svo_reader/classification.h"
+#include "modules/nlp/nl_endpoints/console.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"

@@ -8,12 +8,12 @@
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/sql/sql.h"
-#include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/base/schema_loader/answering.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
-#include "modules/nlp/platform/py_text.h"
+#include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::nl_endpoints {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "hostkit/db.h"
 #include "hostkit/files.h"
+#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"

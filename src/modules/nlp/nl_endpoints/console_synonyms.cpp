@@ -4,10 +4,10 @@
 // runs too.
 #include <algorithm>
 
-#include "modules/nlp/nl_endpoints/console.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/answering/ask_answerer/colloquial_definition_check.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/nl_endpoints/console.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"

@@ -8,11 +8,11 @@
 #include "hostkit/auth.h"
 #include "hostkit/crud.h"
 #include "hostkit/i18n.h"
+#include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/ascii_case.h"
-#include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 

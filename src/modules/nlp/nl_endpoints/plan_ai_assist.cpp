@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "hostkit/http.h"
+#include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/nl_endpoints/plan_records.h"
 #include "modules/nlp/nl_endpoints/plan_tools.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
-#include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/py_text.h"
 

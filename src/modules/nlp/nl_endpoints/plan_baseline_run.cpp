@@ -12,15 +12,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "modules/nlp/nl_endpoints/plan_records.h"
-#include "modules/nlp/nlp_agentic_logic/builtin_tools/builtin_tools.h"
-#include "modules/nlp/nlp_agentic_logic/agent_loop/state_graph.h"
-#include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
-#include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
-#include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/answering/ask_answerer/agent_tools.h"
 #include "modules/nlp/base/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nl_endpoints/plan_records.h"
+#include "modules/nlp/nlp_agentic_logic/agent_loop/state_graph.h"
+#include "modules/nlp/nlp_agentic_logic/builtin_tools/builtin_tools.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
+#include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 #include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::nl_endpoints {

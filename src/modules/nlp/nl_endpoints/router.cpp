@@ -1,10 +1,10 @@
 #include "hostkit/crud.h"
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/answering/ask_answerer/native_tool.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_endpoints/suggestions.h"
-#include "modules/nlp/answering/ask_answerer/native_tool.h"
 #include "modules/nlp/platform/api_origins.h"
 
 namespace zembrota::nl_endpoints {

@@ -6,12 +6,12 @@
 #include "hostkit/crud.h"
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_facade/nl_facade.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
-#include "modules/nlp/nl_endpoints/detail.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 
 namespace zembrota::nl_endpoints::detail {
 namespace {

@@ -4,10 +4,10 @@
 // "personalization"). The work is done in console.h.
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/answering/model_lister/model_lister.h"
 #include "modules/nlp/nl_endpoints/console.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
-#include "modules/nlp/answering/model_lister/model_lister.h"
 
 namespace zembrota::nl_endpoints {
 

@@ -10,11 +10,11 @@
 #include "hostkit/crud.h"
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nl_endpoints/detail.h"
-#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/base/scope_resolver/schema_filter.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/nl_endpoints/detail.h"
+#include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::nl_endpoints::detail {

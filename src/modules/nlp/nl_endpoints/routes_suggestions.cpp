@@ -14,10 +14,10 @@
 #include "hostkit/db.h"
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/nl_endpoints/detail.h"
 #include "modules/nlp/nl_endpoints/nl_endpoints.h"
 #include "modules/nlp/nl_endpoints/suggestions.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 

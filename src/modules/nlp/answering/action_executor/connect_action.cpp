@@ -5,10 +5,10 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/card_front.h"
 #include "modules/nlp/base/schema_loader/reflection.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 

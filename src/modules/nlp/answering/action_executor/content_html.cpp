@@ -14,10 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/platform/markdown_html.h"
 #include "modules/nlp/answering/action_executor/pipe_table.h"
-#include "modules/nlp/platform/result_views/pretty_df.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/markdown_html.h"
+#include "modules/nlp/platform/result_views/pretty_df.h"
 
 namespace zembrota::action_executor {
 namespace {

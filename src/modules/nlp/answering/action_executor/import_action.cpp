@@ -2,10 +2,10 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/card_front.h"
 #include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/read_statements.h"
 #include "modules/nlp/platform/result_views/cards/details.h"

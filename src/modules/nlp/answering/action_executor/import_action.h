@@ -13,8 +13,8 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/answering/answers/data_lake.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 
 namespace zembrota::action_executor {
 

@@ -4,8 +4,8 @@
 // ask_the_llm that sends its text to the chat client.
 #pragma once
 
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/base/provider_catalog/configured_clients.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::action_executor {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 
 namespace zembrota::action_executor {
 

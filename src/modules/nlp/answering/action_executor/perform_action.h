@@ -25,9 +25,9 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/deterministic_answer.h"
-#include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/frame.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"
 

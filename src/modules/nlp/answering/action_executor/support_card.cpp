@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "hostkit/i18n.h"
-#include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
 #include "modules/nlp/answering/action_executor/content_html.h"
 #include "modules/nlp/native_road/colloquial_lexicon/texts.h"
+#include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 

@@ -14,9 +14,9 @@
 
 #include "hostkit/db.h"
 #include "hostkit/models.h"
+#include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/data_substrate/rset.h"
-#include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/answering/answers/answers.h"
 #include "modules/nlp/answering/answers/recording_detail.h"
 #include "modules/nlp/answering/answers/stamps.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::sro_query_builder {

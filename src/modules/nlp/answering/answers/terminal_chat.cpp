@@ -8,8 +8,8 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
-#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 
 namespace zembrota::sro_query_builder {
 namespace {

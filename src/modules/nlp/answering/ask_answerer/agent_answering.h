@@ -27,10 +27,10 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
-#include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 #include "modules/nlp/answering/ask_answerer/agent_runner.h"
 #include "modules/nlp/answering/ask_answerer/agent_stamps.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
+#include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 
 namespace zembrota::ask_answerer {
 

@@ -24,11 +24,11 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
+#include "modules/nlp/answering/action_executor/content_html.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/token_usage.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
 #include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
-#include "modules/nlp/answering/action_executor/content_html.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "modules/nlp/answering/action_executor/agent_answer.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/baselines.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/plan_files.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
-#include "modules/nlp/answering/action_executor/agent_answer.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_answerer {

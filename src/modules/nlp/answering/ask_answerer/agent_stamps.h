@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
 #include "modules/nlp/answering/action_executor/content_html.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
 
 namespace zembrota::ask_answerer {
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "hostkit/log.h"
 #include "modules/nlp/answering/action_executor/agent_messages.h"
 #include "modules/nlp/answering/ask_answerer/available_requests.h"
 #include "modules/nlp/answering/ask_answerer/database_names.h"
@@ -12,10 +13,9 @@
 #include "modules/nlp/answering/ask_answerer/table_analysis.h"
 #include "modules/nlp/answering/ask_answerer/user_tools.h"
 #include "modules/nlp/base/dataset_pool/query_tool.h"
-#include "hostkit/log.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
-#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

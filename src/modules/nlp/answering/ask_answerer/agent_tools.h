@@ -26,9 +26,9 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/agent_toolset/toolset_entry.h"
-#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::ask_answerer {

@@ -6,16 +6,16 @@
 
 #include "hostkit/log.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/card_front.h"
 #include "modules/nlp/answering/action_executor/query_actions_detail.h"
 #include "modules/nlp/answering/ask_answerer/answering_schema.h"
 #include "modules/nlp/answering/ask_answerer/data_lake_export.h"
 #include "modules/nlp/answering/ask_answerer/pass_state.h"
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/base/similarity_core/sentence_context.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -27,10 +27,10 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
+#include "modules/nlp/answering/answers/data_lake.h"
 #include "modules/nlp/answering/ask_answerer/cascade_methods.h"
 #include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
-#include "modules/nlp/answering/answers/data_lake.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/native_road/svo_reader/svo_record.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"

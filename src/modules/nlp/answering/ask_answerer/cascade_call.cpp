@@ -2,8 +2,8 @@
 
 #include "modules/nlp/answering/ask_answerer/answering_schema.h"
 #include "modules/nlp/base/dataset_pool/dataset_pool.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::ask_answerer {

@@ -7,16 +7,16 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/card_front.h"
+#include "modules/nlp/answering/answers/answers.h"
 #include "modules/nlp/answering/ask_answerer/card_fields.h"
 #include "modules/nlp/answering/ask_answerer/cascade_detail.h"
 #include "modules/nlp/answering/ask_answerer/decline_card.h"
 #include "modules/nlp/answering/ask_answerer/native_tool.h"
 #include "modules/nlp/answering/ask_answerer/stored_figures.h"
 #include "modules/nlp/base/similarity_core/text.h"
-#include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_answerer::cascade_detail {

@@ -17,9 +17,9 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/answering/ask_answerer/native_step/native_step.h"
 #include "modules/nlp/base/dataset_pool/dataset_pool.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::ask_answerer {
 

@@ -5,13 +5,13 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
-#include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 #include "modules/nlp/answering/action_executor/agent_answer.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
 #include "modules/nlp/answering/ask_answerer/agent_prompts.h"
 #include "modules/nlp/answering/ask_answerer/agent_runner.h"
 #include "modules/nlp/answering/ask_answerer/direct_llm.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/nlp_agentic_logic/workflow_graph/workflow_graph.h"
 #include "modules/nlp/platform/data_substrate/constants.h"
 #include "modules/nlp/platform/py_text.h"
 

@@ -16,10 +16,10 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/answering/action_executor/agent_steps.h"
 #include "modules/nlp/base/provider_catalog/llm_client.h"
+#include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::ask_answerer {
 

@@ -2,9 +2,9 @@
 
 #include "modules/nlp/answering/action_executor/query_actions_detail.h"
 #include "modules/nlp/answering/ask_answerer/answering_schema.h"
-#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/answering/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/answering/ask_answerer/parse_driver.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/svo_reader/stored_answers.h"
 
 namespace zembrota::ask_answerer {

@@ -6,14 +6,14 @@
 #include "hostkit/modules.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/sqlite_file_looks.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/ask_answerer/answering_pass.h"
 #include "modules/nlp/base/provider_catalog/http_transport.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/answer_lookups.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/config_file_looks.h"
-#include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {
 namespace {

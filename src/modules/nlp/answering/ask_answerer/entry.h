@@ -23,12 +23,12 @@
 
 #include "hostkit/models.h"
 #include "hostkit/view.h"
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/answering/ask_answerer/cascade.h"
 #include "modules/nlp/answering/ask_answerer/delimit_context.h"
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/answering/ask_answerer/parsed_structures_log.h"
 #include "modules/nlp/base/dataset_pool/publishing.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::ask_answerer {
 

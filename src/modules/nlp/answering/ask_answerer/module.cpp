@@ -4,8 +4,8 @@
 // loading the suggestions module gives the cascade its native-syntax
 // rephrasing.
 #include "hostkit/modules.h"
-#include "modules/nlp/nlp_agentic_logic/agent_toolset/toolset_entry.h"
 #include "modules/nlp/answering/ask_answerer/agent_tools.h"
+#include "modules/nlp/nlp_agentic_logic/agent_toolset/toolset_entry.h"
 
 namespace zembrota::ask_answerer {
 namespace {

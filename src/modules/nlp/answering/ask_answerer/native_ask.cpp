@@ -7,9 +7,9 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/answering/ask_answerer/documents.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_answerer {

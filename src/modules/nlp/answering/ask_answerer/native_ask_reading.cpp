@@ -7,11 +7,11 @@
 #include <exception>
 
 #include "hostkit/i18n.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/base/schema_loader/reflection.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/apply_option_actions.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/data_substrate/entity_titles.h"
 
 namespace zembrota::ask_answerer {

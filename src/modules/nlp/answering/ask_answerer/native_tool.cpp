@@ -4,8 +4,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/log.h"
-#include "modules/nlp/answering/ask_answerer/display_frames.h"
 #include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/answering/ask_answerer/display_frames.h"
 #include "modules/nlp/answering/ask_answerer/native_ask.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"

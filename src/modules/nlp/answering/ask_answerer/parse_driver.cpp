@@ -9,10 +9,10 @@
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/native_road/colloquial_lexicon/sentence_context.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/base/similarity_core/sentence_context.h"
+#include "modules/nlp/native_road/colloquial_lexicon/sentence_context.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/svo_reader/details_html.h"
 #include "modules/nlp/native_road/svo_reader/intent.h"

@@ -13,8 +13,8 @@
 #include "hostkit/models.h"
 #include "modules/nlp/answering/ask_answerer/card_fields.h"
 #include "modules/nlp/answering/ask_answerer/entry.h"
-#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/answering/ask_answerer/parse_driver.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/result_views/cards/view_content.h"
 

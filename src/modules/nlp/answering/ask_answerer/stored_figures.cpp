@@ -4,8 +4,8 @@
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/answering/answers/stamps.h"
+#include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_answerer {

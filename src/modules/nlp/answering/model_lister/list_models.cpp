@@ -7,9 +7,9 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/answering/action_executor/llm_clients.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/answering/model_lister/model_lister.h"
 #include "modules/nlp/base/provider_catalog/provider_catalog.h"
+#include "modules/nlp/base/similarity_core/text.h"
 
 namespace zembrota::model_lister {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/catalog.h"
-#include "modules/nlp/base/schema_loader/reflection_keys.h"
 #include "modules/nlp/base/schema_loader/labels.h"
 #include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/base/schema_loader/overrides.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
+#include "modules/nlp/base/schema_loader/reflection_keys.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/db_urls.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"

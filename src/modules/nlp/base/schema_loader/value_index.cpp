@@ -16,9 +16,9 @@
 #include "modules/nlp/base/schema_loader/answering.h"
 #include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
-#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {

@@ -8,10 +8,10 @@
 
 
 #include "hostkit/log.h"
-#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/base/schema_loader/cache_files.h"
 #include "modules/nlp/base/schema_loader/derived_files.h"
 #include "modules/nlp/platform/byte_codec.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::schema_loader {
 namespace {

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/similarity_core/sentence_context.h"
 #include "modules/nlp/native_road/colloquial_lexicon/matching.h"
 #include "modules/nlp/native_road/colloquial_lexicon/term_screen.h"
-#include "modules/nlp/base/similarity_core/sentence_context.h"
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 #include "modules/nlp/native_road/svo_reader/transformation.h"
 #include "modules/nlp/platform/compat.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "hostkit/log.h"
-#include "modules/nlp/native_road/semantic_fallback/settings.h"
 #include "modules/nlp/base/similarity_core/term_matcher_binding.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/semantic_fallback/settings.h"
 #include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/compat.h"
 

@@ -1,5 +1,5 @@
-#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/platform/column_memo.h"
 
 #include <algorithm>
 #include <deque>
@@ -12,9 +12,10 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
 #include "modules/nlp/native_road/semantic_fallback/settings.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
@@ -22,7 +23,6 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 #include "modules/nlp/platform/kept_by_text.h"
-#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {

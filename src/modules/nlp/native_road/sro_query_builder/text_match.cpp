@@ -8,11 +8,11 @@
 #include <unordered_map>
 
 #include "hostkit/log.h"
-#include "modules/nlp/platform/kept_by_text.h"
 #include "modules/nlp/base/similarity_core/fuzzy.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/kept_by_text.h"
 
 namespace zembrota::sro_query_builder {
 

@@ -8,12 +8,12 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
-#include "modules/nlp/native_road/svo_reader/written_names.h"
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 #include "modules/nlp/native_road/svo_reader/stored_answers.h"
+#include "modules/nlp/native_road/svo_reader/written_names.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::svo_reader {

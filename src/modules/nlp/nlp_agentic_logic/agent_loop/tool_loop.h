@@ -30,9 +30,9 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/state_graph.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
-#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace zembrota::agent_loop {
 

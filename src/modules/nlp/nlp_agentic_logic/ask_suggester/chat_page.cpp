@@ -7,10 +7,10 @@
 #include "hostkit/db.h"
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/grounding.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
-#include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/answering.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_frame.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_generators.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
-#include "modules/nlp/base/schema_loader/answering.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
-#include "modules/nlp/base/schema_loader/model_walk.h"
-#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 
 namespace zembrota::ask_suggester {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -4,13 +4,13 @@
 #include <unordered_set>
 
 #include "hostkit/i18n.h"
+#include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/frame.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/pickers.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/spanish_agreement.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
-#include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::ask_suggester {

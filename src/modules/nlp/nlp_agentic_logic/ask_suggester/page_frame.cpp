@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_methods.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
-#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

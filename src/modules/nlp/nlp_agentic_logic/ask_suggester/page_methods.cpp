@@ -1,11 +1,11 @@
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/page_methods.h"
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/native_builder.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/replies.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_matching.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::ask_suggester {

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/random_draws.h"
 #include "modules/nlp/nlp_agentic_logic/ask_suggester/vocabulary.h"
-#include "modules/nlp/base/similarity_core/text.h"
 
 namespace zembrota::ask_suggester {
 namespace {

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -1,8 +1,8 @@
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::confidence_ledger {

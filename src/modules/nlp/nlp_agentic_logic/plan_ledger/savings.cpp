@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/sql/sql.h"
-#include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/added_columns.h"
 #include "modules/nlp/platform/data_substrate/executors.h"

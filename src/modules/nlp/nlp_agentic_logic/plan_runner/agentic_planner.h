@@ -16,10 +16,10 @@
 
 #include <string>
 
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/state_graph.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/agent_state.h"
-#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace zembrota::plan_runner {
 

@@ -8,6 +8,7 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/final_answer.h"
@@ -17,7 +18,6 @@
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_matching.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_registry.h"
-#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/constants.h"

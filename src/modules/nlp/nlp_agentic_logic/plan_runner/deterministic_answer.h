@@ -20,9 +20,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/plan_graph.h"
-#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace hostkit {
 class Record;

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/plan_runner/intent_text.h"
 #include "modules/nlp/base/similarity_core/combiner.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/intent_text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"

@@ -20,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/base/provider_catalog/llm_client.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::plan_runner {
 

@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
+#include "modules/nlp/nlp_agentic_logic/plan_runner/plan_record.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

@@ -7,9 +7,9 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/sql/sql.h"
 #include "modules/nlp/nlp_agentic_logic/plan_ledger/savings.h"
-#include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/data_substrate/executors.h"
 
 namespace zembrota::query_ledger {
 namespace {

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::suggestion_entities {

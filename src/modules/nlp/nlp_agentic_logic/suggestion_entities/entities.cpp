@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/base/schema_loader/related.h"
+#include "modules/nlp/nlp_agentic_logic/suggestion_entities/labels.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::suggestion_entities {

@@ -12,9 +12,9 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
+#include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
 #include "modules/nlp/nlp_agentic_logic/plan_runner/parameter_binding.h"
 #include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
-#include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 

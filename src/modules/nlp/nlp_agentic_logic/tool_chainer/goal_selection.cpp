@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
-#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/native_road/sro_query_builder/candidate_scorers.h"
+#include "modules/nlp/nlp_agentic_logic/tool_chainer/tool_chainer.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
 
 namespace zembrota::tool_chainer {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/base/schema_loader/classification.h"
+#include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/platform/regex.h"
 
 namespace zembrota::tool_scanner {

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "hostkit/modules.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/discovery.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/registry.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_builder.h"

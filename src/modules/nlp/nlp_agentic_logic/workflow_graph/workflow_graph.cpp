@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/tool_loop.h"
 #include "modules/nlp/nlp_agentic_logic/agent_toolset/tool_cap.h"
-#include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::workflow_graph {

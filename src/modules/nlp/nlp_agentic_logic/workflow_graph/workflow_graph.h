@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
+#include "modules/nlp/base/provider_catalog/llm_client.h"
 #include "modules/nlp/nlp_agentic_logic/agent_loop/state_graph.h"
 #include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
-#include "modules/nlp/base/provider_catalog/llm_client.h"
 
 namespace zembrota::workflow_graph {
 

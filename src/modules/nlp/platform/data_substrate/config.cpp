@@ -17,12 +17,12 @@
 
 #include <fmt/format.h>
 
+#include "build_paths.h"
 #include "hostkit/context.h"
 #include "hostkit/http.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config_watch.h"
-#include "modules/nlp/platform/ascii_case.h"
-#include "build_paths.h"
 
 namespace zembrota::data_substrate {
 namespace {

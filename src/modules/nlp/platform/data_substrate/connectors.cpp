@@ -10,10 +10,10 @@
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
 #include "hostkit/sql/sql.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
-#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {

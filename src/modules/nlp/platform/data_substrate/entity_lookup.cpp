@@ -7,10 +7,10 @@
 
 #include "hostkit/log.h"
 #include "hostkit/session.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/basic_sql.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
-#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "hostkit/generations.h"
 #include "hostkit/log.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
-#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::data_substrate {
 namespace {

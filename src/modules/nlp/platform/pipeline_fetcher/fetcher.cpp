@@ -11,13 +11,13 @@
 
 #include "hostkit/log.h"
 #include "langpipe/model_io.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/pipeline_fetcher/archive.h"
 #include "modules/nlp/platform/pipeline_fetcher/cache.h"
 #include "modules/nlp/platform/pipeline_fetcher/download.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
-#include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::pipeline_fetcher {
 namespace {

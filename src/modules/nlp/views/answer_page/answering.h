@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "hostkit/models.h"
-#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 #include "modules/nlp/base/dataset_pool/dataset_pool.h"
 #include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/native_road/svo_reader/svo_record.h"
+#include "modules/nlp/nlp_agentic_logic/agent_tool/agent_tool.h"
 
 namespace zembrota::answer_page {
 

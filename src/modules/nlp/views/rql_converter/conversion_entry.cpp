@@ -3,9 +3,9 @@
 // conversion enters the report escaped.
 #include "hostkit/i18n.h"
 #include "hostkit/nl_models.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/ask_answerer/entry.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/regex.h"

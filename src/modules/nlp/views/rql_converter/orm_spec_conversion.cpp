@@ -18,8 +18,8 @@
 #include "modules/nlp/views/rql_converter/orm_conversion.h"
 #include "modules/nlp/views/rql_converter/orm_run.h"
 #include "modules/nlp/views/rql_converter/orm_text.h"
-#include "modules/nlp/views/rql_converter/rql_converter.h"
 #include "modules/nlp/views/rql_converter/rql_conversion.h"
+#include "modules/nlp/views/rql_converter/rql_converter.h"
 #include "modules/nlp/views/rql_converter/rql_text.h"
 #include "modules/nlp/views/rql_converter/schema_index.h"
 

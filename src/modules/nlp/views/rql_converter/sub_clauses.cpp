@@ -5,9 +5,9 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/views/rql_converter/conversion_detail.h"
 #include "modules/nlp/views/rql_converter/rql_conversion.h"
 #include "modules/nlp/views/rql_converter/rql_converter.h"
-#include "modules/nlp/views/rql_converter/conversion_detail.h"
 #include "modules/nlp/views/rql_converter/schema_index.h"
 
 namespace zembrota::rql_converter {

@@ -1,8 +1,8 @@
 #include "modules/nlp/answering/ask_answerer/native_step/action_determination.h"
 
 #include "hostkit/log.h"
-#include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"

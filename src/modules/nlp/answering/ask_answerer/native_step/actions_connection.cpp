@@ -11,10 +11,10 @@
 #include "modules/nlp/answering/action_executor/match_probabilities.h"
 #include "modules/nlp/answering/action_executor/query_actions.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
-#include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/base/schema_loader/host_schema.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
+#include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/composition.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 

@@ -4,17 +4,17 @@
 #include <optional>
 #include <set>
 
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/native_road/sro_query_builder/bound_command.h"
-#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
-#include "modules/nlp/platform/py_text.h"
-#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/svo_reader/intent.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::ask_answerer::native_step {
 namespace {

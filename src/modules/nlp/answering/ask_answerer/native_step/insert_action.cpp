@@ -14,10 +14,10 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/action_executor/insert_action.h"
 #include "modules/nlp/answering/ask_answerer/card_fields.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
 

@@ -2,8 +2,8 @@
 // sorted into fulfilled (values found in the chat's results), mandatory and
 // still empty, optional and still empty; and their HTML.
 #include "hostkit/i18n.h"
-#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
+#include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
 

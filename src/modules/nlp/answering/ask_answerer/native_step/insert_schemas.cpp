@@ -4,14 +4,14 @@
 // the parse, method "native_svo_sro", savings for analytical actions) and the
 // main sub-sentence's action entry is appended.
 #include "hostkit/log.h"
+#include "modules/nlp/answering/action_executor/match_probabilities.h"
+#include "modules/nlp/answering/answers/answers.h"
+#include "modules/nlp/answering/ask_answerer/native_step/state.h"
+#include "modules/nlp/native_road/query_refiner/apply_options.h"
+#include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/nlp_agentic_logic/answering_plugins/answering_plugins.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/nlp_agentic_logic/query_ledger/query_ledger.h"
-#include "modules/nlp/answering/action_executor/match_probabilities.h"
-#include "modules/nlp/answering/ask_answerer/native_step/state.h"
-#include "modules/nlp/native_road/query_refiner/apply_options.h"
-#include "modules/nlp/answering/answers/answers.h"
-#include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::ask_answerer {
 namespace native_step {

@@ -8,10 +8,10 @@
 
 #include "modules/nlp/answering/ask_answerer/native_step/connector_ids.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
-#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/base/schema_loader/answering.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
+#include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/kept_rows_order.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"

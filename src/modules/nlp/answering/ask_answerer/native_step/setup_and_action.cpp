@@ -5,8 +5,6 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
-#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/answering/ask_answerer/native_step/action_determination.h"
 #include "modules/nlp/answering/ask_answerer/native_step/connector_ids.h"
 #include "modules/nlp/answering/ask_answerer/native_step/follow_up.h"
@@ -17,6 +15,8 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
+#include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 
 namespace zembrota::ask_answerer::native_step {
 

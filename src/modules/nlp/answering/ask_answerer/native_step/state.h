@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "modules/nlp/answering/action_executor/query_actions.h"
+#include "modules/nlp/answering/answers/insert_schemas.h"
 #include "modules/nlp/answering/ask_answerer/native_step/native_step.h"
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
-#include "modules/nlp/answering/answers/insert_schemas.h"
 
 namespace zembrota::ask_answerer::native_step {
 

@@ -11,9 +11,9 @@
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/quoted_text.h"
-#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
-#include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
 
 namespace zembrota::sro_query_builder::accounting {

@@ -1,5 +1,5 @@
-#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 

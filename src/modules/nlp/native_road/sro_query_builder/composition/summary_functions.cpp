@@ -7,10 +7,10 @@
 
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
-#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"

@@ -9,8 +9,8 @@
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
-#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
@@ -18,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/platform/compat_csv.h"
-#include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/config_file_looks.h"
 

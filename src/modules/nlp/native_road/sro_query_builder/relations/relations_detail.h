@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hostkit/value.h"
-#include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_value_synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 #include "modules/nlp/platform/frame.h"
 

@@ -6,16 +6,16 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
-#include "modules/nlp/native_road/sro_query_builder/classification_search.h"
-#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/classification_search.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
-#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
-#include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
-#include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 

@@ -9,8 +9,6 @@
 #include <unordered_set>
 
 #include "hostkit/log.h"
-#include "modules/nlp/platform/column_memo.h"
-#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
@@ -18,10 +16,12 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
+#include "modules/nlp/native_road/sro_query_builder/reader_services.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
-#include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/platform/column_memo.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 

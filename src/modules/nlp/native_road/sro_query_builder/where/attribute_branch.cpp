@@ -14,11 +14,11 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
-#include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::where_detail {
 

@@ -13,10 +13,10 @@
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
-#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::sro_query_builder {
 

@@ -11,11 +11,11 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/compat.h"
-#include "modules/nlp/platform/result_views/headers.h"
+#include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/charts/chart_html.h"
 #include "modules/nlp/platform/result_views/charts/chart_state.h"
-#include "modules/nlp/platform/result_views/cards/details.h"
 #include "modules/nlp/platform/result_views/grid.h"
+#include "modules/nlp/platform/result_views/headers.h"
 
 namespace zembrota::result_views {
 

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "hostkit/log.h"
-#include "modules/nlp/platform/result_views/charts/chart_table.h"
 #include "modules/nlp/platform/result_views/cards/details.h"
+#include "modules/nlp/platform/result_views/charts/chart_table.h"
 #include "modules/nlp/platform/result_views/pretty_df.h"
 
 namespace zembrota::result_views {

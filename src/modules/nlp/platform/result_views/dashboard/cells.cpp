@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "modules/nlp/platform/markdown_html.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/markdown_html.h"
 #include "modules/nlp/platform/regex.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"

@@ -8,10 +8,10 @@
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/result_views/constants.h"
 #include "modules/nlp/platform/result_views/dashboard/parts.h"
-#include "modules/nlp/platform/result_views/headers.h"
-#include "modules/nlp/platform/result_views/number_text.h"
 #include "modules/nlp/platform/result_views/dashboard/text_util.h"
 #include "modules/nlp/platform/result_views/dashboard/widget_text.h"
+#include "modules/nlp/platform/result_views/headers.h"
+#include "modules/nlp/platform/result_views/number_text.h"
 #include "modules/nlp/platform/result_views/widget_ids.h"
 
 namespace zembrota::result_views {

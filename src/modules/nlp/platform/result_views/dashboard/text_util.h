@@ -7,8 +7,8 @@
 
 // The steps strip and lower-case UTF-8 texts as Python does with
 // py_text::strip and ::lower.
-#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/ascii_case.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::result_views {
 
