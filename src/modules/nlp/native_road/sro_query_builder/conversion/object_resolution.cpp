@@ -336,8 +336,8 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
 
 // Where "number of" stands in a modifier group after a word of its own
 // ("largest number of"), at its end or before the "of" of the owners that
-// follow the term ("average number of of" of "... of bedrooms of all the
-// flats").
+// follow the term ("average number of of" of "... of cabins on every one
+// of the ferries").
 std::optional<std::size_t> number_of_after_a_word(const std::vector<std::string>& group) {
   std::size_t tail = 0;
   while (tail + 1 < group.size() && tail < 2 && ascii_lower(group[group.size() - 1 - tail]) == "of") ++tail;
