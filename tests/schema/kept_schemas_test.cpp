@@ -172,13 +172,20 @@ TEST_P(ServerFingerprint, ChangesWithEveryChangeOfTheCatalogue) {
   SCHEMATEST_REQUIRE_SERVER(url, GetParam(), why);
   const std::string p = schematest::unique_prefix("kf");
   const bool postgres = GetParam() == Server::Postgres;
+  // On PostgreSQL the fingerprint is that of the connection's schema: one of
+  // the test's own, so that tables other tests make meanwhile change nothing.
+  std::string own_url = *url;
+  if (postgres) {
+    schematest::run_sql(*url, {"DROP SCHEMA IF EXISTS " + p + " CASCADE", "CREATE SCHEMA " + p});
+    own_url += std::string(own_url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + p;
+  }
   const std::string drop = std::string("DROP TABLE IF EXISTS ") + p + "_b, " + p + "_a" + (postgres ? " CASCADE" : "");
-  schematest::run_sql(*url, {drop, "CREATE TABLE " + p + "_a (id INTEGER PRIMARY KEY, label VARCHAR(20))"});
-  hostkit::db::Engine engine(hostkit::db::Url::parse(*url));
+  schematest::run_sql(own_url, {drop, "CREATE TABLE " + p + "_a (id INTEGER PRIMARY KEY, label VARCHAR(20))"});
+  hostkit::db::Engine engine(hostkit::db::Url::parse(own_url));
   auto fingerprint = [&] { return detail::read_catalog_fingerprint(engine).value_or(""); };
   std::string before = fingerprint();
   EXPECT_EQ(fingerprint(), before) << "nothing changed";
-  schematest::run_sql(*url, {"INSERT INTO " + p + "_a (id, label) VALUES (1, 'one')"});
+  schematest::run_sql(own_url, {"INSERT INTO " + p + "_a (id, label) VALUES (1, 'one')"});
   EXPECT_EQ(fingerprint(), before) << "a row written";
   const std::vector<std::pair<const char*, std::string>> changes = {
       {"a table", "CREATE TABLE " + p + "_b (id INTEGER PRIMARY KEY, a_id INTEGER)"},
@@ -190,12 +197,13 @@ TEST_P(ServerFingerprint, ChangesWithEveryChangeOfTheCatalogue) {
       {"a comment", postgres ? "COMMENT ON TABLE " + p + "_a IS 'Things'" : "ALTER TABLE " + p + "_a COMMENT = 'Things'"},
       {"a dropped table", "DROP TABLE " + p + "_b"}};
   for (const auto& [what, sql] : changes) {
-    schematest::run_sql(*url, {sql});
+    schematest::run_sql(own_url, {sql});
     const std::string after = fingerprint();
     EXPECT_NE(after, before) << what;
     before = after;
   }
-  schematest::run_sql(*url, {drop});
+  schematest::run_sql(own_url, {drop});
+  if (postgres) schematest::run_sql(*url, {"DROP SCHEMA IF EXISTS " + p + " CASCADE"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerFingerprint, ::testing::Values(Server::Postgres, Server::MariaDB),
