@@ -1178,14 +1178,7 @@ class Accounting {
   // "tools": the noun is a value of a table the statement reads, and no
   // condition compares it (the phrase it was read in is no condition).
   bool is_an_uncompared_stored_value(const AskToken& t) const {
-    if (!in_.stored_value || !in_.naming || (t.pos != "NOUN" && t.pos != "PROPN")) return false;
-    for (const auto& [owner, column] : in_.naming->columns()) {
-      const std::string table = in_.naming->table_of(owner.first);
-      if (!r_.reads_table(table)) continue;
-      for (const std::string* text : {&t.text, &t.lemma})
-        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
-    }
-    return false;
+    return in_.naming && (t.pos == "NOUN" || t.pos == "PROPN") && stored_by_a_read_table(t);
   }
 
   // "¿qué clientes usaron tarjeta?" where the invoices store "tarjeta": a
