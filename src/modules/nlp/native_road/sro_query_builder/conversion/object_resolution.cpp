@@ -393,6 +393,15 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
   return joined;
 }
 
+// One of the term's singulars that follows `word` in a name or label of the
+// schema ("deck" then "bunk" in Deck_Bunks), or none.
+std::optional<std::string> singular_named_after(const ConversionRun& run, const std::string& word,
+                                                const std::string& term) {
+  for (const std::string& form : lexicon::folded_singular_forms(term))
+    if (words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {word, form})) return form;
+  return std::nullopt;
+}
+
 // "the riders' first names", "each member's last name": a limit word
 // written right before a term may be the first word of a column's name
 // (rider_first_name, "Last Name"), no limit of the rows. The reader leaves it
@@ -416,9 +425,7 @@ bool join_limit_words_of_attribute_names(ConversionRun& run) {
     auto& groups = modifiers[seq];
     for (auto group = groups.begin(); group != groups.end(); ++group) {
       if (group->empty() || ascii_lower(group->front()) != word) continue;
-      std::optional<std::string> form;
-      for (const std::string& f : lexicon::folded_singular_forms(term.front()))
-        if (!form && words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {word, f})) form = f;
+      const std::optional<std::string> form = singular_named_after(run, word, term.front());
       if (!form) break;
       objects[seq] = word + " " + *form;
       group->erase(group->begin());
@@ -459,10 +466,7 @@ bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
     if (!before || (before->pos_() != "ADJ" && before->pos_() != "NOUN")) continue;
     const std::string word = before->lower_();
     if (is_function_word(run.locale, word) || detail::is_numeric_word(word)) continue;
-    std::optional<std::string> form;
-    for (const std::string& f : lexicon::folded_singular_forms(term.front()))
-      if (!form && words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {word, f})) form = f;
-    if (!form) continue;
+    if (!singular_named_after(run, word, term.front())) continue;
     for (auto& group : modifiers[seq]) {
       const auto at = std::find_if(group.begin(), group.end(), [&](const std::string& w) { return ascii_lower(w) == word; });
       if (at == group.end()) continue;
