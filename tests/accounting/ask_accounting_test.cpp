@@ -1551,10 +1551,10 @@ TEST(AskAccounting, APartNoWordAsksForExplainsNoWord) {
       // "number" of "the number of clients" names no column shown
       {"list each plan code with its number of clients",
        R"q(SELECT "client"."plan_code", COUNT(*), MAX("client"."client_number"))q" + by_plan, "number", false},
-      {"count the different plan codes, and how many different home towns hold clients",
+      {"count the different plan codes, then how many different home towns have clients",
        R"q(SELECT COUNT("client"."plan_code"), COUNT(DISTINCT "client"."home_town") FROM "client")q", "different",
        true},
-      {"count the different plan codes, and how many different home towns hold clients",
+      {"count the different plan codes, then how many different home towns have clients",
        R"q(SELECT COUNT(DISTINCT "client"."plan_code"), COUNT(DISTINCT "client"."home_town") FROM "client")q",
        "different", false},
   };

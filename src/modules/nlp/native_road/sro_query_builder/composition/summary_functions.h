@@ -55,11 +55,11 @@ bool is_own_label_text(const schema_attribute_class& attribute, const std::strin
 
 // A word that asks for a count: "number", "num", "count", "número"...
 bool is_counting_word(const std::string& word);
-// "the number of items" of a column Number_items, "the number of
-// seats" of Num_of_Seats or No_of_Seats: the column's own name holds the
+// "the number of crates" of a column Number_crates, "the number of
+// berths" of Num_of_Berths or No_of_Berths: the column's own name holds the
 // counting word, so it holds the count and the phrase names it; nothing is
 // counted. So does a column of numbers named by the plural noun the ask
-// ends its term in ("the number of seats" of a column seats).
+// ends its term in (a column berths, for "how many berths ...").
 bool holds_a_count_itself(const ConversionState& state, const schema_attribute_class& attribute);
 
 SummaryFunction element_summary_function(const ConversionState& state, const Element& element,
