@@ -1261,6 +1261,17 @@ class Accounting {
     return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
   }
 
+  // The stems a verb's form may have: its lemma, or, where the tagger gave
+  // it none (the form itself), the form without its ending ("starting":
+  // start, starte; "fined": fine, fin). None for another form with no lemma.
+  static std::vector<std::string> stems_of_a_verb_form(const AskToken& t) {
+    const std::string& w = t.lower;
+    if (t.lemma != w) return {t.lemma};
+    if (w.size() > 5 && w.ends_with("ing")) return {w.substr(0, w.size() - 3), w.substr(0, w.size() - 3) + "e"};
+    if (w.size() > 4 && w.ends_with("ed")) return {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    return {};
+  }
+
   // "in order of their starting date" of a column mate_start_date: a verb's
   // form before a noun whose stem, with that noun, is words of the name of
   // a column the statement uses is that column's word. The tagger may read
@@ -1271,11 +1282,7 @@ class Accounting {
     if (i + 1 >= tokens_.size() || (t.pos != "VERB" && t.pos != "ADJ" && t.pos != "NOUN")) return false;
     const AskToken& noun = tokens_[i + 1];
     if (noun.pos != "NOUN") return false;
-    std::vector<std::string> stems;
-    const std::string& w = t.lower;
-    if (t.lemma != w) stems.push_back(t.lemma);
-    else if (w.size() > 5 && w.ends_with("ing")) stems = {w.substr(0, w.size() - 3), w.substr(0, w.size() - 3) + "e"};
-    else if (w.size() > 4 && w.ends_with("ed")) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    std::vector<std::string> stems = stems_of_a_verb_form(t);
     std::erase_if(stems, [](const std::string& stem) { return stem.size() < 3; });
     if (stems.empty()) return false;
     const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
@@ -3218,9 +3225,7 @@ class Accounting {
     std::vector<std::string> out;
     const std::string& w = t.lower;
     if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
-    std::vector<std::string> stems{t.lemma};
-    if (t.lemma == w) stems = {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
-    for (const std::string& stem : stems)
+    for (const std::string& stem : stems_of_a_verb_form(t))
       for (const NamedElement& e : in_.naming->named_by(stem))
         if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
     return out;
