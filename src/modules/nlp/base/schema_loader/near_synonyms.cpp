@@ -4,33 +4,20 @@
 #include <map>
 
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::schema_loader {
 
 namespace {
-
-// A word of a line: lower case, one blank between its words, trimmed.
-std::string tidied(std::string_view word) {
-  std::string out;
-  bool blank = false;
-  for (char c : word) {
-    if (c == ' ' || c == '\t') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
 
 std::vector<std::string> words_of_line(const std::string& line) {
   std::vector<std::string> out;
   std::size_t start = 0;
   while (start <= line.size()) {
     const std::size_t comma = std::min(line.find(',', start), line.size());
-    std::string word = tidied(std::string_view(line).substr(start, comma - start));
+    // A word of a line: lower case, one blank between its words, trimmed.
+    const std::string_view written = std::string_view(line).substr(start, comma - start);
+    std::string word = py_text::collapse_whitespace(py_text::lower(written));
     if (!word.empty() && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     start = comma + 1;
   }
