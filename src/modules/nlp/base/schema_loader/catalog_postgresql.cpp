@@ -62,8 +62,9 @@ constexpr const char* kPostgresForeignKeys =
 
 // Each change of a table, column, key, default, comment or enumeration
 // writes a catalogue row with the stamp of its transaction: the counts and the
-// sums of those stamps over what the catalogue reads change with it. The
-// second column is the snapshot the sums were read in (see
+// sums of those stamps over what the catalogue reads change with it (of the
+// enumerations, those the schema's columns are of: another schema's do not
+// change this one). The second column is the snapshot the sums were read in (see
 // SnapshotsOfFingerprints).
 constexpr const char* kPostgresFingerprint =
     "WITH ns AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema()), "
@@ -78,7 +79,9 @@ constexpr const char* kPostgresFingerprint =
     "     WHERE k.conrelid IN (SELECT oid FROM rel) OR k.confrelid IN (SELECT oid FROM rel)), "
     "  (SELECT count(*) || ':' || coalesce(sum(m.xmin::text::bigint), 0) FROM pg_catalog.pg_description AS m "
     "     WHERE m.objoid IN (SELECT oid FROM rel)), "
-    "  (SELECT count(*) || ':' || coalesce(sum(e.xmin::text::bigint), 0) FROM pg_catalog.pg_enum AS e)), "
+    "  (SELECT count(*) || ':' || coalesce(sum(e.xmin::text::bigint), 0) FROM pg_catalog.pg_enum AS e "
+    "     WHERE e.enumtypid IN (SELECT a.atttypid FROM pg_catalog.pg_attribute AS a "
+    "                           WHERE a.attrelid IN (SELECT oid FROM rel)))), "
     "txid_current_snapshot()::text";
 
 // The server, database, schema and user a session reads, and its snapshot.
