@@ -98,10 +98,14 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "comparison[between](between 1500 2100; of: weight) | content: boats, weight, 1500, 2100"},
       {"muestra las salas con una capacidad entre 6000 y 12000", "es",
        "comparison[entre](between 6000 12000; of: capacidad) | content: salas, capacidad, 6000, 12000"},
-      // "o antes de 2004" is an alternative and a comparison, not "2015 o antes"
+      // "o antes de 2004" is an alternative and a comparison, not "2015 o antes";
+      // naming nothing itself, it is said of what the one before is
       {"¿cuántas tiendas se abrieron después de 2015 o antes de 2004?", "es",
        "count[cuántas](of: tiendas) comparison[después de](> 2015; of: abrieron / tiendas) either[o](values: 2015 | "
-       "2004) comparison[antes de](< 2004) | content: tiendas, abrieron, 2015, 2004"},
+       "2004) comparison[antes de](< 2004; of: abrieron / tiendas) | content: tiendas, abrieron, 2015, 2004"},
+      {"list the crates with a weight over 300 or under 20", "en",
+       "comparison[over](> 300; of: weight) either[or](values: 300 | 20) comparison[under](< 20; of: weight) | "
+       "content: crates, weight, 300, 20"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.ask, c.locale), c.reading) << c.ask;
 }

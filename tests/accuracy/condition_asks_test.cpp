@@ -5,7 +5,8 @@
 // number wherever the parse hangs their words ("more than 4 seats", "whose
 // weight is heavier than 2000", "taller than 1.9", "founded after 1990",
 // "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), two
-// of them joined by "or" ("with 7 seats or made before 2012"), and
+// of them joined by "or" ("with 7 seats or made before 2012"), a second
+// bound whose column is left unsaid ("a weight over 3000 or under 1455"), and
 // the end of its measure an adjective of age names ("older than 1990" of a
 // year, "the oldest player" by age).
 // Values between quotation marks compared with the column named before them,
@@ -90,6 +91,13 @@ const std::vector<OwnDatabase>& condition_databases() {
        "max(weight_kg) FROM vehicles WHERE num_seats = 7 OR manuf_year < 2012\n"
        "list the vehicles that have 7 seats or that were made before 2012\ten\tSELECT veh_model FROM vehicles WHERE "
        "num_seats = 7 OR manuf_year < 2012\n"
+       // a second bound of the same column, its column left unsaid
+       "list the vehicles with a weight over 3000 or under 1455\ten\tSELECT veh_model FROM vehicles WHERE "
+       "weight_kg > 3000 OR weight_kg < 1455\n"
+       "how many vehicles have a weight greater than 2000 or less than 1455?\ten\tSELECT count(*) FROM vehicles "
+       "WHERE weight_kg > 2000 OR weight_kg < 1455\n"
+       "show the vehicles whose weight is above 1455 and below 2060\ten\tSELECT veh_model FROM vehicles WHERE "
+       "weight_kg > 1455 AND weight_kg < 2060\n"
        // a summary for each value of a column, "different" after "for"
        "what is the maximum weight for each number of seats?\ten\tSELECT num_seats, max(weight_kg) FROM vehicles "
        "GROUP BY num_seats\n"
@@ -282,6 +290,8 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados mayores de 40\tes\tSELECT nombre FROM empleados WHERE edad > 40\n"
        "muestra los empleados con un salario mayor que 3000 o que ingresaron antes de 2010\tes\tSELECT nombre "
        "FROM empleados WHERE salario > 3000 OR anio_ingreso < 2010\n"
+       "muestra los empleados con un salario de más de 3600 o menos de 2500\tes\tSELECT nombre FROM empleados "
+       "WHERE salario > 3600 OR salario < 2500\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"

@@ -97,6 +97,9 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "at least 3 stars", {"at least|>=|3|"}},
       {"en", "at most 2.5 litres", {"at most|<=|2.5|"}},
       {"en", "7 or more seats", {"or more|>=|7|"}},
+      // two bounds joined by "or": each its own comparison
+      {"en", "a depth over 200 or under 190", {"over|>|200|", "under|<|190|"}},
+      {"en", "a depth greater than 200 or less than 190", {"greater than|>|200|", "less than|<|190|"}},
       // an age after its number: bounded by the comparative, or in years old
       {"en", "riders 30 or younger", {"or younger|adjective:young:or equal|30|"}},
       {"en", "riders aged 27 or older", {"aged|adjective:old:or equal|27|"}},

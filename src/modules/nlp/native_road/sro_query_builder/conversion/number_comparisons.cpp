@@ -99,6 +99,7 @@ struct Placed {
   std::optional<std::size_t> unit;       // "years" of "older than 20 years"
   std::optional<std::size_t> measure_word;  // "aged" of "aged 32"
   std::vector<std::size_t> words_after;     // "old", "or older" of "25 years old or older"
+  std::string joint;  // "or"/"and" of a comparison said after another of the same attribute
 };
 
 std::optional<CompareOp> operator_on(const ConversionRun& run, const ComparedNumber& c,
@@ -224,6 +225,49 @@ Placed bound_like(const Placed& lower, const ComparedNumber& c) {
   return upper;
 }
 
+// "over 200 or under 190", "above 10 and below 20", "más de 5 o menos de 2":
+// a comparison that names no attribute of its own, said right after
+// another's number with one joining word between, compares what that one
+// does; "or" makes the two alternatives. The joining word's token and its
+// keyword ("or", "and"), or none when the comparison is not said so.
+struct Joint {
+  std::size_t token = 0;
+  std::string keyword;
+};
+
+std::optional<Joint> elliptic_joint(const ConversionRun& run, const std::vector<AskToken>& tokens,
+                                          const Placed& before, const ComparedNumber& c) {
+  if (!c.op || !c.summary.empty() || !c.more_values.empty() || !before.more_values.empty() || before.summary ||
+      before.range_bound || c.range_bound || c.first == 0)
+    return std::nullopt;
+  const std::size_t last_before = *std::max_element(before.words.begin(), before.words.end());
+  const std::size_t joint = c.first - 1;
+  if (joint != last_before + 1 || tokens[joint].quoted) return std::nullopt;
+  const auto found = identify_keywords(run.locale, tokens[joint].lower,
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = run.synonyms_df});
+  const std::string keyword = ascii_lower(found.keywords);
+  if (keyword != "or" && keyword != "and") return std::nullopt;
+  return Joint{joint, keyword};
+}
+
+Placed elliptic_like(const Placed& before, const ComparedNumber& c, const Joint& joint) {
+  Placed second = before;
+  second.op = *c.op;
+  second.value = c.value;
+  second.words = {joint.token};
+  for (std::size_t k = c.first; k <= c.last; ++k) second.words.push_back(k);
+  second.words.push_back(c.number);
+  second.name_words.clear();
+  second.number = c.number;
+  second.unit.reset();
+  second.measure_word.reset();
+  second.words_after.clear();
+  second.joint = joint.keyword;
+  return second;
+}
+
 // ---------------------------------------------------------------- the records
 
 std::vector<std::string> condition_words(const ConversionRun& run, const Placed& placed) {
@@ -232,6 +276,7 @@ std::vector<std::string> condition_words(const ConversionRun& run, const Placed&
   const std::string equal = first_synonym_of_term(run.synonyms_df, "comparison_operand", "equal");
   std::vector<std::string> words;
   if (placed.range_bound) words.push_back(first_synonym_of_term(run.synonyms_df, "conjunction_operand", "and"));
+  if (!placed.joint.empty()) words.push_back(first_synonym_of_term(run.synonyms_df, "conjunction_operand", placed.joint));
   switch (placed.op) {
     case CompareOp::Greater: words.push_back(larger); break;
     case CompareOp::GreaterOrEqual: words.insert(words.end(), {larger, equal}); break;
@@ -395,10 +440,16 @@ void read_number_comparisons(ConversionRun& run) {
   for (const ComparedNumber& c : comparisons) {
     // The upper bound of "between 1500 and 2100" compares what the lower one does.
     std::optional<Placed> p = c.range_bound && lower_bound ? bound_like(*lower_bound, c) : place(reading, c);
+    const std::optional<Joint> joint = !p && !every.empty() ? elliptic_joint(run, tokens, every.back(), c) : std::nullopt;
+    if (joint) {
+      p = elliptic_like(every.back(), c, *joint);
+      // The reader's group holding both is read again here, the first with the second.
+      if (read_already.erase(every.back().number)) placed.push_back(every.back());
+    }
     lower_bound = p;
     if (!p) continue;
     every.push_back(*p);
-    if (already_compared(run, *p)) read_already.insert(c.number);
+    if (!joint && already_compared(run, *p)) read_already.insert(c.number);
     else placed.push_back(std::move(*p));
   }
   if (placed.empty()) return;

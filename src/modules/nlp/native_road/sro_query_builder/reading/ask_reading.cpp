@@ -96,6 +96,7 @@ class Reader {
     for (WrittenValue& v : r_.values) v.of = noun_phrase_before(v.span.first, 3);
     scan_constructs();
     for (Demand& d : r_.demands) complete(d);
+    share_what_elliptic_comparisons_compare();
     group_by_the_owner_of_a_possessive();
     read_measured_values();
     merge_orders();
@@ -987,6 +988,30 @@ class Reader {
       if (auto adjective = measuring_adjective_after(d.unit ? d.unit->last + 1 : k)) {
         d.of.insert(d.of.begin(), Span{*adjective, *adjective});
         r_.construct_word[*adjective] = true;
+      }
+    }
+  }
+
+  // "a height over 200 or under 190", "más de 5 o menos de 2": a comparison
+  // naming nothing it is said of, right after another's value and one
+  // joining word, compares what that one does.
+  void share_what_elliptic_comparisons_compare() {
+    auto compares = [](const Demand& d) { return d.construct == Construct::Comparison && !d.values.empty(); };
+    // The spans a comparison is said of beyond its own words ("más" of "más de" is one of them).
+    auto named_outside = [](const Demand& d) {
+      std::vector<Span> out;
+      for (const Span& s : d.of)
+        if (s.first < d.words.first || s.last > d.words.last) out.push_back(s);
+      return out;
+    };
+    for (Demand& d : r_.demands) {
+      if (!compares(d) || !named_outside(d).empty() || d.unit || d.words.first < 2 ||
+          w()[d.words.first - 1].pos != "CCONJ")
+        continue;
+      for (const Demand& before : r_.demands) {
+        if (&before == &d || !compares(before) || before.values.back().span.last + 2 != d.words.first) continue;
+        for (const Span& s : named_outside(before)) push_of(d, s);
+        break;
       }
     }
   }
