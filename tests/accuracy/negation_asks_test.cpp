@@ -6,7 +6,8 @@
 // made a booking", "no tienen pedidos"), with none
 // that meets a condition ("did not make a booking in 2021", "not in a club
 // of the kind 'chess'"), counted and averaged; the related records named
-// only by the negated verb ("hotels that were never reviewed"). A "not" on a value of the
+// only by the negated verb ("hotels that were never reviewed"); a child
+// table named after its parent ("Glasshouse_Sensors"). A "not" on a value of the
 // records' own column keeps its plain negation, also said of the related
 // record of the records kept. Then what must stay declined: negations the
 // statement cannot write as the ask says them.
@@ -80,6 +81,26 @@ const std::vector<OwnDatabase>& negation_databases() {
        "c.ClubKind = 'chess')\n"
        "list the clubs with no member\ten\tSELECT ClubName FROM tblClub WHERE ClubID NOT IN "
        "(SELECT ClubID FROM tblMembership)\n"},
+      // a child table named after its parent and its own thing, and a link to
+      // a table named so: the words of the parent's name stand for the parent,
+      // the thing's word places the rows that must not exist
+      {"glasshouse",
+       {"CREATE TABLE Glasshouses (glasshouse_id INTEGER PRIMARY KEY, glasshouse_name TEXT)",
+        "CREATE TABLE Glasshouse_Sensors (glasshouse_id INTEGER REFERENCES Glasshouses(glasshouse_id), "
+        "sensor_code TEXT, PRIMARY KEY (glasshouse_id, sensor_code))",
+        "CREATE TABLE Crop (crop_id INTEGER PRIMARY KEY, crop_name TEXT)",
+        "CREATE TABLE Crop_blight (blight_id INTEGER PRIMARY KEY, blight_name TEXT)",
+        "CREATE TABLE Has_blight (crop_id INTEGER REFERENCES Crop(crop_id), blight_id INTEGER REFERENCES "
+        "Crop_blight(blight_id))",
+        "INSERT INTO Glasshouses VALUES (1, 'East Bay'), (2, 'Long Row'), (3, 'Pond Side'), (4, 'Old Shed')",
+        "INSERT INTO Glasshouse_Sensors VALUES (1, 'HUM'), (1, 'TEMP'), (3, 'TEMP')",
+        "INSERT INTO Crop VALUES (1, 'kale'), (2, 'leek'), (3, 'chard'), (4, 'okra')",
+        "INSERT INTO Crop_blight VALUES (1, 'rust'), (2, 'mildew')",
+        "INSERT INTO Has_blight VALUES (1, 1), (2, 2), (3, 1)"},
+       "list the names of the glasshouses that have no sensor\ten\tSELECT glasshouse_name FROM Glasshouses "
+       "WHERE glasshouse_id NOT IN (SELECT glasshouse_id FROM Glasshouse_Sensors)\n"
+       "list the names of the crops that do not have any blight\ten\tSELECT crop_name FROM Crop WHERE crop_id "
+       "NOT IN (SELECT crop_id FROM Has_blight)\n"},
       // "are not" before the related records; records with none of two kinds
       {"haulage",
        {"CREATE TABLE persons (person_id INTEGER PRIMARY KEY, full_name TEXT, age INTEGER)",

@@ -99,6 +99,30 @@ bool same_word(const AskToken& t, const std::string& word) {
   return t.lower == word || t.lemma == word || singular(t.lower) == singular(word);
 }
 
+// Whether the word is the whole of another record's name ("apartment" of
+// the Apartments beside an Apartment_Facilities).
+bool whole_name_of_another(const std::string& word, const std::vector<std::string>& other_names) {
+  return std::any_of(other_names.begin(), other_names.end(), [&](const std::string& other) {
+    const std::vector<std::string> words = detail::letter_digit_words(detail::lower(other));
+    return words.size() == 1 && singular(words.front()) == singular(word);
+  });
+}
+
+// A record found through a link of the schema carries its table's own name
+// ("Order_Items" beside the orders the ask names): the words of that name
+// that are the whole name of another record of the ask stand for that one,
+// not for this ("orders that have no items": only "items" places the
+// link's rows). A link named only by the records it links has no words of
+// its own: it goes with the related rows, inside the block.
+std::string words_of_its_own(const std::string& name, const std::string& svo_name,
+                             const std::vector<std::string>& other_names) {
+  if (detail::lower(svo_name) != detail::lower(name)) return svo_name;
+  std::string out;
+  for (const std::string& word : detail::letter_digit_words(detail::lower(svo_name)))
+    if (!whole_name_of_another(word, other_names)) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
 // Where the words a record was found for stand in the ask: inside the scope,
 // outside it, or both.
 struct Placement {
@@ -107,7 +131,8 @@ struct Placement {
 };
 
 Placement placement_of(const std::vector<AskToken>& tokens, const NegationScope& scope, const std::string& svo_name,
-                       const std::string& locale, const std::function<bool(const AskToken&)>& names_record) {
+                       const std::string& locale, const std::function<bool(const AskToken&)>& names_record,
+                       const std::vector<std::string>& other_names = {}) {
   Placement out;
   auto place = [&](std::size_t k) { (k >= scope.first && k <= scope.last ? out.inside : out.outside) = true; };
   for (const std::string& word : detail::letter_digit_words(detail::lower(svo_name))) {
@@ -115,10 +140,16 @@ Placement placement_of(const std::vector<AskToken>& tokens, const NegationScope&
     for (std::size_t k = 0; k < tokens.size(); ++k)
       if (k != scope.cue && same_word(tokens[k], word)) place(k);
   }
-  // The schema's naming places a record whose own words the ask does not hold.
+  // The schema's naming places a record whose own words the ask does not
+  // hold, by the words that name no other record of the ask ("dorms" of
+  // "dorms without any amenity" is the dorms', not the Dorm_amenity's).
+  auto names_another = [&](const AskToken& t) {
+    return whole_name_of_another(t.lower, other_names) || whole_name_of_another(t.lemma, other_names);
+  };
   if (names_record && !out.inside && !out.outside)
     for (std::size_t k = 0; k < tokens.size(); ++k)
-      if (k != scope.cue && !tokens[k].quoted && !is_function_word(locale, tokens[k].lower) && names_record(tokens[k]))
+      if (k != scope.cue && !tokens[k].quoted && !is_function_word(locale, tokens[k].lower) &&
+          !names_another(tokens[k]) && names_record(tokens[k]))
         place(k);
   return out;
 }
@@ -149,22 +180,31 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
   NegatedRelation out{.scope = *scope};
   bool sound = true;
   std::set<std::string> owners_inside;
-  auto place = [&](const std::string& name, const std::string& svo_name, const std::string& attribute_name) {
+  auto place = [&](const std::string& name, const std::string& svo_name, const std::string& attribute_name,
+                   const std::vector<std::string>& other_names = {}) {
     if (detail::is_blank_name(name)) return;
     const bool attribute = !attribute_name.empty();
     std::function<bool(const w::AskToken&)> names_record;
     if (!attribute && naming.names_entity_type)
       names_record = [&](const w::AskToken& t) { return naming.names_entity_type(t, name); };
-    const w::Placement p = w::placement_of(tokens, *scope, svo_name, locale, names_record);
+    const w::Placement p = w::placement_of(tokens, *scope, svo_name, locale, names_record, other_names);
     if (p.inside && p.outside && !attribute) sound = false;
     if (p.outside) out.kept_entity_types.insert(name);
     else if (p.inside && attribute) owners_inside.insert(name);
     else if (p.inside) out.negated_entity_types.insert(name);
   };
+  // The words each entity type of the ask was found for; its table's name names it too.
+  std::vector<std::pair<std::string, std::string>> found_for;
   for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
     each_record(*list, [&](const Element& e) {
-      if (const auto* t = e.entity_type()) place(t->schema_entity_type_name, t->svo_name, "");
+      if (const auto* t = e.entity_type()) found_for.emplace_back(t->schema_entity_type_name, t->svo_name);
     });
+  for (const auto& [name, svo_name] : found_for) {
+    std::vector<std::string> other_names;
+    for (const auto& [other, other_svo] : found_for)
+      if (other != name) other_names.insert(other_names.end(), {other_svo, other});
+    place(name, w::words_of_its_own(name, svo_name, other_names), "", other_names);
+  }
   for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,
                            &schema.sentence_schema_groups})
     each_record(*list, [&](const Element& e) {
