@@ -19,8 +19,9 @@
 // count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
 // than 4 seats"). A summary for each value of a column ("for each number of
-// seats", "for all the different colors"). A column of text that stores
-// numbers compared, ordered and summarised as numbers. Then what must stay
+// seats", "for all the different colors", "of the vehicles of each color"). A
+// column of text that stores numbers compared, ordered and summarised as
+// numbers. Then what must stay
 // declined: a number compared with a column of text that also holds words.
 #include <gtest/gtest.h>
 
@@ -106,6 +107,10 @@ const std::vector<OwnDatabase>& condition_databases() {
        "what is the average weight for all the different colors?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
        "GROUP BY color\n"
        "what is the minimum weight for different colors?\ten\tSELECT color, min(weight_kg) FROM vehicles GROUP BY color\n"
+       // records in the plural spread over each value after "of"
+       "show the number of vehicles of each color\ten\tSELECT color, count(*) FROM vehicles GROUP BY color\n"
+       "what is the average weight of the vehicles of each color?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
+       "GROUP BY color\n"
        // a text column that stores numbers compares, orders and summarises
        // as numbers ('95' is below '118')
        "show the vehicles with a reg code greater than 100\ten\tSELECT veh_model FROM vehicles WHERE "
@@ -293,6 +298,7 @@ const std::vector<OwnDatabase>& condition_databases() {
        "muestra los empleados con un salario de más de 3600 o menos de 2500\tes\tSELECT nombre FROM empleados "
        "WHERE salario > 3600 OR salario < 2500\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
+       "muestra el número de empleados de cada ciudad\tes\tSELECT ciudad, count(*) FROM empleados GROUP BY ciudad\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
        "¿cuál es el salario máximo de los empleados contratados en 2012?\tes\tSELECT max(salario) FROM empleados "

@@ -606,6 +606,7 @@ bool is_partitive_preposition(const Token& t) {
   return word == "of" || word == "de" || word == "del";
 }
 
+
 Tokens prepositional_objects(const Token& preposition) {
   Tokens out;
   for (const auto& c : preposition.children())
@@ -619,6 +620,22 @@ namespace {
 
 bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN" || is_chart_noun(t); }
 
+// "the number of players of each club", "the average weight of ships of
+// every type", "el número de socios de cada club": records in the plural,
+// themselves what a summary is taken of, spread over each member after
+// "of": one answer per member, as "for each" asks. "the name of each club"
+// and "the names of each club" name a part of each member.
+bool spreads_over_each(const Token& owner, const Token& member) {
+  const auto number = owner.morph().get("Number");
+  if (!is_noun(owner) || std::find(number.begin(), number.end(), "Plur") == number.end()) return false;
+  if (!has_distributive_determiner(member)) return false;
+  const Token head = owner.head();
+  if (head == owner) return false;
+  // "of players" under "number", or "de socios" under "número"
+  if (head.dep_() == "prep") return head.head() != head && is_noun(head.head());
+  return (owner.dep_() == "nmod" || owner.dep_() == "pobj") && is_noun(head);
+}
+
 // `is_term`: the determiner of the term itself ("cada cliente") asks for one
 // answer per member; that of a noun inside its phrase does not.
 void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens& out) {
@@ -626,6 +643,12 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
     if (c == term) continue;
     if (c.dep_() == "det" && is_distributive_word(c)) {
       if (is_term) out.push_back(c);
+    } else if (c.dep_() == "prep" && is_partitive_preposition(c)) {
+      for (const auto& noun : prepositional_objects(c))
+        if (spreads_over_each(term, noun)) {
+          out.push_back(c);
+          break;
+        }
     } else if (c.dep_() == "prep" && !is_partitive_preposition(c)) {
       // "by" written with a noun ("the sales by region", "the top 5 products
       // by price") names what the answer is broken down or ranked by, as it
@@ -642,6 +665,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       // "por cada categoría"; "por" alone written with a noun ("los clientes
       // por ciudad") as "by" is.
       auto marker = case_child(c);
+      if (marker && is_partitive_preposition(*marker) && spreads_over_each(term, c)) out.push_back(c);
       if (!marker || is_partitive_preposition(*marker)) continue;
       const bool by = lower_ascii(marker->text()) == "por" && is_noun(term);
       if (by || has_distributive_determiner(c)) out.push_back(c);
