@@ -1,9 +1,9 @@
 // A word a column keeps as a letter ("female" of a column that keeps F and
 // M, "mujeres" of one that keeps M and H) is read by the statement that holds
-// the column equal to that letter: the ask is answered, on SQLite,
-// PostgreSQL and MariaDB. Where the column keeps no letter of the word's
-// counterpart, the letter is something else (a grade F, a size M) and the
-// word stays unexplained.
+// the column equal to that letter, whether the ask writes the letter too
+// ("sex F") or not: the ask is answered, on SQLite, PostgreSQL and MariaDB.
+// Where the column keeps no letter of the word's counterpart, the letter is
+// something else (a grade F, a size M) and the word stays unexplained.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +24,11 @@ const std::vector<OwnDatabase>& coded_databases() {
         "(4, 'Dan Vik', 'M', 45), (5, 'Eli Strand', 'F', 62)"},
        "Give the average age among male (sex M) patients.\ten\tSELECT avg(age) FROM patients WHERE sex = 'M'\n"
        "Which female patients with sex F are older than 30?\ten\tSELECT full_name FROM patients WHERE sex = 'F' AND "
-       "age > 30\n"},
+       "age > 30\n"
+       // the word alone: the one column that keeps its letter and the counterpart's
+       "how many female patients are there?\ten\tSELECT count(*) FROM patients WHERE sex = 'F'\n"
+       "list the names of the male patients ordered by age\ten\tSELECT full_name FROM patients WHERE sex = 'M' "
+       "ORDER BY age\n"},
       // CamelCase with a prefix, a column named Gender
       {"running_club",
        {"CREATE TABLE tblRunner (RunnerId INTEGER PRIMARY KEY, RunnerName TEXT, Gender TEXT, BestMinutes INTEGER)",
@@ -37,7 +41,8 @@ const std::vector<OwnDatabase>& coded_databases() {
         "INSERT INTO pacientes VALUES (1, 'Lucia Paz', 'M', 30), (2, 'Ramon Gil', 'H', 48), (3, 'Marta Sanz', 'M', "
         "57), (4, 'Pablo Rey', 'H', 22)"},
        "¿qué edad media tienen las pacientes mujeres con sexo M?\tes\tSELECT avg(edad) FROM pacientes WHERE sexo "
-       "= 'M'\n"},
+       "= 'M'\n"
+       "muestra los nombres de los pacientes hombres\tes\tSELECT nombre FROM pacientes WHERE sexo = 'H'\n"},
   };
   return databases;
 }
@@ -67,6 +72,7 @@ const std::vector<OwnDatabase>& other_letter_databases() {
 TEST_F(CodedValueAsks, ALetterOfNoCounterpartIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Show the female pupils with grade F.", "en", "female"},
+      {0, "how many female pupils are there?", "en", "female"},
       {1, "¿cuál es la cuota media de las socias mujeres con sexo M?", "es", "mujeres"},
   };
   EXPECT_EQ(own_database::claimed_among(other_letter_databases(), asks, dir_), "");

@@ -115,6 +115,10 @@ bool opens_with_how_often(const std::vector<std::string>& words);
 // (conversion/number_comparisons.cpp). Run once per sentence, with its last
 // sub-sentence.
 void read_number_comparisons(ConversionRun& run);
+// A word a column keeps as a letter ("the female students" over a column of
+// F and M): one condition on that column (conversion/coded_words.cpp). Run
+// once per sentence, with its last sub-sentence.
+void read_coded_words(ConversionRun& run);
 // A value between quotation marks compared with a column of text ("whose
 // home city is not 'X'", "whose names contain the substring 'Al'"): one
 // condition group on the column's record (conversion/quoted_values.cpp).
