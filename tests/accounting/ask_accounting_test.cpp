@@ -1632,3 +1632,56 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
 }
 
 }  // namespace
+
+// "the crate that shipped the most parcels" joined by the parcels' own
+// crate: a table of hand-overs the statement does not read refers to the
+// crates in two roles (from one to another), so the verb may mean one of
+// them and stays unexplained. A link table of one reference to each, or a
+// verb that only frames ("has"), leaves the join the relation meant.
+TEST(AskAccounting, AVerbBesideATableOfRolesIsNotReadByTheOwnLink) {
+  const auto unread = [](const std::string& ask, bool roles) {
+    static const Frame attributes = keyed_attribute_table(
+        {{"crate", "crate_id", true}, {"crate", "crate_label", false}, {"parcel", "parcel_id", true},
+         {"parcel", "crate_id", false}, {"handover", "handover_id", true}, {"handover", "parcel_id", false},
+         {"handover", "from_crate_id", false}, {"handover", "to_crate_id", false}});
+    static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+    std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> links = {{{"parcel", "crate_id"}, {"crate", "crate_id"}},
+                                                                  {{"handover", "parcel_id"}, {"parcel", "parcel_id"}},
+                                                                  {{"handover", "from_crate_id"}, {"crate", "crate_id"}}};
+    if (roles) links.push_back({{"handover", "to_crate_id"}, {"crate", "crate_id"}});
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "shipped" || t.lower == "has") t.pos = "VERB", t.lemma = t.lower == "has" ? "have" : "ship";
+    input.statements = {typed_statement(
+        R"q(SELECT "crate"."crate_label", COUNT(*) FROM "crate", "parcel" WHERE "parcel"."crate_id" = "crate"."crate_id" GROUP BY "crate"."crate_id" ORDER BY COUNT(*) DESC LIMIT 1)q")};
+    input.naming = &naming;
+    input.links_between = [links](const std::string& table, const std::string& other) {
+      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+      for (const auto& [from, to] : links)
+        if ((from.table == table && to.table == other) || (from.table == other && to.table == table))
+          out.push_back({from, to});
+      return out;
+    };
+    input.tables_referring_to_both = [](const std::string& table, const std::string& other) {
+      const std::set<std::string> pair = {table, other};
+      return pair == std::set<std::string>{"crate", "parcel"} ? std::vector<std::string>{"handover"}
+                                                              : std::vector<std::string>{};
+    };
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), "shipped") != parts.end();
+  };
+  struct Case {
+    const char* ask;
+    bool roles;
+    bool verb_unread;
+  } cases[] = {
+      {"which crate shipped the most parcels", true, true},
+      {"which crate shipped the most parcels", false, false},
+      {"which crate has the most parcels", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask + std::string(c.roles ? " (roles)" : ""));
+    EXPECT_EQ(unread(c.ask, c.roles), c.verb_unread);
+  }
+}

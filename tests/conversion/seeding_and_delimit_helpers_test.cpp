@@ -2,7 +2,9 @@
 // one candidate's changes away from another's.
 #include <gtest/gtest.h>
 
+#include "accounting/typed_statement.h"
 #include "conversion_fixtures.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 
 namespace convtest {
 namespace {
@@ -107,6 +109,39 @@ TEST(SubSentenceCopies, KeepSharingWithinTheSentenceAndWriteBackIntoTheOriginals
   EXPECT_EQ(*originals[0].objects, (std::vector<std::string>{"red", "products"}));
   EXPECT_EQ(*originals[1].subjects, (std::vector<std::string>{"customers", "clients"}));
   EXPECT_EQ(originals[0].subjects, originals[1].subjects);
+}
+
+// "Which kilns were never fired? Give their names.": the follow-up's
+// statement, seeded with the earlier sentence's elements, must keep the
+// records the earlier one kept by a construct (rows that must not exist, a
+// row limit); a condition on a value travels with its element and is the
+// composer's to keep.
+TEST(Seeding, AFollowUpKeepsWhatTheEarlierStatementKeptItsRecordsBy) {
+  const std::string never =
+      R"q(SELECT "kiln"."kiln_id" FROM "kiln" WHERE NOT EXISTS (SELECT 1 FROM "firing" WHERE "firing"."kiln_id" = "kiln"."kiln_id"))q";
+  struct Case {
+    const char* earlier;
+    const char* follow_up;
+    bool dropped;
+  } cases[] = {
+      {never.c_str(), R"q(SELECT "kiln"."kiln_name" FROM "kiln")q", true},
+      {never.c_str(),
+       R"q(SELECT "kiln"."kiln_name" FROM "kiln" WHERE NOT EXISTS (SELECT 1 FROM "firing" WHERE "firing"."kiln_id" = "kiln"."kiln_id"))q",
+       false},
+      {R"q(SELECT "kiln"."kiln_id" FROM "kiln" ORDER BY "kiln"."heat" DESC LIMIT 1)q",
+       R"q(SELECT "kiln"."kiln_name" FROM "kiln" ORDER BY "kiln"."heat" DESC)q", true},
+      {R"q(SELECT "kiln"."kiln_id" FROM "kiln" WHERE "kiln"."heat" > 900)q",
+       R"q(SELECT "kiln"."kiln_name" FROM "kiln")q", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.follow_up);
+    ConversionState state;
+    state.seed_statements = {accountingtest::typed_statement(c.earlier)};
+    SRO_sentence_schema_class follow_up;
+    follow_up.sentence_typed_query = accountingtest::typed_statement(c.follow_up);
+    EXPECT_EQ(!earlier_conditions_dropped(state, {follow_up}).empty(), c.dropped);
+  }
+  EXPECT_TRUE(earlier_conditions_dropped(ConversionState{}, {SRO_sentence_schema_class{}}).empty());
 }
 
 }  // namespace

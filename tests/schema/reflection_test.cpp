@@ -254,6 +254,20 @@ TEST_F(SqliteReflection, TitleColumnsSkipKeysAndPreferTheTablesOwnName) {
             (std::vector<std::string>{"[]", R"(["full_name"])", R"(["Name"])"}));
 }
 
+// A name of another thing the record keeps (a recital's soloist) gives way
+// to the record's own title column; the record's own name, or a person's
+// given name with a family name beside it (whose title is a job's), keeps
+// the name.
+TEST_F(SqliteReflection, ATitleColumnBeforeTheNameOfAnotherThing) {
+  DataSchema s = reflect({"CREATE TABLE recital (id INTEGER PRIMARY KEY, SoloistName TEXT, Title TEXT, Seats INTEGER)",
+                          "CREATE TABLE lecture (id INTEGER PRIMARY KEY, lecture_name TEXT, title TEXT)",
+                          "CREATE TABLE tutor (id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, title TEXT)",
+                          "CREATE TABLE kiosk (id INTEGER PRIMARY KEY, owner_name TEXT, street TEXT)"});
+  EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES),
+            (std::vector<std::string>{R"(["owner_name"])", R"(["lecture_name"])", R"(["Title"])",
+                                      R"(["first_name", "last_name"])"}));
+}
+
 // A reference no key declares is read from a column named after the table
 // it points to, alone or with "id", of the type of that table's one key
 // column; a text column named after a table of numbered records, a plural

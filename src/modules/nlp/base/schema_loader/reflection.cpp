@@ -132,6 +132,37 @@ class ReflectedSchemaBuilder {
     relation_names_.push_back(table.name);
   }
 
+  // "HostName" of a table of tastings names its host, not the tasting: where
+  // the table has a column that is its title ("Title"), that one says what
+  // each record is called. A person's given name (with a family name beside
+  // it) keeps the person's name, and a title beside it is a job's.
+  template <typename Candidate>
+  std::optional<std::string> title_beside_another_things_name(const CatalogTable& table, const std::string& chosen,
+                                                               const Candidate& candidate) const {
+    const std::vector<std::string> words = name_words(stripped(chosen));
+    if (words.size() < 2 || !names_its_records(chosen)) return std::nullopt;
+    const std::vector<std::string> table_words = name_words(stripped(table.name));
+    const std::vector<std::string> leading(words.begin(), words.end() - 1);
+    for (const std::string& word : leading)
+      for (const std::string& own : table_words)
+        if (same_word(word, own)) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& column : table.columns) names.push_back(column.name);
+    if (family_name_beside(chosen, names)) return std::nullopt;
+    for (const auto& column : table.columns)
+      if (candidate(column) && name_words(stripped(column.name)) == std::vector<std::string>{"title"}) return column.name;
+    return std::nullopt;
+  }
+
+  // A word of a column's name and one of its table's, singular or plural.
+  static bool same_word(const std::string& a, const std::string& b) {
+    const auto singular = [](std::string w) {
+      if (w.size() > 3 && w.back() == 's') w.pop_back();
+      return w;
+    };
+    return singular(a) == singular(b);
+  }
+
   // The title the names' suffixes chose, or a column that says better
   // what each record is called: a name abbreviated ("supplier_nm") before any
   // other column but a name; and where the suffixes fell back on a type or
@@ -145,6 +176,7 @@ class ReflectedSchemaBuilder {
       return !hidden_column(column.name) && !key_columns.count(column.name);
     };
     const std::string chosen = main.front();
+    if (const auto title = title_beside_another_things_name(table, chosen, candidate)) return {*title};
     if (!names_its_records(chosen))
       for (const auto& column : table.columns)
         if (candidate(column) && names_its_records(column.name)) return {column.name};

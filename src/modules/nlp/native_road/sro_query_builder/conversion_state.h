@@ -73,6 +73,9 @@ struct ConversionState {
   // name" starts from "list the customers in Madrid"): what the statement
   // takes from them is accounted for by their words.
   std::vector<std::string> seed_texts;
+  // The statements of those earlier sentences, whose records a follow-up
+  // names ("give their names").
+  std::vector<std::shared_ptr<const query::TypedQuery>> seed_statements;
   // The texts whose elements the conversion combines in beside the ask's
   // own: the chat's delimits and the interpretations of its colloquial
   // terms. What the statement takes from them is accounted for by their words.

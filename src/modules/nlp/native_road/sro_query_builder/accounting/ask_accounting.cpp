@@ -1772,6 +1772,10 @@ class Accounting {
       return;
     }
     if (in_words_of_a_used_element(i)) return;
+    if (relates_in_one_of_several_ways(i)) {
+      add(t.text);
+      return;
+    }
     if (is_glue_verb(t) || t.seeded) return;
     if (is_date_token(i)) {
       if (places_nothing_in_time(t)) add(t.text);
@@ -2154,7 +2158,41 @@ class Accounting {
                          (same_name(c.column.table, b) && same_name(c.other_column->table, a))))
         ++joins;
     if (joins != 1) return false;
-    return !in_.links_between || in_.links_between(a, b).size() <= 1;
+    if (in_.links_between && in_.links_between(a, b).size() > 1) return false;
+    return !related_through_an_unread_table(a, b);
+  }
+
+  // A verb of content that names nothing, after the noun of a table the
+  // statement joins to another that the schema also relates to it through
+  // a table of roles the statement does not read: the verb may mean one of
+  // those relations.
+  bool relates_in_one_of_several_ways(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "VERB" || t.lemma.size() <= 1 || t.seeded || is_frame_word(in_.locale, t.lower) ||
+        vocabulary().is(reading::Construct::Frame, t.lower) || vocabulary().is(reading::Construct::Frame, t.lemma))
+      return false;
+    const std::vector<std::string> subjects = tables_named_before(i);
+    for (const Comparison& c : r_.comparisons) {
+      if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
+      for (const std::string& subject : subjects) {
+        const bool first = same_name(subject, c.column.table);
+        if (!first && !same_name(subject, c.other_column->table)) continue;
+        if (related_through_an_unread_table(subject, first ? c.other_column->table : c.column.table)) return true;
+      }
+    }
+    return false;
+  }
+
+  // "the club that sold the most players" joined by the players' own club:
+  // a table the statement does not read whose rows refer to both, to one of
+  // them in two roles (transfers from one club to another), relates them in
+  // ways a verb tells apart.
+  bool related_through_an_unread_table(const std::string& a, const std::string& b) const {
+    if (!in_.tables_referring_to_both || !in_.links_between) return false;
+    const std::vector<std::string> between = in_.tables_referring_to_both(a, b);
+    return std::any_of(between.begin(), between.end(), [&](const std::string& t) {
+      return !r_.reads_table(t) && (in_.links_between(t, a).size() > 1 || in_.links_between(t, b).size() > 1);
+    });
   }
 
   // The table is one of the link between a subject and the related table.

@@ -292,6 +292,58 @@ bool refers_to(const ConversionState& state, const query::Column& referring, con
   return false;
 }
 
+namespace {
+
+// The conditions of a statement's WHERE and HAVING parts, as AND joins them.
+std::vector<query::Condition> outer_conditions(const query::Query& rows) {
+  std::vector<query::Condition> out;
+  for (const auto* part : {&rows.where, &rows.having})
+    if (*part)
+      for (query::Condition& c : query::conjuncts_of(**part).conditions) out.push_back(std::move(c));
+  return out;
+}
+
+// A condition no element record carries over to a seeded statement: one a
+// construct of the earlier sentence's reading made (related rows that must
+// or must not exist, the top of a measure, the best groups, records holding
+// both values, a count compared).
+bool made_by_a_construct(const query::Condition& condition) {
+  return !std::holds_alternative<query::Filter>(condition.node) &&
+         !std::holds_alternative<query::DateRange>(condition.node) &&
+         !std::holds_alternative<query::Join>(condition.node) && !std::holds_alternative<query::Chain>(condition.node);
+}
+
+}  // namespace
+
+// "Which halls were never booked? Give their names.": a follow-up names the
+// records the earlier sentence answered with, so its statement keeps what
+// the earlier one kept them by that the seeded elements do not carry: the
+// conditions a construct made, and a row limit.
+std::vector<std::string> earlier_conditions_dropped(const ConversionState& state,
+                                                    const std::vector<SRO_sentence_schema_class>& schemas) {
+  std::vector<query::Condition> kept;
+  bool limited = false;
+  for (const SRO_sentence_schema_class& schema : schemas) {
+    if (!schema.sentence_typed_query) continue;
+    for (query::Condition& c : outer_conditions(schema.sentence_typed_query->rows)) kept.push_back(std::move(c));
+    limited = limited || schema.sentence_typed_query->rows.limit.has_value();
+  }
+  std::vector<std::string> out;
+  for (const auto& earlier : state.seed_statements) {
+    if (!earlier) continue;
+    for (const query::Condition& c : outer_conditions(earlier->rows))
+      if (made_by_a_construct(c) && std::find(kept.begin(), kept.end(), c) == kept.end()) {
+        out.push_back("a condition of the earlier sentence");
+        return out;
+      }
+    if (earlier->rows.limit && !limited) {
+      out.push_back("the row limit of the earlier sentence");
+      return out;
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                                const std::vector<SRO_sentence_schema_class>& schemas,
                                                std::vector<std::string>* read_by_constructs) {
@@ -490,6 +542,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       tokens += " " + e.element.table + "." + e.element.column + "=" + detail::texts_repr(e.words);
     hostkit::pn_log(2, "Accounting of the ask:" + tokens + " -> unaccounted: " + detail::texts_repr(parts));
   }
+  for (std::string& part : earlier_conditions_dropped(state, schemas)) parts.push_back(std::move(part));
   return parts;
 }
 

@@ -350,8 +350,10 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
   state.locale = options.locale;
   state.sentence_text = options.sentence_text;
   state.original_sentence_text = options.sentence_text;
-  for (const SRO_sentence_schema_class& earlier : options.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with)
+  for (const SRO_sentence_schema_class& earlier : options.SRO_sentence_schema_for_one_sentence_to_start_this_sentence_with) {
     if (earlier.nl_sentence_text) state.seed_texts.push_back(*earlier.nl_sentence_text);
+    if (earlier.sentence_typed_query) state.seed_statements.push_back(earlier.sentence_typed_query);
+  }
   for (const auto* structures :
        {&options.SVO_sub_sentences_structures_to_append_to_this_sentence,
         options.colloquial_SVO_structures_for_this_sentence ? &*options.colloquial_SVO_structures_for_this_sentence

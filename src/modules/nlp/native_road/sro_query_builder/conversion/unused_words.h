@@ -30,6 +30,12 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
 // The reading of the sentence being converted, read once per parse.
 reading::AskReading sentence_reading(const ConversionState& state);
 
+// What a statement seeded from earlier sentences drops of their statements
+// that no element of theirs carries (a condition a construct made, a row
+// limit), as parts left unaccounted; empty when it keeps all.
+std::vector<std::string> earlier_conditions_dropped(const ConversionState& state,
+                                                    const std::vector<SRO_sentence_schema_class>& schemas);
+
 // The parts of the ask the schemas' statements do not account for (see
 // accounting/ask_accounting.h and accounting/demands_met.h): phrases asking
 // for a construct the statement lacks, words naming what it does not touch,
