@@ -5,8 +5,9 @@
 // own, in English and Spanish names, each ask scored against hand-written
 // SQL on SQLite, PostgreSQL and MariaDB: it must be answered rightly and
 // claimed. "the letter" belongs to the phrase ("begin with the letter B");
-// another word between the phrase and the text ("the sound B") leaves the
-// ask unclaimed.
+// after a phrase of a part anywhere ("has the letter a", "contiene la letra
+// b") only a single character is taken bare. Another word between the phrase
+// and the text ("the sound B") leaves the ask unclaimed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,13 +31,20 @@ const std::vector<OwnDatabase>& bare_pattern_databases() {
        "which dogs have a breed ending with hound?\ten\tSELECT dog_name FROM dogs WHERE breed LIKE '%hound'\n"
        "show the dogs whose name begins with Bi.\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'Bi%'\n"
        // "the letter" is part of the phrase; the letter keeps the ask's period
-       "dogs whose names begin with the letter B\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'B%'\n"},
+       "dogs whose names begin with the letter B\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE 'B%'\n"
+       // a letter anywhere, bare ("a" is no article there) or quoted, negated
+       "dogs whose names contain the letter a\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE '%a%'\n"
+       "which dogs have a breed containing the letter e?\ten\tSELECT dog_name FROM dogs WHERE breed LIKE '%e%'\n"
+       "list the dogs whose name has the letter 'i'\ten\tSELECT dog_name FROM dogs WHERE dog_name LIKE '%i%'\n"
+       "show the dogs whose name does not contain the letter o\ten\tSELECT dog_name FROM dogs WHERE dog_name NOT "
+       "LIKE '%o%'\n"},
       {"perrera",
        {"CREATE TABLE perros (id INTEGER PRIMARY KEY, nombre TEXT, raza TEXT)",
         "INSERT INTO perros VALUES (1, 'Lola', 'galgo'), (2, 'Toby', 'mastín'), (3, 'Luna', 'podenco'), "
         "(4, 'Rufo', 'galgo')"},
        "perros cuyo nombre empieza por L\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'L%'\n"
-       "perros cuyo nombre empieza por la letra R\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'R%'\n"},
+       "perros cuyo nombre empieza por la letra R\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'R%'\n"
+       "perros cuyo nombre tiene la letra b\tes\tSELECT nombre FROM perros WHERE nombre LIKE '%b%'\n"},
   };
   return databases;
 }
@@ -48,6 +56,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(BarePattern, bare_pattern_databases())
 TEST_F(BarePattern, AWordBetweenThePhraseAndTheTextIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "dogs whose names begin with the sound B", "en"},
+      // a bare word after a part anywhere may name what is contained
+      {0, "which dogs have a breed containing hound", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(bare_pattern_databases(), asks, dir_), "");
 }

@@ -134,6 +134,7 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
       determined = true;
     } else if ((among(kAlike, keyword) || among(kStarts, keyword) || among(kEnds, keyword)) && !determined) {
       operand = " ILIKE ";
+      list.matches_a_part = true;
       list.text_part = among(kStarts, keyword) ? ModifierListAnalysis::TextPart::Start
                        : among(kEnds, keyword) ? ModifierListAnalysis::TextPart::End
                                                : ModifierListAnalysis::TextPart::Anywhere;
@@ -289,7 +290,9 @@ Words without_function_words(const AttributeConditionRequest& request, const Mod
                                       [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
     // A whole stored value keeps its words, not the blanks around them.
     const bool stored_as_written = has_word && list.is_text && request.stores_whole && request.stores_whole(candidate);
-    std::string content = !has_word          ? candidate
+    // A part of a text of one character is a letter searched ("the letter a"), no article.
+    const bool one_letter = list.matches_a_part && candidate.size() == 1;
+    std::string content = !has_word || one_letter ? candidate
                           : stored_as_written ? py_text::strip(candidate)
                                               : without_outer_function_words(request.locale, candidate);
     if (content.empty()) continue;

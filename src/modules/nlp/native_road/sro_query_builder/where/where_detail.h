@@ -60,6 +60,8 @@ struct ModifierListAnalysis {
   // "contains"), its start ("starts with") or its end ("ends with").
   enum class TextPart { Anywhere, Start, End };
   TextPart text_part = TextPart::Anywhere;
+  // A like-word of the list matches its values as parts of the stored text.
+  bool matches_a_part = false;
 };
 
 struct RunningCondition {
