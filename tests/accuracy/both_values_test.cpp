@@ -10,9 +10,10 @@
 // declined: "both" before two ranges ("both a trip before 2020 and a trip
 // after 2019"), which a count of distinct values does not answer, "both" of
 // two columns shown, "both A and B or C", and "and" between two values of a
-// column of the rows listed, each said with words of its own. Last,
+// column of the rows listed, each said with words of its own. Then
 // "either A, or B and C", where C belongs to B alone (composed "A OR (B AND
 // C)"), and "either 5 or 2 points and 6 hours", where the hours hold for both.
+// Last, the values of a column with rows on both sides of two bounds.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -213,6 +214,43 @@ TEST_F(BothValues, BothThatNoCountOfTwoValuesAnswersIsDeclined) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 3u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
+}
+
+// Values of a column whose rows fall on both sides of two bounds no one row
+// meets together ("both riders older than 40 and riders younger than 20",
+// without "both", in Spanish): the clubs with a rider on each side. Bounds
+// one row may meet at once (older than 20 and younger than 40) stay
+// declined.
+const std::vector<OwnDatabase>& both_bounds_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"peloton",
+       {"CREATE TABLE riders (rider_id INTEGER PRIMARY KEY, rider_name TEXT, club TEXT, age INTEGER, weight_kg REAL)",
+        "INSERT INTO riders VALUES (1, 'Ana Roe', 'Hill Wheels', 44, 58.5), (2, 'Bo Lind', 'Hill Wheels', 19, 71.0), "
+        "(3, 'Cy Hart', 'Vale Riders', 35, 82.0), (4, 'Di Moss', 'Vale Riders', 28, 64.0), (5, 'Ed Vann', "
+        "'Coast Spin', 17, 85.5), (6, 'Flo Reid', 'Coast Spin', 41, 59.0), (7, 'Gus Teal', 'Moor Cycle', 33, 70.0)"},
+       "Which clubs have both riders older than 40 and riders younger than 20?\ten\tSELECT club FROM riders WHERE "
+       "age > 40 INTERSECT SELECT club FROM riders WHERE age < 20\n"
+       "show the clubs that have riders heavier than 80 and riders lighter than 60\ten\tSELECT club FROM riders "
+       "WHERE weight_kg > 80 INTERSECT SELECT club FROM riders WHERE weight_kg < 60\n"},
+      {"ciclismo",
+       {"CREATE TABLE ciclistas (id INTEGER PRIMARY KEY, nombre TEXT, club TEXT, edad INTEGER)",
+        "INSERT INTO ciclistas VALUES (1, 'Ana Ruiz', 'Sierra', 44), (2, 'Blas Gil', 'Sierra', 19), (3, 'Cruz Paz', "
+        "'Ribera', 35), (4, 'Dora Sol', 'Costa', 17), (5, 'Elia Mar', 'Costa', 46)"},
+       "¿qué clubes tienen ciclistas mayores de 40 y ciclistas menores de 20?\tes\tSELECT club FROM ciclistas "
+       "WHERE edad > 40 INTERSECT SELECT club FROM ciclistas WHERE edad < 20\n"},
+  };
+  return databases;
+}
+
+class BothBounds : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(BothBounds, both_bounds_databases())
+
+TEST_F(BothBounds, BoundsOneRowMeetsAtOnceAreDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "list the clubs with riders older than 20 and riders younger than 40", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(both_bounds_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -679,6 +679,20 @@ class Accounting {
            });
   }
 
+  // "both hosts older than 45 and hosts younger than 35": the groups whose
+  // highest value of a column is over one bound and whose lowest is under
+  // another.
+  bool keeps_groups_on_both_sides() const {
+    auto bound = [&](const char* summary, bool over) {
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        const bool op_over = c.op == ">" || c.op == ">=", op_under = c.op == "<" || c.op == "<=";
+        return c.clause == Clause::Having && c.query_depth == 0 && !c.negated && c.summaries == std::vector<std::string>{summary} &&
+               (over ? op_over : op_under);
+      });
+    };
+    return bound("max", true) && bound("min", false);
+  }
+
   // The words of the noun phrase right after a phrase ("for every customer",
   // "for each product type"): up to the next function word or punctuation.
   std::vector<std::size_t> noun_after(const DemandPhrase& p) const {
@@ -775,7 +789,7 @@ class Accounting {
       case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
-               r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values();
+               r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values() || keeps_groups_on_both_sides();
       case Demand::Either: {
         // "Madrid or Madrid" asks for one value; "not A or B" is neither.
         if (p.first > 0 && p.last + 1 < tokens_.size() &&

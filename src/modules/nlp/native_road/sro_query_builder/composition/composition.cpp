@@ -7,6 +7,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/asked_order.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/both_bounds.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/both_values.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/count_conditions.h"
@@ -262,6 +263,24 @@ void show_the_listed_records_once(ConversionState& state, std::string_view type,
   compose_order_by_clause(state, type, listed, clauses, aggregated);
 }
 
+// The values of the listed column whose rows fall on both sides of the two
+// bounds: shown once each, grouped, their groups' highest and lowest
+// compared with the bounds.
+void keep_the_values_on_both_sides(ConversionState& state, std::string_view type, const SchemaLists& lists,
+                                   BothBoundsKept bounds, ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
+  clauses.where = std::move(bounds.where);
+  const BothValuesKept listing{.where = bounds.having,
+                               .listed_table = bounds.listed.table,
+                               .listed_by_attribute = true,
+                               .compared_columns = {bounds.compared},
+                               .only_column = bounds.listed};
+  show_the_listed_records_once(state, type, lists, listing, clauses, aggregated);
+  clauses.group_by = GroupByClauseState{};
+  clauses.group_by.keys.push_back(query::GroupKey{.value = query::Expression::column_of(bounds.listed.table,
+                                                                                        bounds.listed.column)});
+  clauses.having = std::move(bounds.having);
+}
+
 // Why the SQL command must not run: its FROM clause lists tables that no
 // join condition links to the first one. None when every table is joined.
 std::optional<std::string> unjoined_tables_refusal(std::string_view type, const ComposedClauses& clauses) {
@@ -484,6 +503,8 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
                                        clauses.from.tables, clauses.where)) {
     clauses.where = std::move(both->where);
     show_the_listed_records_once(state, type, lists, *both, clauses, aggregated_select_elements);
+  } else if (auto bounds = negated ? std::nullopt : with_both_bounds_kept(state, type, lists.attributes, clauses.where)) {
+    keep_the_values_on_both_sides(state, type, lists, std::move(*bounds), clauses, aggregated_select_elements);
   } else if (!negated) {
     keep_records_once_through_a_link(state, type, clauses);
   }
