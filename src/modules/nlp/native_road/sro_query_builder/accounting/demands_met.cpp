@@ -1695,7 +1695,9 @@ class DemandCheck {
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
       if (counts) measures = counted;
-      else if (key.column) measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column);
+      else if (key.column)
+        measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column) &&
+                   !names_what_most_counts(d, *key.column);
       // "the newest band", "the oldest member": the one column of moments
       // (or of ages) of the records measures time, whatever it is named.
       if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
@@ -1712,6 +1714,14 @@ class DemandCheck {
     // A summary of the measure ("the maximum price" as MAX(price)) meets
     // "maximum"/"minimum" without rows picked.
     return false;
+  }
+
+  // "the most call-outs" counts records, or reads a number kept in a column
+  // ("the most seats" of num_seats): a column of words the noun happens to
+  // share a word with (a call sign) keeps no amount to be most of.
+  bool names_what_most_counts(const rd::Demand& d, const ColumnRef& column) const {
+    return d.counts_following_noun && !in_.naming->holds_numbers(column.table, column.column) &&
+           !in_.naming->holds_moments(column.table, column.column);
   }
 
   // "the oldest guest" ranks by an age or a moment: a column of names the
