@@ -8,6 +8,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
@@ -474,6 +475,70 @@ class DemandCheck {
     return false;
   }
 
+  // "the pass types whose price is over 100": the kinds are asked for, by
+  // the kind word in the plural, and no word names the records they are
+  // the kinds of. Listed per record, a kind shows once for each record of
+  // it that the condition keeps; whether each was meant once is not said.
+  bool lists_kinds_once_per_record() const {
+    if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i < end; ++i) {
+      const rd::Word& word = r_.words[i];
+      if (!word.plural || word.quoted || !schema_loader::is_kind_word(word.lemma)) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty() && shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
+            names_kinds(e.column) && shows_nothing_else_of_the_records(e) && !records_named_apart_from(e, i))
+          return true;
+    }
+    return false;
+  }
+
+  // Beside the kind, the statement shows keys and the columns its condition
+  // compares, nothing that tells one record from another ("the allergies
+  // and their categories" shows each allergy's name: the records are listed).
+  bool shows_nothing_else_of_the_records(const NamedElement& kind) const {
+    bool compared = false;
+    for (const Comparison& c : s_.comparisons) compared = compared || c.query_depth == 0;
+    if (!compared) return false;
+    return std::all_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || same_column(u.column, kind)) return true;
+      if (in_.naming->is_key(u.column.table, u.column.column)) return true;
+      return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && same_table_name(c.column.table, u.column.table) &&
+               detail::lower(c.column.column) == detail::lower(u.column.column);
+      });
+    });
+  }
+
+  // The column's name ends in a kind word ("pass_type", "Category").
+  static bool names_kinds(const std::string& column) {
+    const std::vector<std::string> words = schema_loader::name_words(column);
+    return !words.empty() && schema_loader::is_kind_word(detail::lower(words.back()));
+  }
+
+  // A word of the part names the column's table outside the run of words
+  // ending at `head` that names the column ("pass" of "pass types").
+  bool records_named_apart_from(const NamedElement& column, std::size_t head) const {
+    std::size_t phrase = head;
+    while (phrase > in_.first && names_element(phrase - 1, column)) --phrase;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (k >= phrase && k <= head) continue;
+      // "their categories" points back at records; "whose" opens a clause.
+      if (r_.words[k].possessive && r_.words[k].tag != "WP$") return true;
+      for (const NamedElement& e : binder_.named_by_word(k))
+        if (e.column.empty() && same_table_name(e.table, column.table)) return true;
+    }
+    return false;
+  }
+
+  bool names_element(std::size_t word, const NamedElement& element) const {
+    const std::vector<NamedElement> named = binder_.named_by_word(word);
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return same_table_name(e.table, element.table) && detail::lower(e.column) == detail::lower(element.column);
+    });
+  }
+
   // A column of the table is held to a value of the ask.
   bool held_to_a_value(const std::string& table) const {
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
@@ -718,6 +783,7 @@ class DemandCheck {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
+    if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
