@@ -539,6 +539,25 @@ class DemandCheck {
     });
   }
 
+  // "the musicians who have mentored at least one other musician": the
+  // clause relates the records to others of their own table. Grouped by a
+  // column of that one table, read once, a group counts only its own
+  // records (a record itself, or its namesakes), never the related ones.
+  bool counts_own_records_as_related_ones() const {
+    if (!s_.grouped || !s_.having || s_.summaries.count("count") == 0) return false;
+    const std::vector<std::string> outer = outer_tables();
+    if (outer.size() != 1) return false;
+    const std::string& table = outer.front();
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    bool said_before = false;
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (!names_the_table(k, table)) continue;
+      if (!in_relative_clause(k)) said_before = true;
+      else if (said_before) return true;
+    }
+    return false;
+  }
+
   // A column of the table is held to a value of the ask.
   bool held_to_a_value(const std::string& table) const {
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
@@ -784,6 +803,7 @@ class DemandCheck {
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
+    if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
