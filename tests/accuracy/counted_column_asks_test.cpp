@@ -7,7 +7,9 @@
 // (total_berths): the words after "of" name the column, never "total".
 // Where the words name the table's records and no column counts them, the
 // records are counted. Scored against hand-written SQL on SQLite,
-// PostgreSQL and MariaDB.
+// PostgreSQL and MariaDB. A column of words that shares a word with the
+// counted noun ("the most pick-ups" beside a Pick_Code) holds no amount:
+// ranking by its largest text is declined.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -71,5 +73,23 @@ const std::vector<OwnDatabase>& counted_column_databases() {
 class CountedColumns : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(CountedColumns, counted_column_databases())
+
+TEST_F(CountedColumns, AWordSharedWithAColumnOfWordsMeasuresNothing) {
+  static const std::vector<OwnDatabase> databases = {
+      {"van_rounds",
+       {"CREATE TABLE van (Van_ID INTEGER PRIMARY KEY, Pick_Code TEXT, Depot TEXT)",
+        "CREATE TABLE pickup (Pickup_ID INTEGER PRIMARY KEY, Van_ID INTEGER REFERENCES van(Van_ID), Pickup_Date "
+        "TEXT)",
+        "INSERT INTO van VALUES (1, 'Zulu 4', 'North'), (2, 'Alpha 2', 'South'), (3, 'Kilo 7', 'North')",
+        "INSERT INTO pickup VALUES (1, 2, '2024-01-02'), (2, 2, '2024-01-03'), (3, 1, '2024-01-04'), (4, 2, "
+        "'2024-01-05')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which van was sent on the most pick-ups?", "en"},
+      {0, "Which van made the most pick-ups?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 }  // namespace

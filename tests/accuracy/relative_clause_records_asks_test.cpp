@@ -4,7 +4,9 @@
 // name a record twice (two walks of one walker), each record shows once per
 // row: such an answer is not claimed, and says so. Where the stored rows name
 // each record once, the same statement lists every record once and is
-// claimed.
+// claimed. A clause relating the records to others of their own table
+// ("rangers who trained at least one other ranger") is not answered by
+// counting the records of that table once read, grouped by its own column.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +52,22 @@ TEST_F(RelativeClauseRecords, RecordsRepeatedThroughTheClauseAreNotClaimed) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Show the names of walkers who walked trails in the region 'Fells'.", "en",
        "records repeated per related row"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+TEST_F(RelativeClauseRecords, RecordsRelatedToOthersOfTheirTableAreNotCountedAsTheirOwn) {
+  const std::vector<OwnDatabase> databases = {
+      {"rangers",
+       {"CREATE TABLE ranger (ranger_id INTEGER PRIMARY KEY, name TEXT, post TEXT, trainer_id INTEGER REFERENCES "
+        "ranger(ranger_id))",
+        "INSERT INTO ranger VALUES (1, 'Aldo Brin', 'north', NULL), (2, 'Cora Fenn', 'south', 1), (3, 'Dita "
+        "Holm', 'north', 1), (4, 'Esko Varn', 'east', 3), (5, 'Fia Lund', 'east', NULL)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "What are the names of rangers who have trained at least one other ranger?", "en"},
+      {0, "List the names of rangers who coached at least one other ranger.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -1679,6 +1679,27 @@ class Accounting {
            t.pos == "DET" || t.pos == "ADV";
   }
 
+  // "How many stores does the chain have?", "the animals in the zoo": one
+  // known thing ending the ask, said with the definite article after a
+  // verb or a preposition, that names nothing of the schema and no stored
+  // value, holds every record asked about. It asks for no condition, and
+  // only a statement without one, over the records whole, answers it.
+  bool names_the_holder_of_every_record(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "NOUN" || t.tag != "NN" || t.quoted || !elements.empty() || i < 2) return false;
+    if (!vocabulary().is(reading::Construct::Definite, tokens_[i - 1].lower)) return false;
+    const std::string& before = tokens_[i - 2].pos;
+    if (before != "ADP" && before != "AUX" && before != "VERB") return false;
+    // Nothing but the closing verb ("... have?") and punctuation after it.
+    std::size_t k = i + 1;
+    if (k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX")) ++k;
+    for (; k < tokens_.size(); ++k)
+      if (tokens_[k].pos != "PUNCT") return false;
+    if (is_a_stored_value_anywhere(t) || hints_only_at_unused_elements(t)) return false;
+    return r_.comparisons.empty() && !r_.grouped && !r_.limit && r_.order.empty() && r_.set_operations.empty() &&
+           !r_.exists && r_.nested_queries == 0;
+  }
+
   void judge_word(std::size_t i) {
     const AskToken& t = tokens_[i];
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
@@ -1706,6 +1727,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (names_the_holder_of_every_record(i, elements)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (in_a_phrase_of_a_used_element(i)) return;
     if (names_a_used_column_with_the_noun_after(i)) {
       read_by_a_construct_.insert(i);

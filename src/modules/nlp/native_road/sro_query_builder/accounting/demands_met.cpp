@@ -8,6 +8,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
@@ -474,6 +475,89 @@ class DemandCheck {
     return false;
   }
 
+  // "the pass types whose price is over 100": the kinds are asked for, by
+  // the kind word in the plural, and no word names the records they are
+  // the kinds of. Listed per record, a kind shows once for each record of
+  // it that the condition keeps; whether each was meant once is not said.
+  bool lists_kinds_once_per_record() const {
+    if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i < end; ++i) {
+      const rd::Word& word = r_.words[i];
+      if (!word.plural || word.quoted || !schema_loader::is_kind_word(word.lemma)) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty() && shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
+            names_kinds(e.column) && shows_nothing_else_of_the_records(e) && !records_named_apart_from(e, i))
+          return true;
+    }
+    return false;
+  }
+
+  // Beside the kind, the statement shows keys and the columns its condition
+  // compares, nothing that tells one record from another ("the allergies
+  // and their categories" shows each allergy's name: the records are listed).
+  bool shows_nothing_else_of_the_records(const NamedElement& kind) const {
+    bool compared = false;
+    for (const Comparison& c : s_.comparisons) compared = compared || c.query_depth == 0;
+    if (!compared) return false;
+    return std::all_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || same_column(u.column, kind)) return true;
+      if (in_.naming->is_key(u.column.table, u.column.column)) return true;
+      return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && same_table_name(c.column.table, u.column.table) &&
+               detail::lower(c.column.column) == detail::lower(u.column.column);
+      });
+    });
+  }
+
+  // The column's name ends in a kind word ("pass_type", "Category").
+  static bool names_kinds(const std::string& column) {
+    const std::vector<std::string> words = schema_loader::name_words(column);
+    return !words.empty() && schema_loader::is_kind_word(detail::lower(words.back()));
+  }
+
+  // A word of the part names the column's table outside the run of words
+  // ending at `head` that names the column ("pass" of "pass types").
+  bool records_named_apart_from(const NamedElement& column, std::size_t head) const {
+    std::size_t phrase = head;
+    while (phrase > in_.first && names_element(phrase - 1, column)) --phrase;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (k >= phrase && k <= head) continue;
+      // "their categories" points back at records; "whose" opens a clause.
+      if (r_.words[k].possessive && r_.words[k].tag != "WP$") return true;
+      for (const NamedElement& e : binder_.named_by_word(k))
+        if (e.column.empty() && same_table_name(e.table, column.table)) return true;
+    }
+    return false;
+  }
+
+  bool names_element(std::size_t word, const NamedElement& element) const {
+    const std::vector<NamedElement> named = binder_.named_by_word(word);
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return same_table_name(e.table, element.table) && detail::lower(e.column) == detail::lower(element.column);
+    });
+  }
+
+  // "the musicians who have mentored at least one other musician": the
+  // clause relates the records to others of their own table. Grouped by a
+  // column of that one table, read once, a group counts only its own
+  // records (a record itself, or its namesakes), never the related ones.
+  bool counts_own_records_as_related_ones() const {
+    if (!s_.grouped || !s_.having || s_.summaries.count("count") == 0) return false;
+    const std::vector<std::string> outer = outer_tables();
+    if (outer.size() != 1) return false;
+    const std::string& table = outer.front();
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    bool said_before = false;
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (!names_the_table(k, table)) continue;
+      if (!in_relative_clause(k)) said_before = true;
+      else if (said_before) return true;
+    }
+    return false;
+  }
+
   // A column of the table is held to a value of the ask.
   bool held_to_a_value(const std::string& table) const {
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
@@ -718,6 +802,8 @@ class DemandCheck {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
+    if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
+    if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
@@ -1695,7 +1781,9 @@ class DemandCheck {
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
       if (counts) measures = counted;
-      else if (key.column) measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column);
+      else if (key.column)
+        measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column) &&
+                   !names_what_most_counts(d, *key.column);
       // "the newest band", "the oldest member": the one column of moments
       // (or of ages) of the records measures time, whatever it is named.
       if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
@@ -1712,6 +1800,14 @@ class DemandCheck {
     // A summary of the measure ("the maximum price" as MAX(price)) meets
     // "maximum"/"minimum" without rows picked.
     return false;
+  }
+
+  // "the most call-outs" counts records, or reads a number kept in a column
+  // ("the most seats" of num_seats): a column of words the noun happens to
+  // share a word with (a call sign) keeps no amount to be most of.
+  bool names_what_most_counts(const rd::Demand& d, const ColumnRef& column) const {
+    return d.counts_following_noun && !in_.naming->holds_numbers(column.table, column.column) &&
+           !in_.naming->holds_moments(column.table, column.column);
   }
 
   // "the oldest guest" ranks by an age or a moment: a column of names the

@@ -387,7 +387,7 @@ class Reader {
             candidate->construct == Construct::Kind || candidate->construct == Construct::NegatingPrefix ||
             candidate->construct == Construct::FlagMark || candidate->construct == Construct::Truth ||
             candidate->construct == Construct::Code || candidate->construct == Construct::Presence ||
-            candidate->construct == Construct::UntilNow)
+            candidate->construct == Construct::UntilNow || candidate->construct == Construct::Definite)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

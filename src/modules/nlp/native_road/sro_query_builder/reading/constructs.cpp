@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 42> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 43> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 42> kConstructNames
     {Construct::Either, "either"},
     {Construct::Joint, "joint"},
     {Construct::Place, "place"},
+    {Construct::Definite, "definite"},
     {Construct::Time, "time"},
     {Construct::Frame, "frame"},
     {Construct::Record, "record"},

@@ -38,6 +38,8 @@
 //                 two values of one column it joins
 //                 are held by related rows together
 //   place         where something is                 -
+//   definite      the definite article: a noun after -
+//                 it is one known thing ("the chain")
 //   time          when something happened: a moment  -
 //                 shown ("when was it founded?")
 //   frame         words that frame an ask and ask    -
@@ -130,6 +132,7 @@ enum class Construct {
   Either,
   Joint,
   Place,
+  Definite,
   Time,
   Frame,
   Record,

@@ -1,0 +1,35 @@
+// One known thing said with the definite article at the end of the ask
+// ("How many rafts does the club have?", "the otters in the sanctuary"),
+// naming nothing of the schema and no stored value, holds every record the
+// ask is about: the records are counted whole. A word that is a stored
+// value still filters ("the rafts of the Delta"). Scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& holder_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"river_club",
+       {"CREATE TABLE rafts (raft_id INTEGER PRIMARY KEY, raft_name TEXT, seats INTEGER, river TEXT)",
+        "CREATE TABLE otters (otter_id INTEGER PRIMARY KEY, otter_name TEXT, born INTEGER)",
+        "INSERT INTO rafts VALUES (1, 'Bream', 4, 'Delta'), (2, 'Carp', 6, 'Fenn'), (3, 'Dace', 8, 'Delta')",
+        "INSERT INTO otters VALUES (1, 'Pip', 2019), (2, 'Rue', 2021)"},
+       "How many rafts does the club have?\ten\tSELECT count(*) FROM rafts\n"
+       "How many otters live in the sanctuary?\ten\tSELECT count(*) FROM otters\n"
+       "List the rafts of the Delta.\ten\tSELECT raft_name FROM rafts WHERE river = 'Delta'\n"},
+  };
+  return databases;
+}
+
+class HolderNouns : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(HolderNouns, holder_databases())
+
+}  // namespace
