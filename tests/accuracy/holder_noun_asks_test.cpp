@@ -3,7 +3,8 @@
 // naming nothing of the schema and no stored value, holds every record the
 // ask is about: the records are counted whole. A word that is a stored
 // value still filters ("the rafts of the Delta"). Scored against
-// hand-written SQL on SQLite, PostgreSQL and MariaDB.
+// hand-written SQL on SQLite, PostgreSQL and MariaDB. A graded adjective
+// after "the" ("the coldest") is no such thing.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,5 +32,14 @@ const std::vector<OwnDatabase>& holder_databases() {
 class HolderNouns : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(HolderNouns, holder_databases())
+
+// A graded adjective the parse takes for a noun after "the" ranks the
+// records; it holds none, and the ask stays declined when nothing ranks.
+TEST_F(HolderNouns, AGradedAdjectiveHoldsNoRecord) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which raft is the coldest?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(holder_databases(), asks, dir_), "");
+}
 
 }  // namespace

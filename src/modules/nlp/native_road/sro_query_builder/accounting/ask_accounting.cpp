@@ -1687,6 +1687,10 @@ class Accounting {
   bool names_the_holder_of_every_record(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (t.pos != "NOUN" || t.tag != "NN" || t.quoted || !elements.empty() || i < 2) return false;
+    // "Which vault is the coldest?": a graded adjective the parse took for a
+    // noun ranks the records; it holds none.
+    const std::string base = lexicon::Lexicon::instance().adjective_base(t.lower);
+    if (!base.empty() && base != t.lower) return false;
     if (!vocabulary().is(reading::Construct::Definite, tokens_[i - 1].lower)) return false;
     const std::string& before = tokens_[i - 2].pos;
     if (before != "ADP" && before != "AUX" && before != "VERB") return false;
