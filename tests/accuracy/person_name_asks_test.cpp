@@ -2,7 +2,7 @@
 // write those columns in full ("first_name") or by an initial ("Fname",
 // "LName", "rider_first_name"): "first" and "last" of a name are the
 // column's words, not a top row with no order to pick it by; a name quoted whole is the one value
-// its first and last name columns hold together.
+// its first and last name columns hold together; a name asked for in full is both columns.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -48,6 +48,49 @@ const std::vector<OwnDatabase>& person_name_databases() {
        // a name quoted whole, held as its first and its last name
        "how many visits does the patient called \"Mira Ostrow\" have?\ten\tSELECT count(*) FROM visits JOIN "
        "patients ON visits.patient_id = patients.patient_id WHERE first_name = 'Mira' AND last_name = 'Ostrow'\n"},
+      // a name asked for in full is its first and its last name shown
+      // together; "full" compares no column, though one stores it as a value
+      {"kennel",
+       {"CREATE TABLE owners (owner_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, town TEXT, membership TEXT)",
+        "CREATE TABLE dogs (dog_id INTEGER PRIMARY KEY, owner_id INTEGER REFERENCES owners(owner_id), dog_name TEXT, "
+        "breed TEXT)",
+        "INSERT INTO owners VALUES (1, 'Ines', 'Marlow', 'Leeds', 'full'), (2, 'Tobin', 'Quay', 'York', 'trial'), "
+        "(3, 'Wren', 'Holt', 'Leeds', 'trial'), (4, 'Ada', 'Pike', 'Bath', 'full')",
+        "INSERT INTO dogs VALUES (1, 1, 'Rex', 'Collie'), (2, 1, 'Bo', 'Pug'), (3, 2, 'Tess', 'Collie'), "
+        "(4, 4, 'Fig', 'Beagle')"},
+       "give me full names for every owner living in Leeds\ten\tSELECT first_name, last_name FROM owners WHERE "
+       "town = 'Leeds'\n"
+       "list the complete name of every owner\ten\tSELECT first_name, last_name FROM owners\n"
+       // two words joined before the noun both of their columns end in
+       "for owners from York, give first and last names\ten\tSELECT first_name, last_name FROM owners WHERE "
+       "town = 'York'\n"
+       // the other words said for a part of a name
+       "list the surnames of the owners\ten\tSELECT last_name FROM owners\n"
+       "how many owners have a full membership?\ten\tSELECT count(*) FROM owners WHERE membership = 'full'\n"},
+      // the parts kept as given_name and family_name, asked in both languages
+      {"salon",
+       {"CREATE TABLE customers (customer_id INTEGER PRIMARY KEY, given_name TEXT, family_name TEXT, city TEXT)",
+        "CREATE TABLE visits (visit_id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers(customer_id), "
+        "price REAL)",
+        "INSERT INTO customers VALUES (1, 'Ines', 'Marlow', 'Leeds'), (2, 'Tobin', 'Quay', 'York'), "
+        "(3, 'Wren', 'Holt', 'Leeds'), (4, 'Ada', 'Pike', 'Bath')",
+        "INSERT INTO visits VALUES (1, 1, 20.5), (2, 1, 7), (3, 2, 12), (4, 4, 30)"},
+       "show the full name of every customer from Bath\ten\tSELECT given_name, family_name FROM customers WHERE city "
+       "= 'Bath'\n"
+       "for customers in York, give first names and surnames\ten\tSELECT given_name, family_name FROM "
+       "customers WHERE city = 'York'\n"
+       "list the forenames of the customers\ten\tSELECT given_name FROM customers\n"
+       "muestra el nombre completo de cada cliente\tes\tSELECT given_name, family_name FROM customers\n"
+       "muestra los apellidos de los clientes que viven en Leeds\tes\tSELECT family_name FROM customers WHERE city = "
+       "'Leeds'\n"},
+      // a key read as its last word alone ("Id" of EmpID), asked in the plural
+      // with its table's word
+      {"payroll",
+       {"CREATE TABLE Employee (EmpID INTEGER PRIMARY KEY, Fname TEXT, Lname TEXT, Salary INTEGER)",
+        "INSERT INTO Employee VALUES (1, 'Ines', 'Marlow', 3400), (2, 'Tobin', 'Quay', 5100), (3, 'Wren', 'Holt', 2300)"},
+       "show the employee ids of staff whose salary is over 3000\ten\tSELECT EmpID FROM Employee WHERE Salary > "
+       "3000\n"
+       "list the employee ids of all employees\ten\tSELECT EmpID FROM Employee\n"},
   };
   return databases;
 }

@@ -14,6 +14,7 @@
 #include "modules/nlp/base/similarity_core/sentence_context.h"
 #include "modules/nlp/native_road/colloquial_lexicon/sentence_context.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/details_html.h"
 #include "modules/nlp/native_road/svo_reader/intent.h"
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
@@ -77,6 +78,14 @@ HandledSentenceTexts& shared_handled_sentence_texts() {
 }
 
 namespace {
+
+// The one-word phrases of the language that join what all holds ("and").
+std::vector<std::string> joining_words(const std::string& locale) {
+  std::vector<std::string> out;
+  for (const auto& row : sro_query_builder::reading::Vocabulary::of(locale)->rows())
+    if (row.construct == sro_query_builder::reading::Construct::Joint && row.words.size() == 1) out.push_back(row.words.front());
+  return out;
+}
 
 // "Summarize all the countries and the region": the tagger may take an ask's
 // first word, written with a capital, for a proper noun though it is the
@@ -389,8 +398,10 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
     int included = 0;
     if (parsed) {
       std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
-      std::string to_parse = svo_reader::order_directions_after_their_terms(
-          record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text);
+      std::string to_parse = svo_reader::with_the_noun_two_field_names_share(
+          svo_reader::order_directions_after_their_terms(
+              record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text),
+          joining_words(ask.locale.value_or("en")));
       if (ask.locale.value_or("") == "es")
         to_parse = svo_reader::spanish_words_written_only_with_accents(
             svo_reader::spanish_question_words_with_their_accents(to_parse));

@@ -1,5 +1,6 @@
 #include "modules/nlp/base/schema_loader/person_names.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
@@ -48,12 +49,20 @@ const std::vector<NamePhrase>& name_phrases() {
   return phrases;
 }
 
-// The words of a column's name with each abbreviation read as its words
+// The words of a name with each abbreviation read as its words
 // ("keeper_fname" -> keeper, first, name).
-std::vector<std::string> expanded_words(const std::string& column) {
+std::vector<std::string> expanded(const std::vector<std::string>& words) {
   std::vector<std::string> out;
-  for (const std::string& word : name_words(column))
+  for (const std::string& word : words)
     for (std::string& part : words_of(expand_abbreviation(word))) out.push_back(std::move(part));
+  return out;
+}
+
+std::vector<std::string> expanded_words(const std::string& column) { return expanded(name_words(column)); }
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
   return out;
 }
 
@@ -71,16 +80,64 @@ std::optional<std::vector<std::string>> words_before(const std::string& column, 
 
 }  // namespace
 
-std::optional<std::string> family_name_beside(const std::string& title, const std::vector<std::string>& columns) {
-  const std::optional<std::vector<std::string>> owner = words_before(title, Part::Given);
+namespace {
+
+// The column of `columns` keeping the part `wanted` of the name beside the
+// column `title` keeps the part `kept` of: the same words before either.
+std::optional<std::string> part_beside(const std::string& title, Part kept, Part wanted,
+                                       const std::vector<std::string>& columns) {
+  const std::optional<std::vector<std::string>> owner = words_before(title, kept);
   if (!owner) return std::nullopt;
   std::optional<std::string> found;
   for (const std::string& column : columns) {
-    if (column == title || words_before(column, Part::Family) != owner) continue;
+    if (column == title || words_before(column, wanted) != owner) continue;
     if (found) return std::nullopt;
     found = column;
   }
   return found;
+}
+
+}  // namespace
+
+std::optional<std::string> family_name_beside(const std::string& title, const std::vector<std::string>& columns) {
+  return part_beside(title, Part::Given, Part::Family, columns);
+}
+
+std::optional<std::string> given_name_beside(const std::string& title, const std::vector<std::string>& columns) {
+  return part_beside(title, Part::Family, Part::Given, columns);
+}
+
+std::vector<std::string> name_part_in_other_words(const std::vector<std::string>& name) {
+  const std::vector<std::string> words = expanded(name);
+  for (const NamePhrase& phrase : name_phrases()) {
+    if (phrase.words.empty() || phrase.words.size() > words.size() ||
+        !std::equal(phrase.words.rbegin(), phrase.words.rend(), words.rbegin()))
+      continue;
+    const std::vector<std::string> before(words.begin(), words.end() - static_cast<std::ptrdiff_t>(phrase.words.size()));
+    std::vector<std::string> out;
+    for (const NamePhrase& other : name_phrases()) {
+      if (other.part != phrase.part || other.words == phrase.words) continue;
+      std::vector<std::string> said = before;
+      said.insert(said.end(), other.words.begin(), other.words.end());
+      out.push_back(joined(said));
+      if (!before.empty()) out.push_back(joined(other.words));
+    }
+    return out;
+  }
+  return {};
+}
+
+bool only_words_of_name_parts(const std::string& text) {
+  const std::vector<std::string> words = words_of(text);
+  return !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& word) {
+    return std::any_of(name_phrases().begin(), name_phrases().end(), [&](const NamePhrase& phrase) {
+      return std::find(phrase.words.begin(), phrase.words.end(), word) != phrase.words.end();
+    });
+  });
+}
+
+bool keeps_a_part_of_a_name(const std::string& column) {
+  return words_before(column, Part::Given).has_value() || words_before(column, Part::Family).has_value();
 }
 
 }  // namespace zembrota::schema_loader

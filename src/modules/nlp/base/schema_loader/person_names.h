@@ -15,4 +15,23 @@ namespace zembrota::schema_loader {
 // name, or no column or two keep its family name.
 std::optional<std::string> family_name_beside(const std::string& title, const std::vector<std::string>& columns);
 
+// The column of `columns` that keeps the given name beside the family name
+// that `title` keeps, found as family_name_beside finds the other.
+std::optional<std::string> given_name_beside(const std::string& title, const std::vector<std::string>& columns);
+
+// Whether the column keeps a given or a family name (its name ends in a
+// phrase of either part: "first_name", "keeper_lname", "surname").
+bool keeps_a_part_of_a_name(const std::string& column);
+
+// Whether every word of the text (lower case, blank-separated) is a word of a
+// phrase of a part of a name ("forename", "family name", "last"): words
+// that say which part is meant, never a person's name.
+bool only_words_of_name_parts(const std::string& text);
+
+// A name that ends in a phrase of a part of a person's name, said with each
+// other phrase of that part in its place ("keeper last name" -> "keeper
+// surname", "keeper family name"), and that phrase alone ("surname"): the
+// words people say for the column. None for another name.
+std::vector<std::string> name_part_in_other_words(const std::vector<std::string>& name);
+
 }  // namespace zembrota::schema_loader

@@ -232,10 +232,14 @@ class ReflectedSchemaBuilder {
     auto main = better_title(table, key_columns,
                              data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns,
                                                                                {}, key_columns));
-    // A person titled by a given name is called by the family name beside it.
-    if (main.size() == 1)
+    // A person titled by a given name is called by the family name beside
+    // it, and one titled by a family name by the given name before it.
+    if (main.size() == 1) {
       if (auto family = family_name_beside(main.front(), visible_columns); family && !key_columns.count(*family))
         main.push_back(std::move(*family));
+      else if (auto given = given_name_beside(main.front(), visible_columns); given && !key_columns.count(*given))
+        main.insert(main.begin(), std::move(*given));
+    }
     const std::string description = table.comment.value_or("");
     et_[0].push_back(Value(number));
     et_[1].push_back(Value(stripped(table.name)));

@@ -9,6 +9,7 @@
 #include "modules/nlp/base/schema_loader/cache_files.h"
 #include "modules/nlp/base/schema_loader/derived_files.h"
 #include "modules/nlp/base/schema_loader/near_synonyms.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -796,6 +797,10 @@ Frame schema_vocabulary(const DataSchema& schema, std::string_view locale, const
       reach(e, other);
       if (entity) reach(e, plural_of(other));
     }
+    // A part of a person's name in the other words it is said in: "keeper
+    // surname" and "surname" of keeper_last_name.
+    if (!entity)
+      for (const auto& other : name_part_in_other_words(e.read.singular_words)) reach(e, other);
     for (const auto& closed : english_closed_compounds(e.read)) {
       reach(e, closed);
       if (entity) reach(e, plural_of(closed));

@@ -319,6 +319,13 @@ std::optional<std::string> without_leading_owner_name(const Frame& possible, con
     if (!names_owner) continue;
     const std::string rest = detail::join(std::vector<std::string>(words.begin() + n, words.end()), " ");
     if (labels.count(AttributeCandidateMatcher::normalize_attribute_label(Value(rest)))) return rest;
+    // "the employee ids" of a key labelled "Id": the rest in the singular is
+    // the label; the plural is found in the singular after.
+    std::vector<std::string> singular(words.begin() + n, words.end());
+    for (const std::string& one : lexicon::english_singular_candidates(detail::lower(singular.back()))) {
+      singular.back() = one;
+      if (labels.count(AttributeCandidateMatcher::normalize_attribute_label(Value(detail::join(singular, " "))))) return rest;
+    }
   }
   return std::nullopt;
 }

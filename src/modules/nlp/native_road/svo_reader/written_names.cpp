@@ -268,4 +268,61 @@ std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc&
   return spans;
 }
 
+namespace {
+
+struct TextWord {
+  std::size_t at = 0, size = 0;
+  std::string folded;
+};
+
+std::vector<TextWord> words_of_text(const std::string& text) {
+  std::vector<TextWord> out;
+  std::size_t i = 0;
+  const auto is_word_byte = [&](std::size_t k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    return std::isalnum(c) || c >= 0x80 || c == '_';
+  };
+  while (i < text.size()) {
+    if (!is_word_byte(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && is_word_byte(end)) ++end;
+    out.push_back({i, end - i, lexicon::folded(text.substr(i, end - i))});
+    i = end;
+  }
+  return out;
+}
+
+// Whether a name of several words ends in the word and a form of the noun.
+bool a_name_ends_in(const WrittenNames& names, const std::string& word, const std::vector<std::string>& noun_forms) {
+  return std::any_of(names.names.begin(), names.names.end(), [&](const std::vector<std::string>& name) {
+    return name.size() >= 2 && name[name.size() - 2] == word &&
+           std::find(noun_forms.begin(), noun_forms.end(), name.back()) != noun_forms.end();
+  });
+}
+
+}  // namespace
+
+std::string with_the_noun_two_field_names_share(const std::string& text, const std::vector<std::string>& joints) {
+  const std::shared_ptr<const WrittenNames> names = current_written_names();
+  if (!names || names->names.empty()) return text;
+  const std::vector<TextWord> words = words_of_text(text);
+  std::string out = text;
+  // From the end, so that the places of the words before stay where they are.
+  for (std::size_t i = words.size() >= 4 ? words.size() - 4 + 1 : 0; i-- > 0;) {
+    const TextWord& first = words[i];
+    const TextWord& joint = words[i + 1];
+    const TextWord& second = words[i + 2];
+    const TextWord& noun = words[i + 3];
+    if (std::find(joints.begin(), joints.end(), joint.folded) == joints.end() || first.folded == second.folded) continue;
+    std::vector<std::string> forms = lexicon::folded_singular_forms(noun.folded);
+    forms.push_back(noun.folded);
+    if (!a_name_ends_in(*names, first.folded, forms) || !a_name_ends_in(*names, second.folded, forms)) continue;
+    out.insert(first.at + first.size, " " + text.substr(noun.at, noun.size));
+  }
+  return out;
+}
+
 }  // namespace zembrota::svo_reader

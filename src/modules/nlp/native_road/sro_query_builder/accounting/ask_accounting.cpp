@@ -8,6 +8,7 @@
 #include <set>
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -1463,6 +1464,31 @@ class Accounting {
     return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
   }
 
+  // "the keepers' full names", "su nombre completo": a word asking for
+  // a name in all its parts, beside a noun of names, is met where the
+  // statement shows a given name and the family name beside it.
+  bool says_the_name_whole(std::size_t i) const {
+    std::vector<std::string> words;
+    for (const AskToken& t : tokens_) words.push_back(t.lower);
+    return reading::asks_for_a_whole_name(vocabulary(), words, i) && shows_a_given_and_a_family_name();
+  }
+
+  bool shows_a_given_and_a_family_name() const {
+    const auto shown = [](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select && !u.joins && u.summaries.empty();
+    };
+    for (const ColumnUse& given : r_.columns) {
+      if (!shown(given)) continue;
+      std::vector<std::string> beside;
+      for (const ColumnUse& u : r_.columns)
+        if (shown(u) && same_name(u.column.table, given.column.table) &&
+            std::find(beside.begin(), beside.end(), u.column.column) == beside.end())
+          beside.push_back(u.column.column);
+      if (schema_loader::family_name_beside(given.column.column, beside)) return true;
+    }
+    return false;
+  }
+
   // "the carrier names" of a table carriers with a column Carrier: a column
   // named as its table holds the names of its records, and the statement
   // shows it.
@@ -1762,6 +1788,10 @@ class Accounting {
       return;
     }
     if (kinds_a_used_column(i, elements) || kinds_a_shown_column_of_its_table(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
+    if (says_the_name_whole(i)) {
       read_by_a_construct_.insert(i);
       return;
     }

@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
@@ -479,7 +480,43 @@ bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
   return joined;
 }
 
+// "the full names", "el nombre completo": a word asking for a name in all
+// its parts says which columns show the name, never a value to compare; it
+// is taken out of the modifier groups of a term that is the vocabulary's
+// noun of the word ("name", "nombre"). The accounting reads it where the
+// statement shows the parts.
+bool drop_words_asking_for_whole_names(const ConversionRun& run, const std::vector<std::string>& terms,
+                                       svo_reader::ModifierEntries& modifiers) {
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  bool dropped = false;
+  for (std::size_t seq = 0; seq < terms.size() && seq < modifiers.size(); ++seq) {
+    std::vector<std::string> forms = lexicon::folded_singular_forms(ascii_lower(terms[seq]));
+    forms.push_back(ascii_lower(terms[seq]));
+    const auto asks_for_the_whole_term = [&](const std::string& word) {
+      const std::optional<std::string> noun = vocabulary->value_of(reading::Construct::Whole, ascii_lower(word));
+      return noun && std::find(forms.begin(), forms.end(), *noun) != forms.end();
+    };
+    for (auto& group : modifiers[seq]) {
+      const auto kept_end = std::remove_if(group.begin(), group.end(), asks_for_the_whole_term);
+      dropped = dropped || kept_end != group.end();
+      group.erase(kept_end, group.end());
+    }
+  }
+  return dropped;
+}
+
+bool drop_words_asking_for_whole_names(const ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  bool dropped = false;
+  if (record.objects && record.object_modifiers)
+    dropped = drop_words_asking_for_whole_names(run, *record.objects, *record.object_modifiers);
+  if (record.subjects && record.subject_modifiers)
+    dropped = drop_words_asking_for_whole_names(run, *record.subjects, *record.subject_modifiers) || dropped;
+  return dropped;
+}
+
 void split_comparisons_from_object_modifiers(ConversionRun& run) {
+  const bool whole_names = drop_words_asking_for_whole_names(run);
   // Every join runs, in this order, whatever the ones before it did.
   const bool counted = run.locale == "en" && join_number_of_to_its_counted_term(run);
   const bool limits = join_limit_words_read_as_objects(run);
@@ -487,7 +524,7 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   const bool compared = join_compared_numbers_to_their_attribute(run);
   const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
   const bool before = join_words_before_the_term_of_attribute_names(run);
-  const bool joined = counted || limits || named || compared || numbers || before;
+  const bool joined = whole_names || counted || limits || named || compared || numbers || before;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,

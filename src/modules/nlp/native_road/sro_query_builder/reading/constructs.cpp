@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 43> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 44> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -51,6 +51,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 43> kConstructNames
     {Construct::Code, "code"},
     {Construct::Presence, "presence"},
     {Construct::UntilNow, "until_now"},
+    {Construct::Whole, "whole"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

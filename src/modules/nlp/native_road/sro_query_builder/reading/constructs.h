@@ -97,6 +97,10 @@
 //                 "held", "ofrecidos"): said of the
 //                 records a statement reads, they
 //                 are all of them
+//   whole         an adjective that asks for a name  the noun of names it is said
+//                 in all its parts ("full", "completo"): of ("name", "nombre")
+//                 said of that noun, the given and the
+//                 family name shown together
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -152,6 +156,7 @@ enum class Construct {
   Code,
   Presence,
   UntilNow,
+  Whole,
 };
 
 // The code a "code" row gives its word and the code of the word's

@@ -15,6 +15,7 @@
 #include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/config_file_looks.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::reading {
 namespace {
@@ -44,6 +45,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Truth: return value == "true" || value == "false";
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
+    case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();
@@ -269,5 +271,18 @@ std::optional<std::string> Vocabulary::value_of(Construct construct, std::string
 
 std::optional<End> end_value(const VocabularyRow& row) { return end_named(row.value); }
 std::optional<CompareOp> compare_value(const VocabularyRow& row) { return compare_op_named(row.value); }
+
+bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::string>& words, std::size_t at) {
+  if (at >= words.size()) return false;
+  const std::optional<std::string> noun = vocabulary.value_of(Construct::Whole, words[at]);
+  if (!noun) return false;
+  const auto is_the_noun = [&](std::size_t k) {
+    if (k >= words.size()) return false;
+    if (words[k] == *noun) return true;
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(words[k]);
+    return std::find(forms.begin(), forms.end(), *noun) != forms.end();
+  };
+  return is_the_noun(at + 1) || (at > 0 && is_the_noun(at - 1));
+}
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -86,6 +86,11 @@ const auto& built_from_vocabulary(std::string_view locale) {
   return mine.built;
 }
 
+// Whether the word at `at` asks for a name in all its parts ("full" of "the
+// full names", "completo" of "el nombre completo"): a phrase of the whole
+// construct right before or after a form of its noun. `words` lower case.
+bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::string>& words, std::size_t at);
+
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
 std::optional<CompareOp> compare_value(const VocabularyRow& row);

@@ -17,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
@@ -1083,6 +1084,13 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   const auto says_a_state = [&](const std::string& text) { return predicate_words.count(detail::lower(text)) > 0; };
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   std::vector<bool> used(words.size(), false);
+  // "the full names": the word asking for a name in all its parts says which
+  // columns show it, whatever column stores it as a value.
+  std::vector<std::string> lowered_words;
+  for (const std::string& word : words) lowered_words.push_back(detail::lower(word));
+  const auto vocabulary = reading::Vocabulary::of(search.locale);
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (reading::asks_for_a_whole_name(*vocabulary, lowered_words, k)) used[k] = true;
   std::size_t added = 0;
   // On the host each run costs a search of every text column of the
   // sentence's records: a few words at most name a state or a kind there.

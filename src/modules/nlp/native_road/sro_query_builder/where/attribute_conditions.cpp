@@ -9,7 +9,9 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
 #include "modules/nlp/platform/ascii_case.h"
@@ -207,6 +209,33 @@ Words without_words_of_keyword_phrases(const AttributeConditionRequest& request,
   Words kept;
   for (const std::string& candidate : candidates)
     if (!phrase_words.count(detail::lower(candidate))) kept.push_back(candidate);
+  return kept;
+}
+
+// Said of a column keeping a given or a family name, a word asking for a
+// name in all its parts ("the full names", "nombre completo") or words of
+// the parts of a name ("forename", "family name") ask which columns are
+// shown, never for a value: no one's surname is "full" or "forename".
+Words without_words_naming_the_name(const AttributeConditionRequest& request, const Words& candidates) {
+  if (!schema_loader::keeps_a_part_of_a_name(request.schema_entity_type_name)) return candidates;
+  const auto vocabulary = reading::Vocabulary::of(request.locale);
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const std::string lowered = ascii_lower(candidate);
+    if (!vocabulary->is(reading::Construct::Whole, lowered) && !schema_loader::only_words_of_name_parts(lowered))
+      kept.push_back(candidate);
+  }
+  return kept;
+}
+
+// A noun of the kind of value a column holds ("the city name", "the names
+// of their trainers") says which value is shown, never a value: no city is
+// called "name".
+Words without_kind_words(const AttributeConditionRequest& request, const Words& candidates) {
+  const auto vocabulary = reading::Vocabulary::of(request.locale);
+  Words kept;
+  for (const std::string& candidate : candidates)
+    if (!vocabulary->is(reading::Construct::Kind, ascii_lower(candidate))) kept.push_back(candidate);
   return kept;
 }
 
@@ -486,6 +515,8 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_aggregate_words(request, list, candidates);
     candidates = without_grouping_words(request, candidates);
     candidates = without_distinct_words(request, candidates);
+    candidates = without_words_naming_the_name(request, candidates);
+    candidates = without_kind_words(request, candidates);
     candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
