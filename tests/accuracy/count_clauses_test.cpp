@@ -83,7 +83,9 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(CountClauses, count_clause_databases())
 // A counted noun tried among the groups of a listed column and not kept
 // leaves the sentence as it was. It used to stay among the sentence's
 // records and be tried again in turn, so that the ask below never finished
-// (minutes of CPU on a schema of three tables).
+// (minutes of CPU on a schema of three tables). The sessions are named
+// twice, the comparison before the first: the rooms are kept by the count
+// compared (two rooms hold two sessions each).
 TEST_F(CountClauses, ACountTriedAndNotKeptEndsTheReading) {
   namespace answerer = zembrota::ask_answerer;
   const auto file = dir_.path() / "rooms.sqlite";
@@ -105,8 +107,10 @@ TEST_F(CountClauses, ACountTriedAndNotKeptEndsTheReading) {
       "For each session room with at least 2 sessions, how many sessions are held?", options);
   ASSERT_FALSE(answer.error) << *answer.error;
   ASSERT_FALSE(answer.sentences.empty());
-  // Not read as the count compared per room: it may not be claimed.
-  EXPECT_FALSE(answer.sentences.back().claimed) << answer.sentences.back().sql;
+  const auto& last = answer.sentences.back();
+  EXPECT_TRUE(last.claimed) << last.sql;
+  EXPECT_NE(last.sql.find("HAVING"), std::string::npos) << last.sql;
+  EXPECT_EQ(last.rows.size(), 2u) << last.sql;
 }
 
 }  // namespace

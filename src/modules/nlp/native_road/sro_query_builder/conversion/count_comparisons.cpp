@@ -185,6 +185,28 @@ std::optional<CountComparison> counted_by(const langpipe::Token& noun, const std
   return comparison;
 }
 
+// "for each pier with at least 3 berths, how many berths are free": the
+// counted noun written again, with the comparison before it there.
+std::optional<CountComparison> counted_where_written_again(const langpipe::Token& noun, const std::string& locale) {
+  for (const langpipe::Token& other : noun.sent().tokens())
+    if (!(other == noun) && ascii_lower(other.text()) == ascii_lower(noun.text()))
+      if (auto comparison = counted_by(other, locale)) return comparison;
+  return std::nullopt;
+}
+
+// The comparison's words and the counted noun out of every term's groups.
+void drop_comparison_words_everywhere(ConversionRun& run, const CountComparison& comparison, const std::string& noun) {
+  CountComparison read = comparison;
+  read.words.push_back(ascii_lower(noun));
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects,
+                                     run.sentence_schema_attributes})
+    for (Element& e : *list) {
+      if (auto* r = e.entity_type(); r && r->schema_entity_type_modifiers)
+        drop_comparison_words(*r->schema_entity_type_modifiers, read);
+      if (auto* a = e.attribute(); a && a->schema_attribute_modifiers) drop_comparison_words(*a->schema_attribute_modifiers, read);
+    }
+}
+
 // The counted records keep the count and its condition; the listed ones are
 // grouped.
 void count_and_compare(ConversionRun& run, schema_entity_type_class& counted, const Element& grouped,
@@ -312,11 +334,16 @@ void apply_count_comparisons(ConversionRun& run) {
         continue;
       const auto token = token_of(record, counted->svo_name);
       if (!token) continue;
-      const auto comparison = counted_by(*token, run.locale);
+      auto comparison = counted_by(*token, run.locale);
+      const bool written_again = !comparison;
+      if (written_again) comparison = counted_where_written_again(*token, run.locale);
       if (!comparison) continue;
       if (!grouped) grouped = grouped_records(run, counted->schema_entity_type_name);
       if (!grouped) continue;
       drop_comparison_words(*counted->schema_entity_type_modifiers, *comparison);
+      // The words written with the noun's other place are in the groups of
+      // the term they were read with.
+      if (written_again) drop_comparison_words_everywhere(run, *comparison, std::string(token->text()));
       count_and_compare(run, *counted, *grouped, *comparison);
     }
   if (grouped) return;

@@ -254,19 +254,30 @@ bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class
 
 // True when the attribute is a key of its table or refers to another's:
 // numbers that name records, not measures of them.
-bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+bool flagged_attribute(const ConversionRun& run, const schema_attribute_class& attribute,
+                       std::initializer_list<const char*> flags) {
+  if (!run.state.schema_entity_attributes) return false;
   const Frame& attributes = *run.state.schema_entity_attributes;
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
         detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
       continue;
-    for (const char* column : {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"})
+    for (const char* column : flags)
       if (attributes.has_column(column)) {
         const Value& flag = attributes.at(i, column);
         if (flag.is_bool() && flag.as_bool()) return true;
       }
   }
   return false;
+}
+
+bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  return flagged_attribute(run, attribute, {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"});
+}
+
+// The primary key of its table: one value a record.
+bool is_primary_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
+  return flagged_attribute(run, attribute, {"ENTITY_ATTR_IS_PK"});
 }
 
 // The words an adjective measures: the packaged row's and WordNet's nouns.
@@ -1110,6 +1121,30 @@ std::optional<Element> attribute_of_the_records(const ConversionRun& run, const 
   return std::nullopt;
 }
 
+// "the largest number of", "la mayor cantidad de": a word of an end of the
+// records (high or low) followed by nothing but a phrase that counts them.
+// Whether it points at the high end; none for other words.
+std::optional<bool> end_of_a_count_phrase(const ConversionRun& run, const std::vector<std::string>& words) {
+  if (words.size() < 2) return std::nullopt;
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  const std::optional<std::string> end = vocabulary->value_of(reading::Construct::Extreme, ascii_lower(words.front()));
+  if (!end || (*end != "high" && *end != "low")) return std::nullopt;
+  std::vector<std::string> lowered;
+  for (const std::string& w : words) lowered.push_back(ascii_lower(w));
+  const reading::VocabularyRow* count = vocabulary->longest_at(lowered, 1, {reading::Construct::Count});
+  if (!count || count->words.size() + 1 != words.size()) return std::nullopt;
+  return *end == "high";
+}
+
+// Another attribute of the key's table the sentence asks for, no key itself.
+std::optional<Element> asked_attribute_of_the_records(const ConversionRun& run, const schema_attribute_class& key) {
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute(); a && a != &key && a->schema_attribute_subject_name == key.schema_attribute_subject_name &&
+                                       !is_key_attribute(run, *a) && asks_for_the_attribute(run, *a))
+      return e;
+  return std::nullopt;
+}
+
 // "Which year has the most shows?", "the year with most number of
 // shows": the most (or fewest) of the very records that hold the
 // attribute asked for, the sentence naming no other records: how often its
@@ -1121,16 +1156,17 @@ std::optional<std::pair<std::size_t, bool>> most_of_the_records(const Conversion
   const std::string first = ascii_lower(words.front());
   const bool most = first == "most" || first == "más" || first == "mas";
   const bool fewest = first == "fewest" || first == "least" || first == "menos";
-  if (!most && !fewest) return std::nullopt;
-  // Only the lone word, or "most number of".
-  if (words.size() != 1 && !(words.size() == 3 && ascii_lower(words[1]) == "number" && ascii_lower(words[2]) == "of"))
-    return std::nullopt;
+  std::optional<bool> high;
+  if (words.size() == 1 && (most || fewest)) high = most;
+  // "the most number of", "the greatest number of", "el mayor número de".
+  else high = end_of_a_count_phrase(run, words);
+  if (!high) return std::nullopt;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " &&
                                            r->schema_entity_type_name != attribute.schema_attribute_subject_name)
         return std::nullopt;
-  return std::make_pair(std::size_t{0}, most);
+  return std::make_pair(std::size_t{0}, *high);
 }
 
 // Takes the words of `phrase`, written one after the other, out of each group
@@ -1171,6 +1207,13 @@ bool rank_values_by_how_often(ConversionRun& run) {
       if (const auto* r = e.entity_type(); r && r->schema_entity_type_modifiers && r->schema_entity_type_name != " ")
         if (auto attribute = attribute_of_the_records(run, r->schema_entity_type_name))
           candidates.push_back({*attribute, r->schema_entity_type_modifiers});
+  // "the card kind with the most cards" where the cards are read as their
+  // key: the words said of the key count the records of its table, whose
+  // attribute asked for is ranked.
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* key = e.attribute(); key && key->schema_attribute_modifiers && is_primary_key_attribute(run, *key))
+      if (auto asked = asked_attribute_of_the_records(run, *key))
+        candidates.push_back({*asked, key->schema_attribute_modifiers});
   for (const auto& [element, modifiers] : candidates) {
     const schema_attribute_class* attribute = element.attribute();
     ModifierList& groups = *modifiers;
@@ -1180,7 +1223,7 @@ bool rank_values_by_how_often(ConversionRun& run) {
       auto found = how_often_words(words);
       // Said of the records the lone word counts them; said of the attribute
       // only "most number of" does ("the most stock" is the highest).
-      if (!found && (modifiers != attribute->schema_attribute_modifiers || words.size() == 3))
+      if (!found && (modifiers != attribute->schema_attribute_modifiers || end_of_a_count_phrase(run, words)))
         found = most_of_the_records(run, *attribute, words);
       // "which year has most number of shows": the reader may give the
       // attribute the phrase in two groups.
@@ -1476,8 +1519,17 @@ struct RankingMeasure {
   bool counted = false;
 };
 
+// "the most number of", "the largest number of": a word of the top end
+// before a counting phrase. The low end ranks nothing, as a lone "fewest"
+// does not.
+bool counts_from_the_top(const ConversionRun& run, const std::vector<std::string>& words) {
+  return end_of_a_count_phrase(run, words).value_or(false);
+}
+
 // Records of another entity type named in the plural with a lone word of the
-// top end ("the most orders", "más pedidos"): counted, they rank the records.
+// top end ("the most orders", "más pedidos"), or with that word before a
+// counting phrase ("the largest number of orders"): counted, they rank the
+// records.
 std::optional<RankingMeasure> counted_measure(ConversionRun& run, schema_entity_type_class& ranked) {
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list) {
@@ -1488,7 +1540,8 @@ std::optional<RankingMeasure> counted_measure(ConversionRun& run, schema_entity_
       const auto token = token_of_term(run, other->svo_name);
       if (!token || !is_plural(*token)) continue;
       for (const ModifierItem& item : *other->schema_entity_type_modifiers)
-        if (item.is_group() && is_lone_top_word(run, group_words_of(item))) return RankingMeasure{e, true};
+        if (item.is_group() && (is_lone_top_word(run, group_words_of(item)) || counts_from_the_top(run, group_words_of(item))))
+          return RankingMeasure{e, true};
     }
   if (auto counted = counted_noun(run, ranked)) return RankingMeasure{*counted, true};
   return std::nullopt;
@@ -1575,7 +1628,12 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   if (one_record) groups.emplace_back(new_modifier_group({top}));
   ModifierListPtr measure_groups = modifiers_of(measure->element);
   std::erase_if(*measure_groups, [&](const ModifierItem& item) {
-    return item.is_group() && is_lone_limit_word(run, group_words_of(item));
+    if (!item.is_group()) return false;
+    const std::vector<std::string> words = group_words_of(item);
+    if (is_lone_limit_word(run, words)) return true;
+    if (!measure->counted || !counts_from_the_top(run, words)) return false;
+    for (const std::string& w : words) run.state.words_read_as_superlatives.insert(ascii_lower(w));
+    return true;
   });
   if (measure->counted)
     measure_groups->emplace_back(

@@ -1,0 +1,55 @@
+// "the breeder owning the largest number of puppies": the records are ranked
+// by how many related records each has, whichever word of the top end
+// stands before the counting phrase ("most", "largest", "greatest", "el
+// mayor número de", "la mayor cantidad de"), and the record ahead is kept.
+// One breeder is ahead of the rest, so the kept group is the gold's one
+// row; the rows scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& ranked_record_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"kennel",
+       {"CREATE TABLE breeder (breeder_id INTEGER PRIMARY KEY, breeder_name VARCHAR(20), town VARCHAR(20))",
+        "CREATE TABLE puppy (puppy_id INTEGER PRIMARY KEY, puppy_name VARCHAR(20), breeder_id INTEGER REFERENCES "
+        "breeder(breeder_id), weight_kg REAL)",
+        "INSERT INTO breeder VALUES (1, 'Ona Vidal', 'Lleida'), (2, 'Piet Smit', 'Delft'), (3, 'Kai Berg', 'Bergen')",
+        "INSERT INTO puppy VALUES (1, 'Bolt', 1, 3.1), (2, 'Nube', 2, 2.5), (3, 'Tofu', 1, 4.0), (4, 'Mika', 3, "
+        "3.3), (5, 'Rulo', 1, 2.9), (6, 'Zeta', 2, 3.8)"},
+       "Name the breeder having the most number of puppies.\ten\tSELECT b.breeder_name FROM breeder b "
+       "JOIN puppy p ON p.breeder_id = b.breeder_id GROUP BY b.breeder_id ORDER BY count(*) DESC LIMIT 1\n"
+       "Give the name and town of the breeder owning the largest number of puppies.\ten\tSELECT b.breeder_name, "
+       "b.town FROM breeder b JOIN puppy p ON p.breeder_id = b.breeder_id GROUP BY b.breeder_id ORDER BY count(*) "
+       "DESC LIMIT 1\n"
+       "Which breeder raised the greatest number of puppies?\ten\tSELECT b.breeder_name FROM breeder b JOIN puppy p "
+       "ON p.breeder_id = b.breeder_id GROUP BY b.breeder_id ORDER BY count(*) DESC LIMIT 1\n"
+       "Which breeder has the most puppies?\ten\tSELECT b.breeder_name FROM breeder b JOIN puppy p ON p.breeder_id "
+       "= b.breeder_id GROUP BY b.breeder_id ORDER BY count(*) DESC LIMIT 1\n"},
+      {"perrera",
+       {"CREATE TABLE criador (id_criador INTEGER PRIMARY KEY, nombre VARCHAR(20), pueblo VARCHAR(20))",
+        "CREATE TABLE cachorro (id_cachorro INTEGER PRIMARY KEY, apodo VARCHAR(20), id_criador INTEGER REFERENCES "
+        "criador(id_criador))",
+        "INSERT INTO criador VALUES (1, 'Ona Vidal', 'Lleida'), (2, 'Piet Smit', 'Delft'), (3, 'Kai Berg', 'Bergen')",
+        "INSERT INTO cachorro VALUES (1, 'Bolt', 1), (2, 'Nube', 2), (3, 'Tofu', 1), (4, 'Mika', 3), (5, 'Rulo', 1), "
+        "(6, 'Zeta', 2)"},
+       "¿Qué criador tiene el mayor número de cachorros?\tes\tSELECT c.nombre FROM criador c JOIN cachorro h ON "
+       "h.id_criador = c.id_criador GROUP BY c.id_criador ORDER BY count(*) DESC LIMIT 1\n"
+       "¿Qué criador tiene la mayor cantidad de cachorros?\tes\tSELECT c.nombre FROM criador c JOIN cachorro h ON "
+       "h.id_criador = c.id_criador GROUP BY c.id_criador ORDER BY count(*) DESC LIMIT 1\n"},
+  };
+  return databases;
+}
+
+class RecordsRankedByCount : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsRankedByCount, ranked_record_databases())
+
+}  // namespace

@@ -1,0 +1,65 @@
+// "Which rig holds the largest number of boats?": the values of a column are
+// ranked by how many records hold each, whichever word of an end stands
+// before the counting phrase ("most", "largest", "greatest", "highest", "el
+// mayor número de"), and the value held most often is kept. The table's
+// records may be named by the table or read as its key. Each database has
+// one value ahead of the rest, so the kept group is the gold's one row; the
+// rows scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& ranked_value_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"marina",
+       {"CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, boat_name VARCHAR(20), hull_colour VARCHAR(10), rig "
+        "VARCHAR(10), length_m REAL)",
+        "INSERT INTO boat VALUES (1, 'Gull', 'white', 'sloop', 9.5), (2, 'Tern', 'blue', 'ketch', 12), (3, 'Skua', "
+        "'white', 'sloop', 8), (4, 'Puffin', 'red', 'sloop', 10), (5, 'Eider', 'white', 'yawl', 11), (6, 'Auk', "
+        "'blue', 'sloop', 7.5)"},
+       "Which hull colour holds the largest number of boats?\ten\tSELECT hull_colour FROM boat GROUP BY hull_colour "
+       "ORDER BY count(*) DESC LIMIT 1\n"
+       "Give the hull colour found on the greatest number of boats.\ten\tSELECT hull_colour FROM boat GROUP BY "
+       "hull_colour ORDER BY count(*) DESC LIMIT 1\n"
+       "Give the hull colour found on most number of boats.\ten\tSELECT hull_colour FROM boat GROUP BY hull_colour "
+       "ORDER BY count(*) DESC LIMIT 1\n"
+       "Give the rig found on the highest number of boats.\ten\tSELECT rig FROM boat GROUP BY rig ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       "Which rig has the most boats?\ten\tSELECT rig FROM boat GROUP BY rig ORDER BY count(*) DESC LIMIT 1\n"},
+      {"puerto",
+       {"CREATE TABLE barco (id_barco INTEGER PRIMARY KEY, nombre VARCHAR(20), color_casco VARCHAR(10), aparejo "
+        "VARCHAR(10))",
+        "INSERT INTO barco VALUES (1, 'Gaviota', 'blanco', 'balandro'), (2, 'Charran', 'azul', 'queche'), (3, "
+        "'Pardela', 'blanco', 'balandro'), (4, 'Alca', 'rojo', 'balandro'), (5, 'Eider', 'blanco', 'yola')"},
+       "¿Qué color de casco tiene el mayor número de barcos?\tes\tSELECT color_casco FROM barco GROUP BY "
+       "color_casco ORDER BY count(*) DESC LIMIT 1\n"
+       "¿Qué aparejo tiene más barcos?\tes\tSELECT aparejo FROM barco GROUP BY aparejo ORDER BY count(*) DESC "
+       "LIMIT 1\n"},
+      // a table whose name is no plural of its records: "berths" is read as
+      // its key, which counts its rows all the same
+      {"berths",
+       {"CREATE TABLE Harbour_Berths (berth_id INTEGER PRIMARY KEY, berth_kind_code VARCHAR(6), pier_name "
+        "VARCHAR(10))",
+        "INSERT INTO Harbour_Berths VALUES (1, 'DRY', 'North'), (2, 'WET', 'North'), (3, 'DRY', 'South'), (4, "
+        "'DRY', 'East'), (5, 'MOOR', 'North')"},
+       "Which pier holds the most berths?\ten\tSELECT pier_name FROM Harbour_Berths GROUP BY pier_name ORDER BY "
+       "count(*) DESC LIMIT 1\n"
+       "Which pier holds the largest number of berths?\ten\tSELECT pier_name FROM Harbour_Berths GROUP BY pier_name "
+       "ORDER BY count(*) DESC LIMIT 1\n"
+       "What pier holds the greatest number of berths?\ten\tSELECT pier_name FROM Harbour_Berths GROUP BY "
+       "pier_name ORDER BY count(*) DESC LIMIT 1\n"},
+  };
+  return databases;
+}
+
+class ValuesRankedByCount : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(ValuesRankedByCount, ranked_value_databases())
+
+}  // namespace
