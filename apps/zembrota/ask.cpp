@@ -669,7 +669,7 @@ int ask_command(const std::vector<std::string>& args) {
   return code;
 }
 
-const bool registered = register_command("ask", &ask_command);
+const bool registered = register_command("ask", &ask_command, Ending::Quick);
 
 }  // namespace
 }  // namespace zembrota::app

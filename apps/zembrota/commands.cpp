@@ -1,17 +1,34 @@
 #include "apps/zembrota/commands.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 
 #include "apps/zembrota/command_list.h"
+#include "hostkit/log.h"
 
 namespace zembrota::app {
 namespace {
 
-std::map<std::string, CommandFn>& commands() {
-  static std::map<std::string, CommandFn> table;
+struct Command {
+  CommandFn run = nullptr;
+  Ending ending = Ending::Destructors;
+};
+
+std::map<std::string, Command>& commands() {
+  static std::map<std::string, Command> table;
   return table;
+}
+
+// Ends the process with `code` as Ending::Quick says.
+[[noreturn]] void end_quickly(int code) {
+  hostkit::set_log_buffering(false);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace
@@ -23,8 +40,8 @@ int usage_error(const std::string& command, const std::string& message) {
   return kExitUsage;
 }
 
-bool register_command(const char* name, CommandFn run) {
-  commands()[name] = run;
+bool register_command(const char* name, CommandFn run, Ending ending) {
+  commands()[name] = {run, ending};
   return true;
 }
 
@@ -35,12 +52,14 @@ int run_command(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  int code = kExitError;
   try {
-    return it->second(rest);
+    code = it->second.run(rest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota %s: %s\n", args[0].c_str(), e.what());
-    return kExitError;
   }
+  if (it->second.ending == Ending::Quick) end_quickly(code);
+  return code;
 }
 
 }  // namespace zembrota::app
