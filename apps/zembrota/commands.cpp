@@ -12,17 +12,14 @@
 namespace zembrota::app {
 namespace {
 
-struct Command {
-  CommandFn run = nullptr;
-  Ending ending = Ending::Destructors;
-};
-
-std::map<std::string, Command>& commands() {
-  static std::map<std::string, Command> table;
+std::map<std::string, CommandFn>& commands() {
+  static std::map<std::string, CommandFn> table;
   return table;
 }
 
-// Ends the process with `code` as Ending::Quick says.
+bool g_end_quickly = false;
+
+// Ends the process with `code` as end_quickly_when_done() says.
 [[noreturn]] void end_quickly(int code) {
   hostkit::set_log_buffering(false);
   std::cout.flush();
@@ -40,10 +37,12 @@ int usage_error(const std::string& command, const std::string& message) {
   return kExitUsage;
 }
 
-bool register_command(const char* name, CommandFn run, Ending ending) {
-  commands()[name] = {run, ending};
+bool register_command(const char* name, CommandFn run) {
+  commands()[name] = run;
   return true;
 }
+
+void end_quickly_when_done() { g_end_quickly = true; }
 
 int run_command(const std::vector<std::string>& args) {
   const auto it = args.empty() ? commands().end() : commands().find(args[0]);
@@ -54,11 +53,11 @@ int run_command(const std::vector<std::string>& args) {
   std::vector<std::string> rest(args.begin() + 1, args.end());
   int code = kExitError;
   try {
-    code = it->second.run(rest);
+    code = it->second(rest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota %s: %s\n", args[0].c_str(), e.what());
   }
-  if (it->second.ending == Ending::Quick) end_quickly(code);
+  if (g_end_quickly) end_quickly(code);
   return code;
 }
 
