@@ -582,6 +582,9 @@ void make_temporary_host_database(std::optional<hostkit::ProcessFolder>& folder)
 int ask_command(const std::vector<std::string>& args) {
   AskArgs a;
   if (!read_args(args, a)) return kExitUsage;
+  // An ask that records nothing leaves nothing for the destructors to finish
+  // (a temporary host database goes with this function's folder).
+  if (!a.record) end_quickly_when_done();
   std::optional<hostkit::ProcessFolder> temporary_host;
   if (!a.db && !a.record) make_temporary_host_database(temporary_host);
   LogCapture log(a.trace);

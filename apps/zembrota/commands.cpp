@@ -1,10 +1,13 @@
 #include "apps/zembrota/commands.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 
 #include "apps/zembrota/command_list.h"
+#include "hostkit/log.h"
 
 namespace zembrota::app {
 namespace {
@@ -12,6 +15,17 @@ namespace {
 std::map<std::string, CommandFn>& commands() {
   static std::map<std::string, CommandFn> table;
   return table;
+}
+
+bool g_end_quickly = false;
+
+// Ends the process with `code` as end_quickly_when_done() says.
+[[noreturn]] void end_quickly(int code) {
+  hostkit::set_log_buffering(false);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace
@@ -28,6 +42,8 @@ bool register_command(const char* name, CommandFn run) {
   return true;
 }
 
+void end_quickly_when_done() { g_end_quickly = true; }
+
 int run_command(const std::vector<std::string>& args) {
   const auto it = args.empty() ? commands().end() : commands().find(args[0]);
   if (it == commands().end()) {
@@ -35,12 +51,14 @@ int run_command(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  int code = kExitError;
   try {
-    return it->second(rest);
+    code = it->second(rest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembrota %s: %s\n", args[0].c_str(), e.what());
-    return kExitError;
   }
+  if (g_end_quickly) end_quickly(code);
+  return code;
 }
 
 }  // namespace zembrota::app

@@ -15,6 +15,15 @@ constexpr int kExitOk = 0;
 constexpr int kExitError = 1;  // the work failed (database, model files, provider)
 constexpr int kExitUsage = 2;  // the command line was wrong: nothing was done
 
+// Asks that the process end as soon as the running command returns: standard
+// output, standard error and the log lines still pending are written, then
+// the process ends without the libraries' destructors. What they would do
+// (free some twenty caches, close files and database handles) the system
+// does anyway, and they cost a cold ask a twentieth of its CPU. Only for a
+// command that wrote nothing a destructor would finish: a database it wrote
+// would keep its write-ahead log beside it until the next process closes it.
+void end_quickly_when_done();
+
 // `name` must have its line in command_list.h.
 bool register_command(const char* name, CommandFn run);
 

@@ -13,6 +13,7 @@
 #include "apps/zembrota/app_server.h"
 #include "apps/zembrota/commands.h"
 #include "apps/zembrota/host_database.h"
+#include "apps/zembrota/serve_library.h"
 #include "hostkit/auth.h"
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
@@ -175,7 +176,9 @@ int serve_command(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = register_command("serve", &serve_command);
-
 }  // namespace
 }  // namespace zembrota::app
+
+extern "C" int zembrota_serve_command(const std::vector<std::string>& args) {
+  return zembrota::app::serve_command(args);
+}

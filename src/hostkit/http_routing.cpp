@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "hostkit/url_text.h"
 
 namespace hostkit::http {
 namespace {
@@ -36,7 +37,7 @@ bool is_parameter(std::string_view seg) { return seg.size() > 2 && seg.front() =
 // once: an escaped "/" inside a segment never becomes a separator.
 std::vector<std::string> decoded_segments(std::string_view raw_path) {
   std::vector<std::string> parts;
-  for (std::string_view part : split_path(raw_path)) parts.push_back(httplib::detail::decode_url(std::string(part), false));
+  for (std::string_view part : split_path(raw_path)) parts.push_back(percent_decode(part));
   return parts;
 }
 

@@ -17,6 +17,7 @@
 #include "hostkit/context.h"
 #include "hostkit/http_compression.h"
 #include "hostkit/http_connection.h"
+#include "hostkit/http_request_state.h"
 #include "hostkit/log.h"
 #include "hostkit/page_security.h"
 
@@ -47,22 +48,6 @@ void copy_headers_lower_cased(const httplib::Headers& headers, std::map<std::str
 }
 
 }  // namespace
-
-namespace {
-ContextVar<bool>& request_flag() {
-  static ContextVar<bool> flag("hostkit_in_request", false);
-  return flag;
-}
-}  // namespace
-
-bool in_request() { return request_flag().get(); }
-
-namespace {
-// Set by mark_last_stream_chunk() while a producer makes its chunk.
-thread_local bool t_last_stream_chunk = false;
-}  // namespace
-
-void mark_last_stream_chunk() { t_last_stream_chunk = true; }
 
 constexpr int kListenQueue = 1024;
 
@@ -120,7 +105,7 @@ Response Server::handle(Request& request) const {
   Context context = Context::fresh();
   std::shared_ptr<const Middlewares> middlewares = impl_->middlewares;
   Response response = context.call([&] {
-    (void)request_flag().set(true);  // for the life of this context, never reset
+    (void)request_state::request_flag().set(true);  // for the life of this context, never reset
     if (middlewares->empty()) return dispatch(request);
     std::optional<Response> handled;
     try {
@@ -273,9 +258,9 @@ int Server::bind() {
           *producer = nullptr;
           return false;
         }
-        t_last_stream_chunk = false;
+        request_state::clear_last_stream_chunk_mark();
         auto chunk = (*producer)();
-        const bool last = std::exchange(t_last_stream_chunk, false);
+        const bool last = request_state::take_last_stream_chunk_mark();
         if (!chunk) {
           *producer = nullptr;
           sink.done();

@@ -511,6 +511,9 @@ TEST_F(AskCommand, KeepsEachAskInTheTerminalChatWithItsAnswerUnlessToldNot) {
   ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
   Outcome second = run_zembrota({"ask", "--lang", "es", "¿cuántos productos hay?"}, cwd_.path());
   ASSERT_EQ(second.exit_code, 0) << second.out << second.err;
+  // A recording ask ends with the usual exit: its last connection closed
+  // folds the write-ahead log back into the database file.
+  EXPECT_FALSE(std::filesystem::exists(cwd_.path() / "zembrota.db-wal"));
   Outcome unrecorded = run_zembrota({"ask", "--no-record", "--lang", "es", "¿cuántos empleados hay?"}, cwd_.path());
   ASSERT_EQ(unrecorded.exit_code, 0) << unrecorded.out << unrecorded.err;
 

@@ -41,15 +41,39 @@ TEST(ProgramStart, TheProgramLinksNoLibraryOfTheSystem) {
 
 // A command-line ask loads the commands' library and what that links: the
 // parts that bring large libraries an ask never uses (server databases, PDF,
-// archives, markup parsers, token signing, libcurl) are loaded when used.
+// archives, markup parsers, token signing, libcurl, the HTTP server and
+// client, OpenSSL) are loaded when used.
 TEST(ProgramStart, TheCommandsLinkNoLibraryThatIsLoadedOnFirstUse) {
   const fs::path commands = fs::path(ZEMBROTA_BINARY).parent_path() / "libzembrota_cli.so";
   const Shell ldd = shell("ldd " + commands.string());
   ASSERT_EQ(ldd.exit_code, 0) << ldd.output;
   EXPECT_NE(ldd.output.find("libzembrota.so"), std::string::npos) << ldd.output;
   for (const char* library : {"libpq.so", "libmariadb.so", "libpoppler", "libarchive.so", "libcurl", "libsentencepiece",
-                              "libodbc.so", "libxml2.so", "libyaml-cpp.so", "libjwt.so"})
+                              "libodbc.so", "libxml2.so", "libyaml-cpp.so", "libjwt.so", "libcpp-httplib", "libssl.so",
+                              "libcrypto.so", "libhostkit_http_server.so", "libhostkit_http_client.so",
+                              "libhostkit_crypto.so", "libzembrota_serve.so"})
     EXPECT_EQ(ldd.output.find(library), std::string::npos) << library << " is loaded with the commands:\n" << ldd.output;
+}
+
+// The libraries loaded on first use find everything they link, and the serve
+// command's brings the HTTP server with it.
+TEST(ProgramStart, TheLibrariesLoadedOnFirstUseFindWhatTheyLink) {
+  const fs::path build = fs::path(ZEMBROTA_BINARY).parent_path();
+  const struct {
+    fs::path file;
+    const char* links;
+  } cases[] = {
+      {build / "libzembrota_serve.so", "libhostkit_http_server.so"},
+      {build / "src/hostkit/libhostkit_http_server.so", "libcpp-httplib"},
+      {build / "src/hostkit/libhostkit_http_client.so", "libcpp-httplib"},
+      {build / "src/hostkit/libhostkit_crypto.so", "libcrypto.so"},
+  };
+  for (const auto& c : cases) {
+    const Shell ldd = shell("ldd " + c.file.string());
+    ASSERT_EQ(ldd.exit_code, 0) << c.file << "\n" << ldd.output;
+    EXPECT_EQ(ldd.output.find("not found"), std::string::npos) << c.file << "\n" << ldd.output;
+    EXPECT_NE(ldd.output.find(c.links), std::string::npos) << c.file << " does not link " << c.links << "\n" << ldd.output;
+  }
 }
 
 TEST(ProgramStart, HelpNeedsNoLibraryAndACommandWithoutItFailsClearly) {

@@ -1,16 +1,13 @@
 #include "hostkit/auth/passwords.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
-
 #include <cctype>
 #include <charconv>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "hostkit/crypto.h"
 
 namespace hostkit::auth {
 namespace {
@@ -31,7 +28,7 @@ std::function<void(int)>& observer() {
 
 std::vector<unsigned char> random_bytes(std::size_t n) {
   std::vector<unsigned char> out(n);
-  if (n > 0 && RAND_bytes(out.data(), static_cast<int>(n)) != 1)
+  if (!crypto::random_bytes(out.data(), n))
     throw std::runtime_error("the random generator failed");
   return out;
 }
@@ -42,18 +39,12 @@ std::vector<unsigned char> derive(std::string_view password, const std::vector<u
     if (observer()) observer()(iterations);
   }
   std::vector<unsigned char> key(kKeyBytes);
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
-                        iterations, EVP_sha256(), static_cast<int>(key.size()), key.data()) != 1)
+  if (!crypto::pbkdf2_sha256(password, salt.data(), salt.size(), iterations, key.data(), key.size()))
     throw std::runtime_error("password key derivation failed");
   return key;
 }
 
-std::string base64(const std::vector<unsigned char>& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
+std::string base64(const std::vector<unsigned char>& bytes) { return crypto::base64(bytes.data(), bytes.size()); }
 
 // Standard base64 with padding; no value for anything else.
 std::optional<std::vector<unsigned char>> unbase64(std::string_view text) {
@@ -61,7 +52,7 @@ std::optional<std::vector<unsigned char>> unbase64(std::string_view text) {
   for (char c : text)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')) return std::nullopt;
   std::vector<unsigned char> out(text.size() / 4 * 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  const int n = crypto::base64_decode_block(text.data(), text.size(), out.data());
   if (n < 0) return std::nullopt;
   std::size_t size = static_cast<std::size_t>(n);
   for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) --size;  // padding decodes to zero bytes
@@ -110,7 +101,7 @@ bool verify_password(std::string_view password, std::string_view stored) {
   const auto parsed = parse(stored);
   if (!parsed) return verify_against_nothing(password);
   const auto key = derive(password, parsed->salt, parsed->iterations);
-  return CRYPTO_memcmp(key.data(), parsed->key.data(), kKeyBytes) == 0;
+  return crypto::equal_in_constant_time(key.data(), parsed->key.data(), kKeyBytes);
 }
 
 bool verify_against_nothing(std::string_view password) {
@@ -118,7 +109,7 @@ bool verify_against_nothing(std::string_view password) {
   static const std::vector<unsigned char> nothing(kKeyBytes, 0);
   const auto key = derive(password, salt, kPasswordIterations);
   // Compared like a real key, and never equal in practice; false either way.
-  (void)CRYPTO_memcmp(key.data(), nothing.data(), kKeyBytes);
+  (void)crypto::equal_in_constant_time(key.data(), nothing.data(), kKeyBytes);
   return false;
 }
 
@@ -129,36 +120,11 @@ std::string random_token(std::size_t bytes) {
   return text;
 }
 
-namespace {
-
-// Every signed-in request hashes its token. The one-step SHA256() looks the
-// algorithm up in the library's provider tables and makes a digest context
-// on every call; here the algorithm is looked up once and each thread keeps
-// its context.
-struct DigestContext {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  ~DigestContext() { EVP_MD_CTX_free(ctx); }
-};
-
-const EVP_MD* sha256_algorithm() {
-  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return md;
-}
-
-}  // namespace
-
 std::string sha256_hex(std::string_view text) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  thread_local DigestContext context;
-  unsigned int size = 0;
-  const EVP_MD* md = sha256_algorithm();
-  if (!md || !context.ctx || EVP_DigestInit_ex2(context.ctx, md, nullptr) != 1 ||
-      EVP_DigestUpdate(context.ctx, text.data(), text.size()) != 1 ||
-      EVP_DigestFinal_ex(context.ctx, digest, &size) != 1 || size != sizeof digest)
-    throw std::runtime_error("SHA-256 is not available");
+  const crypto::Digest digest = crypto::sha256(text);
   static const char* hex = "0123456789abcdef";
   std::string out;
-  out.reserve(2 * sizeof digest);
+  out.reserve(2 * digest.size());
   for (unsigned char b : digest) {
     out += hex[b >> 4];
     out += hex[b & 15];

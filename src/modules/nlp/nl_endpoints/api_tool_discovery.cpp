@@ -1,7 +1,6 @@
 // Single-endpoint discovery: a tool's metadata proposed from one URL, first
 // from the URL's own shape, then from the OpenAPI document the service
 // publishes, then from what the endpoint answers.
-#include <httplib.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -56,7 +55,7 @@ bool letters_and_digits_only(const std::string& text) {
 
 struct Answer {
   int status = 0;
-  httplib::Headers headers;
+  hostkit::http_client::Headers headers;
   std::string body;
   std::string header(const char* name) const {
     for (const auto& [key, value] : headers)
@@ -71,21 +70,20 @@ std::optional<Answer> probe(const std::string& url) {
   try {
     const http_address::HttpAddress address = http_address::split_http_address(url);
     (void)http_address::parse_http_url(url);
-    httplib::Client client(address.origin);
-    if (!client.is_valid()) return std::nullopt;
-    configure_outbound_client(client, kProbeTimeoutSeconds);
+    hostkit::http_client::Request request{.origin = address.origin, .target = address.target};
+    configure_outbound_client(request, kProbeTimeoutSeconds);
     Answer answer;
     bool too_large = false;
-    httplib::Result result = client.Get(
-        address.target, httplib::Headers{}, [](const httplib::Response&) { return true; },
-        [&](const char* data, std::size_t length) {
-          if (answer.body.size() + length > kMaxProbeBytes) return !(too_large = true);
-          answer.body.append(data, length);
-          return true;
-        });
-    if (!result || too_large) return std::nullopt;
-    answer.status = result->status;
-    answer.headers = result->headers;
+    request.on_head = [](const hostkit::http_client::Reply&) { return true; };
+    request.on_body = [&](const char* data, std::size_t length) {
+      if (answer.body.size() + length > kMaxProbeBytes) return !(too_large = true);
+      answer.body.append(data, length);
+      return true;
+    };
+    hostkit::http_client::Reply result = hostkit::http_client::exchange(request);
+    if (!result.answered() || too_large) return std::nullopt;
+    answer.status = result.status;
+    answer.headers = std::move(result.headers);
     return answer;
   } catch (const std::exception&) {
     return std::nullopt;

@@ -1,7 +1,6 @@
 // The live test of one tool definition: one real request to its endpoint,
 // read-only ones at once and mutating ones only when confirmed, reported with
 // what came back or why nothing did.
-#include <httplib.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -124,20 +123,22 @@ ordered_json failed(const std::string& reason, const std::string& url, long long
 }
 
 // Why no response came back, in the words of the result.
-std::string failure_reason(httplib::Error error, double timeout, std::chrono::steady_clock::time_point started) {
+std::string failure_reason(const hostkit::http_client::Reply& reply, double timeout,
+                           std::chrono::steady_clock::time_point started) {
+  using hostkit::http_client::Failure;
   const std::string timed_out = "Request timed out after " + seconds_text(timeout) + "s";
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  switch (error) {
-    case httplib::Error::Connection:
-    case httplib::Error::SSLConnection:
-    case httplib::Error::SSLServerVerification:
-    case httplib::Error::BindIPAddress: return "Connection refused";
-    case httplib::Error::ConnectionTimeout: return timed_out;
-    case httplib::Error::Read:
+  switch (reply.failure) {
+    case Failure::Connection:
+    case Failure::SSLConnection:
+    case Failure::SSLServerVerification:
+    case Failure::BindIPAddress: return "Connection refused";
+    case Failure::ConnectionTimeout: return timed_out;
+    case Failure::Read:
       return waited + 0.05 >= timeout ? timed_out : "ReadError: the connection broke while the answer was read";
-    case httplib::Error::Write:
+    case Failure::Write:
       return waited + 0.05 >= timeout ? timed_out : "WriteError: the connection broke while the request was sent";
-    default: return "HTTPError: " + httplib::to_string(error);
+    default: return "HTTPError: " + reply.failure_text;
   }
 }
 
@@ -152,7 +153,7 @@ std::string shown_body(const std::string& body) {
   return out;
 }
 
-ordered_json response_headers(const httplib::Headers& headers) {
+ordered_json response_headers(const hostkit::http_client::Headers& headers) {
   ordered_json out = ordered_json::object();
   for (const auto& [name, value] : headers) {
     const std::string key = py_text::lower(name);
@@ -187,16 +188,17 @@ Definition read_definition(const ordered_json& body) {
 
 void set_tool_test_timeout_seconds(double seconds) { test_timeout() = seconds; }
 
-void configure_outbound_client(httplib::Client& client, double timeout_seconds) {
-  const auto whole = static_cast<time_t>(std::floor(timeout_seconds));
-  const auto micros = static_cast<time_t>((timeout_seconds - std::floor(timeout_seconds)) * 1e6);
-  client.set_connection_timeout(whole, micros);
-  client.set_read_timeout(whole, micros);
-  client.set_write_timeout(whole, micros);
-  client.set_follow_location(false);
-  client.enable_server_certificate_verification(true);
-  client.set_keep_alive(false);
-  client.set_url_encode(false);
+void configure_outbound_client(hostkit::http_client::Request& request, double timeout_seconds) {
+  const auto whole = static_cast<long long>(std::floor(timeout_seconds));
+  const auto micros = static_cast<long long>((timeout_seconds - std::floor(timeout_seconds)) * 1e6);
+  const std::chrono::microseconds timeout = std::chrono::seconds(whole) + std::chrono::microseconds(micros);
+  request.connect_timeout = timeout;
+  request.read_timeout = timeout;
+  request.write_timeout = timeout;
+  request.follow_redirects = false;
+  request.verify_server_certificate = true;
+  request.keep_alive = false;
+  request.url_encode = false;
 }
 
 std::optional<std::string> _mutation_note(const std::string& http_method) {
@@ -244,11 +246,11 @@ ordered_json test_api_tool(const ordered_json& body) {
 
   const auto started = std::chrono::steady_clock::now();
   const double timeout = test_timeout();
-  httplib::Headers headers;
+  std::vector<std::pair<std::string, std::string>> headers;
   // The service token goes to this application's own origin only, where it
   // is checked again; never to an address that merely looks like it.
   if (api_origins::on_own_origin(url))
-    if (auto token = tool_scanner::_get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
+    if (auto token = tool_scanner::_get_service_token()) headers.emplace_back("Authorization", "Bearer " + *token);
 
   http_address::HttpAddress address;
   try {
@@ -257,24 +259,19 @@ ordered_json test_api_tool(const ordered_json& body) {
   } catch (const http_address::UnusableAddress& e) {
     return failed(std::string("InvalidURL: ") + e.what(), url, duration_ms(started));
   }
-  httplib::Client client(address.origin);
-  if (!client.is_valid()) return failed("InvalidURL: no client can be made for this address", url, duration_ms(started));
-  configure_outbound_client(client, timeout);
-
-  httplib::Request request;
-  request.method = d.method;
-  request.path = address.target;
+  hostkit::http_client::Request request{.origin = address.origin, .method = d.method, .target = address.target};
+  configure_outbound_client(request, timeout);
   std::string query_text;
   for (const auto& [name, value] : query) query_text += (query_text.empty() ? "" : "&") + escaped(name) + "=" + escaped(value);
-  if (!query_text.empty()) request.path += (request.path.find('?') == std::string::npos ? "?" : "&") + query_text;
+  if (!query_text.empty()) request.target += (request.target.find('?') == std::string::npos ? "?" : "&") + query_text;
   request.headers = headers;
   if ((d.method == "POST" || d.method == "PUT" || d.method == "PATCH") && !d.request_body.is_null()) {
     request.body = compat::json_dumps(d.request_body);
-    request.set_header("Content-Type", "application/json");
+    request.content_type = "application/json";
   }
   std::string received;
   bool too_large = false;
-  request.content_receiver = [&](const char* data, std::size_t length, uint64_t, uint64_t) {
+  request.on_body = [&](const char* data, std::size_t length) {
     if (received.size() + length > kMaxResponseBytes) {
       too_large = true;
       return false;
@@ -282,14 +279,16 @@ ordered_json test_api_tool(const ordered_json& body) {
     received.append(data, length);
     return true;
   };
-  httplib::Result result = client.send(request);
+  const hostkit::http_client::Reply result = hostkit::http_client::exchange(request);
+  if (!result.usable_origin)
+    return failed("InvalidURL: no client can be made for this address", url, duration_ms(started));
   if (too_large) return failed("ResponseTooLarge: the response is larger than 10 MiB", url, duration_ms(started));
-  if (!result) return failed(failure_reason(result.error(), timeout, started), url, duration_ms(started));
+  if (!result.answered()) return failed(failure_reason(result, timeout, started), url, duration_ms(started));
   const long long duration = duration_ms(started);
 
-  ordered_json answered = base_result(result->status < 400 ? "success" : "error");
-  answered["http_status"] = result->status;
-  answered["headers"] = response_headers(result->headers);
+  ordered_json answered = base_result(result.status < 400 ? "success" : "error");
+  answered["http_status"] = result.status;
+  answered["headers"] = response_headers(result.headers);
   answered["body"] = shown_body(received);
   try {
     answered["body_parsed"] = compat::json_loads(received);

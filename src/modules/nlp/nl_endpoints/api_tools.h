@@ -14,9 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace httplib {
-class Client;
-}
+#include "hostkit/http_client.h"
 
 namespace zembrota::nl_endpoints {
 
@@ -84,10 +82,10 @@ inline constexpr const char* kCredentialsInAddress =
 // refuses it without connecting.
 void require_allowed_origin(const std::string& url);
 
-// Sets up a client of one outbound request: each phase bounded by
-// `timeout_seconds`, no redirect followed, certificates checked, no
-// connection kept, the target sent as given.
-void configure_outbound_client(httplib::Client& client, double timeout_seconds);
+// Sets up one outbound request: each phase bounded by `timeout_seconds`, no
+// redirect followed, certificates checked, no connection kept, the target
+// sent as given.
+void configure_outbound_client(hostkit::http_client::Request& request, double timeout_seconds);
 
 // ---- tool test --------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 #include "modules/nlp/answering/action_executor/content_html.h"
 
+#include "hostkit/crypto.h"
 #include "hostkit/i18n.h"
 #include "modules/nlp/base/similarity_core/text.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -48,11 +48,7 @@ std::string striped_table(const Frame& frame) {
 }
 
 std::string base64(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
+  return hostkit::crypto::base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // The chart file a text names, when it lies inside the chart folder (links

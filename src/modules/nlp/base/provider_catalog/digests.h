@@ -1,4 +1,4 @@
-// SHA-256 and HMAC-SHA-256 over OpenSSL, for request signing and for keying
+// SHA-256 and HMAC-SHA-256 (hostkit/crypto.h), for request signing and for keying
 // caches by a credential without keeping the credential.
 #pragma once
 

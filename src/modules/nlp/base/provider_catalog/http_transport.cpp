@@ -8,8 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include <httplib.h>
-
+#include "hostkit/http_client.h"
 #include "modules/nlp/base/provider_catalog/llm_client.h"
 #include "modules/nlp/platform/http_address.h"
 
@@ -136,40 +135,40 @@ std::string strip_trailing_slashes(std::string_view base) {
 
 HttpResponse send_http(const HttpRequest& request, milliseconds connect_timeout, milliseconds read_timeout) {
   const http_address::HttpAddress parts = split_url(request.url);
-  httplib::Client client(parts.origin);
-  if (!client.is_valid()) bad_address(request.url, "no client can be made for it");
-  auto as_timeval = [](milliseconds ms, auto&& set) { set(ms.count() / 1000, (ms.count() % 1000) * 1000); };
-  as_timeval(connect_timeout, [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
-  as_timeval(read_timeout, [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
-  as_timeval(read_timeout, [&](time_t s, time_t us) { client.set_write_timeout(s, us); });
-  client.set_follow_location(false);
-  client.enable_server_certificate_verification(true);
-  client.set_keep_alive(false);
+  hostkit::http_client::Request exchange{.origin = parts.origin, .target = parts.target};
+  exchange.connect_timeout = connect_timeout;
+  exchange.read_timeout = read_timeout;
+  exchange.write_timeout = read_timeout;
+  exchange.follow_redirects = false;
+  exchange.verify_server_certificate = true;
+  exchange.keep_alive = false;
   // Addresses arrive percent-encoded already (and signed that way).
-  client.set_url_encode(false);
-
-  httplib::Headers headers;
-  for (const auto& [name, value] : request.headers) headers.emplace(name, value);
+  exchange.url_encode = false;
+  exchange.headers = request.headers;
+  if (request.method != "GET") {
+    exchange.method = "POST";
+    exchange.body = request.body;
+    exchange.content_type = request.content_type;
+  }
   const auto started = std::chrono::steady_clock::now();
-  httplib::Result result = request.method == "GET"
-                               ? client.Get(parts.target, headers)
-                               : client.Post(parts.target, headers, request.body, request.content_type);
-  if (!result) {
-    const httplib::Error error = result.error();
+  hostkit::http_client::Reply result = hostkit::http_client::exchange(exchange);
+  if (!result.usable_origin) bad_address(request.url, "no client can be made for it");
+  if (!result.answered()) {
+    using hostkit::http_client::Failure;
     const auto waited = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
     const std::string where = request.method + " " + url_without_query(request.url) + ": ";
-    if (error == httplib::Error::Read && waited + milliseconds(50) >= read_timeout)
+    if (result.failure == Failure::Read && waited + milliseconds(50) >= read_timeout)
       throw TransportError(TransportError::Kind::Timeout,
                            where + "no answer within " + std::to_string(read_timeout.count()) + " ms");
-    if (error == httplib::Error::ConnectionTimeout)
+    if (result.failure == Failure::ConnectionTimeout)
       throw TransportError(TransportError::Kind::Connection,
                            where + "no connection within " + std::to_string(connect_timeout.count()) + " ms");
-    throw TransportError(TransportError::Kind::Connection, where + httplib::to_string(error));
+    throw TransportError(TransportError::Kind::Connection, where + result.failure_text);
   }
   HttpResponse response;
-  response.status = result->status;
-  response.body = std::move(result->body);
-  for (const auto& [name, value] : result->headers) response.headers.emplace(lower(name), value);
+  response.status = result.status;
+  response.body = std::move(result.body);
+  for (const auto& [name, value] : result.headers) response.headers.emplace(lower(name), value);
   return response;
 }
 

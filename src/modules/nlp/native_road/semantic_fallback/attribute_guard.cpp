@@ -1,7 +1,5 @@
 #include "modules/nlp/native_road/semantic_fallback/attribute_guard.h"
 
-#include <openssl/evp.h>
-
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -10,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hostkit/crypto.h"
 #include "hostkit/log.h"
 #include "modules/nlp/base/similarity_core/term_matcher_binding.h"
 #include "modules/nlp/base/similarity_core/text.h"
@@ -63,19 +62,15 @@ std::vector<std::string> attribute_labels(const Frame& frame) {
 }
 
 std::uint64_t digest_of(const std::vector<std::string>& labels) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  std::string framed;
   for (const std::string& label : labels) {
     const std::uint64_t n = label.size();
-    EVP_DigestUpdate(ctx, &n, sizeof n);
-    EVP_DigestUpdate(ctx, label.data(), label.size());
+    framed.append(reinterpret_cast<const char*>(&n), sizeof n);
+    framed += label;
   }
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_DigestFinal_ex(ctx, out, &len);
-  EVP_MD_CTX_free(ctx);
+  const hostkit::crypto::Digest out = hostkit::crypto::sha256(framed);
   std::uint64_t digest;
-  std::memcpy(&digest, out, sizeof digest);
+  std::memcpy(&digest, out.data(), sizeof digest);
   return digest;
 }
 

@@ -1,6 +1,7 @@
 // Getting an OpenAPI document's text (fetched or uploaded) and accepting it.
-#include <httplib.h>
 #include <unicode/unistr.h>
+
+#include "hostkit/http_client.h"
 
 #include "modules/nlp/nlp_agentic_logic/openapi_reader/openapi_reader.h"
 #include "modules/nlp/platform/api_origins.h"
@@ -33,7 +34,7 @@ struct Fetched {
   std::string content_type;
 };
 
-std::string status_failure(const httplib::Response& response, const std::string& url) {
+std::string status_failure(const hostkit::http_client::Reply& response, const std::string& url) {
   const int status = response.status;
   const std::string kind = status >= 500 ? "Server error" : status >= 400 ? "Client error" : "Unexpected status";
   return kind + " '" + std::to_string(status) + (response.reason.empty() ? "" : " " + response.reason) + "' for url '" +
@@ -51,35 +52,35 @@ Fetched fetch(const std::string& url) {
     throw FetchFailure(e.what());
   }
   require_allowed_host(url);
-  httplib::Client client(address.origin);
-  if (!client.is_valid()) throw FetchFailure("no client can be made for '" + url + "'");
-  client.set_connection_timeout(kTimeoutSeconds, 0);
-  client.set_read_timeout(kTimeoutSeconds, 0);
-  client.set_write_timeout(kTimeoutSeconds, 0);
-  client.set_follow_location(false);
-  client.enable_server_certificate_verification(true);
-  client.set_keep_alive(false);
-  client.set_url_encode(false);
+  hostkit::http_client::Request request{.origin = address.origin, .target = address.target};
+  request.connect_timeout = std::chrono::seconds(kTimeoutSeconds);
+  request.read_timeout = std::chrono::seconds(kTimeoutSeconds);
+  request.write_timeout = std::chrono::seconds(kTimeoutSeconds);
+  request.follow_redirects = false;
+  request.verify_server_certificate = true;
+  request.keep_alive = false;
+  request.url_encode = false;
   std::string body;
   bool too_large = false;
-  httplib::Result result = client.Get(
-      address.target, httplib::Headers{}, [](const httplib::Response&) { return true; },
-      [&](const char* data, std::size_t length) {
-        if (body.size() + length > kMaxBodyBytes) {
-          too_large = true;
-          return false;
-        }
-        body.append(data, length);
-        return true;
-      });
+  request.on_head = [](const hostkit::http_client::Reply&) { return true; };
+  request.on_body = [&](const char* data, std::size_t length) {
+    if (body.size() + length > kMaxBodyBytes) {
+      too_large = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  };
+  const hostkit::http_client::Reply result = hostkit::http_client::exchange(request);
+  if (!result.usable_origin) throw FetchFailure("no client can be made for '" + url + "'");
   if (too_large) throw FetchFailure("the document is larger than 5 MiB");
-  if (!result) throw FetchFailure(httplib::to_string(result.error()));
-  const int status = result->status;
+  if (!result.answered()) throw FetchFailure(result.failure_text);
+  const int status = result.status;
   if (status >= 300 && status < 400)
     throw FetchFailure("Redirect '" + std::to_string(status) + "' for url '" + url +
                        "' (redirects are not followed; give the address it names)");
-  if (status < 200 || status > 299) throw FetchFailure(status_failure(*result, url));
-  return {std::move(body), result->get_header_value("Content-Type")};
+  if (status < 200 || status > 299) throw FetchFailure(status_failure(result, url));
+  return {std::move(body), result.header("Content-Type")};
 }
 
 // The body as text by its declared character set (UTF-8 when none), bytes

@@ -1,11 +1,11 @@
 // One HTTP request per tool call.
-#include <httplib.h>
-
 #include <chrono>
 #include <cmath>
 #include <set>
 
 #include <fmt/format.h>
+
+#include "hostkit/http_client.h"
 
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_calls.h"
 #include "modules/nlp/nlp_agentic_logic/tool_scanner/tool_set.h"
@@ -76,33 +76,37 @@ bool address_allowed(const std::string& url, const ExecutorSettings& settings) {
   return false;
 }
 
-std::string readable(httplib::Error error, double timeout, std::chrono::steady_clock::duration waited) {
+std::string readable(const hostkit::http_client::Reply& reply, double timeout,
+                     std::chrono::steady_clock::duration waited) {
+  using hostkit::http_client::Failure;
   const std::string limit = compat::float_repr(timeout) + " s";
-  switch (error) {
-    case httplib::Error::Connection: return "could not connect to the server";
-    case httplib::Error::ConnectionTimeout: return "no connection within " + limit;
-    case httplib::Error::Read:
+  switch (reply.failure) {
+    case Failure::Connection: return "could not connect to the server";
+    case Failure::ConnectionTimeout: return "no connection within " + limit;
+    case Failure::Read:
       if (std::chrono::duration<double>(waited).count() + 0.05 >= timeout) return "no answer within " + limit;
       return "the connection broke while the answer was read";
-    case httplib::Error::Write: return "the connection broke while the request was sent";
-    case httplib::Error::SSLConnection: return "no secure connection could be made";
-    case httplib::Error::SSLServerVerification: return "the server's certificate could not be verified";
-    case httplib::Error::BindIPAddress: return "the address cannot be reached";
-    default: return httplib::to_string(error);
+    case Failure::Write: return "the connection broke while the request was sent";
+    case Failure::SSLConnection: return "no secure connection could be made";
+    case Failure::SSLServerVerification: return "the server's certificate could not be verified";
+    case Failure::BindIPAddress: return "the address cannot be reached";
+    default: return reply.failure_text;
   }
 }
 
-void set_timeouts(httplib::Client& client, double seconds) {
-  const auto whole = static_cast<time_t>(std::floor(seconds));
-  const auto micros = static_cast<time_t>((seconds - std::floor(seconds)) * 1e6);
-  client.set_connection_timeout(whole, micros);
-  client.set_read_timeout(whole, micros);
-  client.set_write_timeout(whole, micros);
+void set_timeouts(hostkit::http_client::Request& request, double seconds) {
+  const auto whole = static_cast<long long>(std::floor(seconds));
+  const auto micros = static_cast<long long>((seconds - std::floor(seconds)) * 1e6);
+  const std::chrono::microseconds timeout = std::chrono::seconds(whole) + std::chrono::microseconds(micros);
+  request.connect_timeout = timeout;
+  request.read_timeout = timeout;
+  request.write_timeout = timeout;
 }
 
 // Sends the request; the answer's status and body, or a CallFailure.
 std::pair<int, std::string> send(const ExecutorSettings& settings, const std::string& url, const std::string& query,
-                                 const std::optional<std::string>& json_body, const httplib::Headers& headers) {
+                                 const std::optional<std::string>& json_body,
+                                 const std::vector<std::pair<std::string, std::string>>& headers) {
   http_address::HttpAddress address;
   try {
     address = http_address::split_http_address(url);
@@ -110,26 +114,24 @@ std::pair<int, std::string> send(const ExecutorSettings& settings, const std::st
   } catch (const http_address::UnusableAddress& e) {
     throw CallFailure(e.what());
   }
-  httplib::Client client(address.origin);
-  if (!client.is_valid()) throw CallFailure("no client can be made for this address");
-  set_timeouts(client, settings.timeout_seconds);
-  client.set_follow_location(false);
-  client.enable_server_certificate_verification(true);
-  client.set_keep_alive(false);
-  client.set_url_encode(false);
-  httplib::Request request;
-  request.method = settings.method;
-  request.path = address.target;
-  if (!query.empty()) request.path += (request.path.find('?') == std::string::npos ? "?" : "&") + query;
+  hostkit::http_client::Request request{.origin = address.origin, .method = settings.method, .target = address.target};
+  set_timeouts(request, settings.timeout_seconds);
+  request.follow_redirects = false;
+  request.verify_server_certificate = true;
+  request.keep_alive = false;
+  request.url_encode = false;
+  if (!query.empty()) request.target += (request.target.find('?') == std::string::npos ? "?" : "&") + query;
   request.headers = headers;
   if (json_body) {
     request.body = *json_body;
-    request.set_header("Content-Type", "application/json");
+    request.content_type = "application/json";
   }
   const auto started = std::chrono::steady_clock::now();
-  httplib::Result result = client.send(request);
-  if (!result) throw CallFailure(readable(result.error(), settings.timeout_seconds, std::chrono::steady_clock::now() - started));
-  return {result->status, result->body};
+  hostkit::http_client::Reply result = hostkit::http_client::exchange(request);
+  if (!result.usable_origin) throw CallFailure("no client can be made for this address");
+  if (!result.answered())
+    throw CallFailure(readable(result, settings.timeout_seconds, std::chrono::steady_clock::now() - started));
+  return {result.status, std::move(result.body)};
 }
 
 // The value of a body taken whole: a text that holds JSON (a model may
@@ -177,13 +179,13 @@ std::string execute(const ExecutorSettings& settings, const ordered_json& kwargs
   try {
     if (!address_allowed(url, settings))
       throw CallFailure("the address is not among the addresses API tools may call ([nlp] api_tool_allowed_base_urls)");
-    httplib::Headers headers;
+    std::vector<std::pair<std::string, std::string>> headers;
     // The token goes to the application's own origin as it is now, not as it
     // was when the tool was built: a tool built before the address changed
     // calls without it (and the old address refuses the call).
     if (settings.own_api && api_origins::on_own_origin(url)) {
-      if (auto token = _get_service_token()) headers.emplace("Authorization", "Bearer " + *token);
-      headers.emplace(api_origins::kAgentToolCallHeader, "1");
+      if (auto token = _get_service_token()) headers.emplace_back("Authorization", "Bearer " + *token);
+      headers.emplace_back(api_origins::kAgentToolCallHeader, "1");
     }
     const bool no_body = settings.method == "GET" || settings.method == "DELETE" || body.empty();
     auto [status, text] = send(settings, url, query, no_body ? std::nullopt : std::optional(compat::json_dumps(body)), headers);

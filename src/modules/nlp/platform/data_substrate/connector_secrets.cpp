@@ -1,10 +1,5 @@
 #include "modules/nlp/platform/data_substrate/connector_secrets.h"
 
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
-
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -12,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "hostkit/crypto.h"
 #include "hostkit/db.h"
 #include "hostkit/log.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -32,25 +28,11 @@ std::string key_material() {
 }
 
 // The key of the earlier form: SHA-256 of the variable's text.
-std::array<unsigned char, 32> legacy_key(const std::string& material) {
-  std::array<unsigned char, 32> key{};
-  SHA256(reinterpret_cast<const unsigned char*>(material.data()), material.size(), key.data());
-  return key;
-}
+std::array<unsigned char, 32> legacy_key(const std::string& material) { return hostkit::crypto::sha256(material); }
 
 std::array<unsigned char, 32> derived_key(const std::string& material) {
   std::array<unsigned char, 32> key{};
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr),
-                                                                  &EVP_PKEY_CTX_free);
-  size_t length = key.size();
-  if (!ctx || EVP_PKEY_derive_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_hkdf_md(ctx.get(), EVP_sha256()) <= 0 ||
-      EVP_PKEY_CTX_set1_hkdf_salt(ctx.get(), reinterpret_cast<const unsigned char*>(kHkdfSalt.data()),
-                                  static_cast<int>(kHkdfSalt.size())) <= 0 ||
-      EVP_PKEY_CTX_set1_hkdf_key(ctx.get(), reinterpret_cast<const unsigned char*>(material.data()),
-                                 static_cast<int>(material.size())) <= 0 ||
-      EVP_PKEY_CTX_add1_hkdf_info(ctx.get(), reinterpret_cast<const unsigned char*>(kHkdfInfo.data()),
-                                  static_cast<int>(kHkdfInfo.size())) <= 0 ||
-      EVP_PKEY_derive(ctx.get(), key.data(), &length) <= 0 || length != key.size())
+  if (!hostkit::crypto::hkdf_sha256(material, kHkdfSalt, kHkdfInfo, key.data(), key.size()))
     throw ConnectorSecretError("Cannot derive the connector password key.");
   return key;
 }
@@ -58,29 +40,18 @@ std::array<unsigned char, 32> derived_key(const std::string& material) {
 std::string associated_data(long long eid) { return "pn_dbconnector:" + std::to_string(eid); }
 
 std::string base64_encode(const std::vector<unsigned char>& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
+  return hostkit::crypto::base64(bytes.data(), bytes.size());
 }
 
 std::vector<unsigned char> base64_decode(std::string_view text) {
   if (text.size() % 4 != 0) throw ConnectorSecretError("The stored connector password is damaged.");
   std::vector<unsigned char> out(3 * text.size() / 4);
-  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  int n = hostkit::crypto::base64_decode_block(text.data(), text.size(), out.data());
   if (n < 0) throw ConnectorSecretError("The stored connector password is damaged.");
   size_t padding = 0;
   for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) ++padding;
   out.resize(static_cast<size_t>(n) - padding);
   return out;
-}
-
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-CipherContext new_context() {
-  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) throw ConnectorSecretError("Cannot create a cipher context.");
-  return ctx;
 }
 
 std::atomic<bool> g_warned_unencrypted{false};
@@ -136,18 +107,10 @@ std::string encrypt_connector_password(std::string_view plain, long long eid) {
   auto key = derived_key(material);
   const std::string aad = associated_data(eid);
   std::vector<unsigned char> out(kNonceSize + plain.size() + kTagSize);
-  if (RAND_bytes(out.data(), kNonceSize) != 1) throw ConnectorSecretError("No random bytes for the password nonce.");
-  auto ctx = new_context();
-  int len = 0, total = 0;
-  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), out.data()) != 1 ||
-      EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
-                        static_cast<int>(aad.size())) != 1 ||
-      EVP_EncryptUpdate(ctx.get(), out.data() + kNonceSize, &len, reinterpret_cast<const unsigned char*>(plain.data()),
-                        static_cast<int>(plain.size())) != 1)
-    throw ConnectorSecretError("Cannot encrypt the connector password.");
-  total = len;
-  if (EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonceSize + total, &len) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, out.data() + kNonceSize + total + len) != 1)
+  if (!hostkit::crypto::random_bytes(out.data(), kNonceSize))
+    throw ConnectorSecretError("No random bytes for the password nonce.");
+  if (!hostkit::crypto::aes256gcm_seal(key.data(), out.data(), kNonceSize, aad, plain, out.data() + kNonceSize,
+                                       out.data() + kNonceSize + plain.size()))
     throw ConnectorSecretError("Cannot encrypt the connector password.");
   return std::string(kPrefix) + base64_encode(out);
 }
@@ -165,16 +128,9 @@ std::string decrypt_connector_password(std::string_view stored, long long eid) {
   const std::string aad = legacy ? std::string() : associated_data(eid);
   const size_t cipher_size = bytes.size() - kNonceSize - kTagSize;
   std::string plain(cipher_size, '\0');
-  auto ctx = new_context();
-  int len = 0;
-  bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), bytes.data()) == 1 &&
-            (aad.empty() || EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(aad.data()),
-                                              static_cast<int>(aad.size())) == 1) &&
-            EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes.data() + kNonceSize,
-                              static_cast<int>(cipher_size)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, bytes.data() + kNonceSize + cipher_size) == 1;
-  int final_len = 0;
-  if (!ok || EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &final_len) != 1)
+  if (!hostkit::crypto::aes256gcm_open(key.data(), bytes.data(), kNonceSize, aad, bytes.data() + kNonceSize,
+                                       cipher_size, bytes.data() + kNonceSize + cipher_size,
+                                       reinterpret_cast<unsigned char*>(plain.data())))
     throw ConnectorSecretError(
         "The connector password cannot be decrypted with the current ZEMBROTA_ENCRYPTION_KEY.");
   return plain;

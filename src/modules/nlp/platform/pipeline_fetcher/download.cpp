@@ -1,15 +1,13 @@
 #include "modules/nlp/platform/pipeline_fetcher/download.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <memory>
 #include <system_error>
 
-#include <httplib.h>
-
+#include "hostkit/crypto.h"
+#include "hostkit/http_client.h"
 #include "modules/nlp/platform/http_address.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
 
@@ -30,28 +28,16 @@ http_address::HttpAddress split_url(const std::string& url) {
   }
 }
 
-class Sha256 {
- public:
-  Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 is unavailable");
+// The digest as lower-case hexadecimal.
+std::string hex(const hostkit::crypto::Digest& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : digest) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0f];
   }
-  void update(const char* data, std::size_t size) { EVP_DigestUpdate(ctx_.get(), data, size); }
-  std::string hex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest, &size);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-      out += kDigits[digest[i] >> 4];
-      out += kDigits[digest[i] & 0x0f];
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
-};
+  return out;
+}
 
 std::string status_message(int status, const std::string& reason, const std::string& url) {
   std::string kind = status < 500 ? "Client Error" : "Server Error";
@@ -62,43 +48,42 @@ std::string status_message(int status, const std::string& reason, const std::str
 
 std::string download_to_file(const std::string& url, const fs::path& file, const DownloadOptions& options) {
   http_address::HttpAddress parts = split_url(url);
-  httplib::Client client(parts.origin);
-  if (!client.is_valid()) bad_address(url, "the address is not usable");
-  client.set_connection_timeout(options.timeout);
-  client.set_read_timeout(options.timeout);
-  client.set_follow_location(true);
-  client.set_decompress(false);  // the checksum is of the archive as published
+  hostkit::http_client::Request request{.origin = parts.origin, .target = parts.target};
+  request.connect_timeout = std::chrono::duration_cast<std::chrono::microseconds>(options.timeout);
+  request.read_timeout = std::chrono::duration_cast<std::chrono::microseconds>(options.timeout);
+  request.follow_redirects = true;
+  request.decompress = false;  // the checksum is of the archive as published
 
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) throw fs::filesystem_error("cannot write the download", file, std::make_error_code(std::errc::io_error));
-  Sha256 sha;
+  hostkit::crypto::Sha256Stream sha;
   int status = 0;
   std::string reason;
   bool write_failed = false;
 
-  auto result = client.Get(
-      parts.target,
-      [&](const httplib::Response& response) {
-        status = response.status;
-        reason = response.reason;
-        return status < 400;  // an error page is not read
-      },
-      [&](const char* data, std::size_t size) {
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out) {
-          write_failed = true;
-          return false;
-        }
-        sha.update(data, size);
-        return true;
-      });
+  request.on_head = [&](const hostkit::http_client::Reply& head) {
+    status = head.status;
+    reason = head.reason;
+    return status < 400;  // an error page is not read
+  };
+  request.on_body = [&](const char* data, std::size_t size) {
+    out.write(data, static_cast<std::streamsize>(size));
+    if (!out) {
+      write_failed = true;
+      return false;
+    }
+    sha.update(data, size);
+    return true;
+  };
+  const hostkit::http_client::Reply result = hostkit::http_client::exchange(request);
   out.close();
-  if (write_failed || (result && !out))
+  if (!result.usable_origin) bad_address(url, "the address is not usable");
+  if (write_failed || (result.answered() && !out))
     throw fs::filesystem_error("cannot write the download", file, std::make_error_code(std::errc::io_error));
   if (status >= 400) throw DownloadError(status_message(status, reason, url), status);
-  if (!result) throw DownloadError(httplib::to_string(result.error()) + " error while downloading " + url + ".");
-  if (result->status >= 400) throw DownloadError(status_message(result->status, result->reason, url), result->status);
-  return sha.hex();
+  if (!result.answered()) throw DownloadError(result.failure_text + " error while downloading " + url + ".");
+  if (result.status >= 400) throw DownloadError(status_message(result.status, result.reason, url), result.status);
+  return hex(sha.finish());
 }
 
 bool is_sha256_hex(std::string_view text) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include <httplib.h>
+#include "hostkit/http_client.h"
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
@@ -89,17 +89,25 @@ class SecretScrubber {
   std::vector<std::string> secrets_;
 };
 
-Json post_json(httplib::Client& client, const std::string& path, const Json& body, const httplib::Headers& headers,
-               const char* what) {
-  auto result = client.Post(path, headers, body.dump(), "application/json");
-  if (!result)
-    throw MetabaseError(std::string("the Metabase ") + what + " request failed: " + httplib::to_string(result.error()));
+// `server`: the origin and time-outs of every request to the Metabase server.
+Json post_json(const hostkit::http_client::Request& server, const std::string& path, const Json& body,
+               const std::vector<std::pair<std::string, std::string>>& headers, const char* what) {
+  hostkit::http_client::Request request = server;
+  request.method = "POST";
+  request.target = path;
+  request.headers = headers;
+  request.body = body.dump();
+  request.content_type = "application/json";
+  const hostkit::http_client::Reply result = hostkit::http_client::exchange(request);
+  if (!result.usable_origin) throw MetabaseError("the metabase_url setting is not a usable address");
+  if (!result.answered())
+    throw MetabaseError(std::string("the Metabase ") + what + " request failed: " + result.failure_text);
   Json response;
   try {
-    response = compat::json_loads(result->body);
+    response = compat::json_loads(result.body);
   } catch (const std::exception&) {
     throw MetabaseError(std::string("the Metabase ") + what + " response is not JSON (status " +
-                        std::to_string(result->status) + ")");
+                        std::to_string(result.status) + ")");
   }
   if (!response.is_object())
     throw MetabaseError(std::string("the Metabase ") + what + " response is not a JSON mapping");
@@ -155,17 +163,16 @@ std::string pn_plot_chart_in_metabase(const std::string& query, const std::vecto
   scrub.add(settings.password);
 
   const ServerAddress address = split_server_address(settings.url);
-  httplib::Client client(address.origin);
-  if (!client.is_valid()) throw MetabaseError("the metabase_url setting is not a usable address");
+  hostkit::http_client::Request server{.origin = address.origin};
   const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(options.timeout);
-  client.set_connection_timeout(timeout);
-  client.set_read_timeout(timeout);
-  client.set_write_timeout(timeout);
+  server.connect_timeout = timeout;
+  server.read_timeout = timeout;
+  server.write_timeout = timeout;
 
   Json login = Json::object();
   login["username"] = settings.user;
   login["password"] = settings.password;
-  const Json session = post_json(client, address.base + settings.session_path, login, {}, "login");
+  const Json session = post_json(server, address.base + settings.session_path, login, {}, "login");
   auto id = session.find("id");
   if (id == session.end() || !compat::truthy(*id) || !(id->is_string() || id->is_number()))
     throw MetabaseError("the Metabase login answered without a session id: the card was not sent");
@@ -185,7 +192,7 @@ std::string pn_plot_chart_in_metabase(const std::string& query, const std::vecto
   card["collection_position"] = nullptr;
   card["result_metadata"] = nullptr;
   const Json created =
-      post_json(client, address.base + "/api/card", card, {{"X-Metabase-Session", metabase_session_id}}, "card");
+      post_json(server, address.base + "/api/card", card, {{"X-Metabase-Session", metabase_session_id}}, "card");
 
   std::optional<Json> query_card_id;
   for (auto it = created.begin(); it != created.end(); ++it) {
