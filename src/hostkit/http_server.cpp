@@ -20,6 +20,7 @@
 #include "hostkit/http_request_state.h"
 #include "hostkit/log.h"
 #include "hostkit/page_security.h"
+#include "hostkit/sqlite_file_looks.h"
 
 namespace hostkit::http {
 namespace {
@@ -104,7 +105,12 @@ const std::vector<Route>& Server::routes() const { return impl_->routes; }
 Response Server::handle(Request& request) const {
   Context context = Context::fresh();
   std::shared_ptr<const Middlewares> middlewares = impl_->middlewares;
+  // A request opens several sessions on the host's file (the sign-in, the
+  // handler's own): its path is looked at once per request, and once per
+  // pull of a streamed body. A file replaced meanwhile is noticed by the
+  // next request, as an ask notices it at the next ask.
   Response response = context.call([&] {
+    const db::SqliteFileLooks file_looks;
     (void)request_state::request_flag().set(true);  // for the life of this context, never reset
     if (middlewares->empty()) return dispatch(request);
     std::optional<Response> handled;
@@ -129,6 +135,7 @@ Response Server::handle(Request& request) const {
     }
     response.stream = [captured, middlewares, seen, inner = std::move(response.stream)]() {
       return captured->call([&] {
+        const db::SqliteFileLooks file_looks;
         if (!seen) return inner();
         std::optional<std::string> chunk;
         run_middlewares(*middlewares, 0, *seen, [&] { chunk = inner(); });

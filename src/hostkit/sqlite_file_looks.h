@@ -1,12 +1,13 @@
-// Telling once per ask which file is at a SQLite database's path.
+// Telling once per ask, or per HTTP request, which file is at a SQLite
+// database's path.
 //
 // A kept connection is handed to a new session only while the file at its
 // path is still the one it opened: each session start looks at the path
-// (a stat() call), and an ask starts a dozen sessions on the host's file.
-// While a SqliteFileLooks lives on a thread, each path is looked at once and
-// the later sessions of that thread trust the look: a file removed or
-// replaced during the ask is noticed by the next ask (or by any session
-// outside one). Only a file found there is remembered, so a database the ask
+// (a stat() call), an ask starts a dozen sessions on the host's file and a
+// request a few. While a SqliteFileLooks lives on a thread, each path is
+// looked at once and the later sessions of that thread trust the look: a
+// file removed or replaced during the ask (the request) is noticed by the
+// next one (or by any session outside both). Only a file found there is remembered, so a database the ask
 // itself creates is looked at again once it exists. A nested one looks
 // afresh.
 #pragma once

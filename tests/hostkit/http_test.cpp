@@ -10,13 +10,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <httplib.h>
 
+#include "hostkit/db.h"
 #include "hostkit/http.h"
 #include "support/test_support.h"
 
@@ -149,6 +153,62 @@ TEST(HttpRouting, PathParametersAreDecodedOnceWhateverTheirNameLength) {
     Response response = server.handle(request);
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(response.body, c.body);
+  }
+}
+
+// Within one request the host file's path is looked at once, in the handler
+// as in each pull of a streamed body: a file removed during it is still
+// served through the handles of the one first found there, and the next
+// request opens what is at the path by then.
+TEST(HttpServer, AFileReplacedDuringARequestIsOpenedAfreshByTheNext) {
+  testsupport::TempDir dir;
+  const std::filesystem::path file = dir.path() / "kept.db";
+  hostkit::db::Engine engine{hostkit::db::Url::parse("sqlite:///" + file.string())};
+  const auto rows_of_a_session = [&] {
+    auto c = engine.connect();
+    const auto result = c->execute("SELECT count(*) FROM sqlite_master WHERE name = 't'");
+    return result.rows.at(0).at(0).as_int();
+  };
+  // The table made, the file removed, then counted on a new session.
+  const auto made_then_removed = [&] {
+    {
+      auto c = engine.connect();
+      c->execute("CREATE TABLE IF NOT EXISTS t (v INTEGER)");
+      c->commit();
+    }
+    std::filesystem::remove(file);
+    return std::to_string(rows_of_a_session());
+  };
+  Router router;
+  router.get("/whole", [&](Request&) { return Response::json_text(made_then_removed()); }, {.requires_user = false});
+  router.get("/streamed", [&](Request&) {
+    Response response = Response::html("");
+    auto pulled = std::make_shared<bool>(false);
+    response.stream = [&, pulled]() -> std::optional<std::string> {
+      if (std::exchange(*pulled, true)) return std::nullopt;
+      return made_then_removed();
+    };
+    return response;
+  }, {.requires_user = false});
+  router.get("/count", [&](Request&) { return Response::json_text(std::to_string(rows_of_a_session())); },
+             {.requires_user = false});
+  Server server;
+  server.mount("/db", std::move(router));
+  const auto get = [&](const char* path) {
+    Request request;
+    request.method = "GET";
+    request.path = request.raw_path = path;
+    Response response = server.handle(request);
+    std::string body = response.body;
+    if (response.stream)
+      while (auto chunk = response.stream()) body += *chunk;
+    return body;
+  };
+  ASSERT_EQ(rows_of_a_session(), 0) << "the file is there before the first request";
+  for (const char* route : {"/db/whole", "/db/streamed"}) {
+    SCOPED_TRACE(route);
+    EXPECT_EQ(get(route), "1") << "the file as the request first found it";
+    EXPECT_EQ(get("/db/count"), "0") << "an empty new file at the next request";
   }
 }
 

@@ -272,6 +272,29 @@ TEST(LowerEquals, AgreesWithLoweringFirst) {
   EXPECT_FALSE(zembrota::sro_query_builder::detail::lower_equals("Order_Status", "order_statu"));
 }
 
+// Two names compared in any case agree with lowering both and comparing:
+// ASCII names of one length or two, a difference before a letter outside
+// ASCII and after it, letters whose lowering changes their length, and a
+// sign that lowers to an ASCII letter.
+TEST(SameInAnyCase, AgreesWithLoweringBoth) {
+  namespace d = zembrota::sro_query_builder::detail;
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  for (const Case& c : {Case{"Depot_Code", "depot_code"}, Case{"depot_code", "depot_cod"}, Case{"depot", "depot_code"},
+                        Case{"", ""}, Case{"", "a"}, Case{"ZIP[9", "zip{9"}, Case{"Bay", "bay"}, Case{"Bay", "Bat"},
+                        Case{"ÉTAT", "état"}, Case{"XÉTAT", "yétat"}, Case{"ÉTATX", "étaty"}, Case{"étage", "étage_no"},
+                        Case{"depot", "depot\u00e9"}, Case{"İstanbul", "i̇stanbul"}, Case{"İstanbul", "istanbul"},
+                        Case{"FUẞ", "fuß"}, Case{"ΣΟΦΙΑ", "σοφια"}, Case{"\u212a", "k"}, Case{"a\u212a", "AK"},
+                        Case{"b\u212a", "ak"}, Case{"Año", "año"}, Case{"Año", "ano"}}) {
+    EXPECT_EQ(d::same_in_any_case(c.a, c.b), d::lower(c.a) == d::lower(c.b)) << c.a << " / " << c.b;
+    EXPECT_EQ(d::same_in_any_case(c.b, c.a), d::same_in_any_case(c.a, c.b)) << c.b << " / " << c.a;
+  }
+  EXPECT_TRUE(d::same_in_any_case("Depot_Code", "DEPOT_code"));
+  EXPECT_FALSE(d::same_in_any_case("Depot_Code", "Depot_Cod"));
+}
+
 TEST(CellText, ComparedInPlaceAsItsTextReads) {
   using hostkit::Value;
   struct Case {

@@ -127,14 +127,24 @@ bool lower_equals(std::string_view text, std::string_view lowered) {
   return text.size() == lowered.size();
 }
 
+// Called for every pair of names the accounting compares, most of which
+// differ in their first letters: one pass over both, which stops at the
+// first ASCII letter that differs. Up to the first byte outside ASCII in
+// either text the full mapping lowers both alike, so a difference before it
+// is a difference of the lowered texts too; from that byte on, the full
+// mapping decides.
 bool same_in_any_case(std::string_view a, std::string_view b) {
-  const auto ascii = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (ascii(a) && ascii(b))
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+  const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) return lower(a) == lower(b);
+    if (fold(x) != fold(y)) return false;
+  }
+  if (a.size() == b.size()) return true;
+  const std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
+  if (std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
   return lower(a) == lower(b);
 }
 

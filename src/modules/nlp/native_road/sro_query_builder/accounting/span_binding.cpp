@@ -18,9 +18,17 @@ bool same_element(const NamedElement& a, const NamedElement& b) {
   return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
 }
 
-std::vector<NamedElement> SpanBinder::named_by_word(std::size_t i) const {
+const std::vector<NamedElement>& SpanBinder::named_by_word(std::size_t i) const {
+  static const std::vector<NamedElement> kNothing;
+  if (i >= reading_.words.size()) return kNothing;
+  if (named_by_word_.size() < reading_.words.size()) named_by_word_.resize(reading_.words.size());
+  auto& kept = named_by_word_[i];
+  if (!kept) kept = std::make_shared<const std::vector<NamedElement>>(work_out_named_by_word(i));
+  return *kept;
+}
+
+std::vector<NamedElement> SpanBinder::work_out_named_by_word(std::size_t i) const {
   std::vector<NamedElement> out;
-  if (i >= reading_.words.size()) return out;
   const reading::Word& w = reading_.words[i];
   auto take = [&](const std::vector<NamedElement>& elements) {
     for (const NamedElement& e : elements)
@@ -73,7 +81,7 @@ SpanBinding SpanBinder::bind(const reading::Span& span) const {
   for (auto& [e, score] : scored) {
     if (e.column.empty()) continue;
     for (std::size_t i = span.first; i <= span.last && i < reading_.words.size(); ++i) {
-      const auto named = named_by_word(i);
+      const auto& named = named_by_word(i);
       const bool names_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) { return same_element(n, e); });
       const bool names_owner = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
         return n.column.empty() && same_table_name(n.table, e.table);

@@ -38,8 +38,10 @@ class SpanBinder {
 
   SpanBinding bind(const reading::Span& span) const;
   // What one word names (its forms, and what it measures when it is an
-  // adjective).
-  std::vector<NamedElement> named_by_word(std::size_t i) const;
+  // adjective). Worked out once per word: the accounting asks it of the
+  // same words again and again, and the reading and the naming the binder
+  // reads do not change while it lives.
+  const std::vector<NamedElement>& named_by_word(std::size_t i) const;
   // What the nouns of an age name ("older", "younger", "mayores" are said
   // of it): the nouns "old" measures.
   std::vector<NamedElement> named_by_age() const;
@@ -49,6 +51,11 @@ class SpanBinder {
   const SchemaNaming& naming_;
   MeasuredNouns measured_nouns_;
   std::shared_ptr<const reading::Vocabulary> vocabulary_;  // the reading's language's
+  // What each word names, by its index, once worked out; a copy of the
+  // binder shares what was worked out (never changed once made).
+  mutable std::vector<std::shared_ptr<const std::vector<NamedElement>>> named_by_word_;
+
+  std::vector<NamedElement> work_out_named_by_word(std::size_t i) const;
 };
 
 // Same table and column, any letter case.

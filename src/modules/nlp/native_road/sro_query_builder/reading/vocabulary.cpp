@@ -187,13 +187,19 @@ std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::str
 
 void Vocabulary::add_row(VocabularyRow row) {
   // A row kept already starts with the same word: only those are compared.
-  const auto [from, to] = by_first_word_.equal_range(row.words.front());
-  for (auto it = from; it != to; ++it) {
-    const VocabularyRow& kept = rows_[it->second];
+  std::vector<std::size_t>& starting = by_first_word_[row.words.front()];
+  for (const std::size_t at : starting) {
+    const VocabularyRow& kept = rows_[at];
     if (kept.construct == row.construct && kept.words == row.words && kept.value == row.value) return;
   }
-  by_first_word_.emplace_hint(to, row.words.front(), rows_.size());
+  starting.push_back(rows_.size());
   rows_.push_back(std::move(row));
+}
+
+const std::vector<std::size_t>& Vocabulary::rows_starting_with(std::string_view word) const {
+  static const std::vector<std::size_t> kNone;
+  const auto found = by_first_word_.find(word);
+  return found == by_first_word_.end() ? kNone : found->second;
 }
 
 void Vocabulary::add_keyword_rows(const std::vector<std::vector<std::string>>& rows) {
@@ -237,9 +243,8 @@ std::shared_ptr<const Vocabulary> Vocabulary::of(std::string_view locale) {
 std::vector<const VocabularyRow*> Vocabulary::phrases_at(const std::vector<std::string>& words, std::size_t at) const {
   std::vector<const VocabularyRow*> out;
   if (at >= words.size()) return out;
-  const auto [from, to] = by_first_word_.equal_range(words[at]);
-  for (auto it = from; it != to; ++it) {
-    const VocabularyRow& row = rows_[it->second];
+  for (const std::size_t position : rows_starting_with(words[at])) {
+    const VocabularyRow& row = rows_[position];
     if (at + row.words.size() > words.size()) continue;
     if (std::equal(row.words.begin(), row.words.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
       out.push_back(&row);
@@ -261,9 +266,8 @@ bool Vocabulary::is(Construct construct, std::string_view lowered_word) const {
 }
 
 std::optional<std::string> Vocabulary::value_of(Construct construct, std::string_view lowered_word) const {
-  const auto [from, to] = by_first_word_.equal_range(lowered_word);
-  for (auto it = from; it != to; ++it) {
-    const VocabularyRow& row = rows_[it->second];
+  for (const std::size_t position : rows_starting_with(lowered_word)) {
+    const VocabularyRow& row = rows_[position];
     if (row.construct == construct && row.words.size() == 1) return row.value;
   }
   return std::nullopt;

@@ -9,11 +9,13 @@
 // longest phrase at a place wins.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,8 +67,16 @@ class Vocabulary {
  private:
   void add_row(VocabularyRow row);
   std::vector<VocabularyRow> rows_;
-  // Row positions by the phrase's first word.
-  std::multimap<std::string, std::size_t, std::less<>> by_first_word_;
+  // Looked up by a word of the ask's text, without a copy of it.
+  struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+  };
+  // Row positions by the phrase's first word, in the order the rows were
+  // added. Hashed: the reading asks it about every word many times.
+  std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> by_first_word_;
+  // The positions of the rows whose phrase starts with `word` (none: empty).
+  const std::vector<std::size_t>& rows_starting_with(std::string_view word) const;
 };
 
 // What a reader builds from the vocabulary of a locale (`build` of the
