@@ -3,7 +3,7 @@
 // a prefix on every table and column, Spanish names), scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB: comparisons with a
 // number wherever the parse hangs their words ("more than 4 seats", "whose
-// weight is heavier than 2000", "taller than 1.9", "founded after 1990",
+// weight is heavier than 2000", "with weight 1450", "taller than 1.9", "founded after 1990",
 // "between 1500 and 2100", "no more than 5", "7 or more", "al menos 40"), two
 // of them joined by "or" ("with 7 seats or made before 2012"), a second
 // bound whose column is left unsaid ("a weight over 3000 or under 1455"), and
@@ -92,6 +92,9 @@ const std::vector<OwnDatabase>& condition_databases() {
        "max(weight_kg) FROM vehicles WHERE num_seats = 7 OR manuf_year < 2012\n"
        "list the vehicles that have 7 seats or that were made before 2012\ten\tSELECT veh_model FROM vehicles WHERE "
        "num_seats = 7 OR manuf_year < 2012\n"
+       // the number right after the noun of its column, one or a list
+       "list the vehicles with weight 1450\ten\tSELECT veh_model FROM vehicles WHERE weight_kg = 1450\n"
+       "show the vehicles with seats either 2 or 9\ten\tSELECT veh_model FROM vehicles WHERE num_seats IN (2, 9)\n"
        // a second bound of the same column, its column left unsaid
        "list the vehicles with a weight over 3000 or under 1455\ten\tSELECT veh_model FROM vehicles WHERE "
        "weight_kg > 3000 OR weight_kg < 1455\n"
@@ -299,6 +302,7 @@ const std::vector<OwnDatabase>& condition_databases() {
        "WHERE salario > 3600 OR salario < 2500\n"
        "¿cuántos empleados ingresaron en 2015?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso = 2015\n"
        "muestra el número de empleados de cada ciudad\tes\tSELECT ciudad, count(*) FROM empleados GROUP BY ciudad\n"
+       "muestra los empleados con edad 34 o 45\tes\tSELECT nombre FROM empleados WHERE edad IN (34, 45)\n"
        "¿cuántos empleados ingresaron en 2015 o 2020?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso IN "
        "(2015, 2020)\n"
        "¿cuál es el salario máximo de los empleados contratados en 2012?\tes\tSELECT max(salario) FROM empleados "

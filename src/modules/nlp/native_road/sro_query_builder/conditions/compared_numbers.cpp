@@ -418,6 +418,38 @@ std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t e
   return end;
 }
 
+// "editors of age 24", "the rooms on floor 3 or 4", "de edad 30 o 40":
+// the noun of a measure right before its number (or "either" and a list of
+// them) holds it; which column the noun names is the reader's to find. The
+// number ends its phrase: "level 3 rooms" counts nothing, a noun after it
+// makes it something else.
+// A noun by the parse (words no parse tagged are not told apart).
+bool noun_like(const AskToken& t) { return t.pos == "NOUN" || t.pos == "PROPN"; }
+
+std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                       std::size_t i) {
+  const AskToken& noun = tokens[i];
+  if (noun.quoted || noun.pos != "NOUN" || is_function_word(locale, noun.lower) ||
+      is_period_unit(noun))
+    return std::nullopt;
+  const bool es = is_spanish(locale);
+  std::size_t at = i + 1;
+  const bool either = at + 1 < tokens.size() && (es ? tokens[at].lower == "ya" && tokens[at + 1].lower == "sea"
+                                                     : tokens[at].lower == "either");
+  if (either) at += es ? 2 : 1;
+  if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
+  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  if (!value) return std::nullopt;
+  ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
+  c.between = {i};
+  const std::size_t end = take_more_numbers(tokens, at + 1, es ? "o" : "or", c);
+  if (either && c.more_values.empty()) return std::nullopt;
+  if (end < tokens.size() && !is_year_unit(tokens[end]) &&
+      (noun_like(tokens[end]) || tokens[end].pos == "ADJ" || tokens[end].pos == "NUM"))
+    return std::nullopt;
+  return c;
+}
+
 // "aged 41", "aged either 41 or 45": the records of that age, or of any
 // age of the list. "either" needs the list it announces. Which column
 // holds the age is the reader's to find, as for "older than".
@@ -641,6 +673,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
       mark(*c);
       out.push_back(std::move(*c));
       i = i + 1;
+      continue;
+    }
+    if (auto c = number_after_its_noun_at(locale, tokens, i); c && !taken[c->number]) {
+      mark(*c);
+      for (std::size_t k : c->more_tokens) taken[k] = true;
+      i = c->more_tokens.empty() ? c->number : c->more_tokens.back();
+      out.push_back(std::move(*c));
       continue;
     }
     if (auto c = comparative_at(locale, tokens, i)) {
