@@ -355,6 +355,18 @@ TEST_F(ConditionAsks, ANumberComparedWithTextIsDeclined) {
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
+// A number held equal to a text column that keeps ordinals ("3rd"), not the
+// number itself, matches no record: declined, the number not understood.
+TEST_F(ConditionAsks, ANumberNoTextOfTheColumnIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"podium",
+       {"CREATE TABLE racers (racer_id INTEGER PRIMARY KEY, racer_name TEXT, place TEXT)",
+        "INSERT INTO racers VALUES (1, 'Ida Berg', '1st'), (2, 'Jon Vik', '3rd'), (3, 'Kai Lund', '2nd')"},
+       ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {{0, "show the racers with place 3", "en", "3"}};
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 // Nor is its average one: a cast would read the word as 0 or fail, so the
 // summary of such a column is declined too.
 TEST_F(ConditionAsks, AnAverageOfTextWithWordsIsDeclined) {

@@ -3021,6 +3021,13 @@ class Accounting {
     for (const Comparison& c : r_.comparisons) {
       if (is_join(c)) continue;
       for (const std::string& text : c.texts) {
+        // "the players with rank 3" over ranks kept as "3rd": a number held
+        // equal to a text the column does not store matches no record.
+        if (!text.empty() && detail::is_numeric_word(text) && !c.pattern && (c.op == "=" || c.op == "like") &&
+            in_.stored_value && in_.stored_value(c.column, text) == false) {
+          add(text);
+          continue;
+        }
         // Dates and numbers written as text are the composer's ranges.
         if (text.empty() || !has_letter(text)) continue;
         const std::optional<bool> stored =
