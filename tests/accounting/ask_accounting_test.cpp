@@ -1631,6 +1631,52 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
   EXPECT_EQ(spanish.front().text, "Cuál") << "the opening mark is no word";
 }
 
+// A verb whose stem begins the name of a table's reference to its own rows
+// relates a record to another of the table: read only by a statement that
+// uses that reference.
+TEST(AskAccounting, AVerbOfASelfReferenceIsReadOnlyWhereTheReferenceIsUsed) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"ranger", "ranger_id", true}, {"ranger", "ranger_name", false}, {"ranger", "overseer_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto verb_unread = [](const char* ask, const char* verb, const char* lemma, const char* statement,
+                              bool self_link) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == verb) t.pos = "VERB", t.lemma = lemma;
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    input.links_between = [self_link](const std::string& table, const std::string& other) {
+      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> out;
+      if (self_link && table == "ranger" && other == "ranger")
+        out.push_back({{"ranger", "overseer_id"}, {"ranger", "ranger_id"}});
+      return out;
+    };
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), verb) != parts.end();
+  };
+  const char* one_ranger = R"q(SELECT "ranger"."ranger_name" FROM "ranger" WHERE "ranger"."ranger_name" = 'Oona')q";
+  const char* rangers_overseen =
+      R"q(SELECT "ranger"."ranger_name" FROM "ranger" WHERE "ranger"."overseer_id" = 2)q";
+  struct Case {
+    const char* ask;
+    const char* verb;
+    const char* lemma;
+    const char* statement;
+    bool self_link;
+    bool unread;
+  } cases[] = {
+      {"who oversees Oona", "oversees", "oversee", one_ranger, true, true},
+      {"who oversees Oona", "oversees", "oversee", one_ranger, false, false},
+      {"which rangers are overseen by ranger 2", "overseen", "oversee", rangers_overseen, true, false},
+      {"which rangers have Oona", "have", "have", one_ranger, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask + std::string(c.self_link ? " (self link)" : ""));
+    EXPECT_EQ(verb_unread(c.ask, c.verb, c.lemma, c.statement, c.self_link), c.unread);
+  }
+}
+
 }  // namespace
 
 // "the crate that shipped the most parcels" joined by the parcels' own

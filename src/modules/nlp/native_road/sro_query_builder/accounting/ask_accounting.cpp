@@ -1561,6 +1561,37 @@ class Accounting {
     });
   }
 
+  // "Who supervises Tobias?" of a column supervisor_id by which a row of a
+  // table points at another row of it: the verb (its stem begins a word of
+  // the column's name) relates two records of the table, and a statement
+  // that never follows that reference answers about Tobias himself.
+  bool relates_by_an_unfollowed_self_reference(const AskToken& t) const {
+    if (!in_.links_between) return false;
+    const std::vector<std::string> stems = stems_naming_an_agent(t);
+    if (stems.empty()) return false;
+    for (const std::string& table : r_.tables)
+      for (const auto& [from, to] : in_.links_between(table, table)) {
+        if (!same_name(from.table, to.table) || r_.uses(from)) continue;
+        for (const std::string& word : name_words(from.column))
+          for (const std::string& stem : stems)
+            if (word.starts_with(stem)) return true;
+      }
+    return false;
+  }
+
+  // The stems of a verb's lemma that begin the noun of who does it
+  // ("supervis" of "supervise" and "supervisar", "manag" of "manage"); none
+  // of a short lemma, which would begin too many words.
+  static std::vector<std::string> stems_naming_an_agent(const AskToken& t) {
+    const std::string lemma = lexicon::folded(t.lemma.empty() ? t.lower : t.lemma);
+    if (lemma.size() < 5) return {};
+    std::vector<std::string> out{lemma};
+    for (const char* ending : {"e", "ar", "er", "ir"})
+      if (lemma.ends_with(ending) && lemma.size() - std::char_traits<char>::length(ending) >= 5)
+        out.push_back(lemma.substr(0, lemma.size() - std::char_traits<char>::length(ending)));
+    return out;
+  }
+
   // A verb form names the elements only through its lemma or a translation
   // of it ("made", "fabricados" of a column "make"): no word of their names
   // is the form as written (or a singular of it), so the verb says how the
@@ -1819,7 +1850,8 @@ class Accounting {
       if (is_glue_verb(t) && names_a_join_column(elements)) return;
       if (asks_for_names(t) && shows_a_title_column()) return;
       if (names_the_records_of_a_read_table(t, elements)) return;
-      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements))
+      if (is_glue_verb(t) && names_only_through_its_lemma(t, elements) && !names_an_unread_table(t, elements) &&
+          !relates_by_an_unfollowed_self_reference(t))
         return;
       if (in_presentation_phrase(i)) return;
       add(t.text);
@@ -1846,6 +1878,10 @@ class Accounting {
     }
     if (in_words_of_a_used_element(i)) return;
     if (relates_in_one_of_several_ways(i)) {
+      add(t.text);
+      return;
+    }
+    if (is_glue_verb(t) && relates_by_an_unfollowed_self_reference(t)) {
       add(t.text);
       return;
     }
