@@ -1634,6 +1634,30 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
 // A verb whose stem begins the name of a table's reference to its own rows
 // relates a record to another of the table: read only by a statement that
 // uses that reference.
+// A kind word inside a compound of nouns ("the boat kind code") is a word of
+// the name asked for, left unread by a statement showing a code of another
+// kind; "what kind of" frames the ask.
+TEST(AskAccounting, AKindWordInsideACompoundIsAWordOfTheName) {
+  static const Frame attributes = keyed_attribute_table({{"boat_hires", "hire_id", true},
+                                                         {"boat_hires", "hire_status_code", false},
+                                                         {"boats", "boat_id", true},
+                                                         {"boats", "boat_type_code", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto kind_unread = [](const char* ask, const char* word) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "boat" || t.lower == "kind" || t.lower == "code") t.pos = "NOUN";
+    input.statements = {typed_statement(
+        R"q(SELECT "boat_hires"."hire_status_code", COUNT(*) FROM "boat_hires" GROUP BY "boat_hires"."hire_status_code")q")};
+    input.naming = &naming;
+    const Parts parts = ac::unaccounted_parts(input);
+    return std::find(parts.begin(), parts.end(), word) != parts.end();
+  };
+  EXPECT_TRUE(kind_unread("show the boat kind code of each hire", "kind"));
+  EXPECT_FALSE(kind_unread("what kind of code does each hire have", "kind"));
+}
+
 TEST(AskAccounting, AVerbOfASelfReferenceIsReadOnlyWhereTheReferenceIsUsed) {
   static const Frame attributes = keyed_attribute_table(
       {{"ranger", "ranger_id", true}, {"ranger", "ranger_name", false}, {"ranger", "overseer_id", false}});

@@ -1732,6 +1732,11 @@ class Accounting {
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
+    // "the apartment kind code": a kind word inside a compound of nouns is a
+    // word of the name, no "what kind of".
+    if (i > 0 && i + 1 < tokens_.size() && t.pos == "NOUN" && tokens_[i - 1].pos == "NOUN" &&
+        tokens_[i + 1].pos == "NOUN" && schema_loader::is_kind_word(lexicon::folded(t.lower)))
+      return false;
     return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
            t.pos == "DET" || t.pos == "ADV";
   }
