@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -121,12 +122,27 @@ bool is_year_unit(const AskToken& t) {
   return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
 }
 
+// The adjectives of age ("old", "young"): the words of the vocabulary whose
+// end is one of an age's.
+std::set<std::string, std::less<>> age_adjectives_of(const reading::Vocabulary& vocabulary) {
+  std::set<std::string, std::less<>> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
+    if (row.construct != reading::Construct::End || row.words.size() != 1) continue;
+    const auto end = reading::end_value(row);
+    if (end == reading::End::Older || end == reading::End::Younger) out.insert(row.words.front());
+  }
+  return out;
+}
+
+bool is_age_adjective(std::string_view locale, std::string_view word) {
+  return reading::built_from_vocabulary<age_adjectives_of>(locale).count(word) > 0;
+}
+
 // "25 years old", "30 year old": the unit of years at `k` and the adjective
 // of age after it; an age, not a duration.
 bool says_years_old(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t k) {
-  static const std::vector<std::string> ages = {"old", "young"};
   return !is_spanish(locale) && k + 1 < tokens.size() && is_year_unit(tokens[k]) && !tokens[k + 1].quoted &&
-         std::find(ages.begin(), ages.end(), tokens[k + 1].lower) != ages.end();
+         is_age_adjective(locale, tokens[k + 1].lower);
 }
 
 // The Spanish "mayor de 20", "menores de 30" said of records with no
@@ -297,8 +313,9 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
       // "older than 20 years": an age in years; any other number of a unit
       // of time is a duration.
       const std::vector<std::string> bases = adjective_bases(locale, tokens[adjective_at]);
+      // The bases are English whatever the ask's language.
       const bool age = std::any_of(bases.begin(), bases.end(),
-                                   [](const std::string& b) { return b == "old" || b == "young"; });
+                                   [](const std::string& b) { return is_age_adjective("en", b); });
       if (!age || !is_year_unit(tokens[than + 2])) return std::nullopt;
       c.unit = than + 2;
     }
