@@ -121,6 +121,7 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "a lesser fee than 5", {"lesser fee than|<|5|fee"}},
       {"en", "a fee lesser than 5", {"lesser than|<|5|"}},
       {"en", "members younger than 30 years", {"younger than|adjective:young|30|"}},
+      {"es", "un alquiler por encima de su promedio", {"por encima de|>||avg:"}},
       {"en", "more than the average number of products", {"more than|>||avg:number"}},
       {"es", "un salario mayor que 3000", {"mayor que|>|3000|"}},
       {"es", "al menos 40", {"al menos|>=|40|"}},

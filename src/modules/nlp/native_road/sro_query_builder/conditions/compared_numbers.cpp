@@ -191,11 +191,10 @@ struct SummaryAfter {
 
 std::optional<SummaryAfter> summary_after(std::string_view locale, const std::vector<AskToken>& tokens,
                                           std::size_t from) {
-  static const std::vector<std::string> averages = {"average", "mean", "avg", "promedio", "media", "medio"};
   std::size_t k = from;
   while (k < tokens.size() && k < from + 2 && is_function_word(locale, tokens[k].lower)) ++k;
   if (k >= tokens.size() || tokens[k].quoted ||
-      std::find(averages.begin(), averages.end(), tokens[k].lower) == averages.end())
+      !reading::Vocabulary::of(locale)->is(reading::Construct::Average, tokens[k].lower))
     return std::nullopt;
   SummaryAfter out{.word = k, .last = k};
   std::size_t at = k + 1;
