@@ -146,10 +146,10 @@ bool says_years_old(std::string_view locale, const std::vector<AskToken>& tokens
 }
 
 // The Spanish "mayor de 20", "menores de 30" said of records with no
-// attribute named: their age (a person "mayor de 20" is older than 20).
-bool compares_an_age(const std::vector<std::string>& phrase) {
-  return phrase.size() == 2 && phrase[1] == "de" &&
-         (phrase[0] == "mayor" || phrase[0] == "mayores" || phrase[0] == "menor" || phrase[0] == "menores");
+// attribute named: their age (a person "mayor de 20" is older than 20). An
+// adjective of age before "de" says it; before "que" it compares any value.
+bool compares_an_age(std::string_view locale, const std::vector<std::string>& phrase) {
+  return phrase.size() == 2 && phrase[1] == "de" && is_age_adjective(locale, phrase[0]);
 }
 
 // The number after the comparing words, with the content words between
@@ -621,13 +621,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
             continue;
           }
         }
-      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(p->words))) {
+      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words))) {
         ComparedNumber c{.first = i, .last = last, .number = after->number,
                          .value = *number_of_token(tokens[after->number].text), .op = p->op};
         c.moment = p->moment;
         c.negated = p->negated;
         c.between = after->between;
-        if (compares_an_age(p->words)) {
+        if (compares_an_age(locale, p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {
