@@ -1701,6 +1701,30 @@ TEST(AskAccounting, AVerbOfASelfReferenceIsReadOnlyWhereTheReferenceIsUsed) {
   }
 }
 
+// "from X to Y" between two words of an end orders the rows: a word of one
+// end of the language's vocabulary, its superlative or its plain adjective;
+// between places or names it orders nothing.
+TEST(AskWords, AnOrderRunsBetweenTwoWordsOfAnEnd) {
+  const struct {
+    const char* locale;
+    const char* ask;
+    bool ordered;
+  } cases[] = {
+      {"en", "list the kites from light to heavy", true},
+      {"en", "list the kites from the highest to the lowest", true},
+      {"en", "list the kites flown from Leeds to York", false},
+      {"es", "lista las cometas de mayores a menores", true},
+      {"es", "lista las cometas de la más cara a la más barata", true},
+      {"es", "lista los vuelos de Lima a Quito", false},
+  };
+  for (const auto& c : cases) {
+    const auto phrases = ac::demand_phrases(c.locale, ac::tokens_of_text(c.ask));
+    const bool ordered = std::any_of(phrases.begin(), phrases.end(),
+                                     [](const ac::DemandPhrase& p) { return p.demand == ac::Demand::Order; });
+    EXPECT_EQ(ordered, c.ordered) << c.ask;
+  }
+}
+
 }  // namespace
 
 // "the crate that shipped the most parcels" joined by the parcels' own

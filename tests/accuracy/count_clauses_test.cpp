@@ -40,6 +40,11 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) > 2\n"
        "Which operators have less than 2 trips?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) < 2\n"
+       // any comparison phrase of the language's vocabulary compares a count
+       "Which operators have up to 2 trips?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) <= 2\n"
+       "¿Qué operadores tienen por lo menos 3 viajes?\tes\tSELECT o.op_name FROM operators o JOIN trips t ON "
+       "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) >= 3\n"
        // a count said equal to a number
        "¿Qué operadores tienen exactamente 3 viajes?\tes\tSELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id GROUP BY o.op_id HAVING count(*) = 3\n"

@@ -353,3 +353,19 @@ TEST(KeywordTermsInText, EachTableAndTypeListFindsItsOwnPhrases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comparison terms of the keyword vocabulary say their direction in one
+// place, the same for the where conditions and for the comparisons a
+// conversion places; pattern and negation terms say none.
+TEST(ComparisonTerms, EachDirectionalTermSaysItsDirection) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"larger", 1},   {"higher", 1},     {"later", 1},     {"more", 1},         {"major", 1},
+      {"smaller", -1}, {"lower", -1},     {"earlier", -1},  {"less", -1},        {"lesser", -1},
+      {"minor", -1},   {"equal", 0},      {"equals", 0},    {"like", std::nullopt}, {"starts_with", std::nullopt},
+      {"not", std::nullopt}, {"greater", std::nullopt}};
+  for (const auto& [term, direction] : cases) EXPECT_EQ(comparison_term_direction(term), direction) << term;
+}
+
+}  // namespace

@@ -114,6 +114,14 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "an amount over 10,000", {"over|>|10000|"}},
       {"en", "a weight below the average weight", {"below|<||avg:weight"}},
       {"en", "older than average", {"older than|adjective:old||avg:"}},
+      // a comparative of a grading adjective says its direction itself, a
+      // noun between it and "than" or not
+      {"en", "a larger crew than 12", {"larger crew than|>|12|crew"}},
+      {"en", "a smaller hull than 40", {"smaller hull than|<|40|hull"}},
+      {"en", "a lesser fee than 5", {"lesser fee than|<|5|fee"}},
+      {"en", "a fee lesser than 5", {"lesser than|<|5|"}},
+      {"en", "members younger than 30 years", {"younger than|adjective:young|30|"}},
+      {"es", "un alquiler por encima de su promedio", {"por encima de|>||avg:"}},
       {"en", "more than the average number of products", {"more than|>||avg:number"}},
       {"es", "un salario mayor que 3000", {"mayor que|>|3000|"}},
       {"es", "al menos 40", {"al menos|>=|40|"}},

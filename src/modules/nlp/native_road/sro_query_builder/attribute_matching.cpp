@@ -16,6 +16,7 @@
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
 #include "modules/nlp/native_road/semantic_fallback/settings.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
@@ -606,8 +607,7 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
 namespace {
 
 bool is_a_counting_name_word(const std::string& word) {
-  static const std::set<std::string> counting = {"number", "num", "nbr", "count", "número", "numero", "cantidad"};
-  return counting.count(lexicon::folded(word)) > 0 || counting.count(word) > 0;
+  return is_counting_word(lexicon::folded(word)) || is_counting_word(word);
 }
 
 bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }

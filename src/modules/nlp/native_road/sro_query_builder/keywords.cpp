@@ -557,4 +557,14 @@ std::string action_keywords_of_text(const std::string& locale, const std::string
       .keywords;
 }
 
+std::optional<int> comparison_term_direction(std::string_view term) {
+  static const std::unordered_map<std::string_view, int> directions = {
+      {"larger", 1},   {"higher", 1}, {"later", 1},   {"more", 1},   {"major", 1}, {"smaller", -1},
+      {"lower", -1},   {"earlier", -1}, {"less", -1}, {"lesser", -1}, {"minor", -1}, {"equal", 0},
+      {"equals", 0}};
+  const auto found = directions.find(term);
+  if (found == directions.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace zembrota::sro_query_builder

@@ -87,6 +87,12 @@ std::vector<KeywordPhrase> keyword_phrases_in_text(std::string_view locale, std:
 std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_view keyword_type,
                                   const std::string& term);
 
+// The direction a comparison term of the keyword vocabulary (keyword type
+// comparison_operand) stands for: +1 a larger value ("larger", "later"), -1
+// a smaller one ("smaller", "earlier"), 0 the same ("equal"); none for any
+// other term.
+std::optional<int> comparison_term_direction(std::string_view term);
+
 // The action terms the vocabulary reads in a text (keyword type
 // "action_to_execute"), separated by blanks; "" for none. The lookup the
 // reader's intent split asks which verbs lead in a command of their own

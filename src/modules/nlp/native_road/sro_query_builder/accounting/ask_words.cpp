@@ -159,18 +159,14 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
                                                std::size_t i) {
   const bool es = is_spanish(locale);
   if (tokens[i].lower != (es ? "de" : "from") && !(es && tokens[i].lower == "desde")) return std::nullopt;
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  // "from high to low", "from old to young", "de mayor a menor": a word of
+  // one end, a superlative or a plain adjective with an end of its own.
   auto end_word = [&](std::size_t k) {
     if (k >= tokens.size()) return false;
     const AskToken& t = tokens[k];
-    if (es)
-      return t.lower == "mayor" || t.lower == "menor" || t.lower == "más" || t.lower == "menos" ||
-             t.lower == "mejor" || t.lower == "peor";
-    // "from high to low", "from old to young": the plain adjectives of the
-    // two ends as well as their superlatives.
-    static const std::set<std::string, std::less<>> plain_ends = {
-        "high", "low", "old", "young", "large", "small", "big", "new", "long", "short", "cheap", "expensive"};
-    return t.tag == "JJS" || t.tag == "RBS" || t.lower == "most" || t.lower == "least" || t.lower == "highest" ||
-           t.lower == "lowest" || plain_ends.count(t.lower) > 0;
+    return (!es && (t.tag == "JJS" || t.tag == "RBS")) || vocabulary->is(reading::Construct::Extreme, t.lower) ||
+           vocabulary->is(reading::Construct::End, t.lower);
   };
   auto skip_article = [&](std::size_t k) {
     while (k < tokens.size() && (tokens[k].lower == "the" || tokens[k].lower == "la" || tokens[k].lower == "el" ||

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -75,26 +77,28 @@ bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::
 }
 
 bool is_english_comparative(const AskToken& t);
-std::optional<CompareOp> plain_comparative(const std::string& word);
+std::optional<CompareOp> plain_comparative(std::string_view locale, const std::string& word);
 
 // "older than", "or longer": a comparative that measures something of its
 // own is read with what it measures (comparative_at), not as a bare
 // operator; "later than" places the number in time and stays a phrase.
-bool left_to_the_comparative(const Phrase& p, const std::vector<AskToken>& tokens, std::size_t at) {
+bool left_to_the_comparative(std::string_view locale, const Phrase& p, const std::vector<AskToken>& tokens,
+                             std::size_t at) {
   if (p.moment) return false;
   for (std::size_t k = 0; k < p.words.size(); ++k) {
     const AskToken& t = tokens[at + k];
-    if (is_english_comparative(t) && !plain_comparative(t.lower)) return true;
+    if (is_english_comparative(t) && !plain_comparative(locale, t.lower)) return true;
   }
   return false;
 }
 
 // The longest phrase of the vocabulary at `at`.
-const Phrase* phrase_at(const std::vector<Phrase>& phrases, const std::vector<AskToken>& tokens, std::size_t at) {
+const Phrase* phrase_at(std::string_view locale, const std::vector<Phrase>& phrases, const std::vector<AskToken>& tokens,
+                        std::size_t at) {
   const Phrase* best = nullptr;
   for (const Phrase& p : phrases)
     if (matches_at(tokens, at, p.words) && (!best || p.words.size() > best->words.size()) &&
-        !left_to_the_comparative(p, tokens, at))
+        !left_to_the_comparative(locale, p, tokens, at))
       best = &p;
   return best;
 }
@@ -118,19 +122,34 @@ bool is_year_unit(const AskToken& t) {
   return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
 }
 
+// The adjectives of age ("old", "young"): the words of the vocabulary whose
+// end is one of an age's.
+std::set<std::string, std::less<>> age_adjectives_of(const reading::Vocabulary& vocabulary) {
+  std::set<std::string, std::less<>> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
+    if (row.construct != reading::Construct::End || row.words.size() != 1) continue;
+    const auto end = reading::end_value(row);
+    if (end == reading::End::Older || end == reading::End::Younger) out.insert(row.words.front());
+  }
+  return out;
+}
+
+bool is_age_adjective(std::string_view locale, std::string_view word) {
+  return reading::built_from_vocabulary<age_adjectives_of>(locale).count(word) > 0;
+}
+
 // "25 years old", "30 year old": the unit of years at `k` and the adjective
 // of age after it; an age, not a duration.
 bool says_years_old(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t k) {
-  static const std::vector<std::string> ages = {"old", "young"};
   return !is_spanish(locale) && k + 1 < tokens.size() && is_year_unit(tokens[k]) && !tokens[k + 1].quoted &&
-         std::find(ages.begin(), ages.end(), tokens[k + 1].lower) != ages.end();
+         is_age_adjective(locale, tokens[k + 1].lower);
 }
 
 // The Spanish "mayor de 20", "menores de 30" said of records with no
-// attribute named: their age (a person "mayor de 20" is older than 20).
-bool compares_an_age(const std::vector<std::string>& phrase) {
-  return phrase.size() == 2 && phrase[1] == "de" &&
-         (phrase[0] == "mayor" || phrase[0] == "mayores" || phrase[0] == "menor" || phrase[0] == "menores");
+// attribute named: their age (a person "mayor de 20" is older than 20). An
+// adjective of age before "de" says it; before "que" it compares any value.
+bool compares_an_age(std::string_view locale, const std::vector<std::string>& phrase) {
+  return phrase.size() == 2 && phrase[1] == "de" && is_age_adjective(locale, phrase[0]);
 }
 
 // The number after the comparing words, with the content words between
@@ -172,11 +191,10 @@ struct SummaryAfter {
 
 std::optional<SummaryAfter> summary_after(std::string_view locale, const std::vector<AskToken>& tokens,
                                           std::size_t from) {
-  static const std::vector<std::string> averages = {"average", "mean", "avg", "promedio", "media", "medio"};
   std::size_t k = from;
   while (k < tokens.size() && k < from + 2 && is_function_word(locale, tokens[k].lower)) ++k;
   if (k >= tokens.size() || tokens[k].quoted ||
-      std::find(averages.begin(), averages.end(), tokens[k].lower) == averages.end())
+      !reading::Vocabulary::of(locale)->is(reading::Construct::Average, tokens[k].lower))
     return std::nullopt;
   SummaryAfter out{.word = k, .last = k};
   std::size_t at = k + 1;
@@ -210,13 +228,30 @@ std::vector<std::string> adjective_bases(std::string_view locale, const AskToken
   return out;
 }
 
-// Comparatives that say their direction themselves ("greater", "fewer").
-std::optional<CompareOp> plain_comparative(const std::string& word) {
-  static const std::vector<std::string> greater = {"more", "greater", "larger", "bigger", "higher"};
-  static const std::vector<std::string> less = {"less", "fewer", "smaller", "lower", "lesser"};
-  if (std::find(greater.begin(), greater.end(), word) != greater.end()) return CompareOp::Greater;
-  if (std::find(less.begin(), less.end(), word) != less.end()) return CompareOp::Less;
-  return std::nullopt;
+// The comparatives that say their direction themselves ("greater",
+// "fewer"): an adjective that grades whatever its noun names (an extent of
+// the vocabulary) whose phrase with "than" compares by itself; one that
+// measures something of its own ("heavier") is read with what it measures.
+std::map<std::string, CompareOp, std::less<>> plain_comparatives_of(const reading::Vocabulary& vocabulary) {
+  std::map<std::string, CompareOp, std::less<>> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
+    if (row.construct != reading::Construct::Comparison || row.words.size() != 2) continue;
+    const std::string& comparative = row.words.front();
+    if (!vocabulary.is(reading::Construct::Than, row.words.back()) ||
+        !vocabulary.is(reading::Construct::Extent, comparative))
+      continue;
+    const auto read = reading::compare_value(row);
+    const auto op = read ? writable_op(*read) : std::nullopt;
+    if (op == CompareOp::Greater || op == CompareOp::Less) out.emplace(comparative, *op);
+  }
+  return out;
+}
+
+std::optional<CompareOp> plain_comparative(std::string_view locale, const std::string& word) {
+  const auto& comparatives = reading::built_from_vocabulary<plain_comparatives_of>(locale);
+  const auto found = comparatives.find(word);
+  if (found == comparatives.end()) return std::nullopt;
+  return found->second;
 }
 
 // Without a parse (an earlier sentence's words) the lexicon tells.
@@ -277,8 +312,9 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
       // "older than 20 years": an age in years; any other number of a unit
       // of time is a duration.
       const std::vector<std::string> bases = adjective_bases(locale, tokens[adjective_at]);
+      // The bases are English whatever the ask's language.
       const bool age = std::any_of(bases.begin(), bases.end(),
-                                   [](const std::string& b) { return b == "old" || b == "young"; });
+                                   [](const std::string& b) { return is_age_adjective("en", b); });
       if (!age || !is_year_unit(tokens[than + 2])) return std::nullopt;
       c.unit = than + 2;
     }
@@ -286,7 +322,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
     c.value = *value;
   }
   if (adjective_at == i && !es) {
-    if (const auto op = plain_comparative(t.lower)) {
+    if (const auto op = plain_comparative(locale, t.lower)) {
       c.op = op;
       return c;
     }
@@ -303,9 +339,9 @@ bool take_comparative_bound(std::string_view locale, const std::vector<AskToken>
                             ComparedNumber& c) {
   if (is_spanish(locale) || at + 1 >= tokens.size() || tokens[at].lower != "or" || tokens[at + 1].quoted) return false;
   // "or later", "or more": a phrase of the vocabulary compares by itself.
-  if (phrase_at(comparison_phrases(locale), tokens, at)) return false;
+  if (phrase_at(locale, comparison_phrases(locale), tokens, at)) return false;
   const AskToken& comparative = tokens[at + 1];
-  if (!is_english_comparative(comparative) || plain_comparative(comparative.lower)) return false;
+  if (!is_english_comparative(comparative) || plain_comparative(locale, comparative.lower)) return false;
   std::vector<std::string> bases = adjective_bases(locale, comparative);
   if (bases.empty()) return false;
   c.op.reset();
@@ -399,7 +435,7 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
   if (end < tokens.size() && is_word(tokens[end]) && !is_function_word(locale, tokens[end].lower))
     return std::nullopt;  // "in 2019 shows": the number counts or names something else
   // "in 2019 or after": the phrase after the year compares it.
-  if (phrase_at(comparison_phrases(locale), tokens, end)) return std::nullopt;
+  if (phrase_at(locale, comparison_phrases(locale), tokens, end)) return std::nullopt;
   return c;
 }
 
@@ -470,7 +506,7 @@ std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>&
   end = take_more_numbers(tokens, end, "or", c);
   if (either && c.more_values.empty()) return std::nullopt;
   // "aged 30 or more": the phrase after the number compares it.
-  if (phrase_at(comparison_phrases("en"), tokens, end)) return std::nullopt;
+  if (phrase_at("en", comparison_phrases("en"), tokens, end)) return std::nullopt;
   // "aged 25 or older": an age of 25 or more.
   if (c.more_values.empty()) take_comparative_bound("en", tokens, end, c);
   return c;
@@ -604,7 +640,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         }
       }
     }
-    if (const Phrase* p = phrase_at(phrases, tokens, i)) {
+    if (const Phrase* p = phrase_at(locale, phrases, tokens, i)) {
       const std::size_t last = i + p->words.size() - 1;
       if (p->place == Place::After) {
         if (i > 0 && !taken[i - 1]) {
@@ -617,13 +653,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
             continue;
           }
         }
-      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(p->words))) {
+      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words))) {
         ComparedNumber c{.first = i, .last = last, .number = after->number,
                          .value = *number_of_token(tokens[after->number].text), .op = p->op};
         c.moment = p->moment;
         c.negated = p->negated;
         c.between = after->between;
-        if (compares_an_age(p->words)) {
+        if (compares_an_age(locale, p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {

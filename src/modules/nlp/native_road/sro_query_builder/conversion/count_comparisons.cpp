@@ -17,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -53,40 +54,75 @@ struct Phrase {
   std::vector<std::string> terms;
 };
 
-// The comparisons written before a number, longest first.
-const std::vector<Phrase>& phrases_before(const std::string& locale) {
-  static const std::vector<Phrase> english = {
-      {{"no", "more", "than"}, {"smaller", "equal"}},  {{"not", "more", "than"}, {"smaller", "equal"}},
-      {{"no", "fewer", "than"}, {"larger", "equal"}},  {{"no", "less", "than"}, {"larger", "equal"}},
-      {{"not", "less", "than"}, {"larger", "equal"}},  {{"at", "least"}, {"larger", "equal"}},
-      {{"at", "most"}, {"smaller", "equal"}},          {{"more", "than"}, {"larger"}},
-      {{"greater", "than"}, {"larger"}},               {{"fewer", "than"}, {"smaller"}},
-      {{"less", "than"}, {"smaller"}},                 {{"over"}, {"larger"}},
-      {{"above"}, {"larger"}},                         {{"under"}, {"smaller"}},
-      {{"below"}, {"smaller"}},                        {{"exactly"}, {"equal"}}};
-  static const std::vector<Phrase> spanish = {
-      {{"no", "más", "de"}, {"smaller", "equal"}}, {{"al", "menos"}, {"larger", "equal"}},
-      {{"como", "mínimo"}, {"larger", "equal"}},   {{"como", "máximo"}, {"smaller", "equal"}},
-      {{"más", "de"}, {"larger"}},                 {{"mas", "de"}, {"larger"}},
-      {{"menos", "de"}, {"smaller"}},              {{"exactamente"}, {"equal"}}};
-  return locale.rfind("es", 0) == 0 ? spanish : english;
+// The vocabulary terms a count's comparison is written with for the
+// composer; none for an operator a count is not compared by here.
+std::optional<std::vector<std::string>> terms_of(reading::CompareOp op) {
+  switch (op) {
+    case reading::CompareOp::Gt: return std::vector<std::string>{"larger"};
+    case reading::CompareOp::Ge: return std::vector<std::string>{"larger", "equal"};
+    case reading::CompareOp::Lt: return std::vector<std::string>{"smaller"};
+    case reading::CompareOp::Le: return std::vector<std::string>{"smaller", "equal"};
+    case reading::CompareOp::Eq: return std::vector<std::string>{"equal"};
+    case reading::CompareOp::Ne:
+    case reading::CompareOp::Between: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// A comparative that measures something of its own ("older", "longer"):
+// one with a phrase of its own before "than" that is no grading adjective.
+bool measures_of_its_own(const reading::Vocabulary& vocabulary, const std::string& word) {
+  if (vocabulary.is(reading::Construct::Extent, word)) return false;
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (row.construct == reading::Construct::Comparison && row.words.size() == 2 && row.words.front() == word &&
+        vocabulary.is(reading::Construct::Than, row.words.back()))
+      return true;
+  return false;
+}
+
+// Whether a comparison phrase can compare a count: it places no value in
+// time ("after", "antes de") and measures nothing of its own ("older than").
+bool compares_a_count(const reading::Vocabulary& vocabulary, const std::vector<std::string>& words) {
+  return std::none_of(words.begin(), words.end(), [&](const std::string& w) {
+    return vocabulary.is(reading::Construct::Moment, w) || measures_of_its_own(vocabulary, w);
+  });
+}
+
+// The comparison phrases of a language's vocabulary that compare a count:
+// those written before its number and those written right after it ("two or
+// more"), each longest first.
+struct CountPhrases {
+  std::vector<Phrase> before, after;
+};
+
+CountPhrases count_phrases_of(const reading::Vocabulary& vocabulary) {
+  CountPhrases out;
+  for (const reading::VocabularyRow& row : vocabulary.rows()) {
+    const bool after = row.construct == reading::Construct::ComparisonAfter;
+    if (!after && row.construct != reading::Construct::Comparison) continue;
+    const auto op = reading::compare_value(row);
+    const auto terms = op ? terms_of(*op) : std::nullopt;
+    if (!terms || !compares_a_count(vocabulary, row.words)) continue;
+    (after ? out.after : out.before).push_back({row.words, *terms});
+  }
+  for (std::vector<Phrase>* phrases : {&out.before, &out.after})
+    std::stable_sort(phrases->begin(), phrases->end(),
+                     [](const Phrase& a, const Phrase& b) { return a.words.size() > b.words.size(); });
+  return out;
+}
+
+const CountPhrases& count_phrases(const std::string& locale) {
+  return reading::built_from_vocabulary<count_phrases_of>(locale);
 }
 
 // "two or more", "dos o más": the comparison written right after the number.
 std::optional<Phrase> phrase_after(const std::vector<std::string>& words, std::size_t number_at,
                                    const std::string& locale) {
-  if (number_at + 2 >= words.size()) return std::nullopt;
-  const std::string& joint = words[number_at + 1];
-  const std::string& end = words[number_at + 2];
-  if (locale.rfind("es", 0) == 0) {
-    if (joint != "o") return std::nullopt;
-    if (end == "más" || end == "mas") return Phrase{{"o", end}, {"larger", "equal"}};
-    if (end == "menos") return Phrase{{"o", end}, {"smaller", "equal"}};
-    return std::nullopt;
-  }
-  if (joint != "or") return std::nullopt;
-  if (end == "more") return Phrase{{"or", "more"}, {"larger", "equal"}};
-  if (end == "fewer" || end == "less") return Phrase{{"or", end}, {"smaller", "equal"}};
+  for (const Phrase& phrase : count_phrases(locale).after)
+    if (number_at + phrase.words.size() < words.size() &&
+        std::equal(phrase.words.begin(), phrase.words.end(),
+                   words.begin() + static_cast<std::ptrdiff_t>(number_at + 1)))
+      return phrase;
   return std::nullopt;
 }
 
@@ -119,7 +155,7 @@ std::optional<CountComparison> count_comparison_before(const langpipe::Token& no
       if (!qualifies_a_noun(before[k])) return std::nullopt;
     std::optional<Phrase> phrase = after;
     if (!phrase)
-      for (const Phrase& before : phrases_before(locale))
+      for (const Phrase& before : count_phrases(locale).before)
         if (ends_with(words, number_at, before.words)) {
           phrase = before;
           break;

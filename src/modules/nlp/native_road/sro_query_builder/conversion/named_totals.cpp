@@ -18,6 +18,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -49,8 +50,12 @@ bool named_with_a_sum_word(const ConversionRun& run, const schema_attribute_clas
   return false;
 }
 
-bool is_distributing_word(const std::string& lowered) {
-  return lowered == "each" || lowered == "every" || lowered == "cada" || lowered == "per";
+// A word that takes the records after it one at a time ("each", "per",
+// "cada"): a group word of the vocabulary that is a function word, unlike a
+// verb or a noun of grouping ("grouped").
+bool is_distributing_word(const ConversionRun& run, const std::string& lowered) {
+  return reading::Vocabulary::of(run.locale)->is(reading::Construct::Group, lowered) &&
+         is_function_word(run.locale, lowered);
 }
 
 // How the records that own the column are named right after the term and its
@@ -77,7 +82,7 @@ Owners owners_after(const ConversionRun& run, const std::vector<AskToken>& token
   if (of != "of" && of != "de" && of != "del" && of != "for") return Owners::Unnamed;
   bool each = false;
   for (++k; k < tokens.size(); ++k) {
-    if (is_distributing_word(tokens[k].lower)) {
+    if (is_distributing_word(run, tokens[k].lower)) {
       each = true;
       continue;
     }

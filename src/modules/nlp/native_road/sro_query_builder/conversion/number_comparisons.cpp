@@ -293,8 +293,6 @@ std::vector<std::string> condition_words(const ConversionRun& run, const Placed&
 // The operator a group's comparison words say, as the condition builder
 // reads them: none when they say none.
 std::optional<CompareOp> operator_of_group(const ConversionRun& run, const std::vector<std::string>& words) {
-  static const std::set<std::string> larger = {"larger", "higher", "later", "more", "major"};
-  static const std::set<std::string> smaller = {"smaller", "lower", "earlier", "less", "lesser", "minor"};
   std::optional<CompareOp> op;
   bool equal = false;
   for (const std::string& word : words) {
@@ -302,11 +300,11 @@ std::optional<CompareOp> operator_of_group(const ConversionRun& run, const std::
                                          {.match_probability_threshold = 90,
                                           .include_keyword_types = {"comparison_operand"},
                                           .synonyms_df = run.synonyms_df});
-    const std::string keyword = detail::lower(found.keywords);
-    if (keyword == "equal" || keyword == "equals") equal = true;
-    if (op) continue;
-    if (larger.count(keyword)) op = CompareOp::Greater;
-    if (smaller.count(keyword)) op = CompareOp::Less;
+    const std::optional<int> direction = comparison_term_direction(detail::lower(found.keywords));
+    if (direction == 0) equal = true;
+    if (op || !direction) continue;
+    if (direction == 1) op = CompareOp::Greater;
+    if (direction == -1) op = CompareOp::Less;
   }
   if (!op) return equal ? std::optional<CompareOp>(CompareOp::Equal) : std::nullopt;
   if (equal) op = *op == CompareOp::Greater ? CompareOp::GreaterOrEqual : CompareOp::LessOrEqual;

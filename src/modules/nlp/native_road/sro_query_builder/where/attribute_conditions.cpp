@@ -11,6 +11,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
@@ -29,9 +30,6 @@ using where_detail::ModifierListAnalysis;
 using where_detail::RunningCondition;
 using Words = std::vector<std::string>;
 
-const Words kEquals{"equal", "equals"};
-const Words kLarger{"larger", "higher", "later", "more", "major"};
-const Words kSmaller{"smaller", "lower", "earlier", "less", "lesser", "minor"};
 const Words kAlike{"like", "similar", "alike"};
 // Beyond the like-words: a match of the start or of the end of the text.
 const Words kStarts{"starts_with"};
@@ -44,7 +42,7 @@ const Words kSpecialValues{"today", "yesterday", "tomorrow"};
 bool among(const Words& words, const std::string& word) { return std::find(words.begin(), words.end(), word) != words.end(); }
 
 bool is_comparison_word(const std::string& word) {
-  return among(kEquals, word) || among(kLarger, word) || among(kSmaller, word) || among(kAlike, word) ||
+  return comparison_term_direction(word).has_value() || among(kAlike, word) ||
          among(kStarts, word) || among(kEnds, word);
 }
 
@@ -128,10 +126,10 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
   for (std::size_t i = 0; i < list.schema_attribute_modifiers_list.size(); ++i) {
     const std::string& keyword = keywords[i].keyword_text;
     list.negation_operand = has_negation_operand_keyword(texts) ? " NOT " : "";
-    if (among(kLarger, keyword) && !determined) {
+    if (comparison_term_direction(keyword) == 1 && !determined) {
       operand = has_equals_operand_keyword(texts) ? " >= " : " > ";
       determined = true;
-    } else if (among(kSmaller, keyword) && !determined) {
+    } else if (comparison_term_direction(keyword) == -1 && !determined) {
       operand = has_equals_operand_keyword(texts) ? " <= " : " < ";
       determined = true;
     } else if ((among(kAlike, keyword) || among(kStarts, keyword) || among(kEnds, keyword)) && !determined) {
@@ -141,7 +139,7 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
                        : among(kEnds, keyword) ? ModifierListAnalysis::TextPart::End
                                                : ModifierListAnalysis::TextPart::Anywhere;
       determined = true;
-    } else if (among(kEquals, keyword) && !determined) {
+    } else if (comparison_term_direction(keyword) == 0 && !determined) {
       operand = " = ";
       determined = true;
     } else if (among(kAnd, keyword) || among(kOr, keyword)) {
