@@ -27,7 +27,7 @@ const std::vector<OwnDatabase>& coded_databases() {
        "age > 30\n"
        // the word alone: the one column that keeps its letter and the counterpart's
        "how many female patients are there?\ten\tSELECT count(*) FROM patients WHERE sex = 'F'\n"
-       "list the names of the male patients ordered by age\ten\tSELECT full_name FROM patients WHERE sex = 'M' "
+       "list the full names of male patients by age\ten\tSELECT full_name FROM patients WHERE sex = 'M' "
        "ORDER BY age\n"},
       // CamelCase with a prefix, a column named Gender
       {"running_club",

@@ -112,7 +112,7 @@ const std::vector<OwnDatabase>& condition_databases() {
        "what is the minimum weight for different colors?\ten\tSELECT color, min(weight_kg) FROM vehicles GROUP BY color\n"
        // records in the plural spread over each value after "of"
        "show the number of vehicles of each color\ten\tSELECT color, count(*) FROM vehicles GROUP BY color\n"
-       "what is the average weight of the vehicles of each color?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
+       "what's the average weight of the vehicles of each color?\ten\tSELECT color, avg(weight_kg) FROM vehicles "
        "GROUP BY color\n"
        // a text column that stores numbers compares, orders and summarises
        // as numbers ('95' is below '118')

@@ -97,9 +97,9 @@ const std::vector<OwnDatabase>& negation_databases() {
         "INSERT INTO Crop VALUES (1, 'kale'), (2, 'leek'), (3, 'chard'), (4, 'okra')",
         "INSERT INTO Crop_blight VALUES (1, 'rust'), (2, 'mildew')",
         "INSERT INTO Has_blight VALUES (1, 1), (2, 2), (3, 1)"},
-       "list the names of the glasshouses that have no sensor\ten\tSELECT glasshouse_name FROM Glasshouses "
+       "show every glasshouse name where there is no sensor\ten\tSELECT glasshouse_name FROM Glasshouses "
        "WHERE glasshouse_id NOT IN (SELECT glasshouse_id FROM Glasshouse_Sensors)\n"
-       "list the names of the crops that do not have any blight\ten\tSELECT crop_name FROM Crop WHERE crop_id "
+       "list each crop that has no blight, by name\ten\tSELECT crop_name FROM Crop WHERE crop_id "
        "NOT IN (SELECT crop_id FROM Has_blight)\n"},
       // "are not" before the related records; records with none of two kinds
       {"haulage",

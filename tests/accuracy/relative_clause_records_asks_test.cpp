@@ -66,7 +66,7 @@ TEST_F(RelativeClauseRecords, RecordsRelatedToOthersOfTheirTableAreNotCountedAsT
        ""},
   };
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "What are the names of rangers who have trained at least one other ranger?", "en"},
+      {0, "the names of the rangers who trained at least one other ranger", "en"},
       {0, "List the names of rangers who coached at least one other ranger.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");

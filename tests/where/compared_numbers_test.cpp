@@ -99,7 +99,7 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "7 or more seats", {"or more|>=|7|"}},
       // two bounds joined by "or": each its own comparison
       {"en", "a depth over 200 or under 190", {"over|>|200|", "under|<|190|"}},
-      {"en", "a depth greater than 200 or less than 190", {"greater than|>|200|", "less than|<|190|"}},
+      {"en", "a depth greater than 640 or less than 15", {"greater than|>|640|", "less than|<|15|"}},
       // an age after its number: bounded by the comparative, or in years old
       {"en", "riders 30 or younger", {"or younger|adjective:young:or equal|30|"}},
       {"en", "riders aged 27 or older", {"aged|adjective:old:or equal|27|"}},

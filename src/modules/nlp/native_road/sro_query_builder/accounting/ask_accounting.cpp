@@ -680,7 +680,7 @@ class Accounting {
            });
   }
 
-  // "both hosts older than 45 and hosts younger than 35": the groups whose
+  // "both riders past 40 and riders under 20": the groups whose
   // highest value of a column is over one bound and whose lowest is under
   // another.
   bool keeps_groups_on_both_sides() const {

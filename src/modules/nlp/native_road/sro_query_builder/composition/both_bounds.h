@@ -1,6 +1,6 @@
 // Values of a column whose rows fall on both sides of two bounds: "the
-// nations that have both hosts older than 45 and hosts younger than 35",
-// "the ship types with ships over 6000 tons and ships under 4000 tons". No
+// clubs with both riders past 40 and riders under 20", "the hull colours
+// with boats over 9 metres and boats under 5 metres". No
 // one row is over the upper bound and under the lower one, so the two
 // comparisons, joined by "and", are said of the rows of each value of the
 // column the ask lists: a value is kept when one of its rows is over the one

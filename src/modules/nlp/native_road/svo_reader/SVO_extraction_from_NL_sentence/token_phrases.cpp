@@ -623,7 +623,7 @@ bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN" 
 // "the number of players of each club", "the average weight of ships of
 // every type", "el número de socios de cada club": records in the plural,
 // themselves what a summary is taken of, spread over each member after
-// "of": one answer per member, as "for each" asks. "the name of each club"
+// "of": one answer per member, as "for each" asks. "the title of each club"
 // and "the names of each club" name a part of each member.
 bool spreads_over_each(const Token& owner, const Token& member) {
   const auto number = owner.morph().get("Number");
