@@ -494,8 +494,8 @@ class DemandCheck {
   }
 
   // Beside the kind, the statement shows keys and the columns its condition
-  // compares, nothing that tells one record from another ("the allergies
-  // and their categories" shows each allergy's name: the records are listed).
+  // compares, nothing that tells one record from another ("the passes and
+  // their types" shows each pass's name: the records are listed).
   bool shows_nothing_else_of_the_records(const NamedElement& kind) const {
     bool compared = false;
     for (const Comparison& c : s_.comparisons) compared = compared || c.query_depth == 0;

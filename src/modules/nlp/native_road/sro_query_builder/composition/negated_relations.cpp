@@ -99,8 +99,8 @@ bool same_word(const AskToken& t, const std::string& word) {
   return t.lower == word || t.lemma == word || singular(t.lower) == singular(word);
 }
 
-// Whether the word is the whole of another record's name ("apartment" of
-// the Apartments beside an Apartment_Facilities).
+// Whether the word is the whole of another record's name ("glasshouse" of
+// the Glasshouses beside a Glasshouse_Sensors).
 bool whole_name_of_another(const std::string& word, const std::vector<std::string>& other_names) {
   return std::any_of(other_names.begin(), other_names.end(), [&](const std::string& other) {
     const std::vector<std::string> words = detail::letter_digit_words(detail::lower(other));
@@ -141,8 +141,8 @@ Placement placement_of(const std::vector<AskToken>& tokens, const NegationScope&
       if (k != scope.cue && same_word(tokens[k], word)) place(k);
   }
   // The schema's naming places a record whose own words the ask does not
-  // hold, by the words that name no other record of the ask ("dorms" of
-  // "dorms without any amenity" is the dorms', not the Dorm_amenity's).
+  // hold, by the words that name no other record of the ask ("crops" of
+  // "crops without any blight" is the crops', not the Crop_blight's).
   auto names_another = [&](const AskToken& t) {
     return whole_name_of_another(t.lower, other_names) || whole_name_of_another(t.lemma, other_names);
   };
