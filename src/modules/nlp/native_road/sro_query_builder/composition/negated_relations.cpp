@@ -109,7 +109,7 @@ bool whole_name_of_another(const std::string& word, const std::vector<std::strin
 }
 
 // A record found through a link of the schema carries its table's own name
-// ("Order_Items" beside the orders the ask names): the words of that name
+// ("Crate_Labels" beside the crates the ask names): the words of that name
 // that are the whole name of another record of the ask stand for that one,
 // not for this ("orders that have no items": only "items" places the
 // link's rows). A link named only by the records it links has no words of
