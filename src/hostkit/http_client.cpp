@@ -1,6 +1,7 @@
 #include "hostkit/http_client.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hostkit/plugins.h"
 
@@ -28,6 +29,15 @@ Reply exchange(const Request& request) {
   Reply reply;
   entry(request, reply);
   return reply;
+}
+
+void set_timeouts(Request& request, double seconds) {
+  const auto whole = static_cast<long long>(std::floor(seconds));
+  const auto micros = static_cast<long long>((seconds - std::floor(seconds)) * 1e6);
+  const std::chrono::microseconds timeout = std::chrono::seconds(whole) + std::chrono::microseconds(micros);
+  request.connect_timeout = timeout;
+  request.read_timeout = timeout;
+  request.write_timeout = timeout;
 }
 
 }  // namespace hostkit::http_client

@@ -86,6 +86,10 @@ struct Request {
 // failures (Reply::failure says them).
 Reply exchange(const Request& request);
 
+// One time-out for connecting, reading and writing, in seconds (a fraction
+// kept to the microsecond).
+void set_timeouts(Request& request, double seconds);
+
 namespace detail {
 inline constexpr const char* kHttpClientLibrary = "libhostkit_http_client.so";
 inline constexpr const char* kExchangeEntry = "hostkit_http_exchange";

@@ -189,12 +189,7 @@ Definition read_definition(const ordered_json& body) {
 void set_tool_test_timeout_seconds(double seconds) { test_timeout() = seconds; }
 
 void configure_outbound_client(hostkit::http_client::Request& request, double timeout_seconds) {
-  const auto whole = static_cast<long long>(std::floor(timeout_seconds));
-  const auto micros = static_cast<long long>((timeout_seconds - std::floor(timeout_seconds)) * 1e6);
-  const std::chrono::microseconds timeout = std::chrono::seconds(whole) + std::chrono::microseconds(micros);
-  request.connect_timeout = timeout;
-  request.read_timeout = timeout;
-  request.write_timeout = timeout;
+  hostkit::http_client::set_timeouts(request, timeout_seconds);
   request.follow_redirects = false;
   request.verify_server_certificate = true;
   request.keep_alive = false;

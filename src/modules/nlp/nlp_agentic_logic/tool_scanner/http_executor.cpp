@@ -1,6 +1,5 @@
 // One HTTP request per tool call.
 #include <chrono>
-#include <cmath>
 #include <set>
 
 #include <fmt/format.h>
@@ -94,15 +93,6 @@ std::string readable(const hostkit::http_client::Reply& reply, double timeout,
   }
 }
 
-void set_timeouts(hostkit::http_client::Request& request, double seconds) {
-  const auto whole = static_cast<long long>(std::floor(seconds));
-  const auto micros = static_cast<long long>((seconds - std::floor(seconds)) * 1e6);
-  const std::chrono::microseconds timeout = std::chrono::seconds(whole) + std::chrono::microseconds(micros);
-  request.connect_timeout = timeout;
-  request.read_timeout = timeout;
-  request.write_timeout = timeout;
-}
-
 // Sends the request; the answer's status and body, or a CallFailure.
 std::pair<int, std::string> send(const ExecutorSettings& settings, const std::string& url, const std::string& query,
                                  const std::optional<std::string>& json_body,
@@ -115,7 +105,7 @@ std::pair<int, std::string> send(const ExecutorSettings& settings, const std::st
     throw CallFailure(e.what());
   }
   hostkit::http_client::Request request{.origin = address.origin, .method = settings.method, .target = address.target};
-  set_timeouts(request, settings.timeout_seconds);
+  hostkit::http_client::set_timeouts(request, settings.timeout_seconds);
   request.follow_redirects = false;
   request.verify_server_certificate = true;
   request.keep_alive = false;
