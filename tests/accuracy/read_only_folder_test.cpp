@@ -2,7 +2,7 @@
 // as people run it on a folder of asks files and their reference databases
 // (write permission taken away), leaves every byte of the folder as it was
 // and adds no file to it, whether a reference keeps a rollback journal or a
-// write-ahead log.
+// write-ahead log; nor does the tests' copy of a reference on PostgreSQL.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/database_copy.h"
 #include "support/test_support.h"
 
 namespace {
@@ -88,6 +89,22 @@ TEST(AskAccuracyTool, LeavesTheAsksFolderAsItWas) {
       EXPECT_TRUE(was->second == content) << file << " changed";
   }
   EXPECT_EQ(after.size(), before.size());
+}
+
+// The copy of a reference on the PostgreSQL test server reads its file and
+// writes nothing beside it, a write-ahead log's files included.
+TEST(ReferenceCopy, LeavesItsFileAsItWas) {
+  testsupport::TempDir dir;
+  const fs::path folder = dir.path() / "refs";
+  fs::create_directories(folder);
+  make_reference(folder / "lamps.sqlite", "WAL");
+  const auto before = contents(folder);
+  std::string why_absent;
+  {
+    auto copy = conntest::PostgresCopy::of(folder / "lamps.sqlite", why_absent);
+    if (!copy) GTEST_SKIP() << why_absent;
+  }
+  EXPECT_EQ(contents(folder), before);
 }
 
 }  // namespace

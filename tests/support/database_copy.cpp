@@ -141,7 +141,9 @@ std::unique_ptr<PostgresCopy> PostgresCopy::of(const std::filesystem::path& sqli
     why_absent = e.what();
     return nullptr;
   }
-  auto source = db::Engine(db::Url::parse("sqlite:///" + std::filesystem::absolute(sqlite_file).string())).connect();
+  // The source is read, never written: no journal file is left beside it.
+  auto source =
+      db::Engine(db::Url::parse("sqlite:///" + std::filesystem::absolute(sqlite_file).string() + "?mode=ro")).connect();
   auto target = db::Engine(db::Url::parse(copy->url_)).connect();
   std::vector<std::string> tables;
   for (const auto& row :
