@@ -93,13 +93,13 @@ std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const Writte
 // pedido").
 std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names);
 
-// "a keeper's first and last name" over fields named "... first name" and
-// "... last name": two words joined by one of `joints` ("and") before a noun,
-// each of which ends the name of a field of the innermost live scope's schema
-// with that noun after it, name the two fields. The text is given back with
-// the noun said after the first word too (read "given name and family name"
-// where "given and family name" is written), so that each field's name reaches the reader whole;
-// unchanged outside scopes and where no such words stand.
+// "each tutor's given and family name" over fields named "... given name"
+// and "... family name": two words joined by one of `joints` ("and") before a
+// noun, each of which ends the name of a field of the innermost live scope's
+// schema with that noun after it, name the two fields. The text is given back
+// with the noun said after the first word too ("given name and family name"),
+// so that each field's name reaches the reader whole; unchanged outside
+// scopes and where no such words stand.
 std::string with_the_noun_two_field_names_share(const std::string& text, const std::vector<std::string>& joints);
 
 }  // namespace zembrota::svo_reader
