@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::sro_query_builder::detail {
 
@@ -86,6 +89,46 @@ std::vector<std::string> letter_digit_words(std::string_view text) {
 }
 
 std::vector<std::string> split_words(std::string_view text) { return similarity_core::text::split(text); }
+
+std::vector<std::string> written_words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  auto flush = [&] {
+    while (!word.empty() && word.back() == '\'') word.pop_back();
+    if (!word.empty()) out.push_back(word);
+    word.clear();
+  };
+  int32_t at = 0;
+  const auto length = static_cast<int32_t>(text.size());
+  while (at < length) {
+    const int32_t start = at;
+    UChar32 c;
+    U8_NEXT(text.data(), at, length, c);
+    const bool apostrophe_inside =
+        c == '\'' && !word.empty() && at < length && std::isalpha(static_cast<unsigned char>(text[at]));
+    if ((c >= 0 && u_isalnum(c)) || apostrophe_inside)
+      word.append(text.substr(start, at - start));
+    else
+      flush();
+  }
+  flush();
+  return out;
+}
+
+std::vector<bool> inside_quotation_marks(std::string_view text, const std::vector<std::string_view>& words) {
+  std::vector<bool> out(words.size(), false);
+  const std::vector<std::pair<std::size_t, std::size_t>> spans = quoted_text::quoted_spans(text);
+  if (spans.empty()) return out;
+  std::size_t cursor = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::size_t at = text.find(words[i], cursor);
+    if (at == std::string_view::npos) continue;
+    cursor = at + words[i].size();
+    for (const auto& [from, to] : spans)
+      if (at >= from && at + words[i].size() <= to) out[i] = true;
+  }
+  return out;
+}
 
 std::string join(const std::vector<std::string>& words, std::string_view separator) {
   std::string out;

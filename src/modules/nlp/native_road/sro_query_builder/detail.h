@@ -54,6 +54,13 @@ bool has_letter(std::string_view text);
 // Runs of letters and digits, lower case (ASCII); other bytes of UTF-8 text
 // count as letters.
 std::vector<std::string> letter_digit_words(std::string_view text);
+// The words of an ask written without a parse: runs of letters and digits of
+// any script, an apostrophe between letters kept ("o'neil") and one ending a
+// word dropped.
+std::vector<std::string> written_words(std::string_view text);
+// Whether each of the words, found in `text` in their order, stands inside
+// its quotation marks.
+std::vector<bool> inside_quotation_marks(std::string_view text, const std::vector<std::string_view>& words);
 std::string join(const std::vector<std::string>& words, std::string_view separator);
 // Python's str.upper() and str.lower() (full Unicode case mapping).
 std::string upper(std::string_view text);

@@ -6,14 +6,10 @@
 #include <memory>
 #include <set>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
-#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::sro_query_builder::accounting {
 namespace {
@@ -241,44 +237,20 @@ std::optional<std::pair<std::size_t, std::size_t>> position_of_value(const std::
 
 std::vector<AskToken> tokens_of_text(std::string_view text) {
   std::vector<AskToken> out;
-  std::string word;
-  auto flush = [&] {
-    while (!word.empty() && word.back() == '\'') word.pop_back();
-    if (!word.empty()) {
-      const std::string lower = detail::lower(word);
-      out.push_back({word, lower, lower, "", "", false});
-    }
-    word.clear();
-  };
-  int32_t at = 0;
-  const auto length = static_cast<int32_t>(text.size());
-  while (at < length) {
-    const int32_t start = at;
-    UChar32 c;
-    U8_NEXT(text.data(), at, length, c);
-    const bool apostrophe_inside = c == '\'' && !word.empty() && at < length &&
-                                   std::isalpha(static_cast<unsigned char>(text[at]));
-    if ((c >= 0 && u_isalnum(c)) || apostrophe_inside)
-      word.append(text.substr(start, at - start));
-    else
-      flush();
+  for (std::string& word : detail::written_words(text)) {
+    std::string lower = detail::lower(word);
+    out.push_back({std::move(word), lower, lower, "", "", false});
   }
-  flush();
   mark_quoted_tokens(text, out);
   return out;
 }
 
 void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
-  // The byte ranges inside quotation marks.
-  const std::vector<std::pair<std::size_t, std::size_t>> spans = quoted_text::quoted_spans(text);
-  std::size_t cursor = 0;
-  for (AskToken& t : tokens) {
-    const std::size_t at = text.find(t.text, cursor);
-    if (at == std::string_view::npos) continue;
-    cursor = at + t.text.size();
-    for (const auto& [from, to] : spans)
-      if (at >= from && at + t.text.size() <= to) t.quoted = true;
-  }
+  std::vector<std::string_view> texts;
+  for (const AskToken& t : tokens) texts.push_back(t.text);
+  const std::vector<bool> quoted = detail::inside_quotation_marks(text, texts);
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    if (quoted[i]) tokens[i].quoted = true;
 }
 
 // "Where is the oldest keeper from?", "¿De dónde es ...?": a question

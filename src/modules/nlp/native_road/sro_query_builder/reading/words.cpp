@@ -1,15 +1,11 @@
 // The words of an ask: from its parse, or from its text alone (the words of
 // an earlier sentence, read without a parse).
 #include <algorithm>
-#include <cctype>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "langpipe/doc.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
-#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::sro_query_builder::reading {
 namespace {
@@ -17,16 +13,11 @@ namespace {
 // Marks the words that stand inside quotation marks of `text`, matching
 // words to the text in order.
 void mark_quoted(std::string_view text, std::vector<Word>& words) {
-  const std::vector<std::pair<std::size_t, std::size_t>> spans = quoted_text::quoted_spans(text);
-  if (spans.empty()) return;
-  std::size_t cursor = 0;
-  for (Word& w : words) {
-    const std::size_t at = text.find(w.text, cursor);
-    if (at == std::string_view::npos) continue;
-    cursor = at + w.text.size();
-    for (const auto& [from, to] : spans)
-      if (at >= from && at + w.text.size() <= to) w.quoted = true;
-  }
+  std::vector<std::string_view> texts;
+  for (const Word& w : words) texts.push_back(w.text);
+  const std::vector<bool> quoted = detail::inside_quotation_marks(text, texts);
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (quoted[i]) words[i].quoted = true;
 }
 
 }  // namespace
@@ -59,32 +50,13 @@ std::vector<Word> words_of_parse(const langpipe::Doc& doc) {
 
 std::vector<Word> words_of_text(std::string_view text) {
   std::vector<Word> out;
-  std::string word;
-  auto flush = [&] {
-    while (!word.empty() && word.back() == '\'') word.pop_back();
-    if (!word.empty()) {
-      Word w;
-      w.text = word;
-      w.lower = detail::lower(word);
-      w.lemma = w.lower;
-      out.push_back(std::move(w));
-    }
-    word.clear();
-  };
-  int32_t at = 0;
-  const auto length = static_cast<int32_t>(text.size());
-  while (at < length) {
-    const int32_t start = at;
-    UChar32 c;
-    U8_NEXT(text.data(), at, length, c);
-    const bool apostrophe_inside =
-        c == '\'' && !word.empty() && at < length && std::isalpha(static_cast<unsigned char>(text[at]));
-    if ((c >= 0 && u_isalnum(c)) || apostrophe_inside)
-      word.append(text.substr(start, at - start));
-    else
-      flush();
+  for (std::string& word : detail::written_words(text)) {
+    Word w;
+    w.lower = detail::lower(word);
+    w.lemma = w.lower;
+    w.text = std::move(word);
+    out.push_back(std::move(w));
   }
-  flush();
   mark_quoted(text, out);
   return out;
 }
