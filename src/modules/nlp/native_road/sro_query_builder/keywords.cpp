@@ -557,6 +557,14 @@ std::string action_keywords_of_text(const std::string& locale, const std::string
       .keywords;
 }
 
+std::string conjunction_term(std::string_view locale, std::string_view word, const SynonymsTable& synonyms_df) {
+  const auto found = identify_keywords(locale, word,
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"conjunction_operand"},
+                                        .synonyms_df = synonyms_df});
+  return detail::lower(found.keywords);
+}
+
 std::optional<int> comparison_term_direction(std::string_view term) {
   static const std::unordered_map<std::string_view, int> directions = {
       {"larger", 1},   {"higher", 1}, {"later", 1},   {"more", 1},   {"major", 1}, {"smaller", -1},

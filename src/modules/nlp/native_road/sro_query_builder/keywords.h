@@ -93,6 +93,10 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
 // other term.
 std::optional<int> comparison_term_direction(std::string_view term);
 
+// The conjunction term a word is by the keyword vocabulary ("and", "or" of
+// "y", "o"), in lower case; "" (or " ") for a word that is none.
+std::string conjunction_term(std::string_view locale, std::string_view word, const SynonymsTable& synonyms_df);
+
 // The action terms the vocabulary reads in a text (keyword type
 // "action_to_execute"), separated by blanks; "" for none. The lookup the
 // reader's intent split asks which verbs lead in a command of their own

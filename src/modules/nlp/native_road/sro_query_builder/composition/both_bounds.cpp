@@ -70,11 +70,7 @@ std::optional<Bounds> bounds_in(const std::vector<Condition>& conjuncts) {
 }
 
 bool is_conjunction(const ConversionState& state, const accounting::AskToken& t, std::string_view term) {
-  const auto found = identify_keywords(state.locale, t.lower,
-                                       {.match_probability_threshold = 100,
-                                        .include_keyword_types = {"conjunction_operand"},
-                                        .synonyms_df = state.synonyms_df});
-  return detail::lower(found.keywords) == term;
+  return conjunction_term(state.locale, t.lower, state.synonyms_df) == term;
 }
 
 std::optional<std::size_t> token_of_number(const std::vector<accounting::AskToken>& tokens, const std::string& value,

@@ -243,11 +243,7 @@ std::optional<Joint> elliptic_joint(const ConversionRun& run, const std::vector<
   const std::size_t last_before = *std::max_element(before.words.begin(), before.words.end());
   const std::size_t joint = c.first - 1;
   if (joint != last_before + 1 || tokens[joint].quoted) return std::nullopt;
-  const auto found = identify_keywords(run.locale, tokens[joint].lower,
-                                       {.match_probability_threshold = 100,
-                                        .include_keyword_types = {"conjunction_operand"},
-                                        .synonyms_df = run.synonyms_df});
-  const std::string keyword = ascii_lower(found.keywords);
+  const std::string keyword = conjunction_term(run.locale, tokens[joint].lower, run.synonyms_df);
   if (keyword != "or" && keyword != "and") return std::nullopt;
   return Joint{joint, keyword};
 }
@@ -340,11 +336,7 @@ std::pair<std::size_t, std::size_t> extent(const Placed& p) {
 }
 
 bool is_or_word(const ConversionRun& run, const AskToken& t) {
-  const auto found = identify_keywords(run.locale, t.lower,
-                                       {.match_probability_threshold = 100,
-                                        .include_keyword_types = {"conjunction_operand"},
-                                        .synonyms_df = run.synonyms_df});
-  return ascii_lower(found.keywords) == "or";
+  return conjunction_term(run.locale, t.lower, run.synonyms_df) == "or";
 }
 
 // "with 8 seats or made before 2012", "that had 8 seats or that were made

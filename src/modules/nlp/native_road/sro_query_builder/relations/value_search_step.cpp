@@ -424,11 +424,7 @@ std::vector<std::string> group_words(const ModifierItem& item) {
 
 // The conjunction a word stands for ("or", "and"; "o", "y" in Spanish), or "".
 std::string conjunction_of(const std::string& word, const ModifierValueSearch& search) {
-  const std::string keyword = detail::lower(identify_keywords(search.locale, word,
-                                                              {.match_probability_threshold = 100,
-                                                               .include_keyword_types = {"conjunction_operand"},
-                                                               .synonyms_df = search.synonyms_df})
-                                                .keywords);
+  const std::string keyword = conjunction_term(search.locale, word, search.synonyms_df);
   return keyword == "or" || keyword == "and" ? keyword : "";
 }
 

@@ -63,11 +63,7 @@ bool is_an_alternative_to_the_previous_attribute(const ConversionState& state, c
   if (!groups || groups->empty() || !groups->front().is_group()) return false;
   const std::vector<std::string> words = modifier_words(groups->front().group());
   if (words.empty()) return false;
-  const auto found = identify_keywords(state.locale, words.front(),
-                                       {.match_probability_threshold = 100,
-                                        .include_keyword_types = {"conjunction_operand"},
-                                        .synonyms_df = state.synonyms_df});
-  return ascii_lower(found.keywords) == "or";
+  return conjunction_term(state.locale, words.front(), state.synonyms_df) == "or";
 }
 
 // Appends an attribute's SQL conditions; as one alternative with the last
