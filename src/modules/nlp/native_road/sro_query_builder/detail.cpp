@@ -90,6 +90,11 @@ std::vector<std::string> letter_digit_words(std::string_view text) {
 
 std::vector<std::string> split_words(std::string_view text) { return similarity_core::text::split(text); }
 
+bool is_one_character(std::string_view text) {
+  return !text.empty() &&
+         std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }) == 1;
+}
+
 std::vector<std::string> written_words(std::string_view text) {
   std::vector<std::string> out;
   std::string word;

@@ -48,6 +48,8 @@ std::string cell_text(const hostkit::Value& cell);
 bool cell_text_is(const hostkit::Value& cell, std::string_view text);
 // The text's words split at runs of white space (Python's str.split()).
 std::vector<std::string> split_words(std::string_view text);
+// The text is one character of UTF-8 ("s", "ñ").
+bool is_one_character(std::string_view text);
 // True when the text holds a letter (ASCII, or any byte of a UTF-8 character
 // beyond ASCII, as the letters of the texts asks are written in).
 bool has_letter(std::string_view text);

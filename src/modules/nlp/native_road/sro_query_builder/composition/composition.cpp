@@ -239,20 +239,31 @@ ElementList attributes_by_column(const ConversionState& state, const ElementList
   return kept;
 }
 
+// What the records listed once are: the table they are listed from,
+// whether by a column of theirs the ask names, the columns compared (not
+// shown), and the one column shown when the ask lists only it.
+struct RecordsListedOnce {
+  std::string table;
+  bool by_attribute = false;
+  std::vector<query::Column> compared_columns;
+  std::optional<query::Column> only_column;
+};
+
 // "the operators with trips from both ...": the rows joined for the two
 // values repeat each operator beside the related records' columns. The
 // listed records are shown once each, with the columns of their own table
 // only (none but the column named, when the ask lists a column): neither
 // the records joined to hold the values nor the values themselves.
 void show_the_listed_records_once(ConversionState& state, std::string_view type, const SchemaLists& lists,
-                                  const BothValuesKept& both, ComposedClauses& clauses,
+                                  const RecordsListedOnce& listed_once, ComposedClauses& clauses,
                                   AggregatedSelectElements& aggregated) {
   const ElementList none;
-  const ElementList subjects = both.listed_by_attribute ? none : entries_of_table(state, lists.subjects, both.listed_table);
-  const ElementList objects = both.listed_by_attribute ? none : entries_of_table(state, lists.objects, both.listed_table);
-  ElementList attributes = attributes_by_column(state, attributes_of_table(state, lists.attributes, both.listed_table),
-                                                both.compared_columns, false);
-  if (both.only_column) attributes = attributes_by_column(state, attributes, {*both.only_column}, true);
+  const bool by_attribute = listed_once.by_attribute;
+  const ElementList subjects = by_attribute ? none : entries_of_table(state, lists.subjects, listed_once.table);
+  const ElementList objects = by_attribute ? none : entries_of_table(state, lists.objects, listed_once.table);
+  ElementList attributes = attributes_by_column(state, attributes_of_table(state, lists.attributes, listed_once.table),
+                                                listed_once.compared_columns, false);
+  if (listed_once.only_column) attributes = attributes_by_column(state, attributes, {*listed_once.only_column}, true);
   const SchemaLists listed(subjects, objects, none, attributes, lists.orders, lists.groups);
   clauses.any_clause = SelectListState{};
   clauses.row_limit.reset();
@@ -269,12 +280,12 @@ void show_the_listed_records_once(ConversionState& state, std::string_view type,
 void keep_the_values_on_both_sides(ConversionState& state, std::string_view type, const SchemaLists& lists,
                                    BothBoundsKept bounds, ComposedClauses& clauses, AggregatedSelectElements& aggregated) {
   clauses.where = std::move(bounds.where);
-  const BothValuesKept listing{.where = bounds.having,
-                               .listed_table = bounds.listed.table,
-                               .listed_by_attribute = true,
-                               .compared_columns = {bounds.compared},
-                               .only_column = bounds.listed};
-  show_the_listed_records_once(state, type, lists, listing, clauses, aggregated);
+  show_the_listed_records_once(state, type, lists,
+                               {.table = bounds.listed.table,
+                                .by_attribute = true,
+                                .compared_columns = {bounds.compared},
+                                .only_column = bounds.listed},
+                               clauses, aggregated);
   clauses.group_by = GroupByClauseState{};
   clauses.group_by.keys.push_back(query::GroupKey{.value = query::Expression::column_of(bounds.listed.table,
                                                                                         bounds.listed.column)});
@@ -502,7 +513,12 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   if (auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
                                        clauses.from.tables, clauses.where)) {
     clauses.where = std::move(both->where);
-    show_the_listed_records_once(state, type, lists, *both, clauses, aggregated_select_elements);
+    show_the_listed_records_once(state, type, lists,
+                                 {.table = both->listed_table,
+                                  .by_attribute = both->listed_by_attribute,
+                                  .compared_columns = both->compared_columns,
+                                  .only_column = both->only_column},
+                                 clauses, aggregated_select_elements);
   } else if (auto bounds = negated ? std::nullopt : with_both_bounds_kept(state, type, lists.attributes, clauses.where)) {
     keep_the_values_on_both_sides(state, type, lists, std::move(*bounds), clauses, aggregated_select_elements);
   } else if (!negated) {

@@ -76,12 +76,6 @@ std::vector<QuotedValue> quoted_values(const std::string& text, const std::vecto
   return out;
 }
 
-// One character of UTF-8 ("s", "ñ").
-bool one_character(const std::string& text) {
-  return !text.empty() &&
-         std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }) == 1;
-}
-
 // "whose name starts with C", "ending with son": a value written bare right
 // after a phrase of where a text starts or ends, as the ask's last word (or
 // its clause's), is the text compared as if it were quoted; a period the
@@ -97,14 +91,14 @@ std::vector<QuotedValue> bare_pattern_values(const ConversionState& state, const
     const bool contains = d->pattern == reading::PatternKind::Contains;
     // "has the letter a": the reading takes a bare "a" for an article.
     const bool bare_letter = contains && d->values.empty() && d->words.last + 1 < tokens.size() &&
-                             one_character(tokens[d->words.last + 1].text);
+                             detail::is_one_character(tokens[d->words.last + 1].text);
     if (d->values.size() != 1 && !bare_letter) continue;
     if (!bare_letter) {
       const reading::WrittenValue& v = d->values.front();
       if (v.kind == reading::WrittenValue::Kind::Quoted || v.span.first != v.span.last) continue;
     }
     const std::size_t k = bare_letter ? d->words.last + 1 : d->values.front().span.first, next = k + 1;
-    if (contains && !one_character(tokens[k].text)) continue;
+    if (contains && !detail::is_one_character(tokens[k].text)) continue;
     // Right after the phrase: a word between ("the letter C") may be what
     // the ask names, not the text.
     if (k != d->words.last + 1) continue;

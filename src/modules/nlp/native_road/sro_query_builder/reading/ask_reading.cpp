@@ -203,9 +203,9 @@ class Reader {
            std::all_of(text.begin(), text.end() - 1, [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
   }
 
-  static bool one_character(const std::string& text) {
-    return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
-           std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }) == 1;
+  // A letter written alone ("a", "ñ").
+  static bool one_letter(const std::string& text) {
+    return detail::is_one_character(text) && std::isalpha(static_cast<unsigned char>(text[0]));
   }
 
   std::optional<WrittenValue> value_or_word_at(std::size_t i) const {
@@ -837,7 +837,7 @@ class Reader {
         // "has the letter a": one character after the phrase is the letter,
         // though a bare "a" reads as an article elsewhere.
         if (d.values.empty() && d.pattern == PatternKind::Contains && after < size() && !w()[after].quoted &&
-            one_character(w()[after].text))
+            one_letter(w()[after].text))
           d.values.push_back(WrittenValue{WrittenValue::Kind::Word, {after, after}, w()[after].text, std::nullopt});
         // "starts with C": a period the tokenizer kept on the ask's last
         // word ("C.") is no part of a value written bare.
