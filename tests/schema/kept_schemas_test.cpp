@@ -146,6 +146,25 @@ TEST_F(KeptSchemas, ANewProcessTakesTheSchemaOrItsCatalogueFromDiskUnlessTheyAre
   EXPECT_TRUE(log.contains("is damaged, built again"));
 }
 
+// Asks in two languages on one database, each in a process of its own: each
+// locale's value index stays on disk beside the other's.
+TEST_F(KeptSchemas, EachLocaleKeepsItsOwnValueIndexOnDisk) {
+  const fs::path file = dir_.path() / "langs.db";
+  schematest::run_sql(url(file), {"CREATE TABLE city (id INTEGER PRIMARY KEY, name TEXT)",
+                                  "INSERT INTO city VALUES (1, 'Lisboa')"});
+  const auto record = connector("langs", file);
+  for (const char* locale : {"en", "es"}) {
+    forget_kept_schemas();
+    (void)schema_loader_data_model_for_answering(record, locale);
+  }
+  for (const char* locale : {"en", "es"}) {
+    forget_kept_schemas();
+    schematest::LogCapture log;
+    EXPECT_EQ(schema_loader_data_model_for_answering(record, locale)->entity_types.rows(), 1u);
+    EXPECT_TRUE(log.contains("value index: read from")) << locale << ": the values were read again";
+  }
+}
+
 TEST_F(KeptSchemas, AProcessKeepsOnlyTheMostRecentlyUsed) {
   std::vector<hostkit::Record> records;
   std::vector<SchemaPtr> first;

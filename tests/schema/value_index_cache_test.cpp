@@ -31,7 +31,7 @@ class ValueIndexDiskCache : public ::testing::Test {
   std::shared_ptr<const ValueIndex> index(const ValueIndexCaps& caps = {}) {
     hostkit::db::Engine engine(hostkit::db::Url::parse(url_));
     const DataSchema schema = reflect_database(engine);
-    return value_index_through_disk_cache(engine, schema, caps, [&] {
+    return value_index_through_disk_cache(engine, "en", schema, caps, [&] {
       ++reads;
       return build_value_index(engine, schema, caps);
     });

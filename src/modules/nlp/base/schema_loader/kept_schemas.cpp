@@ -328,7 +328,7 @@ SchemaPtr kept_connector_schema(const hostkit::Record& DbConnector_entity, const
       next.index_data = kept->index_data;
       next.index_taken = kept->index_taken;
     } else {
-      next.index = value_index_through_disk_cache(*engine, next.reflected_key.key, caps,
+      next.index = value_index_through_disk_cache(*engine, locale_or_english(locale), next.reflected_key.key, caps,
                                                   [&] { return build_value_index(*engine, reflected(), caps); });
       next.index_key = next.reflected_key.with("stored values " + index_identity(next.index));
       next.index_data = file;

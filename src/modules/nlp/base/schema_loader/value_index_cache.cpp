@@ -99,17 +99,17 @@ void keep(const fs::path& file, const std::string& print, const std::string& sta
 fs::path value_index_cache_dir() { return detail::cache_folder("value_index"); }
 
 std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
-    const hostkit::db::Engine& engine, const DataSchema& schema, const ValueIndexCaps& caps,
+    const hostkit::db::Engine& engine, const std::string& locale, const DataSchema& schema, const ValueIndexCaps& caps,
     const std::function<std::shared_ptr<const ValueIndex>()>& build) {
   if (!caps.enabled) return build();
-  return value_index_through_disk_cache(engine, "cells " + schema_digest(schema), caps, build);
+  return value_index_through_disk_cache(engine, locale, "cells " + schema_digest(schema), caps, build);
 }
 
 std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
-    const hostkit::db::Engine& engine, const std::string& schema_key, const ValueIndexCaps& caps,
-    const std::function<std::shared_ptr<const ValueIndex>()>& build) {
+    const hostkit::db::Engine& engine, const std::string& locale, const std::string& schema_key,
+    const ValueIndexCaps& caps, const std::function<std::shared_ptr<const ValueIndex>()>& build) {
   if (!caps.enabled) return build();
-  const fs::path file = value_index_cache_dir() / (digest_of(engine.url().render()) + ".bin");
+  const fs::path file = value_index_cache_dir() / (digest_of(engine.url().render() + "\n" + locale) + ".bin");
   const std::string print = fingerprint(schema_key, caps);
   const std::string stamp = value_index_data_stamp(engine);
   if (auto kept = read_kept(file, print, stamp)) {

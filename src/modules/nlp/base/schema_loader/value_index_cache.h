@@ -9,7 +9,10 @@
 // server database for at most [nlp] value_index_cache_seconds. An index that
 // stopped at its cap is not kept (a later read may get further).
 //
-// Files: one per database (its URL, password masked), in the user's cache
+// Files: one per database (its URL, password masked) and locale (the labels
+// of each locale make another schema key, so asks in two languages on one
+// database would otherwise replace each other's file and each read all the
+// values again), in the user's cache
 // folder (zembrota/value_index/, see cache_files.h), the 200 most recently
 // written and 256 MB at most; each written to a new file renamed into place,
 // in the checked binary form of derived_files.h (a damaged file is read
@@ -29,14 +32,14 @@ namespace zembrota::schema_loader {
 // The index of the database `engine` reaches for `schema`: the one kept on
 // disk when it is still good, else `build()` (kept for next time).
 std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
-    const hostkit::db::Engine& engine, const DataSchema& schema, const ValueIndexCaps& caps,
+    const hostkit::db::Engine& engine, const std::string& locale, const DataSchema& schema, const ValueIndexCaps& caps,
     const std::function<std::shared_ptr<const ValueIndex>()>& build);
 // The same for a schema known by a text that names everything it was built
 // from (a key of derived_files.h) instead of by its cells, which a large
 // schema takes long to digest.
 std::shared_ptr<const ValueIndex> value_index_through_disk_cache(
-    const hostkit::db::Engine& engine, const std::string& schema_key, const ValueIndexCaps& caps,
-    const std::function<std::shared_ptr<const ValueIndex>()>& build);
+    const hostkit::db::Engine& engine, const std::string& locale, const std::string& schema_key,
+    const ValueIndexCaps& caps, const std::function<std::shared_ptr<const ValueIndex>()>& build);
 
 // What tells that the data an index was read from may have changed: the
 // stamp of an SQLite file (and of its write-ahead log); "" for a server,
