@@ -90,7 +90,10 @@ const std::vector<OwnDatabase>& person_name_databases() {
         "INSERT INTO Employee VALUES (1, 'Ines', 'Marlow', 3400), (2, 'Tobin', 'Quay', 5100), (3, 'Wren', 'Holt', 2300)"},
        "show the employee ids of staff whose salary is over 3000\ten\tSELECT EmpID FROM Employee WHERE Salary > "
        "3000\n"
-       "list the employee ids of all employees\ten\tSELECT EmpID FROM Employee\n"},
+       "list the employee ids of all employees\ten\tSELECT EmpID FROM Employee\n"
+       // a part said in one word beside the other part and its noun
+       "for each employee give forename and family name\ten\tSELECT Fname, Lname FROM Employee\n"
+       "list the surname and given name for each employee\ten\tSELECT Lname, Fname FROM Employee\n"},
   };
   return databases;
 }

@@ -127,6 +127,24 @@ std::vector<std::string> name_part_in_other_words(const std::vector<std::string>
   return {};
 }
 
+namespace {
+
+std::optional<Part> part_said_by(const std::vector<std::string>& words) {
+  for (const NamePhrase& phrase : name_phrases())
+    if (phrase.words == words) return phrase.part;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool two_name_parts_share_the_noun(const std::string& first, const std::string& second, const std::string& noun) {
+  const std::optional<Part> other = part_said_by({second, noun});
+  if (!other) return false;
+  std::optional<Part> one = part_said_by({first, noun});
+  if (!one) one = part_said_by({first});
+  return one && *one != *other;
+}
+
 bool only_words_of_name_parts(const std::string& text) {
   const std::vector<std::string> words = words_of(text);
   return !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& word) {

@@ -28,6 +28,12 @@ bool keeps_a_part_of_a_name(const std::string& column);
 // that say which part is meant, never a person's name.
 bool only_words_of_name_parts(const std::string& text);
 
+// "forename and family name", "given and last names": two parts of a person's
+// name said apart before one noun, the first part by `first` alone or with
+// the noun after it, the other by `second` and the noun; all lower case.
+bool two_name_parts_share_the_noun(const std::string& first, const std::string& second, const std::string& noun);
+
+
 // A name that ends in a phrase of a part of a person's name, said with each
 // other phrase of that part in its place ("keeper last name" -> "keeper
 // surname", "keeper family name"), and that phrase alone ("surname"): the

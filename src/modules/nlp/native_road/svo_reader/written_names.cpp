@@ -1,5 +1,7 @@
 #include "modules/nlp/native_road/svo_reader/written_names.h"
 
+#include "modules/nlp/base/schema_loader/person_names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "modules/nlp/base/schema_loader/derived_files.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/platform/byte_codec.h"
@@ -307,7 +310,7 @@ bool a_name_ends_in(const WrittenNames& names, const std::string& word, const st
 
 std::string with_the_noun_two_field_names_share(const std::string& text, const std::vector<std::string>& joints) {
   const std::shared_ptr<const WrittenNames> names = current_written_names();
-  if (!names || names->names.empty()) return text;
+  if (!names) return text;
   const std::vector<TextWord> words = words_of_text(text);
   std::string out = text;
   // From the end, so that the places of the words before stay where they are.
@@ -319,7 +322,13 @@ std::string with_the_noun_two_field_names_share(const std::string& text, const s
     if (std::find(joints.begin(), joints.end(), joint.folded) == joints.end() || first.folded == second.folded) continue;
     std::vector<std::string> forms = lexicon::folded_singular_forms(noun.folded);
     forms.push_back(noun.folded);
-    if (!a_name_ends_in(*names, first.folded, forms) || !a_name_ends_in(*names, second.folded, forms)) continue;
+    const bool two_names = a_name_ends_in(*names, first.folded, forms) && a_name_ends_in(*names, second.folded, forms);
+    const auto parts_of_a_name = [&] {
+      return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+        return schema_loader::two_name_parts_share_the_noun(first.folded, second.folded, form);
+      });
+    };
+    if (!two_names && !parts_of_a_name()) continue;
     out.insert(first.at + first.size, " " + text.substr(noun.at, noun.size));
   }
   return out;

@@ -98,8 +98,10 @@ std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc&
 // noun, each of which ends the name of a field of the innermost live scope's
 // schema with that noun after it, name the two fields. The text is given back
 // with the noun said after the first word too ("given name and family name"),
-// so that each field's name reaches the reader whole; unchanged outside
-// scopes and where no such words stand.
+// so that each field's name reaches the reader whole. The same for two parts
+// of a person's name said so ("a forename and family name", "given and
+// last names"), whatever the fields' names. Unchanged outside scopes and
+// where no such words stand.
 std::string with_the_noun_two_field_names_share(const std::string& text, const std::vector<std::string>& joints);
 
 }  // namespace zembrota::svo_reader
