@@ -62,7 +62,9 @@ TEST(SchemaNaming, WordsOfTheLexiconNameTheirElementByTheirHead) {
       {"telephone", "surgeon.phone"},
       {"forename", "surgeon.guest_first_name"},    // "guest" is the column's own word
       {"forenames", "surgeon.guest_first_name"},
-      {"family", ""},                              // a word of the lexicon's phrase alone
+      // the words of a part of a person's name ("family name") name the
+      // column keeping it, as its label's words do
+      {"family", "surgeon.last_name"},
       {"skilled", ""},
       {"worker", ""},
       {"theatre", "surgeon"},                      // a label's word, as ever

@@ -94,6 +94,16 @@ const std::vector<OwnDatabase>& person_name_databases() {
        // a part said in one word beside the other part and its noun
        "for each employee give forename and family name\ten\tSELECT Fname, Lname FROM Employee\n"
        "list the surname and given name for each employee\ten\tSELECT Lname, Fname FROM Employee\n"},
+      // two tables keep the parts of a name: the other words for a part name
+      // the column of the table the ask names
+      {"faculty",
+       {"CREATE TABLE PUPIL (PUP_NUM INTEGER PRIMARY KEY, PUP_FNAME TEXT, PUP_LNAME TEXT, PUP_GRADE INTEGER)",
+        "CREATE TABLE TUTOR (TUT_NUM INTEGER PRIMARY KEY, TUT_FNAME TEXT, TUT_LNAME TEXT)",
+        "INSERT INTO PUPIL VALUES (1, 'Ines', 'Marlow', 7), (2, 'Tobin', 'Quay', 9), (3, 'Wren', 'Holt', 8)",
+        "INSERT INTO TUTOR VALUES (1, 'Ada', 'Pike'), (2, 'Noor', 'Vance')"},
+       "which forenames do the pupils have?\ten\tSELECT PUP_FNAME FROM PUPIL\n"
+       "give the surnames of every tutor\ten\tSELECT TUT_LNAME FROM TUTOR\n"
+       "the family names of pupils in grade 9\ten\tSELECT PUP_LNAME FROM PUPIL WHERE PUP_GRADE = 9\n"},
   };
   return databases;
 }

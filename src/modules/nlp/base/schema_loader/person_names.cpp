@@ -10,7 +10,7 @@ namespace zembrota::schema_loader {
 
 namespace {
 
-enum class Part { Given, Family };
+using Part = NamePart;
 
 struct NamePhrase {
   Part part;
@@ -127,21 +127,11 @@ std::vector<std::string> name_part_in_other_words(const std::vector<std::string>
   return {};
 }
 
-namespace {
-
-std::optional<Part> part_said_by(const std::vector<std::string>& words) {
-  for (const NamePhrase& phrase : name_phrases())
-    if (phrase.words == words) return phrase.part;
-  return std::nullopt;
-}
-
-}  // namespace
-
 bool two_name_parts_share_the_noun(const std::string& first, const std::string& second, const std::string& noun) {
-  const std::optional<Part> other = part_said_by({second, noun});
+  const std::optional<NamePart> other = name_part_said_by({second, noun});
   if (!other) return false;
-  std::optional<Part> one = part_said_by({first, noun});
-  if (!one) one = part_said_by({first});
+  std::optional<NamePart> one = name_part_said_by({first, noun});
+  if (!one) one = name_part_said_by({first});
   return one && *one != *other;
 }
 
@@ -153,6 +143,14 @@ bool only_words_of_name_parts(const std::string& text) {
     });
   });
 }
+
+std::optional<NamePart> name_part_said_by(const std::vector<std::string>& words) {
+  for (const NamePhrase& phrase : name_phrases())
+    if (phrase.words == words) return phrase.part;
+  return std::nullopt;
+}
+
+bool keeps_the_name_part(const std::string& column, NamePart part) { return words_before(column, part).has_value(); }
 
 bool keeps_a_part_of_a_name(const std::string& column) {
   return words_before(column, Part::Given).has_value() || words_before(column, Part::Family).has_value();

@@ -9,6 +9,16 @@
 
 namespace zembrota::schema_loader {
 
+enum class NamePart { Given, Family };
+
+// The part of a person's name a phrase of the vocabulary says ("forename",
+// "family name"; lower case, one word an element); none for other words.
+std::optional<NamePart> name_part_said_by(const std::vector<std::string>& words);
+
+// Whether the column's name (its abbreviations read as their words) ends in
+// a phrase of the part: "STU_FNAME" and "first_name" keep a given name.
+bool keeps_the_name_part(const std::string& column, NamePart part);
+
 // The column of `columns` that keeps the family name beside the given name
 // that `title` keeps: their names read as the same words before a given and
 // a family name's phrase of the vocabulary. None when `title` keeps no given

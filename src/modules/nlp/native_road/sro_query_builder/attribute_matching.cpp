@@ -12,7 +12,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
-#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
 #include "modules/nlp/native_road/semantic_fallback/settings.h"
@@ -563,6 +563,7 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       }
       if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
       if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
+      if (result.attribute_names_df.rows() == 0) result = find_the_part_of_a_name(possible, term, factor);
     }
   }
   log_closing(term, result);
@@ -602,6 +603,31 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
     return found;
   }
   return {};
+}
+
+Result AttributeCandidateMatcher::find_the_part_of_a_name(const Frame& possible, const std::string& term,
+                                                          double factor) const {
+  // The vocabulary gives each other word of a part of a name ("forename",
+  // "family name") to one column; where several tables keep the part, each
+  // column keeping it is named by them as by its own words.
+  if (locale_.substr(0, 2) != "en") return {};
+  std::vector<std::string> words;
+  for (const std::string& w : detail::split_words(term)) words.push_back(lexicon::folded(w));
+  if (words.empty()) return {};
+  std::optional<schema_loader::NamePart> part = schema_loader::name_part_said_by(words);
+  for (const std::string& singular : lexicon::english_singular_candidates(words.back())) {
+    if (part) break;
+    words.back() = singular;
+    part = schema_loader::name_part_said_by(words);
+  }
+  if (!part) return {};
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  Result found;
+  found.attribute_names_df =
+      rows_where(possible, [&](std::size_t i) { return schema_loader::keeps_the_name_part(names[i], *part); });
+  if (found.attribute_names_df.rows() == 0) return {};
+  found.match_probability = match_probability_threshold_ * factor;
+  return found;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -80,6 +81,13 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
+    // A column keeping a part of a person's name is named by the part's other
+    // words ("surname" of STU_LNAME) in every table that keeps it; the
+    // vocabulary gives each such word to one column alone.
+    if (locale_.substr(0, 2) == "en")
+      for (const std::string& other :
+           schema_loader::name_part_in_other_words(schema_loader::name_words(text_of(attributes, r, "ENTITY_ATTR_NAME"))))
+        add_name(other, element, true);
     elements_by_name[detail::lower(type)].push_back({table, ""});
     elements_by_name[detail::lower(text_of(attributes, r, "ENTITY_ATTR_NAME"))].push_back(element);
   }
