@@ -62,6 +62,16 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "List library names and web addresses.\ten\tSELECT library_name, url FROM libraries\n"
        "What is the cell phone of the library opened in 2004?\ten\tSELECT mobile FROM libraries WHERE "
        "opened_year = 2004\n"},
+      // The same, with the first word read as an adjective of the second
+      // ("postal code" of a zip_code).
+      {"couriers",
+       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, zip_code TEXT, opened_year INTEGER)",
+        "INSERT INTO depots VALUES (1, 'Elm Row', 'LS1', 1990), (2, 'Quay Side', 'YO2', 2004), (3, 'North Gate', "
+        "'HU3', 2015)"},
+       "For every depot, give the postal code.\ten\tSELECT zip_code FROM depots\n"
+       "List the depot names and postal codes.\ten\tSELECT depot_name, zip_code FROM depots\n"
+       "Which postal code does the depot opened in 2004 have?\ten\tSELECT zip_code FROM depots WHERE opened_year "
+       "= 2004\n"},
       // A stored name the tagger reads as a common noun, before a word of
       // the thesaurus for its table ("the Welding storehouse").
       {"depots",

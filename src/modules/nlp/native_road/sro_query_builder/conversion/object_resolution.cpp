@@ -4,6 +4,7 @@
 // unresolved phrase becomes one modifier group of the object resolved before it.
 #include <algorithm>
 
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
@@ -16,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
@@ -480,6 +482,52 @@ bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
   return joined;
 }
 
+// "the postal code" over a column zip_code whose lexicon gives "postal
+// code": the tagger reads the adjective as a word that qualifies the term,
+// and the term alone ("code") names the column without it. Where the
+// adjective and the term are a phrase the lexicon gives an attribute, the
+// adjective is the term's again. English writes it before its noun.
+bool join_adjectives_of_attribute_phrases(ConversionRun& run) {
+  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
+  if (run.locale != "en" || !record.objects || !record.object_modifiers || !run.synonyms_df) return false;
+  const auto index = detail::synonyms_index(run.synonyms_df);
+  auto& objects = *record.objects;
+  auto& modifiers = *record.object_modifiers;
+  bool joined = false;
+  for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
+    const std::vector<std::string> term = split_words(objects[seq]);
+    const langpipe::Token* token = object_token_at(record, seq);
+    if (term.size() != 1 || !token) continue;
+    const std::optional<langpipe::Token> before = token->nbor(-1);
+    if (!before || before->pos_() != "ADJ" || before->dep_() != "amod" || before->head() != *token) continue;
+    const std::string word = before->lower_();
+    // The lexicon's phrase for a column, not its own name: the column's own
+    // words are matched whole by the binding already, where an adjective of
+    // the ask ("total", "different") may be asking something of its own.
+    const Frame& table = *run.synonyms_df;
+    const auto lexicon_phrase_of_a_column = [&](std::size_t row) {
+      return index->keyword_types[row] == "attribute" && table.has_column("interpretation") &&
+             detail::cell_text(table.at(row, "interpretation")) == schema_loader::kLexiconInterpretation;
+    };
+    std::vector<std::string> forms = {ascii_lower(term.front())};
+    for (std::string& singular : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(singular));
+    const bool a_phrase = std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+      const auto* rows = index->rows_with_synonym(word + " " + form);
+      return rows && std::any_of(rows->begin(), rows->end(), lexicon_phrase_of_a_column);
+    });
+    if (!a_phrase) continue;
+    for (auto& group : modifiers[seq]) {
+      const auto at = std::find_if(group.begin(), group.end(), [&](const std::string& w) { return ascii_lower(w) == word; });
+      if (at == group.end()) continue;
+      objects[seq] = word + " " + term.front();
+      group.erase(at);
+      joined = true;
+      break;
+    }
+  }
+  return joined;
+}
+
 // "the full names", "el nombre completo": a word asking for a name in all
 // its parts says which columns show the name, never a value to compare; it
 // is taken out of the modifier groups of a term that is the vocabulary's
@@ -524,7 +572,8 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   const bool compared = join_compared_numbers_to_their_attribute(run);
   const bool numbers = join_numbers_to_an_attribute_read_as_verb(run);
   const bool before = join_words_before_the_term_of_attribute_names(run);
-  const bool joined = whole_names || counted || limits || named || compared || numbers || before;
+  const bool adjectives = join_adjectives_of_attribute_phrases(run);
+  const bool joined = whole_names || counted || limits || named || compared || numbers || before || adjectives;
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
