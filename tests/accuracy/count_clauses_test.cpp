@@ -7,7 +7,8 @@
 // two workshops"; two
 // counts at once ("at least 2 trips and more than 1 driver", which without
 // the second read "2" as a row limit); and the records kept, counted ("the
-// number of operators with more than 1 trip").
+// number of operators with more than 1 trip"); the values of a column counted
+// by the records they are of ("the breeds with at least two hounds").
 #include <gtest/gtest.h>
 
 #include "hostkit/demo/demo.h"
@@ -77,7 +78,17 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "What are the names of the members who booked fewer than 2 workshops?\ten\tSELECT m.full_name FROM member m "
        "JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) < 2\n"
        "What is the number of members with at least 2 workshops?\ten\tSELECT count(*) FROM (SELECT m.member_no "
-       "FROM member m JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2) kept\n"}};
+       "FROM member m JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2) kept\n"},
+      // the values of a column of the counted records, said with "with": each
+      // value kept where its records' count compares; a noun of a column's
+      // numbers compares those numbers
+      {"kennels",
+       {"CREATE TABLE hound (hound_id INTEGER PRIMARY KEY, hound_name TEXT, breed TEXT, litters INTEGER)",
+        "INSERT INTO hound VALUES (1, 'Rufus', 'beagle', 1), (2, 'Nell', 'collie', 3), (3, 'Mace', 'beagle', 4), "
+        "(4, 'Tam', 'setter', 0), (5, 'Lupe', 'beagle', 2), (6, 'Orla', 'collie', 1)"},
+       "Show the breeds with at least two hounds.\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) >= 2\n"
+       "List the breeds with more than one hound.\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) > 1\n"
+       "Which hounds have more than 2 litters?\ten\tSELECT hound_name FROM hound WHERE litters > 2\n"}};
   return databases;
 }
 

@@ -16,8 +16,10 @@
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -310,12 +312,9 @@ void restore_resolved_lists(ConversionRun& run, const ResolvedLists& kept) {
 // "the venues with more than one gig": the counted noun left among the
 // listed records' groups resolves as an object of the sentence, related to
 // them; its element, with the words it was read from out of the group.
-bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
-  auto* records = listed.entity_type();
-  if (!records || records->schema_entity_type_name == " " || !records->schema_entity_type_modifiers) return false;
-  ModifierList& groups = *records->schema_entity_type_modifiers;
-  // The nouns the groups hold, and those written right after the words of a
-  // group ("con más de 1 venta": the reader may keep "más de 1" alone).
+// The nouns the groups hold, and those written right after the words of a
+// group ("con más de 1 venta": the reader may keep "más de 1" alone).
+std::vector<std::string> nouns_of_the_groups(const ConversionRun& run, const ModifierList& groups) {
   std::vector<std::string> nouns;
   for (const ModifierItem& item : groups)
     if (item.is_group())
@@ -324,6 +323,14 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
         if (const auto written = token_writing(*run.SVO_sub_sentence, word, false))
           if (const auto next = written->nbor(1)) nouns.emplace_back(next->text());
       }
+  return nouns;
+}
+
+bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
+  auto* records = listed.entity_type();
+  if (!records || records->schema_entity_type_name == " " || !records->schema_entity_type_modifiers) return false;
+  ModifierList& groups = *records->schema_entity_type_modifiers;
+  const std::vector<std::string> nouns = nouns_of_the_groups(run, groups);
   {
     for (const std::string& word : nouns) {
       const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
@@ -351,6 +358,63 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
       return true;
     }
   }
+  return false;
+}
+
+// Whether the word, or one of its singulars, names the table: its name, or
+// a synonym the vocabulary gives it.
+bool names_the_table(const ConversionRun& run, const std::string& word, const std::string& table) {
+  std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+  forms.push_back(lexicon::folded(word));
+  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+    if (form == lexicon::folded(table)) return true;
+    const std::string named =
+        determine_schema_name_by_synonym(" ", form, {.include_keyword_types = {"entity_type"}, .synonyms_df = run.synonyms_df});
+    return lexicon::folded(named) == lexicon::folded(table);
+  });
+}
+
+// "the home ports with at least two sailors": the counted noun names the
+// table of the column listed, whose values are the groups; each value is
+// kept where its records' count compares as written. The words may hang on
+// the column or on its table brought in for it.
+bool count_the_records_of_a_listed_column(ConversionRun& run, Element& listed) {
+  auto* attribute = listed.attribute();
+  if (!attribute) return false;
+  const std::string owner = attribute->schema_attribute_subject_name;
+  std::vector<ModifierList*> holders;
+  if (attribute->schema_attribute_modifiers) holders.push_back(attribute->schema_attribute_modifiers.get());
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (Element& e : *list)
+      if (auto* r = e.entity_type(); r && r->schema_entity_type_name == owner && detail::is_blank_name(r->svo_name) &&
+                                     r->schema_entity_type_modifiers)
+        holders.push_back(r->schema_entity_type_modifiers.get());
+  for (ModifierList* groups : holders)
+    for (const std::string& word : nouns_of_the_groups(run, *groups)) {
+      const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
+      if (!noun) continue;
+      // A noun of the table's records, not of a column ("more than 2
+      // credits", "over 800 words" compare a column's numbers).
+      if (!names_the_table(run, word, owner)) continue;
+      const auto comparison = counted_by(*noun, run.locale);
+      if (!comparison) continue;
+      const Element grouped = listed;  // the element before the resolver rebinds the lists
+      const ResolvedLists before = resolved_lists_of(run);
+      resolve_phrase(run, owner, word, "Object", run.object_element_seq, false);
+      auto* counted = run.sentence_schema_objects->size() > before.objects.size()
+                          ? run.sentence_schema_objects->back().entity_type()
+                          : nullptr;
+      if (!counted || counted->schema_entity_type_name != owner) {
+        restore_resolved_lists(run, before);
+        return false;
+      }
+      counted->schema_entity_type_modifiers = new_modifier_list();
+      CountComparison read = *comparison;
+      read.words.push_back(ascii_lower(word));
+      drop_comparison_words(*groups, read);
+      count_and_compare(run, *counted, grouped, *comparison);
+      return true;
+    }
   return false;
 }
 
@@ -391,6 +455,9 @@ void apply_count_comparisons(ConversionRun& run) {
                         run.sentence_schema_objects->end());
   for (Element& listed : listed_records)
     if (count_a_noun_of_the_groups(run, listed)) return;
+  ElementList listed_columns = *run.sentence_schema_attributes;
+  for (Element& listed : listed_columns)
+    if (count_the_records_of_a_listed_column(run, listed)) return;
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
