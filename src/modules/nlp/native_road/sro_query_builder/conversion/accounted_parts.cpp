@@ -294,12 +294,24 @@ bool refers_to(const ConversionState& state, const query::Column& referring, con
 
 namespace {
 
-// The conditions of a statement's WHERE and HAVING parts, as AND joins them.
+// The conditions a condition is chained from, however the chain is spelled
+// (a block of missing related rows with the conditions kept beside it is
+// one chain written between brackets).
+void add_chained_conditions(const query::Condition& condition, std::vector<query::Condition>& out) {
+  const auto* chain = std::get_if<query::Chain>(&condition.node);
+  if (!chain) {
+    out.push_back(condition);
+    return;
+  }
+  for (const query::ChainItem& item : chain->items) add_chained_conditions(item.condition, out);
+}
+
+// The conditions of a statement's WHERE and HAVING parts, each chain opened.
 std::vector<query::Condition> outer_conditions(const query::Query& rows) {
   std::vector<query::Condition> out;
   for (const auto* part : {&rows.where, &rows.having})
     if (*part)
-      for (query::Condition& c : query::conjuncts_of(**part).conditions) out.push_back(std::move(c));
+      for (const query::Condition& c : query::conjuncts_of(**part).conditions) add_chained_conditions(c, out);
   return out;
 }
 
