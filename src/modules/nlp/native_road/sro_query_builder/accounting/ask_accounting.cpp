@@ -173,6 +173,7 @@ class Accounting {
     judge_the_column_ordered_by();
     judge_the_order_direction();
     judge_repeated_rows();
+    judge_every_column_of_a_join();
     judge_join_roles();
     judge_verbs_naming_another_link();
     judge_references_beside_a_table_of_links();
@@ -2875,6 +2876,24 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
+  }
+
+  // "Which songs were sung at both ...?" answered with every column of the
+  // songs and of the rows they are joined to: each song comes once per
+  // related row, beside that row's columns, which no word asks for.
+  void judge_every_column_of_a_join() {
+    if (!r_.set_operations.empty()) return;
+    // (a statement that selects nothing is written with every column)
+    bool every_column = true;
+    for (const ColumnUse& u : r_.columns)
+      if (u.query_depth == 0 && u.clause == Clause::Select)
+        every_column = every_column && u.summaries.empty() && u.column.column == "*" && u.column.table.empty();
+    if (!every_column) return;
+    for (const Comparison& c : r_.comparisons)
+      if (is_join(c) && c.query_depth == 0 && !same_name(c.column.table, c.other_column->table)) {
+        add("the columns of every table joined");
+        return;
+      }
   }
 
   // "list the customers and the products": records of another table shown
