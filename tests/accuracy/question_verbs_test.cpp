@@ -5,8 +5,7 @@
 // styles, scored against hand-written SQL on SQLite, PostgreSQL and MariaDB;
 // and a word such a question leaves unread (a value of a table the
 // statement does not read) is not taken for how the answer is shown. A
-// question of when shows the column of moments its verb names, or the only
-// one of the records' table.
+// question of when shows the column of moments its verb names.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,8 +54,7 @@ const std::vector<OwnDatabase>& question_verb_databases() {
        "¿cuántos empleados empiezan en 2022?\tes\tSELECT count(*) FROM empleados WHERE fecha_alta >= '2022-01-01' "
        "AND fecha_alta < '2023-01-01'\n"
        "¿qué empleados usan el puesto de analista?\tes\tSELECT nombre FROM empleados WHERE puesto = 'analista'\n"},
-      // "when" asks for the column of moments the verb begins the name of,
-      // or for the only one of the records' table
+      // "when" asks for the column of moments the verb begins the name of
       {"beacons",
        {"CREATE TABLE lighthouse (lighthouse_id INTEGER PRIMARY KEY, lh_name TEXT, built_date DATE, lit_date DATE, "
         "height_m INTEGER)",
@@ -89,11 +87,15 @@ TEST_F(QuestionVerbs, AStoredValueLeftUncomparedIsNoWayOfShowing) {
             "");
 }
 
-// Of two columns of moments, the one "when" asks for is not told by a verb
-// that begins neither name.
+// The moment "when" asks for is not told by a verb that begins the name of
+// no column of moments: not of two, nor of the only one (a start date is
+// no moment of leaving).
 TEST_F(QuestionVerbs, AMomentNoVerbPicksIsNotShown) {
   EXPECT_EQ(own_database::claimed_among(question_verb_databases(),
-                                        {{3, "When was Skerry Point lighthouse painted?", "en"}}, dir_),
+                                        {{3, "When was Skerry Point lighthouse painted?", "en"},
+                                         {3, "When did Bea Ferris leave?", "en"},
+                                         {3, "When was Ivo Lund promoted?", "en"}},
+                                        dir_),
             "");
 }
 

@@ -1,9 +1,10 @@
 // "When was the lighthouse built?", "¿cuándo nació Rocky?": a question of
 // when asks for a moment of the records it names. The column shown is the
 // one whose name the ask's verb begins ("built" of build_date, "nació" of
-// fecha_nacimiento) among the columns of moments of the sentence's tables,
-// else the only such column; none where that is not told, or where a
-// moment of those tables is shown already.
+// fecha_nacimiento) among the columns of moments of the sentence's tables;
+// none where no verb tells which (the only date of a table is no moment of
+// whatever the verb says: "when did she leave?" of a start date), or where
+// a moment of those tables is shown already.
 #include <algorithm>
 
 #include "hostkit/log.h"
@@ -71,17 +72,16 @@ void show_the_moment_asked(ConversionRun& run) {
     if (!is_blank_name(t->schema_entity_type_name)) tables.push_back(t->schema_entity_type_name);
   if (tables.empty() || shows_a_moment_of(run, tables)) return;
   const Frame& attributes = *run.state.schema_entity_attributes;
-  std::vector<schema_attribute_class> moments, named;
+  std::vector<schema_attribute_class> named;
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
     const std::string table = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
     auto record = attribute_record(run, table, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
     if (!record || !attribute_holds_moments(run, *record)) continue;
-    if (named_by_a_verb(*record, tokens)) named.push_back(*record);
-    moments.push_back(std::move(*record));
+    if (named_by_a_verb(*record, tokens)) named.push_back(std::move(*record));
   }
-  const std::vector<schema_attribute_class>& chosen = named.empty() ? moments : named;
-  if (chosen.size() != 1) return;
+  if (named.size() != 1) return;
+  const std::vector<schema_attribute_class>& chosen = named;
   hostkit::pn_log(1, {"The moment asked:", chosen.front().schema_attribute_subject_name + "." +
                                                chosen.front().schema_attribute_name});
   if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
