@@ -250,6 +250,18 @@ TEST(AskAccounting, WordsNamingTheSchemaAndValuesAreUsed) {
       {"list the crew ids and names of the vessels",
        R"q(SELECT "crew"."crew_id", "crew"."crew_name", "vessel"."vessel_name" FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
        {}},
+      // a word that frames asks, said between the records and a "to", is
+      // the verb relating them to others; opening the ask it frames it
+      {"which crew report to Ana Lopez",
+       R"q(SELECT "crew"."crew_name" FROM "crew" WHERE LOWER("crew"."crew_name") LIKE LOWER('Ana Lopez'))q",
+       {"report"}},
+      {"report the crew names to me", R"q(SELECT "crew"."crew_name" FROM "crew")q", {}},
+      // a statement selecting nothing is written with every column: over a
+      // join it shows each record once per joined row
+      {"which crew have vessels",
+       R"q(SELECT DISTINCT FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
+       {"the columns of every table joined"}},
+      {"show the crew", R"q(SELECT FROM "crew")q", {}},
       // one that links two named tables is the way between them
       {"list the crew names and the voyage distances",
        R"q(SELECT "crew"."crew_name", "voyage"."distance_nm" FROM "crew", "vessel", "voyage" WHERE "vessel"."crew_id" = "crew"."crew_id" AND "voyage"."vessel_id" = "vessel"."vessel_id")q",

@@ -4,7 +4,8 @@
 // efectivo?" lists invoices. On databases of the tests' own in three naming
 // styles, scored against hand-written SQL on SQLite, PostgreSQL and MariaDB;
 // and a word such a question leaves unread (a value of a table the
-// statement does not read) is not taken for how the answer is shown.
+// statement does not read) is not taken for how the answer is shown. A
+// question of when shows the column of moments its verb names.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,6 +54,23 @@ const std::vector<OwnDatabase>& question_verb_databases() {
        "¿cuántos empleados empiezan en 2022?\tes\tSELECT count(*) FROM empleados WHERE fecha_alta >= '2022-01-01' "
        "AND fecha_alta < '2023-01-01'\n"
        "¿qué empleados usan el puesto de analista?\tes\tSELECT nombre FROM empleados WHERE puesto = 'analista'\n"},
+      // "when" asks for the column of moments the verb begins the name of
+      {"beacons",
+       {"CREATE TABLE lighthouse (lighthouse_id INTEGER PRIMARY KEY, lh_name TEXT, built_date DATE, lit_date DATE, "
+        "height_m INTEGER)",
+        "CREATE TABLE keeper (keeper_id INTEGER PRIMARY KEY, keeper_name TEXT, start_date DATE, lighthouse_id "
+        "INTEGER REFERENCES lighthouse(lighthouse_id))",
+        "INSERT INTO lighthouse VALUES (1, 'Skerry Point', '1871-06-01', '1872-02-11', 31), (2, 'Hollin Head', "
+        "'1903-04-20', '1903-09-30', 22), (3, 'Mossby Rock', '1888-08-08', '1889-01-01', 40)",
+        "INSERT INTO keeper VALUES (1, 'Ivo Lund', '1990-03-01', 1), (2, 'Bea Ferris', '2004-07-15', 2), (3, 'Cal "
+        "Moray', '2011-11-01', 1)"},
+       "When was Mossby Rock built?\ten\tSELECT built_date FROM lighthouse WHERE lh_name = 'Mossby Rock'\n"
+       "When did Bea Ferris start?\ten\tSELECT start_date FROM keeper WHERE keeper_name = 'Bea Ferris'\n"},
+      {"faros",
+       {"CREATE TABLE faro (id_faro INTEGER PRIMARY KEY, nombre TEXT, fecha_construccion DATE, altura INTEGER)",
+        "INSERT INTO faro VALUES (1, 'Punta Roja', '1865-05-02', 28), (2, 'Cabo Gris', '1910-10-10', 35)"},
+       "¿Cuándo se construyó el faro Punta Roja?\tes\tSELECT fecha_construccion FROM faro WHERE nombre = 'Punta "
+       "Roja'\n"},
   };
   return databases;
 }
@@ -65,6 +83,18 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(QuestionVerbs, question_verb_databases())
 // value of the invoices, which the clients listed alone do not compare.
 TEST_F(QuestionVerbs, AStoredValueLeftUncomparedIsNoWayOfShowing) {
   EXPECT_EQ(own_database::claimed_among(question_verb_databases(), {{2, "¿qué clientes usaron tarjeta?", "es", "tarjeta"}},
+                                        dir_),
+            "");
+}
+
+// The moment "when" asks for is not told by a verb that begins the name of
+// no column of moments: not of two, nor of the only one (a start date is
+// no moment of leaving).
+TEST_F(QuestionVerbs, AMomentNoVerbPicksIsNotShown) {
+  EXPECT_EQ(own_database::claimed_among(question_verb_databases(),
+                                        {{3, "When was Skerry Point lighthouse painted?", "en"},
+                                         {3, "When did Bea Ferris leave?", "en"},
+                                         {3, "When was Ivo Lund promoted?", "en"}},
                                         dir_),
             "");
 }

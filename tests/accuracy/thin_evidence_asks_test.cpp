@@ -46,6 +46,22 @@ const std::vector<OwnDatabase>& thin_evidence_databases() {
         "INSERT INTO tutor VALUES (1, 'Oda', 'North', 'Diploma'), (2, 'Piet', 'South', 'MSc'), (3, 'Rhea', "
         "'North', 'MSc')"},
        "Which tutors are in the North wing?\ten\tSELECT tutor_first_name FROM tutor WHERE wing = 'North'\n"},
+      // "plot" is also a word the chart is asked by; here it names a table
+      {"burial_ground",
+       {"CREATE TABLE holder (holder_id INTEGER PRIMARY KEY, holder_name TEXT)",
+        "CREATE TABLE plot (plot_id INTEGER PRIMARY KEY, plot_label TEXT, graves INTEGER, holder_id INTEGER "
+        "REFERENCES holder(holder_id))",
+        "CREATE TABLE trader (trader_id INTEGER PRIMARY KEY, trader_name TEXT)",
+        "CREATE TABLE stall (stall_id INTEGER PRIMARY KEY, stall_name TEXT, trader_id INTEGER REFERENCES "
+        "trader(trader_id))",
+        "INSERT INTO holder VALUES (1, 'Parish of Wick'), (2, 'Ruth Olden')",
+        "INSERT INTO plot VALUES (1, 'N-1', 4, 1), (2, 'N-2', 9, NULL), (3, 'S-1', 2, 2), (4, 'S-2', 6, NULL)",
+        "INSERT INTO trader VALUES (1, 'Odo Fenn'), (2, 'Mira Solt')",
+        "INSERT INTO stall VALUES (1, 'Cheese Corner', 1), (2, 'Fish Hut', NULL), (3, 'Bread Bay', 2)"},
+       "Which plot has the fewest graves? Give the plot label.\ten\tSELECT plot_label FROM plot ORDER BY graves "
+       "LIMIT 1\n"
+       "Which plots hold more than 3 graves? Give the plot labels.\ten\tSELECT plot_label FROM plot WHERE graves > "
+       "3\n"},
       {"albergues",
        {"CREATE TABLE albergue (id_albergue INTEGER PRIMARY KEY, nombre TEXT, camas INTEGER)",
         "INSERT INTO albergue VALUES (1, 'Olmo', 12), (2, 'Abeto', 30), (3, 'Roble', 8)"},
@@ -65,13 +81,16 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       // the results are those of the sentence before, which this one is not read with
       {1, "List the lodges with more than 10 beds. sorted the results by lodge name.", "en"},
       {1, "Show the lodges with more than 10 beds. ordered the results by their beds.", "en"},
-      {2, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
+      {4, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
       // the names and the age are of the post's holder, whom the sentence
       // before named; read alone they are every person's
-      {3, "Who is the 'Bursar' of the club 'Chess Circle'? Give the age and the first name.", "en"},
-      {3, "Who is the 'Chair' of the club 'Chess Circle'? Give the age.", "en"},
+      {2, "Who is the 'Bursar' of the club 'Chess Circle'? Give the age and the first name.", "en"},
+      {2, "Who is the 'Chair' of the club 'Chess Circle'? Give the age.", "en"},
       // a sentence that opens with the verb of the tutors it does not name
-      {3, "Which tutors are in the North wing? Hold a Diploma.", "en"},
+      {2, "Which tutors are in the North wing? Hold a Diploma.", "en"},
+      // the names are those of the stalls without a trader, which the
+      // follow-up's statement does not keep them by
+      {3, "Which stalls have no trader? Give the stall names.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(thin_evidence_databases(), asks, dir_), "");
 }

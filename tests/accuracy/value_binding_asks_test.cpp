@@ -5,7 +5,8 @@
 // it; a number beside the word of a family of columns ("the 800 yard" over
 // Yard100 ... Yard800) is that column. What stays declined, with its word
 // named: a person related to the records by a verb ("report to", "managed
-// by", "que reporta a") compared on the records' own name, and a column's
+// by", "que reporta a") compared on the records' own name (also where the
+// verb was read into one noun with the records' word), and a column's
 // own words compared as its value where its stored values are too many to
 // know, or compared on a code that no row of the table of codes holds. A
 // stored value beside the word of records the sentence reads ("the
@@ -123,6 +124,13 @@ const std::vector<OwnDatabase>& declined_databases() {
         "INSERT INTO Trial VALUES (1, 'Rovers', 'mid'), (2, 'Rovers', 'goal'), (3, 'Harriers', 'mid'), "
         "(1, 'Harriers', 'wing')"},
        ""},
+      // a reference of the table to its own rows
+      {"garage",
+       {"CREATE TABLE mechanic (mechanic_id INTEGER PRIMARY KEY, full_name TEXT, rate REAL, boss_id INTEGER "
+        "REFERENCES mechanic(mechanic_id))",
+        "INSERT INTO mechanic VALUES (1, 'Ola Brandt', 30, NULL), (2, 'Piers Neve', 25, 1), (3, 'Quin Aldo', 22, "
+        "1), (4, 'Rita Spence', 20, 2)"},
+       ""},
   };
   return databases;
 }
@@ -134,6 +142,9 @@ TEST_F(ValueBindingAsks, AValueOnAColumnThatDoesNotHoldItIsDeclined) {
       {0, "list the pay of staff managed by Ann", "en", "managed"},
       {0, "muestra el sueldo del personal que reporta a Ann", "es", "reporta"},
       {0, "muestra el sueldo de los empleados supervisados por Ann", "es", "supervisados"},
+      // read as one noun with the records' word, the verb is no word of the
+      // key the noun was bound to
+      {3, "Which mechanics report to Ola Brandt?", "en"},
       // the column's own word compared as its value
       {1, "the number of legs for each source port and the port name", "en", "source"},
       // a common word compared as a code no club has

@@ -35,6 +35,11 @@ TEST(PersonNames, TheFamilyNameBesideAGivenName) {
       {"keeper_first_name", {"keeper_first_name", "city"}, std::nullopt},
       // two columns that could be it
       {"keeper_first_name", {"keeper_first_name", "keeper_last_name", "keeper_surname"}, std::nullopt},
+      // Spanish names: a "nombre" beside an "apellido" is the given name;
+      // alone, or beside a family name of someone else, it is the whole name
+      {"Nombre", {"PescadorId", "Nombre", "Apellidos", "Puerto"}, "Apellidos"},
+      {"nombre", {"id_barca", "nombre", "puerto"}, std::nullopt},
+      {"nombre", {"nombre", "apellido_patron"}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(family_name_beside(c.title, c.columns), c.family) << c.title;
 }

@@ -10,6 +10,8 @@
 #include "modules/nlp/answering/ask_answerer/native_step/follow_up.h"
 #include "modules/nlp/answering/ask_answerer/native_step/state.h"
 #include "modules/nlp/native_road/query_refiner/apply_options.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/kept_rows_order.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
@@ -50,9 +52,20 @@ std::vector<std::string> keyword_terms_of(const State& s, const MainSubSentence&
 // words name the chart action ("chart", "gráfico") asks for that chart, as
 // the verb "chart" would. Every road (chat page, sentence page, terminal)
 // answers it with the chart.
+// A word the chart is known by that names a table or a column of the
+// database ("Give the plot codes." of a table plots) names that data.
 bool query_names_a_chart(const State& s, const MainSubSentence& m) {
   const auto actions = keyword_terms_of(s, m, "action_to_execute");
-  return std::find(actions.begin(), actions.end(), "chart") != actions.end();
+  if (std::find(actions.begin(), actions.end(), "chart") == actions.end()) return false;
+  if (!s.database.schema_entity_attributes) return true;
+  const std::string& own = m.SVO_sub_sentences.front().nl_sub_sentence_text;
+  const sro_query_builder::accounting::SchemaNaming naming(
+      s.database.schema_entity_types.get(), *s.database.schema_entity_attributes, s.call.synonyms_df.get(), s.call.locale);
+  for (const auto& t : sro_query_builder::accounting::tokens_of_text(own.empty() ? s.call.sentence_text : own)) {
+    const auto terms = sro_query_builder::keyword_terms_in_text(s.call.locale, t.text, {"action_to_execute"}, s.call.synonyms_df);
+    if (std::find(terms.begin(), terms.end(), "chart") != terms.end() && naming.named_by(t.lower).empty()) return true;
+  }
+  return false;
 }
 
 // The chart kinds the sentence names ("a pie chart", "un gráfico circular")

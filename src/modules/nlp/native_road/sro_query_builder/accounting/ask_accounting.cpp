@@ -173,6 +173,7 @@ class Accounting {
     judge_the_column_ordered_by();
     judge_the_order_direction();
     judge_repeated_rows();
+    judge_every_column_of_a_join();
     judge_join_roles();
     judge_verbs_naming_another_link();
     judge_references_beside_a_table_of_links();
@@ -1264,7 +1265,7 @@ class Accounting {
   // name (no table of lists).
   bool frames_the_ask(std::size_t i) const {
     const AskToken& t = tokens_[i];
-    return is_frame_word(in_.locale, t.lower) && !follows_a_relative_pronoun(i) &&
+    return is_frame_word(in_.locale, t.lower) && !follows_a_relative_pronoun(i) && !relates_the_records_to(i) &&
            (i == 0 || starts_a_clause(i) || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
             t.pos == "DET" || t.pos == "ADV");
   }
@@ -1274,6 +1275,14 @@ class Accounting {
   bool follows_a_relative_pronoun(std::size_t i) const {
     static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
     return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
+  }
+
+  // "Which clerks report to Ana Ruiz?": a word of the frame between the
+  // records and a "to" is the verb relating them to the records that
+  // follow, said of them; it asks for nothing.
+  bool relates_the_records_to(std::size_t i) const {
+    return i > 0 && i + 1 < tokens_.size() && !is_frame_word(in_.locale, tokens_[i - 1].lower) &&
+           tokens_[i + 1].lower == "to";
   }
 
   // The stems a verb's form may have: its lemma, or, where the tagger gave
@@ -1732,6 +1741,7 @@ class Accounting {
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
+    if (relates_the_records_to(i)) return false;
     // "the apartment kind code": a kind word inside a compound of nouns is a
     // word of the name, no "what kind of".
     if (i > 0 && i + 1 < tokens_.size() && t.pos == "NOUN" && tokens_[i - 1].pos == "NOUN" &&
@@ -2866,6 +2876,24 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
+  }
+
+  // "Which songs were sung at both ...?" answered with every column of the
+  // songs and of the rows they are joined to: each song comes once per
+  // related row, beside that row's columns, which no word asks for.
+  void judge_every_column_of_a_join() {
+    if (!r_.set_operations.empty()) return;
+    // (a statement that selects nothing is written with every column)
+    bool every_column = true;
+    for (const ColumnUse& u : r_.columns)
+      if (u.query_depth == 0 && u.clause == Clause::Select)
+        every_column = every_column && u.summaries.empty() && u.column.column == "*" && u.column.table.empty();
+    if (!every_column) return;
+    for (const Comparison& c : r_.comparisons)
+      if (is_join(c) && c.query_depth == 0 && !same_name(c.column.table, c.other_column->table)) {
+        add("the columns of every table joined");
+        return;
+      }
   }
 
   // "list the customers and the products": records of another table shown

@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
@@ -223,19 +224,34 @@ class DateWords {
   std::map<std::pair<std::size_t, std::size_t>, bool> runs_;
 };
 
+// A word of the frame ("which mechanics report to ...") in the words an
+// element was bound from is the element's only where its name holds it
+// ("list price" of a column list_price).
 std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schema_class>& schemas,
-                                            const ac::SchemaNaming& names) {
+                                            const ac::SchemaNaming& names, const std::string& locale) {
   std::vector<ac::ElementWords> out;
-  auto words_of = [](const std::string& text) {
+  auto words_of = [&](const std::string& text, const std::string& name) {
+    const schema_loader::ReadName read = schema_loader::read_name(name);
+    const auto in_name = [&](const std::string& word) {
+      for (const auto* list : {&read.words, &read.singular_words})
+        for (const std::string& n : *list)
+          if (detail::lower(n) == word) return true;
+      return false;
+    };
     std::vector<std::string> words;
-    for (const std::string& w : detail::split_words(text)) words.push_back(detail::lower(w));
+    for (const std::string& w : detail::split_words(text)) {
+      const std::string lowered = detail::lower(w);
+      if (ac::is_frame_word(locale, lowered) && !in_name(lowered)) continue;
+      words.push_back(lowered);
+    }
     return words;
   };
   for (const SRO_sentence_schema_class& schema : schemas) {
     for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
       each_record(*list, [&](const Element& e) {
         if (const auto* t = e.entity_type())
-          out.push_back({{names.table_of(t->schema_entity_type_name), ""}, words_of(t->svo_name)});
+          out.push_back({{names.table_of(t->schema_entity_type_name), ""},
+                         words_of(t->svo_name, t->schema_entity_type_name)});
       });
     for (const auto* list :
          {&schema.sentence_schema_attributes, &schema.sentence_schema_orders, &schema.sentence_schema_groups})
@@ -243,7 +259,7 @@ std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schem
         if (const auto* a = e.attribute())
           out.push_back({{names.table_of(a->schema_attribute_subject_name),
                           names.column_of(a->schema_attribute_subject_name, a->schema_attribute_name)},
-                         words_of(a->svo_name)});
+                         words_of(a->svo_name, a->schema_attribute_name)});
       });
   }
   return out;
@@ -294,12 +310,24 @@ bool refers_to(const ConversionState& state, const query::Column& referring, con
 
 namespace {
 
-// The conditions of a statement's WHERE and HAVING parts, as AND joins them.
+// The conditions a condition is chained from, however the chain is spelled
+// (a block of missing related rows with the conditions kept beside it is
+// one chain written between brackets).
+void add_chained_conditions(const query::Condition& condition, std::vector<query::Condition>& out) {
+  const auto* chain = std::get_if<query::Chain>(&condition.node);
+  if (!chain) {
+    out.push_back(condition);
+    return;
+  }
+  for (const query::ChainItem& item : chain->items) add_chained_conditions(item.condition, out);
+}
+
+// The conditions of a statement's WHERE and HAVING parts, each chain opened.
 std::vector<query::Condition> outer_conditions(const query::Query& rows) {
   std::vector<query::Condition> out;
   for (const auto* part : {&rows.where, &rows.having})
     if (*part)
-      for (query::Condition& c : query::conjuncts_of(**part).conditions) out.push_back(std::move(c));
+      for (const query::Condition& c : query::conjuncts_of(**part).conditions) add_chained_conditions(c, out);
   return out;
 }
 
@@ -376,7 +404,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   const SynonymsTable synonyms = state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df;
   const auto naming = sentence_schema_naming(state);
   input.naming = naming.get();
-  input.elements = element_words(schemas, *naming);
+  input.elements = element_words(schemas, *naming, state.locale);
   input.read_words = state.words_read_as_superlatives;
   input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
   FlagStateWords flag_words = flag_state_words(state, input.statements);

@@ -140,6 +140,9 @@ bool adjective_names_high_end(const ConversionRun& run, const std::string& adjec
 std::optional<std::string> records_the_verb_measures(const ConversionRun& run);
 // True when the attribute holds moments: dates, or years written as numbers.
 bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute);
+// "When was it built?": the column of moments of the sentence's records the
+// question's verb names, shown (moment_asked.cpp).
+void show_the_moment_asked(ConversionRun& run);
 // A count of related records compared with a number ("the carriers that have
 // at least 10 flights"): the listed records grouped, the related ones
 // counted, the comparison kept for the groups.

@@ -1,0 +1,91 @@
+// "When was the lighthouse built?", "¿cuándo nació Rocky?": a question of
+// when asks for a moment of the records it names. The column shown is the
+// one whose name the ask's verb begins ("built" of build_date, "nació" of
+// fecha_nacimiento) among the columns of moments of the sentence's tables;
+// none where no verb tells which (the only date of a table is no moment of
+// whatever the verb says: "when did she leave?" of a start date), or where
+// a moment of those tables is shown already.
+#include <algorithm>
+
+#include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/py_text.h"
+
+namespace zembrota::sro_query_builder::conversion_detail {
+namespace {
+
+using accounting::AskToken;
+
+// The question word of a moment: the English one opening the ask, the
+// Spanish one (accented) anywhere.
+bool asks_when(const ConversionRun& run, const std::vector<AskToken>& tokens) {
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  const bool spanish = accounting::is_spanish(run.locale);
+  for (const AskToken& t : tokens) {
+    if (!py_text::has_letter_or_digit(t.text)) continue;
+    if (!t.quoted && vocabulary->is(reading::Construct::Time, t.lower)) return true;
+    if (!spanish) return false;
+  }
+  return false;
+}
+
+// A word of a column's name begun by the verb: the two share their first
+// four letters or more, all of the verb's form or lemma but its last two.
+bool begun_by(const std::string& name_word, const std::string& verb_word) {
+  std::size_t common = 0;
+  while (common < name_word.size() && common < verb_word.size() && name_word[common] == verb_word[common]) ++common;
+  return common >= 4 && common + 2 >= verb_word.size();
+}
+
+bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
+  for (const std::string& word : schema_loader::name_words(column.schema_attribute_name)) {
+    const std::string lowered = detail::lower(word);
+    for (const AskToken& t : tokens)
+      if (!t.quoted && t.pos == "VERB" && (begun_by(lowered, t.lower) || begun_by(lowered, t.lemma))) return true;
+  }
+  return false;
+}
+
+bool shows_a_moment_of(const ConversionRun& run, const std::vector<std::string>& tables) {
+  if (!run.sentence_schema_attributes) return false;
+  for (const Element& e : *run.sentence_schema_attributes)
+    if (const auto* a = e.attribute();
+        a && std::find(tables.begin(), tables.end(), a->schema_attribute_subject_name) != tables.end() &&
+        attribute_holds_moments(run, *a))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void show_the_moment_asked(ConversionRun& run) {
+  if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
+  const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
+  if (!asks_when(run, tokens)) return;
+  std::vector<std::string> tables;
+  for (const schema_entity_type_class* t : sentence_entity_types(run))
+    if (!is_blank_name(t->schema_entity_type_name)) tables.push_back(t->schema_entity_type_name);
+  if (tables.empty() || shows_a_moment_of(run, tables)) return;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::vector<schema_attribute_class> named;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const std::string table = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
+    auto record = attribute_record(run, table, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+    if (!record || !attribute_holds_moments(run, *record)) continue;
+    if (named_by_a_verb(*record, tokens)) named.push_back(std::move(*record));
+  }
+  if (named.size() != 1) return;
+  const std::vector<schema_attribute_class>& chosen = named;
+  hostkit::pn_log(1, {"The moment asked:", chosen.front().schema_attribute_subject_name + "." +
+                                               chosen.front().schema_attribute_name});
+  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
+  run.sentence_schema_attributes->push_back(Element(chosen.front()));
+}
+
+}  // namespace zembrota::sro_query_builder::conversion_detail
