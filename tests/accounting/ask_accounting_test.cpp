@@ -1791,3 +1791,65 @@ TEST(AskAccounting, AVerbBesideATableOfRolesIsNotReadByTheOwnLink) {
     EXPECT_EQ(unread(c.ask, c.roles), c.verb_unread);
   }
 }
+
+// A number the ask writes as a year (four digits), compared with a key: the
+// record of that key where the key's name comes right before the number
+// ("with id 2004", "con id 2004"); no year of the records where another word
+// does ("of 2004": records that keep no date have no year to compare).
+TEST(AskAccounting, ANumberAfterTheNameOfItsKeyIsNoYear) {
+  static const Frame english_attributes =
+      keyed_attribute_table({{"courier", "courier_id", true}, {"courier", "courier_name", false}});
+  static const Frame spanish_attributes =
+      keyed_attribute_table({{"mensajero", "id_mensajero", true}, {"mensajero", "nombre", false}});
+  static const ac::SchemaNaming english_naming(nullptr, english_attributes, nullptr, "en");
+  static const ac::SchemaNaming spanish_naming(nullptr, spanish_attributes, nullptr, "es");
+  struct Case {
+    const char* locale;
+    const char* ask;
+    const char* statement;
+    bool number_unread;
+  } cases[] = {
+      {"en", "show the courier with id 2004",
+       R"q(SELECT "courier"."courier_name" FROM "courier" WHERE "courier"."courier_id" = 2004)q", false},
+      {"en", "show the couriers of 2004",
+       R"q(SELECT "courier"."courier_name" FROM "courier" WHERE "courier"."courier_id" = 2004)q", true},
+      {"es", "muestra el mensajero con id 2004",
+       R"q(SELECT "mensajero"."nombre" FROM "mensajero" WHERE "mensajero"."id_mensajero" = 2004)q", false},
+      {"es", "muestra los mensajeros de 2004",
+       R"q(SELECT "mensajero"."nombre" FROM "mensajero" WHERE "mensajero"."id_mensajero" = 2004)q", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    ac::AccountingInput input;
+    input.locale = c.locale;
+    input.tokens = ac::tokens_of_text(c.ask);
+    input.statements = {typed_statement(c.statement)};
+    input.naming = std::string(c.locale) == "es" ? &spanish_naming : &english_naming;
+    input.is_date_token = [&input](std::size_t i) { return input.tokens[i].text == "2004"; };
+    const Parts parts = ac::unaccounted_parts(input);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), "2004") != parts.end(), c.number_unread);
+  }
+}
+
+// Records asked for in alphabetical order are ordered by what they are
+// called: the name column of the records the ask lists, shown. The name of
+// other records the ask compares, or a measure, is no such order.
+TEST(AskAccounting, AnAlphabeticalOrderIsByTheNameOfTheRecordsListed) {
+  const std::string from =
+      R"q( FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" AND LOWER("crew"."crew_name") LIKE LOWER('Ana'))q";
+  struct Case {
+    std::string statement;
+    bool order_unread;
+  } cases[] = {
+      {R"q(SELECT "vessel"."vessel_name")q" + from + R"q( ORDER BY "vessel"."vessel_name")q", false},
+      {R"q(SELECT "vessel"."vessel_name", "crew"."crew_name")q" + from + R"q( ORDER BY "crew"."crew_name")q", true},
+      {R"q(SELECT "vessel"."vessel_name")q" + from + R"q( ORDER BY "vessel"."tonnage")q", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const Parts parts = unaccounted("which vessels does the crew 'Ana' hold in alphabetical order", c.statement);
+    const bool unread = std::any_of(parts.begin(), parts.end(),
+                                    [](const std::string& p) { return p.rfind("order by ", 0) == 0; });
+    EXPECT_EQ(unread, c.order_unread);
+  }
+}

@@ -741,8 +741,32 @@ class Accounting {
   bool shown_as_its_title(const ColumnRef& column) const {
     if (named_as_its_table(column)) return true;
     const std::vector<std::string> words = name_words(column.column);
-    static const std::set<std::string> naming = {"name", "title", "id", "code", "nombre", "titulo", "codigo"};
+    static const std::set<std::string> keying = {"id", "code", "codigo"};
+    return calls_its_records(column) ||
+           std::any_of(words.begin(), words.end(), [](const std::string& w) { return keying.count(w) > 0; });
+  }
+
+  // A column of what the records are called: named as its table, or by a
+  // word of a name ("name", "title").
+  bool calls_its_records(const ColumnRef& column) const {
+    if (named_as_its_table(column)) return true;
+    const std::vector<std::string> words = name_words(column.column);
+    static const std::set<std::string> naming = {"name", "title", "nombre", "titulo"};
     return std::any_of(words.begin(), words.end(), [](const std::string& w) { return naming.count(w) > 0; });
+  }
+
+  // "show our trades in alphabetical order": records put in the order of
+  // their letters are put in the order of what they are called, a column
+  // the statement shows, of the records the ask lists (those it names
+  // first: not the hall of "the amenities of a hall in alphabetical order").
+  bool orders_the_records_by_what_they_are_called(const DemandPhrase& p, const ColumnRef& column) const {
+    bool alphabetical = false;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      alphabetical = alphabetical || is_alphabetical_word(tokens_[k].lower);
+    if (!alphabetical || !calls_its_records(column) || !first_named_tables().count(lowered(column.table))) return false;
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select && u.summaries.empty() && u.column == column;
+    });
   }
 
   bool satisfied(const DemandPhrase& p) const {
@@ -797,12 +821,47 @@ class Accounting {
         if (p.first > 0 && p.last + 1 < tokens_.size() &&
             tokens_[p.first - 1].lower == tokens_[p.last + 1].lower)
           return true;
+        if (names_one_column_two_ways(p)) return true;
         const auto negated = std::count_if(r_.comparisons.begin(), r_.comparisons.end(),
                                            [](const Comparison& c) { return c.negated && !is_join(c); });
         return r_.disjunction || negated >= 2;
       }
     }
     return false;
+  }
+
+  // "the elevation (or altitude) of the peaks": the words on either side of
+  // "or", brackets aside, name one column the statement uses, the same
+  // one; the ask gives it two names, not two values to take either of.
+  bool names_one_column_two_ways(const DemandPhrase& p) const {
+    const auto content_word = [&](std::size_t k, int step) -> std::optional<std::size_t> {
+      for (; k < tokens_.size(); k += step)
+        if (tokens_[k].pos != "PUNCT" && py_text::has_letter_or_digit(tokens_[k].text)) return k;
+      return std::nullopt;
+    };
+    if (p.first == 0) return false;
+    const std::optional<std::size_t> before = content_word(p.first - 1, -1), after = content_word(p.last + 1, 1);
+    if (!before || !after) return false;
+    const AskToken& a = tokens_[*before];
+    const AskToken& b = tokens_[*after];
+    if (a.quoted || b.quoted || in_compared_literal(a) || in_compared_literal(b)) return false;
+    const std::vector<NamedElement> first = columns_a_word_names(a), second = columns_a_word_names(b);
+    return std::any_of(first.begin(), first.end(), [&](const NamedElement& e) {
+      return element_used(e) && std::find(second.begin(), second.end(), e) != second.end();
+    });
+  }
+
+  // The columns a word names: by the schema's names, or as a word of the
+  // phrase an element of the statement was found for.
+  std::vector<NamedElement> columns_a_word_names(const AskToken& t) const {
+    std::vector<NamedElement> out;
+    for (const NamedElement& e : named_by(t))
+      if (!e.column.empty()) out.push_back(e);
+    for (const ElementWords& e : in_.elements)
+      if (!e.element.column.empty() && std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end() &&
+          std::find(out.begin(), out.end(), e.element) == out.end())
+        out.push_back(e.element);
+    return out;
   }
 
   // "how many different ranks and how many different home ports": the
@@ -2504,9 +2563,23 @@ class Accounting {
           continue;
         if (!same_name(c.column.column, u.column.column) || !same_name(c.column.table, u.column.table)) continue;
         for (const std::string& value : c.numbers) add(value);
+        if (shows_the_compared_value_per_group(u)) continue;
         for (const std::string& value : c.texts) add(value);
       }
     }
+  }
+
+  // "the number of female members (sex F) in each town": beside the groups
+  // the largest or the smallest value of a column held equal to one text
+  // is that text, shown for each group; no word asks for an extreme, so
+  // none was said of something else. (A number held so may be a year said
+  // of other records: it stays judged.)
+  bool shows_the_compared_value_per_group(const ColumnUse& u) const {
+    const std::string& f = u.summaries.front();
+    if (!r_.grouped || u.summaries.size() != 1 || (f != "max" && f != "min")) return false;
+    return std::none_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Maximum || p.demand == Demand::Minimum || p.demand == Demand::Extreme;
+    });
   }
 
   // The rows are ordered by what the ask names or measures: the first key
@@ -2561,6 +2634,7 @@ class Accounting {
             p.demand != Demand::Order)
           continue;
         if (in_.read_words.count(tokens_[p.first].lower)) return;
+        if (p.demand == Demand::Order && orders_the_records_by_what_they_are_called(p, *k.column)) return;
         if (counts(p)) continue;  // ordered by a count, not by a column
         const std::vector<NamedElement> m = measures(p);
         // An order between two ends ("from the heaviest to the lightest")
@@ -3025,8 +3099,20 @@ class Accounting {
                              return text.find(t.text) != std::string::npos;
                            });
       if (!written && !compares_dates()) add(t.text);
-      else if (written && compared_only_with_keys(t.text)) add(t.text);
+      else if (written && compared_only_with_keys(t.text) && !follows_the_name_of_its_key(i)) add(t.text);
     }
+  }
+
+  // "the courier with ID 2004", "el envío con id 2024": a number written
+  // right after the name of the key it is compared with picks a record by
+  // that key; only its digits make it look like a year.
+  bool follows_the_name_of_its_key(std::size_t i) const {
+    if (i == 0) return false;
+    const AskToken& name = tokens_[i - 1];
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.summaries.empty() && std::find(c.numbers.begin(), c.numbers.end(), tokens_[i].text) != c.numbers.end() &&
+             names_column(name, c.column);
+    });
   }
 
   // "borrowed in February 2024" over a table that keeps no date, composed as

@@ -1198,7 +1198,8 @@ class DemandCheck {
       case Construct::Distinct: return distinct_met(d);
       case Construct::Order: return order_met(d);
       case Construct::Comparison:
-      case Construct::ComparisonAfter: return comparison_met(d) && !ranks_a_column_grouped_by_another(d);
+      case Construct::ComparisonAfter:
+        return comparison_met(d) && (!ranks_a_column_grouped_by_another(d) || filters_rows_on_the_column_before(d));
       case Construct::Pattern: return pattern_met(d);
       case Construct::Negation: return negation_met(d);
       case Construct::Both: return both_met(d);
@@ -1287,6 +1288,18 @@ class DemandCheck {
         shown_as_a_summary = true;
     }
     return shown_as_a_summary && !grouped_by_it;
+  }
+
+  // "the number of riders of each team with a weight above 80": the
+  // comparison keeps the rows whose own value of the column said before it
+  // passes (a condition of the records, before any group), so the groups
+  // rank nothing by it, whatever largest value is shown beside them.
+  bool filters_rows_on_the_column_before(const rd::Demand& d) const {
+    const std::vector<NamedElement> named = column_said_before(d);
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.clause == Clause::Where && c.summaries.empty() && !c.other_column &&
+             !c.with_query && among(c.column, named);
+    });
   }
 
   // "the number of employees" kept in a column of its own: the column
@@ -2021,15 +2034,30 @@ class DemandCheck {
     }
     if (!direction_fits(*first)) return false;
     if (d.of.empty()) return true;
-    // "in descending order of the number of guests": ordered by the count.
+    // "guests counted, in descending order by number of guests": ordered by the count,
+    // or by the column that keeps that number.
     for (const rd::Span& span : d.of)
-      if (count_in(span)) return has_summary(first->summaries, "count") ||
-                                 (first->column && among(*first->column, all_columns_of(d.of)));
+      if (const rd::Demand* count = count_in(span))
+        return has_summary(first->summaries, "count") ||
+               (first->column && (among(*first->column, all_columns_of(d.of)) || keeps_the_count(*first, *count)));
     const auto& columns = named;
     if (columns.empty()) return true;
     return std::any_of(s_.order.begin(), s_.order.end(), [&](const OrderKey& key) {
       return key.query_depth == 0 && key.column && among(*key.column, columns);
     });
+  }
+
+  // "sorted by number of gliders" of a column gliders: the order key is
+  // the column of numbers the count's own words name, kept as a count
+  // ("number_of_doors") or named by the plural it counts; the reading may
+  // give the order only the phrase's first word ("number") to be of.
+  bool keeps_the_count(const OrderKey& key, const rd::Demand& count) const {
+    if (!key.column || !key.summaries.empty() || count.distinct) return false;
+    const query::Column& column = *key.column;
+    if (!among(column, all_columns_of(count.of)) || !in_.naming->holds_numbers(column.table, column.column) ||
+        in_.naming->is_key(column.table, column.column))
+      return false;
+    return holds_a_count(column.column) || named_by_the_plural_it_counts(count, column);
   }
 
   // The column is one of a relation of its table to one of `tables`: it
