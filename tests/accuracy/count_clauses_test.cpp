@@ -88,7 +88,13 @@ const std::vector<OwnDatabase>& count_clause_databases() {
         "(4, 'Tam', 'setter', 0), (5, 'Lupe', 'beagle', 2), (6, 'Orla', 'collie', 1)"},
        "Show the breeds with at least two hounds.\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) >= 2\n"
        "List the breeds with more than one hound.\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) > 1\n"
-       "Which hounds have more than 2 litters?\ten\tSELECT hound_name FROM hound WHERE litters > 2\n"}};
+       "Which hounds have more than 2 litters?\ten\tSELECT hound_name FROM hound WHERE litters > 2\n"},
+      {"perreras",
+       {"CREATE TABLE sabueso (id_sabueso INTEGER PRIMARY KEY, nombre TEXT, raza TEXT, camadas INTEGER)",
+        "INSERT INTO sabueso VALUES (1, 'Rufo', 'beagle', 1), (2, 'Nela', 'collie', 3), (3, 'Maza', 'beagle', 4), "
+        "(4, 'Tam', 'setter', 0), (5, 'Lupe', 'beagle', 2), (6, 'Orla', 'collie', 1)"},
+       "muestra las razas con más de un sabueso\tes\tSELECT raza FROM sabueso GROUP BY raza HAVING count(*) > 1\n"
+       "¿qué sabuesos tienen más de 2 camadas?\tes\tSELECT nombre FROM sabueso WHERE camadas > 2\n"}};
   return databases;
 }
 
