@@ -448,28 +448,23 @@ bool is_counted_term(const std::vector<std::vector<std::string>>& groups) {
   return false;
 }
 
-// "the average number of deck bunks" over a column Deck_Bunks: the reader
-// may hang the word right before a counted term on another group ("deck
-// barges of") and leave the term alone ("bunks"), which then names any
-// column of bunks. When the word and the term, one of its singulars, follow
-// each other in a name or label of the schema, the word is the term's
-// again. English writes such a word before its noun.
-bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
+// Takes the word written right before a one-word object term back into the
+// term, out of the term's modifier groups, where `belongs` says the word is
+// the term's (English writes such a word before its noun).
+template <typename Belongs>
+bool join_the_word_before_the_term(ConversionRun& run, const Belongs& belongs) {
   SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (run.locale != "en" || !record.objects || !record.object_modifiers || !run.state.schema_entity_attributes)
-    return false;
+  if (run.locale != "en" || !record.objects || !record.object_modifiers) return false;
   auto& objects = *record.objects;
   auto& modifiers = *record.object_modifiers;
   bool joined = false;
   for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
     const std::vector<std::string> term = split_words(objects[seq]);
     const langpipe::Token* token = object_token_at(record, seq);
-    if (term.size() != 1 || !token || !is_counted_term(modifiers[seq])) continue;
+    if (term.size() != 1 || !token) continue;
     const std::optional<langpipe::Token> before = token->nbor(-1);
-    if (!before || (before->pos_() != "ADJ" && before->pos_() != "NOUN")) continue;
+    if (!before || !belongs(modifiers[seq], *token, *before, term.front())) continue;
     const std::string word = before->lower_();
-    if (is_function_word(run.locale, word) || detail::is_numeric_word(word)) continue;
-    if (!singular_named_after(run, word, term.front())) continue;
     for (auto& group : modifiers[seq]) {
       const auto at = std::find_if(group.begin(), group.end(), [&](const std::string& w) { return ascii_lower(w) == word; });
       if (at == group.end()) continue;
@@ -482,50 +477,48 @@ bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
   return joined;
 }
 
+// "the average number of deck bunks" over a column Deck_Bunks: the reader
+// may hang the word right before a counted term on another group ("deck
+// barges of") and leave the term alone ("bunks"), which then names any
+// column of bunks. When the word and the term, one of its singulars, follow
+// each other in a name or label of the schema, the word is the term's
+// again.
+bool join_words_before_the_term_of_attribute_names(ConversionRun& run) {
+  if (!run.state.schema_entity_attributes) return false;
+  return join_the_word_before_the_term(
+      run, [&](const auto& groups, const langpipe::Token&, const langpipe::Token& before, const std::string& term) {
+        if (!is_counted_term(groups) || (before.pos_() != "ADJ" && before.pos_() != "NOUN")) return false;
+        const std::string word = before.lower_();
+        return !is_function_word(run.locale, word) && !detail::is_numeric_word(word) &&
+               singular_named_after(run, word, term).has_value();
+      });
+}
+
 // "the postal code" over a column zip_code whose lexicon gives "postal
 // code": the tagger reads the adjective as a word that qualifies the term,
 // and the term alone ("code") names the column without it. Where the
 // adjective and the term are a phrase the lexicon gives an attribute, the
-// adjective is the term's again. English writes it before its noun.
+// adjective is the term's again. The column's own names are left out: the
+// binding matches them whole already, where an adjective of the ask
+// ("total", "different") may be asking something of its own.
 bool join_adjectives_of_attribute_phrases(ConversionRun& run) {
-  SVO_sub_sentence_class& record = *run.SVO_sub_sentence;
-  if (run.locale != "en" || !record.objects || !record.object_modifiers || !run.synonyms_df) return false;
+  if (!run.synonyms_df) return false;
   const auto index = detail::synonyms_index(run.synonyms_df);
-  auto& objects = *record.objects;
-  auto& modifiers = *record.object_modifiers;
-  bool joined = false;
-  for (std::size_t seq = 0; seq < objects.size() && seq < modifiers.size(); ++seq) {
-    const std::vector<std::string> term = split_words(objects[seq]);
-    const langpipe::Token* token = object_token_at(record, seq);
-    if (term.size() != 1 || !token) continue;
-    const std::optional<langpipe::Token> before = token->nbor(-1);
-    if (!before || before->pos_() != "ADJ" || before->dep_() != "amod" || before->head() != *token) continue;
-    const std::string word = before->lower_();
-    // The lexicon's phrase for a column, not its own name: the column's own
-    // words are matched whole by the binding already, where an adjective of
-    // the ask ("total", "different") may be asking something of its own.
-    const Frame& table = *run.synonyms_df;
-    const auto lexicon_phrase_of_a_column = [&](std::size_t row) {
-      return index->keyword_types[row] == "attribute" && table.has_column("interpretation") &&
-             detail::cell_text(table.at(row, "interpretation")) == schema_loader::kLexiconInterpretation;
-    };
-    std::vector<std::string> forms = {ascii_lower(term.front())};
-    for (std::string& singular : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(singular));
-    const bool a_phrase = std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
-      const auto* rows = index->rows_with_synonym(word + " " + form);
-      return rows && std::any_of(rows->begin(), rows->end(), lexicon_phrase_of_a_column);
-    });
-    if (!a_phrase) continue;
-    for (auto& group : modifiers[seq]) {
-      const auto at = std::find_if(group.begin(), group.end(), [&](const std::string& w) { return ascii_lower(w) == word; });
-      if (at == group.end()) continue;
-      objects[seq] = word + " " + term.front();
-      group.erase(at);
-      joined = true;
-      break;
-    }
-  }
-  return joined;
+  const Frame& table = *run.synonyms_df;
+  const auto lexicon_phrase_of_a_column = [&](std::size_t row) {
+    return index->keyword_types[row] == "attribute" && table.has_column("interpretation") &&
+           detail::cell_text(table.at(row, "interpretation")) == schema_loader::kLexiconInterpretation;
+  };
+  return join_the_word_before_the_term(
+      run, [&](const auto&, const langpipe::Token& token, const langpipe::Token& before, const std::string& term) {
+        if (before.pos_() != "ADJ" || before.dep_() != "amod" || before.head() != token) return false;
+        std::vector<std::string> forms = {ascii_lower(term)};
+        for (std::string& singular : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(singular));
+        return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+          const auto* rows = index->rows_with_synonym(before.lower_() + " " + form);
+          return rows && std::any_of(rows->begin(), rows->end(), lexicon_phrase_of_a_column);
+        });
+      });
 }
 
 // "the full names", "el nombre completo": a word asking for a name in all
