@@ -11,6 +11,7 @@
 // condition on the groups.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 
 #include "hostkit/log.h"
@@ -326,37 +327,46 @@ std::vector<std::string> nouns_of_the_groups(const ConversionRun& run, const Mod
   return nouns;
 }
 
+// The counted noun `word` of the groups resolved as an object of the
+// sentence from `table`; when `kept` takes the entity type it resolved to,
+// the count and its condition go to it, grouped per `listed`, and the words
+// leave the groups. Otherwise the run is left as it was. `listed` is
+// copied first: the resolver rebinds the lists.
+bool count_the_noun(ConversionRun& run, const std::string& table, const std::string& word,
+                    const CountComparison& comparison, ModifierList& groups, const Element& listed,
+                    const std::function<bool(const std::string&)>& kept) {
+  const Element grouped = listed;
+  const ResolvedLists before = resolved_lists_of(run);
+  resolve_phrase(run, table, word, "Object", run.object_element_seq, false);
+  auto* counted = run.sentence_schema_objects->size() > before.objects.size()
+                      ? run.sentence_schema_objects->back().entity_type()
+                      : nullptr;
+  if (!counted || !kept(counted->schema_entity_type_name)) {
+    restore_resolved_lists(run, before);
+    return false;
+  }
+  // The resolver hands the new object the groups of the term it came from:
+  // the counted records have none of their own.
+  counted->schema_entity_type_modifiers = new_modifier_list();
+  CountComparison read = comparison;
+  read.words.push_back(ascii_lower(word));
+  drop_comparison_words(groups, read);
+  count_and_compare(run, *counted, grouped, comparison);
+  return true;
+}
+
 bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
   auto* records = listed.entity_type();
   if (!records || records->schema_entity_type_name == " " || !records->schema_entity_type_modifiers) return false;
   ModifierList& groups = *records->schema_entity_type_modifiers;
-  const std::vector<std::string> nouns = nouns_of_the_groups(run, groups);
-  {
-    for (const std::string& word : nouns) {
-      const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
-      if (!noun) continue;
-      const auto comparison = counted_by(*noun, run.locale);
-      if (!comparison) continue;
-      const Element grouped = listed;  // the element before the resolver rebinds the lists
-      const std::string name = records->schema_entity_type_name;
-      const ResolvedLists before = resolved_lists_of(run);
-      resolve_phrase(run, name, word, "Object", run.object_element_seq, false);
-      auto* counted = run.sentence_schema_objects->size() > before.objects.size()
-                          ? run.sentence_schema_objects->back().entity_type()
-                          : nullptr;
-      if (!counted || counted->schema_entity_type_name == name || counted->schema_entity_type_name == " ") {
-        restore_resolved_lists(run, before);
-        return false;
-      }
-      // The resolver hands the new object the groups of the term it came
-      // from: the counted records have none of their own.
-      counted->schema_entity_type_modifiers = new_modifier_list();
-      CountComparison read = *comparison;
-      read.words.push_back(ascii_lower(word));
-      drop_comparison_words(groups, read);
-      count_and_compare(run, *counted, grouped, *comparison);
-      return true;
-    }
+  const std::string name = records->schema_entity_type_name;
+  for (const std::string& word : nouns_of_the_groups(run, groups)) {
+    const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
+    if (!noun) continue;
+    const auto comparison = counted_by(*noun, run.locale);
+    if (!comparison) continue;
+    return count_the_noun(run, name, word, *comparison, groups, listed,
+                          [&](const std::string& counted) { return counted != name && counted != " "; });
   }
   return false;
 }
@@ -398,22 +408,8 @@ bool count_the_records_of_a_listed_column(ConversionRun& run, Element& listed) {
       if (!names_the_table(run, word, owner)) continue;
       const auto comparison = counted_by(*noun, run.locale);
       if (!comparison) continue;
-      const Element grouped = listed;  // the element before the resolver rebinds the lists
-      const ResolvedLists before = resolved_lists_of(run);
-      resolve_phrase(run, owner, word, "Object", run.object_element_seq, false);
-      auto* counted = run.sentence_schema_objects->size() > before.objects.size()
-                          ? run.sentence_schema_objects->back().entity_type()
-                          : nullptr;
-      if (!counted || counted->schema_entity_type_name != owner) {
-        restore_resolved_lists(run, before);
-        return false;
-      }
-      counted->schema_entity_type_modifiers = new_modifier_list();
-      CountComparison read = *comparison;
-      read.words.push_back(ascii_lower(word));
-      drop_comparison_words(*groups, read);
-      count_and_compare(run, *counted, grouped, *comparison);
-      return true;
+      return count_the_noun(run, owner, word, *comparison, *groups, listed,
+                            [&](const std::string& counted) { return counted == owner; });
     }
   return false;
 }
