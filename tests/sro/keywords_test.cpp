@@ -368,4 +368,14 @@ TEST(ComparisonTerms, EachDirectionalTermSaysItsDirection) {
   for (const auto& [term, direction] : cases) EXPECT_EQ(comparison_term_direction(term), direction) << term;
 }
 
+// The negation terms are told by one test wherever a comparison's keywords
+// are read; a term that only compares, or a term written in capitals (the
+// callers lower it first), negates nothing.
+TEST(ComparisonTerms, OnlyTheNegationTermsNegate) {
+  const std::pair<const char*, bool> cases[] = {{"not", true},   {"no", true},     {"non", true},  {"none", false},
+                                                {"never", false}, {"equal", false}, {"less", false}, {"NOT", false},
+                                                {"", false},      {" ", false}};
+  for (const auto& [term, negates] : cases) EXPECT_EQ(is_negation_term(term), negates) << term;
+}
+
 }  // namespace

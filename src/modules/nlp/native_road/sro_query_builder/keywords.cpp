@@ -575,4 +575,6 @@ std::optional<int> comparison_term_direction(std::string_view term) {
   return found->second;
 }
 
+bool is_negation_term(std::string_view term) { return term == "not" || term == "no" || term == "non"; }
+
 }  // namespace zembrota::sro_query_builder

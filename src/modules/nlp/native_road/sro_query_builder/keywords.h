@@ -93,6 +93,11 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
 // other term.
 std::optional<int> comparison_term_direction(std::string_view term);
 
+// Whether a comparison term of the keyword vocabulary (keyword type
+// comparison_operand) negates what it is said of ("not", "no", "non"); the
+// term is compared as given, in lower case.
+bool is_negation_term(std::string_view term);
+
 // The conjunction term a word is by the keyword vocabulary ("and", "or" of
 // "y", "o"), in lower case; "" (or " ") for a word that is none.
 std::string conjunction_term(std::string_view locale, std::string_view word, const SynonymsTable& synonyms_df);

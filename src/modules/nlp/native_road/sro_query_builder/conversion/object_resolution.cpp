@@ -183,7 +183,7 @@ bool is_negation_word(const ConversionRun& run, const std::string& word) {
                                                        .include_keyword_types = {"comparison_operand"},
                                                        .synonyms_df = run.synonyms_df})
                                         .keywords);
-  return keyword == "not" || keyword == "no" || keyword == "non";
+  return is_negation_term(keyword);
 }
 
 // A group led by comparison words that compare a value: "larger than 100",

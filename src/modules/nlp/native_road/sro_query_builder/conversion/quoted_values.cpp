@@ -404,7 +404,7 @@ bool already_compared(const ConversionRun& run, const PlacedValue& placed) {
                                               .include_keyword_types = {"comparison_operand"},
                                               .synonyms_df = run.synonyms_df});
         const std::string keyword = detail::lower(found.keywords);
-        negated = negated || keyword == "not" || keyword == "no" || keyword == "non";
+        negated = negated || is_negation_term(keyword);
         part = part || keyword == "like" || keyword == "similar" || keyword == "alike" || keyword == "starts_with" ||
                keyword == "ends_with";
         if (keyword == "starts_with") where = HowCompared::Where::Start;
