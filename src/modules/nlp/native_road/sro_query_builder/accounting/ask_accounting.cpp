@@ -616,7 +616,7 @@ class Accounting {
       // "al menos", "por lo menos": at least.
       if (w == "menos" && k > p.first && (tokens_[k - 1].lower == "al" || tokens_[k - 1].lower == "lo"))
         return no ? -1 : 1;
-      if (w == "no" || w == "not") {
+      if (reading::negates_what_follows(vocabulary(), w)) {
         no = true;
         continue;
       }

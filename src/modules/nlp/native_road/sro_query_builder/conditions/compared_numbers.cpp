@@ -103,7 +103,11 @@ const Phrase* phrase_at(std::string_view locale, const std::vector<Phrase>& phra
   return best;
 }
 
-bool is_negation(const AskToken& t) { return t.lower == "not" || t.lower == "no" || t.lower == "n't"; }
+// A word that negates what follows it ("not", "no"), by the vocabulary of the
+// ask's language.
+bool is_negation(std::string_view locale, const AskToken& t) {
+  return reading::negates_what_follows(*reading::Vocabulary::of(locale), t.lower);
+}
 
 bool is_verb(const AskToken& t) { return t.pos == "VERB" || t.pos == "AUX"; }
 
@@ -550,8 +554,8 @@ std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::
 }
 
 // "not" before the comparing words negates them ("not higher than 4").
-void take_negation(const std::vector<AskToken>& tokens, ComparedNumber& c) {
-  if (c.negated || c.first == 0 || !is_negation(tokens[c.first - 1])) return;
+void take_negation(std::string_view locale, const std::vector<AskToken>& tokens, ComparedNumber& c) {
+  if (c.negated || c.first == 0 || !is_negation(locale, tokens[c.first - 1])) return;
   --c.first;
   c.negated = true;
   if (c.op) c.op = negated(*c.op);
@@ -669,7 +673,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
           c.words_after.push_back(after->number + 2);
           c.stated_age = true;
         }
-        take_negation(tokens, c);
+        take_negation(locale, tokens, c);
         mark(c);
         out.push_back(std::move(c));
         i = after->number;
@@ -679,7 +683,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         c.negated = p->negated;
         c.summary = "avg";
         c.summary_of = summary->of;
-        take_negation(tokens, c);
+        take_negation(locale, tokens, c);
         mark(c);
         for (std::size_t k : c.summary_of) taken[k] = true;
         out.push_back(std::move(c));
@@ -719,7 +723,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
       continue;
     }
     if (auto c = comparative_at(locale, tokens, i)) {
-      take_negation(tokens, *c);
+      take_negation(locale, tokens, *c);
       mark(*c);
       const std::size_t number = c->number;
       out.push_back(std::move(*c));

@@ -29,7 +29,13 @@
 //                 value ("10 or more")
 //   than          the word that closes a comparative -
 //   pattern       a value matched as a part          contains | starts | ends
-//   negation      records or values left out         -
+//   negation      records or values left out         how it negates a relation:
+//                                                      "follows": what follows it, unless
+//                                                      that compares ("not", "no");
+//                                                      "alone": on its own ("never", "sin");
+//                                                      "repeats": on its own, and said again
+//                                                      within another's reach ("no ...
+//                                                      nunca"); "" none ("except")
 //   both          every one of several values        -
 //   either        any one of several values          opens (a phrase that opens the
 //                                                      list: "either", "o bien"); "" ("or")
@@ -178,6 +184,15 @@ inline constexpr std::string_view kOpensAlternatives = "opens";
 // The detail of a "distinct" phrase said of the values shown, apart from any
 // noun ("the cities, without repeats"): each row of the answer once.
 inline constexpr std::string_view kOfTheValuesShown = "shown";
+
+// The details of a "negation" phrase: how the word negates the relation it
+// is said of. "follows": the words after it ("not delivered"), unless they
+// compare ("not more than 3"); "alone": the relation it is said of, whatever
+// follows ("never", "without"); "repeats": as "alone", and when said within
+// the reach of another negation it only says it again ("no tienen ningún").
+inline constexpr std::string_view kNegatesWhatFollows = "follows";
+inline constexpr std::string_view kNegatesAlone = "alone";
+inline constexpr std::string_view kNegatesAgain = "repeats";
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);

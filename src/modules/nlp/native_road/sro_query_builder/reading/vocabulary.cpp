@@ -45,6 +45,8 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Truth: return value == "true" || value == "false";
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
+    case Construct::Negation:
+      return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -271,6 +273,10 @@ std::optional<std::string> Vocabulary::value_of(Construct construct, std::string
     if (row.construct == construct && row.words.size() == 1) return row.value;
   }
   return std::nullopt;
+}
+
+bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word) {
+  return vocabulary.value_of(Construct::Negation, lowered_word) == kNegatesWhatFollows;
 }
 
 std::optional<End> end_value(const VocabularyRow& row) { return end_named(row.value); }

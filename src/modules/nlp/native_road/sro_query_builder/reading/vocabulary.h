@@ -101,6 +101,10 @@ const auto& built_from_vocabulary(std::string_view locale) {
 // construct right before or after a form of its noun. `words` lower case.
 bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::string>& words, std::size_t at);
 
+// Whether the word is a negation of the vocabulary that negates what follows
+// it ("not", "no"): the one word written as its phrase. `lowered_word` lower case.
+bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word);
+
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
 std::optional<CompareOp> compare_value(const VocabularyRow& row);
