@@ -306,8 +306,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
     if (!found && !is_spanish(locale) && (tokens[i].tag == "JJR" || tokens[i].tag == "RBR") &&
         than_follows(locale, tokens, i))
       found = DemandPhrase{Demand::Comparison, i, i, false};
-    if (!found && !is_spanish(locale) && tokens[i].lower.size() > 3 &&
-        tokens[i].lower.compare(tokens[i].lower.size() - 3, 3, "n't") == 0)
+    if (!found && reading::is_contracted_negation(locale, tokens[i].lower))
       found = DemandPhrase{Demand::Negation, i, i, false};
     if (!found) continue;
     if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&

@@ -34,22 +34,6 @@ std::string negation_kind(const AskToken& t, const std::string& locale) {
   return reading::Vocabulary::of(locale)->value_of(reading::Construct::Negation, t.lower).value_or("");
 }
 
-// The one-word phrases that negate what follows them and are written onto
-// the word before ("n't"): a word ending in one is that word negated.
-std::vector<std::string> contracted_negations_of(const reading::Vocabulary& vocabulary) {
-  std::vector<std::string> out;
-  for (const reading::VocabularyRow& row : vocabulary.rows())
-    if (row.construct == reading::Construct::Negation && row.value == reading::kNegatesWhatFollows &&
-        row.words.size() == 1 && row.words.front().find('\'') != std::string::npos)
-      out.push_back(row.words.front());
-  return out;
-}
-
-bool ends_in_a_contracted_negation(const std::string& word, const std::string& locale) {
-  const auto& contracted = reading::built_from_vocabulary<contracted_negations_of>(locale);
-  return std::any_of(contracted.begin(), contracted.end(), [&](const std::string& c) { return word.ends_with(c); });
-}
-
 // The words that negate on their own, whatever follows.
 bool negates_alone(const AskToken& t, const std::string& locale) {
   const std::string kind = negation_kind(t, locale);
@@ -59,7 +43,7 @@ bool negates_alone(const AskToken& t, const std::string& locale) {
 // "no" and "not" negate what follows unless a comparison does.
 bool negates_what_follows(const std::vector<AskToken>& tokens, std::size_t i, const std::string& locale) {
   const bool word = reading::negates_what_follows(*reading::Vocabulary::of(locale), tokens[i].lower) ||
-                    ends_in_a_contracted_negation(tokens[i].lower, locale);
+                    reading::is_contracted_negation(locale, tokens[i].lower);
   if (!word) return false;
   return i + 1 < tokens.size() && !compares(tokens[i + 1]);
 }

@@ -279,6 +279,28 @@ bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered
   return vocabulary.value_of(Construct::Negation, lowered_word) == kNegatesWhatFollows;
 }
 
+namespace {
+
+// The one-word phrases that negate what follows them and are written onto
+// the word before ("n't").
+std::vector<std::string> contracted_negations_of(const Vocabulary& vocabulary) {
+  std::vector<std::string> out;
+  for (const VocabularyRow& row : vocabulary.rows())
+    if (row.construct == Construct::Negation && row.value == kNegatesWhatFollows && row.words.size() == 1 &&
+        row.words.front().find('\'') != std::string::npos)
+      out.push_back(row.words.front());
+  return out;
+}
+
+}  // namespace
+
+bool is_contracted_negation(std::string_view locale, std::string_view lowered_word) {
+  const auto& contracted = built_from_vocabulary<contracted_negations_of>(locale);
+  return std::any_of(contracted.begin(), contracted.end(), [&](const std::string& negation) {
+    return lowered_word.size() > negation.size() && lowered_word.ends_with(negation);
+  });
+}
+
 std::optional<End> end_value(const VocabularyRow& row) { return end_named(row.value); }
 std::optional<CompareOp> compare_value(const VocabularyRow& row) { return compare_op_named(row.value); }
 

@@ -105,6 +105,12 @@ bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::
 // it ("not", "no"): the one word written as its phrase. `lowered_word` lower case.
 bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word);
 
+// Whether the word is another word with a negation of what follows written
+// onto it ("didn't", "wasn't"): it ends in a one-word phrase of such a
+// negation of the vocabulary of the locale that holds an apostrophe ("n't"),
+// and is longer. `lowered_word` lower case.
+bool is_contracted_negation(std::string_view locale, std::string_view lowered_word);
+
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
 std::optional<CompareOp> compare_value(const VocabularyRow& row);
