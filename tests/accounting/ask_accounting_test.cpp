@@ -1631,6 +1631,24 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
   EXPECT_EQ(spanish.front().text, "Cuál") << "the opening mark is no word";
 }
 
+// The words that ask for nothing are the frame and record words of the
+// vocabulary of the ask's language, save the participles that introduce a
+// name or a place, whose value the accounting reads with them; a Spanish
+// verb left with its accent by a clitic split off is one of them.
+TEST(AskWords, TheWordsThatAskForNothingAreTheVocabularysFrameAndRecordWords) {
+  const struct {
+    const char* locale;
+    const char* word;
+    bool frames;
+  } cases[] = {
+      {"en", "show", true},      {"en", "details", true},  {"en", "database", true}, {"en", "include", true},
+      {"en", "named", false},    {"en", "located", false}, {"en", "harbour", false}, {"en", "muestra", false},
+      {"es", "muestra", true},   {"es", "enséña", true},   {"es", "datos", true},    {"es", "cuales", true},
+      {"es", "llamado", false},  {"es", "ubicadas", false}, {"es", "barco", false},  {"es", "show", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ac::is_frame_word(c.locale, c.word), c.frames) << c.locale << " " << c.word;
+}
+
 // A verb whose stem begins the name of a table's reference to its own rows
 // relates a record to another of the table: read only by a statement that
 // uses that reference.

@@ -332,34 +332,39 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
   return out;
 }
 
+namespace {
+
+// Whether the row is one of a word that asks for nothing: a frame word, save
+// a participle that introduces a name, or a record noun.
+bool asks_for_nothing(const reading::VocabularyRow& row) {
+  return (row.construct == reading::Construct::Frame && row.value != reading::kIntroducesAName) ||
+         row.construct == reading::Construct::Record;
+}
+
+// The one-word phrases of the words that ask for nothing, without accents.
+std::set<std::string, std::less<>> folded_frame_words_of(const reading::Vocabulary& vocabulary) {
+  std::set<std::string, std::less<>> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (asks_for_nothing(row) && row.words.size() == 1) out.insert(lexicon::folded(row.words.front()));
+  return out;
+}
+
+// The one-word phrases of the words that ask for nothing, as written.
+std::set<std::string, std::less<>> frame_words_of(const reading::Vocabulary& vocabulary) {
+  std::set<std::string, std::less<>> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (asks_for_nothing(row) && row.words.size() == 1) out.insert(row.words.front());
+  return out;
+}
+
+}  // namespace
+
 bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
-  static const std::set<std::string, std::less<>> english = {
-      "show", "list", "give", "find", "return", "display", "tell", "get", "provide", "report", "what", "which",
-      "who", "whom", "whose", "me", "us", "please", "also", "respectively", "corresponding", "information", "info",
-      "details", "detail", "data", "record", "records", "entries", "entry", "there", "exist", "exists", "existing",
-      "all", "everything", "various", "available", "known", "let", "know", "want", "need", "see", "include",
-      "including", "along", "together", "well", "just", "only", "ones", "one", "that", "identify", "select",
-      "retrieve", "fetch", "output", "print", "compute", "calculate", "determine", "having", "given", "thing",
-      "things", "kind", "kinds", "value", "values", "result", "results", "answer", "question",
-      // where the records are kept: "count the depots in the database"
-      "database"};
-  static const std::set<std::string, std::less<>> spanish_words = {
-      "muestra", "muéstrame", "muestre", "muéstreme", "mostrar", "enseña", "enséñame", "lista", "listar", "liste",
-      "enumera", "enumere", "dame", "da", "dé", "deme", "devuelve", "devuélveme", "devuelva", "encuentra",
-      "encuentre", "busca", "busque", "indica", "indique", "dime", "di", "obtén", "obtenga", "quiero", "saber",
-      "ver", "información", "datos", "registros", "registro", "hay", "existen", "existe", "todos", "todas", "cuál",
-      "cuáles", "qué", "quién", "quiénes", "respectivamente", "correspondientes", "correspondiente", "calcula",
-      "calcule", "identifica", "selecciona", "seleccione", "valor", "valores", "resultado", "resultados"};
-  if (!is_spanish(locale)) return english.count(lowered_word) > 0;
+  if (reading::built_from_vocabulary<frame_words_of>(locale).count(lowered_word) > 0) return true;
+  if (!is_spanish(locale)) return false;
   // A clitic split off leaves the verb with its written accent
   // ("Enséñame" -> "Enséña"): compared without accents.
-  static const std::set<std::string, std::less<>> folded = [] {
-    std::set<std::string, std::less<>> out;
-    for (const std::string& w : spanish_words) out.insert(lexicon::folded(w));
-    for (const char* stem : {"ensena", "muestra", "devuelve", "di", "da", "indica", "lista"}) out.insert(stem);
-    return out;
-  }();
-  return spanish_words.count(lowered_word) > 0 || folded.count(lexicon::folded(lowered_word)) > 0;
+  return reading::built_from_vocabulary<folded_frame_words_of>(locale).count(lexicon::folded(lowered_word)) > 0;
 }
 
 namespace {

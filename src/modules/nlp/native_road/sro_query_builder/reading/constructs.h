@@ -48,8 +48,9 @@
 //                 it is one known thing ("the chain")
 //   time          when something happened: a moment  -
 //                 shown ("when was it founded?")
-//   frame         words that frame an ask and ask    -
-//                 for nothing ("show", "what")
+//   frame         words that frame an ask and ask    "names": a participle that introduces
+//                 for nothing ("show", "what")       the value naming or placing a record
+//                                                    ("named", "located"); "" otherwise
 //   record        nouns that stand for whatever the  -
 //                 answer holds ("details")
 //   person        a pronoun that asks for records by -
@@ -193,6 +194,11 @@ inline constexpr std::string_view kOfTheValuesShown = "shown";
 inline constexpr std::string_view kNegatesWhatFollows = "follows";
 inline constexpr std::string_view kNegatesAlone = "alone";
 inline constexpr std::string_view kNegatesAgain = "repeats";
+
+// The detail of a "frame" phrase that introduces the value naming or placing
+// a record ("named", "llamado"): the value after it is read, and the word
+// with it, so it is none of the words that ask for nothing.
+inline constexpr std::string_view kIntroducesAName = "names";
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);

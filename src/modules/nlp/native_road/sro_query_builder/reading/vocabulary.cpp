@@ -45,6 +45,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Truth: return value == "true" || value == "false";
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
+    case Construct::Frame: return value.empty() || value == kIntroducesAName;
     case Construct::Negation:
       return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
