@@ -119,14 +119,16 @@ bool than_follows(std::string_view locale, const std::vector<AskToken>& tokens, 
   return false;
 }
 
-// The English superlative words: "most"/"least" with their adjective ("most
-// expensive") or their counted noun ("the most orders"), and the tags.
-std::optional<DemandPhrase> english_superlative(const std::vector<AskToken>& tokens, std::size_t i) {
+// The English superlative words: a word of quantity ("most", "least") with
+// its adjective ("most expensive") or its counted noun ("the most orders"),
+// and the tags.
+std::optional<DemandPhrase> english_superlative(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                std::size_t i) {
   const AskToken& t = tokens[i];
-  const bool most = t.lower == "most" || t.lower == "least" || t.lower == "fewest";
-  if (most && i + 1 < tokens.size()) {
+  const std::optional<reading::Degree> degree = reading::degree_of(*reading::Vocabulary::of(locale), t.lower);
+  if (degree && i + 1 < tokens.size()) {
     const AskToken& next = tokens[i + 1];
-    if (t.lower != "fewest" && is_adjective_or_adverb(next) && next.lower != "number")
+    if (!degree->counts_only && is_adjective_or_adverb(next) && next.lower != "number")
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
     if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
   }
@@ -134,12 +136,13 @@ std::optional<DemandPhrase> english_superlative(const std::vector<AskToken>& tok
   return std::nullopt;
 }
 
-// Spanish superlatives and comparisons written with "más"/"menos": "la más
-// cara" (Extreme), "más caras que" (Comparison), "con más facturas" (a count).
+// Spanish superlatives and comparisons written with a word of quantity
+// ("más", "menos"): "la más cara" (Extreme), "más caras que" (Comparison),
+// "con más facturas" (a count).
 std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const std::vector<AskToken>& tokens,
                                                  std::size_t i) {
   const AskToken& t = tokens[i];
-  if (t.lower != "más" && t.lower != "mas" && t.lower != "menos") return std::nullopt;
+  if (!reading::degree_of(*reading::Vocabulary::of(locale), t.lower)) return std::nullopt;
   if (i + 1 >= tokens.size()) return std::nullopt;
   const AskToken& next = tokens[i + 1];
   if (next.lower == "de" || next.lower == "que") return DemandPhrase{Demand::Comparison, i, i + 1, false};
@@ -173,17 +176,16 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
   std::size_t k = skip_article(i + 1);
   if (!end_word(k)) return std::nullopt;
   // "most expensive", "más cara": the adjective belongs to the end.
-  if ((tokens[k].lower == "most" || tokens[k].lower == "least" || tokens[k].lower == "más" || tokens[k].lower == "menos") &&
-      k + 1 < tokens.size() && is_adjective_or_adverb(tokens[k + 1]))
+  if (reading::grades_an_adjective(*vocabulary, tokens[k].lower) && k + 1 < tokens.size() &&
+      is_adjective_or_adverb(tokens[k + 1]))
     ++k;
   std::size_t to = k + 1;
   while (to < tokens.size() && to <= k + 3 && tokens[to].lower != (es ? "a" : "to") && tokens[to].lower != "hasta") ++to;
   if (to >= tokens.size() || to > k + 3) return std::nullopt;
   std::size_t last = skip_article(to + 1);
   if (!end_word(last)) return std::nullopt;
-  if ((tokens[last].lower == "most" || tokens[last].lower == "least" || tokens[last].lower == "más" ||
-       tokens[last].lower == "menos") &&
-      last + 1 < tokens.size() && is_adjective_or_adverb(tokens[last + 1]))
+  if (reading::grades_an_adjective(*vocabulary, tokens[last].lower) && last + 1 < tokens.size() &&
+      is_adjective_or_adverb(tokens[last + 1]))
     ++last;
   return DemandPhrase{Demand::Order, i, last, false};
 }
@@ -281,7 +283,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
       continue;
     }
     std::optional<DemandPhrase> found =
-        is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(tokens, i);
+        is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(locale, tokens, i);
     // A written-out phrase of the vocabulary, the longest at this place.
     const PhraseEntry* best = nullptr;
     const auto [from, to] = index.by_first_word.equal_range(tokens[i].lower);
@@ -317,8 +319,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
       continue;
     // "the most" of "the most orders" keeps its counted noun outside.
     if (found->demand == Demand::Extreme && found->first == found->last && !found->counts_following_noun &&
-        (tokens[i].lower == "most" || tokens[i].lower == "least" || tokens[i].lower == "fewest") &&
-        i + 1 < tokens.size() && is_noun(tokens[i + 1]))
+        reading::degree_of(*vocabulary, tokens[i].lower) && i + 1 < tokens.size() && is_noun(tokens[i + 1]))
       found->counts_following_noun = true;
     // "not higher than 4": the negation is the comparison's ("at most 4").
     if (found->demand == Demand::Comparison && !out.empty() && out.back().demand == Demand::Negation &&

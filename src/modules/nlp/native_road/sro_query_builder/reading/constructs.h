@@ -108,6 +108,11 @@
 //                 in all its parts ("full", "completo"): of ("name", "nombre")
 //                 said of that noun, the given and the
 //                 family name shown together
+//   degree        a word of quantity that takes what  high | low: the end it takes
+//                 follows to an end: the adjective   them to; "high count" | "low
+//                 after it ("most expensive", "menos count": a word that only counts
+//                 caras") or the count of the noun   ("fewest")
+//                 after it ("the fewest orders")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -164,6 +169,7 @@ enum class Construct {
   Presence,
   UntilNow,
   Whole,
+  Degree,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -216,6 +222,15 @@ std::string_view end_name(End end);
 // 0 none. A column of moments (dates, years of birth) keeps the oldest at
 // its low end.
 int end_direction(End end, bool column_holds_moments);
+
+// A word of quantity (a "degree" phrase): the end it takes what follows it
+// to, and whether it only counts the noun after it ("fewest"), grading no
+// adjective ("most expensive").
+struct Degree {
+  End end = End::None;
+  bool counts_only = false;
+};
+std::optional<Degree> degree_named(std::string_view value);
 
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge, Between };
 std::optional<CompareOp> compare_op_named(std::string_view name);

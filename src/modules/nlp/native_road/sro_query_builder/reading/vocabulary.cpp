@@ -46,6 +46,7 @@ bool value_fits(Construct construct, const std::string& value) {
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
     case Construct::Frame: return value.empty() || value == kIntroducesAName;
+    case Construct::Degree: return degree_named(value).has_value();
     case Construct::Negation:
       return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
@@ -274,6 +275,16 @@ std::optional<std::string> Vocabulary::value_of(Construct construct, std::string
     if (row.construct == construct && row.words.size() == 1) return row.value;
   }
   return std::nullopt;
+}
+
+std::optional<Degree> degree_of(const Vocabulary& vocabulary, std::string_view lowered_word) {
+  const std::optional<std::string> value = vocabulary.value_of(Construct::Degree, lowered_word);
+  return value ? degree_named(*value) : std::nullopt;
+}
+
+bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word) {
+  const std::optional<Degree> degree = degree_of(vocabulary, lowered_word);
+  return degree && !degree->counts_only;
 }
 
 bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word) {

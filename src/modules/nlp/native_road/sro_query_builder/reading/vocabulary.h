@@ -101,6 +101,13 @@ const auto& built_from_vocabulary(std::string_view locale) {
 // construct right before or after a form of its noun. `words` lower case.
 bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::string>& words, std::size_t at);
 
+// The word of quantity the word is ("most": high, "menos": low, "fewest":
+// low, counting only); none for a word that is none. `lowered_word` lower case.
+std::optional<Degree> degree_of(const Vocabulary& vocabulary, std::string_view lowered_word);
+// Whether the word is one of quantity that grades the adjective after it
+// ("most", "least", "más"; not "fewest").
+bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word);
+
 // Whether the word is a negation of the vocabulary that negates what follows
 // it ("not", "no"): the one word written as its phrase. `lowered_word` lower case.
 bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word);
