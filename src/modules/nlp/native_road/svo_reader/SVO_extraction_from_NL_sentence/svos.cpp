@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
@@ -116,11 +117,12 @@ bool is_verb_of_being_lemma(const Token& t) {
   return lemmas.count(t.lemma_()) > 0 && (t.pos_() == "AUX" || t.pos_() == "VERB");
 }
 
+// A negation of what follows it ("not", "no"): the detail "follows" of its
+// row of the construct vocabulary.
 bool is_negation_word(const Token& t) {
-  static const std::set<std::string> words = {"not", "n't", "no"};
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return t.dep_() == "neg" || words.count(word) > 0;
+  return t.dep_() == "neg" || is_construct_word(word, "negation", "follows");
 }
 
 }  // namespace

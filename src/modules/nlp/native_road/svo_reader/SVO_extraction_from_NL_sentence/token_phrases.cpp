@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
 namespace {
@@ -226,13 +227,13 @@ Tokens of_phrase_nouns(const Token& t) { return phrase_nouns(t, is_partitive_wor
 
 // "List name and id.": the command that opens an ask, taken by the tagger
 // for a noun in compound with the first thing asked for, asks; it is no
-// part of that thing's name.
+// part of that thing's name. The commands are frame words of the construct
+// vocabulary.
 bool is_opening_command_taken_for_compound(const Token& t) {
-  static const std::set<std::string> commands = {"list", "show", "give", "display", "find", "return", "get"};
   if (t.dep_() != "compound" || t.nbor(-1)) return false;
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-  return in(commands, word);
+  return is_construct_word(word, "frame", "");
 }
 
 
@@ -565,10 +566,11 @@ bool is_small_clause_comparison(const Token& token) {
   return false;
 }
 
+// "each", "cada": a determiner among the group words of the construct
+// vocabulary.
 bool is_distributive_word(const Token& token) {
   if (token.pos_() != "DET") return false;
-  const std::string word = lower_ascii(token.text());
-  return word == "each" || word == "every" || word == "cada";
+  return is_construct_word(lower_ascii(token.text()), "group", "");
 }
 
 namespace detail {
