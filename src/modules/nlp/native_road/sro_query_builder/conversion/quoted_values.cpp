@@ -405,10 +405,10 @@ bool already_compared(const ConversionRun& run, const PlacedValue& placed) {
                                               .synonyms_df = run.synonyms_df});
         const std::string keyword = detail::lower(found.keywords);
         negated = negated || is_negation_term(keyword);
-        part = part || keyword == "like" || keyword == "similar" || keyword == "alike" || keyword == "starts_with" ||
-               keyword == "ends_with";
-        if (keyword == "starts_with") where = HowCompared::Where::Start;
-        if (keyword == "ends_with") where = HowCompared::Where::End;
+        const std::optional<reading::PatternKind> pattern = pattern_term_kind(keyword);
+        part = part || pattern.has_value();
+        if (pattern == reading::PatternKind::StartsWith) where = HowCompared::Where::Start;
+        if (pattern == reading::PatternKind::EndsWith) where = HowCompared::Where::End;
       }
       if (negated == placed.how.negated && part == placed.how.part && where == placed.how.where) return true;
     }
