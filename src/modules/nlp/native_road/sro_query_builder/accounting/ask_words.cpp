@@ -110,12 +110,12 @@ bool is_noun(const AskToken& t) {
   return t.pos == "NOUN" || t.pos == "PROPN";
 }
 
-// A "than" (or Spanish "que"/"de") within a few tokens after `at`.
+// The word that closes a comparative ("than", "que") within a few tokens
+// after `at`.
 bool than_follows(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at) {
-  for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4; ++k) {
-    const std::string& w = tokens[k].lower;
-    if (is_spanish(locale) ? (w == "que") : (w == "than")) return true;
-  }
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4; ++k)
+    if (vocabulary->is(reading::Construct::Than, tokens[k].lower)) return true;
   return false;
 }
 

@@ -138,6 +138,11 @@ std::set<std::string, std::less<>> age_adjectives_of(const reading::Vocabulary& 
   return out;
 }
 
+// The word that closes a comparative in the ask's language ("than", "que").
+bool is_than(std::string_view locale, std::string_view lowered_word) {
+  return reading::Vocabulary::of(locale)->is(reading::Construct::Than, lowered_word);
+}
+
 bool is_age_adjective(std::string_view locale, std::string_view word) {
   return reading::built_from_vocabulary<age_adjectives_of>(locale).count(word) > 0;
 }
@@ -175,7 +180,7 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
       out.number = k;
       return out;
     }
-    if (t.quoted || !is_word(t) || is_verb(t) || t.lower == "than" || t.lower == "que") return std::nullopt;
+    if (t.quoted || !is_word(t) || is_verb(t) || is_than(locale, t.lower)) return std::nullopt;
     if (is_function_word(locale, t.lower)) continue;
     // A month or a day of the week names a date, which the date reader reads.
     if (data_substrate::read_period(t.lower, {.languages = data_substrate::date_languages_for(locale)})) return std::nullopt;
@@ -297,7 +302,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   std::size_t than = adjective_at + 1;
   for (; than < tokens.size() && than <= adjective_at + 3; ++than) {
     const AskToken& w = tokens[than];
-    if (w.lower == (es ? "que" : "than") || (es && w.lower == "de")) break;
+    if (is_than(locale, w.lower) || (es && w.lower == "de")) break;
     if (w.quoted || !is_word(w) || is_verb(w)) return std::nullopt;
   }
   if (than >= tokens.size() || than > adjective_at + 3) return std::nullopt;
