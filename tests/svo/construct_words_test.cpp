@@ -27,6 +27,11 @@ TEST(ConstructWords, AreTheOneWordPhrasesOfTheConstructInEitherLanguage) {
       {"group", "", "each", true},
       {"group", "", "cada", true},
       {"group", "", "for each", false},  // a phrase of two words
+      {"group", "", "per", true},
+      // the word of a group, an order or an agent, in either language
+      {"by", std::nullopt, "by", true},
+      {"by", std::nullopt, "por", true},
+      {"by", std::nullopt, "per", false},
       // frame words, save the participles that introduce a name
       {"frame", "", "show", true},
       {"frame", "", "muestra", true},

@@ -252,15 +252,20 @@ bool is_verb_of_being(const Token& verb) {
 // is; it qualifies the subject as "the customers in Madrid" does.
 // One answer per member ("in each country", "per city", "por país"): a
 // grouping the verb's distributive words already read.
+// Its prepositions are the "by" and the group words of the construct
+// vocabulary ("by", "per", "por").
+bool distributes_by(std::string_view lowered_word) {
+  return is_construct_word(lowered_word, "by") || is_construct_word(lowered_word, "group", "");
+}
+
 bool distributes(const Token& phrase) {
-  static const std::set<std::string> prepositions = {"per", "by", "por"};
   std::string word(phrase.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  if (prepositions.count(word)) return true;
+  if (distributes_by(word)) return true;
   for (const auto& t : phrase.subtree()) {
     std::string text(t.text());
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (is_distributive_word(t) || (t.dep_() == "case" && prepositions.count(text))) return true;
+    if (is_distributive_word(t) || (t.dep_() == "case" && distributes_by(text))) return true;
   }
   return false;
 }

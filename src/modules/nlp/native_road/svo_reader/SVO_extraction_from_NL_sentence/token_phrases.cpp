@@ -657,7 +657,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       // does written with the verb; written with a participle ("sorted by",
       // "placed by") it belongs to that participle.
       const std::string word = lower_ascii(c.text());
-      const bool per = word == "per" || (word == "by" && is_noun(term));
+      const bool per = is_construct_word(word, "group", "") || (is_construct_word(word, "by") && is_noun(term));
       for (const auto& noun : prepositional_objects(c))
         if (per || has_distributive_determiner(noun) || has_different_after_for(c, noun)) {
           out.push_back(c);
@@ -669,7 +669,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       auto marker = case_child(c);
       if (marker && is_partitive_preposition(*marker) && spreads_over_each(term, c)) out.push_back(c);
       if (!marker || is_partitive_preposition(*marker)) continue;
-      const bool by = lower_ascii(marker->text()) == "por" && is_noun(term);
+      const bool by = is_construct_word(lower_ascii(marker->text()), "by") && is_noun(term);
       if (by || has_distributive_determiner(c)) out.push_back(c);
     }
   }
