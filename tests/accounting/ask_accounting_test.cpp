@@ -1434,6 +1434,13 @@ TEST(AskAccounting, TheOrderRunsTheWayTheAskSays) {
        R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
       {"list the vessel names in reverse alphabetical order",
        R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
+      // every direction word of the vocabulary says its direction
+      {"list the tonnage of the vessels in reversed order",
+       R"q(SELECT "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage" DESC)q", {}},
+      {"list the tonnage of the vessels in reversed order",
+       R"q(SELECT "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {"reversed"}},
+      {"list the vessel names in descending alphabetic order",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
       {"list the crew names, sorted by age from old to young",
        R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
       {"list the crew names, sorted by age from old to young",

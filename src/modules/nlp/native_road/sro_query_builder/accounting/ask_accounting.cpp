@@ -42,23 +42,21 @@ bool holds_moments(const ColumnRef& column) { return names_moments(column.column
 
 bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
 
-// The direction an order word says: +1 ascending ("ascending", "in
-// alphabetical order", "creciente"), -1 descending ("descending", "reverse",
-// "decreciente"), 0 none. Alphabetical says only the kind of order:
-// "descending alphabetical order" runs from Z to A.
-int direction_of_order_word(std::string_view w) {
-  static const std::set<std::string, std::less<>> up = {"ascending", "asc", "increasing", "ascendente",
-                                                        "ascendentes", "creciente", "crecientes"};
-  static const std::set<std::string, std::less<>> down = {"descending", "desc", "decreasing", "reverse",
-                                                          "descendente", "descendentes", "decreciente",
-                                                          "decrecientes", "inverso", "inversa"};
-  if (up.count(w)) return 1;
-  if (down.count(w)) return -1;
+// The direction an order word says by its row of the vocabulary: +1
+// ascending ("ascending", "creciente"), -1 descending ("descending",
+// "reverse", "decreciente"), 0 none. Alphabetical says only the kind of
+// order (its words are told apart before): "descending alphabetical order"
+// runs from Z to A.
+int direction_of_order_word(const reading::Vocabulary& vocabulary, std::string_view w) {
+  const std::optional<std::string> value = vocabulary.value_of(reading::Construct::Order, w);
+  const std::optional<reading::Direction> direction = value ? reading::direction_named(*value) : std::nullopt;
+  if (direction == reading::Direction::Ascending) return 1;
+  if (direction == reading::Direction::Descending) return -1;
   return 0;
 }
 
 bool is_alphabetical_word(std::string_view w) {
-  return w == "alphabetical" || w == "alphabetically" || w == "alfabético" || w == "alfabética" ||
+  return w == "alphabetical" || w == "alphabetically" || w == "alphabetic" || w == "alfabético" || w == "alfabética" ||
          w == "alfabéticamente" || w == "alfabetico" || w == "alfabetica" || w == "alfabeticamente";
 }
 
@@ -2804,7 +2802,7 @@ class Accounting {
         continue;
       }
       const int direction =
-          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(word);
+          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(vocabulary(), word);
       if (direction == 0) continue;
       (direction > 0 ? up : down) += 1;
       said = p.first;
