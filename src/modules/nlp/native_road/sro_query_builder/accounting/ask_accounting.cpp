@@ -549,14 +549,15 @@ class Accounting {
   // "the cheapest product" answered by the highest price: the statement's
   // extremes and orders on the measure all go the other way than the
   // superlative says. Age words are left out (their end depends on whether
-  // the measure is an age or a date), and so are "most" and "más": the
-  // adjective after them says the end ("más bajo", "most expensive").
+  // the measure is an age or a date), and so are the words of quantity
+  // ("most", "más"): the adjective after them says the end ("más bajo",
+  // "most expensive").
   bool measured_the_other_way(const DemandPhrase& p) const {
-    static const std::set<std::string> left_out = {"oldest", "youngest", "old", "young", "most", "least",
-                                                   "más", "mas", "menos"};
+    static const std::set<std::string> ages = {"oldest", "youngest", "old", "young"};
     int direction = 0;  // +1 the low end, -1 the high end
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k)
-      if (!left_out.count(tokens_[k].lower)) direction = direction_of_first_end(tokens_[k].lower, false);
+      if (!ages.count(tokens_[k].lower) && !reading::grades_an_adjective(vocabulary(), tokens_[k].lower))
+        direction = direction_of_first_end(tokens_[k].lower, false);
     if (direction == 0) return false;
     const std::vector<NamedElement> m = measures(p);
     bool same_way = false, other_way = false;
