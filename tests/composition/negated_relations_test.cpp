@@ -78,10 +78,12 @@ TEST(RelationNegationScope, ANegationRowSaysOneOfTheWaysANegationReaches) {
       "construct,phrase,value\nnegation,nope,follows\nnegation,sans,alone\nnegation,nunca,repeats\nnegation,bar,\n",
       "test");
   EXPECT_TRUE(rd::negates_what_follows(vocabulary, "nope"));
-  for (const char* word : {"sans", "nunca", "bar", "other"}) EXPECT_FALSE(rd::negates_what_follows(vocabulary, word)) << word;
+  for (const char* word : {"sans", "nunca", "bar", "other"})
+    EXPECT_FALSE(rd::negates_what_follows(vocabulary, word)) << word;
   EXPECT_EQ(vocabulary.value_of(rd::Construct::Negation, "sans"), rd::kNegatesAlone);
   EXPECT_EQ(vocabulary.value_of(rd::Construct::Negation, "nunca"), rd::kNegatesAgain);
-  EXPECT_THROW(rd::Vocabulary::parse("construct,phrase,value\nnegation,nope,sometimes\n", "test"), std::invalid_argument);
+  EXPECT_THROW(rd::Vocabulary::parse("construct,phrase,value\nnegation,nope,sometimes\n", "test"),
+               std::invalid_argument);
 }
 
 namespace q = zembrota::sro_query_builder::query;
