@@ -152,7 +152,28 @@ TEST(WordsOfQuantity, EachLanguageHasItsOwn) {
     const auto degree = rd::degree_of(*vocabulary, c.word);
     EXPECT_EQ(degree ? std::optional<rd::End>(degree->end) : std::nullopt, c.end) << c.locale << " " << c.word;
     EXPECT_EQ(rd::grades_an_adjective(*vocabulary, c.word), c.grades) << c.locale << " " << c.word;
+    // read from the construct file alone, kept for the readers asking about every word: the same
+    const auto from_the_file = rd::degree_of(c.locale, c.word);
+    EXPECT_EQ(from_the_file ? std::optional<rd::End>(from_the_file->end) : std::nullopt, c.end)
+        << c.locale << " " << c.word;
+    EXPECT_EQ(rd::grades_an_adjective(c.locale, c.word), c.grades) << c.locale << " " << c.word;
   }
+}
+
+// The negations and "than" of each language's construct file, as the readers
+// asking about every word find them: a negation of what follows, one written
+// onto the word before, none of the other language.
+TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
+  EXPECT_TRUE(rd::negates_what_follows("en", "not"));
+  EXPECT_TRUE(rd::negates_what_follows("es", "no"));
+  EXPECT_FALSE(rd::negates_what_follows("en", "never"));
+  EXPECT_FALSE(rd::negates_what_follows("es", "not"));
+  EXPECT_TRUE(rd::is_contracted_negation("en", "wasn't"));
+  EXPECT_FALSE(rd::is_contracted_negation("en", "n't"));
+  EXPECT_FALSE(rd::is_contracted_negation("es", "wasn't"));
+  EXPECT_TRUE(rd::construct_file_value("en", rd::Construct::Than, "than"));
+  EXPECT_TRUE(rd::construct_file_value("es", rd::Construct::Than, "que"));
+  EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
 }
 
 }  // namespace

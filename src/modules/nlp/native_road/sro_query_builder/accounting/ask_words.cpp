@@ -113,9 +113,8 @@ bool is_noun(const AskToken& t) {
 // The word that closes a comparative ("than", "que") within a few tokens
 // after `at`.
 bool than_follows(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at) {
-  const auto vocabulary = reading::Vocabulary::of(locale);
   for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4; ++k)
-    if (vocabulary->is(reading::Construct::Than, tokens[k].lower)) return true;
+    if (reading::construct_file_value(locale, reading::Construct::Than, tokens[k].lower)) return true;
   return false;
 }
 
@@ -125,7 +124,7 @@ bool than_follows(std::string_view locale, const std::vector<AskToken>& tokens, 
 std::optional<DemandPhrase> english_superlative(std::string_view locale, const std::vector<AskToken>& tokens,
                                                 std::size_t i) {
   const AskToken& t = tokens[i];
-  const std::optional<reading::Degree> degree = reading::degree_of(*reading::Vocabulary::of(locale), t.lower);
+  const std::optional<reading::Degree> degree = reading::degree_of(locale, t.lower);
   if (degree && i + 1 < tokens.size()) {
     const AskToken& next = tokens[i + 1];
     if (!degree->counts_only && is_adjective_or_adverb(next) && next.lower != "number")
@@ -142,7 +141,7 @@ std::optional<DemandPhrase> english_superlative(std::string_view locale, const s
 std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const std::vector<AskToken>& tokens,
                                                  std::size_t i) {
   const AskToken& t = tokens[i];
-  if (!reading::degree_of(*reading::Vocabulary::of(locale), t.lower)) return std::nullopt;
+  if (!reading::degree_of(locale, t.lower)) return std::nullopt;
   if (i + 1 >= tokens.size()) return std::nullopt;
   const AskToken& next = tokens[i + 1];
   if (next.lower == "de" || next.lower == "que") return DemandPhrase{Demand::Comparison, i, i + 1, false};
@@ -342,30 +341,41 @@ bool asks_for_nothing(const reading::VocabularyRow& row) {
          row.construct == reading::Construct::Record;
 }
 
-// The one-word phrases of the words that ask for nothing, without accents.
-std::set<std::string, std::less<>> folded_frame_words_of(const reading::Vocabulary& vocabulary) {
-  std::set<std::string, std::less<>> out;
-  for (const reading::VocabularyRow& row : vocabulary.rows())
-    if (asks_for_nothing(row) && row.words.size() == 1) out.insert(lexicon::folded(row.words.front()));
+// The one-word phrases of the words that ask for nothing of a language's
+// construct file (no synonyms row adds any), as written and without accents;
+// asked about nearly every word, they are read once per process.
+struct FrameWords {
+  std::set<std::string, std::less<>> written, folded;
+};
+
+FrameWords frame_words_of(std::string_view locale) {
+  FrameWords out;
+  for (const reading::VocabularyRow& row : reading::construct_file_rows(locale))
+    if (asks_for_nothing(row) && row.words.size() == 1) {
+      out.written.insert(row.words.front());
+      out.folded.insert(lexicon::folded(row.words.front()));
+    }
   return out;
 }
 
-// The one-word phrases of the words that ask for nothing, as written.
-std::set<std::string, std::less<>> frame_words_of(const reading::Vocabulary& vocabulary) {
-  std::set<std::string, std::less<>> out;
-  for (const reading::VocabularyRow& row : vocabulary.rows())
-    if (asks_for_nothing(row) && row.words.size() == 1) out.insert(row.words.front());
-  return out;
+const FrameWords& frame_words(std::string_view locale) {
+  if (is_spanish(locale)) {
+    static const FrameWords spanish = frame_words_of("es");
+    return spanish;
+  }
+  static const FrameWords english = frame_words_of("en");
+  return english;
 }
 
 }  // namespace
 
 bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
-  if (reading::built_from_vocabulary<frame_words_of>(locale).count(lowered_word) > 0) return true;
+  const FrameWords& words = frame_words(locale);
+  if (words.written.count(lowered_word) > 0) return true;
   if (!is_spanish(locale)) return false;
   // A clitic split off leaves the verb with its written accent
   // ("Enséñame" -> "Enséña"): compared without accents.
-  return reading::built_from_vocabulary<folded_frame_words_of>(locale).count(lexicon::folded(lowered_word)) > 0;
+  return words.folded.count(lexicon::folded(lowered_word)) > 0;
 }
 
 namespace {

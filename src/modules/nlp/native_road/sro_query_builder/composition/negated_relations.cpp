@@ -30,19 +30,20 @@ bool compares(const AskToken& t) {
 
 // How the word negates a relation by the negation rows of the vocabulary of
 // the ask's language ("" for a word that negates none).
-std::string negation_kind(const AskToken& t, const std::string& locale) {
-  return reading::Vocabulary::of(locale)->value_of(reading::Construct::Negation, t.lower).value_or("");
+std::string_view negation_kind(const AskToken& t, const std::string& locale) {
+  const std::string* kind = reading::construct_file_value(locale, reading::Construct::Negation, t.lower);
+  return kind ? std::string_view(*kind) : std::string_view();
 }
 
 // The words that negate on their own, whatever follows.
 bool negates_alone(const AskToken& t, const std::string& locale) {
-  const std::string kind = negation_kind(t, locale);
+  const std::string_view kind = negation_kind(t, locale);
   return kind == reading::kNegatesAlone || kind == reading::kNegatesAgain;
 }
 
 // "no" and "not" negate what follows unless a comparison does.
 bool negates_what_follows(const std::vector<AskToken>& tokens, std::size_t i, const std::string& locale) {
-  const bool word = reading::negates_what_follows(*reading::Vocabulary::of(locale), tokens[i].lower) ||
+  const bool word = reading::negates_what_follows(locale, tokens[i].lower) ||
                     reading::is_contracted_negation(locale, tokens[i].lower);
   if (!word) return false;
   return i + 1 < tokens.size() && !compares(tokens[i + 1]);

@@ -106,7 +106,7 @@ const Phrase* phrase_at(std::string_view locale, const std::vector<Phrase>& phra
 // A word that negates what follows it ("not", "no"), by the vocabulary of the
 // ask's language.
 bool is_negation(std::string_view locale, const AskToken& t) {
-  return reading::negates_what_follows(*reading::Vocabulary::of(locale), t.lower);
+  return reading::negates_what_follows(locale, t.lower);
 }
 
 bool is_verb(const AskToken& t) { return t.pos == "VERB" || t.pos == "AUX"; }
@@ -140,7 +140,7 @@ std::set<std::string, std::less<>> age_adjectives_of(const reading::Vocabulary& 
 
 // The word that closes a comparative in the ask's language ("than", "que").
 bool is_than(std::string_view locale, std::string_view lowered_word) {
-  return reading::Vocabulary::of(locale)->is(reading::Construct::Than, lowered_word);
+  return reading::construct_file_value(locale, reading::Construct::Than, lowered_word) != nullptr;
 }
 
 bool is_age_adjective(std::string_view locale, std::string_view word) {

@@ -160,19 +160,19 @@ bool known_measure(const std::string& adjective) {
 
 // A word of quantity that grades the adjective after it ("most", "menos").
 bool is_more_or_less(std::string_view locale, const std::string& word) {
-  return reading::grades_an_adjective(*reading::Vocabulary::of(locale), ascii_lower(word));
+  return reading::grades_an_adjective(locale, ascii_lower(word));
 }
 
 // One of them that takes the adjective to its low end ("least", "menos").
 bool is_less(std::string_view locale, const std::string& word) {
-  const auto degree = reading::degree_of(*reading::Vocabulary::of(locale), ascii_lower(word));
+  const auto degree = reading::degree_of(locale, ascii_lower(word));
   return degree && !degree->counts_only && degree->end == reading::End::Low;
 }
 
 // The end a word of quantity takes a count to, high or low ("most", "fewest",
 // "menos"); none for any other word.
 std::optional<bool> counts_to_the_high_end(std::string_view locale, const std::string& word) {
-  const auto degree = reading::degree_of(*reading::Vocabulary::of(locale), ascii_lower(word));
+  const auto degree = reading::degree_of(locale, ascii_lower(word));
   if (!degree) return std::nullopt;
   return degree->end == reading::End::High;
 }

@@ -281,7 +281,7 @@ std::unordered_set<std::string> verbs_leading_to_the_owner(const ConversionState
   for (std::size_t k = 0; k + 2 < words.size(); ++k) {
     const std::string preposition = detail::lower(words[k + 1]);
     if (!is_function_word(state.locale, preposition) ||
-        reading::negates_what_follows(*reading::Vocabulary::of(state.locale), preposition))
+        reading::negates_what_follows(state.locale, preposition))
       continue;
     std::size_t noun = k + 2;
     while (noun < words.size() && is_function_word(state.locale, detail::lower(words[noun]))) ++noun;
