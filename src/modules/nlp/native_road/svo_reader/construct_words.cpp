@@ -1,8 +1,7 @@
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 
-#include <map>
+#include <deque>
 #include <mutex>
-#include <tuple>
 #include <vector>
 
 #include "modules/nlp/platform/compat_csv.h"
@@ -43,19 +42,27 @@ bool is_one_word(const std::string& phrase) {
 }  // namespace
 
 const ConstructWords& construct_words(std::string_view construct, std::optional<std::string_view> value) {
+  // The reader asks about a few constructs for every word of a parse: each
+  // set is found again without a copy of its key.
+  struct Kept {
+    std::string construct;
+    std::optional<std::string> value;
+    ConstructWords words;
+  };
   static std::mutex lock;
   static const std::vector<Row> rows = construct_rows();
-  static std::map<std::tuple<std::string, bool, std::string>, ConstructWords> kept;
-  const std::tuple<std::string, bool, std::string> key{std::string(construct), value.has_value(),
-                                                       std::string(value.value_or(""))};
+  static std::deque<Kept> kept;
   std::lock_guard guard(lock);
-  const auto found = kept.find(key);
-  if (found != kept.end()) return found->second;
-  ConstructWords& words = kept[key];
+  for (const Kept& k : kept)
+    if (k.construct == construct && k.value.has_value() == value.has_value() && (!value || *k.value == *value))
+      return k.words;
+  Kept& made = kept.emplace_back();
+  made.construct = construct;
+  if (value) made.value = std::string(*value);
   for (const Row& row : rows)
     if (row.construct == construct && (!value || row.value == *value) && is_one_word(row.phrase))
-      words.insert(row.phrase);
-  return words;
+      made.words.insert(row.phrase);
+  return made.words;
 }
 
 bool is_construct_word(std::string_view lowered_word, std::string_view construct,
