@@ -1446,6 +1446,13 @@ TEST(AskAccounting, TheOrderRunsTheWayTheAskSays) {
        R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
       {"list the vessel names in reverse alphabetical order",
        R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
+      // every direction word of the vocabulary says its direction
+      {"list the tonnage of the vessels in reversed order",
+       R"q(SELECT "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage" DESC)q", {}},
+      {"list the tonnage of the vessels in reversed order",
+       R"q(SELECT "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {"reversed"}},
+      {"list the vessel names in descending alphabetic order",
+       R"q(SELECT "vessel"."vessel_name" FROM "vessel" ORDER BY "vessel"."vessel_name" DESC)q", {}},
       {"list the crew names, sorted by age from old to young",
        R"q(SELECT "crew"."crew_name" FROM "crew" ORDER BY "crew"."age" DESC)q", {}},
       {"list the crew names, sorted by age from old to young",
@@ -1641,6 +1648,24 @@ TEST(AskWords, DemandPhrasesAndQuotes) {
   const auto spanish = ac::tokens_of_text("¿Cuál es el pedido más caro?");
   ASSERT_FALSE(spanish.empty());
   EXPECT_EQ(spanish.front().text, "Cuál") << "the opening mark is no word";
+}
+
+// The words that ask for nothing are the frame and record words of the
+// vocabulary of the ask's language, save the participles that introduce a
+// name or a place, whose value the accounting reads with them; a Spanish
+// verb left with its accent by a clitic split off is one of them.
+TEST(AskWords, TheWordsThatAskForNothingAreTheVocabularysFrameAndRecordWords) {
+  const struct {
+    const char* locale;
+    const char* word;
+    bool frames;
+  } cases[] = {
+      {"en", "show", true},      {"en", "details", true},  {"en", "database", true}, {"en", "include", true},
+      {"en", "named", false},    {"en", "located", false}, {"en", "harbour", false}, {"en", "muestra", false},
+      {"es", "muestra", true},   {"es", "enséña", true},   {"es", "datos", true},    {"es", "cuales", true},
+      {"es", "llamado", false},  {"es", "ubicadas", false}, {"es", "barco", false},  {"es", "show", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ac::is_frame_word(c.locale, c.word), c.frames) << c.locale << " " << c.word;
 }
 
 // A verb whose stem begins the name of a table's reference to its own rows

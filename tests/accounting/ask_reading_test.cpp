@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {
@@ -108,6 +109,71 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "content: crates, weight, 300, 20"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.ask, c.locale), c.reading) << c.ask;
+}
+
+// A word of quantity takes what follows it to the end its row says; one
+// that only counts ("low count") grades no adjective. A row with no end, or
+// an end of ages or of time, is no row of the construct.
+TEST(WordsOfQuantity, AreTheDegreeRowsWithTheEndTheyTakeWhatFollowsTo) {
+  const rd::Vocabulary vocabulary =
+      rd::Vocabulary::parse("construct,phrase,value\ndegree,plenty,high\ndegree,scarcest,low count\n", "test");
+  const auto plenty = rd::degree_of(vocabulary, "plenty");
+  ASSERT_TRUE(plenty);
+  EXPECT_EQ(plenty->end, rd::End::High);
+  EXPECT_TRUE(rd::grades_an_adjective(vocabulary, "plenty"));
+  const auto scarcest = rd::degree_of(vocabulary, "scarcest");
+  ASSERT_TRUE(scarcest);
+  EXPECT_EQ(scarcest->end, rd::End::Low);
+  EXPECT_TRUE(scarcest->counts_only);
+  EXPECT_FALSE(rd::grades_an_adjective(vocabulary, "scarcest"));
+  EXPECT_FALSE(rd::degree_of(vocabulary, "other"));
+  for (const char* value : {"", "older", "later count", "count", "medium"})
+    EXPECT_THROW(rd::Vocabulary::parse(std::string("construct,phrase,value\ndegree,x,") + value + "\n", "test"),
+                 std::invalid_argument)
+        << value;
+}
+
+// The packaged words of quantity of each language, and a word of one
+// language that is none of the other's.
+TEST(WordsOfQuantity, EachLanguageHasItsOwn) {
+  const struct {
+    const char* locale;
+    const char* word;
+    std::optional<rd::End> end;
+    bool grades;
+  } cases[] = {
+      {"en", "most", rd::End::High, true},  {"en", "least", rd::End::Low, true},
+      {"en", "fewest", rd::End::Low, false}, {"en", "más", std::nullopt, false},
+      {"es", "más", rd::End::High, true},   {"es", "mas", rd::End::High, true},
+      {"es", "menos", rd::End::Low, true},  {"es", "most", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const auto vocabulary = rd::Vocabulary::of(c.locale);
+    const auto degree = rd::degree_of(*vocabulary, c.word);
+    EXPECT_EQ(degree ? std::optional<rd::End>(degree->end) : std::nullopt, c.end) << c.locale << " " << c.word;
+    EXPECT_EQ(rd::grades_an_adjective(*vocabulary, c.word), c.grades) << c.locale << " " << c.word;
+    // read from the construct file alone, kept for the readers asking about every word: the same
+    const auto from_the_file = rd::degree_of(c.locale, c.word);
+    EXPECT_EQ(from_the_file ? std::optional<rd::End>(from_the_file->end) : std::nullopt, c.end)
+        << c.locale << " " << c.word;
+    EXPECT_EQ(rd::grades_an_adjective(c.locale, c.word), c.grades) << c.locale << " " << c.word;
+  }
+}
+
+// The negations and "than" of each language's construct file, as the readers
+// asking about every word find them: a negation of what follows, one written
+// onto the word before, none of the other language.
+TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
+  EXPECT_TRUE(rd::negates_what_follows("en", "not"));
+  EXPECT_TRUE(rd::negates_what_follows("es", "no"));
+  EXPECT_FALSE(rd::negates_what_follows("en", "never"));
+  EXPECT_FALSE(rd::negates_what_follows("es", "not"));
+  EXPECT_TRUE(rd::is_contracted_negation("en", "wasn't"));
+  EXPECT_FALSE(rd::is_contracted_negation("en", "n't"));
+  EXPECT_FALSE(rd::is_contracted_negation("es", "wasn't"));
+  EXPECT_TRUE(rd::construct_file_value("en", rd::Construct::Than, "than"));
+  EXPECT_TRUE(rd::construct_file_value("es", rd::Construct::Than, "que"));
+  EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
 }
 
 }  // namespace

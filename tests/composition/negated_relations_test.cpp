@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::query {
 // A condition as the failure message shows it.
@@ -45,6 +46,16 @@ TEST(RelationNegationScope, GovernsTheWordsOfItsClause) {
       {"countries where there is not a single maker", "en", "not: a single maker [not single]"},
       {"muestra los clientes que no tienen ningún pedido", "es", "no: tienen ningún pedido [no ningún]"},
       {"muestra los clientes sin pedidos", "es", "sin: pedidos [sin]"},
+      // the vocabulary says how each word negates: a contracted "not", a word
+      // that negates alone, a Spanish one said again within the reach of "no"
+      {"list the drivers who didn't get fined", "en", "didn't: get fined [didn't]"},
+      {"show the harbours with none of the ferries", "en", "none: of the ferries [none]"},
+      {"muestra los socios que nunca pagaron cuotas", "es", "nunca: pagaron cuotas [nunca]"},
+      {"muestra las granjas que no tienen ningunas vacas", "es", "no: tienen ningunas vacas [no ningunas]"},
+      {"muestra los socios que no han pagado jamás", "es", "no: han pagado jamás [no jamás]"},
+      // a negation that leaves out values negates no relation
+      {"show the ferries except the small ones", "en", "(none)"},
+      {"muestra los barcos excepto los pequeños", "es", "(none)"},
       // a negated comparison negates no relation
       {"show the vehicles with no more than 5 seats", "en", "(none)"},
       {"show the players whose age is not older than 25", "en", "(none)"},
@@ -57,6 +68,22 @@ TEST(RelationNegationScope, GovernsTheWordsOfItsClause) {
       {"show the films titled 'no way out'", "en", "(none)"},
   };
   for (const Case& c : cases) EXPECT_EQ(scope_text(c.ask, c.locale), c.scope) << c.ask;
+}
+
+// How a negation word negates a relation is the detail of its row: one of
+// the three ways, or none; any other detail is no row of a vocabulary.
+TEST(RelationNegationScope, ANegationRowSaysOneOfTheWaysANegationReaches) {
+  namespace rd = zembrota::sro_query_builder::reading;
+  const rd::Vocabulary vocabulary = rd::Vocabulary::parse(
+      "construct,phrase,value\nnegation,nope,follows\nnegation,sans,alone\nnegation,nunca,repeats\nnegation,bar,\n",
+      "test");
+  EXPECT_TRUE(rd::negates_what_follows(vocabulary, "nope"));
+  for (const char* word : {"sans", "nunca", "bar", "other"})
+    EXPECT_FALSE(rd::negates_what_follows(vocabulary, word)) << word;
+  EXPECT_EQ(vocabulary.value_of(rd::Construct::Negation, "sans"), rd::kNegatesAlone);
+  EXPECT_EQ(vocabulary.value_of(rd::Construct::Negation, "nunca"), rd::kNegatesAgain);
+  EXPECT_THROW(rd::Vocabulary::parse("construct,phrase,value\nnegation,nope,sometimes\n", "test"),
+               std::invalid_argument);
 }
 
 namespace q = zembrota::sro_query_builder::query;

@@ -368,4 +368,28 @@ TEST(ComparisonTerms, EachDirectionalTermSaysItsDirection) {
   for (const auto& [term, direction] : cases) EXPECT_EQ(comparison_term_direction(term), direction) << term;
 }
 
+// The negation terms are told by one test wherever a comparison's keywords
+// are read; a term that only compares, or a term written in capitals (the
+// callers lower it first), negates nothing.
+TEST(ComparisonTerms, OnlyTheNegationTermsNegate) {
+  const std::pair<const char*, bool> cases[] = {{"not", true},   {"no", true},     {"non", true},  {"none", false},
+                                                {"never", false}, {"equal", false}, {"less", false}, {"NOT", false},
+                                                {"", false},      {" ", false}};
+  for (const auto& [term, negates] : cases) EXPECT_EQ(is_negation_term(term), negates) << term;
+}
+
+// A pattern term says which part of a text it matches, the same for the
+// where conditions and for the quoted values a conversion places; a term
+// that compares or negates matches no part.
+TEST(ComparisonTerms, EachPatternTermSaysWhichPartItMatches) {
+  using zembrota::sro_query_builder::reading::PatternKind;
+  const std::pair<const char*, std::optional<PatternKind>> cases[] = {
+      {"like", PatternKind::Contains},          {"similar", PatternKind::Contains},
+      {"alike", PatternKind::Contains},         {"starts_with", PatternKind::StartsWith},
+      {"ends_with", PatternKind::EndsWith},     {"larger", std::nullopt},
+      {"not", std::nullopt},                    {"equal", std::nullopt},
+      {"Like", std::nullopt},                   {"", std::nullopt}};
+  for (const auto& [term, kind] : cases) EXPECT_EQ(pattern_term_kind(term), kind) << term;
+}
+
 }  // namespace

@@ -575,4 +575,13 @@ std::optional<int> comparison_term_direction(std::string_view term) {
   return found->second;
 }
 
+std::optional<reading::PatternKind> pattern_term_kind(std::string_view term) {
+  if (term == "like" || term == "similar" || term == "alike") return reading::PatternKind::Contains;
+  if (term == "starts_with") return reading::PatternKind::StartsWith;
+  if (term == "ends_with") return reading::PatternKind::EndsWith;
+  return std::nullopt;
+}
+
+bool is_negation_term(std::string_view term) { return term == "not" || term == "no" || term == "non"; }
+
 }  // namespace zembrota::sro_query_builder

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {
@@ -92,6 +93,17 @@ std::string first_synonym_of_term(const SynonymsTable& synonyms_df, std::string_
 // a smaller one ("smaller", "earlier"), 0 the same ("equal"); none for any
 // other term.
 std::optional<int> comparison_term_direction(std::string_view term);
+
+// How a comparison term of the keyword vocabulary (keyword type
+// comparison_operand) matches a part of a text: anywhere in it ("like",
+// "similar", "alike"), at its start ("starts_with") or at its end
+// ("ends_with"); none for any other term. The term as given, in lower case.
+std::optional<reading::PatternKind> pattern_term_kind(std::string_view term);
+
+// Whether a comparison term of the keyword vocabulary (keyword type
+// comparison_operand) negates what it is said of ("not", "no", "non"); the
+// term is compared as given, in lower case.
+bool is_negation_term(std::string_view term);
 
 // The conjunction term a word is by the keyword vocabulary ("and", "or" of
 // "y", "o"), in lower case; "" (or " ") for a word that is none.

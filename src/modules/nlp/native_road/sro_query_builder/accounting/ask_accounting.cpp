@@ -42,23 +42,21 @@ bool holds_moments(const ColumnRef& column) { return names_moments(column.column
 
 bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
 
-// The direction an order word says: +1 ascending ("ascending", "in
-// alphabetical order", "creciente"), -1 descending ("descending", "reverse",
-// "decreciente"), 0 none. Alphabetical says only the kind of order:
-// "descending alphabetical order" runs from Z to A.
-int direction_of_order_word(std::string_view w) {
-  static const std::set<std::string, std::less<>> up = {"ascending", "asc", "increasing", "ascendente",
-                                                        "ascendentes", "creciente", "crecientes"};
-  static const std::set<std::string, std::less<>> down = {"descending", "desc", "decreasing", "reverse",
-                                                          "descendente", "descendentes", "decreciente",
-                                                          "decrecientes", "inverso", "inversa"};
-  if (up.count(w)) return 1;
-  if (down.count(w)) return -1;
+// The direction an order word says by its row of the vocabulary: +1
+// ascending ("ascending", "creciente"), -1 descending ("descending",
+// "reverse", "decreciente"), 0 none. Alphabetical says only the kind of
+// order (its words are told apart before): "descending alphabetical order"
+// runs from Z to A.
+int direction_of_order_word(const reading::Vocabulary& vocabulary, std::string_view w) {
+  const std::optional<std::string> value = vocabulary.value_of(reading::Construct::Order, w);
+  const std::optional<reading::Direction> direction = value ? reading::direction_named(*value) : std::nullopt;
+  if (direction == reading::Direction::Ascending) return 1;
+  if (direction == reading::Direction::Descending) return -1;
   return 0;
 }
 
 bool is_alphabetical_word(std::string_view w) {
-  return w == "alphabetical" || w == "alphabetically" || w == "alfabético" || w == "alfabética" ||
+  return w == "alphabetical" || w == "alphabetically" || w == "alphabetic" || w == "alfabético" || w == "alfabética" ||
          w == "alfabéticamente" || w == "alfabetico" || w == "alfabetica" || w == "alfabeticamente";
 }
 
@@ -552,14 +550,15 @@ class Accounting {
   // "the cheapest product" answered by the highest price: the statement's
   // extremes and orders on the measure all go the other way than the
   // superlative says. Age words are left out (their end depends on whether
-  // the measure is an age or a date), and so are "most" and "más": the
-  // adjective after them says the end ("más bajo", "most expensive").
+  // the measure is an age or a date), and so are the words of quantity
+  // ("most", "más"): the adjective after them says the end ("más bajo",
+  // "most expensive").
   bool measured_the_other_way(const DemandPhrase& p) const {
-    static const std::set<std::string> left_out = {"oldest", "youngest", "old", "young", "most", "least",
-                                                   "más", "mas", "menos"};
+    static const std::set<std::string> ages = {"oldest", "youngest", "old", "young"};
     int direction = 0;  // +1 the low end, -1 the high end
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k)
-      if (!left_out.count(tokens_[k].lower)) direction = direction_of_first_end(tokens_[k].lower, false);
+      if (!ages.count(tokens_[k].lower) && !reading::grades_an_adjective(vocabulary(), tokens_[k].lower))
+        direction = direction_of_first_end(tokens_[k].lower, false);
     if (direction == 0) return false;
     const std::vector<NamedElement> m = measures(p);
     bool same_way = false, other_way = false;
@@ -617,7 +616,7 @@ class Accounting {
       // "al menos", "por lo menos": at least.
       if (w == "menos" && k > p.first && (tokens_[k - 1].lower == "al" || tokens_[k - 1].lower == "lo"))
         return no ? -1 : 1;
-      if (w == "no" || w == "not") {
+      if (reading::negates_what_follows(vocabulary(), w)) {
         no = true;
         continue;
       }
@@ -2888,7 +2887,7 @@ class Accounting {
         continue;
       }
       const int direction =
-          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(word);
+          p.last > p.first ? order_between_ends_direction(p, moments) : direction_of_order_word(vocabulary(), word);
       if (direction == 0) continue;
       (direction > 0 ? up : down) += 1;
       said = p.first;

@@ -110,23 +110,24 @@ bool is_noun(const AskToken& t) {
   return t.pos == "NOUN" || t.pos == "PROPN";
 }
 
-// A "than" (or Spanish "que"/"de") within a few tokens after `at`.
+// The word that closes a comparative ("than", "que") within a few tokens
+// after `at`.
 bool than_follows(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at) {
-  for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4; ++k) {
-    const std::string& w = tokens[k].lower;
-    if (is_spanish(locale) ? (w == "que") : (w == "than")) return true;
-  }
+  for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4; ++k)
+    if (reading::construct_file_value(locale, reading::Construct::Than, tokens[k].lower)) return true;
   return false;
 }
 
-// The English superlative words: "most"/"least" with their adjective ("most
-// expensive") or their counted noun ("the most orders"), and the tags.
-std::optional<DemandPhrase> english_superlative(const std::vector<AskToken>& tokens, std::size_t i) {
+// The English superlative words: a word of quantity ("most", "least") with
+// its adjective ("most expensive") or its counted noun ("the most orders"),
+// and the tags.
+std::optional<DemandPhrase> english_superlative(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                std::size_t i) {
   const AskToken& t = tokens[i];
-  const bool most = t.lower == "most" || t.lower == "least" || t.lower == "fewest";
-  if (most && i + 1 < tokens.size()) {
+  const std::optional<reading::Degree> degree = reading::degree_of(locale, t.lower);
+  if (degree && i + 1 < tokens.size()) {
     const AskToken& next = tokens[i + 1];
-    if (t.lower != "fewest" && is_adjective_or_adverb(next) && next.lower != "number")
+    if (!degree->counts_only && is_adjective_or_adverb(next) && next.lower != "number")
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
     if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
   }
@@ -134,12 +135,13 @@ std::optional<DemandPhrase> english_superlative(const std::vector<AskToken>& tok
   return std::nullopt;
 }
 
-// Spanish superlatives and comparisons written with "más"/"menos": "la más
-// cara" (Extreme), "más caras que" (Comparison), "con más facturas" (a count).
+// Spanish superlatives and comparisons written with a word of quantity
+// ("más", "menos"): "la más cara" (Extreme), "más caras que" (Comparison),
+// "con más facturas" (a count).
 std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const std::vector<AskToken>& tokens,
                                                  std::size_t i) {
   const AskToken& t = tokens[i];
-  if (t.lower != "más" && t.lower != "mas" && t.lower != "menos") return std::nullopt;
+  if (!reading::degree_of(locale, t.lower)) return std::nullopt;
   if (i + 1 >= tokens.size()) return std::nullopt;
   const AskToken& next = tokens[i + 1];
   if (next.lower == "de" || next.lower == "que") return DemandPhrase{Demand::Comparison, i, i + 1, false};
@@ -173,17 +175,16 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
   std::size_t k = skip_article(i + 1);
   if (!end_word(k)) return std::nullopt;
   // "most expensive", "más cara": the adjective belongs to the end.
-  if ((tokens[k].lower == "most" || tokens[k].lower == "least" || tokens[k].lower == "más" || tokens[k].lower == "menos") &&
-      k + 1 < tokens.size() && is_adjective_or_adverb(tokens[k + 1]))
+  if (reading::grades_an_adjective(*vocabulary, tokens[k].lower) && k + 1 < tokens.size() &&
+      is_adjective_or_adverb(tokens[k + 1]))
     ++k;
   std::size_t to = k + 1;
   while (to < tokens.size() && to <= k + 3 && tokens[to].lower != (es ? "a" : "to") && tokens[to].lower != "hasta") ++to;
   if (to >= tokens.size() || to > k + 3) return std::nullopt;
   std::size_t last = skip_article(to + 1);
   if (!end_word(last)) return std::nullopt;
-  if ((tokens[last].lower == "most" || tokens[last].lower == "least" || tokens[last].lower == "más" ||
-       tokens[last].lower == "menos") &&
-      last + 1 < tokens.size() && is_adjective_or_adverb(tokens[last + 1]))
+  if (reading::grades_an_adjective(*vocabulary, tokens[last].lower) && last + 1 < tokens.size() &&
+      is_adjective_or_adverb(tokens[last + 1]))
     ++last;
   return DemandPhrase{Demand::Order, i, last, false};
 }
@@ -281,7 +282,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
       continue;
     }
     std::optional<DemandPhrase> found =
-        is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(tokens, i);
+        is_spanish(locale) ? spanish_more_or_less(locale, tokens, i) : english_superlative(locale, tokens, i);
     // A written-out phrase of the vocabulary, the longest at this place.
     const PhraseEntry* best = nullptr;
     const auto [from, to] = index.by_first_word.equal_range(tokens[i].lower);
@@ -306,8 +307,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
     if (!found && !is_spanish(locale) && (tokens[i].tag == "JJR" || tokens[i].tag == "RBR") &&
         than_follows(locale, tokens, i))
       found = DemandPhrase{Demand::Comparison, i, i, false};
-    if (!found && !is_spanish(locale) && tokens[i].lower.size() > 3 &&
-        tokens[i].lower.compare(tokens[i].lower.size() - 3, 3, "n't") == 0)
+    if (!found && reading::is_contracted_negation(locale, tokens[i].lower))
       found = DemandPhrase{Demand::Negation, i, i, false};
     if (!found) continue;
     if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&
@@ -318,8 +318,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
       continue;
     // "the most" of "the most orders" keeps its counted noun outside.
     if (found->demand == Demand::Extreme && found->first == found->last && !found->counts_following_noun &&
-        (tokens[i].lower == "most" || tokens[i].lower == "least" || tokens[i].lower == "fewest") &&
-        i + 1 < tokens.size() && is_noun(tokens[i + 1]))
+        reading::degree_of(*vocabulary, tokens[i].lower) && i + 1 < tokens.size() && is_noun(tokens[i + 1]))
       found->counts_following_noun = true;
     // "not higher than 4": the negation is the comparison's ("at most 4").
     if (found->demand == Demand::Comparison && !out.empty() && out.back().demand == Demand::Negation &&
@@ -333,34 +332,50 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
   return out;
 }
 
+namespace {
+
+// Whether the row is one of a word that asks for nothing: a frame word, save
+// a participle that introduces a name, or a record noun.
+bool asks_for_nothing(const reading::VocabularyRow& row) {
+  return (row.construct == reading::Construct::Frame && row.value != reading::kIntroducesAName) ||
+         row.construct == reading::Construct::Record;
+}
+
+// The one-word phrases of the words that ask for nothing of a language's
+// construct file (no synonyms row adds any), as written and without accents;
+// asked about nearly every word, they are read once per process.
+struct FrameWords {
+  std::set<std::string, std::less<>> written, folded;
+};
+
+FrameWords frame_words_of(std::string_view locale) {
+  FrameWords out;
+  for (const reading::VocabularyRow& row : reading::construct_file_rows(locale))
+    if (asks_for_nothing(row) && row.words.size() == 1) {
+      out.written.insert(row.words.front());
+      out.folded.insert(lexicon::folded(row.words.front()));
+    }
+  return out;
+}
+
+const FrameWords& frame_words(std::string_view locale) {
+  if (is_spanish(locale)) {
+    static const FrameWords spanish = frame_words_of("es");
+    return spanish;
+  }
+  static const FrameWords english = frame_words_of("en");
+  return english;
+}
+
+}  // namespace
+
 bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
-  static const std::set<std::string, std::less<>> english = {
-      "show", "list", "give", "find", "return", "display", "tell", "get", "provide", "report", "what", "which",
-      "who", "whom", "whose", "me", "us", "please", "also", "respectively", "corresponding", "information", "info",
-      "details", "detail", "data", "record", "records", "entries", "entry", "there", "exist", "exists", "existing",
-      "all", "everything", "various", "available", "known", "let", "know", "want", "need", "see", "include",
-      "including", "along", "together", "well", "just", "only", "ones", "one", "that", "identify", "select",
-      "retrieve", "fetch", "output", "print", "compute", "calculate", "determine", "having", "given", "thing",
-      "things", "kind", "kinds", "value", "values", "result", "results", "answer", "question",
-      // where the records are kept: "count the depots in the database"
-      "database"};
-  static const std::set<std::string, std::less<>> spanish_words = {
-      "muestra", "muéstrame", "muestre", "muéstreme", "mostrar", "enseña", "enséñame", "lista", "listar", "liste",
-      "enumera", "enumere", "dame", "da", "dé", "deme", "devuelve", "devuélveme", "devuelva", "encuentra",
-      "encuentre", "busca", "busque", "indica", "indique", "dime", "di", "obtén", "obtenga", "quiero", "saber",
-      "ver", "información", "datos", "registros", "registro", "hay", "existen", "existe", "todos", "todas", "cuál",
-      "cuáles", "qué", "quién", "quiénes", "respectivamente", "correspondientes", "correspondiente", "calcula",
-      "calcule", "identifica", "selecciona", "seleccione", "valor", "valores", "resultado", "resultados"};
-  if (!is_spanish(locale)) return english.count(lowered_word) > 0;
+  const FrameWords& words = frame_words(locale);
+  if (words.written.count(lowered_word) > 0) return true;
+  if (!is_spanish(locale)) return false;
   // A clitic split off leaves the verb with its written accent
   // ("Enséñame" -> "Enséña"): compared without accents.
-  static const std::set<std::string, std::less<>> folded = [] {
-    std::set<std::string, std::less<>> out;
-    for (const std::string& w : spanish_words) out.insert(lexicon::folded(w));
-    for (const char* stem : {"ensena", "muestra", "devuelve", "di", "da", "indica", "lista"}) out.insert(stem);
-    return out;
-  }();
-  return spanish_words.count(lowered_word) > 0 || folded.count(lexicon::folded(lowered_word)) > 0;
+  return words.folded.count(lexicon::folded(lowered_word)) > 0;
 }
 
 namespace {

@@ -93,7 +93,9 @@ bool asks_to_delete(std::string_view locale, const AskToken& token);
 
 // Words that frame an ask and ask for nothing of their own ("show", "list",
 // "give", "what", "muestra", "dame"), and nouns that stand for whatever the
-// answer holds ("information", "details", "datos").
+// answer holds ("information", "details", "datos"): the frame and record
+// words of the vocabulary of the locale, save the participles that introduce
+// a name ("named"). A Spanish word is compared without its accents too.
 bool is_frame_word(std::string_view locale, std::string_view lowered_word);
 
 }  // namespace zembrota::sro_query_builder::accounting

@@ -6,6 +6,7 @@
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -27,16 +28,23 @@ bool compares(const AskToken& t) {
                           "antes", "después", "igual", "entre", "solo", "sólo"});
 }
 
+// How the word negates a relation by the negation rows of the vocabulary of
+// the ask's language ("" for a word that negates none).
+std::string_view negation_kind(const AskToken& t, const std::string& locale) {
+  const std::string* kind = reading::construct_file_value(locale, reading::Construct::Negation, t.lower);
+  return kind ? std::string_view(*kind) : std::string_view();
+}
+
 // The words that negate on their own, whatever follows.
 bool negates_alone(const AskToken& t, const std::string& locale) {
-  if (locale == "es") return one_of(t.lower, {"sin", "nunca", "jamás", "ningún", "ninguna", "ninguno", "ningunos", "ningunas"});
-  return one_of(t.lower, {"never", "without", "none"});
+  const std::string_view kind = negation_kind(t, locale);
+  return kind == reading::kNegatesAlone || kind == reading::kNegatesAgain;
 }
 
 // "no" and "not" negate what follows unless a comparison does.
 bool negates_what_follows(const std::vector<AskToken>& tokens, std::size_t i, const std::string& locale) {
-  const std::string& w = tokens[i].lower;
-  const bool word = locale == "es" ? w == "no" : one_of(w, {"not", "no"}) || w.ends_with("n't");
+  const bool word = reading::negates_what_follows(locale, tokens[i].lower) ||
+                    reading::is_contracted_negation(locale, tokens[i].lower);
   if (!word) return false;
   return i + 1 < tokens.size() && !compares(tokens[i + 1]);
 }
@@ -49,7 +57,7 @@ bool is_cue(const std::vector<AskToken>& tokens, std::size_t i, const std::strin
 // A word in the scope of "no" that repeats the negation ("no tienen ningún
 // pedido", "no han comprado nunca").
 bool repeats_the_negation(const AskToken& t, const std::string& locale) {
-  return locale == "es" && one_of(t.lower, {"nunca", "jamás", "ningún", "ninguna", "ninguno", "ningunos", "ningunas"});
+  return negation_kind(t, locale) == reading::kNegatesAgain;
 }
 
 // Where the clause of a negation ends: punctuation, a conjunction, a

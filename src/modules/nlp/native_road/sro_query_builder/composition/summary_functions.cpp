@@ -256,7 +256,7 @@ bool compares_with_a_summary(const ConversionState& state, const std::vector<std
                                                .include_keyword_types = {"comparison_operand"},
                                                .synonyms_df = state.synonyms_df});
     const std::string term = detail::lower(comparison.keywords);
-    if (term != "not" && term != "no" && term != "non" && !term.empty() && term != " " &&
+    if (!is_negation_term(term) && !term.empty() && term != " " &&
         comparison.non_keywords.empty()) {
       compared = true;
       continue;

@@ -103,7 +103,11 @@ const Phrase* phrase_at(std::string_view locale, const std::vector<Phrase>& phra
   return best;
 }
 
-bool is_negation(const AskToken& t) { return t.lower == "not" || t.lower == "no" || t.lower == "n't"; }
+// A word that negates what follows it ("not", "no"), by the vocabulary of the
+// ask's language.
+bool is_negation(std::string_view locale, const AskToken& t) {
+  return reading::negates_what_follows(locale, t.lower);
+}
 
 bool is_verb(const AskToken& t) { return t.pos == "VERB" || t.pos == "AUX"; }
 
@@ -132,6 +136,11 @@ std::set<std::string, std::less<>> age_adjectives_of(const reading::Vocabulary& 
     if (end == reading::End::Older || end == reading::End::Younger) out.insert(row.words.front());
   }
   return out;
+}
+
+// The word that closes a comparative in the ask's language ("than", "que").
+bool is_than(std::string_view locale, std::string_view lowered_word) {
+  return reading::construct_file_value(locale, reading::Construct::Than, lowered_word) != nullptr;
 }
 
 bool is_age_adjective(std::string_view locale, std::string_view word) {
@@ -171,7 +180,7 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
       out.number = k;
       return out;
     }
-    if (t.quoted || !is_word(t) || is_verb(t) || t.lower == "than" || t.lower == "que") return std::nullopt;
+    if (t.quoted || !is_word(t) || is_verb(t) || is_than(locale, t.lower)) return std::nullopt;
     if (is_function_word(locale, t.lower)) continue;
     // A month or a day of the week names a date, which the date reader reads.
     if (data_substrate::read_period(t.lower, {.languages = data_substrate::date_languages_for(locale)})) return std::nullopt;
@@ -293,7 +302,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   std::size_t than = adjective_at + 1;
   for (; than < tokens.size() && than <= adjective_at + 3; ++than) {
     const AskToken& w = tokens[than];
-    if (w.lower == (es ? "que" : "than") || (es && w.lower == "de")) break;
+    if (is_than(locale, w.lower) || (es && w.lower == "de")) break;
     if (w.quoted || !is_word(w) || is_verb(w)) return std::nullopt;
   }
   if (than >= tokens.size() || than > adjective_at + 3) return std::nullopt;
@@ -550,8 +559,8 @@ std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::
 }
 
 // "not" before the comparing words negates them ("not higher than 4").
-void take_negation(const std::vector<AskToken>& tokens, ComparedNumber& c) {
-  if (c.negated || c.first == 0 || !is_negation(tokens[c.first - 1])) return;
+void take_negation(std::string_view locale, const std::vector<AskToken>& tokens, ComparedNumber& c) {
+  if (c.negated || c.first == 0 || !is_negation(locale, tokens[c.first - 1])) return;
   --c.first;
   c.negated = true;
   if (c.op) c.op = negated(*c.op);
@@ -669,7 +678,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
           c.words_after.push_back(after->number + 2);
           c.stated_age = true;
         }
-        take_negation(tokens, c);
+        take_negation(locale, tokens, c);
         mark(c);
         out.push_back(std::move(c));
         i = after->number;
@@ -679,7 +688,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         c.negated = p->negated;
         c.summary = "avg";
         c.summary_of = summary->of;
-        take_negation(tokens, c);
+        take_negation(locale, tokens, c);
         mark(c);
         for (std::size_t k : c.summary_of) taken[k] = true;
         out.push_back(std::move(c));
@@ -719,7 +728,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
       continue;
     }
     if (auto c = comparative_at(locale, tokens, i)) {
-      take_negation(tokens, *c);
+      take_negation(locale, tokens, *c);
       mark(*c);
       const std::size_t number = c->number;
       out.push_back(std::move(*c));

@@ -107,7 +107,7 @@ void show_each_row_once(ConversionRun& run);
 bool names_a_superlative(const ConversionRun& run, const std::vector<std::string>& words);
 // True when the words open with how often a value is held ("most common",
 // "least frequent", "más frecuente").
-bool opens_with_how_often(const std::vector<std::string>& words);
+bool opens_with_how_often(const ConversionRun& run, const std::vector<std::string>& words);
 // Comparisons of an attribute with a number ("weight heavier than 10",
 // "more than 4 cylinders", "above age 20", "older than 30", "before 1980",
 // "between 5000 and 10000", "más caras que 10"), wherever the reader left

@@ -185,7 +185,7 @@ bool is_negation_word(const ConversionRun& run, const std::string& word) {
                                                        .include_keyword_types = {"comparison_operand"},
                                                        .synonyms_df = run.synonyms_df})
                                         .keywords);
-  return keyword == "not" || keyword == "no" || keyword == "non";
+  return is_negation_term(keyword);
 }
 
 // A group led by comparison words that compare a value: "larger than 100",
@@ -675,7 +675,7 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     // "the most common city of the couriers" counts how often each city is
     // held, "most number of" counts records: neither orders by what follows.
     if (at == 0 && exact_keyword(run, words[at], "limit_operand") && !is_whole_number(words[at + 1]) &&
-        !(words.size() == 2 && names_a_superlative(run, words)) && !opens_with_how_often(words) &&
+        !(words.size() == 2 && names_a_superlative(run, words)) && !opens_with_how_often(run, words) &&
         !is_a_number_of(words, 1) &&
         !(run.state.schema_entity_attributes &&
           words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at)))

@@ -404,11 +404,11 @@ bool already_compared(const ConversionRun& run, const PlacedValue& placed) {
                                               .include_keyword_types = {"comparison_operand"},
                                               .synonyms_df = run.synonyms_df});
         const std::string keyword = detail::lower(found.keywords);
-        negated = negated || keyword == "not" || keyword == "no" || keyword == "non";
-        part = part || keyword == "like" || keyword == "similar" || keyword == "alike" || keyword == "starts_with" ||
-               keyword == "ends_with";
-        if (keyword == "starts_with") where = HowCompared::Where::Start;
-        if (keyword == "ends_with") where = HowCompared::Where::End;
+        negated = negated || is_negation_term(keyword);
+        const std::optional<reading::PatternKind> pattern = pattern_term_kind(keyword);
+        part = part || pattern.has_value();
+        if (pattern == reading::PatternKind::StartsWith) where = HowCompared::Where::Start;
+        if (pattern == reading::PatternKind::EndsWith) where = HowCompared::Where::End;
       }
       if (negated == placed.how.negated && part == placed.how.part && where == placed.how.where) return true;
     }

@@ -158,9 +158,23 @@ bool known_measure(const std::string& adjective) {
   return adjective_table().count(adjective) > 0 || !Lexicon::instance().adjective_attributes(adjective).empty();
 }
 
-bool is_more_or_less(const std::string& word) {
-  const std::string w = ascii_lower(word);
-  return w == "most" || w == "más" || w == "mas" || w == "least" || w == "menos";
+// A word of quantity that grades the adjective after it ("most", "menos").
+bool is_more_or_less(std::string_view locale, const std::string& word) {
+  return reading::grades_an_adjective(locale, ascii_lower(word));
+}
+
+// One of them that takes the adjective to its low end ("least", "menos").
+bool is_less(std::string_view locale, const std::string& word) {
+  const auto degree = reading::degree_of(locale, ascii_lower(word));
+  return degree && !degree->counts_only && degree->end == reading::End::Low;
+}
+
+// The end a word of quantity takes a count to, high or low ("most", "fewest",
+// "menos"); none for any other word.
+std::optional<bool> counts_to_the_high_end(std::string_view locale, const std::string& word) {
+  const auto degree = reading::degree_of(locale, ascii_lower(word));
+  if (!degree) return std::nullopt;
+  return degree->end == reading::End::High;
 }
 
 // "the last order", "the first 3 orders": a limit word the packaged table
@@ -202,8 +216,8 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string w = ascii_lower(words[i]);
-    const bool less = w == "least" || w == "menos";
-    const bool more = is_more_or_less(w) && !less;
+    const bool less = is_less(run.locale, w);
+    const bool more = is_more_or_less(run.locale, w) && !less;
     if ((more || less) && i + 1 < words.size()) {
       bool inflected = false;
       const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
@@ -740,7 +754,7 @@ bool asks_for_the_attribute(const ConversionRun& run, const schema_attribute_cla
 std::vector<std::string> words_after_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
   std::vector<std::string> name = detail::letter_digit_words(attribute.svo_name);
-  if (name.size() > 1 && is_more_or_less(name.back())) name.pop_back();
+  if (name.size() > 1 && is_more_or_less(run.locale, name.back())) name.pop_back();
   if (name.empty() || text.size() <= name.size()) return {};
   for (std::size_t at = 0; at + name.size() < text.size(); ++at)
     if (std::equal(name.begin(), name.end(), text.begin() + static_cast<std::ptrdiff_t>(at)))
@@ -758,10 +772,9 @@ std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, cons
                                                   const schema_attribute_class& attribute) {
   if (words.empty() || !holds_a_count_itself(run.state, attribute)) return std::nullopt;
   const std::string first = ascii_lower(words.front());
-  const bool fewer = first == "least" || first == "fewest" || first == "menos";
   std::optional<Superlative> found;
-  if (fewer || first == "most" || first == "más" || first == "mas")
-    found = Superlative{{}, !fewer, 0, 0};
+  if (const std::optional<bool> high = counts_to_the_high_end(run.locale, first))
+    found = Superlative{{}, *high, 0, 0};
   else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
     found = adjective;
   else if (const auto end = reading::Vocabulary::of(run.locale)->value_of(reading::Construct::Extreme, first);
@@ -1102,13 +1115,15 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
 // the values of the attribute asked for are counted over its records and
 // the one written most often is kept (ties kept); "least common" keeps the
 // rarest.
-std::optional<std::pair<std::size_t, bool>> how_often_words(const std::vector<std::string>& words) {
+std::optional<std::pair<std::size_t, bool>> how_often_words(std::string_view locale,
+                                                            const std::vector<std::string>& words) {
   static const std::set<std::string> often = {"common",  "frequent",   "popular", "usual",      "común",
                                               "comunes", "frecuente",  "frecuentes", "populares", "habitual",
                                               "habituales", "repetido", "repetida"};
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const std::string w = ascii_lower(words[i]);
-    if (is_more_or_less(w) && often.count(ascii_lower(words[i + 1]))) return std::make_pair(i, w != "least" && w != "menos");
+    if (is_more_or_less(locale, w) && often.count(ascii_lower(words[i + 1])))
+      return std::make_pair(i, !is_less(locale, w));
   }
   return std::nullopt;
 }
@@ -1154,12 +1169,9 @@ std::optional<std::pair<std::size_t, bool>> most_of_the_records(const Conversion
                                                                 const std::vector<std::string>& words) {
   if (!asks_for_the_attribute(run, attribute) || words.empty()) return std::nullopt;
   const std::string first = ascii_lower(words.front());
-  const bool most = first == "most" || first == "más" || first == "mas";
-  const bool fewest = first == "fewest" || first == "least" || first == "menos";
-  std::optional<bool> high;
-  if (words.size() == 1 && (most || fewest)) high = most;
+  std::optional<bool> high = words.size() == 1 ? counts_to_the_high_end(run.locale, first) : std::nullopt;
   // "the most number of", "the greatest number of", "el mayor número de".
-  else high = end_of_a_count_phrase(run, words);
+  if (!high) high = end_of_a_count_phrase(run, words);
   if (!high) return std::nullopt;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
@@ -1220,7 +1232,7 @@ bool rank_values_by_how_often(ConversionRun& run) {
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (!groups[g].is_group()) continue;
       std::vector<std::string> words = group_words_of(groups[g]);
-      auto found = how_often_words(words);
+      auto found = how_often_words(run.locale, words);
       // Said of the records the lone word counts them; said of the attribute
       // only "most number of" does ("the most stock" is the highest).
       if (!found && (modifiers != attribute->schema_attribute_modifiers || end_of_a_count_phrase(run, words)))
@@ -1242,7 +1254,7 @@ bool rank_values_by_how_often(ConversionRun& run) {
       schema_entity_type_class* records = records_element(run, attribute->schema_attribute_subject_name);
       if (!records) return false;
       // The phrase: two words of how often, or all the group's of "the most".
-      const std::size_t length = how_often_words(words) ? 2 : words.size() - found->first;
+      const std::size_t length = how_often_words(run.locale, words) ? 2 : words.size() - found->first;
       for (std::size_t k = found->first; k < found->first + length; ++k)
         run.state.words_read_as_superlatives.insert(ascii_lower(words[k]));
       const std::vector<std::string> phrase(words.begin() + static_cast<std::ptrdiff_t>(found->first),
@@ -1310,10 +1322,6 @@ std::optional<std::pair<std::size_t, std::string>> counted_records(const Convers
   return std::nullopt;
 }
 
-bool is_less(const std::string& word) {
-  const std::string w = ascii_lower(word);
-  return w == "least" || w == "menos";
-}
 
 bool is_lone_limit_word(const ConversionRun& run, const std::vector<std::string>& words) {
   return words.size() == 1 && exact_keyword(run, words.front(), "limit_operand");
@@ -1326,7 +1334,7 @@ bool is_lone_limit_word(const ConversionRun& run, const std::vector<std::string>
 bool is_lone_top_word(const ConversionRun& run, const std::vector<std::string>& words) {
   if (words.size() != 1) return false;
   const std::string w = ascii_lower(words.front());
-  if (is_more_or_less(w)) return !is_less(w);
+  if (is_more_or_less(run.locale, w)) return !is_less(run.locale, w);
   return identify_keywords(run.locale, w,
                            {.match_probability_threshold = 100,
                             .include_keyword_types = {"limit_operand"},
@@ -1430,7 +1438,7 @@ std::optional<std::pair<std::string, bool>> end_said_after(const ConversionRun& 
   for (const langpipe::Token& child : verb.children()) {
     if (child.i() < verb.i()) continue;
     const std::string w = ascii_lower(child.text());
-    if (is_more_or_less(w) && !compares_with_what_follows(child)) end = {w, w != "least" && w != "menos"};
+    if (is_more_or_less(run.locale, w) && !compares_with_what_follows(child)) end = {w, !is_less(run.locale, w)};
     else if (exact_keyword(run, w, "limit_operand") && limit_word_table(run.locale).count(w))
       end = {w, limit_word_table(run.locale).at(w).high};
     else if (const auto of_time = end_of_an_adverb_of_time(child)) end = of_time;
@@ -1487,7 +1495,8 @@ std::optional<Element> counted_noun(ConversionRun& run, schema_entity_type_class
   ModifierList& groups = *ranked.schema_entity_type_modifiers;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const std::vector<std::string> words = group_words_of(groups[g]);
-    if (words.size() != 2 || !is_more_or_less(words.front()) || is_less(words.front()) || superlative_of(run, words))
+    if (words.size() != 2 || !is_more_or_less(run.locale, words.front()) || is_less(run.locale, words.front()) ||
+        superlative_of(run, words))
       continue;
     // Records are counted by a noun in the plural ("pedidos"), never by an
     // adjective of the records ("más caros") the measures did not read; the
@@ -1652,8 +1661,8 @@ bool names_a_superlative(const ConversionRun& run, const std::vector<std::string
   return superlative_of(run, words).has_value();
 }
 
-bool opens_with_how_often(const std::vector<std::string>& words) {
-  const auto found = how_often_words(words);
+bool opens_with_how_often(const ConversionRun& run, const std::vector<std::string>& words) {
+  const auto found = how_often_words(run.locale, words);
   return found && found->first == 0;
 }
 

@@ -18,6 +18,7 @@
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
 #include "modules/nlp/native_road/sro_query_builder/query/query.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"
@@ -279,7 +280,9 @@ std::unordered_set<std::string> verbs_leading_to_the_owner(const ConversionState
   std::optional<std::vector<accounting::AskToken>> tokens;
   for (std::size_t k = 0; k + 2 < words.size(); ++k) {
     const std::string preposition = detail::lower(words[k + 1]);
-    if (!is_function_word(state.locale, preposition) || preposition == "not" || preposition == "no") continue;
+    if (!is_function_word(state.locale, preposition) ||
+        reading::negates_what_follows(state.locale, preposition))
+      continue;
     std::size_t noun = k + 2;
     while (noun < words.size() && is_function_word(state.locale, detail::lower(words[noun]))) ++noun;
     if (noun >= words.size() || !names_the_table_of(*naming, words[noun], owner)) continue;

@@ -224,15 +224,15 @@ class Reader {
     r_.demands.push_back(std::move(d));
   }
 
-  // English superlatives and comparatives by their tags, and "most"/"least"
-  // with their adjective or noun; Spanish "más"/"menos" likewise.
+  // English superlatives and comparatives by their tags, and a word of
+  // quantity ("most", "least", "más", "menos") with its adjective or noun.
   std::optional<Demand> graded_adjective_at(std::size_t i) const {
     const Word& t = w()[i];
-    const bool more_or_less = es() ? (t.lower == "más" || t.lower == "mas" || t.lower == "menos")
-                                   : (t.lower == "most" || t.lower == "least" || t.lower == "fewest");
+    const std::optional<Degree> degree = degree_of(vocabulary_, t.lower);
+    const bool more_or_less = degree.has_value();
     if (more_or_less && i + 1 < size()) {
       const Word& next = w()[i + 1];
-      const End base = (t.lower == "least" || t.lower == "fewest" || t.lower == "menos") ? End::Low : End::High;
+      const End base = degree->end;
       // "la más cara": after an article, a word with an end of its own is
       // the adjective, whatever the tagger took it for.
       const bool after_article = i > 0 && (w()[i - 1].pos == "DET" || w()[i - 1].lower == "la" ||
@@ -240,7 +240,7 @@ class Reader {
                                            w()[i - 1].lower == "los" || w()[i - 1].lower == "the");
       const bool adjective = (classes_.is_adjective_or_adverb(next) && !classes_.is_noun_by_lexicon(next)) ||
                              (after_article && end_of_adjective(next) != End::None);
-      if (adjective && t.lower != "fewest" && !vocabulary_.is(Construct::Frame, next.lower)) {
+      if (adjective && !degree->counts_only && !vocabulary_.is(Construct::Frame, next.lower)) {
         // "more expensive than" is the comparison; "the most expensive" the extreme.
         if (es() && than_follows(i + 1)) return std::nullopt;
         Demand d{.construct = Construct::Extreme, .words = {i, i + 1}};
@@ -388,7 +388,7 @@ class Reader {
             candidate->construct == Construct::FlagMark || candidate->construct == Construct::Truth ||
             candidate->construct == Construct::Code || candidate->construct == Construct::Presence ||
             candidate->construct == Construct::UntilNow || candidate->construct == Construct::Definite ||
-            candidate->construct == Construct::Whole)
+            candidate->construct == Construct::Whole || candidate->construct == Construct::Degree)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

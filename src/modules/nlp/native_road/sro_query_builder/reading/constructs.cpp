@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 44> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 45> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -52,6 +52,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 44> kConstructNames
     {Construct::Presence, "presence"},
     {Construct::UntilNow, "until_now"},
     {Construct::Whole, "whole"},
+    {Construct::Degree, "degree"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -87,6 +88,15 @@ std::string_view name_of(const std::array<std::pair<T, std::string_view>, N>& ta
 }
 
 }  // namespace
+
+std::optional<Degree> degree_named(std::string_view value) {
+  constexpr std::string_view kCount = " count";
+  const bool counts_only = value.ends_with(kCount);
+  if (counts_only) value.remove_suffix(kCount.size());
+  const std::optional<End> end = end_named(value);
+  if (end != End::High && end != End::Low) return std::nullopt;
+  return Degree{*end, counts_only};
+}
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }
 std::optional<Construct> construct_named(std::string_view name) { return by_name(kConstructNames, name); }

@@ -29,7 +29,13 @@
 //                 value ("10 or more")
 //   than          the word that closes a comparative -
 //   pattern       a value matched as a part          contains | starts | ends
-//   negation      records or values left out         -
+//   negation      records or values left out         how it negates a relation:
+//                                                      "follows": what follows it, unless
+//                                                      that compares ("not", "no");
+//                                                      "alone": on its own ("never", "sin");
+//                                                      "repeats": on its own, and said again
+//                                                      within another's reach ("no ...
+//                                                      nunca"); "" none ("except")
 //   both          every one of several values        -
 //   either        any one of several values          opens (a phrase that opens the
 //                                                      list: "either", "o bien"); "" ("or")
@@ -42,8 +48,9 @@
 //                 it is one known thing ("the chain")
 //   time          when something happened: a moment  -
 //                 shown ("when was it founded?")
-//   frame         words that frame an ask and ask    -
-//                 for nothing ("show", "what")
+//   frame         words that frame an ask and ask    "names": a participle that introduces
+//                 for nothing ("show", "what")       the value naming or placing a record
+//                                                    ("named", "located"); "" otherwise
 //   record        nouns that stand for whatever the  -
 //                 answer holds ("details")
 //   person        a pronoun that asks for records by -
@@ -101,6 +108,11 @@
 //                 in all its parts ("full", "completo"): of ("name", "nombre")
 //                 said of that noun, the given and the
 //                 family name shown together
+//   degree        a word of quantity that takes what  high | low: the end it takes
+//                 follows to an end: the adjective   them to; "high count" | "low
+//                 after it ("most expensive", "menos count": a word that only counts
+//                 caras") or the count of the noun   ("fewest")
+//                 after it ("the fewest orders")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -157,6 +169,7 @@ enum class Construct {
   Presence,
   UntilNow,
   Whole,
+  Degree,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -179,6 +192,20 @@ inline constexpr std::string_view kOpensAlternatives = "opens";
 // noun ("the cities, without repeats"): each row of the answer once.
 inline constexpr std::string_view kOfTheValuesShown = "shown";
 
+// The details of a "negation" phrase: how the word negates the relation it
+// is said of. "follows": the words after it ("not delivered"), unless they
+// compare ("not more than 3"); "alone": the relation it is said of, whatever
+// follows ("never", "without"); "repeats": as "alone", and when said within
+// the reach of another negation it only says it again ("no tienen ningún").
+inline constexpr std::string_view kNegatesWhatFollows = "follows";
+inline constexpr std::string_view kNegatesAlone = "alone";
+inline constexpr std::string_view kNegatesAgain = "repeats";
+
+// The detail of a "frame" phrase that introduces the value naming or placing
+// a record ("named", "llamado"): the value after it is read, and the word
+// with it, so it is none of the words that ask for nothing.
+inline constexpr std::string_view kIntroducesAName = "names";
+
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);
 std::optional<Construct> construct_named(std::string_view name);
@@ -195,6 +222,15 @@ std::string_view end_name(End end);
 // 0 none. A column of moments (dates, years of birth) keeps the oldest at
 // its low end.
 int end_direction(End end, bool column_holds_moments);
+
+// A word of quantity (a "degree" phrase): the end it takes what follows it
+// to, and whether it only counts the noun after it ("fewest"), grading no
+// adjective ("most expensive").
+struct Degree {
+  End end = End::None;
+  bool counts_only = false;
+};
+std::optional<Degree> degree_named(std::string_view value);
 
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge, Between };
 std::optional<CompareOp> compare_op_named(std::string_view name);

@@ -45,6 +45,10 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Truth: return value == "true" || value == "false";
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
+    case Construct::Frame: return value.empty() || value == kIntroducesAName;
+    case Construct::Degree: return degree_named(value).has_value();
+    case Construct::Negation:
+      return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -271,6 +275,94 @@ std::optional<std::string> Vocabulary::value_of(Construct construct, std::string
     if (row.construct == construct && row.words.size() == 1) return row.value;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The rows of one language's construct file and, for its one-word phrases,
+// the rows of each word in order, with the contracted negations.
+struct FileWords {
+  struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+  };
+  std::vector<VocabularyRow> rows;
+  std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> by_word;
+  std::vector<std::string> contracted;  // "n't"
+};
+
+FileWords read_file_words(const std::string& language) {
+  FileWords out;
+  const auto path = constructs_path(language);
+  for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { out.rows.push_back(std::move(row)); });
+  for (std::size_t k = 0; k < out.rows.size(); ++k) {
+    const VocabularyRow& row = out.rows[k];
+    if (row.words.size() != 1) continue;
+    out.by_word[row.words.front()].push_back(k);
+    // A negation of what follows written onto the word before ("n't").
+    if (row.construct == Construct::Negation && row.value == kNegatesWhatFollows &&
+        row.words.front().find('\'') != std::string::npos)
+      out.contracted.push_back(row.words.front());
+  }
+  return out;
+}
+
+const FileWords& file_words(std::string_view locale) {
+  if (locale.substr(0, 2) == "es") {
+    static const FileWords spanish = read_file_words("es");
+    return spanish;
+  }
+  static const FileWords english = read_file_words("en");
+  return english;
+}
+
+}  // namespace
+
+const std::vector<VocabularyRow>& construct_file_rows(std::string_view locale) { return file_words(locale).rows; }
+
+const std::string* construct_file_value(std::string_view locale, Construct construct, std::string_view lowered_word) {
+  const FileWords& words = file_words(locale);
+  const auto found = words.by_word.find(lowered_word);
+  if (found == words.by_word.end()) return nullptr;
+  for (const std::size_t k : found->second)
+    if (words.rows[k].construct == construct) return &words.rows[k].value;
+  return nullptr;
+}
+
+std::optional<Degree> degree_of(const Vocabulary& vocabulary, std::string_view lowered_word) {
+  const std::optional<std::string> value = vocabulary.value_of(Construct::Degree, lowered_word);
+  return value ? degree_named(*value) : std::nullopt;
+}
+
+std::optional<Degree> degree_of(std::string_view locale, std::string_view lowered_word) {
+  const std::string* value = construct_file_value(locale, Construct::Degree, lowered_word);
+  return value ? degree_named(*value) : std::nullopt;
+}
+
+bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word) {
+  const std::optional<Degree> degree = degree_of(vocabulary, lowered_word);
+  return degree && !degree->counts_only;
+}
+
+bool grades_an_adjective(std::string_view locale, std::string_view lowered_word) {
+  const std::optional<Degree> degree = degree_of(locale, lowered_word);
+  return degree && !degree->counts_only;
+}
+
+bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word) {
+  return vocabulary.value_of(Construct::Negation, lowered_word) == kNegatesWhatFollows;
+}
+
+bool negates_what_follows(std::string_view locale, std::string_view lowered_word) {
+  const std::string* value = construct_file_value(locale, Construct::Negation, lowered_word);
+  return value && *value == kNegatesWhatFollows;
+}
+
+bool is_contracted_negation(std::string_view locale, std::string_view lowered_word) {
+  const std::vector<std::string>& contracted = file_words(locale).contracted;
+  return std::any_of(contracted.begin(), contracted.end(), [&](const std::string& negation) {
+    return lowered_word.size() > negation.size() && lowered_word.ends_with(negation);
+  });
 }
 
 std::optional<End> end_value(const VocabularyRow& row) { return end_named(row.value); }

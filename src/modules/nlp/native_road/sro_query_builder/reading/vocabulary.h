@@ -101,6 +101,37 @@ const auto& built_from_vocabulary(std::string_view locale) {
 // construct right before or after a form of its noun. `words` lower case.
 bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::string>& words, std::size_t at);
 
+// The rows of the construct file of a locale alone, without the keyword
+// rows of the synonyms, read once per process (the host's copy winning, as
+// for the vocabulary). The words no synonyms row adds (negations, words of
+// quantity, frame and record words, "than") are asked of them by the
+// readers that ask about every word, without finding the vocabulary each
+// time.
+const std::vector<VocabularyRow>& construct_file_rows(std::string_view locale);
+// The value of the one-word phrase of the construct in those rows (the
+// first row of the word), or null.
+const std::string* construct_file_value(std::string_view locale, Construct construct, std::string_view lowered_word);
+
+// The word of quantity the word is ("most": high, "menos": low, "fewest":
+// low, counting only); none for a word that is none. `lowered_word` lower case.
+std::optional<Degree> degree_of(const Vocabulary& vocabulary, std::string_view lowered_word);
+std::optional<Degree> degree_of(std::string_view locale, std::string_view lowered_word);
+// Whether the word is one of quantity that grades the adjective after it
+// ("most", "least", "más"; not "fewest").
+bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word);
+bool grades_an_adjective(std::string_view locale, std::string_view lowered_word);
+
+// Whether the word is a negation of the vocabulary that negates what follows
+// it ("not", "no"): the one word written as its phrase. `lowered_word` lower case.
+bool negates_what_follows(const Vocabulary& vocabulary, std::string_view lowered_word);
+bool negates_what_follows(std::string_view locale, std::string_view lowered_word);
+
+// Whether the word is another word with a negation of what follows written
+// onto it ("didn't", "wasn't"): it ends in a one-word phrase of such a
+// negation of the vocabulary of the locale that holds an apostrophe ("n't"),
+// and is longer. `lowered_word` lower case.
+bool is_contracted_negation(std::string_view locale, std::string_view lowered_word);
+
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
 std::optional<CompareOp> compare_value(const VocabularyRow& row);

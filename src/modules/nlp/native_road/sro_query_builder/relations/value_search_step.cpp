@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
@@ -435,7 +436,7 @@ bool is_negation(const std::string& word, const ModifierValueSearch& search) {
                                                                .include_keyword_types = {"comparison_operand"},
                                                                .synonyms_df = search.synonyms_df})
                                                 .keywords);
-  return keyword == "not" || keyword == "no" || keyword == "non";
+  return is_negation_term(keyword);
 }
 
 // A word that may be a value: a content word that is no structural keyword

@@ -30,10 +30,6 @@ using where_detail::ModifierListAnalysis;
 using where_detail::RunningCondition;
 using Words = std::vector<std::string>;
 
-const Words kAlike{"like", "similar", "alike"};
-// Beyond the like-words: a match of the start or of the end of the text.
-const Words kStarts{"starts_with"};
-const Words kEnds{"ends_with"};
 const Words kAnd{"and"};
 const Words kOr{"or"};
 const Words kOrderTypes{"order", "descending", "ascending"};
@@ -42,8 +38,7 @@ const Words kSpecialValues{"today", "yesterday", "tomorrow"};
 bool among(const Words& words, const std::string& word) { return std::find(words.begin(), words.end(), word) != words.end(); }
 
 bool is_comparison_word(const std::string& word) {
-  return comparison_term_direction(word).has_value() || among(kAlike, word) ||
-         among(kStarts, word) || among(kEnds, word);
+  return comparison_term_direction(word).has_value() || pattern_term_kind(word).has_value();
 }
 
 bool in_operand_vocabulary(const std::string& word) {
@@ -132,12 +127,12 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
     } else if (comparison_term_direction(keyword) == -1 && !determined) {
       operand = has_equals_operand_keyword(texts) ? " <= " : " < ";
       determined = true;
-    } else if ((among(kAlike, keyword) || among(kStarts, keyword) || among(kEnds, keyword)) && !determined) {
+    } else if (const auto pattern = pattern_term_kind(keyword); pattern && !determined) {
       operand = " ILIKE ";
       list.matches_a_part = true;
-      list.text_part = among(kStarts, keyword) ? ModifierListAnalysis::TextPart::Start
-                       : among(kEnds, keyword) ? ModifierListAnalysis::TextPart::End
-                                               : ModifierListAnalysis::TextPart::Anywhere;
+      list.text_part = *pattern == reading::PatternKind::StartsWith ? ModifierListAnalysis::TextPart::Start
+                       : *pattern == reading::PatternKind::EndsWith ? ModifierListAnalysis::TextPart::End
+                                                                    : ModifierListAnalysis::TextPart::Anywhere;
       determined = true;
     } else if (comparison_term_direction(keyword) == 0 && !determined) {
       operand = " = ";

@@ -175,9 +175,9 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
 // contiguous run. An empty `words` gives false.
 bool _is_whole_word_part_of_longer_value(const std::vector<std::string>& words,
                                          const std::vector<std::string>& other_words);
-// True when an element of the keyword list is "not", "no" or "non".
+// True when an element of the keyword list is a negation term.
 bool has_negation_operand_keyword(const std::vector<std::string>& keywords);
-// True when an element of the keyword list is "equal" or "equals".
+// True when an element of the keyword list is a term of equality.
 bool has_equals_operand_keyword(const std::vector<std::string>& keywords);
 // True when `v_words` is a shorter contiguous run of some list of `candidate_values_words`.
 bool is_part_of_a_longer_candidate_value(const std::vector<std::string>& v_words,

@@ -2,17 +2,10 @@
 // list's words.
 #include <algorithm>
 
+#include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where.h"
 
 namespace zembrota::sro_query_builder {
-
-namespace {
-bool any_of_words(const std::vector<std::string>& keywords, std::initializer_list<std::string_view> words) {
-  return std::any_of(keywords.begin(), keywords.end(), [&](const std::string& keyword) {
-    return std::find(words.begin(), words.end(), keyword) != words.end();
-  });
-}
-}  // namespace
 
 bool _is_whole_word_part_of_longer_value(const std::vector<std::string>& words,
                                          const std::vector<std::string>& other_words) {
@@ -21,11 +14,12 @@ bool _is_whole_word_part_of_longer_value(const std::vector<std::string>& words,
 }
 
 bool has_negation_operand_keyword(const std::vector<std::string>& keywords) {
-  return any_of_words(keywords, {"not", "no", "non"});
+  return std::any_of(keywords.begin(), keywords.end(), [](const std::string& k) { return is_negation_term(k); });
 }
 
 bool has_equals_operand_keyword(const std::vector<std::string>& keywords) {
-  return any_of_words(keywords, {"equal", "equals"});
+  return std::any_of(keywords.begin(), keywords.end(),
+                     [](const std::string& k) { return comparison_term_direction(k) == 0; });
 }
 
 bool is_part_of_a_longer_candidate_value(const std::vector<std::string>& v_words,

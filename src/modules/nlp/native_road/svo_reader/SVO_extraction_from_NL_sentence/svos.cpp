@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
@@ -116,11 +117,12 @@ bool is_verb_of_being_lemma(const Token& t) {
   return lemmas.count(t.lemma_()) > 0 && (t.pos_() == "AUX" || t.pos_() == "VERB");
 }
 
+// A negation of what follows it ("not", "no"): the detail "follows" of its
+// row of the construct vocabulary.
 bool is_negation_word(const Token& t) {
-  static const std::set<std::string> words = {"not", "n't", "no"};
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return t.dep_() == "neg" || words.count(word) > 0;
+  return t.dep_() == "neg" || is_construct_word(word, "negation", "follows");
 }
 
 }  // namespace
@@ -250,15 +252,20 @@ bool is_verb_of_being(const Token& verb) {
 // is; it qualifies the subject as "the customers in Madrid" does.
 // One answer per member ("in each country", "per city", "por país"): a
 // grouping the verb's distributive words already read.
+// Its prepositions are the "by" and the group words of the construct
+// vocabulary ("by", "per", "por").
+bool distributes_by(std::string_view lowered_word) {
+  return is_construct_word(lowered_word, "by") || is_construct_word(lowered_word, "group", "");
+}
+
 bool distributes(const Token& phrase) {
-  static const std::set<std::string> prepositions = {"per", "by", "por"};
   std::string word(phrase.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  if (prepositions.count(word)) return true;
+  if (distributes_by(word)) return true;
   for (const auto& t : phrase.subtree()) {
     std::string text(t.text());
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (is_distributive_word(t) || (t.dep_() == "case" && prepositions.count(text))) return true;
+    if (is_distributive_word(t) || (t.dep_() == "case" && distributes_by(text))) return true;
   }
   return false;
 }

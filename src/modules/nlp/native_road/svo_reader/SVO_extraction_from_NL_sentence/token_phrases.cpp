@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
 namespace {
@@ -226,13 +227,13 @@ Tokens of_phrase_nouns(const Token& t) { return phrase_nouns(t, is_partitive_wor
 
 // "List name and id.": the command that opens an ask, taken by the tagger
 // for a noun in compound with the first thing asked for, asks; it is no
-// part of that thing's name.
+// part of that thing's name. The commands are frame words of the construct
+// vocabulary.
 bool is_opening_command_taken_for_compound(const Token& t) {
-  static const std::set<std::string> commands = {"list", "show", "give", "display", "find", "return", "get"};
   if (t.dep_() != "compound" || t.nbor(-1)) return false;
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-  return in(commands, word);
+  return is_construct_word(word, "frame", "");
 }
 
 
@@ -565,10 +566,11 @@ bool is_small_clause_comparison(const Token& token) {
   return false;
 }
 
+// "each", "cada": a determiner among the group words of the construct
+// vocabulary.
 bool is_distributive_word(const Token& token) {
   if (token.pos_() != "DET") return false;
-  const std::string word = lower_ascii(token.text());
-  return word == "each" || word == "every" || word == "cada";
+  return is_construct_word(lower_ascii(token.text()), "group", "");
 }
 
 namespace detail {
@@ -655,7 +657,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       // does written with the verb; written with a participle ("sorted by",
       // "placed by") it belongs to that participle.
       const std::string word = lower_ascii(c.text());
-      const bool per = word == "per" || (word == "by" && is_noun(term));
+      const bool per = is_construct_word(word, "group", "") || (is_construct_word(word, "by") && is_noun(term));
       for (const auto& noun : prepositional_objects(c))
         if (per || has_distributive_determiner(noun) || has_different_after_for(c, noun)) {
           out.push_back(c);
@@ -667,7 +669,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       auto marker = case_child(c);
       if (marker && is_partitive_preposition(*marker) && spreads_over_each(term, c)) out.push_back(c);
       if (!marker || is_partitive_preposition(*marker)) continue;
-      const bool by = lower_ascii(marker->text()) == "por" && is_noun(term);
+      const bool by = is_construct_word(lower_ascii(marker->text()), "by") && is_noun(term);
       if (by || has_distributive_determiner(c)) out.push_back(c);
     }
   }

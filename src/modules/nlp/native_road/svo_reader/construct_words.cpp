@@ -1,0 +1,73 @@
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "modules/nlp/platform/compat_csv.h"
+#include "modules/nlp/platform/data_substrate/config.h"
+
+namespace zembrota::svo_reader {
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+struct Row {
+  std::string construct, phrase, value;
+};
+
+// The rows of both languages' construct files, in order.
+std::vector<Row> construct_rows() {
+  std::vector<Row> rows;
+  for (const char* language : {"en", "es"}) {
+    const std::string name = std::string("constructs_") + language + ".csv";
+    for (const std::string& line :
+         data_substrate::nlp_config_csv_lines("config/vocabulary/" + name, "vocabulary/" + name))
+      for (const std::vector<std::string>& cells : compat::csv_rows(line))
+        if (cells.size() >= 2)
+          rows.push_back({trimmed(cells[0]), trimmed(cells[1]), cells.size() > 2 ? trimmed(cells[2]) : std::string()});
+  }
+  return rows;
+}
+
+bool is_one_word(const std::string& phrase) {
+  return !phrase.empty() && phrase.find_first_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
+const ConstructWords& construct_words(std::string_view construct, std::optional<std::string_view> value) {
+  // The reader asks about a few constructs for every word of a parse: each
+  // set is found again without a copy of its key.
+  struct Kept {
+    std::string construct;
+    std::optional<std::string> value;
+    ConstructWords words;
+  };
+  static std::mutex lock;
+  static const std::vector<Row> rows = construct_rows();
+  static std::deque<Kept> kept;
+  std::lock_guard guard(lock);
+  for (const Kept& k : kept)
+    if (k.construct == construct && k.value.has_value() == value.has_value() && (!value || *k.value == *value))
+      return k.words;
+  Kept& made = kept.emplace_back();
+  made.construct = construct;
+  if (value) made.value = std::string(*value);
+  for (const Row& row : rows)
+    if (row.construct == construct && (!value || row.value == *value) && is_one_word(row.phrase))
+      made.words.insert(row.phrase);
+  return made.words;
+}
+
+bool is_construct_word(std::string_view lowered_word, std::string_view construct,
+                       std::optional<std::string_view> value) {
+  return construct_words(construct, value).count(lowered_word) > 0;
+}
+
+}  // namespace zembrota::svo_reader
