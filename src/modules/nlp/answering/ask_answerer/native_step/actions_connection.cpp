@@ -40,6 +40,22 @@ void use_host_database(State& s) {
   s.database.schema_relations = schema_loader::shared_table(schema, &schema_loader::DataSchema::relations);
 }
 
+bool composed_a_command(const State& s) {
+  for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence)
+    if (schema.sentence_executable_command &&
+        schema.sentence_executable_command->find_first_not_of(" \t\r\n") != std::string::npos)
+      return true;
+  return false;
+}
+
+// A verb of using ("employ", "use") that names no database asks about the
+// data ("How many drivers do we employ?"): the query composed for the
+// sentence runs, rather than a connection that answers nothing.
+void read_as_query(State& s) {
+  s.sentence_action_to_execute = "query";
+  for (auto& schema : s.SRO_sentence_schemas_for_one_sentence) schema.sentence_action_to_execute = "query";
+}
+
 // "connect": "pondimere" names the host's own database; another name a
 // registered connector. A name no connector has changes nothing: the
 // database in use (connector, command type and schema) stays as it was.
@@ -57,6 +73,7 @@ void connect(State& s) {
   if (!connected.DbConnector_entity || !connected.db_schema_entity_types || !connected.db_schema_entity_attributes ||
       !connected.db_schema_relations) {
     hostkit::pn_log(1, "connect: no registered database matched; the database in use is unchanged.", "YELLOW");
+    if (composed_a_command(s)) read_as_query(s);
     return;
   }
   s.database.DbConnector_entity = connected.DbConnector_entity;

@@ -637,6 +637,19 @@ class Accounting {
     return false;
   }
 
+  // "how much did the Leeds order cost", "how much does each item cost":
+  // a measure shown answers "how much" of the records a condition, a limit
+  // or a word of each picks. Shown for every record of a table it answers
+  // none: "how much tax was paid in all" asks for one amount.
+  bool measures_chosen_records() const {
+    const bool compares = std::any_of(r_.comparisons.begin(), r_.comparisons.end(),
+                                      [](const Comparison& c) { return !is_join(c); });
+    const bool per_record = std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& q) {
+      return q.demand == Demand::Group || q.demand == Demand::Order || q.demand == Demand::Extreme;
+    });
+    return compares || r_.limit.has_value() || !r_.order.empty() || r_.grouped || r_.nested_queries > 0 || per_record;
+  }
+
   // "where is ... from": a column the outer query shows names a place by
   // one of its words (the language's own nouns of places).
   bool shows_a_place() const {
@@ -810,7 +823,8 @@ class Accounting {
           return greater == (direction > 0);
         });
       }
-      case Demand::Amount: return has("sum") || has("count") || has("avg") || names_a_shown_measure(p);
+      case Demand::Amount:
+        return has("sum") || has("count") || has("avg") || (names_a_shown_measure(p) && measures_chosen_records());
       case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||

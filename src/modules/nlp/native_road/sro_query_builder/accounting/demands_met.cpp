@@ -795,6 +795,100 @@ class DemandCheck {
     return unnamed.size() >= 2;
   }
 
+  // The tables the nominal subject of a verb names.
+  std::vector<NamedElement> tables_said_to_act(std::size_t verb) const {
+    std::vector<NamedElement> out;
+    for (std::size_t j = in_.first; j <= in_.last && j < r_.words.size(); ++j) {
+      const rd::Word& w = r_.words[j];
+      if (w.head != static_cast<int>(verb) || (w.dep != "nsubj" && w.dep != "nsubj:pass")) continue;
+      for (const NamedElement& e : binder_.named_by_word(j))
+        if (e.column.empty()) out.push_back(e);
+    }
+    return out;
+  }
+
+  // Whether the statement shows a column in its outermost list.
+  bool shown_plainly(const NamedElement& e) const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return same_column(u.column, e) && u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty();
+    });
+  }
+
+  // Whether the statement asks something of a column: compares, orders,
+  // groups or summarises it, or reads it in a nested query.
+  bool asks_of(const NamedElement& e) const {
+    const auto is_it = [&](const ColumnRef& c) { return same_column(c, e); };
+    const bool used = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return is_it(u.column) && (u.clause != Clause::Select || u.query_depth != 0 || !u.summaries.empty());
+    });
+    const bool compared = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return is_it(c.column) || (c.other_column && is_it(*c.other_column));
+    });
+    const bool ordered = std::any_of(s_.order.begin(), s_.order.end(),
+                                     [&](const auto& o) { return o.column && is_it(*o.column); });
+    return used || compared || ordered;
+  }
+
+  // "Which employees have a termination date?": the object of a verb whose
+  // subject names the records, naming a column of theirs, asks for the
+  // records holding something there. That column shown beside every
+  // record, with nothing asked of it, answers another question.
+  bool shows_what_its_records_are_said_to_have() const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const rd::Word& object = r_.words[i];
+      if ((object.dep != "dobj" && object.dep != "obj") || object.head < 0 || object.quoted) continue;
+      // An object asked before its verb ("which postal code does the depot
+      // have?") is what the answer shows.
+      if (static_cast<int>(i) < object.head) continue;
+      const std::vector<NamedElement> tables = tables_said_to_act(static_cast<std::size_t>(object.head));
+      if (tables.empty()) continue;
+      const std::vector<NamedElement>& named = binder_.named_by_word(i);
+      if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) continue;
+      if (std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return asks_of(e); })) continue;
+      for (const NamedElement& e : named)
+        if (in_tables(e.table, tables) && shown_plainly(e)) return true;
+    }
+    return false;
+  }
+
+  // Whether a column keys its table's records or refers to another's key.
+  bool keys_or_refers(const ColumnRef& c) const {
+    if (!in_.naming) return true;
+    if (in_.naming->is_key(c.table, c.column)) return true;
+    if (!in_.links_between) return false;
+    for (const std::string& table : s_.tables)
+      for (const auto& [from, to] : in_.links_between(c.table, table))
+        if (same_column(c, NamedElement{from.table, from.column}) || same_column(c, NamedElement{to.table, to.column}))
+          return true;
+    return false;
+  }
+
+  // "How much freight did shipment 73 carry?": a number written right after
+  // a noun that names a table, and no column of it, is the number of one of
+  // its records. Compared with a measure (freight = 73) it answers another
+  // question; only a column keying the records, or one the noun names,
+  // takes it.
+  bool compares_a_records_number_with_a_measure() const {
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first == 0) continue;
+      if (v.span.first <= in_.first || v.span.last > in_.last) continue;
+      const std::vector<NamedElement>& noun = binder_.named_by_word(v.span.first - 1);
+      const bool names_a_table =
+          std::any_of(noun.begin(), noun.end(), [](const NamedElement& e) { return e.column.empty(); });
+      if (!names_a_table) continue;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.other_column || !c.summaries.empty() || !compares_number(c, *v.number)) continue;
+        const bool named = std::any_of(noun.begin(), noun.end(), [&](const NamedElement& e) {
+          return !e.column.empty() && same_column(c.column, e);
+        });
+        // "season 2009" of a year column dates the records; it numbers none.
+        const bool moments = in_.naming && in_.naming->holds_moments(c.column.table, c.column.column);
+        if (!named && !moments && !keys_or_refers(c.column)) return true;
+      }
+    }
+    return false;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -815,6 +909,8 @@ class DemandCheck {
     if (groups_outside() && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
     if (answers_who_by_no_one()) out.push_back("who");
+    if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
+    if (compares_a_records_number_with_a_measure()) out.push_back("the number of a record");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;

@@ -79,10 +79,13 @@ std::shared_ptr<const ac::SchemaNaming> sentence_schema_naming(const ConversionS
 namespace {
 
 // Words that start the next of several things a sentence asks in turn
-// ("list them, then count them"; "muéstralos y luego cuéntalos").
+// ("list them, then count them"; "muéstralos y luego cuéntalos"). "Después
+// de", "después del" place something in time ("pagados después del día 5").
 bool starts_next_request(const std::vector<ac::AskToken>& tokens, std::size_t i) {
   const std::string& w = tokens[i].lower;
-  return w == "then" || w == "luego" || w == ";" || (w == "después" && i + 1 < tokens.size() && tokens[i + 1].lower != "de");
+  const bool placed_in_time =
+      i + 1 < tokens.size() && (tokens[i + 1].lower == "de" || tokens[i + 1].lower == "del");
+  return w == "then" || w == "luego" || w == ";" || (w == "después" && !placed_in_time);
 }
 
 // The part of the sentence a main sub-sentence reads when the sentence asks
