@@ -34,6 +34,14 @@ const std::vector<OwnDatabase>& grouped_count_databases() {
        "sailor s ON s.crew_id = c.crew_id GROUP BY c.crew_id\n"
        "List the crews with their number of sailors.\ten\tSELECT c.crew_id, c.crew_nm, count(*) FROM crew c JOIN "
        "sailor s ON s.crew_id = c.crew_id GROUP BY c.crew_id\n"},
+      // "the number of volumes" over a table titled by Volume_Title whose
+      // title may be empty: the records are counted, not their titles
+      {"bookshop",
+       {"CREATE TABLE volume_rack (rack_id INTEGER PRIMARY KEY, Volume_Title TEXT, Genre TEXT, Publisher TEXT)",
+        "INSERT INTO volume_rack VALUES (1, 'Salt Roads', 'crime', 'Orbit'), (2, 'Nine Locks', 'crime', 'Orbit'), "
+        "(3, NULL, 'poetry', 'Vale'), (4, 'Low Tide', 'poetry', 'Orbit')"},
+       "For each publisher, give the number of volumes.\ten\tSELECT Publisher, count(*) FROM volume_rack GROUP BY "
+       "Publisher\n"},
       {"huertos",
        {"CREATE TABLE huertos (id_huerto INTEGER PRIMARY KEY, nombre TEXT)",
         "CREATE TABLE arboles (id_arbol INTEGER PRIMARY KEY, especie TEXT, id_huerto INTEGER REFERENCES "

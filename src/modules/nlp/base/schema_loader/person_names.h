@@ -16,7 +16,7 @@ enum class NamePart { Given, Family };
 std::optional<NamePart> name_part_said_by(const std::vector<std::string>& words);
 
 // Whether the column's name (its abbreviations read as their words) ends in
-// a phrase of the part: "STU_FNAME" and "first_name" keep a given name.
+// a phrase of the part: "PUP_FNAME" and "first_name" keep a given name.
 bool keeps_the_name_part(const std::string& column, NamePart part);
 
 // The column of `columns` that keeps the family name beside the given name

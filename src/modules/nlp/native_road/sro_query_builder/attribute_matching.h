@@ -66,7 +66,7 @@ class AttributeCandidateMatcher {
   // ("trucks" of Count_of_Trucks); none matched: empty.
   Result find_the_count_of_the_term(const Frame& possible, const std::string& term, double factor) const;
   // The columns keeping the part of a person's name the term says in other
-  // words ("surname" of STU_LNAME); none matched: empty.
+  // words ("surname" of PUP_LNAME); none matched: empty.
   Result find_the_part_of_a_name(const Frame& possible, const std::string& term, double factor) const;
 
   bool find_exact_attribute_name_;

@@ -82,7 +82,7 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
     // A column keeping a part of a person's name is named by the part's other
-    // words ("surname" of STU_LNAME) in every table that keeps it; the
+    // words ("surname" of PUP_LNAME) in every table that keeps it; the
     // vocabulary gives each such word to one column alone.
     if (locale_.substr(0, 2) == "en")
       for (const std::string& other :

@@ -9,11 +9,11 @@
 
 namespace zembrota::sro_query_builder {
 
-namespace {
-
 bool on_host_database(const ConversionState& state) {
   return data_substrate::_is_local_connector(state.DbConnector_entity_element);
 }
+
+namespace {
 
 bool is_grouped(const ElementList& sentence_schema_groups, const std::string& entity_type_name) {
   for (const Element& group : sentence_schema_groups)

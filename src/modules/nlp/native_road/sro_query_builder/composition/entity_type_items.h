@@ -18,6 +18,10 @@ struct SelectElementNames {
   const std::string& label;
 };
 
+// Whether the statement runs on the host's own database, whose models key
+// and title its tables.
+bool on_host_database(const ConversionState& state);
+
 // The item of a subject or object entity type.
 void add_entity_type_select_item(const ConversionState& state, SelectListState& any_clause,
                                  const Frame& schema_entity_types, const ElementList& sentence_schema_groups,

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "hostkit/i18n.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/composition.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/distinct_values.h"
@@ -39,6 +41,30 @@ bool sentence_names_a_summary_function(const ConversionState& state, const AnyCl
     }
   }
   return false;
+}
+
+// "each publisher's number of volumes" over a table volume_rack titled
+// by Volume_Title: the plural noun that names the title column names the
+// table's records too, and a count of them is one of rows; a title may be
+// empty in some of them.
+bool counts_records_by_their_title(const ConversionState& state, const Frame& schema_entity_types,
+                                   const schema_attribute_class& attribute, const SummaryDecision& summary) {
+  const std::string& owner = attribute.schema_attribute_subject_name;
+  const std::vector<std::string> titles = main_attribute_names(schema_entity_types, "ENTITY_TYPE_NAME", owner);
+  if (!is_plain_count(summary.aggregate) || !summary.rows_are_records || on_host_database(state)) return false;
+  if (std::find(titles.begin(), titles.end(), attribute.schema_attribute_name) == titles.end()) return false;
+  const std::vector<std::string> said = detail::split_words(detail::lower(attribute.svo_name));
+  if (said.size() != 1) return false;
+  // A plural noun only: its singulars are other words.
+  std::vector<std::string> singulars = lexicon::folded_singular_forms(said.front());
+  std::erase(singulars, lexicon::folded(said.front()));
+  if (singulars.empty()) return false;
+  std::vector<std::string> table_words;
+  for (const std::string& w : schema_loader::name_words(entity_type_table_name(schema_entity_types, owner)))
+    table_words.push_back(lexicon::folded(w));
+  return std::any_of(singulars.begin(), singulars.end(), [&](const std::string& singular) {
+    return std::find(table_words.begin(), table_words.end(), singular) != table_words.end();
+  });
 }
 
 struct SelectListCall {
@@ -258,6 +284,13 @@ struct SelectListCall {
     query::Expression column =
         measured ? measured_attribute(state, schema_entity_types, schema_entity_attributes, *attribute)
                  : shown_attribute(state, schema_entity_types, schema_entity_attributes, *attribute);
+    if (counts_records_by_their_title(state, schema_entity_types, *attribute, summary)) {
+      any_clause.items.push_back({.value = query::Expression::row_count(),
+                                  .label = attribute->schema_attribute_label + summary.aggregate_function_label_suffix});
+      if (key) any_clause.added.push_back(std::move(*key));
+      any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
+      return;
+    }
     any_clause.items.push_back(
         {.value = query::Expression::summary(summary.aggregate, std::move(column)),
          .label = attribute->schema_attribute_label + period_suffix + summary.aggregate_function_label_suffix});
