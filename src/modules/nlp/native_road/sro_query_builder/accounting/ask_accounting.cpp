@@ -2584,13 +2584,16 @@ class Accounting {
 
   // The sum or average phrase in the words right before the comparison
   // phrase `p`, where those words are only that phrase, function words and
-  // words naming a column the statement compares row by row as `p` asks.
+  // words naming a column the statement both summarises and compares row by
+  // row as `p` asks. (A word of the column's own name, "total" of a column
+  // total_amount, asks for no summary.)
   std::optional<DemandPhrase> summary_of_the_column_before(const DemandPhrase& p) const {
     std::optional<DemandPhrase> summary;
     bool column_named = false;
     for (std::size_t k = p.first; k-- > 0;) {
       const auto in_summary = std::find_if(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& q) {
-        return (q.demand == Demand::Sum || q.demand == Demand::Average) && q.first <= k && k <= q.last;
+        return (q.demand == Demand::Sum || q.demand == Demand::Average) && q.first <= k && k <= q.last &&
+               !compares_rows_of_a_column_named_by(tokens_[k]);
       });
       if (in_summary != phrases_.end()) {
         summary = *in_summary;
@@ -2608,7 +2611,14 @@ class Accounting {
   bool compares_rows_of_a_column_named_by(const AskToken& t) const {
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && c.clause == Clause::Where && c.summaries.empty() && !c.other_column &&
-             !c.with_query && is_ordering_comparison(c) && names_column(t, c.column);
+             !c.with_query && is_ordering_comparison(c) && names_column(t, c.column) && shows_a_summary_of(c.column);
+    });
+  }
+
+  bool shows_a_summary_of(const ColumnRef& column) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select && !u.summaries.empty() &&
+             (u.summaries.front() == "sum" || u.summaries.front() == "avg") && u.column == column;
     });
   }
 
