@@ -185,11 +185,12 @@ TEST_F(ZeroRowTrust, ANumericConsumedTermIsWrittenOutAsText) {
 }
 
 // A statement that only bounds numbers of its records ("halls seating
-// between 300 and 400") is trusted empty whatever the confidence of its match: no
-// stored value can have been missed by its spelling. A text compared, a
-// count compared, related rows required or ruled out, or an equality with a
-// number keep the confidence rule.
-TEST_F(ZeroRowTrust, AStatementThatOnlyBoundsNumbersIsTrustedEmpty) {
+// between 300 and 400"), or that only requires or rules out related rows
+// ("halls with no show"), is trusted empty whatever the confidence of its
+// match: no stored value can have been missed by its spelling. A text
+// compared (beside related rows too), a count compared, an "or", or an
+// equality with a number keep the confidence rule.
+TEST_F(ZeroRowTrust, AStatementThatNamesNoStoredValueIsTrustedEmpty) {
   write_settings("");
   struct Case {
     const char* sql;
@@ -204,6 +205,16 @@ TEST_F(ZeroRowTrust, AStatementThatOnlyBoundsNumbersIsTrustedEmpty) {
       {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."seats" > 100 AND "hall"."city" = 'Lyon')q", false},
       {R"q(SELECT "hall"."town_id" FROM "hall" GROUP BY "hall"."town_id" HAVING COUNT(*) > 300)q", false},
       {R"q(SELECT "hall"."name" FROM "hall" WHERE NOT EXISTS (SELECT 1 FROM "show" WHERE "show"."hall_id" = "hall"."hall_id"))q",
+       true},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE EXISTS (SELECT 1 FROM "show" WHERE "show"."hall_id" = "hall"."hall_id"))q",
+       true},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE NOT EXISTS (SELECT 1 FROM "show" WHERE "show"."hall_id" = "hall"."hall_id" AND "show"."title" = 'Hamlet'))q",
+       false},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."city" = 'Lyon' AND NOT EXISTS (SELECT 1 FROM "show" WHERE "show"."hall_id" = "hall"."hall_id"))q",
+       false},
+      {R"q(SELECT "hall"."name" FROM "hall" WHERE "hall"."seats" = 100 OR NOT EXISTS (SELECT 1 FROM "show" WHERE "show"."hall_id" = "hall"."hall_id"))q",
+       false},
+      {R"q(SELECT "hall"."name" FROM "hall", "show" WHERE "show"."hall_id" = "hall"."hall_id" GROUP BY "hall"."name" HAVING COUNT(*) >= 2)q",
        false},
       {R"q(SELECT "hall"."name" FROM "hall")q", false},
   };

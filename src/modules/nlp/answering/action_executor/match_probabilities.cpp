@@ -108,6 +108,25 @@ bool only_bounds_numbers(const std::vector<SRO_sentence_schema_class>& schemas) 
   });
 }
 
+// "the halls never booked", "the guides who led no hike": every statement
+// is typed, and keeps its records only by related rows that must or must
+// not exist. No stored value is named, so none can have been missed by its
+// spelling: no record has (or lacks) such related rows. (A count of related
+// rows compared with a number stays judged: the number may be said of a
+// column of the records instead, "the halls that seat more than 300".)
+bool only_requires_related_rows(const std::vector<SRO_sentence_schema_class>& schemas) {
+  namespace q = sro_query_builder::query;
+  if (schemas.empty()) return false;
+  return std::all_of(schemas.begin(), schemas.end(), [](const SRO_sentence_schema_class& schema) {
+    if (!schema.sentence_typed_query) return false;
+    const q::QueryFacts facts = q::facts_of(*schema.sentence_typed_query);
+    if (!facts.exists || !facts.texts.empty() || facts.having || facts.disjunction) return false;
+    return std::all_of(facts.comparisons.begin(), facts.comparisons.end(), [](const q::Comparison& c) {
+      return c.other_column && c.op == "=" && c.numbers.empty() && c.texts.empty() && !c.with_query;  // a join
+    });
+  });
+}
+
 double probability_of(const json& r) {
   auto it = r.find("match_probability");
   return it == r.end() || !it->is_number() ? 0.0 : it->get<double>();
@@ -157,6 +176,7 @@ bool native_zero_row_result_is_trustworthy(
   // only bounds numbers of the records cannot have missed a stored value by
   // its spelling; none of its records lies within the bounds.
   if (only_bounds_numbers(SRO_sentence_schemas_for_one_sentence)) return true;
+  if (only_requires_related_rows(SRO_sentence_schemas_for_one_sentence)) return true;
   const PerEntityProbabilities records = _extract_per_entity_probabilities(SRO_sentence_schemas_for_one_sentence);
   const double confidence = confidence_ledger::compute_native_svo_sro_confidence(SRO_to_SVO_match_probability, &records);
   if (confidence < confidence_ledger::get_zero_row_delegation_max_confidence()) return false;

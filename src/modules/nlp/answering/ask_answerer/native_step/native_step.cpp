@@ -162,6 +162,56 @@ SvoList without_second_readings(const SvoList& parts, const NativeStepCall& call
   return kept;
 }
 
+// What a main part's reading found the state holding and what it left
+// unread, so that a fuller reading of the same clause can take it back.
+struct Reading {
+  std::size_t part = 0;  // among the main parts
+  std::size_t entries = 0;
+  std::vector<std::string> unused_words;
+  std::optional<double> lowest_match_probability;
+  std::vector<std::string> words_left;
+  // Started from the statement of an earlier sentence (a follow-up): what
+  // the reading left may be a condition of that sentence, which a reading
+  // of the words alone never sees.
+  bool seeded = false;
+};
+
+Reading reading_starting_at(const State& s, std::size_t part) {
+  return {part, s.SRO_sentence_schemas_for_all_sentences.size(), s.unused_words, s.lowest_match_probability, {}};
+}
+
+// "get the town of every hiker and arrange those towns in ascending
+// alphabetical order", read around "get", then around "arrange". Each
+// reading's statement is run and shown, so the words one part leaves unread
+// keep the whole sentence declined: its statement may answer another ask.
+// When the later reading of the same clause composes a statement whose own
+// accounting reads every word of the sentence, the earlier one is taken
+// back (its entries, its unread words, its match): only the full reading is
+// run and shown. An earlier reading that read every word, a later one that
+// leaves words, or a reading started from an earlier sentence keep both.
+// (A reading adds the words it places to its part's objects: whether two
+// parts read one clause is told before any is read.)
+bool reads_more_than(const State& s, const std::vector<bool>& reads_the_clause_before, const Reading& now,
+                     const Reading& earlier) {
+  return !earlier.seeded && !now.seeded && !earlier.words_left.empty() && s.words_left_by_the_reading.empty() &&
+         sro_query_builder::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence) &&
+         earlier.part + 1 == now.part && reads_the_clause_before[now.part];
+}
+
+void take_back(State& s, const Reading& earlier, Reading& now) {
+  auto& entries = s.SRO_sentence_schemas_for_all_sentences;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(earlier.entries),
+                entries.begin() + static_cast<std::ptrdiff_t>(now.entries));
+  s.unused_words = earlier.unused_words;
+  s.lowest_match_probability = earlier.lowest_match_probability;
+  now.entries = earlier.entries;
+  now.unused_words = earlier.unused_words;
+  now.lowest_match_probability = earlier.lowest_match_probability;
+  if (sro_query_builder::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence))
+    s.lowest_match_probability = std::min(s.lowest_match_probability.value_or(s.SRO_to_SVO_match_probability),
+                                          s.SRO_to_SVO_match_probability);
+}
+
 void handle_main_sub_sentences(State& s) {
   const SvoList all = without_second_readings(*s.call.SVO_sub_sentences_structures_in_a_sentence, s.call);
   std::vector<std::size_t> starts;
@@ -170,24 +220,37 @@ void handle_main_sub_sentences(State& s) {
       starts.push_back(i);
   // The main part last read as "perform": a plan or a tool chain answers it.
   std::optional<std::size_t> perform_part;
+  std::optional<Reading> earlier;
+  std::vector<bool> reads_the_clause_before(starts.size(), false);
+  for (std::size_t k = 1; k < starts.size(); ++k)
+    reads_the_clause_before[k] = reads_the_same_clause(all[starts[k]], all[starts[k - 1]]);
   for (std::size_t k = 0; k < starts.size(); ++k) {
     // The same clause read again around another word as its verb ("check"
     // of "run the overdue invoices check") is the ask its plan answers: as
     // a query it would run and store a command nobody asked for.
     if (perform_part && reads_the_same_clause(all[starts[k]], all[*perform_part])) continue;
+    Reading now = reading_starting_at(s, k);
+    s.words_left_by_the_reading.clear();
     s.SVO_structure_sequence.enter_main_sub_sentence(static_cast<std::int64_t>(k));
     const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : all.size();
     MainSubSentence m = read_main_sub_sentence(s, SvoList(all.begin() + static_cast<std::ptrdiff_t>(starts[k]),
                                                           all.begin() + static_cast<std::ptrdiff_t>(end)));
     determine_action(s, m);
     prepare_include_and_apply(s, m);
-    if (!passes_gate(s)) continue;
+    if (!passes_gate(s)) {
+      earlier.reset();
+      continue;
+    }
     const bool insert = s.sentence_action_to_execute == "insert" || s.sentence_action_to_execute == "prepare";
     if (insert)
       convert_insert_schemas(s, m);
     else
       convert_query_schemas(s, m);
+    now.seeded = !m.start_with.empty();
+    if (!insert && earlier && reads_more_than(s, reads_the_clause_before, now, *earlier)) take_back(s, *earlier, now);
     record_native_answer_and_entry(s, m);
+    now.words_left = s.words_left_by_the_reading;
+    earlier = insert ? std::nullopt : std::optional<Reading>(std::move(now));
     if (s.sentence_action_to_execute == "perform") perform_part = starts[k];
   }
 }

@@ -83,6 +83,7 @@ void convert(State& s, MainSubSentence& m, const Conversion& how) {
   if (sqb::identify_a_populated_SRO_sentence_schema(s.SRO_sentence_schemas_for_one_sentence))
     s.lowest_match_probability = std::min(s.lowest_match_probability.value_or(s.SRO_to_SVO_match_probability),
                                           s.SRO_to_SVO_match_probability);
+  s.words_left_by_the_reading = result.unused_words;
   for (const auto& word : result.unused_words)
     if (std::find(s.unused_words.begin(), s.unused_words.end(), word) == s.unused_words.end()) s.unused_words.push_back(word);
   for (auto& note : result.notes)

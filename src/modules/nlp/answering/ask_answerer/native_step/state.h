@@ -97,6 +97,9 @@ struct State {
   std::optional<std::string> why_not_answered;
   std::optional<std::string> plan_failure;
   std::vector<std::string> unused_words;
+  // The words the latest conversion of a main sub-sentence left unread,
+  // by the accounting of its own statement.
+  std::vector<std::string> words_left_by_the_reading;
   std::vector<std::string> notes;
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;

@@ -165,6 +165,7 @@ class Accounting {
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
     judge_summaries_of_one_value();
+    judge_rows_compared_for_a_summary();
     judge_numbers_ordered_as_text();
     judge_order_keys();
     judge_ordinals_of_column_names();
@@ -2580,6 +2581,58 @@ class Accounting {
         for (const std::string& value : c.texts) add(value);
       }
     }
+  }
+
+  // "the crews with a total load above 90": a comparison right after a sum
+  // or an average of a column compares that summary, one value per group.
+  // A statement that compares the rows' own values of the column ("load >
+  // 90") answers another ask: the summary's words are left unread.
+  void judge_rows_compared_for_a_summary() {
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Comparison) continue;
+      const std::optional<DemandPhrase> summary = summary_of_the_column_before(p);
+      if (summary) add(phrase_text(*summary));
+    }
+  }
+
+  // The sum or average phrase in the words right before the comparison
+  // phrase `p`, where those words are only that phrase, function words and
+  // words naming a column the statement both summarises and compares row by
+  // row as `p` asks. (A word of the column's own name, "total" of a column
+  // total_amount, asks for no summary.)
+  std::optional<DemandPhrase> summary_of_the_column_before(const DemandPhrase& p) const {
+    std::optional<DemandPhrase> summary;
+    bool column_named = false;
+    for (std::size_t k = p.first; k-- > 0;) {
+      const auto in_summary = std::find_if(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& q) {
+        return (q.demand == Demand::Sum || q.demand == Demand::Average) && q.first <= k && k <= q.last &&
+               !compares_rows_of_a_column_named_by(tokens_[k]);
+      });
+      if (in_summary != phrases_.end()) {
+        summary = *in_summary;
+        k = in_summary->first;
+        continue;
+      }
+      const AskToken& t = tokens_[k];
+      if (is_function_word(in_.locale, t.lower)) continue;
+      if (!compares_rows_of_a_column_named_by(t)) break;
+      column_named = true;
+    }
+    return summary && column_named ? summary : std::nullopt;
+  }
+
+  bool compares_rows_of_a_column_named_by(const AskToken& t) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.clause == Clause::Where && c.summaries.empty() && !c.other_column &&
+             !c.with_query && is_ordering_comparison(c) && names_column(t, c.column) && shows_a_summary_of(c.column);
+    });
+  }
+
+  bool shows_a_summary_of(const ColumnRef& column) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select && !u.summaries.empty() &&
+             (u.summaries.front() == "sum" || u.summaries.front() == "avg") && u.column == column;
+    });
   }
 
   // "the number of female members (sex F) in each town": beside the groups

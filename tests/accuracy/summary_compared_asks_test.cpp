@@ -1,0 +1,56 @@
+// "Show the crews with a total load above 90": the comparison right after a
+// sum or an average of a column compares that summary, one per crew. A
+// statement that compares each parcel's own load with 90 (and sums the
+// loads kept) answers another ask, so it is declined with the summary's word
+// named, in English and Spanish. A comparison said of the rows themselves
+// ("the parcels with a load above 30") still holds them before the summary.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& depot_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"depot",
+       {"CREATE TABLE crew (crew_id INTEGER PRIMARY KEY, crew_name TEXT, base TEXT)",
+        "CREATE TABLE parcel (parcel_id INTEGER PRIMARY KEY, crew_id INTEGER REFERENCES crew(crew_id), load REAL, "
+        "fee INTEGER)",
+        "INSERT INTO crew VALUES (1, 'North', 'Ferrol'), (2, 'South', 'Cadiz'), (3, 'East', 'Reus')",
+        "INSERT INTO parcel VALUES (1, 1, 40, 5), (2, 1, 35, 7), (3, 1, 30, 2), (4, 2, 20, 9), (5, 2, 25, 4), "
+        "(6, 3, 95, 6)"},
+       "Give the mean fee of the parcels whose load is more than 30.\ten\tSELECT avg(fee) FROM parcel WHERE load > "
+       "30\n"},
+      // Spanish names and words
+      {"almacen",
+       {"CREATE TABLE cuadrilla (id_cuadrilla INTEGER PRIMARY KEY, nombre TEXT, sede TEXT)",
+        "CREATE TABLE paquete (id_paquete INTEGER PRIMARY KEY, id_cuadrilla INTEGER REFERENCES "
+        "cuadrilla(id_cuadrilla), carga REAL, tarifa INTEGER)",
+        "INSERT INTO cuadrilla VALUES (1, 'Norte', 'Ferrol'), (2, 'Sur', 'Cadiz'), (3, 'Este', 'Reus')",
+        "INSERT INTO paquete VALUES (1, 1, 40, 5), (2, 1, 35, 7), (3, 1, 30, 2), (4, 2, 20, 9), (5, 2, 25, 4), "
+        "(6, 3, 95, 6)"},
+       "cuál es la carga total de los paquetes con carga mayor que 30\tes\tSELECT sum(carga) FROM paquete WHERE "
+       "carga > 30\n"},
+  };
+  return databases;
+}
+
+class SummaryComparedAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryComparedAsks, depot_databases())
+
+TEST_F(SummaryComparedAsks, ASummaryComparedIsNotARowComparison) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Show the crews with a total load above 90", "en", "total"},
+      {0, "Show the crews whose total load is higher than 90", "en", "total"},
+      {1, "muestra las cuadrillas con una carga total mayor que 90", "es", "total"},
+  };
+  EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
+}
+
+}  // namespace
