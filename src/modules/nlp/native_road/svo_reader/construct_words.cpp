@@ -6,16 +6,10 @@
 
 #include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::svo_reader {
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 struct Row {
   std::string construct, phrase, value;
@@ -30,7 +24,8 @@ std::vector<Row> construct_rows() {
          data_substrate::nlp_config_csv_lines("config/vocabulary/" + name, "vocabulary/" + name))
       for (const std::vector<std::string>& cells : compat::csv_rows(line))
         if (cells.size() >= 2)
-          rows.push_back({trimmed(cells[0]), trimmed(cells[1]), cells.size() > 2 ? trimmed(cells[2]) : std::string()});
+          rows.push_back({py_text::strip(cells[0]), py_text::strip(cells[1]),
+                          cells.size() > 2 ? py_text::strip(cells[2]) : std::string()});
   }
   return rows;
 }

@@ -14,18 +14,12 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/data_substrate/config_file_looks.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::reading {
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // Whether the value fits what the construct carries.
 bool value_fits(Construct construct, const std::string& value) {
@@ -124,7 +118,7 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
   std::size_t line = 0;
   for (const std::vector<std::string>& cells : compat::csv_rows(csv_text)) {
     ++line;
-    if (cells.empty() || (cells.size() == 1 && trimmed(cells[0]).empty())) continue;
+    if (cells.empty() || (cells.size() == 1 && py_text::strip(cells[0]).empty())) continue;
     if (!cells[0].empty() && cells[0][0] == '#') continue;
     if (!header_seen) {
       header_seen = true;
@@ -132,15 +126,15 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
     }
     const auto where = [&] { return std::string(source_name) + ":" + std::to_string(line) + ": "; };
     if (cells.size() < 2) throw std::invalid_argument(where() + "a row is construct,phrase[,value]");
-    const std::optional<Construct> construct = construct_named(trimmed(cells[0]));
-    if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + trimmed(cells[0]) + "\"");
+    const std::optional<Construct> construct = construct_named(py_text::strip(cells[0]));
+    if (!construct) throw std::invalid_argument(where() + "no construct is named \"" + py_text::strip(cells[0]) + "\"");
     if (only && *construct != *only) continue;
-    const std::string value = cells.size() > 2 ? trimmed(cells[2]) : std::string();
+    const std::string value = cells.size() > 2 ? py_text::strip(cells[2]) : std::string();
     if (!value_fits(*construct, value))
       throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
                                   std::string(construct_name(*construct)));
     std::vector<std::string> words;
-    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    for (const std::string& w : detail::split_words(detail::lower(py_text::strip(cells[1])))) words.push_back(w);
     if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
     take({*construct, std::move(words), value});
   }
@@ -209,10 +203,10 @@ const std::vector<std::size_t>& Vocabulary::rows_starting_with(std::string_view 
 void Vocabulary::add_keyword_rows(const std::vector<std::vector<std::string>>& rows) {
   for (const std::vector<std::string>& cells : rows) {
     if (cells.size() < 3) continue;
-    const auto construct = construct_of_keyword(trimmed(cells[2]), trimmed(cells[0]));
+    const auto construct = construct_of_keyword(py_text::strip(cells[2]), py_text::strip(cells[0]));
     if (!construct) continue;
     std::vector<std::string> words;
-    for (const std::string& w : detail::split_words(detail::lower(trimmed(cells[1])))) words.push_back(w);
+    for (const std::string& w : detail::split_words(detail::lower(py_text::strip(cells[1])))) words.push_back(w);
     if (!words.empty()) add_row({construct->first, std::move(words), construct->second});
   }
 }
