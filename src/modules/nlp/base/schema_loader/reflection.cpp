@@ -408,7 +408,8 @@ DataSchema schema_loader_data_model_from_db(const hostkit::Record& DbConnector_e
   // (from the disk while the schema and the data are as they were).
   if (!local) {
     const ValueIndexCaps caps = ValueIndexCaps::from_config();
-    std::shared_ptr<const ValueIndex> index = value_index_through_disk_cache(*engine, locale && !locale->empty() ? *locale : "en", schema, caps, [&] {
+    const std::string index_locale = locale && !locale->empty() ? *locale : "en";
+    std::shared_ptr<const ValueIndex> index = value_index_through_disk_cache(*engine, index_locale, schema, caps, [&] {
       return build_value_index(*engine, schema, caps);
     });
     if (index) mark_types_stored_as_text(schema, *index);

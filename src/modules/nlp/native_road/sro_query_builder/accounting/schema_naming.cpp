@@ -85,8 +85,8 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     // words ("surname" of PUP_LNAME) in every table that keeps it; the
     // vocabulary gives each such word to one column alone.
     if (locale_.substr(0, 2) == "en")
-      for (const std::string& other :
-           schema_loader::name_part_in_other_words(schema_loader::name_words(text_of(attributes, r, "ENTITY_ATTR_NAME"))))
+      for (const std::string& other : schema_loader::name_part_in_other_words(
+               schema_loader::name_words(text_of(attributes, r, "ENTITY_ATTR_NAME"))))
         add_name(other, element, true);
     elements_by_name[detail::lower(type)].push_back({table, ""});
     elements_by_name[detail::lower(text_of(attributes, r, "ENTITY_ATTR_NAME"))].push_back(element);

@@ -285,8 +285,9 @@ struct SelectListCall {
         measured ? measured_attribute(state, schema_entity_types, schema_entity_attributes, *attribute)
                  : shown_attribute(state, schema_entity_types, schema_entity_attributes, *attribute);
     if (counts_records_by_their_title(state, schema_entity_types, *attribute, summary)) {
-      any_clause.items.push_back({.value = query::Expression::row_count(),
-                                  .label = attribute->schema_attribute_label + summary.aggregate_function_label_suffix});
+      any_clause.items.push_back(
+          {.value = query::Expression::row_count(),
+           .label = attribute->schema_attribute_label + summary.aggregate_function_label_suffix});
       if (key) any_clause.added.push_back(std::move(*key));
       any_clause.labels.emplace_back(attribute->schema_attribute_name, attribute->schema_attribute_label);
       return;

@@ -378,8 +378,8 @@ bool names_the_table(const ConversionRun& run, const std::string& word, const st
   forms.push_back(lexicon::folded(word));
   return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
     if (form == lexicon::folded(table)) return true;
-    const std::string named =
-        determine_schema_name_by_synonym(" ", form, {.include_keyword_types = {"entity_type"}, .synonyms_df = run.synonyms_df});
+    const std::string named = determine_schema_name_by_synonym(
+        " ", form, {.include_keyword_types = {"entity_type"}, .synonyms_df = run.synonyms_df});
     return lexicon::folded(named) == lexicon::folded(table);
   });
 }

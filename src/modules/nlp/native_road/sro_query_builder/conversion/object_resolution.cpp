@@ -513,7 +513,8 @@ bool join_adjectives_of_attribute_phrases(ConversionRun& run) {
       run, [&](const auto&, const langpipe::Token& token, const langpipe::Token& before, const std::string& term) {
         if (before.pos_() != "ADJ" || before.dep_() != "amod" || before.head() != token) return false;
         std::vector<std::string> forms = {ascii_lower(term)};
-        for (std::string& singular : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(singular));
+        for (std::string& singular : lexicon::english_singular_candidates(forms.front()))
+          forms.push_back(std::move(singular));
         return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
           const auto* rows = index->rows_with_synonym(before.lower_() + " " + form);
           return rows && std::any_of(rows->begin(), rows->end(), lexicon_phrase_of_a_column);
