@@ -6,7 +6,9 @@
 // or beside a column whose name holds the count phrase's own word
 // (total_berths): the words after "of" name the column, never "total".
 // Where the words name the table's records and no column counts them, the
-// records are counted. Scored against hand-written SQL on SQLite,
+// records are counted. A counted noun no table keeps, said with a verb whose
+// noun names a number column ("pupils enrolled" of enrollment), is that
+// column. Scored against hand-written SQL on SQLite,
 // PostgreSQL and MariaDB. A column of words that shares a word with the
 // counted noun ("the most pick-ups" beside a Pick_Code) holds no amount:
 // ranking by its largest text is declined.
@@ -66,6 +68,17 @@ const std::vector<OwnDatabase>& counted_column_databases() {
        "LIMIT 1\n"
        "muestra el número de mantas del refugio Collado\tes\tSELECT num_mantas FROM refugios WHERE nombre = "
        "'Collado'\n"},
+      // a column named by the noun of the verb the counted noun is said with
+      // ("pupils enrolled" of enrollment, "visitors attending" of attendance),
+      // where no table keeps the counted noun
+      {"academies",
+       {"CREATE TABLE academy (academy_id INTEGER PRIMARY KEY, academy_name TEXT, town TEXT, founded INTEGER, "
+        "enrollment INTEGER)",
+        "INSERT INTO academy VALUES (1, 'North Hall', 'Leeds', 1890, 1200), (2, 'River School', 'York', 1921, 800), "
+        "(3, 'Oak College', 'Leeds', 1875, 2300), (4, 'Hill Academy', 'Hull', 1960, 450)"},
+       "give the total number of pupils enrolled in the academies\ten\tSELECT sum(enrollment) FROM academy\n"
+       "the average number of pupils enrolled in academies in Leeds\ten\tSELECT avg(enrollment) FROM academy "
+       "WHERE town = 'Leeds'\n"},
   };
   return databases;
 }

@@ -13,6 +13,7 @@ void ConversionState::reset_candidate_working_state() {
   entity_types_joined_for_values.clear();
   words_read_as_superlatives.clear();
   words_read_as_conditions.clear();
+  stored_counts.clear();
   flag_states.clear();
   composition_refusals.clear();
   for (ElementListRef* list : {&sentence_schema_subjects, &sentence_schema_relations, &sentence_schema_objects,

@@ -128,6 +128,15 @@ struct ConversionState {
   // The words (lower case) that said how a condition compares and that no
   // command writes: "substring" of "names that contain the substring 'Al'".
   std::set<std::string> words_read_as_conditions;
+  // The columns that keep how many did what a verb of the ask says, read
+  // from the counted noun and the verb ("the number of pupils enrolled" of
+  // a column enrollment), with those words (lower case): the column answers
+  // the count, and explains the words once the statement uses it.
+  struct StoredCount {
+    std::string entity_type_name, attribute_name;
+    std::vector<std::string> words;
+  };
+  std::vector<StoredCount> stored_counts;
   // The states the ask says of its records that a yes/no column keeps
   // ("paid", "not active", "sin pagar"): each is the column true or false,
   // and explains its words once the statement holds that condition.

@@ -782,6 +782,17 @@ class Accounting {
     });
   }
 
+  // A column read as keeping the count the ask says, used uncounted by the
+  // statement: its values are the count.
+  bool uses_a_stored_count() const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return std::find(u.summaries.begin(), u.summaries.end(), "count") == u.summaries.end() &&
+             std::any_of(in_.stored_count_columns.begin(), in_.stored_count_columns.end(), [&](const ColumnRef& c) {
+               return same_name(c.table, u.column.table) && same_name(c.column, u.column.column);
+             });
+    });
+  }
+
   bool satisfied(const DemandPhrase& p) const {
     const auto has = [&](const char* s) { return r_.summaries.count(s) > 0; };
     switch (p.demand) {
@@ -789,7 +800,7 @@ class Accounting {
         // "the customers and the number of their orders": a count per record.
         if (counts_per_owner(p) && !r_.grouped) return false;
         return (has("count") && !counts_a_column_of_how_many(p)) || counts_a_used_column(p) ||
-               sums_the_counted_column(p) || summarises_the_counted_column(p);
+               sums_the_counted_column(p) || summarises_the_counted_column(p) || uses_a_stored_count();
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
       case Demand::Maximum: return extreme_on_measure(p, "max");
@@ -2479,7 +2490,7 @@ class Accounting {
                           (f == "sum" && p.demand == Demand::Sum) || (f == "avg" && p.demand == Demand::Average);
         // "the total number of pages": a total of a column that holds a number.
         if (f == "sum" && p.demand == Demand::Count &&
-            ((says_total(p) && counts_a_used_column(p)) || sums_the_counted_column(p)))
+            ((says_total(p) && counts_a_used_column(p)) || sums_the_counted_column(p) || uses_a_stored_count()))
           return true;
         if (!kind) return false;
         if (p.demand == Demand::Sum || p.demand == Demand::Average) return true;

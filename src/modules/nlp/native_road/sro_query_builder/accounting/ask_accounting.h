@@ -64,6 +64,10 @@ struct AccountingInput {
   // Words (lower case) the conversion read itself: superlatives that became
   // an order, periods that became a date range.
   std::set<std::string> read_words;
+  // Columns the conversion read as keeping how many did what a verb says
+  // ("the number of pupils enrolled" of a column enrollment): each answers
+  // a count of the words it was read from.
+  std::vector<ColumnRef> stored_count_columns;
   // Whether `text` is a stored value of the column: true, false, or none
   // when that is not known (the column holds too many values to know).
   // Not asked for values matched as a part ("LIKE '%x%'").

@@ -39,6 +39,10 @@ struct DemandCheckInput {
   // Whether the stored rows of a reference name each record it refers to
   // once at most. Null: not known of any.
   std::function<bool(const ColumnRef& reference)> refers_once;
+  // Columns the conversion read as keeping how many did what a verb says
+  // ("the number of pupils enrolled" of a column enrollment): each answers
+  // a count of the words it was read from.
+  std::vector<ColumnRef> stored_count_columns;
 };
 
 // The demands of the part the statements leave unmet, each by its words as

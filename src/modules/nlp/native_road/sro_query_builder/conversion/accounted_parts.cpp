@@ -412,6 +412,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
   FlagStateWords flag_words = flag_state_words(state, input.statements);
   for (std::string& word : flag_words.read) input.read_words.insert(std::move(word));
+  for (std::string& word : words_read_as_stored_counts(state, input.statements)) input.read_words.insert(std::move(word));
+  input.stored_count_columns = stored_count_columns(state);
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
   input.verb_measured_nouns = [&state](const std::string& word, const std::string& lemma) {
     return nouns_measured_by_verb(word, lemma, state.locale);
@@ -553,7 +555,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                          .measured_nouns = input.measured_nouns,
                                          .seeded = !state.seed_texts.empty() || !state.texts_combined_in.empty(),
                                          .links_between = input.links_between,
-                                         .refers_once = refers_once};
+                                         .refers_once = refers_once,
+                                         .stored_count_columns = input.stored_count_columns};
       std::vector<std::string> unmet = ac::unmet_demands(demands);
       for (std::string& part : ac::unasked_parts(demands)) unmet.push_back(std::move(part));
       if (hostkit::pn_log_enabled(2))

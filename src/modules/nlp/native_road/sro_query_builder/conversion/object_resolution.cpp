@@ -4,6 +4,7 @@
 // unresolved phrase becomes one modifier group of the object resolved before it.
 #include <algorithm>
 
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
@@ -349,6 +350,47 @@ std::optional<std::size_t> number_of_after_a_word(const std::vector<std::string>
   return std::nullopt;
 }
 
+struct CountColumn {
+  std::string entity_type_name, attribute_name;
+};
+
+// The one numeric column named by the noun of the verb a word says
+// ("enrolled": enrollment, "attendees": attendance): a verb's stem with an
+// ending of the vocabulary's "nominal_ending" rows. None when no column, or
+// several, are so named.
+std::optional<CountColumn> count_column_named_by_its_verb(const ConversionRun& run, const std::string& word) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  if (!attributes.has_column("ENTITY_ATTR_NAME") || !attributes.has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
+  const std::string w = ascii_lower(word);
+  std::vector<std::string> stems;
+  for (const std::string_view inflection : {"ed", "ing", "ees", "ee"})
+    if (w.size() > inflection.size() + 3 && w.ends_with(inflection)) {
+      const std::string stem = w.substr(0, w.size() - inflection.size());
+      stems.push_back(stem);
+      // "admitted": admit
+      if (stem.size() > 4 && stem.back() == stem[stem.size() - 2]) stems.push_back(stem.substr(0, stem.size() - 1));
+    }
+  if (stems.empty()) return std::nullopt;
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  std::optional<CountColumn> found;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const std::string attribute = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    const std::string name = lexicon::folded(attribute);
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    if (!schema_loader::_is_numeric_column_type(std::string_view(type))) continue;
+    const bool named = std::any_of(stems.begin(), stems.end(), [&](const std::string& stem) {
+      return name.size() > stem.size() && name.starts_with(stem) &&
+             vocabulary->is(reading::Construct::NominalEnding, name.substr(stem.size()));
+    });
+    if (!named) continue;
+    const CountColumn column{detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")), attribute};
+    if (found && (found->entity_type_name != column.entity_type_name || found->attribute_name != attribute))
+      return std::nullopt;
+    found = column;
+  }
+  return found;
+}
+
 // "the largest number of trucks" over a column Number_trucks: the
 // reader leaves "number of" with the superlative and takes "trucks" for
 // the term. When "number" and the term name an attribute, the term is that
@@ -384,11 +426,28 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
         return form + " count";
       return std::nullopt;
     };
+    bool named = false;
     for (const std::string& form : forms) {
       const std::optional<std::string> name = name_of_the_count(form);
       if (!name) continue;
       objects[seq] = *name;
       group.erase(group.begin() + static_cast<long>(*number), group.begin() + static_cast<long>(*number) + 2);
+      joined = named = true;
+      break;
+    }
+    if (named || names_entity_type(term.front(), run.synonyms_df)) continue;
+    // "the number of pupils enrolled in each school" over a column
+    // enrollment: the counted noun names no table, the verb after it names
+    // the column that keeps how many.
+    for (auto& other : modifiers[seq]) {
+      if (&other == counted || other.empty()) continue;
+      const std::optional<CountColumn> column = count_column_named_by_its_verb(run, other.front());
+      if (!column) continue;
+      run.state.stored_counts.push_back({column->entity_type_name, column->attribute_name,
+                                         {ascii_lower(term.front()), ascii_lower(other.front())}});
+      objects[seq] = lexicon::folded(column->attribute_name);
+      group.erase(group.begin() + static_cast<long>(*number), group.begin() + static_cast<long>(*number) + 2);
+      other.erase(other.begin());
       joined = true;
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -323,13 +324,43 @@ std::unordered_set<std::string> words_of_column_labels(const SRO_sentence_schema
 
 }  // namespace
 
+std::vector<query::Column> stored_count_columns(const ConversionState& state) {
+  std::vector<query::Column> out;
+  if (!state.schema_entity_types || !state.schema_entity_attributes) return out;
+  for (const ConversionState::StoredCount& count : state.stored_counts) {
+    try {
+      out.push_back({entity_type_table_name(*state.schema_entity_types, count.entity_type_name),
+                     attribute_column_name(*state.schema_entity_attributes, count.entity_type_name, count.attribute_name)});
+    } catch (const std::exception&) {
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> words_read_as_stored_counts(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  std::vector<std::string> out;
+  if (state.stored_counts.empty() || statements.empty()) return out;
+  const query::QueryFacts facts = query::facts_of(statements);
+  const std::vector<query::Column> columns = stored_count_columns(state);
+  for (std::size_t k = 0; k < columns.size() && k < state.stored_counts.size(); ++k)
+    if (facts.uses(columns[k]))
+      out.insert(out.end(), state.stored_counts[k].words.begin(), state.stored_counts[k].words.end());
+  return out;
+}
+
 std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas) {
   const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
                         data_substrate::date_languages_for(state.locale)};
   UsedWords used_words = words_the_elements_use(schemas);
   const std::vector<std::string> flag_words = words_read_as_flag_states(state, schemas);
+  std::vector<std::shared_ptr<const query::TypedQuery>> statements;
+  for (const SRO_sentence_schema_class& schema : schemas)
+    if (schema.sentence_typed_query) statements.push_back(schema.sentence_typed_query);
+  const std::vector<std::string> count_words = words_read_as_stored_counts(state, statements);
   for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases}) {
+    words->insert(count_words.begin(), count_words.end());
     words->insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
     words->insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
     words->insert(flag_words.begin(), flag_words.end());

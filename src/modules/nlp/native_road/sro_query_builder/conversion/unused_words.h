@@ -7,6 +7,10 @@
 // with the answer, and the interpretation is not rated as a confident one.
 #pragma once
 
+#include <memory>
+
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
+
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
 
 #include <cstddef>
@@ -17,6 +21,14 @@
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
 
 namespace zembrota::sro_query_builder {
+
+// The columns read as keeping how many did what a verb of the ask says (see
+// ConversionState::stored_counts), by their database names.
+std::vector<query::Column> stored_count_columns(const ConversionState& state);
+
+// The words those columns were read from, where a statement uses the column.
+std::vector<std::string> words_read_as_stored_counts(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
 
 // The words, in the order the schemas hold them and each once, of the
 // entity types' modifier groups and of the unmatched sentence terms that are

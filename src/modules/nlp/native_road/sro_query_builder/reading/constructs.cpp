@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 45> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 46> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -46,6 +46,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 45> kConstructNames
     {Construct::Relation, "relation"},
     {Construct::Kind, "kind"},
     {Construct::NegatingPrefix, "negating_prefix"},
+    {Construct::NominalEnding, "nominal_ending"},
     {Construct::FlagMark, "flag_mark"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},

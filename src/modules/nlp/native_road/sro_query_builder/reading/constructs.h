@@ -84,6 +84,10 @@
 //   negating_prefix  a prefix that turns a state    -
 //                 into its opposite ("unpaid",
 //                 "inactivo"): a yes/no column false
+//   nominal_ending  an ending that makes a verb's    -
+//                 noun ("ment" of enrollment, "ance"
+//                 of attendance): a number column so
+//                 named keeps how many did it
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
@@ -163,6 +167,7 @@ enum class Construct {
   Relation,
   Kind,
   NegatingPrefix,
+  NominalEnding,
   FlagMark,
   Truth,
   Code,
