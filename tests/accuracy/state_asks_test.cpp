@@ -205,6 +205,25 @@ TEST_F(StateAsks, ATextStateNotHeldAsSaidIsNotClaimedWrong) {
   EXPECT_EQ(own_database::claimed_wrong_among(school, dir_), "");
 }
 
+// A follow-up that names what to show of the records a state picked
+// ("Give the title.") is seeded with the earlier sentence's elements, which
+// do not hold the state: its statement is not claimed over every record.
+TEST_F(StateAsks, AStateIsNotDroppedByTheSentenceNamingWhatToShow) {
+  const OwnDatabase lending{
+      "lending_desk",
+      {"CREATE TABLE loans (loan_id INTEGER PRIMARY KEY, title TEXT, returned TEXT)",
+       "CREATE TABLE herramientas (id_herramienta INTEGER PRIMARY KEY, nombre TEXT, disponible TEXT)",
+       "INSERT INTO loans VALUES (1, 'Dune', 'Y'), (2, 'Emma', 'N'), (3, 'Ulysses', 'Y'), (4, 'Beloved', 'N'), "
+       "(5, 'Walden', 'N')",
+       "INSERT INTO herramientas VALUES (1, 'taladro', 'si'), (2, 'sierra', 'no'), (3, 'llave', 'si'), "
+       "(4, 'gato', 'no'), (5, 'lija', 'no')"},
+      "which loans are not returned? Give the title.\ten\tSELECT title FROM loans WHERE returned = 'N'\n"
+      "which loans are returned? Give their titles.\ten\tSELECT title FROM loans WHERE returned = 'Y'\n"
+      "¿qué herramientas están disponibles? Da el nombre.\tes\tSELECT nombre FROM herramientas WHERE disponible = "
+      "'si'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(lending, dir_), "");
+}
+
 // Counting every record would answer another question: the word that says
 // the state is named as not understood.
 TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {

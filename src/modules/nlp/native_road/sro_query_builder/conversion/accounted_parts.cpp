@@ -337,8 +337,11 @@ std::vector<query::Condition> outer_conditions(const query::Query& rows) {
 // A condition no element record carries over to a seeded statement: one a
 // construct of the earlier sentence's reading made (related rows that must
 // or must not exist, the top of a measure, the best groups, records holding
-// both values, a count compared).
+// both values, a count compared), or the state of a yes/no column a word
+// of state read ("which rooms are free?"), which no element names.
 bool made_by_a_construct(const query::Condition& condition) {
+  if (const auto* filter = std::get_if<query::Filter>(&condition.node))
+    return filter->operand.kind == query::Operand::Kind::Truth;
   return !std::holds_alternative<query::Filter>(condition.node) &&
          !std::holds_alternative<query::DateRange>(condition.node) &&
          !std::holds_alternative<query::Join>(condition.node) && !std::holds_alternative<query::Chain>(condition.node);
