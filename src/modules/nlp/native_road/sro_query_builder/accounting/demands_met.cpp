@@ -1508,7 +1508,7 @@ class DemandCheck {
     // "how many shop branches" of a key branch_id: the values of a key are
     // its records, one each.
     if (!columns.empty() && std::all_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
-          return in_.naming->is_key(c.table, c.column);
+          return identifies_its_records({c.table, c.column});
         })) {
       for (const NamedElement& c : columns)
         if (!in_tables(c.table, tables)) tables.push_back({c.table, ""});
@@ -1520,8 +1520,17 @@ class DemandCheck {
     // "how many advisors" where advisors are values of a column, not records
     // of a table: the values counted once each, as "how many different
     // countries" asks.
-    const bool values_counted = (d.distinct && !counts_whole_records_of(tables, d.of)) ||
-                                (!columns.empty() && (tables.empty() || head_names_a_column(d.of)));
+    // "the number of transactions" naming their table and the columns named
+    // for them: a count of the column that identifies one record a row
+    // counts the records.
+    const bool counts_records_by_their_id =
+        !d.distinct && std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
+          return !u->distinct && in_tables(u->column.table, tables) && among(u->column, columns) &&
+                 identifies_its_records(u->column);
+        });
+    const bool values_counted =
+        !counts_records_by_their_id && ((d.distinct && !counts_whole_records_of(tables, d.of)) ||
+                                        (!columns.empty() && (tables.empty() || head_names_a_column(d.of))));
     if (values_counted) {
       return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
                return u->distinct && (columns.empty() || among(u->column, columns));
@@ -1543,9 +1552,26 @@ class DemandCheck {
       // are counted: over a join, each value once.
       if (!in_tables(u->column.table, counted_tables))
         return among(u->column, columns) && (u->distinct || outer.size() <= 1);
-      const bool key = in_.naming->is_key(u->column.table, u->column.column);
+      const bool key = identifies_its_records(u->column);
       return key && (u->distinct || !joined);
     });
+  }
+
+  // The column names one record of its table a row: its key, or the id
+  // named for its records in a table that marks no key, referring to no
+  // other table's records by it.
+  bool identifies_its_records(const query::Column& column) const {
+    if (in_.naming->is_key(column.table, column.column)) return true;
+    if (!in_.naming->identifies_records(column.table, column.column)) return false;
+    if (!in_.links_between) return true;
+    const auto named = [&](const query::Column& c) {
+      return detail::lower(c.table) == detail::lower(column.table) &&
+             detail::lower(c.column) == detail::lower(column.column);
+    };
+    for (const auto& [type, table] : in_.naming->tables())
+      for (const auto& [referring, referred] : in_.links_between(column.table, table))
+        if (named(referring) && !named(referred)) return false;
+    return true;
   }
 
   // "how many times was <a title> borrowed": the times are the rows of

@@ -289,6 +289,20 @@ bool SchemaNaming::is_key(const std::string& table, const std::string& column) c
   return c == "eid" || c == "id";
 }
 
+// "transaction_id" of a table of transactions that marks no key: the id of
+// one record each, as its key would be.
+bool SchemaNaming::identifies_records(const std::string& table, const std::string& column) const {
+  if (is_key(table, column)) return true;
+  const std::string t = detail::lower(table);
+  for (const auto& [key_table, key_column] : keys_)
+    if (key_table == t) return false;
+  const std::vector<std::string> table_words = schema_loader::read_name(table).singular_words;
+  const std::vector<std::string> column_words = schema_loader::read_name(column).singular_words;
+  if (table_words.empty() || column_words.size() != 2 || detail::lower(column_words[1]) != "id") return false;
+  const std::vector<std::string> forms = forms_of(table_words.back());
+  return std::find(forms.begin(), forms.end(), lexicon::folded(column_words[0])) != forms.end();
+}
+
 std::string SchemaNaming::table_of(const std::string& entity_type) const {
   auto it = tables_.find(entity_type);
   return it == tables_.end() || it->second.empty() ? entity_type : it->second;

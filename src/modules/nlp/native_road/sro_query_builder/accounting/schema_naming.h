@@ -58,6 +58,9 @@ class SchemaNaming {
   // Whether the column is its table's primary key (names as the statement
   // writes them, any letter case).
   bool is_key(const std::string& table, const std::string& column) const;
+  // Whether the column is its table's key, or, in a table whose schema marks
+  // no key, the column named as the id of one of its records.
+  bool identifies_records(const std::string& table, const std::string& column) const;
 
   // Whether a column holds moments: typed as a date or a time, or named for
   // one (names_moments).
