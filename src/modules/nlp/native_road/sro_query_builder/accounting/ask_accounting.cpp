@@ -787,9 +787,7 @@ class Accounting {
   bool uses_a_stored_count() const {
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       return std::find(u.summaries.begin(), u.summaries.end(), "count") == u.summaries.end() &&
-             std::any_of(in_.stored_count_columns.begin(), in_.stored_count_columns.end(), [&](const ColumnRef& c) {
-               return same_name(c.table, u.column.table) && same_name(c.column, u.column.column);
-             });
+             among_columns(u.column, in_.stored_count_columns);
     });
   }
 
@@ -3696,6 +3694,12 @@ bool counts_one_keyed_table_whole(const StatementReading& statement, const Schem
   return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
     return u.query_depth == 0 && std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end() &&
            (u.column.column == "*" || naming.is_key(u.column.table, u.column.column));
+  });
+}
+
+bool among_columns(const ColumnRef& column, const std::vector<ColumnRef>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [&](const ColumnRef& c) {
+    return same_name(c.table, column.table) && same_name(c.column, column.column);
   });
 }
 

@@ -126,6 +126,9 @@ struct AccountingInput {
 std::vector<std::string> unaccounted_parts(const AccountingInput& input,
                                            std::vector<std::string>* read_by_constructs = nullptr);
 
+// Whether the column is one of `columns`, names compared in any letter case.
+bool among_columns(const ColumnRef& column, const std::vector<ColumnRef>& columns);
+
 // "how many different depots": one table read alone, with a key of its own,
 // its rows counted whole (every row, or its key): each record counted is a
 // different one. (A table with no key of its own may hold a record twice.)

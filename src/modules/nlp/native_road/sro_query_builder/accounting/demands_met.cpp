@@ -1410,17 +1410,12 @@ class DemandCheck {
         !r_.words[d.of.front().last].plural && !r_.words[d.of.front().last].pos.empty())
       return false;
     const auto named = all_columns_of(d.of);
-    const auto stored_count = [&](const query::Column& column) {
-      return std::any_of(in_.stored_count_columns.begin(), in_.stored_count_columns.end(),
-                         [&](const ColumnRef& c) {
-                           return same_name(c.table, column.table) && same_name(c.column, column.column);
-                         });
-    };
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
-      return !u.joins && (among(u.column, named) || stored_count(u.column)) && !has_summary(u.summaries, "count") &&
+      const bool stored_count = among_columns(u.column, in_.stored_count_columns);
+      return !u.joins && (among(u.column, named) || stored_count) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
               has_summary(u.summaries, "sum")) &&
-             (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count(u.column));
+             (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count);
     });
   }
 
