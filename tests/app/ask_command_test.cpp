@@ -381,6 +381,31 @@ TEST_F(AskCommand, NoRecordWritesNothingWhateverTheAskLeadsTo) {
   EXPECT_NE(named.out.find("Quill"), std::string::npos) << named.out;
 }
 
+// A sentence read around each of its two verbs, where the later reading
+// takes back the earlier one: the recording ask answers it as the one that
+// records nothing does, with the one statement of the fuller reading.
+TEST_F(AskCommand, ARecordingAskKeepsOnlyTheReadingThatWasNotTakenBack) {
+  const std::string url = "sqlite:///" + (dir_->path() / "rowers.sqlite").string();
+  {
+    auto c = hostkit::db::Engine(hostkit::db::Url::parse(url)).connect();
+    c->execute("CREATE TABLE rower (rower_id INTEGER PRIMARY KEY, rower_name TEXT, harbour TEXT)");
+    c->execute("INSERT INTO rower VALUES (1, 'Oona', 'Vigo'), (2, 'Piet', 'Bilbao'), (3, 'Rhea', 'Gijon')");
+    c->commit();
+  }
+  const std::string ask = "Get the harbour of every rower and arrange those harbours in ascending alphabetical order.";
+  for (const bool record : {false, true}) {
+    SCOPED_TRACE(record ? "recorded" : "not recorded");
+    std::vector<std::string> args = {"ask", "--json", "--db", url, ask};
+    if (!record) args.insert(args.begin() + 1, "--no-record");
+    const Outcome run = run_zembrota(args, cwd_.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const auto sentences = nlohmann::json::parse(run.out)["sentences"];
+    ASSERT_EQ(sentences.size(), 1u) << run.out;
+    EXPECT_NE(sentences[0]["sql"].get<std::string>().find("ORDER BY"), std::string::npos) << run.out;
+    EXPECT_EQ(sentences[0]["rows"].at(0).at(1), "Bilbao") << run.out;
+  }
+}
+
 // Without --db and with no host database yet, `ask --no-record` answers on
 // the demo company made for the run alone: nothing is left in the working
 // folder, and the host database is made by the first ask that records.

@@ -1,8 +1,9 @@
 // Stage 3 of the native step, last part: an "insert" or "prepare" main
 // sub-sentence finds the entity to insert and its relations; then every
-// recordable sentence schema is stored as a native answer (confidence from
+// recordable sentence schema is held as a native answer (confidence from
 // the parse, method "native_svo_sro", savings for analytical actions) and the
-// main sub-sentence's action entry is appended.
+// main sub-sentence's action entry is appended. The answers held are stored
+// once every main sub-sentence is read.
 #include "hostkit/log.h"
 #include "modules/nlp/answering/action_executor/match_probabilities.h"
 #include "modules/nlp/answering/answers/answers.h"
@@ -136,10 +137,16 @@ void record_native_answer_and_entry(State& s, const MainSubSentence& m) {
   s.native_confidence = confidence;
   if (confidence && !answering_a_stored_answer(*s.call.entity) && sentence_answers_with_its_queries(s.sentence_action_to_execute))
     for (const auto& schema : s.SRO_sentence_schemas_for_one_sentence)
-      if (is_recordable_action(schema.sentence_action_to_execute)) record_schema(s, schema, *confidence);
+      if (is_recordable_action(schema.sentence_action_to_execute))
+        s.pending_answers.push_back({s.SRO_sentence_schemas_for_all_sentences.size(), schema, *confidence});
   s.SRO_sentence_schemas_for_all_sentences.push_back({s.SRO_sentence_schemas_for_one_sentence, s.sentence_action_to_execute,
                                                       s.sentence_action_specifics, m.SVO_sub_sentences,
                                                       m.agentic_action_answered_deterministically_first});
+}
+
+void store_pending_answers(State& s) {
+  for (const auto& pending : s.pending_answers) record_schema(s, pending.schema, pending.confidence);
+  s.pending_answers.clear();
 }
 
 }  // namespace native_step

@@ -202,6 +202,7 @@ void take_back(State& s, const Reading& earlier, Reading& now) {
   auto& entries = s.SRO_sentence_schemas_for_all_sentences;
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(earlier.entries),
                 entries.begin() + static_cast<std::ptrdiff_t>(now.entries));
+  std::erase_if(s.pending_answers, [&](const State::PendingAnswer& a) { return a.entry >= earlier.entries; });
   s.unused_words = earlier.unused_words;
   s.lowest_match_probability = earlier.lowest_match_probability;
   now.entries = earlier.entries;
@@ -253,6 +254,7 @@ void handle_main_sub_sentences(State& s) {
     earlier = insert ? std::nullopt : std::optional<Reading>(std::move(now));
     if (s.sentence_action_to_execute == "perform") perform_part = starts[k];
   }
+  store_pending_answers(s);
 }
 
 }  // namespace

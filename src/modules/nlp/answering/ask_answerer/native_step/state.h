@@ -100,6 +100,15 @@ struct State {
   // The words the latest conversion of a main sub-sentence left unread,
   // by the accounting of its own statement.
   std::vector<std::string> words_left_by_the_reading;
+  // Native answers to store, held until every main sub-sentence is read: a
+  // reading a fuller one takes back must not stay behind as the sentence's
+  // stored answer, which a later visit would replay.
+  struct PendingAnswer {
+    std::size_t entry = 0;  // its place among the action entries
+    sro_query_builder::SRO_sentence_schema_class schema;
+    double confidence = 0.0;
+  };
+  std::vector<PendingAnswer> pending_answers;
   std::vector<std::string> notes;
   std::vector<sro_query_builder::EntityTypeDescription> entity_type_descriptions;
   double query_seconds = 0.0;
@@ -136,6 +145,8 @@ void convert_query_schemas(State& s, MainSubSentence& m);
 // Insert schemas, then the native answer record and the general entry.
 void convert_insert_schemas(State& s, MainSubSentence& m);
 void record_native_answer_and_entry(State& s, const MainSubSentence& m);
+// Stores the native answers still held (see State::pending_answers).
+void store_pending_answers(State& s);
 
 // ---- stage 4: de-duplication, then each entry's action
 void deduplicate_entries(State& s);
