@@ -46,6 +46,7 @@
 #include "modules/nlp/native_road/sro_query_builder/ask/ask.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
+#include "modules/nlp/platform/data_substrate/utilities.h"
 
 namespace zembrota::app {
 namespace {
@@ -63,7 +64,9 @@ constexpr std::size_t kShownRows = 20;
 struct AskArgs {
   std::optional<std::string> db;
   std::optional<std::string> connector;
-  std::string lang = "en";
+  // The ask's language: --lang, or else the one its text is written in, as
+  // a chat's page takes a typed sentence's (English for any other).
+  std::string lang;
   bool json = false;
   bool record = true;
   bool trace = false;
@@ -89,7 +92,7 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
       else if (a == "--connector") out.connector = value;
       else if (a == "--html") out.html = value;
       else if (a == "--view") out.view = value;
-      else out.lang = value;
+      else out.lang = value.empty() ? "(empty)" : value;
     } else if (a == "--json") {
       out.json = true;
     } else if (a == "--no-record") {
@@ -107,6 +110,10 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
     }
   }
   if (out.db && out.connector) return fail_usage("give --db or --connector, not both");
+  if (out.lang.empty()) {
+    const std::string detected = zembrota::data_substrate::detect_language(out.ask);
+    out.lang = detected == "es" ? "es" : "en";
+  }
   if (out.lang != "en" && out.lang != "es") return fail_usage("--lang must be en or es");
   if (out.db) {
     try {

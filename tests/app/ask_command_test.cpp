@@ -114,6 +114,33 @@ TEST_F(AskCommand, AnAskNoMethodAnswersShowsEveryMethodTried) {
 }
 
 
+// Without --lang the ask is read in the language it is written in, as a
+// chat's page reads a typed sentence; --lang still decides. Whatever the ask
+// leads to, --json prints one JSON object and nothing else ("play" asks for
+// a song, which this system cannot play).
+TEST_F(AskCommand, TheAskIsReadInItsOwnLanguageAndJsonStaysJson) {
+  const struct {
+    std::vector<std::string> args;
+    const char* locale;
+    int exit_code;
+  } cases[] = {
+      {{"¿cuántos clientes hay?"}, "es", 0},
+      {{"how many customers are there?"}, "en", 0},
+      {{"--lang", "en", "¿cuántos clientes hay?"}, "en", 3},
+      {{"play some jazz for the customers"}, "en", 3},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"ask", "--no-record", "--json", "--db", demo_url_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.back());
+    const Outcome run = run_zembrota(args, cwd_.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
+    const auto j = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << run.out;
+    EXPECT_EQ(j["locale"], c.locale);
+  }
+}
+
 // An ask answered in part is not answered as asked: the answered sentence is
 // shown with its rows, and the command still ends with 3.
 TEST_F(AskCommand, AnAskAnsweredInPartExitsWithThree) {

@@ -55,9 +55,9 @@ TEST_F(InfoAction, AnEntityTypeIsDescribedFromTheSchemaUnderEveryCommandType) {
 }
 
 TEST_F(InfoAction, NothingPlaysAndOnlyTheWordPlayAsksToPlay) {
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(info("play jazz", {"jazz"}, {.ask_llm = false}), "I could not find that song, sorry.");
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not load pywhatkit, skipping it."), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not load pywhatkit, skipping it."), std::string::npos);
   EXPECT_EQ(info("explain the display", {}, {.ask_llm = false}), "No results found.")
       << "a word holding 'play' asks for no song";
 }

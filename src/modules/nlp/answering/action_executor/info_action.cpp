@@ -175,8 +175,9 @@ std::string execute_info_type_commands(const hostkit::View& self, const std::str
   // "play" as a word of its own: an ask about a display plays nothing.
   static const Regex play_word(R"(\bplay\b)");
   if (play_word.search(command)) {
-    // Playing a song needs a media player this system does not have.
-    std::puts("Could not load pywhatkit, skipping it.");
+    // Playing a song needs a media player this system does not have. Said on
+    // the error stream: the standard output may be a JSON answer.
+    std::fputs("Could not load pywhatkit, skipping it.\n", stderr);
     return _("I could not find that song, sorry.");
   }
   std::string matched = " ";
