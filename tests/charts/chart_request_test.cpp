@@ -205,6 +205,29 @@ Frame monthly_table(int months) {
   return Frame::from_columns({{"month", month}, {"amount", amount}});
 }
 
+// Totals per year, the year the grouping: one bar or point per year, on a
+// category axis (a numeric one would put ticks between the years and write
+// them with thousands separators); text categories keep the axis Plotly picks.
+TEST(CategoryAxis, NumberCategoriesAreNamedOneByOne) {
+  const Frame per_year = Frame::from_columns({{"amount(sum)", {10.0, 30.0, 20.0}}, {"day(year)", {2022, 2023, 2024}}});
+  ChartRequestOptions grouped;
+  grouped.categorical_column_for_x_axis = {1};
+  grouped.categorical_column_for_x_axis_name = {std::string("day")};
+  for (const std::string kind : {"bar", "line", "bar-horizontal"}) {
+    SCOPED_TRACE(kind);
+    ChartFigures f = draw(per_year, {kind}, grouped);
+    ASSERT_TRUE(f.grid);
+    ASSERT_EQ(f.grid->traces().size(), 1u);
+    const bool horizontal = kind == "bar-horizontal";
+    const Json& trace = f.grid->traces()[0].json();
+    EXPECT_EQ(trace[horizontal ? "y" : "x"], Json::array({2022, 2023, 2024}));
+    EXPECT_EQ(f.grid->layout()[horizontal ? "yaxis" : "xaxis"]["type"], "category");
+  }
+  ChartFigures text = draw(sales_table(), {"bar"});
+  ASSERT_TRUE(text.grid);
+  EXPECT_FALSE(text.grid->layout()["xaxis"].contains("type"));
+}
+
 TEST(Mixtures, SeasonalLinesAndRangeStayInTheirOwnCell) {
   ChartFigures f = draw(monthly_table(12), {"bar", "seasonal"});
   ASSERT_TRUE(f.grid);

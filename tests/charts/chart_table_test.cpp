@@ -151,6 +151,29 @@ TEST(ObtainPivotTableForChart, ShapesOfTheTable) {
   }
 }
 
+// The x axis the sentence's grouping names labels the rows even when its
+// column holds numbers: totals per year are one bar per year, not one bar
+// of totals and years. Unnamed, or with no other measure, it stays a measure.
+TEST(ObtainPivotTableForChart, ANamedNumericXColumnLabelsTheRows) {
+  const Frame totals_per_year = Frame::from_columns({{"amount(sum)", {10.0, 30.0}}, {"day(year)", {2023, 2024}}});
+  ChartAxes named;
+  named.x_positions = {1};
+  named.x_names = {std::string("day")};  // a label of the statement, no column of the table
+  ChartTable by_year(totals_per_year, named);
+  ChartPivot p = by_year.obtain_pivot_table_for_chart("bar", 0);
+  EXPECT_THAT(p.numeric_columns, ElementsAre("amount(sum)"));
+  EXPECT_THAT(p.categorical_columns, ElementsAre("day(year)"));
+  EXPECT_THAT(texts(p.pivot.index()), ElementsAre("2023", "2024"));
+  EXPECT_THAT(texts(p.pivot.column_at(0)), ElementsAre("10.0", "30.0"));
+
+  ChartTable unnamed(totals_per_year, {});
+  EXPECT_THAT(unnamed.obtain_pivot_table_for_chart("bar", 0).categorical_columns, ElementsAre("Totals"));
+  ChartAxes only_years;
+  only_years.x_names = {std::string("day(year)")};
+  ChartTable alone(Frame::from_columns({{"day(year)", {2023, 2024}}}), only_years);
+  EXPECT_THAT(alone.obtain_pivot_table_for_chart("bar", 0).numeric_columns, ElementsAre("day(year)"));
+}
+
 TEST(ObtainPivotTableForChart, SameColumnForXAndZBecomesTotalsZ) {
   ChartTable t(Frame::from_columns({{"region", {"N", "S"}}, {"sales", {1, 2}}}), {});
   ChartPivot p = t.obtain_pivot_table_for_chart("heatmap", 0);

@@ -54,6 +54,16 @@ const T* entry_for(const std::vector<T>& list, std::size_t index) {
 
 }  // namespace
 
+std::optional<std::string> ChartTable::named_x_column(std::size_t sequence_index) const {
+  const auto* name = entry_for(axes_.x_names, sequence_index);
+  if (!name || !*name) return std::nullopt;
+  if (frame().has_column(**name)) return **name;
+  const long long* position = entry_for(axes_.x_positions, sequence_index);
+  const auto& columns = frame().column_names();
+  if (!position || *position < 0 || static_cast<std::size_t>(*position) >= columns.size()) return std::nullopt;
+  return columns[static_cast<std::size_t>(*position)];
+}
+
 bool is_entity_id_anchor_column(std::string_view col_name, bool allow_uppercase_name_check) {
   if (allow_uppercase_name_check && all_capital_letters(col_name)) return true;
   const std::string lowered = ascii_lower(col_name);
@@ -141,6 +151,10 @@ ChartPivot ChartTable::obtain_pivot_table_for_chart(std::string_view chart_type,
   for (std::size_t c = 0; c < frame().cols(); ++c)
     if (is_measure_column(frame(), c)) measures.push_back(frame().column_names()[c]);
   measures = without_anchors(measures, true);
+  // The column the rows are grouped by labels them even when it holds
+  // numbers (a year, a numbered code), as long as a measure is left to draw.
+  if (const auto grouped = named_x_column(sequence); grouped && contains(measures, *grouped) && measures.size() > 1)
+    measures.erase(std::find(measures.begin(), measures.end(), *grouped));
   if (measures.empty() && !frame().has_column("Count")) {
     add_constant_column("Count", Value(1));
     synthetic_count_ = true;

@@ -80,7 +80,9 @@ class ChartTable {
                                               const std::string& synthetic_name = "Totals");
 
   // The pivot of one chart kind. `chart_type` "3d" and "heatmap" (exactly)
-  // pivot over x and z; every other kind over x. A table without numeric
+  // pivot over x and z; every other kind over x. A named x axis that points
+  // at a column of numbers makes that column a category when another
+  // numeric column is left as the measure. A table without numeric
   // columns gains a "Count" column of ones, which is summed (rows per
   // category) whatever the aggregation. A pivot that fails is logged and
   // comes back empty.
@@ -89,6 +91,10 @@ class ChartTable {
                                           Aggregate aggregate_function = Aggregate::Mean);
 
  private:
+  // The column a named x axis of chart `sequence_index` points at: the named
+  // column, or else the one at its position; none when the axis is unnamed
+  // (the default first column).
+  std::optional<std::string> named_x_column(std::size_t sequence_index) const;
   void add_constant_column(const std::string& name, const Value& value);
   Frame& writable();
 

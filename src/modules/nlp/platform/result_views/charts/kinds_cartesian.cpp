@@ -1,5 +1,6 @@
 // The grid kinds that draw measures over the x categories: bar, stacked,
 // line, area and their horizontal forms, histogram, waterfall and combo.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct MeasureTraceKind {
   bool counts_only_with_measures = false;
 };
 
+// Categories that are numbers (years, numbered codes) name the bars or
+// points one by one: on a numeric axis they would read as a scale, with
+// ticks between them and thousands separators.
+bool categories_are_numbers(const Frame& pivot) {
+  const auto& index = pivot.index();
+  return !index.empty() && std::all_of(index.begin(), index.end(), [](const Value& v) { return v.is_number(); });
+}
+
 // One trace per measure of the pivot, all in the kind's grid cell.
 void draw_measure_traces(ChartState& s, const MeasureTraceKind& kind) {
   ChartPivot p = s.pivot();
@@ -44,6 +53,11 @@ void draw_measure_traces(ChartState& s, const MeasureTraceKind& kind) {
       t.name(measure);
       if (!kind.fill.empty()) t.fill(kind.fill);
       s.grid.add_trace(std::move(t), cell);
+    }
+    if (categories_are_numbers(p.pivot)) {
+      const Json category_axis = {{"type", "category"}};
+      if (kind.orientation == Orientation::Vertical) s.grid.update_xaxis(cell, category_axis);
+      else s.grid.update_yaxis(cell, category_axis);
     }
   }
   // The bar mode belongs to the whole grid: every bar cell stacks.
