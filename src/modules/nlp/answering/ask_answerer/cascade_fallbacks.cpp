@@ -133,7 +133,7 @@ bool run_final_method(Call& c, const char* name, const std::function<AnswerDict(
   // A method that found nothing says so beneath why the ask was not understood.
   std::string front = answer.at("answer_view_content").get<std::string>();
   if (declined)
-    front = decline_card_front(c.result.unused_words, front, c.database.schema_entity_types, c.database.schema_entity_attributes);
+    front = decline_card_front(c.result.unused_words, c.user_text, front, c.database.schema_entity_types, c.database.schema_entity_attributes);
   append_answer_card(c, answer, front);
   return true;
 }
@@ -164,7 +164,7 @@ void agents_llm_or_no_tools(Call& c, bool agents_enabled, bool llm_enabled) {
   const std::string reason = plan_failure ? compat::html_escape(*plan_failure) : _(kNoToolsConfiguredText);
   const std::string front =
       c.view_content + action_executor::compose_view_content_for_nl_sentence(c.user_text) + "<br>" +
-      decline_card_front(c.result.unused_words, reason, c.database.schema_entity_types, c.database.schema_entity_attributes) +
+      decline_card_front(c.result.unused_words, c.user_text, reason, c.database.schema_entity_types, c.database.schema_entity_attributes) +
       "<br>";
   c.attempt({.method = "no_tools", .outcome = AttemptOutcome::Ran, .why = plan_failure.value_or(kNoToolsConfiguredText)});
   if (c.options.render_pn_commands_results)

@@ -106,13 +106,15 @@ std::vector<std::string> schema_names_near(const std::string& word, const std::s
   return out;
 }
 
-std::string decline_explanation_html(const std::vector<std::string>& words_not_understood,
+std::string decline_explanation_html(const std::vector<std::string>& words_not_understood, const std::string& ask_text,
                                      const std::shared_ptr<const Frame>& entity_types,
                                      const std::shared_ptr<const Frame>& entity_attributes) {
   if (words_not_understood.empty()) return {};
+  const std::string typed = compat::py_lower(ask_text);
   std::vector<std::string> quoted, known;
   for (const auto& word : words_not_understood) {
     quoted.push_back("\u201c" + word + "\u201d");
+    if (typed.find(compat::py_lower(word)) == std::string::npos) continue;
     for (const auto& name : schema_names_near(word, entity_types, entity_attributes))
       if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
   }
@@ -125,10 +127,10 @@ std::string decline_explanation_html(const std::vector<std::string>& words_not_u
          compat::html_escape(advice) + "</p>";
 }
 
-std::string decline_card_front(const std::vector<std::string>& words_not_understood, const std::string& method_front,
-                               const std::shared_ptr<const Frame>& entity_types,
+std::string decline_card_front(const std::vector<std::string>& words_not_understood, const std::string& ask_text,
+                               const std::string& method_front, const std::shared_ptr<const Frame>& entity_types,
                                const std::shared_ptr<const Frame>& entity_attributes) {
-  const std::string explanation = decline_explanation_html(words_not_understood, entity_types, entity_attributes);
+  const std::string explanation = decline_explanation_html(words_not_understood, ask_text, entity_types, entity_attributes);
   if (explanation.empty()) return method_front;
   return "<div class=\"pn-decline\">" + explanation +
          "<div class=\"pn-decline-method\" style=\"margin-top:8px;color:var(--pn-text-secondary,#475569);font-size:0.9em;\">" +

@@ -19,15 +19,18 @@ namespace zembrota::ask_answerer {
 std::vector<std::string> schema_names_near(const std::string& word, const std::shared_ptr<const Frame>& entity_types,
                                            const std::shared_ptr<const Frame>& entity_attributes, std::size_t limit = 3);
 
-// The HTML of the explanation; empty without words. Every text is escaped.
-std::string decline_explanation_html(const std::vector<std::string>& words_not_understood,
+// The HTML of the explanation; empty without words. Names are offered for
+// the words the user typed (those `ask_text` holds, in any letter case)
+// alone: the parts of a statement nobody asked for are listed with the words
+// but are no user's words to replace. Every text is escaped.
+std::string decline_explanation_html(const std::vector<std::string>& words_not_understood, const std::string& ask_text,
                                      const std::shared_ptr<const Frame>& entity_types,
                                      const std::shared_ptr<const Frame>& entity_attributes);
 
 // The explanation, then the last method's message `method_front` (HTML) set
 // apart beneath it; `method_front` alone without words.
-std::string decline_card_front(const std::vector<std::string>& words_not_understood, const std::string& method_front,
-                               const std::shared_ptr<const Frame>& entity_types,
+std::string decline_card_front(const std::vector<std::string>& words_not_understood, const std::string& ask_text,
+                               const std::string& method_front, const std::shared_ptr<const Frame>& entity_types,
                                const std::shared_ptr<const Frame>& entity_attributes);
 
 }  // namespace zembrota::ask_answerer
