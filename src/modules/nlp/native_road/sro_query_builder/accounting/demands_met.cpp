@@ -683,6 +683,22 @@ class DemandCheck {
     return false;
   }
 
+  // A condition of the outer query compares the column with a value.
+  bool compared_by_a_condition(const ColumnRef& column) const {
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return !c.other_column && c.query_depth == 0 && c.clause == Clause::Where && c.column == column;
+    });
+  }
+
+  // A condition of the outer query keeps the column's values within a bound.
+  bool bounded_by_a_range(const ColumnRef& column) const {
+    static const std::vector<std::string> bounds = {"<", ">", "<=", ">=", "between"};
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return !c.other_column && !c.with_query && c.query_depth == 0 && c.clause == Clause::Where && c.column == column &&
+             c.summaries.empty() && std::find(bounds.begin(), bounds.end(), c.op) != bounds.end();
+    });
+  }
+
   // "for each festival, the name of its performer" grouped by the festival:
   // a festival has many performers, and the largest of their names, shown
   // where the festival's one value would stand, is one of many. A column
@@ -697,6 +713,10 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries != std::vector<std::string>{"max"}) continue;
       if (one_value_per_group(u.column, keys) || largest_value_asked(u.column)) continue;
+      // The column a range keeps the records by ("orders placed in 2024",
+      // "songs longer than 300 seconds"), shown beside the groups for the
+      // condition's words: the latest or largest of the values kept.
+      if (bounded_by_a_range(u.column)) continue;
       // A column of the grouped table itself ("the nationalities shared by
       // two people", its people's other columns shown beside) repeats no
       // record of another table per group.
@@ -737,10 +757,7 @@ class DemandCheck {
     };
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
-      if (s_.grouped && std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-            return !c.other_column && c.query_depth == 0 && c.clause == Clause::Where && c.column == u.column;
-          }))
-        continue;
+      if (s_.grouped && compared_by_a_condition(u.column)) continue;
       const std::string& f = u.summaries.back();
       if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
                                   Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
