@@ -383,6 +383,35 @@ void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t e
   doc.invalidate();
 }
 
+void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  if (end - begin < 3) return;
+  const std::string question = text::to_lower(text_of(doc, tok(begin)));
+  if (question != "which" && question != "what") return;
+  const int32_t noun = begin + 1, verb = begin + 2;
+  TokenData& word = tok(noun);
+  const std::string_view text = text_of(doc, word);
+  if (word.pos != "VERB" || word.tag != "VBZ" || text.size() < 3 || text.back() != 's') return;
+  const TokenData& next = tok(verb);
+  const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD";
+  if ((next.pos != "VERB" && next.pos != "AUX") || !finite) return;
+  // What hung on the word read as the root hangs on the verb.
+  for (int32_t k = begin; k < end; ++k)
+    if (k != noun && k != verb && tok(k).head == noun) tok(k).head = verb;
+  word.pos = "NOUN";
+  word.tag = "NNS";
+  if (word.lemma == text) word.lemma = std::string(text.substr(0, text.size() - 1));
+  word.morph = "Number=Plur";
+  word.head = verb;
+  word.dep = "nsubj";
+  TokenData& root = tok(verb);
+  root.head = verb;
+  root.dep = "ROOT";
+  tok(begin).head = noun;
+  tok(begin).dep = "det";
+  doc.invalidate();
+}
+
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t v = begin + 2; v < end; ++v) {

@@ -108,6 +108,13 @@ void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end);
 // that noun, "of" and what follows hanging on it. English scheme.
 void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t end);
 
+// The noun a question word opens with is no verb: in "which riders went on
+// more than one ride?" the tagger may read "riders" as one. After "which" or
+// "what" opening the sentence, a present-tense verb form (-s) followed by a
+// finite verb is a plural noun, that verb's subject, with the question word
+// as its determiner; the second verb is the sentence's root. English scheme.
+void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t begin, int32_t end);
+
 // A verb after a comma takes no subject from before the comma: in "..., group
 // by the Phone and the Segment, order by the Limit" the parser may make
 // "Segment" the subject of "order". Such a noun, introduced by a

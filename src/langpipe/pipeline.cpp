@@ -512,6 +512,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
           nouns_coordinated_with_a_verb(d, s.start(), s.end());
           plural_nouns_read_as_verbs_before_of(d, s.start(), s.end());
+          plural_subjects_read_as_verbs_after_a_question_word(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
         }
         attach_participle_clauses_to_their_noun(d, s.start(), s.end());

@@ -375,6 +375,9 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // a plural noun listed last before "of", tagged as a verb
       Ask{"en", "List the call ids, phone numbers and states of all calls.",
           {"states:conj<numbers", "and:cc<numbers", "of:prep<states"}},
+      // the plural noun a question word opens with, tagged as a verb
+      Ask{"en", "Which riders went on more than one ride in 2023?",
+          {"went:ROOT", "riders:nsubj<went", "Which:det<riders", "on:prep<went"}},
       Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
           {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
       // "group" read in apposition; the object of "Sum up" read as an adverbial noun
