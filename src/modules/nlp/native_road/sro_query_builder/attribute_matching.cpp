@@ -19,6 +19,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
@@ -659,6 +660,13 @@ std::shared_ptr<const std::string> counted_words_of(const std::string& name) {
   return kept->get(name, [&] { return std::make_shared<const std::string>(read_counted_words(name)); });
 }
 
+// A number said in words ("at least one employee", "más de dos pedidos")
+// counts records: spelled like a part of a name ("one" in "phone"), it still
+// names no column. Only a column named so exactly takes it.
+bool spelled_number(const std::string& term, const std::string& locale) {
+  return reading::Vocabulary::of(locale)->is(reading::Construct::Numeral, detail::lower(term));
+}
+
 }  // namespace
 
 Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possible, const std::string& term,
@@ -687,6 +695,10 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
     return result;
   }
   const double threshold = match_probability_threshold_ / factor;
+  if (!find_exact_attribute_name_ && spelled_number(term, locale_)) {
+    log_closing(term, result);
+    return result;
+  }
   if (find_exact_attribute_name_) {
     const std::string wanted = detail::lower(term);
     const auto& names = possible.column("ENTITY_ATTR_NAME");
