@@ -2254,19 +2254,48 @@ class Accounting {
             return c.column.table;
         return std::nullopt;
       }
-      std::optional<std::string> found;
+      std::vector<std::string> found;
       for (const NamedElement& e : named_by(w)) {
         if (!r_.reads_table(e.table)) continue;
         const bool own_columns_do = !e.column.empty() && (groups_by_column(e) || compares_element(e));
         if ((e.column.empty() && linked_once_to_any(e.table, subjects, false)) ||
-            (own_columns_do && linked_once_to_any(e.table, subjects, true))) {
-          if (found && !same_name(*found, e.table)) return std::nullopt;
-          found = e.table;
-        }
+            (own_columns_do && linked_once_to_any(e.table, subjects, true)))
+          if (std::none_of(found.begin(), found.end(), [&](const std::string& f) { return same_name(f, e.table); }))
+            found.push_back(e.table);
       }
-      return found;
+      drop_the_tables_between(found, subjects);
+      if (found.size() != 1) return std::nullopt;
+      return found.front();
     }
     return std::nullopt;
+  }
+
+  // "plants not used in any garden" where "garden" names both the gardens
+  // and the table of a garden's plants: the table between the noun's and another
+  // one the word names is only how the two are linked, so the word relates
+  // to the far one. A table between whose columns the statement shows is
+  // among the records the word names.
+  void drop_the_tables_between(std::vector<std::string>& tables, const std::vector<std::string>& subjects) const {
+    if (tables.size() < 2) return;
+    const auto between = [&](const std::string& middle) {
+      if (shows_a_column_of(middle)) return false;
+      for (const std::string& far : tables)
+        for (const std::string& subject : subjects) {
+          const std::vector<std::string> link = link_tables(subject, far);
+          if (link.size() == 3 && same_name(link[1], middle)) return true;
+        }
+      return false;
+    };
+    std::vector<std::string> kept;
+    for (const std::string& t : tables)
+      if (!between(t)) kept.push_back(t);
+    tables = std::move(kept);
+  }
+
+  bool shows_a_column_of(const std::string& table) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && same_name(u.column.table, table);
+    });
   }
 
   // The first word after the verb and its word of relation ("in town
