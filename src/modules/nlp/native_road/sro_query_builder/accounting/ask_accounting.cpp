@@ -2097,22 +2097,27 @@ class Accounting {
     if (!other_kind->empty() && !a_column_of_ends_in(tables, kinds)) kinds.push_back(*other_kind);
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) return false;
-      return ends_in_a_kind(lexicon::folded(u.column.column), kinds) && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+      return names_a_kind(u.column.column, kinds) && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
                return same_name(u.column.table, table) || refers_to_the_key_of(u.column, table);
              });
     });
   }
 
-  // A folded column name that ends in one of the kinds ("apt_number").
-  static bool ends_in_a_kind(const std::string& column, const std::vector<std::string>& kinds) {
-    return std::any_of(kinds.begin(), kinds.end(),
-                       [&](const std::string& kind) { return kind.size() >= 2 && column.ends_with(kind); });
+  // A column name that ends in one of the kinds ("apt_number"); in Spanish
+  // the kind is the first word of a name ("id_mudanza", "IdPlan").
+  bool names_a_kind(const std::string& column, const std::vector<std::string>& kinds) const {
+    const std::string folded = lexicon::folded(column);
+    const std::vector<std::string> words = name_words(column);
+    return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+      if (kind.size() < 2) return false;
+      return folded.ends_with(kind) || (is_spanish(in_.locale) && words.size() > 1 && words.front() == kind);
+    });
   }
 
   bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
     for (const std::string& table : tables)
       for (const NamedElement& c : in_.naming->columns_of_table(table))
-        if (ends_in_a_kind(lexicon::folded(c.column), kinds)) return true;
+        if (names_a_kind(c.column, kinds)) return true;
     return false;
   }
 
