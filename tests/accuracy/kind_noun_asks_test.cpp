@@ -3,8 +3,9 @@
 // "the phone numbers"), is read as that column's; said of a table ("the
 // names of the tomes", "los nombres de los libros"), it is the table's column
 // whose name ends in it or in the other word for what a record is called
-// (its title). The statement showing the column answers, on SQLite,
-// PostgreSQL and MariaDB.
+// (its title); a Spanish name says the kind first ("los identificadores de
+// los libros" of id_libro, IdSocio). The statement showing the column
+// answers, on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,7 +40,14 @@ const std::vector<OwnDatabase>& kind_databases() {
       {"biblioteca",
        {"CREATE TABLE libros (id_libro INTEGER PRIMARY KEY, titulo TEXT, paginas INTEGER)",
         "INSERT INTO libros VALUES (1, 'Mareas', 320), (2, 'Candil', 140), (3, 'Colinas', 510)"},
-       "muestra los nombres de los libros ordenados por paginas\tes\tSELECT titulo FROM libros ORDER BY paginas\n"},
+       "muestra los nombres de los libros ordenados por paginas\tes\tSELECT titulo FROM libros ORDER BY paginas\n"
+       "muestra los identificadores de los libros con más de 300 paginas\tes\tSELECT id_libro FROM libros WHERE "
+       "paginas > 300\n"},
+      {"socios",
+       {"CREATE TABLE Socio (IdSocio INTEGER PRIMARY KEY, Nombre TEXT, Ciudad TEXT)",
+        "INSERT INTO Socio VALUES (1, 'Lea', 'Lugo'), (2, 'Ian', 'Soria'), (3, 'Eva', 'Lugo')"},
+       "muestra los identificadores de los socios ordenados por nombre\tes\tSELECT IdSocio FROM Socio ORDER BY "
+       "Nombre\n"},
       // a score said after the column's own word ("the pike score" of a
       // column pike)
       {"diving",

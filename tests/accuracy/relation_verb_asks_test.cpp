@@ -75,6 +75,27 @@ const std::vector<OwnDatabase>& relation_databases() {
         "(3, 'Northwest Passage', 'returned', 3), (4, 'Ross Shelf', 'lost', 2)"},
        "name the expeditions that involved vessels from Britain\ten\tSELECT e.expedition_name "
        "FROM expeditions e JOIN vessels v ON v.vessel_id = e.vessel_id WHERE v.flag = 'Britain'\n"},
+      // the noun after the verb names both the related records and the link
+      // table between them and the noun's ("garden" of Garden and
+      // GardenPlant): the link table is only the way to the gardens. "used"
+      // names a column of another table too (LitresUsed), so only the link
+      // explains it.
+      {"allotments",
+       {"CREATE TABLE Garden (GardenId INTEGER PRIMARY KEY, GardenName TEXT, Town TEXT)",
+        "CREATE TABLE Plant (PlantId INTEGER PRIMARY KEY, PlantName TEXT, Family TEXT)",
+        "CREATE TABLE GardenPlant (GardenId INTEGER REFERENCES Garden(GardenId), PlantId INTEGER REFERENCES "
+        "Plant(PlantId), BedCount INTEGER, PRIMARY KEY (GardenId, PlantId))",
+        "INSERT INTO Garden VALUES (1, 'Rose Court', 'Ely'), (2, 'Millbank', 'Wells'), (3, 'Hilltop', 'Ely')",
+        "INSERT INTO Plant VALUES (1, 'Foxglove', 'plantain'), (2, 'Lupin', 'legume'), (3, 'Sage', 'mint'), "
+        "(4, 'Yarrow', 'daisy'), (5, 'Thyme', 'mint')",
+        "INSERT INTO GardenPlant VALUES (1, 1, 2), (1, 3, 1), (2, 3, 4), (3, 2, 1)",
+        "CREATE TABLE Watering (WateringId INTEGER PRIMARY KEY, GardenId INTEGER REFERENCES Garden(GardenId), "
+        "LitresUsed INTEGER)",
+        "INSERT INTO Watering VALUES (1, 1, 40), (2, 2, 25), (3, 1, 30)"},
+       "Which plants are not used in any garden?\ten\tSELECT PlantName FROM Plant WHERE PlantId NOT IN "
+       "(SELECT PlantId FROM GardenPlant)\n"
+       "Which plants are not grown in any garden?\ten\tSELECT PlantName FROM Plant WHERE PlantId NOT IN "
+       "(SELECT PlantId FROM GardenPlant)\n"},
   };
   return databases;
 }
@@ -122,6 +143,21 @@ const std::vector<OwnDatabase>& unlinked_databases() {
         "INSERT INTO vessels VALUES (1, 'Fram', 'Norway'), (2, 'Endurance', 'Britain'), (3, 'Gjoa', 'Norway')",
         "INSERT INTO expeditions VALUES (1, 'Polar Drift', 1, 2), (2, 'Weddell Sea', 2, 2), (3, 'Ross Shelf', 2, 3)"},
        ""},
+      // "sightings" names the sightings and the link table of who logged
+      // each; a statement showing the link table's columns reads those
+      // records, and each watcher comes once per sighting
+      {"birdwatch",
+       {"CREATE TABLE bird (bird_id INTEGER PRIMARY KEY, common_name TEXT, family TEXT)",
+        "CREATE TABLE watcher (watcher_id INTEGER PRIMARY KEY, name TEXT, country TEXT)",
+        "CREATE TABLE sighting (sighting_id INTEGER PRIMARY KEY, bird_id INTEGER REFERENCES bird(bird_id), seen_year "
+        "INTEGER)",
+        "CREATE TABLE sighting_watcher (sighting_id INTEGER REFERENCES sighting(sighting_id), watcher_id INTEGER "
+        "REFERENCES watcher(watcher_id), PRIMARY KEY (sighting_id, watcher_id))",
+        "INSERT INTO bird VALUES (1, 'barn owl', 'owls'), (2, 'kestrel', 'falcons')",
+        "INSERT INTO watcher VALUES (1, 'Ines', 'Chile'), (2, 'Tomas', 'Peru')",
+        "INSERT INTO sighting VALUES (1, 1, 2019), (2, 1, 2021), (3, 2, 2020)",
+        "INSERT INTO sighting_watcher VALUES (1, 1), (2, 1), (3, 2)"},
+       ""},
   };
   return databases;
 }
@@ -135,6 +171,7 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
       {1, "Find the posts of members who are followed by Mira.", "en", "followed"},
       {2, "Show the different ages of clerks who are acting.", "en", "acting"},
       {3, "name the expeditions that involved vessels from Norway", "en", "involved"},
+      {4, "Give the countries of the watchers who logged sightings of barn owl.", "en", "logged"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }

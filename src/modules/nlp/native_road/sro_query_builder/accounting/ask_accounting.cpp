@@ -2097,22 +2097,27 @@ class Accounting {
     if (!other_kind->empty() && !a_column_of_ends_in(tables, kinds)) kinds.push_back(*other_kind);
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || !u.summaries.empty()) return false;
-      return ends_in_a_kind(lexicon::folded(u.column.column), kinds) && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
+      return names_a_kind(u.column.column, kinds) && std::any_of(tables.begin(), tables.end(), [&](const std::string& table) {
                return same_name(u.column.table, table) || refers_to_the_key_of(u.column, table);
              });
     });
   }
 
-  // A folded column name that ends in one of the kinds ("apt_number").
-  static bool ends_in_a_kind(const std::string& column, const std::vector<std::string>& kinds) {
-    return std::any_of(kinds.begin(), kinds.end(),
-                       [&](const std::string& kind) { return kind.size() >= 2 && column.ends_with(kind); });
+  // A column name that ends in one of the kinds ("apt_number"); in Spanish
+  // the kind is the first word of a name ("id_mudanza", "IdPlan").
+  bool names_a_kind(const std::string& column, const std::vector<std::string>& kinds) const {
+    const std::string folded = lexicon::folded(column);
+    const std::vector<std::string> words = name_words(column);
+    return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+      if (kind.size() < 2) return false;
+      return folded.ends_with(kind) || (is_spanish(in_.locale) && words.size() > 1 && words.front() == kind);
+    });
   }
 
   bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
     for (const std::string& table : tables)
       for (const NamedElement& c : in_.naming->columns_of_table(table))
-        if (ends_in_a_kind(lexicon::folded(c.column), kinds)) return true;
+        if (names_a_kind(c.column, kinds)) return true;
     return false;
   }
 
@@ -2254,19 +2259,48 @@ class Accounting {
             return c.column.table;
         return std::nullopt;
       }
-      std::optional<std::string> found;
+      std::vector<std::string> found;
       for (const NamedElement& e : named_by(w)) {
         if (!r_.reads_table(e.table)) continue;
         const bool own_columns_do = !e.column.empty() && (groups_by_column(e) || compares_element(e));
         if ((e.column.empty() && linked_once_to_any(e.table, subjects, false)) ||
-            (own_columns_do && linked_once_to_any(e.table, subjects, true))) {
-          if (found && !same_name(*found, e.table)) return std::nullopt;
-          found = e.table;
-        }
+            (own_columns_do && linked_once_to_any(e.table, subjects, true)))
+          if (std::none_of(found.begin(), found.end(), [&](const std::string& f) { return same_name(f, e.table); }))
+            found.push_back(e.table);
       }
-      return found;
+      drop_the_tables_between(found, subjects);
+      if (found.size() != 1) return std::nullopt;
+      return found.front();
     }
     return std::nullopt;
+  }
+
+  // "plants not used in any garden" where "garden" names both the gardens
+  // and the table of a garden's plants: the table between the noun's and another
+  // one the word names is only how the two are linked, so the word relates
+  // to the far one. A table between whose columns the statement shows is
+  // among the records the word names.
+  void drop_the_tables_between(std::vector<std::string>& tables, const std::vector<std::string>& subjects) const {
+    if (tables.size() < 2) return;
+    const auto between = [&](const std::string& middle) {
+      if (shows_a_column_of(middle)) return false;
+      for (const std::string& far : tables)
+        for (const std::string& subject : subjects) {
+          const std::vector<std::string> link = link_tables(subject, far);
+          if (link.size() == 3 && same_name(link[1], middle)) return true;
+        }
+      return false;
+    };
+    std::vector<std::string> kept;
+    for (const std::string& t : tables)
+      if (!between(t)) kept.push_back(t);
+    tables = std::move(kept);
+  }
+
+  bool shows_a_column_of(const std::string& table) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && same_name(u.column.table, table);
+    });
   }
 
   // The first word after the verb and its word of relation ("in town
