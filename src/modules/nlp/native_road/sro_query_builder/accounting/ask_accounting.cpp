@@ -2171,11 +2171,13 @@ class Accounting {
   bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
-    const std::vector<std::string> subjects = tables_named_before(i);
+    std::vector<std::string> subjects = tables_named_before(i);
+    const std::optional<std::string> measured = subjects.empty() ? table_of_the_measure_before(i) : std::nullopt;
+    if (measured) subjects.push_back(*measured);
     if (subjects.empty()) return false;
     std::optional<std::string> related = table_related_after(i, subjects);
-    if (!related && ends_its_clause(i)) related = table_related_before(i, subjects);
-    if (!related) return false;
+    if (!related && ends_its_clause(i) && !measured) related = table_related_before(i, subjects);
+    if (!related || (measured && same_name(*related, *measured))) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
@@ -2224,14 +2226,41 @@ class Accounting {
   // "that are not", "que").
   std::vector<std::string> tables_named_before(std::size_t i) const {
     std::vector<std::string> out;
+    const std::optional<std::size_t> k = noun_before(i);
+    if (!k) return out;
+    for (const NamedElement& e : named_by(tokens_[*k]))
+      if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
+    return out;
+  }
+
+  // The nearest word before the verb, within five, past the words that tie
+  // a relative clause to its noun.
+  std::optional<std::size_t> noun_before(std::size_t i) const {
     for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
       const AskToken& w = tokens_[k];
       if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
-      for (const NamedElement& e : named_by(w))
-        if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
-      break;
+      return k;
     }
-    return out;
+    return std::nullopt;
+  }
+
+  // "the average fare charged by the ferries": a noun of a measure of the
+  // records before the verb stands for the records that have it, when the
+  // columns it names that the statement uses are of one table. The verb
+  // then relates those records to another table's; what follows said of
+  // the measure's own records ("the pilot named Ruiz" of a column pilot)
+  // is a value of that column, no relation.
+  std::optional<std::string> table_of_the_measure_before(std::size_t i) const {
+    const std::optional<std::size_t> k = noun_before(i);
+    if (!k || tokens_[*k].pos != "NOUN") return std::nullopt;
+    std::optional<std::string> table;
+    for (const NamedElement& e : named_by(tokens_[*k])) {
+      if (e.column.empty()) return std::nullopt;
+      if (!element_used(e)) continue;
+      if (table && !same_name(*table, e.table)) return std::nullopt;
+      table = e.table;
+    }
+    return table;
   }
 
   // The table what follows the verb (after a word of relation: "in",
