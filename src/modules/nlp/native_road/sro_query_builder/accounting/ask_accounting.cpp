@@ -638,6 +638,34 @@ class Accounting {
     return false;
   }
 
+  // "how long", "how heavy": the adjective of the phrase names a measure
+  // of its own.
+  bool asks_by_an_adjective_of_measure(const DemandPhrase& p) const {
+    if (!in_.measured_nouns) return false;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (!in_.measured_nouns(tokens_[k].lower).empty()) return true;
+    return false;
+  }
+
+  // "how long did the crossings of the Aurora take in all", "how heavy
+  // are the crates sent to Oban": a column the adjective measures, shown in
+  // the outer query, summarised, or as it is for the records a condition, a
+  // limit or a group picks. A count says how many, not how long.
+  bool shows_what_the_adjective_measures(const DemandPhrase& p) const {
+    if (!in_.naming) return false;
+    std::vector<NamedElement> measured;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      for (const std::string& noun : in_.measured_nouns(tokens_[k].lower))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (!e.column.empty() && r_.reads_table(e.table)) measured.push_back(e);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || !is_measure(measured, u.column)) return false;
+      if (u.summaries.empty()) return measures_chosen_records();
+      const std::string& f = u.summaries.back();
+      return f == "sum" || f == "avg" || f == "max" || f == "min";
+    });
+  }
+
   // "how much did the Leeds order cost", "how much does each item cost":
   // a measure shown answers "how much" of the records a condition, a limit
   // or a word of each picks. Shown for every record of a table it answers
@@ -834,6 +862,7 @@ class Accounting {
         });
       }
       case Demand::Amount:
+        if (asks_by_an_adjective_of_measure(p)) return shows_what_the_adjective_measures(p);
         return has("sum") || has("count") || has("avg") || (names_a_shown_measure(p) && measures_chosen_records());
       case Demand::Place: return shows_a_place();
       case Demand::Both:
