@@ -638,6 +638,24 @@ class Accounting {
     return false;
   }
 
+  // "the numbers of coasters for each status", "los números de pedidos por
+  // cliente": a counting phrase with its noun in the plural (the lemma
+  // spells the phrase) asks for a count of each group, which a grouped
+  // statement shows. A noun before it makes it a name's ("the phone
+  // numbers of the staff").
+  bool counts_per_group_in_the_plural(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (i + 1 >= tokens_.size() || t.pos != "NOUN" || t.lemma == t.lower || !r_.grouped) return false;
+    if (i > 0 && (tokens_[i - 1].pos == "NOUN" || tokens_[i - 1].pos == "PROPN")) return false;
+    const std::vector<std::string> words = {t.lemma, tokens_[i + 1].lower};
+    const reading::VocabularyRow* row = vocabulary().longest_at(words, 0, {reading::Construct::Count});
+    if (!row || row->words.size() != words.size()) return false;
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select &&
+             std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end();
+    });
+  }
+
   // "how long", "how heavy": the adjective of the phrase names a measure
   // of its own.
   bool asks_by_an_adjective_of_measure(const DemandPhrase& p) const {
@@ -1906,6 +1924,10 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
+    if (counts_per_group_in_the_plural(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (counts_records_no_comparison_counts(i)) {
       add(t.text);
       return;
