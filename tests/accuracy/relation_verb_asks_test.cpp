@@ -5,7 +5,9 @@
 // SQLite, PostgreSQL and MariaDB. Where the schema relates them in two ways
 // the verb does not say which, and the ask is declined with the verb named.
 // A verb that ends its clause ("in how many towns are the depots located?")
-// relates its noun to what was named before it.
+// relates its noun to what was named before it. A measure before the verb
+// ("the minutes sailed by the ferry Kittiwake") stands for the records
+// that have it, related so to another table's.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -96,6 +98,19 @@ const std::vector<OwnDatabase>& relation_databases() {
        "(SELECT PlantId FROM GardenPlant)\n"
        "Which plants are not grown in any garden?\ten\tSELECT PlantName FROM Plant WHERE PlantId NOT IN "
        "(SELECT PlantId FROM GardenPlant)\n"},
+      // the noun before the verb names a column of the crossings, the
+      // records the verb relates to a ferry
+      {"ferry_crossings",
+       {"CREATE TABLE ferry (ferry_id INTEGER PRIMARY KEY, ferry_name TEXT, home_port TEXT)",
+        "CREATE TABLE crossing (crossing_id INTEGER PRIMARY KEY, ferry_id INTEGER REFERENCES ferry(ferry_id), fare "
+        "REAL, minutes INTEGER, captain TEXT)",
+        "INSERT INTO ferry VALUES (1, 'Aurora', 'Bergen'), (2, 'Kittiwake', 'Oban'), (3, 'Solstice', 'Bergen')",
+        "INSERT INTO crossing VALUES (1, 1, 12.5, 40, 'Ines Vale'), (2, 1, 14.0, 55, 'Ines Vale'), (3, 2, 9.0, 30, "
+        "'Tom Reyes'), (4, 3, 20.0, 90, 'Tom Reyes'), (5, 2, 11.0, 35, 'Mara Holt')"},
+       "Show the minutes sailed by the ferry Kittiwake.\ten\tSELECT c.minutes FROM crossing c JOIN ferry f ON "
+       "f.ferry_id = c.ferry_id WHERE f.ferry_name = 'Kittiwake'\n"
+       "Muestra los minutos navegados por el ferry Kittiwake.\tes\tSELECT c.minutes FROM crossing c JOIN ferry f ON "
+       "f.ferry_id = c.ferry_id WHERE f.ferry_name = 'Kittiwake'\n"},
   };
   return databases;
 }
@@ -174,6 +189,18 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
       {4, "Give the countries of the watchers who logged sightings of barn owl.", "en", "logged"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
+}
+
+// The captain is a column of the crossings themselves: what follows the
+// verb is a value of the measure's own records, not records the verb
+// relates them to.
+TEST_F(RelationVerbAsks, AVerbAfterAMeasureSaidOfItsOwnRecordsIsDeclined) {
+  const std::size_t ferries = relation_databases().size() - 1;
+  const std::vector<DeclinedAsk> asks = {
+      {ferries, "Show the minutes logged by the captain Tom Reyes.", "en", "logged"},
+      {ferries, "What is the fare of the captain named Tom Reyes?", "en", "named"},
+  };
+  EXPECT_EQ(own_database::claimed_among(relation_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -638,6 +638,52 @@ class Accounting {
     return false;
   }
 
+  // "the numbers of coasters for each status", "los números de pedidos por
+  // cliente": a counting phrase with its noun in the plural (the lemma
+  // spells the phrase) asks for a count of each group, which a grouped
+  // statement shows. A noun before it makes it a name's ("the phone
+  // numbers of the staff").
+  bool counts_per_group_in_the_plural(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (i + 1 >= tokens_.size() || t.pos != "NOUN" || t.lemma == t.lower || !r_.grouped) return false;
+    if (i > 0 && (tokens_[i - 1].pos == "NOUN" || tokens_[i - 1].pos == "PROPN")) return false;
+    const std::vector<std::string> words = {t.lemma, tokens_[i + 1].lower};
+    const reading::VocabularyRow* row = vocabulary().longest_at(words, 0, {reading::Construct::Count});
+    if (!row || row->words.size() != words.size()) return false;
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select &&
+             std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end();
+    });
+  }
+
+  // "how long", "how heavy": the adjective of the phrase names a measure
+  // of its own.
+  bool asks_by_an_adjective_of_measure(const DemandPhrase& p) const {
+    if (!in_.measured_nouns) return false;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (!in_.measured_nouns(tokens_[k].lower).empty()) return true;
+    return false;
+  }
+
+  // "how long did the crossings of the Aurora take in all", "how heavy
+  // are the crates sent to Oban": a column the adjective measures, shown in
+  // the outer query, summarised, or as it is for the records a condition, a
+  // limit or a group picks. A count says how many, not how long.
+  bool shows_what_the_adjective_measures(const DemandPhrase& p) const {
+    if (!in_.naming) return false;
+    std::vector<NamedElement> measured;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      for (const std::string& noun : in_.measured_nouns(tokens_[k].lower))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (!e.column.empty() && r_.reads_table(e.table)) measured.push_back(e);
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || !is_measure(measured, u.column)) return false;
+      if (u.summaries.empty()) return measures_chosen_records();
+      const std::string& f = u.summaries.back();
+      return f == "sum" || f == "avg" || f == "max" || f == "min";
+    });
+  }
+
   // "how much did the Leeds order cost", "how much does each item cost":
   // a measure shown answers "how much" of the records a condition, a limit
   // or a word of each picks. Shown for every record of a table it answers
@@ -834,6 +880,7 @@ class Accounting {
         });
       }
       case Demand::Amount:
+        if (asks_by_an_adjective_of_measure(p)) return shows_what_the_adjective_measures(p);
         return has("sum") || has("count") || has("avg") || (names_a_shown_measure(p) && measures_chosen_records());
       case Demand::Place: return shows_a_place();
       case Demand::Both:
@@ -1877,6 +1924,10 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
+    if (counts_per_group_in_the_plural(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (counts_records_no_comparison_counts(i)) {
       add(t.text);
       return;
@@ -2176,11 +2227,13 @@ class Accounting {
   bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
-    const std::vector<std::string> subjects = tables_named_before(i);
+    std::vector<std::string> subjects = tables_named_before(i);
+    const std::optional<std::string> measured = subjects.empty() ? table_of_the_measure_before(i) : std::nullopt;
+    if (measured) subjects.push_back(*measured);
     if (subjects.empty()) return false;
     std::optional<std::string> related = table_related_after(i, subjects);
-    if (!related && ends_its_clause(i)) related = table_related_before(i, subjects);
-    if (!related) return false;
+    if (!related && ends_its_clause(i) && !measured) related = table_related_before(i, subjects);
+    if (!related || (measured && same_name(*related, *measured))) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
@@ -2229,14 +2282,41 @@ class Accounting {
   // "that are not", "que").
   std::vector<std::string> tables_named_before(std::size_t i) const {
     std::vector<std::string> out;
+    const std::optional<std::size_t> k = noun_before(i);
+    if (!k) return out;
+    for (const NamedElement& e : named_by(tokens_[*k]))
+      if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
+    return out;
+  }
+
+  // The nearest word before the verb, within five, past the words that tie
+  // a relative clause to its noun.
+  std::optional<std::size_t> noun_before(std::size_t i) const {
     for (std::size_t k = i; k-- > 0 && k + 5 >= i;) {
       const AskToken& w = tokens_[k];
       if (w.pos == "AUX" || w.pos == "ADV" || w.pos == "PART" || is_function_word(in_.locale, w.lower)) continue;
-      for (const NamedElement& e : named_by(w))
-        if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
-      break;
+      return k;
     }
-    return out;
+    return std::nullopt;
+  }
+
+  // "the average fare charged by the ferries": a noun of a measure of the
+  // records before the verb stands for the records that have it, when the
+  // columns it names that the statement uses are of one table. The verb
+  // then relates those records to another table's; what follows said of
+  // the measure's own records ("the pilot named Ruiz" of a column pilot)
+  // is a value of that column, no relation.
+  std::optional<std::string> table_of_the_measure_before(std::size_t i) const {
+    const std::optional<std::size_t> k = noun_before(i);
+    if (!k || tokens_[*k].pos != "NOUN") return std::nullopt;
+    std::optional<std::string> table;
+    for (const NamedElement& e : named_by(tokens_[*k])) {
+      if (e.column.empty()) return std::nullopt;
+      if (!element_used(e)) continue;
+      if (table && !same_name(*table, e.table)) return std::nullopt;
+      table = e.table;
+    }
+    return table;
   }
 
   // The table what follows the verb (after a word of relation: "in",
