@@ -1,7 +1,8 @@
 // Reading and writing the synonyms CSV format (see synonyms.h).
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -144,14 +145,27 @@ std::string without_acute_accents(std::string_view text) {
 }  // namespace
 
 std::vector<std::pair<std::size_t, std::string>> spellings_without_accents(const std::vector<std::string>& synonyms) {
-  std::set<std::string> known(synonyms.begin(), synonyms.end());
-  std::vector<std::pair<std::size_t, std::string>> out;
+  // Few synonyms carry an accent: only their spellings, and the synonyms
+  // spelled as one of those, are looked up (an index of every synonym was
+  // most of the cost of reading the Spanish vocabulary for one ask).
+  std::vector<std::pair<std::size_t, std::string>> spellings;
   for (std::size_t i = 0; i < synonyms.size(); ++i) {
+    if (synonyms[i].find('\xC3') == std::string::npos) continue;
     std::string plain = without_acute_accents(synonyms[i]);
-    if (plain == synonyms[i] || known.count(plain)) continue;
-    known.insert(plain);
-    out.emplace_back(i, std::move(plain));
+    if (plain != synonyms[i]) spellings.emplace_back(i, std::move(plain));
   }
+  if (spellings.empty()) return spellings;
+  std::unordered_set<std::string_view> wanted;
+  wanted.reserve(spellings.size());
+  for (const auto& spelling : spellings) wanted.insert(spelling.second);
+  std::unordered_set<std::string_view> known;
+  for (const std::string& synonym : synonyms)
+    if (wanted.count(synonym)) known.insert(synonym);
+  std::vector<bool> added(spellings.size());
+  for (std::size_t k = 0; k < spellings.size(); ++k) added[k] = known.insert(spellings[k].second).second;
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (std::size_t k = 0; k < spellings.size(); ++k)
+    if (added[k]) out.push_back(std::move(spellings[k]));
   return out;
 }
 
