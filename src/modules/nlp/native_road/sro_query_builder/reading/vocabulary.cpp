@@ -1,6 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,9 +141,38 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
   }
 }
 
+using ConstructRows = std::vector<VocabularyRow>;
+
+// Every checked row of a construct file, read once while the file stays as it
+// is (its modification time and size): the vocabulary, the words of the
+// one-word phrases and the truth words of both languages each read the whole
+// file, four readings of the files in one command-line ask.
+std::shared_ptr<const ConstructRows> kept_construct_rows(const std::filesystem::path& path) {
+  struct Kept {
+    std::filesystem::file_time_type mtime;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const ConstructRows> rows;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Kept, std::less<>> kept;
+  std::error_code ec;
+  // The host's file is named from the working folder, which a test may change.
+  const std::string key = std::filesystem::absolute(path, ec).string();
+  const auto mtime = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
+  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+  std::lock_guard guard(lock);
+  const auto found = kept.find(key);
+  if (!ec && found != kept.end() && found->second.mtime == mtime && found->second.size == size)
+    return found->second.rows;
+  auto rows = std::make_shared<ConstructRows>();
+  for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { rows->push_back(std::move(row)); });
+  if (!ec) kept.insert_or_assign(key, Kept{mtime, size, rows});
+  return rows;
+}
+
 std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
-  const auto path = constructs_path(language);
-  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::parse(file_text(path), path.string()));
+  const auto construct_rows = kept_construct_rows(constructs_path(language));
+  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::from_rows(*construct_rows));
   std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
   if (language == "es") {
     std::vector<std::string> spelled;
@@ -171,15 +201,31 @@ Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_
   return out;
 }
 
+Vocabulary Vocabulary::from_rows(const std::vector<VocabularyRow>& rows) {
+  Vocabulary out;
+  for (const VocabularyRow& row : rows) out.add_row(row);
+  return out;
+}
+
 std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::string_view locale) {
   const auto path = constructs_path(locale.substr(0, 2) == "es" ? "es" : "en");
   std::map<std::string, std::string, std::less<>> words;
-  for_each_construct_row(
-      file_text(path), path.string(),
-      [&](VocabularyRow row) {
-        if (row.words.size() == 1) words.emplace(std::move(row.words.front()), row.value);
-      },
-      Construct::Truth);
+  const auto take = [&](const VocabularyRow& row) {
+    if (row.words.size() == 1) words.emplace(row.words.front(), row.value);
+  };
+  // A file with a faulty row of another construct still gives its truth
+  // words: then its truth rows alone are read.
+  std::shared_ptr<const ConstructRows> rows;
+  try {
+    rows = kept_construct_rows(path);
+  } catch (const std::invalid_argument&) {
+  }
+  if (rows) {
+    for (const VocabularyRow& row : *rows)
+      if (row.construct == Construct::Truth) take(row);
+  } else {
+    for_each_construct_row(file_text(path), path.string(), take, Construct::Truth);
+  }
   return words;
 }
 
@@ -287,8 +333,7 @@ struct FileWords {
 
 FileWords read_file_words(const std::string& language) {
   FileWords out;
-  const auto path = constructs_path(language);
-  for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { out.rows.push_back(std::move(row)); });
+  out.rows = *kept_construct_rows(constructs_path(language));
   for (std::size_t k = 0; k < out.rows.size(); ++k) {
     const VocabularyRow& row = out.rows[k];
     if (row.words.size() != 1) continue;
