@@ -326,16 +326,16 @@ struct FileWords {
     using is_transparent = void;
     std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
   };
-  std::vector<VocabularyRow> rows;
+  std::shared_ptr<const ConstructRows> rows;  // the file's rows as kept, not a copy
   std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> by_word;
   std::vector<std::string> contracted;  // "n't"
 };
 
 FileWords read_file_words(const std::string& language) {
   FileWords out;
-  out.rows = *kept_construct_rows(constructs_path(language));
-  for (std::size_t k = 0; k < out.rows.size(); ++k) {
-    const VocabularyRow& row = out.rows[k];
+  out.rows = kept_construct_rows(constructs_path(language));
+  for (std::size_t k = 0; k < out.rows->size(); ++k) {
+    const VocabularyRow& row = (*out.rows)[k];
     if (row.words.size() != 1) continue;
     out.by_word[row.words.front()].push_back(k);
     // A negation of what follows written onto the word before ("n't").
@@ -357,14 +357,14 @@ const FileWords& file_words(std::string_view locale) {
 
 }  // namespace
 
-const std::vector<VocabularyRow>& construct_file_rows(std::string_view locale) { return file_words(locale).rows; }
+const std::vector<VocabularyRow>& construct_file_rows(std::string_view locale) { return *file_words(locale).rows; }
 
 const std::string* construct_file_value(std::string_view locale, Construct construct, std::string_view lowered_word) {
   const FileWords& words = file_words(locale);
   const auto found = words.by_word.find(lowered_word);
   if (found == words.by_word.end()) return nullptr;
   for (const std::size_t k : found->second)
-    if (words.rows[k].construct == construct) return &words.rows[k].value;
+    if ((*words.rows)[k].construct == construct) return &(*words.rows)[k].value;
   return nullptr;
 }
 
