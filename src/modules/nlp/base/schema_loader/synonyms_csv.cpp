@@ -169,22 +169,24 @@ std::vector<std::pair<std::size_t, std::string>> spellings_without_accents(const
   return out;
 }
 
-Frame with_spellings_without_accents(const Frame& table) {
+Frame with_spellings_without_accents(Frame table) {
   if (!table.has_column("synonym")) return table;
   std::vector<std::string> synonyms;
   synonyms.reserve(table.rows());
-  for (std::size_t r = 0; r < table.rows(); ++r) synonyms.push_back(table.at(r, "synonym").to_text());
+  for (const Value& synonym : table.column("synonym")) synonyms.push_back(synonym.to_text());
   const auto added = spellings_without_accents(synonyms);
   if (added.empty()) return table;
-  Frame out = table;
-  const std::size_t synonym_column = *out.column_position("synonym");
+  // Each column grows once, in place: the table read is not copied first.
+  for (std::size_t c = 0; c < table.cols(); ++c) table.column_at(c).reserve(table.rows() + added.size());
+  const std::size_t synonym_column = *table.column_position("synonym");
   for (const auto& [row, spelling] : added) {
     std::vector<Value> cells;
-    for (std::size_t c = 0; c < out.cols(); ++c)
+    cells.reserve(table.cols());
+    for (std::size_t c = 0; c < table.cols(); ++c)
       cells.push_back(c == synonym_column ? Value(spelling) : table.column_at(c).at(row));
-    out.append_row(std::move(cells));
+    table.append_row(std::move(cells));
   }
-  return out;
+  return table;
 }
 
 void write_synonyms_csv(const std::filesystem::path& path, const Frame& table, std::string_view locale) {
