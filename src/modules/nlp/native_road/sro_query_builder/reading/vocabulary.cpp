@@ -144,34 +144,71 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
 using ConstructRows = std::vector<VocabularyRow>;
 
 // Every checked row of a construct file, read once while the file stays as it
-// is (its modification time and size): the vocabulary, the words of the
-// one-word phrases and the truth words of both languages each read the whole
-// file, four readings of the files in one command-line ask.
-std::shared_ptr<const ConstructRows> kept_construct_rows(const std::filesystem::path& path) {
+// is (its modification time and size): the vocabulary and the words of the
+// one-word phrases each read the whole file, and the truth words of the same
+// language are found among its rows.
+class KeptConstructRows {
+ public:
+  // The rows, read now unless they are kept.
+  std::shared_ptr<const ConstructRows> of(const std::filesystem::path& path) {
+    const File file = look_at(path);
+    std::lock_guard guard(lock_);
+    if (auto rows = kept_rows(file)) return rows;
+    auto rows = std::make_shared<ConstructRows>();
+    for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { rows->push_back(std::move(row)); });
+    if (file.looked) kept_.insert_or_assign(file.key, Kept{file.mtime, file.size, rows});
+    return rows;
+  }
+
+  // The rows if they are kept, else none (nothing is read).
+  std::shared_ptr<const ConstructRows> if_kept(const std::filesystem::path& path) {
+    const File file = look_at(path);
+    std::lock_guard guard(lock_);
+    return kept_rows(file);
+  }
+
+ private:
+  struct File {
+    std::string key;
+    std::filesystem::file_time_type mtime;
+    std::uintmax_t size = 0;
+    bool looked = false;
+  };
   struct Kept {
     std::filesystem::file_time_type mtime;
     std::uintmax_t size = 0;
     std::shared_ptr<const ConstructRows> rows;
   };
-  static std::mutex lock;
-  static std::map<std::string, Kept, std::less<>> kept;
-  std::error_code ec;
-  // The host's file is named from the working folder, which a test may change.
-  const std::string key = std::filesystem::absolute(path, ec).string();
-  const auto mtime = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
-  const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
-  std::lock_guard guard(lock);
-  const auto found = kept.find(key);
-  if (!ec && found != kept.end() && found->second.mtime == mtime && found->second.size == size)
+
+  static File look_at(const std::filesystem::path& path) {
+    File file;
+    std::error_code ec;
+    // The host's file is named from the working folder, which a test may change.
+    file.key = std::filesystem::absolute(path, ec).string();
+    if (!ec) file.mtime = std::filesystem::last_write_time(path, ec);
+    if (!ec) file.size = std::filesystem::file_size(path, ec);
+    file.looked = !ec;
+    return file;
+  }
+
+  std::shared_ptr<const ConstructRows> kept_rows(const File& file) const {
+    const auto found = kept_.find(file.key);
+    if (!file.looked || found == kept_.end() || found->second.mtime != file.mtime || found->second.size != file.size)
+      return nullptr;
     return found->second.rows;
-  auto rows = std::make_shared<ConstructRows>();
-  for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { rows->push_back(std::move(row)); });
-  if (!ec) kept.insert_or_assign(key, Kept{mtime, size, rows});
-  return rows;
+  }
+
+  std::mutex lock_;
+  std::map<std::string, Kept, std::less<>> kept_;
+};
+
+KeptConstructRows& kept_construct_rows() {
+  static KeptConstructRows kept;
+  return kept;
 }
 
 std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
-  const auto construct_rows = kept_construct_rows(constructs_path(language));
+  const auto construct_rows = kept_construct_rows().of(constructs_path(language));
   auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::from_rows(*construct_rows));
   std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
   if (language == "es") {
@@ -213,14 +250,10 @@ std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::str
   const auto take = [&](const VocabularyRow& row) {
     if (row.words.size() == 1) words.emplace(row.words.front(), row.value);
   };
-  // A file with a faulty row of another construct still gives its truth
-  // words: then its truth rows alone are read.
-  std::shared_ptr<const ConstructRows> rows;
-  try {
-    rows = kept_construct_rows(path);
-  } catch (const std::invalid_argument&) {
-  }
-  if (rows) {
+  // The rows kept of a file read whole, else its truth rows alone: an ask
+  // reads the other language's file for these words only, and a faulty row
+  // of another construct leaves them readable.
+  if (const auto rows = kept_construct_rows().if_kept(path)) {
     for (const VocabularyRow& row : *rows)
       if (row.construct == Construct::Truth) take(row);
   } else {
@@ -333,7 +366,7 @@ struct FileWords {
 
 FileWords read_file_words(const std::string& language) {
   FileWords out;
-  out.rows = kept_construct_rows(constructs_path(language));
+  out.rows = kept_construct_rows().of(constructs_path(language));
   for (std::size_t k = 0; k < out.rows->size(); ++k) {
     const VocabularyRow& row = (*out.rows)[k];
     if (row.words.size() != 1) continue;
