@@ -68,9 +68,10 @@ TEST(YesNoValues, TheTruthWordsAreThoseOfEachLanguagesVocabulary) {
   }
 }
 
-// The construct file is read once while it stays as written; an edit is read
-// by the next look, and a faulty row of another construct still leaves the
-// truth rows readable while the whole file is refused.
+// The truth words are those of the construct file as it is now: an edit is
+// read by the next look, a faulty row of another construct leaves the truth
+// rows readable, and a file of the same name in another working folder is
+// another file, however alike in length and age.
 TEST(YesNoValues, TheTruthWordsFollowTheConstructFileAsItIsNow) {
   using zembrota::sro_query_builder::reading::Vocabulary;
   using Words = std::map<std::string, std::string, std::less<>>;
