@@ -1,13 +1,17 @@
 #include "hostkit/i18n.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -27,91 +31,91 @@ std::string resource_root() {
   return ZEMBROTA_SOURCE_DIR;
 }
 
-using Catalogue = CatalogueEntries;
-
-const Catalogue& catalogue(std::string_view locale) {
-  static std::mutex mutex;
-  static std::map<std::string, Catalogue, std::less<>> loaded;
-  std::lock_guard lock(mutex);
-  auto it = loaded.find(locale);
-  if (it != loaded.end()) return it->second;
-  Catalogue entries;
-  std::string path = packaged_catalogue_dir() + "/" + std::string(locale) + ".json";
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    try {
-      std::stringstream text;
-      text << in.rdbuf();
-      entries = parse_catalogue(text.str());
-    } catch (const std::exception& e) {
-      pn_log(1, {"Translation catalogue", path, "could not be read:", e.what()});
-    }
-  }
-  return loaded.emplace(std::string(locale), std::move(entries)).first->second;
-}
-
-// A catalogue is one flat object of plain strings. Reading that form alone
-// costs about a third of building the general JSON document first, which a
-// command-line ask in Spanish paid for the one label it translates. Whatever
-// lies outside the form (a code point written as an escape, a value that is
-// no string, bytes that are no UTF-8, malformed text) is left to the general
-// parser, so the entries and the errors are the general parser's.
+// A catalogue is one flat object of plain strings. Reading that form alone,
+// its texts left in place, costs about a sixth of building the general JSON
+// document and a map of copies, which a command-line ask in Spanish paid for
+// the one label it translates. Whatever lies outside the form (a code point
+// written as an escape, a value that is no string, bytes that are no UTF-8,
+// malformed text) is left to the general parser, so the entries and the
+// errors are the general parser's.
 class FlatStringObject {
  public:
   explicit FlatStringObject(std::string_view text) : text_(text) {}
 
-  std::optional<Catalogue> read() {
-    Catalogue entries;
+  // Gives `take(english, translation)` each member in order; the texts stay
+  // valid only during the call. False when the text is not of the form.
+  template <class Take>
+  bool read(Take&& take) {
     skip_space();
-    if (!take('{')) return std::nullopt;
+    if (!consume('{')) return false;
     skip_space();
-    if (!take('}')) {
-      if (!members(entries)) return std::nullopt;
-    }
+    if (!consume('}') && !members(take)) return false;
     skip_space();
-    if (pos_ != text_.size()) return std::nullopt;
-    return entries;
+    return pos_ == text_.size();
   }
 
  private:
-  bool members(Catalogue& entries) {
+  template <class Take>
+  bool members(Take& take) {
+    std::string english_scratch, translation_scratch;
     for (;;) {
-      std::string english, translation;
-      if (!string(english)) return false;
+      std::string_view english, translation;
+      if (!string(english_scratch, english)) return false;
       skip_space();
-      if (!take(':')) return false;
+      if (!consume(':')) return false;
       skip_space();
-      if (!string(translation)) return false;
-      entries.insert_or_assign(std::move(english), std::move(translation));
+      if (!string(translation_scratch, translation)) return false;
+      take(english, translation);
       skip_space();
-      if (take('}')) return true;
-      if (!take(',')) return false;
+      if (consume('}')) return true;
+      if (!consume(',')) return false;
       skip_space();
     }
   }
 
-  static bool plain(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+  // The bytes a string holds as they are: ASCII but control characters, the
+  // quote and the backslash.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+    return plain;
+  }();
+
+  // Past the run of plain bytes at the reading position.
+  void skip_plain() {
+    const char* at = text_.data() + pos_;
+    const char* const end = text_.data() + text_.size();
+    while (at != end && kPlain[static_cast<unsigned char>(*at)]) ++at;
+    pos_ = static_cast<std::size_t>(at - text_.data());
   }
 
-  bool string(std::string& out) {
-    if (!take('"')) return false;
+  // The string at the reading position: a view of the text itself, or of
+  // `scratch` once an escape had to be undone.
+  bool string(std::string& scratch, std::string_view& out) {
+    if (!consume('"')) return false;
+    const std::size_t start = pos_;
+    bool escaped = false;
     for (;;) {
-      const std::size_t start = pos_;
-      while (pos_ < text_.size() && plain(text_[pos_])) ++pos_;
-      out.append(text_.substr(start, pos_ - start));
+      const std::size_t run = pos_;
+      skip_plain();
+      if (escaped) scratch.append(text_.substr(run, pos_ - run));
       if (pos_ == text_.size()) return false;
       const char c = text_[pos_];
       if (c == '"') {
+        out = escaped ? std::string_view(scratch) : text_.substr(start, pos_ - start);
         ++pos_;
         return true;
       }
       if (c == '\\') {
-        if (!escape(out)) return false;
-      } else if (!utf8_sequence(out)) {
-        return false;
+        if (!escaped) scratch.assign(text_.substr(start, pos_ - start));
+        escaped = true;
+        if (!escape(scratch)) return false;
+        continue;
       }
+      const std::size_t length = utf8_sequence_length();
+      if (!length) return false;
+      if (escaped) scratch.append(text_.substr(pos_, length));
+      pos_ += length;
     }
   }
 
@@ -132,9 +136,10 @@ class FlatStringObject {
     }
   }
 
-  // One well-formed UTF-8 sequence of two to four bytes (no overlong forms,
-  // no surrogates, nothing past U+10FFFF), as the general parser accepts.
-  bool utf8_sequence(std::string& out) {
+  // The length of the well-formed UTF-8 sequence of two to four bytes at the
+  // reading position (no overlong forms, no surrogates, nothing past
+  // U+10FFFF), as the general parser accepts; 0 for anything else.
+  std::size_t utf8_sequence_length() const {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[pos_ + i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
@@ -150,15 +155,13 @@ class FlatStringObject {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      return false;
+      return 0;
     }
-    if (pos_ + length > text_.size()) return false;
-    if (byte(1) < low || byte(1) > high) return false;
+    if (pos_ + length > text_.size()) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
     for (std::size_t i = 2; i < length; ++i)
-      if (byte(i) < 0x80 || byte(i) > 0xBF) return false;
-    out.append(text_.substr(pos_, length));
-    pos_ += length;
-    return true;
+      if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
   }
 
   void skip_space() {
@@ -167,7 +170,7 @@ class FlatStringObject {
       ++pos_;
   }
 
-  bool take(char c) {
+  bool consume(char c) {
     if (pos_ >= text_.size() || text_[pos_] != c) return false;
     ++pos_;
     return true;
@@ -176,6 +179,65 @@ class FlatStringObject {
   std::string_view text_;
   std::size_t pos_ = 0;
 };
+
+// The entries of a catalogue as the general parser reads them.
+CatalogueEntries general_catalogue_reading(std::string_view json_text) {
+  CatalogueEntries entries;
+  const auto doc = nlohmann::json::parse(json_text);
+  for (const auto& [english, text] : doc.items())
+    if (text.is_string()) entries.insert_or_assign(english, text.get<std::string>());
+  return entries;
+}
+
+// A catalogue as looked up: its file's text, and each English text's
+// translation as views of that text (or of a copy, where an escape was undone
+// or the general parser read the file).
+struct Catalogue {
+  std::string text;
+  std::deque<std::string> copies;
+  std::unordered_map<std::string_view, std::string_view> entries;
+
+  std::string_view kept(std::string_view part) {
+    const std::less<const char*> before;
+    if (!before(part.data(), text.data()) && !before(text.data() + text.size(), part.data() + part.size()))
+      return part;
+    return copies.emplace_back(part);
+  }
+
+  void read() {
+    const bool flat = FlatStringObject(text).read([&](std::string_view english, std::string_view translation) {
+      entries.insert_or_assign(kept(english), kept(translation));
+    });
+    if (flat) return;
+    entries.clear();
+    copies.clear();
+    for (const auto& [english, translation] : general_catalogue_reading(text))
+      entries.emplace(copies.emplace_back(english), copies.emplace_back(translation));
+  }
+};
+
+const Catalogue& catalogue(std::string_view locale) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<Catalogue>, std::less<>> loaded;
+  std::lock_guard lock(mutex);
+  auto it = loaded.find(locale);
+  if (it != loaded.end()) return *it->second;
+  auto read = std::make_unique<Catalogue>();
+  std::string path = packaged_catalogue_dir() + "/" + std::string(locale) + ".json";
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    try {
+      std::stringstream text;
+      text << in.rdbuf();
+      read->text = text.str();
+      read->read();
+    } catch (const std::exception& e) {
+      read->entries.clear();
+      pn_log(1, {"Translation catalogue", path, "could not be read:", e.what()});
+    }
+  }
+  return *loaded.emplace(std::string(locale), std::move(read)).first->second;
+}
 
 // "es-ES" -> "es"; empty when the primary tag is not a supported locale.
 std::string supported_primary_tag(std::string_view tag) {
@@ -203,11 +265,11 @@ const std::vector<std::string>& supported_locales() {
 std::string packaged_catalogue_dir() { return resource_root() + "/src/hostkit/locale"; }
 
 CatalogueEntries parse_catalogue(std::string_view json_text) {
-  if (auto flat = FlatStringObject(json_text).read()) return std::move(*flat);
   CatalogueEntries entries;
-  const auto doc = nlohmann::json::parse(json_text);
-  for (const auto& [english, text] : doc.items())
-    if (text.is_string()) entries.insert_or_assign(english, text.get<std::string>());
+  const bool flat = FlatStringObject(json_text).read([&](std::string_view english, std::string_view translation) {
+    entries.insert_or_assign(std::string(english), std::string(translation));
+  });
+  if (!flat) return general_catalogue_reading(json_text);
   return entries;
 }
 
@@ -216,9 +278,9 @@ std::string translate(std::string_view text, std::string_view locale) {
   // Only a supported locale names a catalogue file.
   const auto& supported = supported_locales();
   if (std::find(supported.begin(), supported.end(), locale) == supported.end()) return std::string(text);
-  const auto& entries = catalogue(locale);
+  const auto& entries = catalogue(locale).entries;
   auto it = entries.find(text);
-  return it == entries.end() ? std::string(text) : it->second;
+  return std::string(it == entries.end() ? text : it->second);
 }
 
 std::string _(std::string_view text) { return translate(text, get_request_locale()); }

@@ -128,6 +128,8 @@ TEST(Locale, CatalogueTextReadsAsTheGeneralParserReadsIt) {
   ASSERT_TRUE(entries.has_value());
   EXPECT_GT(entries->size(), 100u);
   EXPECT_EQ(entries, general_reading(packaged));
+  // The catalogue the translations are looked up in reads the same.
+  for (const auto& [english, translation] : *entries) EXPECT_EQ(translate(english, "es"), translation) << english;
 }
 
 TEST(Files, AtomicReplaceUnderConcurrentWriters) {
