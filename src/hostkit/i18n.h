@@ -4,6 +4,8 @@
 // translating.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,13 @@ const std::vector<std::string>& supported_locales();  // {"en", "es"}
 
 // The folder of the packaged translation catalogues (<locale>.json).
 std::string packaged_catalogue_dir();
+
+// The entries of a catalogue's text: a JSON object from English texts to
+// their translations; members whose value is not a string are left out, and
+// of a text named twice the last translation counts. Throws for text that is
+// not JSON.
+using CatalogueEntries = std::map<std::string, std::string, std::less<>>;
+CatalogueEntries parse_catalogue(std::string_view json_text);
 
 using LocaleToken = ContextVar<std::string>::Token;
 // Sets the locale of the current request context ("es-ES" counts as "es";

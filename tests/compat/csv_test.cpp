@@ -24,6 +24,10 @@ TEST(CsvRows, AsPythonsDefaultDialectReadsThem) {
       {"\"open\nto the end", {{"open\nto the end"}}},
       {"NA,null,#x\n", {{"NA", "null", "#x"}}},
       {"a,b,", {{"a", "b", ""}}},
+      {"a,b,c\nd\ne,f,g,h\n,\n", {{"a", "b", "c"}, {"d"}, {"e", "f", "g", "h"}, {"", ""}}},
+      {"\"ab\"\"cd\"ef gh,i\"j\"\r\n", {{"ab\"cdef gh", "i\"j\""}}},
+      {"a cell longer than a short string,\"and a quoted one, also long\"\n",
+       {{"a cell longer than a short string", "and a quoted one, also long"}}},
   };
   for (const auto& [text, rows] : cases) EXPECT_EQ(csv_rows(text), rows) << text;
   // A NUL anywhere, also inside a cell's text or its quotes.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "hostkit/context.h"
 #include "hostkit/files.h"
@@ -55,6 +58,78 @@ TEST(Locale, AcceptLanguageAndTranslation) {
   EXPECT_EQ(_("A text with no translation"), "A text with no translation");
   reset_request_locale(token);
   EXPECT_EQ(get_request_locale(), "en");
+}
+
+// What the general JSON parser makes of a catalogue's text: the reading the
+// catalogue's own reader must give, entries and errors alike.
+std::optional<CatalogueEntries> general_reading(std::string_view text) {
+  try {
+    CatalogueEntries entries;
+    const auto doc = nlohmann::json::parse(text);
+    for (const auto& [english, translation] : doc.items())
+      if (translation.is_string()) entries.insert_or_assign(english, translation.get<std::string>());
+    return entries;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<CatalogueEntries> catalogue_reading(std::string_view text) {
+  try {
+    return parse_catalogue(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+TEST(Locale, CatalogueTextReadsAsTheGeneralParserReadsIt) {
+  struct Case {
+    std::string text;
+    std::optional<CatalogueEntries> entries;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {"{}", CatalogueEntries{}},
+      {" \t\r\n{ \"Save\" : \"Guardar\" ,\n \"Close\":\"Cerrar\" } \n",
+       CatalogueEntries{{"Close", "Cerrar"}, {"Save", "Guardar"}}},
+      {R"({"Say \"hi\"": "Di \"hola\"\t\\ \/ \n\r\b\f"})",
+       CatalogueEntries{{"Say \"hi\"", "Di \"hola\"\t\\ / \n\r\b\f"}}},
+      {"{\"Year\": \"A\xC3\xB1o\", \"\xE2\x82\xAC\": \"\xF0\x9F\x98\x80\"}",
+       CatalogueEntries{{"Year", "A\xC3\xB1o"}, {"\xE2\x82\xAC", "\xF0\x9F\x98\x80"}}},
+      {R"({"Open": "Abrir", "Open": "Abre"})", CatalogueEntries{{"Open", "Abre"}}},
+      {R"({"Open": "Abrir", "Count": 3, "Flag": true, "More": {"a": "b"}})",
+       CatalogueEntries{{"Open", "Abrir"}}},
+      {R"({"Open": "Abrir", "Open": null})", CatalogueEntries{}},
+      {R"({"Caf\u00e9": "caf\u00E9 \ud83d\ude00"})",
+       CatalogueEntries{{"Caf\xC3\xA9", "caf\xC3\xA9 \xF0\x9F\x98\x80"}}},
+      {"\xEF\xBB\xBF{\"Open\": \"Abrir\"}", CatalogueEntries{{"Open", "Abrir"}}},
+      {"", std::nullopt},
+      {"{", std::nullopt},
+      {R"({"Open": "Abrir",})", std::nullopt},
+      {R"({"Open": "Abrir"} {})", std::nullopt},
+      {R"({"Open" "Abrir"})", std::nullopt},
+      {R"({"Open": "Abrir)", std::nullopt},
+      {R"({"Open": "Ab\qrir"})", std::nullopt},
+      {"{\"Open\": \"Ab\nrir\"}", std::nullopt},
+      {"{\"Open\": \"Ab\xC3\"}", std::nullopt},
+      {"{\"Open\": \"\xC0\xAF\"}", std::nullopt},
+      {"{\"Open\": \"\xED\xA0\x80\"}", std::nullopt},
+      {"{\"Open\": \"\xF4\x90\x80\x80\"}", std::nullopt},
+      {"{\"Open\": \"\xE0\x80\xAF\"}", std::nullopt},
+      {"{\"Open\": \"\xA9\"}", std::nullopt},
+      {"{\"Open\": \"\xE2\x82", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(catalogue_reading(c.text), c.entries) << c.text;
+    EXPECT_EQ(catalogue_reading(c.text), general_reading(c.text)) << c.text;
+  }
+
+  const std::string packaged = read_file_bytes(packaged_catalogue_dir() + "/es.json");
+  const auto entries = catalogue_reading(packaged);
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_GT(entries->size(), 100u);
+  EXPECT_EQ(entries, general_reading(packaged));
+  // The catalogue the translations are looked up in reads the same.
+  for (const auto& [english, translation] : *entries) EXPECT_EQ(translate(english, "es"), translation) << english;
 }
 
 TEST(Files, AtomicReplaceUnderConcurrentWriters) {

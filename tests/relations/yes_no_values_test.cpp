@@ -1,6 +1,9 @@
 // Which columns a connector's value index reads as keeping yes or no: 0 and 1
 // of an integer column, or texts that each say yes or no in either language,
 // with both states among them.
+#include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -61,6 +65,37 @@ TEST(YesNoValues, TheTruthWordsAreThoseOfEachLanguagesVocabulary) {
     EXPECT_GT(one_word_rows, 0u) << locale;
     for (const auto& [word, state] : words)
       EXPECT_EQ(vocabulary->value_of(Construct::Truth, word), state) << locale << " " << word;
+  }
+}
+
+// The truth words are those of the construct file as it is now: an edit is
+// read by the next look, a faulty row of another construct leaves the truth
+// rows readable, and a file of the same name in another working folder is
+// another file, however alike in length and age.
+TEST(YesNoValues, TheTruthWordsFollowTheConstructFileAsItIsNow) {
+  using zembrota::sro_query_builder::reading::Vocabulary;
+  using Words = std::map<std::string, std::string, std::less<>>;
+  testsupport::TempDir dir;
+  testsupport::ScopedCwd cwd(dir.path());
+  const std::string file = "config/vocabulary/constructs_en.csv";
+  dir.write(file, "construct,phrase,value\ntruth,aye,true\ntruth,nay,false\n");
+  EXPECT_EQ(Vocabulary::truth_words("en"), (Words{{"aye", "true"}, {"nay", "false"}}));
+  EXPECT_EQ(Vocabulary::truth_words("en"), (Words{{"aye", "true"}, {"nay", "false"}}));
+  dir.write(file, "construct,phrase,value\ntruth,yea,true\ntruth,aye,false\ntruth,aye,true\n");
+  EXPECT_EQ(Vocabulary::truth_words("en"), (Words{{"aye", "false"}, {"yea", "true"}}));
+  dir.write(file, "construct,phrase,value\norder,sorted,sideways\ntruth,aye,true\n");
+  EXPECT_EQ(Vocabulary::truth_words("en"), (Words{{"aye", "true"}}));
+  dir.write(file, "construct,phrase,value\ntruth,aye,maybe\n");
+  EXPECT_THROW(Vocabulary::truth_words("en"), std::invalid_argument);
+  // The same name in another working folder, as long and as old: another file.
+  const auto here = dir.write(file, "construct,phrase,value\ntruth,aye,true\n");
+  EXPECT_EQ(Vocabulary::truth_words("en"), (Words{{"aye", "true"}}));
+  {
+    testsupport::TempDir other;
+    testsupport::ScopedCwd elsewhere(other.path());
+    const auto there = other.write(file, "construct,phrase,value\ntruth,oui,true\n");
+    std::filesystem::last_write_time(there, std::filesystem::last_write_time(here));
+    EXPECT_EQ(Vocabulary::truth_words("en"), (Words{{"oui", "true"}}));
   }
 }
 

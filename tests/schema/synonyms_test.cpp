@@ -179,6 +179,33 @@ TEST_F(SynonymsFiles, WithoutCachingEveryCallReads) {
   EXPECT_EQ(initialize_synonyms("qe", nullptr).get(), cached.get());  // the entry was left alone
 }
 
+// Each accented synonym's spelling without its acute accents, once, unless a
+// synonym anywhere in the list (before or after it) is spelled so already.
+TEST(SynonymsFormat, SpellingsWithoutAccentsOnceAndOnlyWhenNew) {
+  using Spellings = std::vector<std::pair<std::size_t, std::string>>;
+  struct Case {
+    std::vector<std::string> synonyms;
+    Spellings spellings;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"suma", "total de"}, {}},
+      {{"acción", "película", "peli"}, {{0, "accion"}, {1, "pelicula"}}},
+      {{"cuántos", "cuantos"}, {}},
+      {{"cuantos", "cuántos"}, {}},
+      {{"cuántos", "cuantós", "cuántós"}, {{0, "cuantos"}}},
+      {{"Él", "ÁREA total", "fecha de creación"}, {{0, "El"}, {1, "AREA total"}, {2, "fecha de creacion"}}},
+      {{"año", "pingüino", "niño pequeño"}, {}},
+      {{"años de acción"}, {{0, "años de accion"}}},
+      {{"mínimo", "número", "minimo"}, {{1, "numero"}}},
+  };
+  for (const auto& c : cases) {
+    std::string listed;
+    for (const auto& s : c.synonyms) listed += s + "|";
+    EXPECT_EQ(spellings_without_accents(c.synonyms), c.spellings) << listed;
+  }
+}
+
 // Spanish is typed without its accents: the road's table also holds each
 // accented synonym without them, unless that spelling is a synonym already;
 // "ñ" is a letter of its own. Writers of asks see the file's rows only.

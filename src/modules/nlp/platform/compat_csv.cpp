@@ -13,6 +13,12 @@ class CsvReader {
  public:
   std::vector<std::vector<std::string>> read(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t run = run_joining_the_cell(text, i);
+      if (run) {
+        field_.append(text.data() + i, run);
+        i += run - 1;
+        continue;
+      }
       const char c = text[i];
       if (c == '\0') throw CsvError("line contains NUL");
       step(c);
@@ -22,6 +28,19 @@ class CsvReader {
   }
 
  private:
+  // Inside a cell, the characters up to the next one that may end it (or a
+  // NUL) only join it: taken as one run, not a character at a time.
+  std::size_t run_joining_the_cell(std::string_view text, std::size_t from) const {
+    std::size_t end = from;
+    if (state_ == State::InField) {
+      while (end < text.size() && text[end] != ',' && text[end] != '\n' && text[end] != '\r' && text[end] != '\0')
+        ++end;
+    } else if (state_ == State::InQuotedField) {
+      while (end < text.size() && text[end] != '"' && text[end] != '\0') ++end;
+    }
+    return end - from;
+  }
+
   void step(char c) {
     switch (state_) {
       case State::EatCrlf:
@@ -84,8 +103,11 @@ class CsvReader {
 
   void end_record(char line_end) {
     save_field();
+    // The next row is most likely as wide: its cells are placed without growing.
+    const std::size_t width = record_.size();
     rows_.push_back(std::move(record_));
-    record_.clear();
+    record_ = {};
+    record_.reserve(width);
     state_ = line_end == '\r' ? State::EatCrlf : State::StartRecord;
   }
 

@@ -5,18 +5,22 @@
 namespace zembrota::compat {
 namespace {
 
-bool blank(std::string_view content) { return content.find_first_not_of(" \t") == std::string_view::npos; }
-
 class CsvRecordReader {
  public:
   CsvRecordReader(std::string_view text, const CsvReadOptions& options) : text_(text), options_(options) {}
 
   std::vector<CsvRecord> records() {
     std::vector<CsvRecord> out;
+    std::size_t width = 0;
     while (pos_ < text_.size()) {
       CsvRecord record;
       record.line = line_;
-      if (read_line(record.cells)) out.push_back(std::move(record));
+      // Records are most likely as wide as the one before.
+      record.cells.reserve(width);
+      if (read_line(record.cells)) {
+        width = record.cells.size();
+        out.push_back(std::move(record));
+      }
     }
     return out;
   }
@@ -41,7 +45,7 @@ class CsvRecordReader {
   // the line holds no record (blank, or a comment only).
   bool read_line(std::vector<std::string>& cells) {
     std::string cell;
-    std::string unquoted_content;  // what the line holds outside quotes, to tell blank lines
+    bool saw_unquoted_text = false;  // outside quotes, other than blanks: the line is no blank one
     bool saw_quote = false;
     bool saw_separator = false;
     while (true) {
@@ -68,10 +72,10 @@ class CsvRecordReader {
         continue;
       }
       cell += c;
-      unquoted_content += c;
+      saw_unquoted_text = saw_unquoted_text || (c != ' ' && c != '\t');
       ++pos_;
     }
-    if (!saw_quote && !saw_separator && blank(unquoted_content)) return false;
+    if (!saw_quote && !saw_separator && !saw_unquoted_text) return false;
     cells.push_back(std::move(cell));
     return true;
   }

@@ -32,6 +32,27 @@ void each_code_point(std::string_view s, F&& f) {
   }
 }
 
+// Lowers a well-formed UTF-8 text whose code points all lie below U+0100
+// (Spanish, most Western European text) without the full case mapping:
+// there, lowering is A-Z and U+00C0-U+00DE but U+00D7 each moved by 0x20,
+// nothing else changes, and no rule depends on the context. False for any
+// other text, which is then left partly lowered.
+bool lower_latin1_in_place(std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') text[i] = static_cast<char>(c + 0x20);
+      continue;
+    }
+    if ((c != 0xC2 && c != 0xC3) || i + 1 == text.size()) return false;
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next < 0x80 || next > 0xBF) return false;
+    if (c == 0xC3 && next <= 0x9E && next != 0x97) text[i + 1] = static_cast<char>(next + 0x20);
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string upper(std::string_view s) {
@@ -61,6 +82,7 @@ std::string lower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   if (ascii) return out;
+  if (lower_latin1_in_place(out)) return out;
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
   u.toLower(icu::Locale::getRoot());
   out.clear();

@@ -900,7 +900,7 @@ std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_p
           e.locale == locale)
         return e.table;
   }
-  const Frame kept = base_rows_for_schema(*base, *schema);
+  Frame kept = base_rows_for_schema(*base, *schema);
   const DerivationKey key = vocabulary_key(*schema, locale, kept, stored_values.get());
   Frame vocabulary = derived_through_disk<Frame>(
       "vocabulary", key, [&] { return schema_vocabulary(*schema, locale, kept, stored_values.get()); },
@@ -915,9 +915,15 @@ std::shared_ptr<const Frame> synonyms_with_schema_vocabulary(const std::shared_p
         out.frame(table);
         return out.take();
       });
-  auto table = vocabulary.rows() == 0 && kept.rows() == base->rows()
-                   ? base
-                   : std::make_shared<const Frame>(Frame::concat({kept, vocabulary}));
+  std::shared_ptr<const Frame> table = base;
+  if (vocabulary.rows() != 0 || kept.rows() != base->rows()) {
+    // Moved into the list, not copied: the synonyms kept are most of the table.
+    std::vector<Frame> parts;
+    parts.reserve(2);
+    parts.push_back(std::move(kept));
+    parts.push_back(std::move(vocabulary));
+    table = std::make_shared<const Frame>(Frame::concat(parts));
+  }
   // The base table itself is shared by every schema: it carries no key.
   if (table != base) note_derivation_key(table, key);
   std::lock_guard lock(mutex);

@@ -86,7 +86,8 @@ std::shared_ptr<const Frame> initialize_synonyms(std::string_view locale, const 
   std::shared_ptr<const Frame> table;
   try {
     Frame read = read_synonyms_csv(file_name);
-    table = std::make_shared<const Frame>(respelled ? with_spellings_without_accents(read) : std::move(read));
+    if (respelled) read = with_spellings_without_accents(std::move(read));
+    table = std::make_shared<const Frame>(std::move(read));
   } catch (const std::exception&) {
     table = std::make_shared<const Frame>(empty_synonyms_table());
     hostkit::pn_log(1, {"An error has occurred in initialize_synonyms, no synonyms file found for locale:", locale});

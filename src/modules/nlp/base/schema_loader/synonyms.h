@@ -53,7 +53,7 @@ Frame parse_synonyms_csv(std::string_view text, const std::string& file_name = "
 std::vector<std::pair<std::size_t, std::string>> spellings_without_accents(const std::vector<std::string>& synonyms);
 // The table with a row for each such spelling, a copy of its synonym's row
 // (the road's table in Spanish; the file itself is not changed).
-Frame with_spellings_without_accents(const Frame& table);
+Frame with_spellings_without_accents(Frame table);
 
 struct SynonymsLocation {
   std::string df_dir_id = "synonyms";

@@ -1,7 +1,8 @@
 // Reading and writing the synonyms CSV format (see synonyms.h).
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -144,33 +145,48 @@ std::string without_acute_accents(std::string_view text) {
 }  // namespace
 
 std::vector<std::pair<std::size_t, std::string>> spellings_without_accents(const std::vector<std::string>& synonyms) {
-  std::set<std::string> known(synonyms.begin(), synonyms.end());
-  std::vector<std::pair<std::size_t, std::string>> out;
+  // Few synonyms carry an accent: only their spellings, and the synonyms
+  // spelled as one of those, are looked up (an index of every synonym was
+  // most of the cost of reading the Spanish vocabulary for one ask).
+  std::vector<std::pair<std::size_t, std::string>> spellings;
   for (std::size_t i = 0; i < synonyms.size(); ++i) {
+    if (synonyms[i].find('\xC3') == std::string::npos) continue;
     std::string plain = without_acute_accents(synonyms[i]);
-    if (plain == synonyms[i] || known.count(plain)) continue;
-    known.insert(plain);
-    out.emplace_back(i, std::move(plain));
+    if (plain != synonyms[i]) spellings.emplace_back(i, std::move(plain));
   }
+  if (spellings.empty()) return spellings;
+  std::unordered_set<std::string_view> wanted;
+  wanted.reserve(spellings.size());
+  for (const auto& spelling : spellings) wanted.insert(spelling.second);
+  std::unordered_set<std::string_view> known;
+  for (const std::string& synonym : synonyms)
+    if (wanted.count(synonym)) known.insert(synonym);
+  std::vector<bool> added(spellings.size());
+  for (std::size_t k = 0; k < spellings.size(); ++k) added[k] = known.insert(spellings[k].second).second;
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (std::size_t k = 0; k < spellings.size(); ++k)
+    if (added[k]) out.push_back(std::move(spellings[k]));
   return out;
 }
 
-Frame with_spellings_without_accents(const Frame& table) {
+Frame with_spellings_without_accents(Frame table) {
   if (!table.has_column("synonym")) return table;
   std::vector<std::string> synonyms;
   synonyms.reserve(table.rows());
-  for (std::size_t r = 0; r < table.rows(); ++r) synonyms.push_back(table.at(r, "synonym").to_text());
+  for (const Value& synonym : table.column("synonym")) synonyms.push_back(synonym.to_text());
   const auto added = spellings_without_accents(synonyms);
   if (added.empty()) return table;
-  Frame out = table;
-  const std::size_t synonym_column = *out.column_position("synonym");
+  // Each column grows once, in place: the table read is not copied first.
+  for (std::size_t c = 0; c < table.cols(); ++c) table.column_at(c).reserve(table.rows() + added.size());
+  const std::size_t synonym_column = *table.column_position("synonym");
   for (const auto& [row, spelling] : added) {
     std::vector<Value> cells;
-    for (std::size_t c = 0; c < out.cols(); ++c)
+    cells.reserve(table.cols());
+    for (std::size_t c = 0; c < table.cols(); ++c)
       cells.push_back(c == synonym_column ? Value(spelling) : table.column_at(c).at(row));
-    out.append_row(std::move(cells));
+    table.append_row(std::move(cells));
   }
-  return out;
+  return table;
 }
 
 void write_synonyms_csv(const std::filesystem::path& path, const Frame& table, std::string_view locale) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "modules/nlp/platform/compat_csv.h"
@@ -15,23 +16,45 @@ struct Row {
   std::string construct, phrase, value;
 };
 
-// The rows of both languages' construct files, in order.
+bool is_one_word(const std::string& phrase) {
+  return !phrase.empty() && phrase.find_first_of(" \t") == std::string::npos;
+}
+
+void add_row_of_one_word(const std::vector<std::string>& cells, std::vector<Row>& rows) {
+  if (cells.size() < 2) return;
+  Row row{py_text::strip(cells[0]), py_text::strip(cells[1]), cells.size() > 2 ? py_text::strip(cells[2]) : ""};
+  if (is_one_word(row.phrase)) rows.push_back(std::move(row));
+}
+
+// The rows of one line. A line without quotes, line breaks or NULs (nearly
+// every one) is its text cut at each comma, as the CSV reader would read it;
+// the others are left to the reader.
+void add_rows_of_line(const std::string& line, std::vector<Row>& rows) {
+  if (line.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string::npos) {
+    for (const std::vector<std::string>& cells : compat::csv_rows(line)) add_row_of_one_word(cells, rows);
+    return;
+  }
+  std::vector<std::string> cells;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = line.find(',', start);
+    cells.emplace_back(line, start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  add_row_of_one_word(cells, rows);
+}
+
+// The rows of both languages' construct files whose phrase is one word (the
+// only ones asked about), in order.
 std::vector<Row> construct_rows() {
   std::vector<Row> rows;
   for (const char* language : {"en", "es"}) {
     const std::string name = std::string("constructs_") + language + ".csv";
     for (const std::string& line :
          data_substrate::nlp_config_csv_lines("config/vocabulary/" + name, "vocabulary/" + name))
-      for (const std::vector<std::string>& cells : compat::csv_rows(line))
-        if (cells.size() >= 2)
-          rows.push_back({py_text::strip(cells[0]), py_text::strip(cells[1]),
-                          cells.size() > 2 ? py_text::strip(cells[2]) : std::string()});
+      add_rows_of_line(line, rows);
   }
   return rows;
-}
-
-bool is_one_word(const std::string& phrase) {
-  return !phrase.empty() && phrase.find_first_of(" \t") == std::string::npos;
 }
 
 }  // namespace
@@ -55,7 +78,7 @@ const ConstructWords& construct_words(std::string_view construct, std::optional<
   made.construct = construct;
   if (value) made.value = std::string(*value);
   for (const Row& row : rows)
-    if (row.construct == construct && (!value || row.value == *value) && is_one_word(row.phrase))
+    if (row.construct == construct && (!value || row.value == *value))
       made.words.insert(row.phrase);
   return made.words;
 }

@@ -1,6 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,9 +141,75 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
   }
 }
 
+using ConstructRows = std::vector<VocabularyRow>;
+
+// Every checked row of a construct file, read once while the file stays as it
+// is (its modification time and size): the vocabulary and the words of the
+// one-word phrases each read the whole file, and the truth words of the same
+// language are found among its rows.
+class KeptConstructRows {
+ public:
+  // The rows, read now unless they are kept.
+  std::shared_ptr<const ConstructRows> of(const std::filesystem::path& path) {
+    const File file = look_at(path);
+    std::lock_guard guard(lock_);
+    if (auto rows = kept_rows(file)) return rows;
+    auto rows = std::make_shared<ConstructRows>();
+    for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { rows->push_back(std::move(row)); });
+    if (file.looked) kept_.insert_or_assign(file.key, Kept{file.mtime, file.size, rows});
+    return rows;
+  }
+
+  // The rows if they are kept, else none (nothing is read).
+  std::shared_ptr<const ConstructRows> if_kept(const std::filesystem::path& path) {
+    const File file = look_at(path);
+    std::lock_guard guard(lock_);
+    return kept_rows(file);
+  }
+
+ private:
+  struct File {
+    std::string key;
+    std::filesystem::file_time_type mtime;
+    std::uintmax_t size = 0;
+    bool looked = false;
+  };
+  struct Kept {
+    std::filesystem::file_time_type mtime;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const ConstructRows> rows;
+  };
+
+  static File look_at(const std::filesystem::path& path) {
+    File file;
+    std::error_code ec;
+    // The host's file is named from the working folder, which a test may change.
+    file.key = std::filesystem::absolute(path, ec).string();
+    if (!ec) file.mtime = std::filesystem::last_write_time(path, ec);
+    if (!ec) file.size = std::filesystem::file_size(path, ec);
+    file.looked = !ec;
+    return file;
+  }
+
+  std::shared_ptr<const ConstructRows> kept_rows(const File& file) const {
+    const auto found = kept_.find(file.key);
+    if (!file.looked || found == kept_.end() || found->second.mtime != file.mtime || found->second.size != file.size)
+      return nullptr;
+    return found->second.rows;
+  }
+
+  std::mutex lock_;
+  std::map<std::string, Kept, std::less<>> kept_;
+};
+
+KeptConstructRows& kept_construct_rows() {
+  static KeptConstructRows kept;
+  return kept;
+}
+
 std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
-  const auto path = constructs_path(language);
-  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::parse(file_text(path), path.string()));
+  const auto construct_rows = kept_construct_rows().of(constructs_path(language));
+  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::from_rows(*construct_rows));
   std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
   if (language == "es") {
     std::vector<std::string> spelled;
@@ -171,15 +238,27 @@ Vocabulary Vocabulary::parse(std::string_view csv_text, std::string_view source_
   return out;
 }
 
+Vocabulary Vocabulary::from_rows(const std::vector<VocabularyRow>& rows) {
+  Vocabulary out;
+  for (const VocabularyRow& row : rows) out.add_row(row);
+  return out;
+}
+
 std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::string_view locale) {
   const auto path = constructs_path(locale.substr(0, 2) == "es" ? "es" : "en");
   std::map<std::string, std::string, std::less<>> words;
-  for_each_construct_row(
-      file_text(path), path.string(),
-      [&](VocabularyRow row) {
-        if (row.words.size() == 1) words.emplace(std::move(row.words.front()), row.value);
-      },
-      Construct::Truth);
+  const auto take = [&](const VocabularyRow& row) {
+    if (row.words.size() == 1) words.emplace(row.words.front(), row.value);
+  };
+  // The rows kept of a file read whole, else its truth rows alone: an ask
+  // reads the other language's file for these words only, and a faulty row
+  // of another construct leaves them readable.
+  if (const auto rows = kept_construct_rows().if_kept(path)) {
+    for (const VocabularyRow& row : *rows)
+      if (row.construct == Construct::Truth) take(row);
+  } else {
+    for_each_construct_row(file_text(path), path.string(), take, Construct::Truth);
+  }
   return words;
 }
 
@@ -280,17 +359,16 @@ struct FileWords {
     using is_transparent = void;
     std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
   };
-  std::vector<VocabularyRow> rows;
+  std::shared_ptr<const ConstructRows> rows;  // the file's rows as kept, not a copy
   std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> by_word;
   std::vector<std::string> contracted;  // "n't"
 };
 
 FileWords read_file_words(const std::string& language) {
   FileWords out;
-  const auto path = constructs_path(language);
-  for_each_construct_row(file_text(path), path.string(), [&](VocabularyRow row) { out.rows.push_back(std::move(row)); });
-  for (std::size_t k = 0; k < out.rows.size(); ++k) {
-    const VocabularyRow& row = out.rows[k];
+  out.rows = kept_construct_rows().of(constructs_path(language));
+  for (std::size_t k = 0; k < out.rows->size(); ++k) {
+    const VocabularyRow& row = (*out.rows)[k];
     if (row.words.size() != 1) continue;
     out.by_word[row.words.front()].push_back(k);
     // A negation of what follows written onto the word before ("n't").
@@ -312,14 +390,14 @@ const FileWords& file_words(std::string_view locale) {
 
 }  // namespace
 
-const std::vector<VocabularyRow>& construct_file_rows(std::string_view locale) { return file_words(locale).rows; }
+const std::vector<VocabularyRow>& construct_file_rows(std::string_view locale) { return *file_words(locale).rows; }
 
 const std::string* construct_file_value(std::string_view locale, Construct construct, std::string_view lowered_word) {
   const FileWords& words = file_words(locale);
   const auto found = words.by_word.find(lowered_word);
   if (found == words.by_word.end()) return nullptr;
   for (const std::size_t k : found->second)
-    if (words.rows[k].construct == construct) return &words.rows[k].value;
+    if ((*words.rows)[k].construct == construct) return &(*words.rows)[k].value;
   return nullptr;
 }
 

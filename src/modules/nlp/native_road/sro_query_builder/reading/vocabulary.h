@@ -35,6 +35,8 @@ class Vocabulary {
   // naming the line of a row whose construct is unknown or whose value does
   // not fit its construct.
   static Vocabulary parse(std::string_view csv_text, std::string_view source_name);
+  // The vocabulary of rows read already, as parse builds it from their text.
+  static Vocabulary from_rows(const std::vector<VocabularyRow>& rows);
 
   // The vocabulary of a locale ("en", "es_ES": by its language; English for
   // any other).
