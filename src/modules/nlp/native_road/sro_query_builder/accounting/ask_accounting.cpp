@@ -161,6 +161,7 @@ class Accounting {
   // are said only where nothing else is (`words_left`).
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
+    judge_kinds_a_verb_qualifies();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
@@ -2501,6 +2502,51 @@ class Accounting {
       });
       if (!asked) add(tokens_[*word].text);
     }
+  }
+
+  // "the date on which each tenant moved out" answered by the tenants'
+  // signing date: the noun of a kind of value ("date") is qualified by the
+  // verb after it, whose stem with that noun names another column of the
+  // schema (move_date). A column shown for the noun, as it is or summarised,
+  // that holds neither that stem nor is that column answers another ask: the
+  // verb is left unread.
+  void judge_kinds_a_verb_qualifies() {
+    if (!in_.naming) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select) continue;
+      const std::optional<std::size_t> noun = word_naming(u.column);
+      if (!noun) continue;
+      for (std::size_t i = *noun + 1; i < tokens_.size(); ++i)
+        if (names_another_column_of_the_kind(i, tokens_[*noun], u.column)) add(tokens_[i].text);
+    }
+  }
+
+  // Whether token `i` is a verb whose stem, with a form of `noun`, is words
+  // of the name of a column the statement does not use, where `shown` holds
+  // no such stem.
+  bool names_another_column_of_the_kind(std::size_t i, const AskToken& noun, const ColumnRef& shown) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "VERB" || t.quoted || is_frame_word(in_.locale, t.lower) ||
+        vocabulary().is(reading::Construct::Frame, t.lower) || vocabulary().is(reading::Construct::Frame, t.lemma))
+      return false;
+    std::vector<std::string> stems = stems_of_a_verb_form(t);
+    std::erase_if(stems, [](const std::string& stem) { return stem.size() < 3; });
+    if (stems.empty()) return false;
+    const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
+    const auto holds_a_stem = [&](const std::vector<std::string>& words) {
+      return std::any_of(stems.begin(), stems.end(), [&](const std::string& stem) {
+        return std::find(words.begin(), words.end(), lexicon::folded(stem)) != words.end();
+      });
+    };
+    if (holds_a_stem(name_words(shown.column))) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::vector<std::string>& words = name_words(column);
+      const bool of_the_kind = std::any_of(noun_forms.begin(), noun_forms.end(), [&](const std::string& form) {
+        return std::find(words.begin(), words.end(), form) != words.end();
+      });
+      if (of_the_kind && holds_a_stem(words) && !r_.uses({in_.naming->table_of(owner.first), column})) return true;
+    }
+    return false;
   }
 
   // "the average fee per hike" answered per hike, grouped by the hikes' own
