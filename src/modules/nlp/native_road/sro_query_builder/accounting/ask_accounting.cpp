@@ -162,6 +162,7 @@ class Accounting {
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
     judge_kinds_a_verb_qualifies();
+    judge_record_nouns_naming_a_column();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
@@ -2547,6 +2548,61 @@ class Accounting {
       if (of_the_kind && holds_a_stem(words) && !r_.uses({in_.naming->table_of(owner.first), column})) return true;
     }
     return false;
+  }
+
+  // "the extra order information of order 7" over a column extra_order_details,
+  // "los otros datos de la cuenta" over otros_datos_cuenta: a noun standing
+  // for whatever the answer holds ("information", "datos") stands, with the
+  // words said right before it and those after its "of", for a column of a
+  // table the statement reads whose name is those words and such a noun. A
+  // statement that does not use that column leaves the noun unread.
+  void judge_record_nouns_naming_a_column() {
+    if (!in_.naming) return;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || !vocabulary().is(reading::Construct::Record, tokens_[i].lower)) continue;
+      const std::set<std::string> around = words_around_a_record_noun(i);
+      if (around.empty()) continue;
+      for (const std::string& table : r_.tables)
+        for (const NamedElement& column : in_.naming->columns_of_table(table))
+          if (named_with_a_record_noun(column, around) && !r_.uses({column.table, column.column})) add(tokens_[i].text);
+    }
+  }
+
+  // The forms of the words of the noun phrase of token `i`: those right
+  // before it, and those after the "of" that follows it.
+  std::set<std::string> words_around_a_record_noun(std::size_t i) const {
+    std::set<std::string> out;
+    const auto take = [&](std::size_t k) {
+      for (const std::string& form : lexicon::folded_singular_forms(tokens_[k].lower)) out.insert(form);
+    };
+    for (std::size_t k = i; k-- > 0 && is_a_word_of_a_noun_phrase(tokens_[k]);) take(k);
+    std::size_t k = i + 1;
+    if (k >= tokens_.size() || !is_of_word(tokens_[k].lower)) return out;
+    for (++k; k < tokens_.size() && tokens_[k].pos == "DET"; ++k) {}
+    for (; k < tokens_.size() && is_a_word_of_a_noun_phrase(tokens_[k]); ++k) take(k);
+    return out;
+  }
+
+  static bool is_a_word_of_a_noun_phrase(const AskToken& t) {
+    return !t.quoted && (t.pos == "NOUN" || t.pos == "ADJ" || t.pos == "PROPN");
+  }
+
+  // The column's name is words of `around` and one noun standing for
+  // whatever the answer holds.
+  bool named_with_a_record_noun(const NamedElement& column, const std::set<std::string>& around) const {
+    const std::vector<std::string>& words = name_words(column.column);
+    if (words.size() < 2) return false;
+    std::size_t record_nouns = 0;
+    for (const std::string& w : words) {
+      if (vocabulary().is(reading::Construct::Record, w)) {
+        ++record_nouns;
+        continue;
+      }
+      const std::vector<std::string> forms = lexicon::folded_singular_forms(w);
+      if (!around.count(w) && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return around.count(f) > 0; }))
+        return false;
+    }
+    return record_nouns == 1;
   }
 
   // "the average fee per hike" answered per hike, grouped by the hikes' own
