@@ -163,6 +163,7 @@ class Accounting {
     judge_summaries();
     judge_kinds_a_verb_qualifies();
     judge_record_nouns_naming_a_column();
+    judge_phrases_of_another_tables_records();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
@@ -2603,6 +2604,40 @@ class Accounting {
         return false;
     }
     return record_nouns == 1;
+  }
+
+  // "the tool kinds" answered by a column kind of a table of sheds, beside a
+  // table of tools the statement does not read: the word before the
+  // column's noun names the records whose kind is asked, and it is no word
+  // of the column nor of its table. The word is left unread.
+  void judge_phrases_of_another_tables_records() {
+    if (!in_.naming) return;
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || e.words.size() < 2 || !r_.uses({e.element.table, e.element.column})) continue;
+      for (const std::string& w : e.words)
+        if (names_only_another_tables_records(w, e.element)) add(w);
+    }
+  }
+
+  // Whether the word is none of the column's or its table's words, and
+  // names a table other than the column's that the statement does not read.
+  bool names_only_another_tables_records(const std::string& word, const NamedElement& column) const {
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+    const auto among = [&](const std::vector<std::string>& words) {
+      return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), lexicon::folded(w)) != forms.end();
+      });
+    };
+    if (among(name_words(column.column)) || among(schema_loader::read_name(column.table).singular_words)) return false;
+    bool other_table = false;
+    for (const NamedElement& named : in_.naming->named_by(word)) {
+      if (same_name(named.table, column.table)) {
+        if (named.column.empty() || same_name(named.column, column.column)) return false;
+        continue;
+      }
+      if (named.column.empty() && !r_.reads_table(named.table)) other_table = true;
+    }
+    return other_table;
   }
 
   // "the average fee per hike" answered per hike, grouped by the hikes' own
