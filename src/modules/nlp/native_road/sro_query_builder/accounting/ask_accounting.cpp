@@ -168,6 +168,7 @@ class Accounting {
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
     judge_summaries_of_one_value();
+    judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -2727,6 +2728,79 @@ class Accounting {
         for (const std::string& value : c.texts) add(value);
       }
     }
+  }
+
+  // "which tours does Ana Ruiz guide?" answered by the guides' names held
+  // equal to Ana Ruiz: every column shown is one the ask gives the value of,
+  // and no word names them or their records, so the rows only say back what
+  // was asked, and what the ask wants ("tours") was read into nothing shown.
+  // The values are left unread.
+  void judge_columns_shown_as_their_asked_values() {
+    if (r_.grouped || !r_.set_operations.empty() || says_a_record_or_person_word()) return;
+    std::vector<const Comparison*> pinned;
+    bool shown = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (!u.summaries.empty() || u.column.column == "*") return;
+      const auto held = std::find_if(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return holds_a_value_asked(c) && same_name(c.column.table, u.column.table) &&
+               same_name(c.column.column, u.column.column);
+      });
+      if (held == r_.comparisons.end() || records_of_the_column_named(u.column)) return;
+      shown = true;
+      pinned.push_back(&*held);
+    }
+    if (!shown || !asks_beyond_the_values(pinned)) return;
+    for (const Comparison* c : pinned) {
+      for (const std::string& value : c->numbers) add(value);
+      for (const std::string& value : c->texts) add(value);
+    }
+  }
+
+  // "who is Ana Ruiz?" read as the frame and the name: nothing is asked of
+  // the records beyond the values compared.
+  bool asks_beyond_the_values(const std::vector<const Comparison*>& pinned) const {
+    std::set<std::string> values;
+    for (const Comparison* c : pinned)
+      for (const auto* list : {&c->texts, &c->numbers})
+        for (const std::string& value : *list)
+          for (const std::string& w : detail::split_words(value)) values.insert(lowered(w));
+    return std::any_of(naming_tokens().begin(), naming_tokens().end(), [&](const AskToken& t) {
+      return !t.quoted && t.pos != "PUNCT" && !is_frame_word(in_.locale, t.lower) &&
+             !(in_.is_presentation_word && in_.is_presentation_word(t.lower)) && !values.count(t.lower);
+    });
+  }
+
+  // "the guide named Ana Ruiz": a word of the ask names the records shown, or
+  // the column itself, so the rows are the records asked for.
+  bool records_of_the_column_named(const ColumnRef& column) const {
+    if (word_naming(column)) return true;
+    for (const AskToken& t : naming_tokens()) {
+      if (t.quoted) continue;
+      const std::vector<NamedElement>& named = named_by(t);
+      if (std::any_of(named.begin(), named.end(),
+                      [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, column.table); }))
+        return true;
+    }
+    return false;
+  }
+
+  // "every detail of depot Leeds": a noun standing for whatever the answer
+  // holds asks for the record itself, shown by its name; so does a pronoun
+  // asking for a person ("who").
+  bool says_a_record_or_person_word() const {
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return !t.quoted && (vocabulary().is(reading::Construct::Record, t.lower) ||
+                           vocabulary().is(reading::Construct::Person, t.lower));
+    });
+  }
+
+  // A comparison of the outer query holding its column to values the ask
+  // gives whole (equal to one, or one of several).
+  static bool holds_a_value_asked(const Comparison& c) {
+    return c.query_depth == 0 && c.clause == Clause::Where && !c.negated && !c.other_column && !c.with_query &&
+           !c.pattern && c.summaries.empty() && (c.op == "=" || c.op == "like" || c.op == "in") &&
+           (!c.texts.empty() || !c.numbers.empty());
   }
 
   // "the crews with a total load above 90": a comparison right after a sum
