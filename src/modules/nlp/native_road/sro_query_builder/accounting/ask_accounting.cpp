@@ -2459,6 +2459,32 @@ class Accounting {
     });
   }
 
+  // "each owner's boats and the name" answered by the largest boat name per
+  // owner: the records grouped by their reference to other records, each
+  // group many of them, and the largest or smallest of a text of theirs is
+  // one of those texts picked by its letters, not a value of the group.
+  bool picks_one_text_of_many(const ColumnUse& u, const std::string& summary) const {
+    if ((summary != "max" && summary != "min") || !in_.naming) return false;
+    const std::string& table = u.column.table;
+    if (!groups_by_a_reference_of(table) || groups_by_the_key_of(table)) return false;
+    return !in_.naming->holds_numbers(table, u.column.column) && !in_.naming->holds_moments(table, u.column.column);
+  }
+
+  // Whether the statement groups the table's records by a column of theirs
+  // that refers to the records of another table (the boats by their owner).
+  bool groups_by_a_reference_of(const std::string& table) const {
+    if (!in_.links_between) return false;
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0 || !same_name(g.column.table, table)) return false;
+      for (const auto& [entity_type, other] : in_.naming->tables()) {
+        if (same_name(other, table)) continue;
+        for (const auto& [own, theirs] : in_.links_between(table, other))
+          if (same_name(own.column, g.column.column) && same_name(own.table, table)) return true;
+      }
+      return false;
+    });
+  }
+
   // A maximum, minimum, sum or average of a column the ask names must be
   // asked for: the minimum of the home cities is no answer to "the home city
   // of the youngest teacher".
@@ -2469,9 +2495,10 @@ class Accounting {
       if (f == "count") continue;
       const std::optional<std::size_t> word = word_naming(u.column);
       if (!word) continue;  // a column the composer shows for its table
-      // Grouped as asked, the other columns shown are summarised per group.
-      if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
-                                    [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
+      // Grouped as asked, the other columns shown are summarised per group;
+      // not a text of the records grouped that each group holds many of.
+      if (r_.grouped && !picks_one_text_of_many(u, f) &&
+          std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
         continue;
       // "the cities with more than one employee under age 30": grouped, the
       // column the condition compares is shown summarised beside the groups,
