@@ -168,7 +168,7 @@ class Accounting {
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
     judge_summaries_of_one_value();
-    judge_columns_shown_as_their_asked_values();
+    if (!words_left) judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -2761,9 +2761,9 @@ class Accounting {
   // equal to Ana Ruiz: every column shown is one the ask gives the value of,
   // and no word names them or their records, so the rows only say back what
   // was asked, and what the ask wants ("tours") was read into nothing shown.
-  // The values are left unread.
+  // The values are left unread, where nothing else is.
   void judge_columns_shown_as_their_asked_values() {
-    if (r_.grouped || !r_.set_operations.empty() || says_a_record_or_person_word()) return;
+    if (!out_.empty() || r_.grouped || !r_.set_operations.empty() || says_a_record_or_person_word()) return;
     std::vector<const Comparison*> pinned;
     bool shown = false;
     for (const ColumnUse& u : r_.columns) {
