@@ -161,6 +161,7 @@ class Accounting {
   // are said only where nothing else is (`words_left`).
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
+    judge_counts_beside_a_stored_count();
     judge_kinds_a_verb_qualifies();
     judge_record_nouns_naming_a_column();
     judge_phrases_of_another_tables_records();
@@ -2532,6 +2533,53 @@ class Accounting {
       });
       if (!asked) add(tokens_[*word].text);
     }
+  }
+
+  // "the voyage with the most crew" answered by counting the crew joined to
+  // each voyage, where the voyages keep a column number_of_crew: the number
+  // asked for, or ranked by, may be either, and the two differ wherever the
+  // rows joined are not all there are. The phrase asking for the count is
+  // left unread. (A count only compared, "more than one", is left to the
+  // comparison's own judging.)
+  void judge_counts_beside_a_stored_count() {
+    const std::optional<std::string> asked = count_phrase_text();
+    if (!in_.naming || !asked) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.summaries.empty() || u.summaries.front() != "count") continue;
+      if (u.column.table.empty()) continue;
+      for (const std::string& table : r_.tables) {
+        if (same_name(table, u.column.table)) continue;
+        for (const NamedElement& column : in_.naming->columns_of_table(table))
+          if (!r_.uses({column.table, column.column}) && keeps_how_many_of(column, u.column.table)) {
+            add(*asked);
+            return;
+          }
+      }
+    }
+  }
+
+  // Whether the column's name is a phrase asking for a count and a word
+  // naming the table's records ("number of crew"), or that word and a count
+  // word ("crew count").
+  bool keeps_how_many_of(const NamedElement& column, const std::string& counted) const {
+    const std::vector<std::string>& words = name_words(column.column);
+    if (words.size() < 2) return false;
+    const auto names_counted = [&](const std::string& w) {
+      const std::vector<NamedElement>& named = in_.naming->named_by(w);
+      return std::any_of(named.begin(), named.end(),
+                         [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, counted); });
+    };
+    if (const reading::VocabularyRow* lead = vocabulary().longest_at(words, 0, {reading::Construct::Count}))
+      if (lead->words.size() + 1 == words.size() && names_counted(words.back())) return true;
+    return words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front());
+  }
+
+  // The phrase of the ask that asks for a count, or for the most or fewest
+  // of something counted; none when none is said.
+  std::optional<std::string> count_phrase_text() const {
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Count || (p.demand == Demand::Extreme && p.counts_following_noun)) return phrase_text(p);
+    return std::nullopt;
   }
 
   // "the date on which each tenant moved out" answered by the tenants'
