@@ -123,6 +123,38 @@ TEST_F(VerbFormColumnAsks, AFormOfAnotherColumnsWordStaysUnexplained) {
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
+// A noun of a kind of value ("date") qualified by the verb after it ("the
+// date on which they left") asks for the column whose name holds the verb's
+// stem with the noun (leave_date): the statement showing another date of the
+// records (sign_date) is declined, naming the verb; a verb whose stem is a
+// word of the column shown keeps it.
+const std::vector<OwnDatabase>& verb_qualified_kind_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"lettings",
+       {"CREATE TABLE tenants (tenant_id INTEGER PRIMARY KEY, tenant_name TEXT, sign_date TEXT, flat TEXT)",
+        "INSERT INTO tenants VALUES (1, 'Orla Brey', '2020-02-01', 'A1'), (2, 'Tomas Vik', '2021-06-12', 'B4'), "
+        "(3, 'Ines Lorca', '2019-09-30', 'C2')",
+        "CREATE TABLE departures (departure_id INTEGER PRIMARY KEY, tenant_id INTEGER REFERENCES "
+        "tenants(tenant_id), leave_date TEXT, reason TEXT)",
+        "INSERT INTO departures VALUES (1, 1, '2022-01-31', 'job'), (2, 3, '2023-03-15', 'family')"},
+       "list every tenant name and also the date on which each tenant signed\ten\tSELECT tenant_name, sign_date FROM "
+       "tenants\n"},
+  };
+  return databases;
+}
+
+class VerbQualifiedKindAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(VerbQualifiedKindAsks, verb_qualified_kind_databases())
+
+TEST_F(VerbQualifiedKindAsks, AVerbNamingAnotherColumnOfTheKindIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "show each tenant name and also the date on which they left", "en", "left"},
+      {0, "show the tenant names and the date they left", "en", "left"},
+  };
+  EXPECT_EQ(own_database::claimed_among(verb_qualified_kind_databases(), asks, dir_), "");
+}
+
 class SharedNounAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(SharedNounAsks, shared_noun_databases())

@@ -161,10 +161,15 @@ class Accounting {
   // are said only where nothing else is (`words_left`).
   std::vector<std::string> statement_accounted_for(bool words_left) {
     judge_summaries();
+    judge_counts_beside_a_stored_count();
+    judge_kinds_a_verb_qualifies();
+    judge_record_nouns_naming_a_column();
+    judge_phrases_of_another_tables_records();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
     judge_summaries_of_one_value();
+    if (!words_left) judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
     judge_numbers_ordered_as_text();
     judge_order_keys();
@@ -2569,6 +2574,32 @@ class Accounting {
     });
   }
 
+  // "each owner's boats and the name" answered by the largest boat name per
+  // owner: the records grouped by their reference to other records, each
+  // group many of them, and the largest or smallest of a text of theirs is
+  // one of those texts picked by its letters, not a value of the group.
+  bool picks_one_text_of_many(const ColumnUse& u, const std::string& summary) const {
+    if ((summary != "max" && summary != "min") || !in_.naming) return false;
+    const std::string& table = u.column.table;
+    if (!groups_by_a_reference_of(table) || groups_by_the_key_of(table)) return false;
+    return !in_.naming->holds_numbers(table, u.column.column) && !in_.naming->holds_moments(table, u.column.column);
+  }
+
+  // Whether the statement groups the table's records by a column of theirs
+  // that refers to the records of another table (the boats by their owner).
+  bool groups_by_a_reference_of(const std::string& table) const {
+    if (!in_.links_between) return false;
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0 || !same_name(g.column.table, table)) return false;
+      for (const auto& [entity_type, other] : in_.naming->tables()) {
+        if (same_name(other, table)) continue;
+        for (const auto& [own, theirs] : in_.links_between(table, other))
+          if (same_name(own.column, g.column.column) && same_name(own.table, table)) return true;
+      }
+      return false;
+    });
+  }
+
   // A maximum, minimum, sum or average of a column the ask names must be
   // asked for: the minimum of the home cities is no answer to "the home city
   // of the youngest teacher".
@@ -2579,9 +2610,10 @@ class Accounting {
       if (f == "count") continue;
       const std::optional<std::size_t> word = word_naming(u.column);
       if (!word) continue;  // a column the composer shows for its table
-      // Grouped as asked, the other columns shown are summarised per group.
-      if (r_.grouped && std::any_of(phrases_.begin(), phrases_.end(),
-                                    [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
+      // Grouped as asked, the other columns shown are summarised per group;
+      // not a text of the records grouped that each group holds many of.
+      if (r_.grouped && !picks_one_text_of_many(u, f) &&
+          std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
         continue;
       // "the cities with more than one employee under age 30": grouped, the
       // column the condition compares is shown summarised beside the groups,
@@ -2615,6 +2647,187 @@ class Accounting {
       });
       if (!asked) add(tokens_[*word].text);
     }
+  }
+
+  // "the voyage with the most crew" answered by counting the crew joined to
+  // each voyage, where the voyages keep a column number_of_crew: the number
+  // asked for, or ranked by, may be either, and the two differ wherever the
+  // rows joined are not all there are. The phrase asking for the count is
+  // left unread. (A count only compared, "more than one", is left to the
+  // comparison's own judging.)
+  void judge_counts_beside_a_stored_count() {
+    const std::optional<std::string> asked = count_phrase_text();
+    if (!in_.naming || !asked) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.summaries.empty() || u.summaries.front() != "count") continue;
+      if (u.column.table.empty()) continue;
+      for (const std::string& table : r_.tables) {
+        if (same_name(table, u.column.table)) continue;
+        for (const NamedElement& column : in_.naming->columns_of_table(table))
+          if (!r_.uses({column.table, column.column}) && keeps_how_many_of(column, u.column.table)) {
+            add(*asked);
+            return;
+          }
+      }
+    }
+  }
+
+  // Whether the column's name is a phrase asking for a count and a word
+  // naming the table's records ("number of crew"), or that word and a count
+  // word ("crew count").
+  bool keeps_how_many_of(const NamedElement& column, const std::string& counted) const {
+    const std::vector<std::string>& words = name_words(column.column);
+    if (words.size() < 2) return false;
+    const auto names_counted = [&](const std::string& w) {
+      const std::vector<NamedElement>& named = in_.naming->named_by(w);
+      return std::any_of(named.begin(), named.end(),
+                         [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, counted); });
+    };
+    if (const reading::VocabularyRow* lead = vocabulary().longest_at(words, 0, {reading::Construct::Count}))
+      if (lead->words.size() + 1 == words.size() && names_counted(words.back())) return true;
+    return words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front());
+  }
+
+  // The phrase of the ask that asks for a count, or for the most or fewest
+  // of something counted; none when none is said.
+  std::optional<std::string> count_phrase_text() const {
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Count || (p.demand == Demand::Extreme && p.counts_following_noun)) return phrase_text(p);
+    return std::nullopt;
+  }
+
+  // "the date on which each tenant moved out" answered by the tenants'
+  // signing date: the noun of a kind of value ("date") is qualified by the
+  // verb after it, whose stem with that noun names another column of the
+  // schema (move_date). A column shown for the noun, as it is or summarised,
+  // that holds neither that stem nor is that column answers another ask: the
+  // verb is left unread.
+  void judge_kinds_a_verb_qualifies() {
+    if (!in_.naming) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select) continue;
+      const std::optional<std::size_t> noun = word_naming(u.column);
+      if (!noun) continue;
+      for (std::size_t i = *noun + 1; i < tokens_.size(); ++i)
+        if (names_another_column_of_the_kind(i, tokens_[*noun], u.column)) add(tokens_[i].text);
+    }
+  }
+
+  // Whether token `i` is a verb whose stem, with a form of `noun`, is words
+  // of the name of a column the statement does not use, where `shown` holds
+  // no such stem.
+  bool names_another_column_of_the_kind(std::size_t i, const AskToken& noun, const ColumnRef& shown) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "VERB" || t.quoted || is_frame_word(in_.locale, t.lower) ||
+        vocabulary().is(reading::Construct::Frame, t.lower) || vocabulary().is(reading::Construct::Frame, t.lemma))
+      return false;
+    std::vector<std::string> stems = stems_of_a_verb_form(t);
+    std::erase_if(stems, [](const std::string& stem) { return stem.size() < 3; });
+    if (stems.empty()) return false;
+    const std::vector<std::string> noun_forms = lexicon::folded_singular_forms(noun.lower);
+    const auto holds_a_stem = [&](const std::vector<std::string>& words) {
+      return std::any_of(stems.begin(), stems.end(), [&](const std::string& stem) {
+        return std::find(words.begin(), words.end(), lexicon::folded(stem)) != words.end();
+      });
+    };
+    if (holds_a_stem(name_words(shown.column))) return false;
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::vector<std::string>& words = name_words(column);
+      const bool of_the_kind = std::any_of(noun_forms.begin(), noun_forms.end(), [&](const std::string& form) {
+        return std::find(words.begin(), words.end(), form) != words.end();
+      });
+      if (of_the_kind && holds_a_stem(words) && !r_.uses({in_.naming->table_of(owner.first), column})) return true;
+    }
+    return false;
+  }
+
+  // "the extra order information of order 7" over a column extra_order_details,
+  // "los otros datos de la cuenta" over otros_datos_cuenta: a noun standing
+  // for whatever the answer holds ("information", "datos") stands, with the
+  // words said right before it and those after its "of", for a column of a
+  // table the statement reads whose name is those words and such a noun. A
+  // statement that does not use that column leaves the noun unread.
+  void judge_record_nouns_naming_a_column() {
+    if (!in_.naming) return;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || !vocabulary().is(reading::Construct::Record, tokens_[i].lower)) continue;
+      const std::set<std::string> around = words_around_a_record_noun(i);
+      if (around.empty()) continue;
+      for (const std::string& table : r_.tables)
+        for (const NamedElement& column : in_.naming->columns_of_table(table))
+          if (named_with_a_record_noun(column, around) && !r_.uses({column.table, column.column})) add(tokens_[i].text);
+    }
+  }
+
+  // The forms of the words of the noun phrase of token `i`: those right
+  // before it, and those after the "of" that follows it.
+  std::set<std::string> words_around_a_record_noun(std::size_t i) const {
+    std::set<std::string> out;
+    const auto take = [&](std::size_t k) {
+      for (const std::string& form : lexicon::folded_singular_forms(tokens_[k].lower)) out.insert(form);
+    };
+    for (std::size_t k = i; k-- > 0 && is_a_word_of_a_noun_phrase(tokens_[k]);) take(k);
+    std::size_t k = i + 1;
+    if (k >= tokens_.size() || !is_of_word(tokens_[k].lower)) return out;
+    for (++k; k < tokens_.size() && tokens_[k].pos == "DET"; ++k) {}
+    for (; k < tokens_.size() && is_a_word_of_a_noun_phrase(tokens_[k]); ++k) take(k);
+    return out;
+  }
+
+  static bool is_a_word_of_a_noun_phrase(const AskToken& t) {
+    return !t.quoted && (t.pos == "NOUN" || t.pos == "ADJ" || t.pos == "PROPN");
+  }
+
+  // The column's name is words of `around` and one noun standing for
+  // whatever the answer holds.
+  bool named_with_a_record_noun(const NamedElement& column, const std::set<std::string>& around) const {
+    const std::vector<std::string>& words = name_words(column.column);
+    if (words.size() < 2) return false;
+    std::size_t record_nouns = 0;
+    for (const std::string& w : words) {
+      if (vocabulary().is(reading::Construct::Record, w)) {
+        ++record_nouns;
+        continue;
+      }
+      const std::vector<std::string> forms = lexicon::folded_singular_forms(w);
+      if (!around.count(w) && std::none_of(forms.begin(), forms.end(), [&](const std::string& f) { return around.count(f) > 0; }))
+        return false;
+    }
+    return record_nouns == 1;
+  }
+
+  // "the tool kinds" answered by a column kind of a table of sheds, beside a
+  // table of tools the statement does not read: the word before the
+  // column's noun names the records whose kind is asked, and it is no word
+  // of the column nor of its table. The word is left unread.
+  void judge_phrases_of_another_tables_records() {
+    if (!in_.naming) return;
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || e.words.size() < 2 || !r_.uses({e.element.table, e.element.column})) continue;
+      for (const std::string& w : e.words)
+        if (names_only_another_tables_records(w, e.element)) add(w);
+    }
+  }
+
+  // Whether the word is none of the column's or its table's words, and
+  // names a table other than the column's that the statement does not read.
+  bool names_only_another_tables_records(const std::string& word, const NamedElement& column) const {
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+    const auto among = [&](const std::vector<std::string>& words) {
+      return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+        return std::find(forms.begin(), forms.end(), lexicon::folded(w)) != forms.end();
+      });
+    };
+    if (among(name_words(column.column)) || among(schema_loader::read_name(column.table).singular_words)) return false;
+    bool other_table = false;
+    for (const NamedElement& named : in_.naming->named_by(word)) {
+      if (same_name(named.table, column.table)) {
+        if (named.column.empty() || same_name(named.column, column.column)) return false;
+        continue;
+      }
+      if (named.column.empty() && !r_.reads_table(named.table)) other_table = true;
+    }
+    return other_table;
   }
 
   // "the average fee per hike" answered per hike, grouped by the hikes' own
@@ -2704,6 +2917,79 @@ class Accounting {
         for (const std::string& value : c.texts) add(value);
       }
     }
+  }
+
+  // "which tours does Ana Ruiz guide?" answered by the guides' names held
+  // equal to Ana Ruiz: every column shown is one the ask gives the value of,
+  // and no word names them or their records, so the rows only say back what
+  // was asked, and what the ask wants ("tours") was read into nothing shown.
+  // The values are left unread, where nothing else is.
+  void judge_columns_shown_as_their_asked_values() {
+    if (!out_.empty() || r_.grouped || !r_.set_operations.empty() || says_a_record_or_person_word()) return;
+    std::vector<const Comparison*> pinned;
+    bool shown = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (!u.summaries.empty() || u.column.column == "*") return;
+      const auto held = std::find_if(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return holds_a_value_asked(c) && same_name(c.column.table, u.column.table) &&
+               same_name(c.column.column, u.column.column);
+      });
+      if (held == r_.comparisons.end() || records_of_the_column_named(u.column)) return;
+      shown = true;
+      pinned.push_back(&*held);
+    }
+    if (!shown || !asks_beyond_the_values(pinned)) return;
+    for (const Comparison* c : pinned) {
+      for (const std::string& value : c->numbers) add(value);
+      for (const std::string& value : c->texts) add(value);
+    }
+  }
+
+  // "who is Ana Ruiz?" read as the frame and the name: nothing is asked of
+  // the records beyond the values compared.
+  bool asks_beyond_the_values(const std::vector<const Comparison*>& pinned) const {
+    std::set<std::string> values;
+    for (const Comparison* c : pinned)
+      for (const auto* list : {&c->texts, &c->numbers})
+        for (const std::string& value : *list)
+          for (const std::string& w : detail::split_words(value)) values.insert(lowered(w));
+    return std::any_of(naming_tokens().begin(), naming_tokens().end(), [&](const AskToken& t) {
+      return !t.quoted && t.pos != "PUNCT" && !is_frame_word(in_.locale, t.lower) &&
+             !(in_.is_presentation_word && in_.is_presentation_word(t.lower)) && !values.count(t.lower);
+    });
+  }
+
+  // "the guide named Ana Ruiz": a word of the ask names the records shown, or
+  // the column itself, so the rows are the records asked for.
+  bool records_of_the_column_named(const ColumnRef& column) const {
+    if (word_naming(column)) return true;
+    for (const AskToken& t : naming_tokens()) {
+      if (t.quoted) continue;
+      const std::vector<NamedElement>& named = named_by(t);
+      if (std::any_of(named.begin(), named.end(),
+                      [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, column.table); }))
+        return true;
+    }
+    return false;
+  }
+
+  // "every detail of depot Leeds": a noun standing for whatever the answer
+  // holds asks for the record itself, shown by its name; so does a pronoun
+  // asking for a person ("who").
+  bool says_a_record_or_person_word() const {
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return !t.quoted && (vocabulary().is(reading::Construct::Record, t.lower) ||
+                           vocabulary().is(reading::Construct::Person, t.lower));
+    });
+  }
+
+  // A comparison of the outer query holding its column to values the ask
+  // gives whole (equal to one, or one of several).
+  static bool holds_a_value_asked(const Comparison& c) {
+    return c.query_depth == 0 && c.clause == Clause::Where && !c.negated && !c.other_column && !c.with_query &&
+           !c.pattern && c.summaries.empty() && (c.op == "=" || c.op == "like" || c.op == "in") &&
+           (!c.texts.empty() || !c.numbers.empty());
   }
 
   // "the crews with a total load above 90": a comparison right after a sum

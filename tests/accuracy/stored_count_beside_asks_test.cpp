@@ -1,0 +1,52 @@
+// Records that keep how many of others they hold (a column
+// number_of_sailors) beside a table of those others: counting the rows joined
+// to each record, for a number asked or ranked by ("the most sailors",
+// "cuántos marineros"), may answer another number than the one kept, and the
+// ask does not say which. The statement is declined, naming the phrase; a
+// count only compared ("more than 2 sailors") keeps answering, on SQLite,
+// PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& stored_count_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"voyages",
+       {"CREATE TABLE voyage (voyage_id INTEGER PRIMARY KEY, title TEXT, number_of_sailors INTEGER)",
+        "INSERT INTO voyage VALUES (1, 'Cape Run', 12), (2, 'Isle Loop', 30), (3, 'Fjord Line', 8)",
+        "CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, sailor_name TEXT, voyage_id INTEGER REFERENCES "
+        "voyage(voyage_id))",
+        "INSERT INTO sailor VALUES (1, 'Ona', 1), (2, 'Piet', 1), (3, 'Quim', 1), (4, 'Rita', 2), (5, 'Sven', 3)"},
+       "List the voyages with more than 2 sailors\ten\tSELECT T1.title FROM voyage AS T1 JOIN sailor AS T2 ON "
+       "T1.voyage_id = T2.voyage_id GROUP BY T1.voyage_id HAVING count(*) > 2\n"},
+      {"travesias",
+       {"CREATE TABLE travesia (id_travesia INTEGER PRIMARY KEY, titulo TEXT, numero_de_marineros INTEGER)",
+        "INSERT INTO travesia VALUES (1, 'Cabo', 12), (2, 'Isla', 30), (3, 'Ria', 8)",
+        "CREATE TABLE marinero (id_marinero INTEGER PRIMARY KEY, nombre TEXT, id_travesia INTEGER REFERENCES "
+        "travesia(id_travesia))",
+        "INSERT INTO marinero VALUES (1, 'Ona', 1), (2, 'Piet', 1), (3, 'Quim', 1), (4, 'Rita', 2), (5, 'Sven', 3)"},
+       "¿Qué travesías tienen más de 2 marineros?\tes\tSELECT T1.titulo FROM travesia AS T1 JOIN marinero AS T2 ON "
+       "T1.id_travesia = T2.id_travesia GROUP BY T1.id_travesia HAVING count(*) > 2\n"},
+  };
+  return databases;
+}
+
+class StoredCountBesideAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(StoredCountBesideAsks, stored_count_databases())
+
+TEST_F(StoredCountBesideAsks, ACountOfTheJoinedRowsBesideAKeptNumberIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which voyage has the most sailors?", "en", "most"},
+      {1, "¿Cuántos marineros tiene cada travesía?", "es", "Cuántos"},
+  };
+  EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
+}
+
+}  // namespace
