@@ -2615,7 +2615,7 @@ class Accounting {
       if (r_.grouped && !picks_one_text_of_many(u, f) &&
           std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) { return p.demand == Demand::Group; }))
         continue;
-      // "the cities with more than one employee under age 30": grouped, the
+      // "the towns holding two or more clerks younger than 40": grouped, the
       // column the condition compares is shown summarised beside the groups,
       // its word read by the condition.
       if (r_.grouped && std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
