@@ -924,15 +924,57 @@ void order_by_superlative_attribute(ConversionRun& run) {
   }
 }
 
+bool compares_the_number(const ConversionRun& run, const std::string& before);
+
+// The number of rows a group writes ("3" of "3 highest"), as written; none
+// when it writes no whole number, or only one it compares ("than 20", the
+// "least 20" left of "at least 20").
+std::optional<std::string> rows_written(const ConversionRun& run, const std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w.empty() || !std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+    if (i > 0 && (compares_the_number(run, words[i - 1]) || is_more_or_less(run.locale, ascii_lower(words[i - 1]))))
+      continue;
+    return w;
+  }
+  return std::nullopt;
+}
+
+// "the top 3 oldest people", "las 3 edades más altas": the reader may give
+// the number of rows a group of its own beside the superlative's ([top, 3]
+// beside [oldest], [3] beside [más, altas]), and the number is how many
+// rows the superlative keeps. The position of such a group among `groups`
+// and its number; none when no group holds only one number and limit words.
+std::optional<std::pair<std::size_t, std::string>> counted_limit_group(const ConversionRun& run,
+                                                                       const ModifierList& groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g].is_group()) continue;
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    std::optional<std::string> number;
+    bool only_limit_words = true;
+    for (const std::string& w : words) {
+      if (rows_written(run, {w}) && !number) number = w;
+      else if (!exact_keyword(run, w, "limit_operand")) only_limit_words = false;
+    }
+    if (only_limit_words && number) return std::make_pair(g, *number);
+  }
+  return std::nullopt;
+}
+
 // "the highest order total", "the smallest unit price of a product": with no
-// count of rows asked, the superlative of an attribute is its maximum or minimum.
+// count of rows asked, the superlative of an attribute is its maximum or
+// minimum. "The 3 highest order totals", "the top 5 prices": a number of rows
+// written with the superlative asks for that many values from its end, so
+// the rows are ordered by the attribute and that many are kept.
 void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) {
   if (!attribute.schema_attribute_modifiers) return;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
       if (const auto* entity_type = e.entity_type(); entity_type && holds_number(entity_type->schema_entity_type_modifiers))
         return;
-  for (ModifierItem& item : *attribute.schema_attribute_modifiers) {
+  ModifierList& groups = *attribute.schema_attribute_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    ModifierItem& item = groups[g];
     if (!item.is_group()) continue;
     const std::vector<std::string> words = group_words_of(item);
     std::optional<bool> high;
@@ -947,6 +989,23 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
       if (keywords.keywords == "bottom") high = false;
     }
     if (!high) continue;
+    std::optional<std::string> rows = rows_written(run, words);
+    std::optional<std::size_t> counted_group;
+    if (!rows)
+      if (const auto beside = counted_limit_group(run, groups)) {
+        rows = beside->second;
+        counted_group = beside->first;
+      }
+    if (rows) {
+      // Only numbers and dates have ends to take values from.
+      if (!is_measure_attribute(run, attribute)) return;
+      item = new_modifier_group(
+          {first_synonym_of_term(run.synonyms_df, "limit_operand", *high ? "top" : "bottom"), *rows});
+      if (counted_group) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(*counted_group));
+      run.state.sentence_schema_orders->push_back(Element(attribute));
+      order_ties_by_key(run, attribute.schema_attribute_subject_name);
+      return;
+    }
     item = new_modifier_group({*high ? "maximum" : "minimum"});
     return;
   }
@@ -1094,8 +1153,15 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     for (const std::string& w : words)
       if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
         limit.push_back(w);
+    std::optional<std::size_t> counted_group;
+    if (limit.size() == 1)
+      if (const auto beside = counted_limit_group(run, groups)) {
+        limit.push_back(beside->second);
+        counted_group = beside->first;
+      }
     for (std::size_t i = found->first_word; i <= found->word; ++i) run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    if (counted_group) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(*counted_group > g ? *counted_group - 1 : *counted_group));
     records->schema_entity_type_modifiers->emplace_back(new_modifier_group(limit));
     measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
     detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "picks", records->schema_entity_type_name,
