@@ -176,4 +176,21 @@ TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
   EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
 }
 
+// The rows a word counts: digits, and the numerals of each language's
+// construct file from two on; a lone "one" is as often a pronoun, and a word
+// of another language or of no number counts none.
+TEST(ConstructFileWords, RowsCountedByAWord) {
+  const struct {
+    const char* locale;
+    const char* word;
+    std::optional<long long> rows;
+  } cases[] = {
+      {"en", "12", 12},       {"en", "five", 5},         {"en", "Three", 3},    {"es", "tres", 3},
+      {"es_ES", "diez", 10},  {"en", "one", std::nullopt}, {"es", "uno", std::nullopt},
+      {"en", "tres", std::nullopt}, {"en", "many", std::nullopt}, {"en", "", std::nullopt},
+      {"en", "3.5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rd::rows_counted_by(c.locale, c.word), c.rows) << c.locale << " " << c.word;
+}
+
 }  // namespace

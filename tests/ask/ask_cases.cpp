@@ -54,12 +54,11 @@ std::vector<UnusedWordsCase> asks_with_unused_words() {
       {{"which products are out of stock?", "en", ""}, {"stock", "out of"}},
       // a date no statement compares stays unexplained, its day and month too
       {{"orders placed after 2023-06-01 with a total amount over 5000", "en", ""}, {"06", "01"}},
-      // a quoted value is one value: its words compared one by one with a
-      // column that holds none of them compare nothing it says, nor is the
-      // ask's own verb a word of a value
-      {{"What is the color of the product 'Laptop Pro 14'?", "en", ""}, {"Laptop", "Pro"}},
+      // a quoted value is one value: nor is the ask's own verb a word of a
+      // value ("the product 'Laptop Pro 14'", compared whole with the name
+      // of the records its word names, is answered among the text filters)
       {{"Which segment does customer 'Giulia Brown' belong to?", "en", ""},
-       {"customer belong", "value compared with two columns"}},
+       {"customer belong"}},
       // an ask to delete records is not answered by listing them
       {{"delete all customers", "en", ""}, {"delete"}},
       {{"Remove the customers from Madrid", "en", ""}, {"Remove"}},

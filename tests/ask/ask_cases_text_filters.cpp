@@ -25,6 +25,10 @@ std::vector<AskCase> text_filter_asks() {
       // a state the records are said to be in, a stored value no term of
       // the reader brought in: asked, summed, averaged
       {"how many invoices are paid?", "en", "SELECT COUNT(*) FROM invoice WHERE invoice_status = 'Paid'"},
+      // a quoted value right after the word naming its records ("the
+      // product 'X'") is compared whole with their name
+      {"What is the color of the product 'Laptop Pro 14'?", "en",
+       "SELECT color FROM product WHERE product_name = 'Laptop Pro 14'"},
       // a value the tagger takes for a past form ("red" as a verb) is still
       // the value
       {"which products are red?", "en", "SELECT eid FROM product WHERE color = 'Red'"},

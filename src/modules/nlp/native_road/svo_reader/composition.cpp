@@ -6,6 +6,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
 namespace zembrota::svo_reader {
@@ -147,13 +148,25 @@ void join_closing_values(const TokenList& verb_modifiers, std::vector<TokenList>
 
 TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects);
 
+std::string lowered_text(const Token& t) {
+  std::string out(t.text());
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 // "how many customers are in Madrid?": the place a verb of being gives its
 // subject is one more group of the subject's modifiers ("in", "Madrid"), as
-// when it is written beside the subject ("customers in Madrid").
+// when it is written beside the subject ("customers in Madrid"). "How many
+// customers are not in Madrid?": the verb's negation negates the place, and
+// opens its group ("not", "in", "Madrid").
 void add_phrases_placing_the_subject(const Token& verb, const TokenList& subjects, const TokenList& objects,
                                      std::vector<TokenList>& groups) {
   for (const auto& phrase : svo::phrases_placing_the_subject(verb)) {
     TokenList words;
+    for (const auto& c : verb.children())
+      if (c != verb && c.i() < phrase.i() &&
+          (c.dep_() == "neg" || is_construct_word(lowered_text(c), "negation", "follows")))
+        words.push_back(c);
     for (const auto& t : phrase.subtree())
       if (t.pos_() != "DET" && t.pos_() != "PUNCT") words.push_back(t);
     std::sort(words.begin(), words.end(), [](const Token& a, const Token& b) { return a.i() < b.i(); });

@@ -1914,6 +1914,9 @@ class Accounting {
     const AskToken& t = tokens_[i];
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
     if (detail::is_numeric_word(t.text)) return;
+    // "the five oldest": a number of rows written as a word is the number
+    // of rows the statement keeps.
+    if (!t.quoted && r_.limit && reading::rows_counted_by(in_.locale, t.text) == *r_.limit) return;
     if (t.quoted) {
       if (!in_compared_literal(t) || !quoted_run_compared_whole(i)) add(t.text);
       return;

@@ -228,6 +228,19 @@ struct SelectListCall {
       var_name = &attribute->schema_attribute_var_name;
       label = &attribute->schema_attribute_label;
       key = ElementKey::attribute(attribute->schema_attribute_subject_name, *name);
+      // "the 3 highest balances": an attribute the rows are ordered by whose
+      // limit word has a number of rows beside it keeps that many.
+      if (const ElementList& orders = *state.sentence_schema_orders;
+          std::any_of(orders.begin(), orders.end(), [&](const Element& order) {
+            const schema_attribute_class* ordered = order.attribute();
+            return ordered && ordered->schema_attribute_name == attribute->schema_attribute_name &&
+                   ordered->schema_attribute_subject_name == attribute->schema_attribute_subject_name;
+          }))
+        if (const auto request = read_row_limit_request(state, attribute->schema_attribute_modifiers, state.locale);
+            request && request->counted) {
+          row_limit = request->rows;
+          any_clause.row_limit_request = request;
+        }
     } else {
       throw compat::TypeError("a select entry holds " + element.repr());
     }

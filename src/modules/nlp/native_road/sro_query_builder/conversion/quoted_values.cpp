@@ -192,8 +192,9 @@ HowCompared how_compared(const ConditionReading& reading, const QuotedValue& val
   int read = 0;
   while (k > 0 && read < 6) {
     const AskToken& t = tokens[k - 1];
+    // The value's opening mark stands between it and its column's name.
     if (!is_word(t)) {
-      --k;
+      how.first = --k;
       continue;
     }
     if (t.quoted) break;
@@ -210,6 +211,30 @@ HowCompared how_compared(const ConditionReading& reading, const QuotedValue& val
     how.first = k;
   }
   return how;
+}
+
+// "harbours that are not in country 'X'", "a peak that doesn't lie in
+// range 'X'": a negation said of the verb before the column's
+// name (past its articles, prepositions and the verb itself) negates the
+// comparison, where the sentence's records are those of one table, each
+// row one record, so that a row not holding the value is a record that does
+// not. The position of such a negation before `named`; none when there is none.
+std::optional<std::size_t> negation_before_the_name(const ConditionReading& reading, const Span& named) {
+  if (named.empty() || sentence_entity_types(reading.run).size() != 1) return std::nullopt;
+  const std::vector<AskToken>& tokens = reading.tokens;
+  const ComparingWords comparing(tokens, reading.run.locale);
+  constexpr int kWordsBetween = 4;
+  bool verb = false;
+  std::size_t k = named.front();
+  for (int read = 0; k > 0 && read < kWordsBetween; ++read) {
+    const AskToken& t = tokens[--k];
+    if (t.quoted) return std::nullopt;
+    if (comparing.negates(k)) return k;
+    if (t.pos == "DET" || t.pos == "ADP" || t.pos == "AUX") continue;
+    if (t.pos != "VERB" || verb) return std::nullopt;
+    verb = true;
+  }
+  return std::nullopt;
 }
 
 // The text columns of the sentence's records whose stored values hold the
@@ -360,6 +385,11 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
         }
       placed.record = *attribute;
       placed.name_words = named;
+      if (!placed.how.negated)
+        if (const std::optional<std::size_t> negation = negation_before_the_name(reading, named)) {
+          placed.how.negated = true;
+          placed.how.first = *negation;
+        }
       return placed;
     }
   }

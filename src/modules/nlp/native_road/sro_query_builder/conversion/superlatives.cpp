@@ -488,11 +488,21 @@ std::vector<std::string> group_words_of(const ModifierItem& item) {
   return {compat::py_str(item.word())};
 }
 
-bool holds_number(const ModifierListPtr& modifiers) {
+// The number of rows a word counts, in digits ("3" of "3", of "three"); none
+// for a word that counts none. The groups the superlatives rewrite keep the
+// digits, which the row limit reads.
+std::optional<std::string> rows_in_digits(const ConversionRun& run, const std::string& word) {
+  const std::optional<long long> rows = reading::rows_counted_by(run.locale, word);
+  if (!rows) return std::nullopt;
+  return std::to_string(*rows);
+}
+
+// Whether a group writes a number of rows ("3", "five").
+bool holds_number(const ConversionRun& run, const ModifierListPtr& modifiers) {
   if (!modifiers) return false;
   for (const ModifierItem& item : *modifiers)
     for (const std::string& w : group_words_of(item))
-      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); })) return true;
+      if (reading::rows_counted_by(run.locale, w)) return true;
   return false;
 }
 
@@ -715,12 +725,12 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     const std::string limit_word = first_synonym_of_term(run.synonyms_df, "limit_operand", high ? "top" : "bottom");
     const std::optional<langpipe::Token> records = token_of_group(run, words);
     const bool several =
-        !holds_number(entity_type.schema_entity_type_modifiers) && records && ranks_several_records(*records);
+        !holds_number(run, entity_type.schema_entity_type_modifiers) && records && ranks_several_records(*records);
     std::vector<std::string> rewritten;
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (i == found->first_word && !several) rewritten.push_back(limit_word);
       else if (i >= found->first_word && i <= found->word) continue;
-      else rewritten.push_back(words[i]);
+      else rewritten.push_back(rows_in_digits(run, words[i]).value_or(words[i]));
     }
     if (rewritten.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
     else item = new_modifier_group(rewritten);
@@ -820,7 +830,7 @@ bool limit_the_clause_antecedent(ConversionRun& run, const schema_attribute_clas
   if (!antecedent || antecedent->schema_entity_type_name != attribute.schema_attribute_subject_name ||
       !antecedent->schema_entity_type_modifiers)
     return false;
-  if (!is_clause_of_one_record(*run.SVO_sub_sentence) || holds_number(antecedent->schema_entity_type_modifiers))
+  if (!is_clause_of_one_record(*run.SVO_sub_sentence) || holds_number(run, antecedent->schema_entity_type_modifiers))
     return false;
   antecedent->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
   return true;
@@ -915,7 +925,7 @@ void order_by_superlative_attribute(ConversionRun& run) {
             return;
           }
           const bool several = tokens && !tokens->empty() && ranks_several_records(tokens->front()) &&
-                               !holds_number(owner->schema_entity_type_modifiers);
+                               !holds_number(run, owner->schema_entity_type_modifiers);
           if (!several) owner->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
           return;
         }
@@ -924,15 +934,58 @@ void order_by_superlative_attribute(ConversionRun& run) {
   }
 }
 
+bool compares_the_number(const ConversionRun& run, const std::string& before);
+
+// The number of rows a group writes ("3" of "3 highest"), in digits; none
+// when it writes no whole number, or only one it compares ("than 20", the
+// "least 20" left of "at least 20").
+std::optional<std::string> rows_written(const ConversionRun& run, const std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::optional<std::string> rows = rows_in_digits(run, words[i]);
+    if (!rows) continue;
+    if (i > 0 && (compares_the_number(run, words[i - 1]) || is_more_or_less(run.locale, ascii_lower(words[i - 1]))))
+      continue;
+    return rows;
+  }
+  return std::nullopt;
+}
+
+// "the top 3 oldest people", "las 3 edades más altas": the reader may give
+// the number of rows a group of its own beside the superlative's ([top, 3]
+// beside [oldest], [3] beside [más, altas]), and the number is how many
+// rows the superlative keeps. The position of such a group among `groups`
+// and its number; none when no group holds only one number and limit words.
+std::optional<std::pair<std::size_t, std::string>> counted_limit_group(const ConversionRun& run,
+                                                                       const ModifierList& groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g].is_group()) continue;
+    const std::vector<std::string> words = group_words_of(groups[g]);
+    std::optional<std::string> number;
+    bool only_limit_words = true;
+    for (const std::string& w : words) {
+      const std::optional<std::string> rows = rows_written(run, {w});
+      if (rows && !number) number = rows;
+      else if (!exact_keyword(run, w, "limit_operand")) only_limit_words = false;
+    }
+    if (only_limit_words && number) return std::make_pair(g, *number);
+  }
+  return std::nullopt;
+}
+
 // "the highest order total", "the smallest unit price of a product": with no
-// count of rows asked, the superlative of an attribute is its maximum or minimum.
+// count of rows asked, the superlative of an attribute is its maximum or
+// minimum. "The 3 highest order totals", "the top 5 prices": a number of rows
+// written with the superlative asks for that many values from its end, so
+// the rows are ordered by the attribute and that many are kept.
 void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) {
   if (!attribute.schema_attribute_modifiers) return;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)
-      if (const auto* entity_type = e.entity_type(); entity_type && holds_number(entity_type->schema_entity_type_modifiers))
+      if (const auto* entity_type = e.entity_type(); entity_type && holds_number(run, entity_type->schema_entity_type_modifiers))
         return;
-  for (ModifierItem& item : *attribute.schema_attribute_modifiers) {
+  ModifierList& groups = *attribute.schema_attribute_modifiers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    ModifierItem& item = groups[g];
     if (!item.is_group()) continue;
     const std::vector<std::string> words = group_words_of(item);
     std::optional<bool> high;
@@ -947,6 +1000,23 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
       if (keywords.keywords == "bottom") high = false;
     }
     if (!high) continue;
+    std::optional<std::string> rows = rows_written(run, words);
+    std::optional<std::size_t> counted_group;
+    if (!rows)
+      if (const auto beside = counted_limit_group(run, groups)) {
+        rows = beside->second;
+        counted_group = beside->first;
+      }
+    if (rows) {
+      // Only numbers and dates have ends to take values from.
+      if (!is_measure_attribute(run, attribute)) return;
+      item = new_modifier_group(
+          {first_synonym_of_term(run.synonyms_df, "limit_operand", *high ? "top" : "bottom"), *rows});
+      if (counted_group) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(*counted_group));
+      run.state.sentence_schema_orders->push_back(Element(attribute));
+      order_ties_by_key(run, attribute.schema_attribute_subject_name);
+      return;
+    }
     item = new_modifier_group({*high ? "maximum" : "minimum"});
     return;
   }
@@ -1092,10 +1162,16 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     }
     std::vector<std::string> limit = {limit_word};
     for (const std::string& w : words)
-      if (!w.empty() && std::all_of(w.begin(), w.end(), [](unsigned char c) { return std::isdigit(c); }))
-        limit.push_back(w);
+      if (const std::optional<std::string> rows = rows_in_digits(run, w)) limit.push_back(*rows);
+    std::optional<std::size_t> counted_group;
+    if (limit.size() == 1)
+      if (const auto beside = counted_limit_group(run, groups)) {
+        limit.push_back(beside->second);
+        counted_group = beside->first;
+      }
     for (std::size_t i = found->first_word; i <= found->word; ++i) run.state.words_read_as_superlatives.insert(ascii_lower(words[i]));
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    if (counted_group) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(*counted_group > g ? *counted_group - 1 : *counted_group));
     records->schema_entity_type_modifiers->emplace_back(new_modifier_group(limit));
     measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
     detail::log_lines(1, {"", detail::line({"Superlative", detail::join(words, " "), "picks", records->schema_entity_type_name,
@@ -1313,8 +1389,7 @@ std::optional<std::pair<std::size_t, std::string>> counted_records(const Convers
     const std::vector<std::string> words = group_words_of(groups[g]);
     for (std::size_t i = 0; i < words.size(); ++i) {
       const std::string& word = words[i];
-      if (word.empty() || !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
-        continue;
+      if (!reading::rows_counted_by(run.locale, word)) continue;
       if (i > 0 && compares_the_number(run, words[i - 1])) continue;
       return std::make_pair(g, word);
     }
@@ -1388,7 +1463,7 @@ bool picked_by_a_measure_said_of(ConversionRun& run) {
         run.state.words_read_as_superlatives.insert(ascii_lower((*words)[i]));
       schema_attribute_class measure = *attribute;
       measure.schema_attribute_modifiers = new_modifier_list({{limit_word}});
-      if (!holds_number(records->schema_entity_type_modifiers))
+      if (!holds_number(run, records->schema_entity_type_modifiers))
         records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
       detail::log_lines(1, {"", detail::line({"Superlative", detail::join(*words, " "), "said of", measure.schema_attribute_name,
                                               "picks", records->schema_entity_type_name}),
@@ -1476,7 +1551,7 @@ bool picked_by_the_measure_of_the_verb(ConversionRun& run) {
   run.state.words_read_as_superlatives.insert(end->first);
   measure->schema_attribute_modifiers = new_modifier_list({{limit_word}});
   if (!records->schema_entity_type_modifiers) records->schema_entity_type_modifiers = new_modifier_list();
-  if (!holds_number(records->schema_entity_type_modifiers))
+  if (!holds_number(run, records->schema_entity_type_modifiers))
     records->schema_entity_type_modifiers->emplace_back(new_modifier_group({limit_word}));
   detail::log_lines(1, {"", detail::line({"Superlative", verb.text(), end->first, "said of", measure->schema_attribute_name,
                                           "picks", records->schema_entity_type_name}),
@@ -1632,7 +1707,7 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   for (ModifierItem& item : groups) {
     const std::vector<std::string> words = group_words_of(item);
     if (count && item.is_group() && std::find(words.begin(), words.end(), count->second) != words.end())
-      item = new_modifier_group({top, count->second});
+      item = new_modifier_group({top, rows_in_digits(run, count->second).value_or(count->second)});
   }
   if (one_record) groups.emplace_back(new_modifier_group({top}));
   ModifierListPtr measure_groups = modifiers_of(measure->element);

@@ -219,7 +219,7 @@ struct WordJudge {
     for (const std::string& text : texts)
       for (std::string& word : detail::split_words(text)) words.push_back(std::move(word));
     for (const std::string& word : words) {
-      if (detail::is_numeric_word(word)) return {};
+      if (detail::is_numeric_word(word) || reading::rows_counted_by(state.locale, word)) return {};
       if (is_limit_word(word)) limit_words.push_back(word);
     }
     return limit_words;
@@ -403,12 +403,21 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     judge_word_apart_from(word, entity_type, used);
   };
   // A number no command writes filters nothing ("10000" cut off its
-  // comparison); the number of a period is the period's.
-  auto judge_number = [&](const std::string& word, const std::string& command) {
-    if (!command_writes_number(command, word)) add_unused(word);
+  // comparison); the number of a period is the period's. A number of rows
+  // written as a word ("five") is written by the command in digits.
+  std::optional<std::int64_t> rows_kept;  // the row limit of the statement judged
+  auto number_written = [&](const std::string& word) -> std::optional<std::string> {
+    if (detail::is_numeric_word(word)) return word;
+    if (const std::optional<long long> rows = reading::rows_counted_by(state.locale, word); rows && rows == rows_kept)
+      return std::to_string(*rows);
+    return std::nullopt;
+  };
+  auto judge_number = [&](const std::string& word, const std::string& number, const std::string& command) {
+    if (!command_writes_number(command, number)) add_unused(word);
   };
   for (const SRO_sentence_schema_class& schema : schemas) {
     const std::string command = detail::lower(schema.sentence_executable_command.value_or(""));
+    rows_kept = schema.sentence_typed_query ? schema.sentence_typed_query->rows.limit : std::nullopt;
     bool ordered = false;
     each_record(schema.sentence_schema_orders, [&](const Element&) { ordered = true; });
     const std::unordered_set<std::string> label_words = words_of_column_labels(schema);
@@ -431,8 +440,11 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
           for (const std::string& text : texts)
             for (const std::string& word : detail::split_words(text)) {
               if (phrase_words.count(detail::lower(word))) continue;
-              if (!detail::is_numeric_word(word)) judge_word(word, record->schema_entity_type_name);
-              else if (!period) judge_number(word, command);
+              if (const std::optional<std::string> number = number_written(word)) {
+                if (!period) judge_number(word, *number, command);
+              } else {
+                judge_word(word, record->schema_entity_type_name);
+              }
             }
         }
       });
@@ -451,11 +463,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
         for (const std::string& text : texts)
           for (const std::string& word : detail::split_words(text)) {
             if (phrase_words.count(detail::lower(word)) || linking.count(detail::lower(word))) continue;
-            if (!detail::is_numeric_word(word)) {
-              if (command.find(detail::lower(word)) == std::string::npos)
-                judge_word(word, attribute->schema_attribute_subject_name);
-            } else {
-              judge_number(word, command);
+            if (const std::optional<std::string> number = number_written(word)) {
+              judge_number(word, *number, command);
+            } else if (command.find(detail::lower(word)) == std::string::npos) {
+              judge_word(word, attribute->schema_attribute_subject_name);
             }
           }
       }

@@ -181,6 +181,19 @@ class Reader {
     return t.pos == "NUM" || row->words.size() > 1 || counted_after_comparison || after_de ? row : nullptr;
   }
 
+  // The number of rows word `k` counts ("3", "five"), or none.
+  std::optional<long long> rows_at(std::size_t k) const {
+    if (k >= size() || w()[k].quoted) return std::nullopt;
+    return rows_counted_by(r_.locale, w()[k].text);
+  }
+
+  // The demand keeps the rows word `k` counts; a number written as a word
+  // ("five") is then the demand's, no content to bind.
+  void count_rows_at(Demand& d, std::size_t k) {
+    d.rows = rows_at(k);
+    if (!detail::is_numeric_word(w()[k].text)) r_.construct_word[k] = true;
+  }
+
   bool is_number_word(std::size_t k) const {
     return k < size() && (detail::is_numeric_word(w()[k].text) ||
                           std::find(numeral_word_.begin(), numeral_word_.end(), k) != numeral_word_.end());
@@ -779,11 +792,11 @@ class Reader {
           if (!noun) push_of(d, noun_phrase_before(d.words.first, 3));
           push_of(d, Span{d.words.last, d.words.last});
         }
-        // "the 3 largest", "los 5 más caros": the rows counted.
-        if (d.words.first > 0 && detail::is_numeric_word(w()[d.words.first - 1].text))
-          d.rows = std::atoll(w()[d.words.first - 1].text.c_str());
-        else if (after < size() && detail::is_numeric_word(w()[after].text))
-          d.rows = std::atoll(w()[after].text.c_str());
+        // "the 3 largest", "the five oldest", "los 5 más caros": the rows counted.
+        if (d.words.first > 0 && rows_at(d.words.first - 1))
+          count_rows_at(d, d.words.first - 1);
+        else if (after < size() && rows_at(after))
+          count_rows_at(d, after);
         else if (auto counted = rows_of_the_records_before(d.words.first))
           d.rows = counted;
         break;
@@ -793,8 +806,8 @@ class Reader {
         push_of(d, noun_phrase_before(d.words.first, 2));
         break;
       case Construct::Limit:
-        if (after < size() && detail::is_numeric_word(w()[after].text)) {
-          d.rows = std::atoll(w()[after].text.c_str());
+        if (after < size() && rows_at(after)) {
+          count_rows_at(d, after);
           push_of(d, noun_phrase_after(after + 1));
         }
         break;
@@ -878,9 +891,7 @@ class Reader {
   std::optional<long long> rows_of_the_records_before(std::size_t at) const {
     const std::optional<Span> records = noun_phrase_before(at, 3);
     if (!records || records->first == 0) return std::nullopt;
-    std::size_t k = records->first - 1;
-    if (detail::is_numeric_word(w()[k].text)) return std::atoll(w()[k].text.c_str());
-    return std::nullopt;
+    return rows_at(records->first - 1);
   }
 
   // "the teams and their number of players", "los dueños y su número de

@@ -430,6 +430,17 @@ bool negates_what_follows(std::string_view locale, std::string_view lowered_word
   return value && *value == kNegatesWhatFollows;
 }
 
+std::optional<long long> rows_counted_by(std::string_view locale, std::string_view word) {
+  if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return word.size() <= 18 ? std::optional<long long>(std::stoll(std::string(word))) : std::nullopt;
+  std::string lowered(word);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string* value = construct_file_value(locale, Construct::Numeral, lowered);
+  if (!value) return std::nullopt;
+  const long long number = std::atoll(value->c_str());
+  return number >= 2 ? std::optional<long long>(number) : std::nullopt;
+}
+
 bool is_contracted_negation(std::string_view locale, std::string_view lowered_word) {
   const std::vector<std::string>& contracted = file_words(locale).contracted;
   return std::any_of(contracted.begin(), contracted.end(), [&](const std::string& negation) {

@@ -134,6 +134,12 @@ bool negates_what_follows(std::string_view locale, std::string_view lowered_word
 // and is longer. `lowered_word` lower case.
 bool is_contracted_negation(std::string_view locale, std::string_view lowered_word);
 
+// The number of rows a word counts ("3" of "the 3 oldest", "five" of "the
+// five oldest", "tres"): a whole number written in digits, or a numeral of
+// the construct file of the locale from two on (a lone "one" is as often a
+// pronoun as a count); none for any other word.
+std::optional<long long> rows_counted_by(std::string_view locale, std::string_view word);
+
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
 std::optional<CompareOp> compare_value(const VocabularyRow& row);
