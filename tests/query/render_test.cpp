@@ -118,6 +118,45 @@ TEST(Rendering, AYesNoStateInEachDialect) {
   }
 }
 
+// A column holding no value: NULL in every dialect, and the empty text too
+// where the column keeps those, written as the statement's own constant
+// (nothing travels bound). The facts say the column is missing, and no
+// value is compared.
+TEST(Rendering, AMissingValueInEachDialect) {
+  struct Case {
+    D dialect;
+    bool empty_text_too;
+    const char* written;
+  } cases[] = {
+      {D::Sqlite, false, "( \"parts\".\"supplier\" IS NULL )"},
+      {D::Postgres, false, "( \"parts\".\"supplier\" IS NULL )"},
+      {D::Mysql, false, "( `parts`.`supplier` IS NULL )"},
+      {D::Mssql, false, "( \"parts\".\"supplier\" IS NULL )"},
+      {D::Ansi, false, "( \"parts\".\"supplier\" IS NULL )"},
+      {D::Sqlite, true, "( \"parts\".\"supplier\" IS NULL OR \"parts\".\"supplier\" = '' )"},
+      {D::Postgres, true, "( \"parts\".\"supplier\" IS NULL OR \"parts\".\"supplier\" = '' )"},
+      {D::Mysql, true, "( `parts`.`supplier` IS NULL OR `parts`.`supplier` = '' )"},
+      {D::Mssql, true, "( \"parts\".\"supplier\" IS NULL OR \"parts\".\"supplier\" = '' )"},
+  };
+  for (const Case& c : cases) {
+    const q::TypedQuery typed = titles_where(
+        {q::Filter{.subject = column("parts", "supplier"),
+                   .operand = {.kind = q::Operand::Kind::Missing, .empty_text_too = c.empty_text_too}}});
+    const std::string where = one_line(q::sql_text(typed, c.dialect));
+    EXPECT_NE(where.find(c.written), std::string::npos) << c.written << " in: " << where;
+    const q::BoundStatement bound = q::bound_statement(typed, c.dialect);
+    EXPECT_TRUE(bound.params.empty()) << bound.sql;
+    EXPECT_NE(one_line(bound.sql).find(c.written), std::string::npos) << bound.sql;
+    const q::QueryFacts facts = q::facts_of(typed);
+    ASSERT_EQ(facts.comparisons.size(), 1u) << c.written;
+    EXPECT_TRUE(facts.comparisons.front().missing);
+    EXPECT_EQ(facts.comparisons.front().op, "is");
+    EXPECT_EQ(facts.comparisons.front().column.column, "supplier");
+    EXPECT_TRUE(facts.comparisons.front().texts.empty());
+    EXPECT_TRUE(facts.texts.empty());
+  }
+}
+
 TEST(Rendering, DaysAndTheCurrentDateInEachDialect) {
   const q::Condition range{q::DateRange{.subject = column("parts", "made"),
                                         .from = q::Day{.iso = "2024-03-01"},

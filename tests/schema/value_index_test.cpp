@@ -229,6 +229,27 @@ TEST(ValueIndexZeroOrOne, MarkedOnlyWhereEveryValueIsZeroOrOne) {
   }
 }
 
+// A text column that keeps an empty text (or blanks alone) where nothing
+// was given is marked; one whose missing values are NULL alone, or whose
+// texts all hold a letter, is not. The marks survive the serialised form.
+TEST(ValueIndexEmptyTexts, MarkedOnlyWhereAnEmptyTextIsKept) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "kennel.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE walker (id INTEGER PRIMARY KEY, walker_name TEXT, mobile TEXT, pager TEXT, notes TEXT,"
+      " badge TEXT)",
+      "INSERT INTO walker VALUES (1, 'Ines', '', NULL, 'calm', 'B1'), (2, 'Omar', '0611', NULL, '  ', 'B2'),"
+      " (3, 'Lee', NULL, NULL, 'late', NULL)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.holds_empty_texts("walker", "mobile"));
+    EXPECT_TRUE(index.holds_empty_texts("walker", "notes"));
+    for (const char* column : {"walker_name", "pager", "badge", "id"})
+      EXPECT_FALSE(index.holds_empty_texts("walker", column)) << column;
+  }
+}
+
 // A reference whose rows name each record once at most (one badge per
 // guard, some guards with none) is marked; one that names a record twice
 // (two shifts of one guard) is not, nor is a column that refers to nothing,

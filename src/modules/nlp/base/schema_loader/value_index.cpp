@@ -275,6 +275,15 @@ bool writes_a_number(std::string_view text) {
   return digit;
 }
 
+// True when a text read is empty, or blanks alone.
+bool holds_an_empty_text(const std::vector<hostkit::db::Row>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](const hostkit::db::Row& row) {
+    if (row.empty() || !row.front().is_text()) return false;
+    const std::string& text = row.front().as_text();
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+  });
+}
+
 // Marks the column when every text read of it writes an ISO day.
 void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const std::vector<hostkit::db::Row>& rows) {
   bool with_time = false, any = false;
@@ -311,6 +320,14 @@ void ValueIndex::note_zero_or_one(IndexedColumn column) {
 
 bool ValueIndex::holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const {
   return zero_or_one_columns_.count({std::string(entity_type_name), std::string(attribute_name)}) > 0;
+}
+
+void ValueIndex::note_empty_texts(IndexedColumn column) {
+  empty_text_columns_.emplace(std::move(column.entity_type_name), std::move(column.attribute_name));
+}
+
+bool ValueIndex::holds_empty_texts(std::string_view entity_type_name, std::string_view attribute_name) const {
+  return empty_text_columns_.count({std::string(entity_type_name), std::string(attribute_name)}) > 0;
 }
 
 // The references are kept in lower case: the accounting names a column as
@@ -363,7 +380,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 6";
+constexpr std::string_view kIndexFormat = "zembrota value index 7";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -393,7 +410,7 @@ std::string ValueIndex::serialize() const {
     out.text(column.second);
     out.number(with_time ? 1 : 0);
   }
-  for (const auto* marked : {&zero_or_one_columns_, &once_references_}) {
+  for (const auto* marked : {&zero_or_one_columns_, &once_references_, &empty_text_columns_}) {
     out.number(marked->size());
     for (const auto& [type, attribute] : *marked) {
       out.text(type);
@@ -440,6 +457,10 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();
       index.note_refers_once({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.note_empty_texts({std::move(type), in.text()});
     }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
@@ -554,6 +575,7 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
     }
     const hostkit::db::Result& result = *read;
     if (moments_compare_as_text) note_when_iso_moments(*index, {c.entity_type_name, c.attribute_name}, result.rows);
+    if (holds_an_empty_text(result.rows)) index->note_empty_texts({c.entity_type_name, c.attribute_name});
     if (static_cast<long long>(result.rows.size()) > caps.max_distinct_per_column) {
       ++stats.columns_skipped;
       continue;

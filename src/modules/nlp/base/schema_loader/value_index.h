@@ -88,6 +88,11 @@ class ValueIndex {
   // column on a database that declares none: "paid" kept as 0 and 1).
   void note_zero_or_one(IndexedColumn column);
   bool holds_zero_or_one(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks a text column that holds an empty text (or one of blanks alone)
+  // among its values: a record that lacks the value may keep one there
+  // instead of none.
+  void note_empty_texts(IndexedColumn column);
+  bool holds_empty_texts(std::string_view entity_type_name, std::string_view attribute_name) const;
   // Marks a reference whose rows read name each record they refer to once
   // at most (a professor row per employee): a join through it repeats no
   // record of the table it refers to.
@@ -123,6 +128,7 @@ class ValueIndex {
   std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
   std::set<std::pair<std::string, std::string>> once_references_;
+  std::set<std::pair<std::string, std::string>> empty_text_columns_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
   // (entity type, attribute) -> position in columns_ (the first added, as a
   // column is added once).

@@ -15,6 +15,7 @@ void ConversionState::reset_candidate_working_state() {
   words_read_as_conditions.clear();
   stored_counts.clear();
   flag_states.clear();
+  missing_values.clear();
   composition_refusals.clear();
   for (ElementListRef* list : {&sentence_schema_subjects, &sentence_schema_relations, &sentence_schema_objects,
                                &sentence_schema_attributes, &sentence_schema_orders, &sentence_schema_groups,

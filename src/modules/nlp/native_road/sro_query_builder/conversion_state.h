@@ -156,6 +156,17 @@ struct ConversionState {
     bool must_hold = false;
   };
   std::vector<FlagState> flag_states;
+  // The values the ask says its records lack ("with no phone", "sin
+  // correo", "whose manager is unknown"): each is the column holding none,
+  // and explains its words once the statement holds that condition.
+  struct MissingValue {
+    std::string entity_type_name;
+    std::string attribute_name;
+    std::string table, column;       // the column's database names
+    bool empty_text_too = false;     // a text column that keeps empty texts
+    std::vector<std::string> words;  // lower case: the word that says it is missing, and the column's words
+  };
+  std::vector<MissingValue> missing_values;
   // Why commands composed for the candidate were refused (never run), once
   // each: notes for the reader of an ask the candidate leaves unanswered.
   std::vector<std::string> composition_refusals;

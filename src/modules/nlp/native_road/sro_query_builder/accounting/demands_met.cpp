@@ -2395,6 +2395,7 @@ class DemandCheck {
     const bool excepted =
         std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
     if (excepted) return true;
+    if (negates_a_value_held_missing(d)) return true;
     if (!s_.negation) return false;
     // "the home towns that no gymnast comes from", "the labels that never
     // put out an album with a producer": said of a column's values, the
@@ -2414,6 +2415,16 @@ class DemandCheck {
       if (!among(c.column, values)) negated_elsewhere = true;
     }
     return !negated_elsewhere;
+  }
+
+  // "with no email", "no tienen teléfono": the negation says the column its
+  // noun names holds no value, and the statement keeps the records whose
+  // column holds none.
+  bool negates_a_value_held_missing(const rd::Demand& d) const {
+    const auto columns = all_columns_of(d.of);
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.missing && c.query_depth == 0 && !columns.empty() && among(c.column, columns);
+    });
   }
 
   // The columns the noun names that a relative clause holding the

@@ -21,6 +21,7 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
@@ -337,11 +338,13 @@ std::vector<query::Condition> outer_conditions(const query::Query& rows) {
 // A condition no element record carries over to a seeded statement: one a
 // construct of the earlier sentence's reading made (related rows that must
 // or must not exist, the top of a measure, the best groups, records holding
-// both values, a count compared), or the state of a yes/no column a word
-// of state read ("which rooms are free?"), which no element names.
+// both values, a count compared), the state of a yes/no column a word of
+// state read ("which rooms are free?"), or a value missing ("with no
+// phone"), which no element names.
 bool made_by_a_construct(const query::Condition& condition) {
   if (const auto* filter = std::get_if<query::Filter>(&condition.node))
-    return filter->operand.kind == query::Operand::Kind::Truth;
+    return filter->operand.kind == query::Operand::Kind::Truth ||
+           filter->operand.kind == query::Operand::Kind::Missing;
   return !std::holds_alternative<query::Filter>(condition.node) &&
          !std::holds_alternative<query::DateRange>(condition.node) &&
          !std::holds_alternative<query::Join>(condition.node) && !std::holds_alternative<query::Chain>(condition.node);
@@ -415,6 +418,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   input.read_words.insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
   FlagStateWords flag_words = flag_state_words(state, input.statements);
   for (std::string& word : flag_words.read) input.read_words.insert(std::move(word));
+  for (std::string& word : missing_value_words(state, input.statements)) input.read_words.insert(std::move(word));
   for (std::string& word : words_read_as_stored_counts(state, input.statements)) input.read_words.insert(std::move(word));
   input.stored_count_columns = stored_count_columns(state);
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };

@@ -12,6 +12,7 @@
 #include "modules/nlp/native_road/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -402,6 +403,17 @@ void read_sentence_flag_states(ConversionRun& run) {
   if (!entity_types.empty()) read_flag_states(run.state, entity_types);
 }
 
+// The values the sentence says the records of its entity types lack ("no
+// email", "sin teléfono"): their columns are conditions, not shown.
+void read_sentence_missing_values(ConversionRun& run) {
+  std::vector<std::string> entity_types;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && !detail::is_blank_name(r->schema_entity_type_name))
+        entity_types.push_back(r->schema_entity_type_name);
+  if (!entity_types.empty()) read_missing_values(run.state, entity_types, *run.sentence_schema_attributes);
+}
+
 // "el total de todas las facturas": the reader may also leave the word of an
 // attribute of the entity type ("total") among the entity type's modifiers;
 // it is the attribute's word there, not a modifier (nor an aggregate) of the
@@ -468,6 +480,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::take_period_left_out_of_the_terms(run);
     conversion_detail::add_sentence_values(run);
     conversion_detail::read_sentence_flag_states(run);
+    conversion_detail::read_sentence_missing_values(run);
     conversion_detail::drop_attribute_words_from_entity_types(run);
     conversion_detail::read_totals_named_by_a_column(run);
     conversion_detail::show_each_row_once(run);

@@ -21,6 +21,7 @@
 #include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
@@ -359,11 +360,13 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   for (const SRO_sentence_schema_class& schema : schemas)
     if (schema.sentence_typed_query) statements.push_back(schema.sentence_typed_query);
   const std::vector<std::string> count_words = words_read_as_stored_counts(state, statements);
+  const std::vector<std::string> missing_words = missing_value_words(state, statements);
   for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases}) {
     words->insert(count_words.begin(), count_words.end());
     words->insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
     words->insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
     words->insert(flag_words.begin(), flag_words.end());
+    words->insert(missing_words.begin(), missing_words.end());
   }
   const std::unordered_set<std::string>& used = used_words.all;
   const std::unordered_set<std::string>& used_apart_from_attribute_phrases = used_words.apart_from_attribute_phrases;

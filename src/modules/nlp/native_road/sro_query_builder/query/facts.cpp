@@ -202,6 +202,10 @@ class FactsBuilder {
       }
       case Operand::Kind::Number: number(&c, f.operand.value); break;
       case Operand::Kind::Truth: c.truth = f.operand.value == "true" || f.operand.value == "1"; break;
+      case Operand::Kind::Missing:
+        c.op = "is";
+        c.missing = true;
+        break;
       case Operand::Kind::Column:
         c.other_column = f.operand.column;
         other_use = use(f.operand.column, clause, depth, {}, false);

@@ -141,10 +141,15 @@ struct Operand {
     // keeps it as an integer; `stored_text` the text a column that keeps
     // the state as words stores for it ("Y", "no").
     Truth,
+    // No value at all: the column NULL, or, with `empty_text_too`, holding
+    // an empty text as well (a text column that keeps one where nothing
+    // was given). The comparator is not read.
+    Missing,
   };
   Kind kind = Kind::Text;
   std::string value;
   std::string stored_text;
+  bool empty_text_too = false;
   Column column;
   std::string table;
   friend bool operator==(const Operand&, const Operand&) = default;
@@ -396,6 +401,9 @@ struct Comparison {
   bool pattern = false;     // a value matched as a part
   // The state a yes/no column keeps, compared with its true or false value.
   std::optional<bool> truth;
+  // The column holds no value (op "is": IS NULL, an empty text beside it
+  // where the column keeps those).
+  bool missing = false;
   Clause clause = Clause::Where;
   int query_depth = 0;
   friend bool operator==(const Comparison&, const Comparison&) = default;

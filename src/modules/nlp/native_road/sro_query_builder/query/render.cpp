@@ -240,11 +240,22 @@ class Renderer {
         if (!o.stored_text.empty()) return " " + text_value(o.stored_text) + " ";
         if (o.value == "1" || o.value == "0") return o.value;
         return truth_value(o.value == "true");
+      case Operand::Kind::Missing: return {};
     }
     return {};
   }
 
+  // No value in the column: NULL, and the empty text too where the column
+  // keeps those. The empty text is the statement's own constant, written
+  // as a literal in the bound form as well.
+  std::string missing_value(const Filter& f) {
+    const std::string subject = expression(f.subject);
+    if (!f.operand.empty_text_too) return subject + " IS NULL";
+    return "( " + subject + " IS NULL OR " + subject + " = " + text_literal(dialect_, "") + " )";
+  }
+
   std::string filter(const Filter& f) {
+    if (f.operand.kind == Operand::Kind::Missing) return missing_value(f);
     if (f.admitted_value) return expression(f.subject) + " = " + text_value(f.operand.value);
     if (f.op != Comparator::Like) return expression(f.subject) + comparator_text(f.op) + operand(f);
     std::string out = " LOWER(" + expression(f.subject) + ") " + " LIKE LOWER(";

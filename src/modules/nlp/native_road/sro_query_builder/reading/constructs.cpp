@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 46> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 47> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -54,6 +54,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 46> kConstructNames
     {Construct::UntilNow, "until_now"},
     {Construct::Whole, "whole"},
     {Construct::Degree, "degree"},
+    {Construct::Missing, "missing"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

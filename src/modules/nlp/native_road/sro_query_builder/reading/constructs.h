@@ -112,6 +112,15 @@
 //                 in all its parts ("full", "completo"): of ("name", "nombre")
 //                 said of that noun, the given and the
 //                 family name shown together
+//   missing       a word that says a record holds    before | after: where it stands
+//                 no value of a column ("no email",  beside the column's noun;
+//                 "sin teléfono", "manager unknown"): having: a verb of having
+//                                                    between ("do not have");
+//                                                    counted: an article ("a")
+//                 the column holds none (NULL, or an
+//                 empty text where the column keeps
+//                 them); a noun that names a table is
+//                 the negation's instead ("no orders")
 //   degree        a word of quantity that takes what  high | low: the end it takes
 //                 follows to an end: the adjective   them to; "high count" | "low
 //                 after it ("most expensive", "menos count": a word that only counts
@@ -175,6 +184,7 @@ enum class Construct {
   UntilNow,
   Whole,
   Degree,
+  Missing,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -196,6 +206,19 @@ inline constexpr std::string_view kOpensAlternatives = "opens";
 // The detail of a "distinct" phrase said of the values shown, apart from any
 // noun ("the cities, without repeats"): each row of the answer once.
 inline constexpr std::string_view kOfTheValuesShown = "shown";
+
+// The details of a "missing" phrase: where the word stands beside the noun
+// of the column it says holds no value: before it ("no email", "sin
+// correo", "without a phone"), or after it ("whose manager is unknown").
+inline constexpr std::string_view kMissingBefore = "before";
+inline constexpr std::string_view kMissingAfter = "after";
+// A verb of having that may stand between a "before" word and the noun
+// ("do not have a phone", "no tienen teléfono").
+inline constexpr std::string_view kMissingHaving = "having";
+// An article that makes the noun after it a thing counted ("a score"),
+// which a record has or lacks; a bare noun of a number column ("without
+// stock") says a quantity of none instead.
+inline constexpr std::string_view kMissingCounted = "counted";
 
 // The details of a "negation" phrase: how the word negates the relation it
 // is said of. "follows": the words after it ("not delivered"), unless they

@@ -42,6 +42,9 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
     case Construct::Frame: return value.empty() || value == kIntroducesAName;
     case Construct::Degree: return degree_named(value).has_value();
+    case Construct::Missing:
+      return value == kMissingBefore || value == kMissingAfter || value == kMissingHaving ||
+             value == kMissingCounted;
     case Construct::Negation:
       return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);

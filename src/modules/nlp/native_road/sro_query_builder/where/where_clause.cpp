@@ -9,6 +9,7 @@
 #include "hostkit/i18n.h"
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
@@ -202,6 +203,24 @@ void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& 
   }
 }
 
+// The values the ask says the entity type's records lack: each column
+// holding none, once.
+void add_missing_value_conditions(const ConversionState& state, WhereClauseAccumulators& acc,
+                                  const std::string& type_name, const Frame& schema_entity_attributes) {
+  if (!state.schema_entity_types) return;
+  for (const ConversionState::MissingValue& missing : state.missing_values) {
+    if (missing.entity_type_name != type_name) continue;
+    query::Filter filter =
+        missing_value_filter(missing, table_name(*state.schema_entity_types, type_name),
+                             column_name(schema_entity_attributes, type_name, missing.attribute_name));
+    const query::Condition condition = query::chain_of(
+        query::Spelling::AttributeLists, {query::chain_of(query::Spelling::Values, {query::Condition{std::move(filter)}})});
+    if (std::find(acc.conditions.begin(), acc.conditions.end(), condition) != acc.conditions.end()) continue;
+    acc.conditions.push_back(condition);
+    acc.where_clause_elements_added_count += 1;
+  }
+}
+
 }  // namespace
 
 void add_entity_type_conditions(ConversionState& state, std::string_view executable_command_type,
@@ -220,8 +239,10 @@ void add_entity_type_conditions(ConversionState& state, std::string_view executa
       acc.where_clause_elements_added_count += 1;
       acc.where_clause_elements_added.emplace_back(var_name);
     }
-    if (is_sql_command_type(executable_command_type) && schema_entity_attributes)
+    if (is_sql_command_type(executable_command_type) && schema_entity_attributes) {
       add_flag_conditions(state, acc, type_name, *schema_entity_attributes);
+      add_missing_value_conditions(state, acc, type_name, *schema_entity_attributes);
+    }
     if (!record->schema_entity_type_modifiers) continue;
     for (const ModifierItem& modifier : *record->schema_entity_type_modifiers) {
       if (!modifier.is_group()) throw std::invalid_argument("an entity-type modifier is not a list of words");
