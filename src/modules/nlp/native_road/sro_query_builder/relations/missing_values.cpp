@@ -232,6 +232,19 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
                                                                   const std::vector<std::string>& lowered,
                                                                   const Vocabulary& vocabulary);
 
+// "does not have the country 'Norway'": a value written right after the
+// noun (quoted, a name, a number) is compared with its column, and the
+// negation is that comparison's.
+bool value_follows(const std::vector<AskToken>& tokens, std::size_t last) {
+  for (std::size_t k = last + 1; k < tokens.size(); ++k) {
+    const AskToken& t = tokens[k];
+    if (t.pos == "PUNCT" && !t.quoted && t.text != "'" && t.text != "\"") return false;
+    if (t.text == "'" || t.text == "\"") continue;
+    return t.quoted || t.pos == "PROPN" || t.pos == "NUM";
+  }
+  return false;
+}
+
 // The missing value the words around the attribute's noun say; none when
 // they say none.
 std::optional<ConversionState::MissingValue> missing_value_of(const ConversionState& state,
@@ -259,7 +272,7 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   const auto naming = sentence_schema_naming(state);
   if (!naming || names_a_table(*naming, noun)) return std::nullopt;
   const auto run = noun_run(lowered, tokens, noun);
-  if (!run) return std::nullopt;
+  if (!run || value_follows(tokens, run->second)) return std::nullopt;
   ConversionState::MissingValue out{.entity_type_name = entity_type_name, .attribute_name = attribute_name};
   try {
     out.table = where_detail::table_name(*state.schema_entity_types, out.entity_type_name);
