@@ -2,7 +2,9 @@
 // berth_capacity: the one noun written after a superlative is a word of
 // the name of a single measure of the records, and it picks the records by
 // that measure, as a noun naming the column whole does. Each measure
-// differs from row to row, so the record kept is the gold's.
+// differs from row to row, so the record kept is the gold's, and it never
+// holds the extreme of the column asked for: a maximum or minimum of that
+// column is no right answer by chance.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,8 +23,8 @@ const std::vector<OwnDatabase>& measure_word_databases() {
         "town_population INTEGER, opened_year INTEGER)",
         "CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, boat_name VARCHAR(20), crew_capacity INTEGER, "
         "cargo_capacity INTEGER, harbour_id INTEGER REFERENCES harbour(harbour_id))",
-        "INSERT INTO harbour VALUES (1, 'Kelbrook', 40, 12000, 1871), (2, 'Marrow Bay', 95, 4300, 1902), (3, "
-        "'Stennis', 18, 27500, 1855), (4, 'Fallow Quay', 62, 8100, 1930)",
+        "INSERT INTO harbour VALUES (1, 'Kelbrook', 40, 30000, 1871), (2, 'Marrow Bay', 95, 4300, 1902), (3, "
+        "'Stennis', 18, 12000, 1890), (4, 'Fallow Quay', 62, 8100, 1930)",
         "INSERT INTO boat VALUES (1, 'Gull', 12, 300, 1), (2, 'Tern', 30, 120, 2), (3, 'Skua', 8, 950, 2)"},
        "Name the town population of the harbour with the largest capacity.\ten\tSELECT town_population FROM harbour ORDER BY "
        "berth_capacity DESC LIMIT 1\n"
