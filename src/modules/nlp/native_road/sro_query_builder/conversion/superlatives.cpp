@@ -24,6 +24,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -1047,6 +1048,55 @@ std::vector<std::string> words_after_in_the_text(const ConversionRun& run, const
   return {};
 }
 
+// The words written after the superlative: the rest of its group, else the
+// words the text writes after it.
+std::vector<std::string> words_after_the_superlative(const ConversionRun& run, const std::vector<std::string>& words,
+                                                     const Superlative& found) {
+  if (found.word + 1 < words.size())
+    return std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(found.word + 1), words.end());
+  return words_after_in_the_text(run, words[found.word]);
+}
+
+// "the owner of the kennel with the largest capacity" where the column is
+// dog_capacity: one noun written after the superlative, and nothing
+// after it but a function word, that is a word of the name of just one
+// measure of the sentence's records (no key, no reference) names that
+// measure. A word that opens a phrase of the construct vocabulary ("number"
+// of "number of") asks for a construct, not a column. None when no measure,
+// or more than one, holds the word.
+std::optional<schema_attribute_class> measure_holding_the_word(const ConversionRun& run,
+                                                               const std::vector<std::string>& owners,
+                                                               const std::vector<std::string>& phrase) {
+  if (phrase.empty() || (phrase.size() > 1 && !is_function_word(run.locale, phrase[1]))) return std::nullopt;
+  const std::string word = ascii_lower(phrase.front());
+  if (detail::is_numeric_word(word) || is_function_word(run.locale, word)) return std::nullopt;
+  std::vector<std::string> lowered;
+  for (const std::string& w : phrase) lowered.push_back(ascii_lower(w));
+  if (!reading::Vocabulary::of(run.locale)->phrases_at(lowered, 0).empty()) return std::nullopt;
+  const std::string base = Lexicon::instance().noun_bases(word).front();
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::optional<std::pair<std::string, std::string>> held;  // owner, column
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const std::string owner = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end()) continue;
+    if (!is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))) continue;
+    const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
+    const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+    if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
+    std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    bool holds = false;
+    for (const std::string& part : schema_loader::read_name(name).singular_words)
+      holds = holds || ascii_lower(part) == word || ascii_lower(part) == base;
+    if (!holds) continue;
+    if (held) return std::nullopt;
+    held = std::make_pair(owner, std::move(name));
+  }
+  if (!held) return std::nullopt;
+  auto record = attribute_record(run, held->first, held->second);
+  if (!record || is_key_attribute(run, *record)) return std::nullopt;
+  return record;
+}
+
 // The attribute a superlative of the group measures: the words after it
 // naming a numeric or date attribute exactly ("the highest wage"), on the
 // records of `entity_type` or of another entity type of the sentence, else
@@ -1081,6 +1131,7 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
       if (auto record = measure_named(detail::join(std::vector<std::string>(next.begin(), next.begin() + length), " ")))
         return record;
   }
+  if (auto record = measure_holding_the_word(run, owners, words_after_the_superlative(run, words, found))) return record;
   // A limit word ("highest", "lowest", "best") says which end, not what is
   // measured: "the hire date of the driver with the lowest wage" is no
   // lowest height.
