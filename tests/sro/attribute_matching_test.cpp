@@ -93,6 +93,24 @@ TEST(CandidateMatcher, SharedLabelsReturnEveryRowAndWordByWordStopsAt200Rows) {
   EXPECT_EQ(beyond.attribute_names_df.rows(), 0u);
 }
 
+TEST(CandidateMatcher, OfLabelsTiedWordByWordTheFirstIsKept) {
+  srotest::QuietLog quiet;
+  // "id" scores the same in "Invoice Id" and "Client Id" (a label's score
+  // is kept rounded): whichever comes first stays.
+  const struct {
+    std::vector<std::pair<std::string, std::string>> columns;
+    const char* kept;
+  } cases[] = {
+      {{{"InvoiceId", "Invoice Id"}, {"ClientId", "Client Id"}}, "InvoiceId"},
+      {{{"ClientId", "Client Id"}, {"InvoiceId", "Invoice Id"}}, "ClientId"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(candidates(c.columns, "Invoice"), "id", 1.5)
+                           .attribute_names_df),
+              std::vector<std::string>{c.kept})
+        << c.kept;
+}
+
 TEST(CandidateMatcher, ExactModeMatchesNamesIgnoringCaseAndScoresThem) {
   srotest::QuietLog quiet;
   const Frame rows = candidates({{"item_name", "Item name"}, {"item_names", "x"}});

@@ -730,15 +730,20 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
       };
       result.match_probability = 0;
       std::string best_text = " ";
+      // A label's score is kept rounded; the next texts are compared with
+      // the score itself, so that one tied with it (the "Client Id" after an
+      // "Invoice Id" for "id") does not win by the rounding.
+      double best_score = 0;
       for (std::size_t i = 0; i < names.size(); ++i) {
         const double name_score = score(names[i]);
-        if (name_score > result.match_probability) {
-          result.match_probability = name_score;
+        if (name_score > best_score) {
+          result.match_probability = best_score = name_score;
           best_text = names[i];
           result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return names[k] == best_text; });
         }
         const double label_score = score(labels[i]);
-        if (label_score > result.match_probability && label_score > name_score) {
+        if (label_score > best_score && label_score > name_score) {
+          best_score = label_score;
           result.match_probability = compat::round_half_even(label_score);
           best_text = labels[i];
           result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return labels[k] == best_text; });

@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/native_road/sro_query_builder/bound_command.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
@@ -93,6 +94,21 @@ std::set<std::string> tables_read_by(const SchemaList& schemas) {
       tables = sro_query_builder::tables_of_stored_command(*schema.sentence_executable_command);
     for (const std::string& t : tables) out.insert(similarity_core::text::lower(t));
   }
+  return out;
+}
+
+// The tables whose keys the tables read before hold: the flight and the
+// passenger a booking refers to. What a sentence after shows of them is
+// shown of the records read before ("list the gate and the traveller"
+// after the bookings dearer than 300 were asked for), as a column of
+// their own is.
+std::set<std::string> tables_referred_to_by(const State& s, const ac::SchemaNaming& naming,
+                                            const std::set<std::string>& tables) {
+  std::set<std::string> out;
+  if (!s.database.schema_relations) return out;
+  for (const sro_query_builder::TableLink& link : sro_query_builder::table_links(*s.database.schema_relations, naming))
+    if (tables.count(similarity_core::text::lower(link.from.table)))
+      out.insert(similarity_core::text::lower(link.to.table));
   return out;
 }
 
@@ -193,6 +209,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
                                 s.call.synonyms_df.get(), s.call.locale);
   const SchemaList& before = earlier->back();
   const std::set<std::string> tables_before = tables_read_by(before);
+  const std::set<std::string> referred_before = tables_referred_to_by(s, naming, tables_before);
   // Nothing of its own to filter, order or summarise by.
   std::vector<bool> in_phrase(tokens.size(), false);
   for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
@@ -226,10 +243,12 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
     // the categories" is a request of its own).
     if (!names_a_whole_table(naming, t.lower, named)) names_a_column = true;
     else names_a_table = true;
-    // Of what the sentence before read: some table the word names was read there.
+    // Of what the sentence before read: some table the word names was read
+    // there, or is one those records refer to.
     if (answered_before && !tables_before.empty() &&
         std::none_of(named.begin(), named.end(), [&](const ac::NamedElement& e) {
-          return tables_before.count(similarity_core::text::lower(e.table)) > 0;
+          const std::string table = similarity_core::text::lower(e.table);
+          return tables_before.count(table) > 0 || referred_before.count(table) > 0;
         }))
       beyond_what_was_read = true;
   }

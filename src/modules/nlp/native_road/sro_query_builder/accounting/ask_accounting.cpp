@@ -165,6 +165,7 @@ class Accounting {
     judge_kinds_a_verb_qualifies();
     judge_record_nouns_naming_a_column();
     judge_phrases_of_another_tables_records();
+    judge_phrases_of_a_joined_table_with_its_own_column();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
@@ -2810,6 +2811,71 @@ class Accounting {
       for (const std::string& w : e.words)
         if (names_only_another_tables_records(w, e.element)) add(w);
     }
+  }
+
+  // "the total fee of the bookings" answered by a column "total fee" of the
+  // trips the bookings are joined to, where the bookings keep a fee of
+  // their own: the phrase says whose measure it is, and the table after
+  // its "of" is credited by the join alone. The phrase is left unread.
+  void judge_phrases_of_a_joined_table_with_its_own_column() {
+    if (!in_.naming) return;
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || e.words.empty() || !r_.uses({e.element.table, e.element.column})) continue;
+      std::string phrase;
+      for (const std::string& w : e.words) phrase += (phrase.empty() ? "" : " ") + w;
+      for (const auto& [first, last] : places_of_value(tokens_, phrase)) {
+        const std::optional<std::size_t> head = head_noun_of(first, last);
+        const std::optional<std::string> owner = table_named_after_of(last + 1);
+        if (!head || !owner || same_name(*owner, e.element.table)) continue;
+        if (keeps_a_column_named_by(*owner, tokens_[*head])) add(phrase);
+      }
+    }
+  }
+
+  // The head noun of tokens [first, last]: the first noun in Spanish, the
+  // last in English.
+  std::optional<std::size_t> head_noun_of(std::size_t first, std::size_t last) const {
+    std::optional<std::size_t> head;
+    for (std::size_t k = first; k <= last && k < tokens_.size(); ++k) {
+      if (tokens_[k].pos != "NOUN") continue;
+      head = k;
+      if (is_spanish(in_.locale)) break;
+    }
+    return head;
+  }
+
+  // The table the statement reads that the noun after a preposition at
+  // `i` names ("of the bookings", "de las reservas"); not a preposition of
+  // a relation ("in", "por") nor one that asks for a construct ("per").
+  std::optional<std::string> table_named_after_of(std::size_t i) const {
+    if (i >= tokens_.size() || tokens_[i].pos != "ADP" || is_relation_word(tokens_[i])) return std::nullopt;
+    if (std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) { return p.first <= i && i <= p.last; }))
+      return std::nullopt;
+    std::size_t k = i + 1;
+    while (k < tokens_.size() && tokens_[k].pos == "DET") ++k;
+    if (k >= tokens_.size() || tokens_[k].pos != "NOUN") return std::nullopt;
+    for (const NamedElement& named : named_by(tokens_[k]))
+      if (named.column.empty() && r_.reads_table(named.table)) return named.table;
+    return std::nullopt;
+  }
+
+  // A column of the table the word names that keeps no key, joins no
+  // records of the statement and is not used by it: the table's own
+  // measure or detail, left aside.
+  bool keeps_a_column_named_by(const std::string& table, const AskToken& word) const {
+    std::vector<NamedElement> columns;
+    for (const NamedElement& named : named_by(word))
+      if (!named.column.empty() && same_name(named.table, table)) columns.push_back(named);
+    if (any_used(columns)) return false;
+    for (const NamedElement& named : columns) {
+      if (in_.naming->is_key(named.table, named.column)) continue;
+      const bool joins = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return is_join(c) && ((same_name(c.column.table, table) && same_name(c.column.column, named.column)) ||
+                              (same_name(c.other_column->table, table) && same_name(c.other_column->column, named.column)));
+      });
+      if (!joins) return true;
+    }
+    return false;
   }
 
   // Whether the word is none of the column's or its table's words, and
