@@ -3137,7 +3137,10 @@ class Accounting {
   // column (first_name, last_name); the ask asks for no record at an end, so
   // a statement that keeps the first or last record reads the word twice.
   void judge_ordinals_of_column_names() {
-    const bool keeps_an_end = r_.limit.has_value() || std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+    // A limit on the one row of an ungrouped summary ("how many loans does
+    // the patron with first name Ida have") keeps every row there is.
+    const bool keeps_an_end = (r_.limit.has_value() && !summarises_into_one_row()) ||
+                              std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
       return u.query_depth > 0 && u.clause == Clause::Select && !u.summaries.empty() &&
              (u.summaries.front() == "min" || u.summaries.front() == "max");
     });
@@ -3152,6 +3155,19 @@ class Accounting {
             r_.uses({next.table, next.column}))
           add(tokens_[i].text);
     }
+  }
+
+  // The outermost query shows summaries only and groups nothing: one row.
+  bool summarises_into_one_row() const {
+    bool shown = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0) continue;
+      if (u.clause == Clause::GroupBy) return false;
+      if (u.clause != Clause::Select) continue;
+      if (u.summaries.empty()) return false;
+      shown = true;
+    }
+    return shown && r_.set_operations.empty();
   }
 
   // "the last order", "hired first": a limit word the conversion read as a
