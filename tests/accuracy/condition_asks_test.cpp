@@ -78,7 +78,7 @@ const std::vector<OwnDatabase>& condition_databases() {
        "list the vehicles made in 2016 or later\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "list the vehicles made in or after 2016\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "how many vehicles were made on or before 2016?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year <= 2016\n"
-       "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
+       "give the minimum weight among the vehicles with 2 seats made in 2021\ten\tSELECT min(weight_kg) FROM vehicles "
        "WHERE num_seats = 2 AND manuf_year = 2021\n"
        // two comparisons of different columns joined by "or", between
        // parentheses beside another condition
