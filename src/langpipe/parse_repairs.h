@@ -102,7 +102,7 @@ void verbs_read_as_nouns_after_a_comma(DocData& doc, int32_t begin, int32_t end)
 void nouns_coordinated_with_a_verb(DocData& doc, int32_t begin, int32_t end);
 
 // A plural noun listed last with "and" and followed by "of" is no verb: in
-// "list the ids, phone numbers and states of all votes" the tagger may read
+// "show the names, opening hours and states of every kiosk" the tagger may read
 // "states" as one. After a plural noun and its conjunction, a present-tense
 // verb form (-s) right before "of" becomes a plural noun coordinated with
 // that noun, "of" and what follows hanging on it. English scheme.

@@ -151,7 +151,7 @@ int class_of(const Tagger& tagger, std::string_view upos, std::string_view xpos)
 }
 
 // English adjectives listed before the noun they share ("the average,
-// minimum and maximum age", "the minimum and maximum number of products"):
+// minimum and maximum rent", "the maximum and minimum seat count of the halls"):
 // the tagger may read the first ones as nouns, a list of nouns, and the
 // parser then makes the noun phrase after the last adjective one more item
 // of that list. A word read as a singular noun that can be an adjective is

@@ -61,7 +61,7 @@ const std::vector<OwnDatabase>& both_values_databases() {
        "Which operators have trips in both 2019 and 2020?\ten\tSELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id WHERE t.trip_year = 2019 INTERSECT SELECT o.op_name FROM operators o JOIN trips t ON "
        "t.op_id = o.op_id WHERE t.trip_year = 2020\n"
-       "What are the names of the operators that had trips that occurred in both 2019 and 2020?\ten\tSELECT "
+       "List the names of operators that ran trips which happened in both 2019 and 2020.\ten\tSELECT "
        "o.op_name FROM operators o JOIN trips t ON t.op_id = o.op_id WHERE t.trip_year = 2019 INTERSECT SELECT "
        "o.op_name FROM operators o JOIN trips t ON t.op_id = o.op_id WHERE t.trip_year = 2020\n"}};
   return databases;

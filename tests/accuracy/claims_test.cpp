@@ -54,7 +54,7 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO battles VALUES (1, 'Cape Orm', 1701), (2, 'Sound of Vell', 1712), (3, 'Grey Shoals', 1720)",
         "INSERT INTO ships VALUES (1, 'Heron', 'Brig', 1), (2, 'Petrel', 'Frigate', 1), (3, 'Gannet', 'Brig', 3), "
         "(4, 'Skua', 'Sloop', 2), (5, 'Tern', 'Frigate', NULL)"},
-       "What are the names of the battles that sunk a 'Brig' type ship?\ten\tSELECT b.battle_name FROM battles b "
+       "Name the battles that sunk a 'Brig' type ship.\ten\tSELECT b.battle_name FROM battles b "
        "JOIN ships s ON s.sunk_in = b.battle_id WHERE s.ship_type = 'Brig'\n"
        "How many ships are listed?\ten\tSELECT count(*) FROM ships\n"},
       // the information about a table named by a gerund the parser takes for a clause
@@ -63,7 +63,7 @@ const std::vector<OwnDatabase>& claim_databases() {
         "CREATE TABLE training (staff_id INTEGER REFERENCES staff(staff_id), course TEXT, taken_year INTEGER)",
         "INSERT INTO staff VALUES (1, 'Ida'), (2, 'Per')",
         "INSERT INTO training VALUES (1, 'Safety', 2021), (2, 'Welding', 2022), (1, 'First aid', 2023)"},
-       "Give me all the information about training.\ten\tSELECT * FROM training\n"
+       "List all the information about training.\ten\tSELECT * FROM training\n"
        "Show me the details about training.\ten\tSELECT * FROM training\n"},
       // makers listed through their models to their cars: each maker once per car
       {"autos",
@@ -87,7 +87,7 @@ const std::vector<OwnDatabase>& claim_databases() {
         "'Ghent')",
         "INSERT INTO parcels VALUES (1, 1, 2.5, 2021), (2, 1, 1.0, 2022), (3, 1, 4.0, 2022)"},
        // "most number of" counts the parcels of each year: no order by a "number"
-       "Which year has most number of parcels?\ten\tSELECT year FROM parcels GROUP BY year ORDER BY count(*) DESC "
+       "Which year saw most number of parcels?\ten\tSELECT year FROM parcels GROUP BY year ORDER BY count(*) DESC "
        "LIMIT 1\n"
        "List the most common city of couriers.\ten\tSELECT city FROM couriers GROUP BY city ORDER BY count(*) DESC "
        "LIMIT 1\n"

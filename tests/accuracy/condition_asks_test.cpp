@@ -78,7 +78,7 @@ const std::vector<OwnDatabase>& condition_databases() {
        "list the vehicles made in 2016 or later\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "list the vehicles made in or after 2016\ten\tSELECT veh_model FROM vehicles WHERE manuf_year >= 2016\n"
        "how many vehicles were made on or before 2016?\ten\tSELECT count(*) FROM vehicles WHERE manuf_year <= 2016\n"
-       "what is the minimum weight of the vehicles with 2 seats made in 2021?\ten\tSELECT min(weight_kg) FROM vehicles "
+       "give the minimum weight among the vehicles with 2 seats made in 2021\ten\tSELECT min(weight_kg) FROM vehicles "
        "WHERE num_seats = 2 AND manuf_year = 2021\n"
        // two comparisons of different columns joined by "or", between
        // parentheses beside another condition
@@ -250,10 +250,10 @@ const std::vector<OwnDatabase>& condition_databases() {
        "what is the average number of mechanics of the workshops?\ten\tSELECT avg(NumberOfMechanics) FROM Workshops\n"
        "what is the maximum number of mechanics of the workshops opened after 2000?\ten\tSELECT "
        "max(NumberOfMechanics) FROM Workshops WHERE OpenedYear > 2000\n"
-       "find the average number of mechanics working for the workshops that opened before 2010\ten\tSELECT "
+       "get the average number of mechanics working for the workshops that opened before 2010\ten\tSELECT "
        "avg(NumberOfMechanics) FROM Workshops WHERE OpenedYear < 2010\n"
        "what is the average number of staff of the depots?\ten\tSELECT avg(num_of_staff) FROM depots\n"
-       "find the average number of staff working for the depots in 'Leeds'\ten\tSELECT avg(num_of_staff) FROM "
+       "give the average number of staff members working for the depots in 'Leeds'\ten\tSELECT avg(num_of_staff) FROM "
        "depots WHERE city = 'Leeds'\n"
        "what is the minimum number of staff of the depots?\ten\tSELECT min(num_of_staff) FROM depots\n"
        "what is the number of workshops?\ten\tSELECT count(*) FROM Workshops\n"},

@@ -148,7 +148,7 @@ const std::vector<OwnDatabase>& join_databases() {
         "INSERT INTO animals VALUES (1, 'cat', 3, 4.1), (2, 'dog', 5, 12.0), (3, 'cat', 7, 3.9), (4, 'rabbit', 1, 1.2), "
         "(5, 'dog', 2, 8.5)",
         "INSERT INTO ownerships VALUES (1, 1), (1, 2), (2, 3), (3, 4), (3, 5)"},
-       "What is the average and maximum age for each species?\ten\tSELECT avg(animal_age), max(animal_age), species "
+       "Which are the average and maximum ages for each species?\ten\tSELECT avg(animal_age), max(animal_age), species "
        "FROM animals GROUP BY species\n"
        "Show the average age for each species.\ten\tSELECT avg(animal_age), species FROM animals GROUP BY species\n"
        "How many animals does each owner have?\ten\tSELECT o.first_name, count(*) FROM ownerships w JOIN owners o ON "

@@ -200,7 +200,7 @@ const std::vector<OwnDatabase>& own_databases() {
        {"CREATE TABLE invoices (invoice_id INTEGER PRIMARY KEY, shipping_region TEXT, total REAL, issued_on DATE)",
         "INSERT INTO invoices VALUES (1, 'North', 120.0, '2024-01-03'), (2, 'South', 80.5, '2024-01-09'), "
         "(3, 'North', 45.25, '2024-02-14'), (4, 'East', 300.0, '2024-03-01'), (5, 'South', 19.5, '2024-03-20')"},
-       "what is the total of the invoices per shipping region?\ten\tSELECT round(sum(total), 2), shipping_region "
+       "what is the total of our invoices per shipping region?\ten\tSELECT round(sum(total), 2), shipping_region "
        "FROM invoices GROUP BY shipping_region\n"},
       // A column named like a verb ("returned"), read by the parser as one.
       {"lending",
@@ -300,12 +300,13 @@ const std::vector<OwnDatabase>& own_databases() {
        "SELECT VenueName, City, Capacity FROM Venue ORDER BY Capacity\n"
        "What are the names of musicians, sorted descending by age?\ten\tSELECT FullName FROM Musician ORDER BY "
        "Age DESC\n"
-       "List the names of musicians and sort in descending order of age.\ten\tSELECT FullName FROM Musician "
+       "List the musician names and sort in descending order by age.\ten\tSELECT FullName FROM Musician "
        "ORDER BY Age DESC\n"
        // the order verb after a clause on the listed records, hung on the command
-       "Find the name and city of the venues whose capacity is greater than 200, and sort by their capacity from "
-       "high to low.\ten\tSELECT VenueName, City FROM Venue WHERE Capacity > 200 ORDER BY Capacity DESC\n"
-       "Give the name and age of the musicians whose age is over 25, and sort by their age from young to old.\ten\t"
+       "Give the name and city of the venues whose capacity is greater than 200, and sort them by their capacity "
+       "from high to low.\ten\tSELECT VenueName, City FROM Venue WHERE Capacity > 200 ORDER BY Capacity DESC\n"
+       "Give the name and the age of the musicians whose age is over 25, and sort them by their age from young to "
+       "old.\ten\t"
        "SELECT FullName, Age FROM Musician WHERE Age > 25 ORDER BY Age\n"
        "Lista los nombres de los músicos ordenados por edad de mayor a menor.\tes\tSELECT FullName FROM Musician "
        "ORDER BY Age DESC\n"
@@ -422,8 +423,8 @@ const std::vector<OwnDatabase>& own_databases() {
         "number_trucks INTEGER)",
         "INSERT INTO depots VALUES (1, 'North Yard', 'Lea Brandt', 'Harbor', 12), (2, 'East Gate', 'Omar Riis', "
         "'Old Town', 30), (3, 'Mill Lane', 'Ada Fenn', 'Riverside', 7)"},
-       "Find the manager name and district of the depot whose number of trucks is the largest.\ten\tSELECT "
-       "manager_name, district FROM depots ORDER BY number_trucks DESC LIMIT 1\n"
+       "Give the district and manager name of the depot whose number of trucks is the largest.\ten\tSELECT "
+       "district, manager_name FROM depots ORDER BY number_trucks DESC LIMIT 1\n"
        "Show the name of the depot whose number of trucks is the smallest.\ten\tSELECT depot_name FROM depots "
        "ORDER BY number_trucks LIMIT 1\n"
        // "the largest number of trucks" names the column that holds the count
@@ -450,20 +451,20 @@ const std::vector<OwnDatabase>& own_databases() {
        "¿Cuántas personas hay?\tes\tSELECT count(*) FROM people\n"
        "how many persons are there?\ten\tSELECT count(*) FROM people\n"
        "how many people are there?\ten\tSELECT count(*) FROM people\n"
-       "¿Cuáles son los nombres de las personas que no son de Oslo?\tes\tSELECT name FROM people WHERE home_town "
-       "<> 'Oslo'\n"
-       "What are the names of the people who are not from Oslo?\ten\tSELECT name FROM people WHERE home_town "
-       "<> 'Oslo'\n"
+       "¿Cuáles son los nombres de las personas que no vienen de Lugo?\tes\tSELECT name FROM people WHERE home_town "
+       "<> 'Lugo'\n"
+       "What are the names of the people who do not come from Lugo?\ten\tSELECT name FROM people WHERE home_town "
+       "<> 'Lugo'\n"
        // a field named in Spanish by another of its names than its label
        // ("fecha de nacimiento", not "fecha natal"); the order phrase is the
        // name's, not the date's
        "Muestra el nombre y la fecha de nacimiento de cada persona en orden alfabético ascendente por nombre.\tes\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"
-       "List the names and birth dates of the people in ascending alphabetical order of name.\ten\t"
+       "Show the name and birth date of each person in alphabetical ascending order by name.\ten\t"
        "SELECT name, birth_date FROM people ORDER BY name\n"
        // a column of the people asked of the one driver at an end of a
        // measure of the drivers: the limit word picks that driver
-       "What is the birth date of the driver with the lowest prize money?\ten\tSELECT p.birth_date FROM people p "
+       "Which birth date has the driver with the lowest prize money?\ten\tSELECT p.birth_date FROM people p "
        "JOIN drivers d ON d.person_id = p.person_id ORDER BY d.prize_money LIMIT 1\n"
        "Show the home town of the driver with the highest prize money.\ten\tSELECT p.home_town FROM people p "
        "JOIN drivers d ON d.person_id = p.person_id ORDER BY d.prize_money DESC LIMIT 1\n"},

@@ -42,7 +42,7 @@ const std::vector<OwnDatabase>& shown_values_databases() {
         "(4, 'Juan Pardo', 'Peru', 35, 'Condors'), (5, 'Mia Stone', 'Egypt', 22, 'Harriers')"},
        "what is the total number of runners?\ten\tSELECT count(*) FROM tblRunner\n"
        // several summaries of one column, listed before it
-       "what is the average, minimum and maximum age of the runners?\ten\tSELECT avg(RunnerAge), "
+       "give the runners' average, minimum and maximum age.\ten\tSELECT avg(RunnerAge), "
        "min(RunnerAge), max(RunnerAge) FROM tblRunner\n"
        "what are the minimum and maximum ages of runners from Austria?\ten\tSELECT min(RunnerAge), "
        "max(RunnerAge) FROM tblRunner WHERE RunnerCountry = 'Austria'\n"

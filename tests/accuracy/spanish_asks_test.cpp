@@ -29,11 +29,11 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        {"CREATE TABLE tblCall (CallID INTEGER PRIMARY KEY, PhoneNumber TEXT, State TEXT)",
         "INSERT INTO tblCall VALUES (1, '5550101', 'ID'), (2, '5550102', 'NY'), (3, '5550103', 'ID'), "
         "(4, '5550104', 'OR')"},
-       "lista los ids de las llamadas, los números de teléfono y los estados de todas las llamadas.\tes\t"
+       "muestra los ids de cada llamada, sus números de teléfono y sus estados.\tes\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"
-       "list the call ids, the phone numbers and the states of all calls.\ten\t"
+       "show the call ids, their phone numbers and their states for every call.\ten\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"
-       "list the call ids, phone numbers and states of all calls.\ten\t"
+       "show call ids, phone numbers and the states of every call.\ten\t"
        "SELECT CallID, PhoneNumber, State FROM tblCall\n"},
       // Typed without the written accents: "cuantos", "numero de",
       // "muestrame", "mas de" read as their accented spellings.

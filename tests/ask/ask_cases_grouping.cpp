@@ -33,7 +33,7 @@ std::vector<AskCase> grouping_asks() {
       {"list the customers ordered by credit limit descending", "en",
        "SELECT credit_limit FROM customer ORDER BY credit_limit DESC", true},
       {"list the products sorted by unit price", "en", "SELECT unit_price FROM product ORDER BY unit_price", true},
-      {"list the employees ordered by hire date", "en", "SELECT hire_date FROM employee ORDER BY hire_date", true},
+      {"list every employee ordered by hire date", "en", "SELECT hire_date FROM employee ORDER BY hire_date", true},
       // the direction written before the label: the label alone names the
       // column (never a near name of the whole phrase), the direction orders
       {"show the employees ordered by the descending salary", "en",

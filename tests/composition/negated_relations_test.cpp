@@ -43,7 +43,7 @@ TEST(RelationNegationScope, GovernsTheWordsOfItsClause) {
       {"which depots have no vehicles?", "en", "no: vehicles [no]"},
       {"list the customers who do not have orders but live in Leeds", "en", "not: have orders [not]"},
       {"show the suppliers that do not ship any part which weighs 5", "en", "not: ship any part [not]"},
-      {"countries where there is not a single maker", "en", "not: a single maker [not single]"},
+      {"towns in which there is not a single bakery", "en", "not: a single bakery [not single]"},
       {"muestra los clientes que no tienen ningún pedido", "es", "no: tienen ningún pedido [no ningún]"},
       {"muestra los clientes sin pedidos", "es", "sin: pedidos [sin]"},
       // the vocabulary says how each word negates: a contracted "not", a word

@@ -373,8 +373,8 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       Ask{"en", "Select the first 10 Customers and the Email and the Phone, group by the Segment.",
           {"Customers:dobj<Select", "Email:conj<Customers", "and:cc<Customers", "Phone:conj<Email"}},
       // a plural noun listed last before "of", tagged as a verb
-      Ask{"en", "List the call ids, phone numbers and states of all calls.",
-          {"states:conj<numbers", "and:cc<numbers", "of:prep<states"}},
+      Ask{"en", "List the line ids, zip codes and states of every line.",
+          {"states:conj<codes", "and:cc<codes", "of:prep<states"}},
       // the plural noun a question word opens with, tagged as a verb
       Ask{"en", "Which riders went on more than one ride in 2023?",
           {"went:ROOT", "riders:nsubj<went", "Which:det<riders", "on:prep<went"}},
@@ -654,15 +654,15 @@ TEST(AsksWithCapitalisedLabels, AdjectivesListedBeforeTheirNounModifyIt) {
     return word == "minimum" || word == "maximum" || word == "average" || word == "total";
   };
   const std::vector<Ask> asks = {
-      Ask{"en", "What is the average, minimum, and maximum age of all players?",
-          {"average:amod<age", "minimum:conj<average", "maximum:conj<average"}},
-      Ask{"en", "find the minimum and maximum number of products",
-          {"minimum:amod<number", "maximum:conj<minimum", "number:dobj<find"}},
-      Ask{"en", "show the maximum and minimum values of the codes", {"maximum:amod<values", "minimum:conj<maximum"}},
-      Ask{"en", "show the average, minimum and maximum age of the runners",
-          {"average:amod<age", "minimum:conj<average", "maximum:conj<average", "age:dobj<show"}},
+      Ask{"en", "Give the average, minimum, and maximum rent of all flats.",
+          {"average:amod<rent", "minimum:conj<average", "maximum:conj<average"}},
+      Ask{"en", "get the minimum and maximum count of seats",
+          {"minimum:amod<count", "maximum:conj<minimum", "count:dobj<get"}},
+      Ask{"en", "show the maximum and minimum values for the fares", {"maximum:amod<values", "minimum:conj<maximum"}},
+      Ask{"en", "list the average, minimum and maximum length of the rivers",
+          {"average:amod<length", "minimum:conj<average", "maximum:conj<average", "length:dobj<list"}},
       Ask{"en", "show the name and maximum age of the runners", {"name:dobj<show", "age:conj<name"}},
-      Ask{"es", "¿cuál es la edad media y máxima de los jugadores?", {"máxima:conj<media", "jugadores:nmod<edad"}},
+      Ask{"es", "¿cuál es la altura media y máxima de los jugadores?", {"máxima:conj<media", "jugadores:nmod<altura"}},
   };
   for (const Ask& ask : asks)
     expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true, .can_be_adjective = can_be_adjective}));

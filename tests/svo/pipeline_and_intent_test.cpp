@@ -163,16 +163,16 @@ TEST_F(Intent, CompoundAsksSplitInOrder) {
             (std::vector<std::string>{"Muestra las ventas de enero", "crea un gráfico"}));
 }
 
-// A verb between quotation marks is a word of a quoted value ("the album 'Let
-// There Be Rock'"), never a request of its own; outside them it still splits.
+// A verb between quotation marks is a word of a quoted value ("the record 'May
+// There Be Peace'"), never a request of its own; outside them it still splits.
 TEST_F(Intent, QuotedValuesAreNeverRequests) {
-  for (const std::string text : {"list the tracks of the album 'Let There Be Rock'",
-                                 "list the tracks of the album \"Let There Be Rock\"",
+  for (const std::string text : {"show the songs on the record 'May There Be Peace'",
+                                 "show the songs on the record \"May There Be Peace\"",
                                  "show the films titled 'Get Out' and 'Stand By Me'",
                                  "How many gigs does the venue 'Let It Rock' have?"})
     EXPECT_EQ(split(text), std::vector<std::string>{text}) << text;
-  EXPECT_EQ(split("Show the albums 'Let There Be Rock' and create a bar chart of their sales."),
-            (std::vector<std::string>{"Show the albums 'Let There Be Rock'", "create a bar chart of their sales"}));
+  EXPECT_EQ(split("Show the albums 'May There Be Peace' and create a bar chart of their sales."),
+            (std::vector<std::string>{"Show the albums 'May There Be Peace'", "create a bar chart of their sales"}));
 }
 
 // A verb after a modal says what the records can do, never asks anything:
@@ -200,10 +200,10 @@ TEST_F(Intent, StepsOnTheResultsStayWhole) {
   const Frame vocabulary = zembrota::schema_loader::parse_synonyms_csv(
       "term,synonym,keyword_type,interpretation\nresults,results,object_modifier,\n");
   const auto synonyms = std::make_shared<const Frame>(vocabulary);
-  const std::string text = "Find the names of the visitors, and order the results by their age.";
+  const std::string text = "Give the names of the guests, and order the results by their age.";
   EXPECT_EQ(split_sentence_into_intent_sentences(text, "en", synonyms, pipeline("en"), perform_keywords),
             std::vector<std::string>{text});
-  EXPECT_EQ(split_sentence_into_intent_sentences("Find the visitors and order the museums by their age.", "en",
+  EXPECT_EQ(split_sentence_into_intent_sentences("Give the guests and order the hotels by their age.", "en",
                                                  synonyms, pipeline("en"), perform_keywords)
                 .size(),
             2u);

@@ -19,8 +19,8 @@ AnsweringResult run_answering_pass(const hostkit::View* self, const hostkit::Rec
                                                                   const SVO_structures& chat_vorodov_SVO_structures,
                                                                   ChatDelimitContext& delimit_context);
 
-// "Which shops have more products than the average? Give me the shop
-// names.": a record that says what to show of the answer of the record
+// "Which garages employ more mechanics than average? Show me the
+// garage names.": a record that says what to show of the answer of the record
 // before it and is not answered leaves that answer without what was asked of
 // it, so neither counts as answered; the earlier record's attempt tells why.
 void withdraw_answers_left_without_their_follow_up(std::vector<RecordAnswer>& records);

@@ -1223,7 +1223,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // one a term of the sub-sentence names first ("the unit price of the
     // parcels" before the parcels are resolved).
     if (selected.rows() == 0) {
-      // "the name of the country with the most truck makers": of the entity
+      // "the harbour name with the most fishing boats": of the entity
       // types the term's own words name, then of those the sub-sentence
       // names; a closer name of another table ("band name" for "the name of
       // the youngest musician") is no attribute of theirs.

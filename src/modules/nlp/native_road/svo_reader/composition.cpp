@@ -25,7 +25,7 @@ std::string lowered(const Token& t) {
   return word;
 }
 
-// "show the shop name as well": "as well" says "also"; it qualifies nothing.
+// "show the depot code as well": "as well" says "also"; it qualifies nothing.
 bool is_part_of_as_well(const Token& t) {
   if (t.pos_() != "ADV") return false;
   const std::string word = lowered(t);
@@ -56,7 +56,7 @@ class ModifierSearch {
     for (const auto& entry : concat(subjects, objects)) {
       if (entry == so) continue;
       for (const auto& t : svo::obtain_whole_entity(entry).tokens) excluded_.push_back(t);
-      // "the names of teachers and the number of courses": the counting
+      // "the names of bakers and the number of loaves": the counting
       // phrase of another term is that term's, wherever the parser hangs it.
       if (const auto counting = svo::counting_noun_over(entry); counting && counting->dep_() == "conj")
         for (const auto& t : counting->subtree()) excluded_.push_back(t);
@@ -253,9 +253,9 @@ void drop_token(std::vector<TokenList>& groups, const Token& t) {
   std::erase_if(groups, [](const TokenList& g) { return g.empty(); });
 }
 
-// "the average weight for each type of pet": the term a distributive
+// "the average length for each kind of boat": the term a distributive
 // phrase introduces keeps the phrase's words ("for", "each") as a group of
-// its own, also when it has other modifiers ("of pet"); they ask to break
+// its own, also when it has other modifiers ("of boat"); they ask to break
 // the answer down by it. "for each number of cylinders", "for different
 // number of cylinders": the counting noun over the term carries the phrase,
 // and breaks the answer down by the term's own values, counting nothing.

@@ -64,8 +64,8 @@ bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPh
          tokens[next].lower == "y";
 }
 
-// "the number of countries" after "how many countries does each continent
-// have?": the count of the records the sentence before read, named again by
+// "the number of branches" after "how many branches does each bank
+// run?": the count of the records the sentence before read, named again by
 // what it counted; the position of the word that names it.
 std::optional<std::size_t> count_read_before(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p,
                                              const ac::SchemaNaming& naming, const std::set<std::string>& tables_before,
@@ -184,7 +184,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
   // A sentence that points back to the one before it ("Return their
-  // names.", "What is the id of this city?"), or that only says what to
+  // names.", "What is this depot's code?"), or that only says what to
   // show, is no request of its own: when the one before it was not
   // answered, neither is it.
   // (A sentence before that read nothing of the schema, a directive such
@@ -201,7 +201,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   if (s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (tokens.empty()) return FollowUp::None;
-  // "list full name and the id.": the tagger may read the imperative that
+  // "list full title and the code.": the tagger may read the imperative that
   // opens the sentence as a noun, and the reader then finds no verb.
   const std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
   if (!is_display_verb(verb, s.call.locale)) return FollowUp::None;

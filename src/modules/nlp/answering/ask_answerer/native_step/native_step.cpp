@@ -106,8 +106,8 @@ bool verb_is_a_grouping_word(const svo_reader::SVO_sub_sentence_class& part, con
 }
 
 // The reader may give one clause twice, the second time around another word
-// taken as its verb ("per" of "the total of the invoices per billing
-// country"): a main part with the text and the objects of the main part
+// taken as its verb ("per" of "the sum of the fares per departure
+// city"): a main part with the text and the objects of the main part
 // before it, whose verb is a grouping word and whose modifiers add no word to
 // that part's, is a second reading, not a second question (answered, it would
 // give a second, different command for one ask). A second reading that adds

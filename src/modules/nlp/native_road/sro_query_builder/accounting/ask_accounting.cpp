@@ -1325,8 +1325,8 @@ class Accounting {
     return false;
   }
 
-  // "the average unit price of the tools" where a category is stored as
-  // "tools": the noun is a value of a table the statement reads, and no
+  // "the mean weight of the fruit sold" where a category is stored as
+  // "fruit": the noun is a value of a table the statement reads, and no
   // condition compares it (the phrase it was read in is no condition).
   bool is_an_uncompared_stored_value(const AskToken& t) const {
     return in_.naming && (t.pos == "NOUN" || t.pos == "PROPN") && stored_by_a_read_table(t);
@@ -1480,7 +1480,7 @@ class Accounting {
     return second && first && !(same_name(first->table, second->table) && same_name(first->column, second->column));
   }
 
-  // "For each continent, list its id": a word after a comma, a semicolon, a
+  // "For each region, show its code": a word after a comma, a semicolon, a
   // colon or "then" opens a request of its own, as the first word does.
   bool starts_a_clause(std::size_t i) const {
     if (i == 0) return true;
@@ -1515,8 +1515,8 @@ class Accounting {
     return ask_forms_->count(word) > 0;
   }
 
-  // "the name and the release year of the album" over columns Name and
-  // Album_Name: every word of an unused column's longer name is in the ask,
+  // "the name and the launch year of the vessel" over columns Name and
+  // Vessel_Name: every word of an unused column's longer name is in the ask,
   // so the word is that column's, not the shorter one's the statement uses.
   // The word before names the used column's table ("the arena name"): the
   // ask says whose name it is.
@@ -3470,11 +3470,11 @@ class Accounting {
     return 0;
   }
 
-  // "the name of the makers that produced cars in 1970": the records listed
+  // "the brewers who bottled beers in 1995": the records listed
   // are joined by their key to records of another table than those the ask
-  // lists, of which each of them has many (the models on the way to the
-  // cars), so with no
-  // DISTINCT, no grouping and no summary every maker comes once per car. The
+  // lists, of which each of them has many (the brands on the way to the
+  // beers), so with no
+  // DISTINCT, no grouping and no summary every brewer comes once per beer. The
   // rows are the others' only where the statement shows what the ask names
   // of them (not only what it compares).
   void judge_repeated_rows() {
@@ -4089,8 +4089,8 @@ class Accounting {
   // The column is used otherwise than as the maximum or minimum a grouped
   // statement shows of a table it does not group: such a column is shown
   // per group because it was found, and names no table the ask needs
-  // ("for each continent, list its id" shown with the largest id of a
-  // table joined to the continents).
+  // ("for each region, show its code" shown with the largest code of a
+  // table joined to the regions).
   bool uses_beyond_group_filler(const NamedElement& e) const {
     for (const ColumnUse& u : r_.columns) {
       if (u.joins || !same_name(u.column.table, e.table) || !same_name(u.column.column, e.column)) continue;

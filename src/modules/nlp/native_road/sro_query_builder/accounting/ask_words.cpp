@@ -150,7 +150,7 @@ std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const 
   return DemandPhrase{Demand::Extreme, i, i + 1, false};
 }
 
-// "from the oldest to the youngest", "from highest to lowest", "de mayor a
+// "from the tallest to the shortest", "from highest to lowest", "de mayor a
 // menor", "de la más cara a la más barata": an order of the rows, not an
 // extreme. The span ends at the second superlative.
 std::optional<DemandPhrase> order_between_ends(std::string_view locale, const std::vector<AskToken>& tokens,

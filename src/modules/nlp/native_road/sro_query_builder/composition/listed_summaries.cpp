@@ -44,7 +44,7 @@ std::vector<SummaryFunction> functions_listed(const ConversionState& state, cons
       joined = true;
       continue;
     }
-    // "the maximum and minimum values of": words that frame the list.
+    // "the highest and lowest values of": words that frame the list.
     if (names_the_column(word) || is_function_word(state.locale, detail::lower(word)) ||
         accounting::is_frame_word(state.locale, detail::lower(word)))
       continue;

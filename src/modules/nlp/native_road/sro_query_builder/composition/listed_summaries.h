@@ -1,6 +1,6 @@
 // Several summaries of one column named in one list of aggregate words ("the
-// average, minimum and maximum age", "the minimum and maximum number of
-// products"): the column is shown once per function, in the order written.
+// average, minimum and maximum rent", "the maximum and minimum seat count
+// of the halls"): the column is shown once per function, in the order written.
 #pragma once
 
 #include <string_view>

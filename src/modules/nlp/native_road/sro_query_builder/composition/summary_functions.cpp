@@ -403,7 +403,7 @@ SummaryFunction summary_function_named_by(const ConversionState& state, const st
       if (list_stands_as_aggregate()) return {*function_name, term};
   }
   // A preposition the parse hung on the counting noun joins its list ("the
-  // number of cars with more than 4 cylinders": number, of, with): the
+  // number of boats with more than 2 masts": number, of, with): the
   // phrase is two words next to each other within the list.
   if (const SummaryFunction pair = adjacent_pair_function(state, words, dialect); !pair.empty()) return pair;
   std::vector<std::string> terms;

@@ -414,7 +414,7 @@ void read_sentence_missing_values(ConversionRun& run) {
   if (!entity_types.empty()) read_missing_values(run.state, entity_types, *run.sentence_schema_attributes);
 }
 
-// "el total de todas las facturas": the reader may also leave the word of an
+// "el total de todos los pedidos": the reader may also leave the word of an
 // attribute of the entity type ("total") among the entity type's modifiers;
 // it is the attribute's word there, not a modifier (nor an aggregate) of the
 // entity type.

@@ -120,7 +120,7 @@ void read_number_comparisons(ConversionRun& run);
 // once per sentence, with its last sub-sentence.
 void read_coded_words(ConversionRun& run);
 // A value between quotation marks compared with a column of text ("whose
-// home city is not 'X'", "whose names contain the substring 'Al'"): one
+// home city is not 'X'", "whose codes hold the substring 'Ka'"): one
 // condition group on the column's record (conversion/quoted_values.cpp).
 // Run once per sentence, with its last sub-sentence.
 void read_quoted_values(ConversionRun& run);

@@ -1,6 +1,6 @@
 // Counts of related records compared with a number: "the carriers that have
-// at least 10 flights", "the makers with more than 3 models", "los clientes
-// con más de 2 pedidos", "the home cities shared by at least two teachers".
+// at least 10 flights", "the brewers with more than 3 beers", "los clientes
+// con más de 2 pedidos", "the home towns two nurses or more share".
 // The records the ask lists are grouped, the related records are counted per
 // group, and only the groups whose count compares as written are kept.
 //
@@ -192,7 +192,7 @@ std::optional<langpipe::Token> token_of(const SVO_sub_sentence_class& record, co
 
 // The records or the attribute the ask lists beside the counted records: the
 // first other entity type of the sentence, else an attribute of the counted
-// records ("the home cities shared by at least two teachers").
+// records ("the home towns two nurses or more share").
 std::optional<Element> grouped_records(const ConversionRun& run, const std::string& counted) {
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
     for (const Element& e : *list)

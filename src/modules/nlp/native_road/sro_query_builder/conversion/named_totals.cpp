@@ -1,6 +1,6 @@
 // A column whose name holds a word of summing ("total_amount", "importe
 // total") and the ask's "total" that may be that word, the ask's sum, or
-// both. "What is the total amount of the orders?", "¿cuál es el importe total
+// both. "What is the orders' total amount?", "¿cuál es el importe total
 // de los pedidos?": the term is said of all the records (plural, no
 // distributing word) and asks for their sum, whether the reader left "total"
 // as the term's own word (Spanish writes it after the noun) or as its

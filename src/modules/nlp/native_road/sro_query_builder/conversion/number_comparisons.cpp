@@ -1,6 +1,6 @@
 // Comparisons of an attribute with a number, read from the words of the ask
 // (conditions/compared_numbers) rather than from where the parse hung them:
-// "pets whose weight is heavier than 10", "cars with a torque greater
+// "crates whose mass is heavier than 20", "cars with a torque greater
 // than 150", "cars that have more than 4 cylinders", "visitors below age 30",
 // "performers older than 40", "gallerys opened before 2009", "a capacity between
 // 5000 and 10000", "herramientas con un precio mayor que 5".

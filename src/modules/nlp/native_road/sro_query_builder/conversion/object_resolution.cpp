@@ -813,8 +813,8 @@ HandedBackTerm by_term_request(const ConversionRun& run, const std::string& term
   return {term, aggregates ? TermRequest::Group : TermRequest::Order, {}};
 }
 
-// "the customer with the highest credit limit", "which customer has the
-// highest credit limit?": the limit word written with the attribute also
+// "the tenant with the highest monthly rent", "which tenant pays the
+// highest monthly rent?": the limit word written with the attribute also
 // limits the records it belongs to (the object before it, else the
 // sub-sentence's subject) to the top one, or to a number written alone with
 // them, unless they carry a limit word. Records named in the plural with no

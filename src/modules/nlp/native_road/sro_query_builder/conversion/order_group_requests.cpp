@@ -123,7 +123,7 @@ const Element* attribute_named_by(const ConversionRun& run, const std::string& w
 }
 
 // The aggregate word joins the element's modifier groups, unless the ask
-// compares the element ("with a total greater than 20": the attribute itself).
+// compares the element ("with a total above 75": the attribute itself).
 void aggregate(ConversionRun& run, const Element& element, const std::string& aggregate_word) {
   const std::vector<std::string> words = split_words(aggregate_word);
   ModifierListPtr target = modifiers_of(element);

@@ -1,7 +1,7 @@
 // A value the ask puts between quotation marks is compared with a column of
 // text, whatever the parse made of it: "whose home port is not 'Old Quay'",
 // "whose names are not 'Ines Roux'", "the head keeper is not 'Olaf'",
-// "whose names contain the substring 'Al'", "cuyo nombre no es 'Ana'".
+// "whose codes hold the substring 'Ka'", "cuyo nombre no es 'Ana'".
 //
 // The column is the one the words right before the value name (past the
 // words that link them: "is", "are", "named", "equal to"); else, for a value

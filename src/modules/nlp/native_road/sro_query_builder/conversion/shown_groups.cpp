@@ -1,6 +1,6 @@
-// Columns shown beside a summary name its groups: "List the maximum weight
-// and pet type", "the continent id, the continent name and the number of
-// countries". With no group asked for, a summary of some records shown beside
+// Columns shown beside a summary name its groups: "List the highest fare
+// and ticket class", "the region code, the region title, the number of
+// depots". With no group asked for, a summary of some records shown beside
 // plain columns of records (no value compared, no summary of their own) is a
 // summary per value of those columns, as a statement that selects both would
 // read; without the grouping the columns would be summarised or dropped.

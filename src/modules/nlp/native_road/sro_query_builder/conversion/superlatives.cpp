@@ -1,7 +1,7 @@
 // Superlatives and comparing adjectives on any schema: "the 5 longest
 // calls" orders the calls by the attribute that "long" measures, longest
 // first, and keeps 5; "las 5 llamadas más largas" the same in Spanish; "the
-// highest order total" and "the smallest unit price of a product" ask for the
+// highest order total" and "the smallest unit cost of a spare part" ask for the
 // maximum and the minimum of the attribute they name.
 //
 // An adjective finds its attribute among the entity type's numeric and date
@@ -820,7 +820,7 @@ bool is_clause_of_one_record(const SVO_sub_sentence_class& record) {
   return number.size() == 1 && number.front() == "Sing";
 }
 
-// "the gallery that has the most staff members": the clause's superlative
+// "the clinic that employs the most nurses": the clause's superlative
 // measures the records of the noun it is said of, resolved in the sentence
 // before it; the one named in the singular is limited to the top (ties
 // kept). False when the clause is said of no such records.
@@ -973,7 +973,7 @@ std::optional<std::pair<std::size_t, std::string>> counted_limit_group(const Con
   return std::nullopt;
 }
 
-// "the highest order total", "the smallest unit price of a product": with no
+// "the highest order total", "the smallest unit cost of a spare part": with no
 // count of rows asked, the superlative of an attribute is its maximum or
 // minimum. "The 3 highest order totals", "the top 5 prices": a number of rows
 // written with the superlative asks for that many values from its end, so
@@ -1256,7 +1256,7 @@ std::optional<std::pair<std::size_t, bool>> how_often_words(std::string_view loc
 }
 
 // The first attribute of the sentence the entity type owns: "the
-// nationality that is most common across all people" says it of the people.
+// blood type that is most frequent among all donors" says it of the donors.
 std::optional<Element> attribute_of_the_records(const ConversionRun& run, const std::string& entity_type) {
   for (const Element& e : *run.sentence_schema_attributes)
     if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == entity_type) return e;
@@ -1364,7 +1364,7 @@ bool rank_values_by_how_often(ConversionRun& run) {
       // only "most number of" does ("the most stock" is the highest).
       if (!found && (modifiers != attribute->schema_attribute_modifiers || end_of_a_count_phrase(run, words)))
         found = most_of_the_records(run, *attribute, words);
-      // "which year has most number of shows": the reader may give the
+      // "which month saw most number of storms": the reader may give the
       // attribute the phrase in two groups.
       if (!found && modifiers == attribute->schema_attribute_modifiers && words.size() == 1)
         for (std::size_t k = 0; k < groups.size() && !found; ++k)
@@ -1469,8 +1469,8 @@ bool is_lone_top_word(const ConversionRun& run, const std::vector<std::string>& 
 }
 
 // The token a term was read from (its last word, any letter case): a subject
-// or object token of the sub-sentence, else a word of its sentence ("orders"
-// of "the customer with the most orders" is read into a modifier); none when
+// or object token of the sub-sentence, else a word of its sentence ("flights"
+// of "the pilot with the most flights" is read into a modifier); none when
 // no token writes it.
 std::optional<langpipe::Token> token_of_term(const ConversionRun& run, const std::string& svo_name) {
   const std::vector<std::string> words = split_words(ascii_lower(svo_name));

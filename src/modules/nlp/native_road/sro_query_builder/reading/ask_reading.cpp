@@ -861,7 +861,7 @@ class Reader {
               v.text.back() == '.')
             v.text.pop_back();
         push_of(d, noun_phrase_before(d.words.first));
-        // "the letter M in their first name"
+        // "the letter K in their last name"
         if (!d.values.empty()) {
           std::size_t k = d.values.back().span.last + 1;
           if (k < size() && (w()[k].lower == "in" || w()[k].lower == "en")) push_of(d, noun_phrase_after(k + 1));
@@ -1048,7 +1048,7 @@ class Reader {
     return k;
   }
 
-  // "students who are 18 years old", "a river 300 km long": a number with
+  // "drivers who are 25 years old", "a river 300 km long": a number with
   // its unit and a measuring adjective compares what the adjective
   // measures, though no comparison word is written.
   void read_measured_values() {

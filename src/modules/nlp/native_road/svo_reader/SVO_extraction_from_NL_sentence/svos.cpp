@@ -216,7 +216,7 @@ void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens
   if (term != t)
     for (const auto& c : term.children())
       if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
-  // "the names of teachers and the number of courses": the parser may join
+  // "the names of bakers and the number of loaves": the parser may join
   // the counting noun to the noun of the term's "of" phrase; it counts a term
   // of its own, asked for beside this one.
   for (const auto& noun : of_phrase_nouns(term))

@@ -301,7 +301,7 @@ bool is_topic_word(const Token& t) {
 }
 
 // Nouns that stand for whatever the answer holds of what their phrase names:
-// "the maximum and minimum values of the area codes", "all the information
+// "the highest and lowest values of the postal codes", "all the information
 // about hiring", "los datos de los clientes". A singular "value" may be a
 // column's own name ("the total value of the orders"); the plural asks for
 // the values of what follows.
@@ -385,7 +385,7 @@ bool is_direction_before_an_order(const Token& t) {
   return t.pos_() == "ADJ" || t.pos_() == "ADV" || (t.pos_() == "VERB" && t.tag_() == "VBG");
 }
 
-// "in descending order of number of products": the order is written over the
+// "in decreasing order of number of seats": the order is written over the
 // counting noun that frames the term ("number"), the term one step further down.
 std::optional<Token> ordering_noun_over_framed(const Token& ordered) {
   if (auto order = ordering_noun_over(ordered)) return order;
