@@ -6,6 +6,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/date_terms.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
@@ -392,25 +393,24 @@ void add_sentence_values(ConversionRun& run) {
                                     run.sentence_text);
 }
 
+// The names of the entity types the sentence's records are about.
+std::vector<std::string> sentence_entity_type_names(const ConversionRun& run) {
+  std::vector<std::string> names;
+  for (const schema_entity_type_class* t : sentence_entity_types(run)) names.push_back(t->schema_entity_type_name);
+  return names;
+}
+
 // The states the sentence says of the records of its entity types that
 // yes/no columns keep ("paid", "inactive").
 void read_sentence_flag_states(ConversionRun& run) {
-  std::vector<std::string> entity_types;
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
-    for (const Element& e : *list)
-      if (const auto* r = e.entity_type(); r && !detail::is_blank_name(r->schema_entity_type_name))
-        entity_types.push_back(r->schema_entity_type_name);
+  const std::vector<std::string> entity_types = sentence_entity_type_names(run);
   if (!entity_types.empty()) read_flag_states(run.state, entity_types);
 }
 
 // The values the sentence says the records of its entity types lack ("no
 // email", "sin teléfono"): their columns are conditions, not shown.
 void read_sentence_missing_values(ConversionRun& run) {
-  std::vector<std::string> entity_types;
-  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
-    for (const Element& e : *list)
-      if (const auto* r = e.entity_type(); r && !detail::is_blank_name(r->schema_entity_type_name))
-        entity_types.push_back(r->schema_entity_type_name);
+  const std::vector<std::string> entity_types = sentence_entity_type_names(run);
   if (!entity_types.empty()) read_missing_values(run.state, entity_types, *run.sentence_schema_attributes);
 }
 
