@@ -48,4 +48,15 @@ TEST_F(NameOrdinalOneRowAsks, ARecordKeptAtAnEndStaysDeclined) {
   EXPECT_EQ(own_database::claimed_among(patron_databases(), asks, dir_), "");
 }
 
+// "First" or "last" before the noun of the records asks for one record at
+// an end; a statement listing every patron leaves that word unread, though
+// a shown column's label ("first name") holds the same word.
+TEST_F(NameOrdinalOneRowAsks, AnEndOfTheRecordsLeftOutIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "What first name does the first patron have?", "en", "first"},
+      {0, "Which town is the last patron from?", "en", "last"},
+  };
+  EXPECT_EQ(own_database::claimed_among(patron_databases(), asks, dir_), "");
+}
+
 }  // namespace

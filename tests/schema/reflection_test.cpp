@@ -268,6 +268,20 @@ TEST_F(SqliteReflection, ATitleColumnBeforeTheNameOfAnotherThing) {
                                       R"(["first_name", "last_name"])"}));
 }
 
+// The name of whoever does what a record records (a tasting's taster, a
+// rental's renter, an inspection's inspector) says who, not which record:
+// the record is written down by its first other column. A name of someone
+// whose word is not the doer of the table's word stays the title.
+TEST_F(SqliteReflection, TheDoersNameOfAnActGivesWayToTheActsOwnColumn) {
+  DataSchema s = reflect({"CREATE TABLE tasting (id INTEGER PRIMARY KEY, taster_name TEXT, tasted_on DATE, mark "
+                          "INTEGER)",
+                          "CREATE TABLE rentals (id INTEGER PRIMARY KEY, renter_name TEXT, bike TEXT)",
+                          "CREATE TABLE inspection (id INTEGER PRIMARY KEY, InspectorName TEXT, Outcome TEXT)",
+                          "CREATE TABLE shop (id INTEGER PRIMARY KEY, keeper_name TEXT, street TEXT)"});
+  EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES),
+            (std::vector<std::string>{R"(["Outcome"])", R"(["bike"])", R"(["keeper_name"])", R"(["tasted_on"])"}));
+}
+
 // A reference no key declares is read from a column named after the table
 // it points to, alone or with "id", of the type of that table's one key
 // column; a text column named after a table of numbered records, a plural

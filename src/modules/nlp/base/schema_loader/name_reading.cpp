@@ -222,6 +222,42 @@ bool names_its_records(std::string_view column_name) {
   return words.size() > 1 && expand_abbreviation(words.back()) == "name";
 }
 
+namespace {
+
+// The word without the first of `endings` it ends with, keeping three
+// letters at least; empty where it ends with none.
+std::string stem_before(const std::string& word, const std::vector<std::string>& endings) {
+  for (const std::string& ending : endings)
+    if (word.size() >= ending.size() + 3 && word.compare(word.size() - ending.size(), ending.size(), ending) == 0)
+      return word.substr(0, word.size() - ending.size());
+  return "";
+}
+
+// The endings of a word for one who does a thing ("viewer", "visitor") and
+// of one for the doing ("viewing", "inspection", "rental").
+const std::vector<std::string>& doer_word_endings() {
+  static const std::vector<std::string> endings = {"er", "or"};
+  return endings;
+}
+const std::vector<std::string>& act_word_endings() {
+  static const std::vector<std::string> endings = {"ing", "ation", "ion", "al"};
+  return endings;
+}
+
+}  // namespace
+
+bool names_the_doer_of_its_records(std::string_view column_name, std::string_view table_name) {
+  const std::vector<std::string> words = name_words(column_name);
+  const std::vector<std::string> table_words = name_words(table_name);
+  if (words.size() < 2 || table_words.empty() || !names_its_records(column_name)) return false;
+  const std::string doer = stem_before(lower(words.front()), doer_word_endings());
+  if (doer.empty()) return false;
+  std::string act = lower(table_words.back());
+  if (const std::string one = stem_before(act, {"s"}); !one.empty()) act = one;
+  if (act == doer || (act.back() == 'e' && act.substr(0, act.size() - 1) == doer)) return true;
+  return stem_before(act, act_word_endings()) == doer;
+}
+
 bool classifies_its_records(std::string_view column_name) {
   if (names_its_records(column_name)) return false;
   const std::vector<std::string> words = name_words(column_name);

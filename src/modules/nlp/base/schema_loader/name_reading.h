@@ -53,6 +53,11 @@ std::string title_case(std::string_view phrase);
 // Also abbreviated ("supplier_nm").
 bool names_its_records(std::string_view column_name);
 
+// "viewer_name" of a table of viewings, "renter_name" of rentals: the name
+// of whoever does what each record records ("view-er" of "view-ing"), not
+// a name of the record itself.
+bool names_the_doer_of_its_records(std::string_view column_name, std::string_view table_name);
+
 // A column that sorts its records into a few kinds ("cust_type",
 // "OrderStatus"): many records share each of its values.
 bool classifies_its_records(std::string_view column_name);

@@ -177,6 +177,12 @@ class ReflectedSchemaBuilder {
     };
     const std::string chosen = main.front();
     if (const auto title = title_beside_another_things_name(table, chosen, candidate)) return {*title};
+    // The doer's name of a viewing says who viewed, not which viewing: the
+    // record is written down by its first other column, as one without a
+    // name is.
+    if (names_the_doer_of_its_records(chosen, stripped(table.name)))
+      for (const auto& column : table.columns)
+        if (candidate(column) && column.name != chosen) return {column.name};
     if (!names_its_records(chosen))
       for (const auto& column : table.columns)
         if (candidate(column) && names_its_records(column.name)) return {column.name};

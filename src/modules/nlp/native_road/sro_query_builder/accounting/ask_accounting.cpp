@@ -175,6 +175,7 @@ class Accounting {
     judge_numbers_ordered_as_text();
     judge_order_keys();
     judge_ordinals_of_column_names();
+    judge_ordinals_of_records();
     judge_the_column_ordered_by();
     judge_the_order_direction();
     judge_repeated_rows();
@@ -3155,6 +3156,47 @@ class Accounting {
             r_.uses({next.table, next.column}))
           add(tokens_[i].text);
     }
+  }
+
+  // "the first patron", "el último socio": a limit word before a word that
+  // names the records asks for the record at an end; a statement that keeps
+  // every record (no limit, order, minimum or maximum) leaves that word unread,
+  // though the label of a column it shows ("First Name") holds the word.
+  void judge_ordinals_of_records() {
+    if (!in_.is_limit_word || r_.limit.has_value() || !r_.order.empty() || keeps_an_end_by_a_summary()) return;
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      if (!in_.is_limit_word(tokens_[i].lower) || !names_a_table_read(i + 1)) continue;
+      // "the first patron name": the word after the records' noun makes the
+      // column's name with the limit word.
+      const bool labels_a_column = (i + 2 < tokens_.size() && names_a_used_column_with(i, i + 2)) ||
+                                   (i > 0 && !names_a_table_read(i - 1) && names_a_used_column_with(i - 1, i));
+      if (!labels_a_column) add(tokens_[i].text);
+    }
+  }
+
+  bool names_a_table_read(std::size_t k) const {
+    const std::vector<NamedElement>& named = named_by(tokens_[k]);
+    return std::any_of(named.begin(), named.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
+  }
+
+  // A subquery keeps the record at an end by its minimum or maximum.
+  bool keeps_an_end_by_a_summary() const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return !u.summaries.empty() && (u.summaries.front() == "min" || u.summaries.front() == "max");
+    });
+  }
+
+  // Two words that together name one column the statement uses ("first
+  // name" of first_name).
+  bool names_a_used_column_with(std::size_t a, std::size_t b) const {
+    const std::vector<NamedElement>& own = named_by(tokens_[a]);
+    for (const NamedElement& e : named_by(tokens_[b]))
+      if (!e.column.empty() && std::find(own.begin(), own.end(), e) != own.end() && r_.uses({e.table, e.column}))
+        return true;
+    return false;
   }
 
   // The outermost query shows summaries only and groups nothing: one row.
