@@ -859,6 +859,42 @@ bool counted_per_row_of_other_records(const ConversionRun& run, const schema_att
   return other_named && !owner_named;
 }
 
+bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::string& word);
+
+// "la bodega con la mayor capacidad", "el socio con la menor edad": a word of
+// an end of a measure written after the definite article and right before
+// the attribute's own name ranks by the attribute. The group that holds the
+// word is returned beside the end; none when the text writes the word
+// elsewhere, without the article ("mayor capacidad que ..." compares) or
+// with a word of comparison after the name.
+std::optional<std::pair<Superlative, std::vector<std::string>>> end_written_before_attribute(
+    const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!attribute.schema_attribute_modifiers) return std::nullopt;
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  for (const ModifierItem& item : *attribute.schema_attribute_modifiers) {
+    if (!item.is_group()) continue;
+    const std::vector<std::string> group = group_words_of(item);
+    if (group.empty()) continue;
+    const std::string first = ascii_lower(group.front());
+    const auto end = vocabulary->value_of(reading::Construct::MeasureEnd, first);
+    if (!end || (*end != "high" && *end != "low")) continue;
+    std::size_t written = 0;
+    for (std::size_t at = 0; at + 1 < text.size(); ++at)
+      if (ascii_lower(text[at]) == first) {
+        if (at == 0 || !vocabulary->is(reading::Construct::Definite, ascii_lower(text[at - 1])) ||
+            !is_a_word_of_the_name(attribute, text[at + 1]))
+          return std::nullopt;
+        if (at + 2 < text.size() && vocabulary->is(reading::Construct::Than, ascii_lower(text[at + 2])))
+          return std::nullopt;
+        ++written;
+      }
+    if (written != 1) return std::nullopt;
+    return std::pair{Superlative{{}, *end == "high", 0, 0}, group};
+  }
+  return std::nullopt;
+}
+
 // "¿qué cliente tiene el límite de crédito más alto?": a superlative written
 // after the attribute measures the attribute itself (high, low). The records
 // are ordered by it in that direction, and the one the sentence names in the
@@ -887,6 +923,12 @@ void order_by_superlative_attribute(ConversionRun& run) {
     if (!found)
       for (reading = 0; reading < readings.size() && !found; ++reading)
         of_a_count = (found = superlative_of_a_count(run, readings[reading], *attribute)).has_value();
+    if (!found)
+      if (auto before = end_written_before_attribute(run, *attribute)) {
+        found = before->first;
+        readings.push_back(std::move(before->second));
+        reading = readings.size();
+      }
     if (!found || found->first_word != 0) continue;
     // "the client who ordered the most items" over a count kept per purchase:
     // the most of a client's items adds up their purchases; ordering the

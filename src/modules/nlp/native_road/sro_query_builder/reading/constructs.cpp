@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 47> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 48> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -55,6 +55,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 47> kConstructNames
     {Construct::Whole, "whole"},
     {Construct::Degree, "degree"},
     {Construct::Missing, "missing"},
+    {Construct::MeasureEnd, "measure_end"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

@@ -185,6 +185,7 @@ enum class Construct {
   Whole,
   Degree,
   Missing,
+  MeasureEnd,
 };
 
 // The code a "code" row gives its word and the code of the word's

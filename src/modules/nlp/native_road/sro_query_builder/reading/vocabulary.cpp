@@ -26,6 +26,7 @@ namespace {
 bool value_fits(Construct construct, const std::string& value) {
   switch (construct) {
     case Construct::Extreme:
+    case Construct::MeasureEnd:
     case Construct::Mode:
     case Construct::End:
     case Construct::Limit: return value.empty() ? construct != Construct::End : end_named(value).has_value();
