@@ -224,14 +224,6 @@ bool only_cue_words(const ModifierListPtr& modifiers, const Vocabulary& vocabula
   return true;
 }
 
-std::optional<ConversionState::MissingValue> missing_value_said_of(const ConversionState& state,
-                                                                  const std::string& entity_type_name,
-                                                                  const std::string& attribute_name,
-                                                                  const std::string& noun,
-                                                                  const std::vector<AskToken>& tokens,
-                                                                  const std::vector<std::string>& lowered,
-                                                                  const Vocabulary& vocabulary);
-
 // "does not have the country 'Norway'": a value written right after the
 // noun (quoted, a name, a number) is compared with its column, and the
 // negation is that comparison's.
@@ -243,20 +235,6 @@ bool value_follows(const std::vector<AskToken>& tokens, std::size_t last) {
     return t.quoted || t.pos == "PROPN" || t.pos == "NUM";
   }
   return false;
-}
-
-// The missing value the words around the attribute's noun say; none when
-// they say none.
-std::optional<ConversionState::MissingValue> missing_value_of(const ConversionState& state,
-                                                             const schema_attribute_class& attribute,
-                                                             const std::vector<AskToken>& tokens,
-                                                             const std::vector<std::string>& lowered,
-                                                             const Vocabulary& vocabulary) {
-  if (!only_cue_words(attribute.schema_attribute_modifiers, vocabulary, state.locale)) return std::nullopt;
-  const auto naming = sentence_schema_naming(state);
-  if (!naming || !naming_the_column(*naming, attribute, vocabulary, state.locale)) return std::nullopt;
-  return missing_value_said_of(state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name,
-                               attribute.svo_name, tokens, lowered, vocabulary);
 }
 
 // The missing value the words around a column's noun say; none when they
@@ -299,6 +277,20 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   for (std::size_t k : *cue) out.words.push_back(lowered[k]);
   for (std::size_t k = run->first; k <= run->second; ++k) out.words.push_back(lowered[k]);
   return out;
+}
+
+// The missing value the words around the attribute's noun say; none when
+// they say none.
+std::optional<ConversionState::MissingValue> missing_value_of(const ConversionState& state,
+                                                             const schema_attribute_class& attribute,
+                                                             const std::vector<AskToken>& tokens,
+                                                             const std::vector<std::string>& lowered,
+                                                             const Vocabulary& vocabulary) {
+  if (!only_cue_words(attribute.schema_attribute_modifiers, vocabulary, state.locale)) return std::nullopt;
+  const auto naming = sentence_schema_naming(state);
+  if (!naming || !naming_the_column(*naming, attribute, vocabulary, state.locale)) return std::nullopt;
+  return missing_value_said_of(state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name,
+                               attribute.svo_name, tokens, lowered, vocabulary);
 }
 
 // The one attribute of the entity type that every word of a modifier group
