@@ -3541,7 +3541,7 @@ class Accounting {
     // drivers" over people and race_driver); a table on the way, or one of
     // records a condition names ("students who have a pet"), is not.
     if (!many || first_named_tables().count(lowered(*many))) return;
-    if (held_to_its_name(*many)) return;
+    if (holds_records_to_their_name(r_, *many)) return;
     if (lists_other_records_beside(table)) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
@@ -3553,18 +3553,6 @@ class Accounting {
       if (!compared && word_naming(u.column)) return;
     }
     add("table " + *many);
-  }
-
-  // "the town Ada Moss lives in": the related rows are records picked by the
-  // name they are called by, as written (not a part of it, not its opposite),
-  // and the listed record shows once per record so named, the one the ask is
-  // about.
-  bool held_to_its_name(const std::string& table) const {
-    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-      return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
-             (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
-             schema_loader::names_its_records(c.column.column);
-    });
   }
 
   // "Which songs were sung at both ...?" answered with every column of the
@@ -4234,6 +4222,14 @@ bool counts_one_keyed_table_whole(const StatementReading& statement, const Schem
   return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
     return u.query_depth == 0 && std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end() &&
            (u.column.column == "*" || naming.is_key(u.column.table, u.column.column));
+  });
+}
+
+bool holds_records_to_their_name(const StatementReading& statement, const std::string& table) {
+  return std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
+    return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
+           (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
+           schema_loader::names_its_records(c.column.column);
   });
 }
 

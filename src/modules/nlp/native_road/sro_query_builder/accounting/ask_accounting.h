@@ -126,6 +126,12 @@ struct AccountingInput {
 std::vector<std::string> unaccounted_parts(const AccountingInput& input,
                                            std::vector<std::string>* read_by_constructs = nullptr);
 
+// "the town Ada Moss lives in": the outer query holds the rows of `table` to
+// the name they are called by, as written (not a part of it, not its
+// opposite), so each related record picked so is the one the ask is about
+// and repeats no listed record.
+bool holds_records_to_their_name(const StatementReading& statement, const std::string& table);
+
 // Whether the column is one of `columns`, names compared in any letter case.
 bool among_columns(const ColumnRef& column, const std::vector<ColumnRef>& columns);
 

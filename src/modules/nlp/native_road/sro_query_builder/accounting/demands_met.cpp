@@ -469,7 +469,7 @@ class DemandCheck {
       // "the town Ada Moss lives in": the related rows are records picked by
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
-      if (held_to_its_name(other)) continue;
+      if (holds_records_to_their_name(s_, other)) continue;
       // The other table refers to the listed one: many of its rows per record.
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
@@ -567,16 +567,6 @@ class DemandCheck {
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
              same_table_name(c.column.table, table);
-    });
-  }
-
-  // The table's rows are held to a name they are called by, as written
-  // (not a part of it, not its opposite).
-  bool held_to_its_name(const std::string& table) const {
-    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-      return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
-             (c.op == "=" || c.op == "like") && same_table_name(c.column.table, table) &&
-             schema_loader::names_its_records(c.column.column);
     });
   }
 
