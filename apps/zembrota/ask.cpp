@@ -67,6 +67,7 @@ struct AskArgs {
   // The ask's language: --lang, or else the one its text is written in, as
   // a chat's page takes a typed sentence's (English for any other).
   std::string lang;
+  bool lang_given = false;
   bool json = false;
   bool record = true;
   bool trace = false;
@@ -92,7 +93,10 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
       else if (a == "--connector") out.connector = value;
       else if (a == "--html") out.html = value;
       else if (a == "--view") out.view = value;
-      else out.lang = value.empty() ? "(empty)" : value;
+      else {
+        out.lang = value;
+        out.lang_given = true;
+      }
     } else if (a == "--json") {
       out.json = true;
     } else if (a == "--no-record") {
@@ -110,7 +114,7 @@ bool read_args(const std::vector<std::string>& args, AskArgs& out) {
     }
   }
   if (out.db && out.connector) return fail_usage("give --db or --connector, not both");
-  if (out.lang.empty()) {
+  if (!out.lang_given) {
     const std::string detected = zembrota::data_substrate::detect_language(out.ask);
     out.lang = detected == "es" ? "es" : "en";
   }
