@@ -85,6 +85,35 @@ std::string filled(std::string text, const std::string& key, const std::string& 
 
 constexpr int kNearEnough = 80;
 
+bool is_word_byte(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b >= 0x80 || std::isalnum(b);
+}
+
+// The user typed `word` when the ask holds it as whole words: "and" is not
+// typed in "cuando", nor "what" in "whatever".
+bool typed_in(const std::string& typed, const std::string& word) {
+  if (word.empty()) return false;
+  for (auto at = typed.find(word); at != std::string::npos; at = typed.find(word, at + 1)) {
+    const bool starts = at == 0 || !is_word_byte(typed[at - 1]) || !is_word_byte(word.front());
+    const std::size_t end = at + word.size();
+    const bool ends = end == typed.size() || !is_word_byte(typed[end]) || !is_word_byte(word.back());
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// A part of the statement nobody asked for is named by a phrase of the
+// system's own, some of them around a name of the data ("table orders"):
+// shown in the request's language, the name as it stands.
+std::string statement_part_shown(const std::string& phrase) {
+  static constexpr std::string_view kAroundAName[] = {"table ", "order by ", "joined by "};
+  for (const std::string_view lead : kAroundAName)
+    if (phrase.size() > lead.size() && phrase.compare(0, lead.size(), lead) == 0)
+      return filled(hostkit::_(std::string(lead) + "{name}"), "name", phrase.substr(lead.size()));
+  return hostkit::_(phrase);
+}
+
 }  // namespace
 
 std::vector<std::string> schema_names_near(const std::string& word, const std::shared_ptr<const Frame>& entity_types,
@@ -113,8 +142,9 @@ std::string decline_explanation_html(const std::vector<std::string>& words_not_u
   const std::string typed = compat::py_lower(ask_text);
   std::vector<std::string> quoted, known;
   for (const auto& word : words_not_understood) {
-    quoted.push_back("\u201c" + word + "\u201d");
-    if (typed.find(compat::py_lower(word)) == std::string::npos) continue;
+    const bool typed_by_user = typed_in(typed, compat::py_lower(word));
+    quoted.push_back("\u201c" + (typed_by_user ? word : statement_part_shown(word)) + "\u201d");
+    if (!typed_by_user) continue;
     for (const auto& name : schema_names_near(word, entity_types, entity_attributes))
       if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
   }

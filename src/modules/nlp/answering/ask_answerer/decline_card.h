@@ -21,8 +21,9 @@ std::vector<std::string> schema_names_near(const std::string& word, const std::s
 
 // The HTML of the explanation; empty without words. Names are offered for
 // the words the user typed (those `ask_text` holds, in any letter case)
-// alone: the parts of a statement nobody asked for are listed with the words
-// but are no user's words to replace. Every text is escaped.
+// alone, each whole: the parts of a statement nobody asked for are listed
+// with the words, in the request's language, but are no user's words to
+// replace. Every text is escaped.
 std::string decline_explanation_html(const std::vector<std::string>& words_not_understood, const std::string& ask_text,
                                      const std::shared_ptr<const Frame>& entity_types,
                                      const std::shared_ptr<const Frame>& entity_attributes);
