@@ -172,6 +172,19 @@ TEST_F(GroupedCounts, AValueOfTheManyPerGroupIsNotShownAsTheGroups) {
   EXPECT_EQ(own_database::failures(score), "");
 }
 
+// "which speakers does each gala have" asks for the speakers of each gala,
+// not how many: the count a group of a table's noun brings is declined when
+// a question word stands before the noun counted, and stays with "how many".
+TEST_F(GroupedCounts, AQuestionWordBeforeTheCountedNounAsksForTheRecords) {
+  const auto& databases = grouped_count_databases();
+  const std::size_t galas = databases.size() - 2;
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {galas, "Which speakers does each gala have?", "en", "count"},
+      {galas, "What speakers has each gala?", "en", "count"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 // "the crews and their total sailor weight": the total is one per crew or
 // no answer at all; a total of every sailor beside no crew is not claimed.
 TEST_F(GroupedCounts, ASummaryAfterAPossessiveIsNeverOneOfEveryRecord) {

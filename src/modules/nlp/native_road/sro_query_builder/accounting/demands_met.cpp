@@ -743,6 +743,22 @@ class DemandCheck {
   // group, and a column a condition compares is shown summarised beside the
   // groups for the condition's words ("towns holding two or more clerks
   // younger than 30").
+  // "which albums does each band have": a question word before the noun of
+  // the counted table asks for its records themselves, per group, not how
+  // many there are.
+  bool asks_which_records_of(const std::string& table) const {
+    for (std::size_t i : r_.content) {
+      if (i == 0 || i < in_.first || i > in_.last || i >= r_.words.size()) continue;
+      const std::vector<NamedElement>& named = binder_.named_by_word(i);
+      const bool names_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return e.column.empty() && same_table_name(e.table, table);
+      });
+      const std::string& before = r_.words[i - 1].tag;
+      if (names_table && (before == "WDT" || before == "WP")) return true;
+    }
+    return false;
+  }
+
   std::optional<std::string> summary_no_word_asks() const {
     const auto asked = [&](std::initializer_list<Construct> constructs) {
       return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
@@ -763,10 +779,11 @@ class DemandCheck {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
       if (s_.grouped && compared_by_a_condition(u.column)) continue;
       const std::string& f = u.summaries.back();
-      if (f == "count" && !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
-                                  Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount,
-                                  Construct::Sum, Construct::Counter, Construct::Group, Construct::By}) &&
-          !written(Construct::Count))
+      if (f == "count" && !written(Construct::Count) &&
+          !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
+                  Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount, Construct::Sum,
+                  Construct::Counter}) &&
+          (!asked({Construct::Group, Construct::By}) || asks_which_records_of(u.column.table)))
         return "count";
       if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
