@@ -22,21 +22,17 @@ namespace {
 
 namespace ac = sro_query_builder::accounting;
 
+namespace rd = sro_query_builder::reading;
+
 bool is_display_verb(const std::string& lemma, const std::string& locale) {
-  static const std::set<std::string> english = {"list", "give", "show", "return", "display", "provide", "output",
-                                                "print", "tell", "report", "include", "find", "get"};
-  static const std::set<std::string> spanish = {"mostrar", "listar", "dar", "devolver", "indicar", "enumerar",
-                                                "proporcionar", "enseñar", "incluir", "decir", "encontrar",
-                                                "obtener"};
-  const std::string lowered = similarity_core::text::lower(lemma);
-  return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
+  return rd::Vocabulary::of(locale)->is(rd::Construct::Display, similarity_core::text::lower(lemma));
 }
 
-// "name", "nombre": after a table's word, the column a record is known by.
+// "name", "nombre": after a table's word, the column a record is known by
+// (a kind of column whose name ends in a title or a name).
 bool is_name_word(const std::string& lowered, const std::string& locale) {
-  static const std::set<std::string> english = {"name", "names", "title", "titles"};
-  static const std::set<std::string> spanish = {"nombre", "nombres", "título", "títulos"};
-  return ac::is_spanish(locale) ? spanish.count(lowered) > 0 : english.count(lowered) > 0;
+  const std::optional<std::string> ending = rd::Vocabulary::of(locale)->value_of(rd::Construct::Kind, lowered);
+  return ending && !ending->empty() && *ending != "id";
 }
 
 // The words of the main sub-sentence's sentence, from its parse.
@@ -57,11 +53,11 @@ std::vector<ac::AskToken> sentence_tokens(const MainSubSentence& m) {
 }
 
 // "the count", "the number": the count of the sentence before, named again.
-bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p) {
+bool names_the_count(const std::vector<ac::AskToken>& tokens, const ac::DemandPhrase& p, const std::string& locale) {
   if (p.demand != ac::Demand::Count || p.first != p.last) return false;
   const std::size_t next = p.last + 1;
-  return next >= tokens.size() || !py_text::has_letter_or_digit(tokens[next].text) || tokens[next].lower == "and" ||
-         tokens[next].lower == "y";
+  return next >= tokens.size() || !py_text::has_letter_or_digit(tokens[next].text) ||
+         rd::Vocabulary::of(locale)->is(rd::Construct::Joint, tokens[next].lower);
 }
 
 // "the number of branches" after "how many branches does each bank
@@ -214,7 +210,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   std::vector<bool> in_phrase(tokens.size(), false);
   for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
     const std::optional<std::size_t> counted = count_read_before(tokens, p, naming, tables_before, s.call.locale);
-    if (!names_the_count(tokens, p) && !counted) return FollowUp::None;
+    if (!names_the_count(tokens, p, s.call.locale) && !counted) return FollowUp::None;
     for (std::size_t k = p.first; k <= counted.value_or(p.last) && k < tokens.size(); ++k) in_phrase[k] = true;
   }
   // The sentence before was not answered (read with words left unread, its
@@ -230,8 +226,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
     if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
     if (t.quoted || t.pos == "NUM" || t.pos == "PROPN") return FollowUp::None;  // a value of its own
     if (sro_query_builder::is_function_word(s.call.locale, t.lower) || ac::is_frame_word(s.call.locale, t.lower) ||
-        t.lemma == verb || t.lower == verb || t.lower == "only" || t.lower == "also" ||
-        t.lower == "too" || t.lower == "solo" || t.lower == "también")
+        t.lemma == verb || t.lower == verb)
       continue;
     std::vector<ac::NamedElement> named = naming.named_by(t.lower);
     // "the continent name": a table's name is its title column.

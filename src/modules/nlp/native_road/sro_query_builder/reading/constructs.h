@@ -51,6 +51,12 @@
 //   frame         words that frame an ask and ask    "names": a participle that introduces
 //                 for nothing ("show", "what")       the value naming or placing a record
 //                                                    ("named", "located"); "" otherwise
+//   display       a verb, in its dictionary form,    -
+//                 that asks to be shown what the
+//                 sentence names ("show", "list",
+//                 "mostrar"): a sentence opening with
+//                 it after an answered one may name
+//                 columns of that one's records
 //   record        nouns that stand for whatever the  -
 //                 answer holds ("details")
 //   person        a pronoun that asks for records by -
@@ -186,6 +192,7 @@ enum class Construct {
   Degree,
   Missing,
   MeasureEnd,
+  Display,
 };
 
 // The code a "code" row gives its word and the code of the word's
