@@ -90,7 +90,15 @@ std::string join_words(const Words& words) {
   return out;
 }
 
+// A modifier of several words the attribute stores whole ("Salt and Pepper
+// Cooks", "Not Yet Rated") is one value as written: its "and", "not" or "or"
+// joins or negates nothing.
+bool stored_whole_value(const AttributeConditionRequest& request, const std::string& modifier) {
+  return request.stores_whole && word_runs(modifier).size() > 1 && request.stores_whole(modifier);
+}
+
 KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, const std::string& modifier) {
+  if (stored_whole_value(request, modifier)) return {};
   const auto found = identify_keywords(
       request.locale, modifier,
       {.match_probability_threshold = 90,
