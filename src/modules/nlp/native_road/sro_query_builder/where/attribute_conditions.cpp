@@ -240,6 +240,19 @@ Words without_kind_words(const AttributeConditionRequest& request, const Words& 
   return kept;
 }
 
+// A participle that introduces a record's name or place ("a guild named
+// Ada", "llamado", "located") points at the value after it, on the column
+// that names or places the record: it is never a value of the column it
+// was left beside ("the motto named").
+Words without_naming_participles(const AttributeConditionRequest& request, const Words& candidates) {
+  const auto vocabulary = reading::Vocabulary::of(request.locale);
+  Words kept;
+  for (const std::string& candidate : candidates)
+    if (vocabulary->value_of(reading::Construct::Frame, ascii_lower(candidate)) != reading::kIntroducesAName)
+      kept.push_back(candidate);
+  return kept;
+}
+
 // A word of grouping ("group", "agrupa") left beside a label ("the Priority,
 // group by ...") asks to group the rows, never for a value.
 Words without_grouping_words(const AttributeConditionRequest& request, const Words& candidates) {
@@ -518,6 +531,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_distinct_words(request, candidates);
     candidates = without_words_naming_the_name(request, candidates);
     candidates = without_kind_words(request, candidates);
+    candidates = without_naming_participles(request, candidates);
     candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
