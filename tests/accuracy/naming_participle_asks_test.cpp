@@ -1,7 +1,8 @@
 // "the guild named 'X'", "called", "llamado": the participle points at the
 // value after it, compared with the records' name column; it is no value of
-// the column the ask shows (no description is "named"). A name no row
-// stores stays declined, with or without the participle read.
+// the column the ask shows (no description is "named"), and neither is the
+// unquoted name after it. A name no row stores stays declined, with or
+// without the participle read.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,7 +24,15 @@ const std::vector<OwnDatabase>& naming_participle_databases() {
        "Give the description of the guild named 'Chess Friends'.\ten\tSELECT GuildDesc FROM Guild WHERE GuildName = "
        "'Chess Friends'\n"
        "the room of the guild called 'Salt and Pepper Cooks'\ten\tSELECT GuildRoom FROM Guild WHERE GuildName = "
-       "'Salt and Pepper Cooks'\n"},
+       "'Salt and Pepper Cooks'\n"
+       // unquoted: the name is the stored value after the participle, and
+       // no room or description is compared with it
+       "Show the room of the guild called Quiet Readers.\ten\tSELECT GuildRoom FROM Guild WHERE GuildName = 'Quiet "
+       "Readers'\n"
+       "Give the description of the guild named Chess Friends.\ten\tSELECT GuildDesc FROM Guild WHERE GuildName = "
+       "'Chess Friends'\n"
+       "which room belongs to the guild called Salt and Pepper Cooks\ten\tSELECT GuildRoom FROM Guild WHERE "
+       "GuildName = 'Salt and Pepper Cooks'\n"},
       {"gremios_con_lema",
        {"CREATE TABLE gremios (id INTEGER PRIMARY KEY, nombre VARCHAR(30), lema VARCHAR(30), sala VARCHAR(20))",
         "INSERT INTO gremios VALUES (1, 'Sal y Pimienta', 'Probar antes de servir', 'Cocina 2'), (2, 'Amigos del "
