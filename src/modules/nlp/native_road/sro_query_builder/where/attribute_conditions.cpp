@@ -262,7 +262,9 @@ Words without_leading_words_of_the_column(const AttributeConditionRequest& reque
   std::set<std::string> name_words;
   for (const std::string& w : schema_loader::read_name(request.schema_entity_type_name).singular_words)
     name_words.insert(lexicon::folded(ascii_lower(w)));
-  const auto names_the_column = [&](const std::string& word) { return name_words.count(lexicon::folded(ascii_lower(word))) > 0; };
+  const auto names_the_column = [&](const std::string& word) {
+    return name_words.count(lexicon::folded(ascii_lower(word))) > 0;
+  };
   Words kept;
   for (const std::string& candidate : candidates) {
     const Words words = detail::split_words(candidate);
