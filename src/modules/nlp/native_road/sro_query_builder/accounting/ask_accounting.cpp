@@ -712,10 +712,11 @@ class Accounting {
         "region",   "origin",    "nation",   "nationality", "home",  "birthplace", "province", "county",
         "district", "area",      "street",   "continent", "venue",   "ciudad",   "pais",      "país",
         "lugar",    "direccion", "dirección", "región",  "provincia", "origen",  "localidad", "estado",
-        "nacionalidad", "municipio", "distrito", "zona",  "calle",   "continente"};
+        "nacionalidad", "municipio", "distrito", "zona",  "calle",   "continente", "ubicacion"};
     for (const ColumnUse& use : r_.columns) {
       if (use.clause != Clause::Select || use.query_depth != 0) continue;
-      for (const std::string& word : detail::letter_digit_words(use.column.column))
+      // The words as the name is read ("ClubLocation": club, location).
+      for (const std::string& word : name_words(use.column.column))
         if (places.count(detail::lower(word))) return true;
     }
     return false;

@@ -143,6 +143,9 @@ bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_cl
 // "When was it built?": the column of moments of the sentence's records the
 // question's verb names, shown (moment_asked.cpp).
 void show_the_moment_asked(ConversionRun& run);
+// "Where is it located?": the column of the sentence's records the
+// question's participle names, shown (moment_asked.cpp).
+void show_the_place_asked(ConversionRun& run);
 // A count of related records compared with a number ("the carriers that have
 // at least 10 flights"): the listed records grouped, the related ones
 // counted, the comparison kept for the groups.

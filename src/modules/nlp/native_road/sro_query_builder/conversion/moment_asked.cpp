@@ -5,6 +5,11 @@
 // none where no verb tells which (the only date of a table is no moment of
 // whatever the verb says: "when did she leave?" of a start date), or where
 // a moment of those tables is shown already.
+//
+// "Where is the depot 'West Dock' located?", "¿dónde está ubicado?": a
+// question of where asks likewise for the column its participle names
+// ("located" of location), among the columns of the sentence's tables the
+// ask does not use already (the name the value is compared with).
 #include <algorithm>
 
 #include "hostkit/log.h"
@@ -34,6 +39,14 @@ bool asks_when(const ConversionRun& run, const std::vector<AskToken>& tokens) {
   return false;
 }
 
+// The question word of a place, opening the ask: "where", "dónde".
+bool asks_where(const ConversionRun& run, const std::vector<AskToken>& tokens) {
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  for (const AskToken& t : tokens)
+    if (py_text::has_letter_or_digit(t.text)) return !t.quoted && vocabulary->is(reading::Construct::Place, t.lower);
+  return false;
+}
+
 // A word of a column's name begun by the verb: the two share their first
 // four letters or more, all of the verb's form or lemma but its last two.
 bool begun_by(const std::string& name_word, const std::string& verb_word) {
@@ -42,13 +55,18 @@ bool begun_by(const std::string& name_word, const std::string& verb_word) {
   return common >= 4 && common + 2 >= verb_word.size();
 }
 
-bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
+// The verb of the ask that begins a word of the column's name; null for none.
+const AskToken* verb_naming(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
   for (const std::string& word : schema_loader::name_words(column.schema_attribute_name)) {
     const std::string lowered = detail::lower(word);
     for (const AskToken& t : tokens)
-      if (!t.quoted && t.pos == "VERB" && (begun_by(lowered, t.lower) || begun_by(lowered, t.lemma))) return true;
+      if (!t.quoted && t.pos == "VERB" && (begun_by(lowered, t.lower) || begun_by(lowered, t.lemma))) return &t;
   }
-  return false;
+  return nullptr;
+}
+
+bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
+  return verb_naming(column, tokens) != nullptr;
 }
 
 bool shows_a_moment_of(const ConversionRun& run, const std::vector<std::string>& tables) {
@@ -61,15 +79,57 @@ bool shows_a_moment_of(const ConversionRun& run, const std::vector<std::string>&
   return false;
 }
 
+bool used_by_the_sentence(const ConversionRun& run, const schema_attribute_class& column) {
+  if (!run.sentence_schema_attributes) return false;
+  return std::any_of(run.sentence_schema_attributes->begin(), run.sentence_schema_attributes->end(),
+                     [&](const Element& e) {
+                       const auto* a = e.attribute();
+                       return a && same_attribute(*a, column);
+                     });
+}
+
+std::vector<std::string> sentence_tables(const ConversionRun& run) {
+  std::vector<std::string> tables;
+  for (const schema_entity_type_class* t : sentence_entity_types(run))
+    if (!is_blank_name(t->schema_entity_type_name)) tables.push_back(t->schema_entity_type_name);
+  return tables;
+}
+
+void show(ConversionRun& run, const char* what, const schema_attribute_class& column) {
+  hostkit::pn_log(1, {what, column.schema_attribute_subject_name + "." + column.schema_attribute_name});
+  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
+  run.sentence_schema_attributes->push_back(Element(column));
+}
+
 }  // namespace
+
+void show_the_place_asked(ConversionRun& run) {
+  if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
+  const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
+  if (!asks_where(run, tokens)) return;
+  const std::vector<std::string> tables = sentence_tables(run);
+  if (tables.empty()) return;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::vector<std::pair<schema_attribute_class, const AskToken*>> named;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const std::string table = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
+    auto record = attribute_record(run, table, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+    if (!record || used_by_the_sentence(run, *record)) continue;
+    if (const AskToken* verb = verb_naming(*record, tokens)) named.emplace_back(std::move(*record), verb);
+  }
+  if (named.size() != 1) return;
+  show(run, "The place asked:", named.front().first);
+  // The participle is read by the column it names, though the reader may
+  // have left it beside the value ("named Hill Runners located").
+  run.state.words_read_as_conditions.insert(named.front().second->lower);
+}
 
 void show_the_moment_asked(ConversionRun& run) {
   if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
   const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
   if (!asks_when(run, tokens)) return;
-  std::vector<std::string> tables;
-  for (const schema_entity_type_class* t : sentence_entity_types(run))
-    if (!is_blank_name(t->schema_entity_type_name)) tables.push_back(t->schema_entity_type_name);
+  const std::vector<std::string> tables = sentence_tables(run);
   if (tables.empty() || shows_a_moment_of(run, tables)) return;
   const Frame& attributes = *run.state.schema_entity_attributes;
   std::vector<schema_attribute_class> named;
@@ -80,12 +140,7 @@ void show_the_moment_asked(ConversionRun& run) {
     if (!record || !attribute_holds_moments(run, *record)) continue;
     if (named_by_a_verb(*record, tokens)) named.push_back(std::move(*record));
   }
-  if (named.size() != 1) return;
-  const std::vector<schema_attribute_class>& chosen = named;
-  hostkit::pn_log(1, {"The moment asked:", chosen.front().schema_attribute_subject_name + "." +
-                                               chosen.front().schema_attribute_name});
-  if (!run.sentence_schema_attributes) run.sentence_schema_attributes = new_element_list();
-  run.sentence_schema_attributes->push_back(Element(chosen.front()));
+  if (named.size() == 1) show(run, "The moment asked:", named.front());
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

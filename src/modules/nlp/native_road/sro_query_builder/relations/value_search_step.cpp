@@ -907,7 +907,8 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
 }
 
 // True when a modifier group holds the value and, beside it, only words of
-// linking and names of the schema ("films", "of", "Harbor Pictures").
+// linking, names of the schema and a participle that introduces the value
+// ("films", "of", "Harbor Pictures"; "guild", "called", "Ada Hall").
 bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::string& value,
                                            const Frame& schema_attributes, std::string_view locale) {
   const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
@@ -916,8 +917,10 @@ bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::
   if (at == std::string::npos) return false;
   const std::string rest = joined.substr(0, at) + " " + joined.substr(at + padded.size());
   const std::vector<std::string> others = detail::split_words(rest);
+  const auto vocabulary = reading::Vocabulary::of(locale);
   return std::all_of(others.begin(), others.end(), [&](const std::string& w) {
-    return is_function_word(locale, w) || names_schema_element(w, schema_attributes);
+    return is_function_word(locale, w) || names_schema_element(w, schema_attributes) ||
+           vocabulary->value_of(reading::Construct::Frame, w) == reading::kIntroducesAName;
   });
 }
 

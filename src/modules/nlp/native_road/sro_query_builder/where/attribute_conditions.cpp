@@ -90,7 +90,15 @@ std::string join_words(const Words& words) {
   return out;
 }
 
+// A modifier of several words the attribute stores whole ("Salt and Pepper
+// Cooks", "Not Yet Rated") is one value as written: its "and", "not" or "or"
+// joins or negates nothing.
+bool stored_whole_value(const AttributeConditionRequest& request, const std::string& modifier) {
+  return request.stores_whole && word_runs(modifier).size() > 1 && request.stores_whole(modifier);
+}
+
 KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, const std::string& modifier) {
+  if (stored_whole_value(request, modifier)) return {};
   const auto found = identify_keywords(
       request.locale, modifier,
       {.match_probability_threshold = 90,
@@ -229,6 +237,44 @@ Words without_kind_words(const AttributeConditionRequest& request, const Words& 
   Words kept;
   for (const std::string& candidate : candidates)
     if (!vocabulary->is(reading::Construct::Kind, ascii_lower(candidate))) kept.push_back(candidate);
+  return kept;
+}
+
+// A participle that introduces a record's name or place ("a guild named
+// Ada", "llamado", "located") points at the value after it, on the column
+// that names or places the record: it is never a value of the column it
+// was left beside ("the motto named").
+Words without_naming_participles(const AttributeConditionRequest& request, const Words& candidates) {
+  const auto vocabulary = reading::Vocabulary::of(request.locale);
+  Words kept;
+  for (const std::string& candidate : candidates)
+    if (vocabulary->value_of(reading::Construct::Frame, ascii_lower(candidate)) != reading::kIntroducesAName)
+      kept.push_back(candidate);
+  return kept;
+}
+
+// "the depot with code NRT" of a column depot_code: the words of the
+// column's name the reader left before a value ("code NRT") say which
+// column it is; the value is the rest, where the column stores it whole.
+Words without_leading_words_of_the_column(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                                          const Words& candidates) {
+  if (!list.is_text || list.matches_a_part || !request.stores_whole) return candidates;
+  std::set<std::string> name_words;
+  for (const std::string& w : schema_loader::read_name(request.schema_entity_type_name).singular_words)
+    name_words.insert(lexicon::folded(ascii_lower(w)));
+  const auto names_the_column = [&](const std::string& word) {
+    return name_words.count(lexicon::folded(ascii_lower(word))) > 0;
+  };
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const Words words = detail::split_words(candidate);
+    std::size_t leading = 0;
+    while (leading + 1 < words.size() && names_the_column(words[leading])) ++leading;
+    const std::string rest =
+        detail::join(Words(words.begin() + static_cast<std::ptrdiff_t>(leading), words.end()), " ");
+    const bool the_rest_is_the_value = leading > 0 && !request.stores_whole(candidate) && request.stores_whole(rest);
+    kept.push_back(the_rest_is_the_value ? rest : candidate);
+  }
   return kept;
 }
 
@@ -510,6 +556,8 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_distinct_words(request, candidates);
     candidates = without_words_naming_the_name(request, candidates);
     candidates = without_kind_words(request, candidates);
+    candidates = without_naming_participles(request, candidates);
+    candidates = without_leading_words_of_the_column(request, list, candidates);
     candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);
     candidates = without_parts_of_longer_values(candidates);
     candidates = without_possessive_pronouns(request, candidates);
