@@ -705,19 +705,13 @@ class Accounting {
   }
 
   // "where is ... from": a column the outer query shows names a place by
-  // one of its words (the language's own nouns of places).
+  // one of its words.
   bool shows_a_place() const {
-    static const std::set<std::string> places = {
-        "city",     "town",      "hometown", "country",  "state",    "location", "place",     "address",
-        "region",   "origin",    "nation",   "nationality", "home",  "birthplace", "province", "county",
-        "district", "area",      "street",   "continent", "venue",   "ciudad",   "pais",      "país",
-        "lugar",    "direccion", "dirección", "región",  "provincia", "origen",  "localidad", "estado",
-        "nacionalidad", "municipio", "distrito", "zona",  "calle",   "continente", "ubicacion"};
     for (const ColumnUse& use : r_.columns) {
       if (use.clause != Clause::Select || use.query_depth != 0) continue;
       // The words as the name is read ("ClubLocation": club, location).
       for (const std::string& word : name_words(use.column.column))
-        if (places.count(detail::lower(word))) return true;
+        if (is_place_noun(detail::lower(word))) return true;
     }
     return false;
   }

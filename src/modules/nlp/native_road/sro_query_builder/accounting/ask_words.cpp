@@ -8,6 +8,7 @@
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
 
@@ -376,6 +377,17 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
   // A clitic split off leaves the verb with its written accent
   // ("Enséñame" -> "Enséña"): compared without accents.
   return words.folded.count(lexicon::folded(lowered_word)) > 0;
+}
+
+bool is_place_noun(std::string_view lowered_word) {
+  static const std::set<std::string, std::less<>> nouns = [] {
+    std::set<std::string, std::less<>> out;
+    for (std::string& line :
+         data_substrate::nlp_config_csv_lines("config/vocabulary/place_nouns.csv", "vocabulary/place_nouns.csv"))
+      if (!line.empty()) out.insert(std::move(line));
+    return out;
+  }();
+  return nouns.count(lowered_word) > 0;
 }
 
 namespace {

@@ -98,4 +98,8 @@ bool asks_to_delete(std::string_view locale, const AskToken& token);
 // a name ("named"). A Spanish word is compared without its accents too.
 bool is_frame_word(std::string_view locale, std::string_view lowered_word);
 
+// A noun that says a column keeps where something is ("city", "location",
+// "ciudad"), in any language: config/vocabulary/place_nouns.csv.
+bool is_place_noun(std::string_view lowered_word);
+
 }  // namespace zembrota::sro_query_builder::accounting
