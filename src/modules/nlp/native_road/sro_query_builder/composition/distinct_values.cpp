@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
@@ -120,6 +124,39 @@ bool a_word_names_the_owner(const ConversionState& state, const std::string& ent
   return false;
 }
 
+// A column of numbers that refers to no other table's records measures
+// something ("how many credits", "how many hours"): its values are amounts,
+// not things to count.
+bool holds_measured_numbers(const ConversionState& state, const schema_attribute_class& attribute) {
+  const Frame& attributes = *state.schema_entity_attributes;
+  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+    if (foreign.is_bool() && foreign.as_bool()) return false;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    return schema_loader::_is_numeric_column_type(std::string_view(type)) ||
+           stores_numbers_as_text(state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
+  }
+  return false;
+}
+
+// "count the fishers of the port of Foz", read as the port's column twice:
+// a column the ask also compares to a value is one value there, and its rows
+// are what is counted.
+bool named_again_in_the_sentence(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.sentence_schema_attributes) return false;
+  std::size_t named = 0;
+  for (const Element& element : *state.sentence_schema_attributes)
+    if (const schema_attribute_class* other = element.attribute();
+        other && other->schema_attribute_subject_name == attribute.schema_attribute_subject_name &&
+        other->schema_attribute_name == attribute.schema_attribute_name)
+      ++named;
+  return named > 1;
+}
+
 }  // namespace
 
 bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
@@ -173,6 +210,27 @@ bool only_compared_beside_distinct_values(const ConversionState& state, const El
         }
   }
   return false;
+}
+
+bool counts_the_values_a_column_keeps(const ConversionState& state, const Element& element,
+                                      const SummaryDecision& summary, const ElementList& groups) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute || !is_plain_count(summary.aggregate) || has_populated_group(groups)) return false;
+  if (!state.schema_entity_types || !state.schema_entity_attributes) return false;
+  const reading::AskReading read = sentence_reading(state);
+  if (std::any_of(read.demands.begin(), read.demands.end(), [](const reading::Demand& d) {
+        return d.construct == reading::Construct::Count && d.occurrences;
+      }))
+    return false;
+  const std::string& owner = attribute->schema_attribute_subject_name;
+  const Frame& types = *state.schema_entity_types;
+  const std::vector<std::string> titles = main_attribute_names(types, "ENTITY_TYPE_NAME", owner);
+  if (std::find(titles.begin(), titles.end(), attribute->schema_attribute_name) != titles.end()) return false;
+  const std::string column =
+      attribute_column_name(*state.schema_entity_attributes, owner, attribute->schema_attribute_name);
+  const std::vector<std::string> keys = reflected_key_columns(*state.schema_entity_attributes, owner);
+  if (keys.empty() || std::find(keys.begin(), keys.end(), column) != keys.end()) return false;
+  return !holds_measured_numbers(state, *attribute) && !named_again_in_the_sentence(state, *attribute);
 }
 
 void count_distinct_values(SummaryDecision& summary) {
