@@ -16,7 +16,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& kept_value_databases() {
+const std::vector<OwnDatabase>& kept_column_value_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"greenhouse",
        {"CREATE TABLE plants (plant_id INTEGER PRIMARY KEY, plant_name TEXT, gardener TEXT, glasshouse TEXT, "
@@ -41,7 +41,7 @@ const std::vector<OwnDatabase>& kept_value_databases() {
 
 class KeptValues : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(KeptValues, kept_value_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(KeptValues, kept_column_value_databases())
 
 // Each gardener once would be the wrong count here: the key counts the
 // records as they are, the amounts are no things, and the gardener the ask

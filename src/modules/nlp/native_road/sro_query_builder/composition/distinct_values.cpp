@@ -12,6 +12,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
@@ -125,7 +126,7 @@ bool a_word_names_the_owner(const ConversionState& state, const std::string& ent
 }
 
 // A column of numbers that refers to no other table's records measures
-// something ("how many credits", "how many hours"): its values are amounts,
+// something ("how many litres", "how many kilometres"): its values are amounts,
 // not things to count.
 bool holds_measured_numbers(const ConversionState& state, const schema_attribute_class& attribute) {
   const Frame& attributes = *state.schema_entity_attributes;
@@ -143,7 +144,7 @@ bool holds_measured_numbers(const ConversionState& state, const schema_attribute
   return false;
 }
 
-// "count the fishers of the port of Foz", read as the port's column twice:
+// "count the barrels of the keeper Tomás", read as the keeper's column twice:
 // a column the ask also compares to a value is one value there, and its rows
 // are what is counted.
 bool named_again_in_the_sentence(const ConversionState& state, const schema_attribute_class& attribute) {
@@ -155,6 +156,34 @@ bool named_again_in_the_sentence(const ConversionState& state, const schema_attr
         other->schema_attribute_name == attribute.schema_attribute_name)
       ++named;
   return named > 1;
+}
+
+}  // namespace
+
+namespace {
+
+bool is_kind_word(const ConversionState& state, const std::string& word) {
+  return reading::Vocabulary::of(state.locale)->is(reading::Construct::Kind, detail::lower(word));
+}
+
+// "the glasshouse types", "los tipos de nave": modifier words that only say
+// the column holds kinds of things ask for its values as they are, no
+// condition on them ("the number of ..." is a count of them).
+bool holds_words_other_than_kinds(const ConversionState& state, const ModifierListPtr& modifiers) {
+  if (!modifiers) return false;
+  for (const ModifierItem& list : *modifiers) {
+    const std::vector<std::string> words =
+        list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+    bool kind = false;
+    for (const std::string& text : words)
+      for (const std::string& word : detail::split_words(text)) {
+        if (is_counting_word(detail::lower(word))) return true;
+        if (is_kind_word(state, word)) kind = true;
+        else if (!is_function_word(state.locale, detail::lower(word))) return true;
+      }
+    if (!kind) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -174,8 +203,7 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {
       const schema_attribute_class* attribute = element.attribute();
-      if (!attribute || (attribute->schema_attribute_modifiers && !attribute->schema_attribute_modifiers->empty()))
-        return false;
+      if (!attribute || holds_words_other_than_kinds(state, attribute->schema_attribute_modifiers)) return false;
       owners.insert(attribute->schema_attribute_subject_name);
       labels.push_back(attribute->schema_attribute_label);
       for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
@@ -206,7 +234,7 @@ bool only_compared_beside_distinct_values(const ConversionState& state, const El
       for (const std::string& word : detail::split_words(text))
         if (detail::has_letter(word) || detail::is_numeric_word(word)) {
           if (is_own_label_text(*attribute, word)) continue;
-          if (!is_function_word(state.locale, detail::lower(word))) return true;
+          if (!is_function_word(state.locale, detail::lower(word)) && !is_kind_word(state, word)) return true;
         }
   }
   return false;
