@@ -34,7 +34,13 @@ const std::vector<OwnDatabase>& kept_column_value_databases() {
         "litros INTEGER)",
         "INSERT INTO barricas VALUES (1, 'B-1', 'Lucía', 'Norte', 225), (2, 'B-2', 'Lucía', 'Sur', 300), "
         "(3, 'B-3', 'Tomás', 'Sur', 225), (4, 'B-4', 'Tomás', 'Sur', 500), (5, 'B-5', 'Elena', 'Norte', 225)"},
-       "¿cuántos bodegueros hay?\tes\tSELECT count(DISTINCT bodeguero) FROM barricas\n"},
+       "¿cuántos bodegueros hay?\tes\tSELECT count(DISTINCT bodeguero) FROM barricas\n"
+       "¿en cuántas naves hay barricas de Tomás?\tes\tSELECT count(DISTINCT nave) FROM barricas WHERE bodeguero = "
+       "'Tomás'\n"
+       "¿cuántos bodegueros tienen barricas de más de 250 litros?\tes\tSELECT count(DISTINCT bodeguero) FROM "
+       "barricas WHERE litros > 250\n"
+       // the cellar keeper named is one value: the rows holding it are counted
+       "¿cuántas barricas tiene el bodeguero Tomás?\tes\tSELECT count(*) FROM barricas WHERE bodeguero = 'Tomás'\n"},
   };
   return databases;
 }
