@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <set>
 
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
@@ -120,6 +125,67 @@ bool a_word_names_the_owner(const ConversionState& state, const std::string& ent
   return false;
 }
 
+// A column of numbers that refers to no other table's records measures
+// something ("how many litres", "how many kilometres"): its values are amounts,
+// not things to count.
+bool holds_measured_numbers(const ConversionState& state, const schema_attribute_class& attribute) {
+  const Frame& attributes = *state.schema_entity_attributes;
+  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+    if (foreign.is_bool() && foreign.as_bool()) return false;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    return schema_loader::_is_numeric_column_type(std::string_view(type)) ||
+           stores_numbers_as_text(state, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
+  }
+  return false;
+}
+
+// "count the barrels of the keeper Tomás", read as the keeper's column twice:
+// a column the ask also compares to a value is one value there, and its rows
+// are what is counted.
+bool named_again_in_the_sentence(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.sentence_schema_attributes) return false;
+  std::size_t named = 0;
+  for (const Element& element : *state.sentence_schema_attributes)
+    if (const schema_attribute_class* other = element.attribute();
+        other && other->schema_attribute_subject_name == attribute.schema_attribute_subject_name &&
+        other->schema_attribute_name == attribute.schema_attribute_name)
+      ++named;
+  return named > 1;
+}
+
+}  // namespace
+
+namespace {
+
+bool is_kind_word(const ConversionState& state, const std::string& word) {
+  return reading::Vocabulary::of(state.locale)->is(reading::Construct::Kind, detail::lower(word));
+}
+
+// "the glasshouse types", "los tipos de nave": modifier words that only say
+// the column holds kinds of things ask for its values as they are, no
+// condition on them ("the number of ..." is a count of them).
+bool holds_words_other_than_kinds(const ConversionState& state, const ModifierListPtr& modifiers) {
+  if (!modifiers) return false;
+  for (const ModifierItem& list : *modifiers) {
+    const std::vector<std::string> words =
+        list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+    bool kind = false;
+    for (const std::string& text : words)
+      for (const std::string& word : detail::split_words(text)) {
+        if (is_counting_word(detail::lower(word))) return true;
+        if (is_kind_word(state, word)) kind = true;
+        else if (!is_function_word(state.locale, detail::lower(word))) return true;
+      }
+    if (!kind) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
@@ -137,8 +203,7 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {
       const schema_attribute_class* attribute = element.attribute();
-      if (!attribute || (attribute->schema_attribute_modifiers && !attribute->schema_attribute_modifiers->empty()))
-        return false;
+      if (!attribute || holds_words_other_than_kinds(state, attribute->schema_attribute_modifiers)) return false;
       owners.insert(attribute->schema_attribute_subject_name);
       labels.push_back(attribute->schema_attribute_label);
       for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
@@ -169,10 +234,31 @@ bool only_compared_beside_distinct_values(const ConversionState& state, const El
       for (const std::string& word : detail::split_words(text))
         if (detail::has_letter(word) || detail::is_numeric_word(word)) {
           if (is_own_label_text(*attribute, word)) continue;
-          if (!is_function_word(state.locale, detail::lower(word))) return true;
+          if (!is_function_word(state.locale, detail::lower(word)) && !is_kind_word(state, word)) return true;
         }
   }
   return false;
+}
+
+bool counts_the_values_a_column_keeps(const ConversionState& state, const Element& element,
+                                      const SummaryDecision& summary, const ElementList& groups) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute || !is_plain_count(summary.aggregate) || has_populated_group(groups)) return false;
+  if (!state.schema_entity_types || !state.schema_entity_attributes) return false;
+  const reading::AskReading read = sentence_reading(state);
+  if (std::any_of(read.demands.begin(), read.demands.end(), [](const reading::Demand& d) {
+        return d.construct == reading::Construct::Count && d.occurrences;
+      }))
+    return false;
+  const std::string& owner = attribute->schema_attribute_subject_name;
+  const Frame& types = *state.schema_entity_types;
+  const std::vector<std::string> titles = main_attribute_names(types, "ENTITY_TYPE_NAME", owner);
+  if (std::find(titles.begin(), titles.end(), attribute->schema_attribute_name) != titles.end()) return false;
+  const std::string column =
+      attribute_column_name(*state.schema_entity_attributes, owner, attribute->schema_attribute_name);
+  const std::vector<std::string> keys = reflected_key_columns(*state.schema_entity_attributes, owner);
+  if (keys.empty() || std::find(keys.begin(), keys.end(), column) != keys.end()) return false;
+  return !holds_measured_numbers(state, *attribute) && !named_again_in_the_sentence(state, *attribute);
 }
 
 void count_distinct_values(SummaryDecision& summary) {

@@ -45,4 +45,12 @@ bool only_compared_beside_distinct_values(const ConversionState& state, const El
 // A count of the attribute's values counts each value once.
 void count_distinct_values(SummaryDecision& summary);
 
+// "how many tutors do the pupils have" over a column tutor of the pupils: the
+// noun counted names a column that is neither its table's key nor its
+// title, a value kept in many rows, so the count is of its values, each
+// once. False for a count of the times something happened, for a column
+// that tells the records apart (counting it counts them), and within groups.
+bool counts_the_values_a_column_keeps(const ConversionState& state, const Element& element,
+                                      const SummaryDecision& summary, const ElementList& groups);
+
 }  // namespace zembrota::sro_query_builder

@@ -250,7 +250,8 @@ struct SelectListCall {
     if (any_clause.distinct && only_compared_beside_distinct_values(state, element)) return row_limit;
     SummaryDecision summary = summary_of(owner, element, *name, *var_name);
     if (element.entity_type() && options.from_joins_tables) count_records_once(summary, *name);
-    if (asks_for_distinct_values(state, element)) count_distinct_values(summary);
+    if (asks_for_distinct_values(state, element) || counts_the_values_a_column_keeps(state, element, summary, groups))
+      count_distinct_values(summary);
     summary.rows_are_records =
         !options.from_joins_tables || options.entity_types_one_row_per_record.count(*name) > 0;
     if (already_shown_as_it_is(element, summary) ||

@@ -523,6 +523,14 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
     found = identify_summary_function(state, attribute_modifier_list, executable_command_type);
   else if (!texts.empty())
     found = identify_summary_function(state, ModifierItem(new_modifier_group(texts)), executable_command_type);
+  // "the total number of plants with ...", "el número total de barricas
+  // del ...": records have no sum; the total a counting word names is their
+  // count.
+  if (element.entity_type() && found.term == "sum" &&
+      std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return is_counting_word(t); }))
+    if (auto count = allowed_summary_function(
+            is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt, "count"))
+      return {*count, "count"};
   if (found.function_name != "COUNT" || !holds_how_many(state, element)) return found;
   static const std::set<std::string> phrase_words = {"of", "de", "the", "el", "la"};
   std::erase_if(texts, [](const std::string& t) {

@@ -1,0 +1,76 @@
+// A noun of the sort of thing a column tells its records apart by ("type",
+// "kind", "category"; "tipo", "clase"), said beside the column's own word
+// ("the tray types", "los tipos de nave"), asks for the column's values and
+// is never one of them: listed, each once; counted, each once; a grouping
+// by the column. A column whose own name holds the noun (soil_type) is named
+// by it as before. Scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB; asks whose words fit another column stay right or declined.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const char* const kColumnKindSeedlings =
+    "CREATE TABLE seedlings (seedling_id INTEGER PRIMARY KEY, seedling_name TEXT, tray TEXT, soil_type TEXT, "
+    "sown TEXT)";
+const char* const kColumnKindSeedlingRows =
+    "INSERT INTO seedlings VALUES (1, 'Kale', 'Tray A', 'loam', '2024-03-01'), (2, 'Leek', 'Tray A', 'clay', "
+    "'2024-03-02'), (3, 'Pea', 'Tray B', 'loam', '2024-03-05'), (4, 'Bean', 'Tray C', 'sand', '2024-03-07'), "
+    "(5, 'Chard', 'Tray B', 'loam', '2024-03-09')";
+
+const std::vector<OwnDatabase>& column_kind_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"greenhouse",
+       {"CREATE TABLE plants (plant_id INTEGER PRIMARY KEY, plant_name TEXT, gardener TEXT, glasshouse TEXT, "
+        "height_cm INTEGER)",
+        "INSERT INTO plants VALUES (1, 'Basil', 'Ruth', 'East', 30), (2, 'Fern', 'Ruth', 'East', 55), "
+        "(3, 'Lily', 'Omar', 'West', 40), (4, 'Mint', 'Omar', 'East', 20), (5, 'Sage', 'Ines', 'West', 35), "
+        "(6, 'Thyme', 'Ruth', 'North', 15)"},
+       "how many different glasshouse kinds are there?\ten\tSELECT count(DISTINCT glasshouse) FROM plants\n"
+       "list the glasshouse types\ten\tSELECT DISTINCT glasshouse FROM plants\n"
+       "how many plants grow in each glasshouse type?\ten\tSELECT glasshouse, count(*) FROM plants GROUP BY "
+       "glasshouse\n"},
+      {"nursery",
+       {kColumnKindSeedlings, kColumnKindSeedlingRows},
+       "how many seedlings sit in each tray type?\ten\tSELECT tray, count(*) FROM seedlings GROUP BY tray\n"
+       // the column's own name holds the noun
+       "how many soil types are there?\ten\tSELECT count(DISTINCT soil_type) FROM seedlings\n"
+       "list the soil types\ten\tSELECT DISTINCT soil_type FROM seedlings\n"
+       "show the seedlings of the soil type clay\ten\tSELECT seedling_name FROM seedlings WHERE soil_type = "
+       "'clay'\n"},
+      {"bodega",
+       {"CREATE TABLE barricas (id_barrica INTEGER PRIMARY KEY, nombre TEXT, bodeguero TEXT, nave TEXT, "
+        "litros INTEGER)",
+        "INSERT INTO barricas VALUES (1, 'B-1', 'Lucía', 'Norte', 225), (2, 'B-2', 'Lucía', 'Sur', 300), "
+        "(3, 'B-3', 'Tomás', 'Sur', 225), (4, 'B-4', 'Tomás', 'Sur', 500), (5, 'B-5', 'Elena', 'Norte', 225)"},
+       "¿cuántos tipos de nave hay?\tes\tSELECT count(DISTINCT nave) FROM barricas\n"
+       "¿cuántas clases de nave hay?\tes\tSELECT count(DISTINCT nave) FROM barricas\n"
+       "muestra los tipos de nave\tes\tSELECT DISTINCT nave FROM barricas\n"
+       "¿cuántas barricas hay en cada tipo de nave?\tes\tSELECT nave, count(*) FROM barricas GROUP BY nave\n"},
+  };
+  return databases;
+}
+
+class ColumnKinds : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(ColumnKinds, column_kind_databases())
+
+// Beside a column soil_type the kind noun after "tray" may be read as the
+// soil's: such readings list or count the wrong values, and must not be
+// claimed.
+TEST_F(ColumnKinds, AKindNounNearAnotherColumnOfKindsIsNotClaimedWrongly) {
+  static const OwnDatabase asks = {
+      "nursery",
+      {kColumnKindSeedlings, kColumnKindSeedlingRows},
+      "how many different tray kinds are there?\ten\tSELECT count(DISTINCT tray) FROM seedlings\n"
+      "list the tray types\ten\tSELECT DISTINCT tray FROM seedlings\n"
+      "how many sorts of soil do the seedlings use?\ten\tSELECT count(DISTINCT soil_type) FROM seedlings\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
+}  // namespace
