@@ -38,6 +38,18 @@ RunCommand load_commands() {
 
 }  // namespace
 
+// Read by jemalloc, which the program links; the system allocator ignores it.
+// A short command touches a few MB of heap for the first time, page by page,
+// and each first touch is a page fault (about 2.5 us on a virtual machine);
+// with jemalloc's mappings advised for huge pages a cold ask takes some 900 of
+// its 1,600 faults fewer and about 7% less CPU, for about 4.5 MB more resident
+// memory. Where the system gives no huge pages the advice changes nothing; a
+// server turns it off for itself (serve.cpp).
+extern "C" {
+extern const char* malloc_conf;
+const char* malloc_conf = "thp:always";
+}
+
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command.empty() || command == "-h" || command == "--help") {

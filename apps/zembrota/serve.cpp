@@ -2,11 +2,14 @@
 // (or the --host and --port given).
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -106,7 +109,19 @@ void stop_within_deadline(hostkit::http::Server& server, const std::atomic<bool>
   server.stop();
 }
 
+// The program asks its allocator for huge pages (main.cpp), which spares a
+// short command most of its first touches of memory; a server's threads
+// would each keep whole 2 MB pages of their own (under load, a fifth more
+// resident memory). So a server takes huge pages only where the system gives
+// them to every process anyway, as it did before the program asked for them.
+void keep_the_systems_page_size() {
+  std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+  const std::string modes((std::istreambuf_iterator<char>(mode)), std::istreambuf_iterator<char>());
+  if (modes.find("[always]") == std::string::npos) prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+}
+
 int serve_command(const std::vector<std::string>& args) {
+  keep_the_systems_page_size();
   auto rest = parse_database_option("serve", args);
   if (!rest) return kExitUsage;
   auto options = parse_serve_options(*rest);

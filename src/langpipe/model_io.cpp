@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -275,6 +276,77 @@ ByteReader open_packed(const OpenFile& f, std::string_view component) {
 
 // ---- bytes ----
 
+// The records read from a model file, by place and length, while the file is
+// read rather than used in place. A parse looks up the same features in
+// several of its configurations, and an ask parses its sentence more than
+// once (with and without its final mark): about three reads in ten ask for
+// bytes read already, which a copy from here gives for a fraction of a
+// system call. Only short reads are kept (the probes' slots and a feature's
+// weights); the whole is let go when the file is used in place.
+class ModelBytes::KeptReads {
+ public:
+  static constexpr size_t kLongest = 512;
+  // Copies the bytes kept for [offset, offset + n) into `out`, if any.
+  bool copy(off_t offset, size_t n, char* out) const {
+    std::lock_guard guard(lock_);
+    if (slots_.empty()) return false;
+    const Slot* slot = find(key(offset, n));
+    if (slot->key == 0) return false;
+    std::memcpy(out, slot->bytes, n);
+    return true;
+  }
+  void keep(off_t offset, size_t n, const char* bytes) {
+    if (n == 0 || n > kLongest) return;
+    std::lock_guard guard(lock_);
+    if ((kept_ + 1) * 2 > slots_.size()) grow();
+    Slot* slot = find(key(offset, n));
+    if (slot->key != 0) return;
+    if (blocks_.empty() || used_ + n > kBlock) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+      used_ = 0;
+    }
+    char* room = blocks_.back().get() + used_;
+    std::memcpy(room, bytes, n);
+    used_ += n;
+    *slot = {key(offset, n), room};
+    ++kept_;
+  }
+  void let_go() {
+    std::lock_guard guard(lock_);
+    decltype(slots_)().swap(slots_);
+    decltype(blocks_)().swap(blocks_);
+    kept_ = used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;  // 0: empty (a kept read is never empty)
+    const char* bytes = nullptr;
+  };
+  // kept in blocks of their own, so that nothing kept moves as more is kept
+  static constexpr size_t kBlock = size_t{16} << 10;
+  static uint64_t key(off_t offset, size_t n) { return (static_cast<uint64_t>(offset) << 10) | n; }
+  // The slot of `k`, or the empty one where it would go (the table, not
+  // empty, is never more than half full).
+  Slot* find(uint64_t k) const {
+    const size_t mask = slots_.size() - 1;
+    size_t s = static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots_[s].key != 0 && slots_[s].key != k) s = (s + 1) & mask;
+    return const_cast<Slot*>(&slots_[s]);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? size_t{1024} : slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.key != 0) *find(slot.key) = slot;
+  }
+  mutable std::mutex lock_;
+  std::vector<Slot> slots_;  // open addressing, a power of two
+  size_t kept_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;
+};
+
 std::shared_ptr<const ModelBytes> ModelBytes::copy_of(std::string_view bytes) {
   std::shared_ptr<ModelBytes> b(new ModelBytes());
   size_t rounded = (bytes.size() + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
@@ -294,6 +366,7 @@ std::shared_ptr<const ModelBytes> ModelBytes::map(int fd, size_t size, const std
   b->size_ = size;
   b->mapped_ = true;
   b->fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // without it the mapping serves every read
+  if (b->fd_ >= 0) b->kept_ = std::make_unique<KeptReads>();
   return b;
 }
 
@@ -305,14 +378,23 @@ ModelBytes::~ModelBytes() {
 
 const char* ModelBytes::read(const char* at, size_t n, char* out) const {
   if (!reads_file()) return at;
-  reads_.fetch_add(1, std::memory_order_relaxed);
   // the mapping starts at the file's first byte
   const auto offset = static_cast<off_t>(at - data_);
+  if (kept_->copy(offset, n, out)) return out;
+  const char* got = read_file(offset, n, out);
+  if (got == out) kept_->keep(offset, n, out);
+  if (reads_.fetch_add(1, std::memory_order_relaxed) + 1 == kReadsBeforeMapping) kept_->let_go();
+  return got == out ? out : at;
+}
+
+// `n` bytes at `offset` into `out`, and `out`; null when the file does not
+// give them (the mapping holds the same bytes).
+const char* ModelBytes::read_file(off_t offset, size_t n, char* out) const {
   size_t done = 0;
   while (done < n) {
     ssize_t got = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return at;  // the mapping holds the same bytes
+    if (got <= 0) return nullptr;
     done += static_cast<size_t>(got);
   }
   return out;

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "langpipe/table.h"
@@ -67,12 +68,16 @@ class ModelBytes {
   static constexpr uint32_t kReadsBeforeMapping = 1u << 13;
 
  private:
+  class KeptReads;
   ModelBytes() = default;
+  const char* read_file(off_t offset, size_t n, char* out) const;
   const char* data_ = nullptr;
   size_t size_ = 0;
   bool mapped_ = false;
   int fd_ = -1;  // of a mapped file, for `read`
   mutable std::atomic<uint32_t> reads_{0};
+  // Records read from the file, while it is read: see KeptReads.
+  std::unique_ptr<KeptReads> kept_;
 };
 
 // Alignment of every table in a payload (one cache line).

@@ -2,7 +2,8 @@
 // leaves that pipeline as it was; packed files load through an unpacked copy
 // in the user's cache; and a payload with a valid checksum but damaged
 // contents is refused or parses without reading past its tables; weights
-// probed a few times are read from the file without mapping its pages.
+// probed a few times are read from the file without mapping its pages, and
+// what was read once is not read again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -44,6 +45,17 @@ fs::path copy_of_spanish(const testsupport::TempDir& tmp) {
   fs::path dir = tmp.path() / "es";
   fs::copy(langpipe::find_model_dir("es"), dir, fs::copy_options::recursive);
   return dir;
+}
+
+// The read calls this process has made (pread included), as the kernel counts
+// them; reading the count makes a few itself.
+long long read_calls_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "syscr:") return value;
+  return -1;
 }
 
 struct Component {
@@ -216,6 +228,12 @@ TEST(ModelFiles, WeightsProbedAFewTimesAreReadFromTheFileAndScoreAsInPlace) {
     for (uint64_t first : {1ull, 5000ull, 199900ull}) EXPECT_TRUE(same_scores(first)) << first;
     EXPECT_LE(testsupport::resident_bytes_mapped_from(file), size_t{64} << 10)
         << "of " << fs::file_size(file) << " bytes, after the first probes";
+    // the same probes again: what was read is copied, not read from the file again
+    const long long before = read_calls_so_far();
+    const long long counting_cost = read_calls_so_far() - before;
+    const long long start = read_calls_so_far();
+    for (uint64_t first : {1ull, 5000ull, 199900ull}) EXPECT_TRUE(same_scores(first)) << first;
+    EXPECT_EQ(read_calls_so_far() - start, counting_cost) << "read calls made by probes made before";
     // past the reads a process makes before it uses the mapping
     for (uint64_t first = 1; first < 200000; first += 150) ASSERT_TRUE(same_scores(first)) << first;
     EXPECT_GT(testsupport::resident_bytes_mapped_from(file), size_t{64} << 10) << "used in place after many probes";

@@ -132,6 +132,12 @@ TEST_F(ValueIndexOnSqlite, SerialisedFormGivesTheSameIndex) {
   for (std::size_t column = 0; column < index->columns().size(); ++column)
     EXPECT_EQ(back.holds_only_numbers(column), index->holds_only_numbers(column)) << column;
   EXPECT_EQ(back.stats.columns_indexed, index->stats.columns_indexed);
+  // Read back, it tells the digest of the index written; added to, another.
+  EXPECT_EQ(back.form_digest(), index->form_digest());
+  ValueIndex grown = back;
+  grown.add_value(0, "Quelvarra");
+  EXPECT_NE(grown.form_digest(), index->form_digest());
+  EXPECT_EQ(grown.form_digest(), ValueIndex::deserialize(grown.serialize()).form_digest());
   EXPECT_THROW(ValueIndex::deserialize("{\"format\": 1}"), std::invalid_argument);
   EXPECT_THROW(ValueIndex::deserialize("not json"), std::invalid_argument);
 }

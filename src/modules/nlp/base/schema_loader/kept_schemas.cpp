@@ -21,7 +21,6 @@
 #include "modules/nlp/base/schema_loader/reflection.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/base/schema_loader/value_index_cache.h"
-#include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/data_substrate/connections.h"
 
 namespace zembrota::schema_loader {
@@ -157,7 +156,7 @@ DerivationKey reflected_key(const hostkit::db::Engine& engine, const std::string
 
 // Tells one value index from another: a digest of its whole form.
 std::string index_identity(const std::shared_ptr<const ValueIndex>& index) {
-  return index ? std::to_string(bytes_digest(index->serialize())) : std::string("none");
+  return index ? std::to_string(index->form_digest()) : std::string("none");
 }
 
 double monotonic_seconds() {

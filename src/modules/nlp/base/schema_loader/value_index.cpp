@@ -249,6 +249,7 @@ ValueIndexCaps ValueIndexCaps::from_config() {
 }
 
 std::size_t ValueIndex::add_column(IndexedColumn column) {
+  read_form_digest_.reset();
   positions_.emplace(std::make_pair(column.entity_type_name, column.attribute_name), columns_.size());
   columns_.push_back(std::move(column));
   value_counts_.push_back(0);
@@ -301,6 +302,7 @@ void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const
 }  // namespace
 
 void ValueIndex::add_value(std::size_t column, std::string value) {
+  read_form_digest_.reset();
   std::string key = lexicon::folded(value);
   if (key.empty() || column >= columns_.size()) return;
   keys_.emplace(std::move(key), values_.size());
@@ -315,6 +317,7 @@ void ValueIndex::count_value(std::size_t column, std::string value) {
 }
 
 void ValueIndex::note_zero_or_one(IndexedColumn column) {
+  read_form_digest_.reset();
   zero_or_one_columns_.emplace(std::move(column.entity_type_name), std::move(column.attribute_name));
 }
 
@@ -323,6 +326,7 @@ bool ValueIndex::holds_zero_or_one(std::string_view entity_type_name, std::strin
 }
 
 void ValueIndex::note_empty_texts(IndexedColumn column) {
+  read_form_digest_.reset();
   empty_text_columns_.emplace(std::move(column.entity_type_name), std::move(column.attribute_name));
 }
 
@@ -333,6 +337,7 @@ bool ValueIndex::holds_empty_texts(std::string_view entity_type_name, std::strin
 // The references are kept in lower case: the accounting names a column as
 // the ask's statement writes it.
 void ValueIndex::note_refers_once(IndexedColumn column) {
+  read_form_digest_.reset();
   once_references_.emplace(lower(column.entity_type_name), lower(column.attribute_name));
 }
 
@@ -353,6 +358,7 @@ std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
 }
 
 void ValueIndex::note_iso_moments(IndexedColumn column, bool with_time) {
+  read_form_digest_.reset();
   iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] = with_time;
 }
 
@@ -473,7 +479,12 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
   } catch (const ByteCodecError& e) {
     throw std::invalid_argument(std::string("not a value index: ") + e.what());
   }
+  index.read_form_digest_ = bytes_digest(text);
   return index;
+}
+
+std::uint64_t ValueIndex::form_digest() const {
+  return read_form_digest_ ? *read_form_digest_ : bytes_digest(serialize());
 }
 
 namespace {

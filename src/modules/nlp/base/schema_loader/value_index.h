@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,6 +110,12 @@ class ValueIndex {
   std::string serialize() const;
   // Throws std::invalid_argument on a form that serialize() did not write.
   static ValueIndex deserialize(std::string_view text);
+  // A digest of the binary form, which tells one index from another. An index
+  // read back gives the digest of the form it was read from instead of
+  // writing the form again (a tenth of a million instructions per thousand
+  // values); adding to it forgets that digest, and its stats are not to be
+  // changed once it is read.
+  std::uint64_t form_digest() const;
 
  private:
   struct Stored {
@@ -133,6 +140,7 @@ class ValueIndex {
   // (entity type, attribute) -> position in columns_ (the first added, as a
   // column is added once).
   std::map<std::pair<std::string, std::string>, std::size_t> positions_;
+  std::optional<std::uint64_t> read_form_digest_;  // of the form deserialize read
 };
 
 // Reads the index of the database an engine reaches for the schema's text

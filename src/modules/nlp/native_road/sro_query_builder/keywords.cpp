@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -272,37 +273,62 @@ KeywordDictionary define_keywords(std::string_view /*locale*/, const std::vector
   const auto& terms = synonyms_df->column("term");
   const auto& synonyms = synonyms_df->column("synonym");
   const bool all = includes_all(include_keyword_types);
+  // The cells are read where they lie (a text cell is viewed, any other
+  // written once into `written`, which never moves what it holds): the table
+  // has thousands of rows, and only the dictionary keeps texts of its own.
+  std::deque<std::string> written;
+  auto text_of = [&](const hostkit::Value& cell) -> std::string_view {
+    if (cell.is_text()) return cell.as_text();
+    return written.emplace_back(detail::cell_text(cell));
+  };
 
   // Rows grouped by type (types in order of first occurrence), then by term.
-  std::vector<std::string> type_order;
-  std::unordered_map<std::string, std::vector<std::size_t>> rows_by_type;
+  // A table lists a type's rows together, and a term's, so a row of the same
+  // type or term as the row before is placed without a look-up.
+  std::vector<std::string_view> type_order;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> rows_by_type;
+  std::string_view last_type;
+  std::vector<std::size_t>* rows_of_last_type = nullptr;  // elements stay where they are as the map grows
   for (std::size_t i = 0; i < synonyms_df->rows(); ++i) {
-    std::string type = detail::cell_text(types[i]);
-    auto [it, added] = rows_by_type.try_emplace(type);
-    if (added) type_order.push_back(type);
-    it->second.push_back(i);
-  }
-  std::unordered_map<std::string, std::size_t> position_of_term;
-  for (const auto& type : type_order) {
-    if (!type_included(type, include_keyword_types, all)) continue;
-    std::vector<std::string> term_order;
-    std::unordered_map<std::string, std::vector<std::string>> synonyms_of_term;
-    std::unordered_map<std::string, std::unordered_set<std::string>> seen;
-    for (std::size_t row : rows_by_type[type]) {
-      std::string term = detail::cell_text(terms[row]);
-      auto [it, added] = synonyms_of_term.try_emplace(term);
-      if (added) term_order.push_back(term);
-      std::string synonym = detail::cell_text(synonyms[row]);
-      if (seen[term].insert(synonym).second) it->second.push_back(std::move(synonym));
+    const std::string_view type = text_of(types[i]);
+    if (!rows_of_last_type || type != last_type) {
+      auto [it, added] = rows_by_type.try_emplace(type);
+      if (added) type_order.push_back(type);
+      last_type = type;
+      rows_of_last_type = &it->second;
     }
-    for (const auto& term : term_order) {
-      auto& collected = synonyms_of_term[term];
+    rows_of_last_type->push_back(i);
+  }
+  struct TermSynonyms {
+    std::vector<std::string_view> in_order;
+    std::unordered_set<std::string_view> seen;
+  };
+  std::unordered_map<std::string_view, std::size_t> position_of_term;
+  for (const std::string_view type : type_order) {
+    if (!type_included(std::string(type), include_keyword_types, all)) continue;
+    std::vector<std::string_view> term_order;
+    std::unordered_map<std::string_view, TermSynonyms> synonyms_of_term;
+    std::string_view last_term;
+    TermSynonyms* of_last_term = nullptr;
+    for (std::size_t row : rows_by_type[type]) {
+      const std::string_view term = text_of(terms[row]);
+      if (!of_last_term || term != last_term) {
+        auto [it, added] = synonyms_of_term.try_emplace(term);
+        if (added) term_order.push_back(term);
+        last_term = term;
+        of_last_term = &it->second;
+      }
+      const std::string_view synonym = text_of(synonyms[row]);
+      if (of_last_term->seen.insert(synonym).second) of_last_term->in_order.push_back(synonym);
+    }
+    for (const std::string_view term : term_order) {
+      const auto& collected = synonyms_of_term[term].in_order;
       if (auto it = position_of_term.find(term); it != position_of_term.end()) {
         auto& list = dictionary[it->second].second;
         list.insert(list.end(), collected.begin(), collected.end());
       } else {
         position_of_term.emplace(term, dictionary.size());
-        dictionary.emplace_back(term, std::move(collected));
+        dictionary.emplace_back(std::string(term), std::vector<std::string>(collected.begin(), collected.end()));
       }
     }
   }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -285,7 +286,7 @@ void Config::read_string(std::string_view text, const std::string& file_name) {
   };
 
   std::vector<std::string> sections_in_file;
-  std::vector<std::pair<std::string, std::string>> keys_in_file;  // (section, key)
+  std::set<std::pair<std::string, std::string>> keys_in_file;  // (section, key): a file has a few hundred
   Section* current = nullptr;
   std::string current_name;
   std::istringstream in{std::string(text)};
@@ -326,11 +327,9 @@ void Config::read_string(std::string_view text, const std::string& file_name) {
     if (delim == std::string_view::npos) fail(line_no, "no '=' or ':' in", line);
     std::string key = ascii_lower(trim(stripped.substr(0, delim)));
     if (key.empty()) fail(line_no, "empty key in", line);
-    std::pair<std::string, std::string> id{current_name, key};
-    if (std::find(keys_in_file.begin(), keys_in_file.end(), id) != keys_in_file.end())
+    if (!keys_in_file.emplace(current_name, key).second)
       throw ConfigParseError(fmt::format("While reading from '{}' [line {:2d}]: option '{}' in section '{}' already exists",
                                          file_name, line_no, key, current_name));
-    keys_in_file.push_back(id);
     if (!current->values.count(key)) current->order.push_back(key);
     pending.section = current;
     pending.key = key;
