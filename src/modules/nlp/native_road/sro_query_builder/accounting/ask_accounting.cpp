@@ -2663,6 +2663,10 @@ class Accounting {
   void judge_counts_beside_a_stored_count() {
     const std::optional<std::string> asked = count_phrase_text();
     if (!in_.naming || !asked) return;
+    if (counts_records_another_table_keeps_a_count_of()) {
+      add(*asked);
+      return;
+    }
     for (const ColumnUse& u : r_.columns) {
       if (u.joins || u.query_depth != 0 || u.summaries.empty() || u.summaries.front() != "count") continue;
       if (u.column.table.empty()) continue;
@@ -2675,6 +2679,23 @@ class Accounting {
           }
       }
     }
+  }
+
+  // "how many tenants are there" over a table of tenants and a table of
+  // blocks with a column number_of_tenants: all the records of one table
+  // counted, while another table keeps how many of them it holds. The rows
+  // and the kept numbers need not agree (a block's tenants listed in part),
+  // and the ask does not say which it means.
+  bool counts_records_another_table_keeps_a_count_of() const {
+    if (!r_.comparisons.empty() || r_.grouped || r_.exists || r_.nested_queries > 0) return false;
+    if (!counts_one_keyed_table_whole(r_, *in_.naming)) return false;  // (of one table read)
+    const std::string& counted = r_.tables.front();
+    for (const auto& [entity_type, table] : in_.naming->tables()) {
+      if (same_name(table, counted)) continue;
+      for (const NamedElement& column : in_.naming->columns_of_table(table))
+        if (keeps_how_many_of(column, counted)) return true;
+    }
+    return false;
   }
 
   // Whether the column's name is a phrase asking for a count and a word
