@@ -184,6 +184,7 @@ class Accounting {
     judge_verbs_naming_another_link();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
+    judge_extremes_measured_through_a_table_of_links();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -3672,6 +3673,39 @@ class Accounting {
       if (names_table && !names_used_column) return true;
     }
     return false;
+  }
+
+  // "the riders booked on the trip with the longest distance", riders and
+  // trips related by a table of bookings: the statement keeps the longest
+  // distance of the trips somebody booked, while the longest trip of all may
+  // have no booking (and then no rider is its). The ask does not say which
+  // of the two it means; its superlative is left unread.
+  void judge_extremes_measured_through_a_table_of_links() {
+    if (!in_.tables_referring_to_both) return;
+    const std::set<std::string> listed = first_named_tables();
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth == 0 || u.clause != Clause::Select || u.summaries.size() != 1) continue;
+      if (u.summaries.front() != "max" && u.summaries.front() != "min") continue;
+      if (u.column.table.empty() || listed.count(lowered(u.column.table)) || !kept_at_its_extreme(u.column)) continue;
+      for (const std::string& table : r_.tables) {
+        if (!listed.count(lowered(table))) continue;
+        const std::vector<std::string> links = in_.tables_referring_to_both(table, u.column.table);
+        if (std::none_of(links.begin(), links.end(), [&](const std::string& l) { return r_.reads_table(l); })) continue;
+        for (const DemandPhrase& p : phrases_)
+          if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) {
+            add(phrase_text(p));
+            return;
+          }
+      }
+    }
+  }
+
+  // The outer query keeps the rows whose column equals a nested query's
+  // value (its maximum or minimum).
+  bool kept_at_its_extreme(const query::Column& column) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.with_query && c.op == "=" && !c.negated && c.column == column;
+    });
   }
 
   // The tables read that the first word naming a table names, lower case.
