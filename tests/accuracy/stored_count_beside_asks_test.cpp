@@ -2,8 +2,10 @@
 // number_of_sailors) beside a table of those others: counting the rows joined
 // to each record, for a number asked or ranked by ("the most sailors",
 // "cuántos marineros"), may answer another number than the one kept, and the
-// ask does not say which. The statement is declined, naming the phrase; a
-// count only compared ("more than 2 sailors") keeps answering, on SQLite,
+// ask does not say which. So may counting every sailor there is, while the
+// voyages keep their own numbers. The statement is declined, naming the
+// phrase; a count only compared ("more than 2 sailors"), or a count of the
+// records nobody keeps a number of (the voyages), keeps answering, on SQLite,
 // PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -24,7 +26,8 @@ const std::vector<OwnDatabase>& stored_count_databases() {
         "voyage(voyage_id))",
         "INSERT INTO sailor VALUES (1, 'Ona', 1), (2, 'Piet', 1), (3, 'Quim', 1), (4, 'Rita', 2), (5, 'Sven', 3)"},
        "List the voyages with more than 2 sailors\ten\tSELECT T1.title FROM voyage AS T1 JOIN sailor AS T2 ON "
-       "T1.voyage_id = T2.voyage_id GROUP BY T1.voyage_id HAVING count(*) > 2\n"},
+       "T1.voyage_id = T2.voyage_id GROUP BY T1.voyage_id HAVING count(*) > 2\n"
+       "How many voyages are there?\ten\tSELECT count(*) FROM voyage\n"},
       {"travesias",
        {"CREATE TABLE travesia (id_travesia INTEGER PRIMARY KEY, titulo TEXT, numero_de_marineros INTEGER)",
         "INSERT INTO travesia VALUES (1, 'Cabo', 12), (2, 'Isla', 30), (3, 'Ria', 8)",
@@ -32,7 +35,8 @@ const std::vector<OwnDatabase>& stored_count_databases() {
         "travesia(id_travesia))",
         "INSERT INTO marinero VALUES (1, 'Ona', 1), (2, 'Piet', 1), (3, 'Quim', 1), (4, 'Rita', 2), (5, 'Sven', 3)"},
        "¿Qué travesías tienen más de 2 marineros?\tes\tSELECT T1.titulo FROM travesia AS T1 JOIN marinero AS T2 ON "
-       "T1.id_travesia = T2.id_travesia GROUP BY T1.id_travesia HAVING count(*) > 2\n"},
+       "T1.id_travesia = T2.id_travesia GROUP BY T1.id_travesia HAVING count(*) > 2\n"
+       "¿Cuántas travesías hay?\tes\tSELECT count(*) FROM travesia\n"},
   };
   return databases;
 }
@@ -45,6 +49,15 @@ TEST_F(StoredCountBesideAsks, ACountOfTheJoinedRowsBesideAKeptNumberIsDeclined) 
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Which voyage has the most sailors?", "en", "most"},
       {1, "¿Cuántos marineros tiene cada travesía?", "es", "Cuántos"},
+  };
+  EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
+}
+
+TEST_F(StoredCountBesideAsks, EveryRecordCountedWhileAnotherTableKeepsTheirNumberIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many sailors are there?", "en", "How many"},
+      {0, "Count the sailors.", "en", "Count"},
+      {1, "¿Cuántos marineros hay?", "es", "Cuántos"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }

@@ -19,6 +19,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
@@ -927,16 +928,33 @@ struct WordsAround {
   std::vector<std::string> after;
 };
 
+// Whether a word of a group before its last `tail` words is a preposition
+// or another function word, or names records (`names_records`): the group is
+// a phrase said after the term ("the id of the sketches for lakes"), whose
+// last words are written far from the term, not before it.
+bool tail_written_apart(const std::vector<std::string>& group, std::size_t tail,
+                        const std::function<bool(const std::string&)>& names_records) {
+  return std::any_of(group.begin(), group.end() - static_cast<std::ptrdiff_t>(std::min(tail, group.size())),
+                     [&](const std::string& w) { return is_function_word("", w) || names_records(w); });
+}
+
+// Whether the group ends with the words written right before the term.
+bool ends_with_the_words_before(const std::vector<std::string>& group, const std::vector<std::string>& before,
+                                const std::function<bool(const std::string&)>& names_records) {
+  return group.size() >= before.size() && group_holds_at(group, group.size() - before.size(), before) &&
+         !tail_written_apart(group, before.size(), names_records);
+}
+
 // True when a group of the term's modifiers ends with the words before and
 // one starts with the words after; empty words need no group.
-bool written_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+bool written_around(const ModifierListPtr& modifiers, const WordsAround& around,
+                    const std::function<bool(const std::string&)>& names_records) {
   bool before_found = around.before.empty(), after_found = around.after.empty();
   if (modifiers)
     for (const ModifierItem& item : *modifiers) {
       if (!item.is_group()) continue;
       const std::vector<std::string> group = modifier_words(item.group());
-      if (!before_found && group.size() >= around.before.size())
-        before_found = group_holds_at(group, group.size() - around.before.size(), around.before);
+      if (!before_found) before_found = ends_with_the_words_before(group, around.before, names_records);
       if (!after_found) after_found = group_holds_at(group, 0, around.after);
     }
   return before_found && after_found;
@@ -971,7 +989,8 @@ std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::str
 // name.
 std::optional<WordsAround> name_written_around(const std::string& name, const std::vector<std::string>& term_forms,
                                                const ModifierListPtr& modifiers,
-                                               const std::function<bool(const std::string&)>& asks_of_its_own) {
+                                               const std::function<bool(const std::string&)>& asks_of_its_own,
+                                               const std::function<bool(const std::string&)>& names_records) {
   const auto kept_words = folded_name_words(name);
   const std::vector<std::string>& words = *kept_words;
   if (words.size() < 2 || words.size() > 4) return std::nullopt;
@@ -982,7 +1001,7 @@ std::optional<WordsAround> name_written_around(const std::string& name, const st
     if (std::any_of(around.before.begin(), around.before.end(), asks_of_its_own) ||
         std::any_of(around.after.begin(), around.after.end(), asks_of_its_own))
       continue;
-    if (written_around(modifiers, around)) return around;
+    if (written_around(modifiers, around, names_records)) return around;
   }
   return std::nullopt;
 }
@@ -1012,7 +1031,8 @@ bool selected_by_the_term_word_alone(const Frame& selected, const std::vector<st
 // The term's modifiers without the words taken into the column's name: they
 // ask for nothing more ("first" is no first record of the "first serves
 // won"). A list of its own: the sub-sentence's list may be shared.
-ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around) {
+ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const WordsAround& around,
+                                         const std::function<bool(const std::string&)>& names_records) {
   ModifierListPtr out = new_modifier_list();
   bool before_taken = around.before.empty(), after_taken = around.after.empty();
   for (const ModifierItem& item : *modifiers) {
@@ -1022,8 +1042,7 @@ ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const
     }
     std::vector<std::string> group = modifier_words(item.group());
     const std::vector<std::string> original = group;
-    if (!before_taken && group.size() >= around.before.size() &&
-        group_holds_at(group, group.size() - around.before.size(), around.before)) {
+    if (!before_taken && ends_with_the_words_before(group, around.before, names_records)) {
       group.resize(group.size() - around.before.size());
       before_taken = true;
     }
@@ -1179,18 +1198,20 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       const auto asks_of_its_own = [&](const std::string& word) {
         return is_keyword(word, options.locale, synonyms_df);
       };
+      const auto names_records = [&](const std::string& word) { return names_entity_type(word, synonyms_df); };
       const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
       const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
       Frame around = rows_where(table, [&](std::size_t i) {
-        return type_ok(i) && name_written_around(names[i], *term_forms, modifiers, asks_of_its_own).has_value();
+        return type_ok(i) &&
+               name_written_around(names[i], *term_forms, modifiers, asks_of_its_own, names_records).has_value();
       });
       if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
       if (around.rows() > 0) {
         const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
-        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own);
+        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own, names_records);
         selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
         best = options.match_probability_threshold;
-        out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words);
+        out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words, names_records);
       }
     }
 

@@ -184,6 +184,7 @@ class Accounting {
     judge_verbs_naming_another_link();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
+    judge_extremes_measured_through_a_table_of_links();
     if (!words_left && out_.empty()) judge_tables();
     return std::move(out_);
   }
@@ -2658,6 +2659,10 @@ class Accounting {
   void judge_counts_beside_a_stored_count() {
     const std::optional<std::string> asked = count_phrase_text();
     if (!in_.naming || !asked) return;
+    if (counts_records_another_table_keeps_a_count_of()) {
+      add(*asked);
+      return;
+    }
     for (const ColumnUse& u : r_.columns) {
       if (u.joins || u.query_depth != 0 || u.summaries.empty() || u.summaries.front() != "count") continue;
       if (u.column.table.empty()) continue;
@@ -2670,6 +2675,23 @@ class Accounting {
           }
       }
     }
+  }
+
+  // "how many tenants are there" over a table of tenants and a table of
+  // blocks with a column number_of_tenants: all the records of one table
+  // counted, while another table keeps how many of them it holds. The rows
+  // and the kept numbers need not agree (a block's tenants listed in part),
+  // and the ask does not say which it means.
+  bool counts_records_another_table_keeps_a_count_of() const {
+    if (!r_.comparisons.empty() || r_.grouped || r_.exists || r_.nested_queries > 0) return false;
+    if (!counts_one_keyed_table_whole(r_, *in_.naming)) return false;  // (of one table read)
+    const std::string& counted = r_.tables.front();
+    for (const auto& [entity_type, table] : in_.naming->tables()) {
+      if (same_name(table, counted)) continue;
+      for (const NamedElement& column : in_.naming->columns_of_table(table))
+        if (keeps_how_many_of(column, counted)) return true;
+    }
+    return false;
   }
 
   // Whether the column's name is a phrase asking for a count and a word
@@ -3646,6 +3668,39 @@ class Accounting {
       if (names_table && !names_used_column) return true;
     }
     return false;
+  }
+
+  // "the riders booked on the trip with the longest distance", riders and
+  // trips related by a table of bookings: the statement keeps the longest
+  // distance of the trips somebody booked, while the longest trip of all may
+  // have no booking (and then no rider is its). The ask does not say which
+  // of the two it means; its superlative is left unread.
+  void judge_extremes_measured_through_a_table_of_links() {
+    if (!in_.tables_referring_to_both) return;
+    const std::set<std::string> listed = first_named_tables();
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth == 0 || u.clause != Clause::Select || u.summaries.size() != 1) continue;
+      if (u.summaries.front() != "max" && u.summaries.front() != "min") continue;
+      if (u.column.table.empty() || listed.count(lowered(u.column.table)) || !kept_at_its_extreme(u.column)) continue;
+      for (const std::string& table : r_.tables) {
+        if (!listed.count(lowered(table))) continue;
+        const std::vector<std::string> links = in_.tables_referring_to_both(table, u.column.table);
+        if (std::none_of(links.begin(), links.end(), [&](const std::string& l) { return r_.reads_table(l); })) continue;
+        for (const DemandPhrase& p : phrases_)
+          if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) {
+            add(phrase_text(p));
+            return;
+          }
+      }
+    }
+  }
+
+  // The outer query keeps the rows whose column equals a nested query's
+  // value (its maximum or minimum).
+  bool kept_at_its_extreme(const query::Column& column) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.with_query && c.op == "=" && !c.negated && c.column == column;
+    });
   }
 
   // The tables read that the first word naming a table names, lower case.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
@@ -55,6 +56,32 @@ bool same_stem(const std::string& a, const std::string& b) {
   return common >= 4;
 }
 
+// A Spanish verb's form with its stressed vowel written back as in the
+// infinitive: "renuevan" is "renovan" (as "renovación" opens), "mueven" is
+// "moven" ("movimiento"). The last diphthong before the ending is undone (a
+// "u" after "q" or "g" is only written); none when there is none.
+std::optional<std::string> without_the_stem_diphthong(const std::string& word) {
+  const std::size_t ue = word.rfind("ue"), ie = word.rfind("ie");
+  const std::size_t at = ue == std::string::npos ? ie : ie == std::string::npos ? ue : std::max(ue, ie);
+  if (at == std::string::npos || at == 0 || at + 3 >= word.size()) return std::nullopt;
+  if (at == ue && (word[at - 1] == 'q' || word[at - 1] == 'g')) return std::nullopt;
+  return word.substr(0, at) + (at == ue ? "o" : "e") + word.substr(at + 2);
+}
+
+// The sub-sentence's Spanish verbs with their stressed vowel written back: a
+// form whose stem changes ("renuevan" of "renovar") shares too few first
+// letters with the noun of its act ("renovación"); written so, it does.
+void add_verbs_without_their_diphthong(const ConversionRun& run, Words& hints) {
+  const auto& verbs = run.SVO_sub_sentence->verb_tokens;
+  if (!verbs || run.locale.substr(0, 2) != "es") return;
+  for (const langpipe::Token& verb : *verbs) {
+    if (!verb.valid()) continue;
+    for (const std::string& word : word_list(verb.text()))
+      if (std::optional<std::string> stem = without_the_stem_diphthong(word); stem && !among(hints, *stem))
+        hints.push_back(*stem);
+  }
+}
+
 // The words of the sub-sentence that may say which date is meant ("placed",
 // "shipped", "due"): neither the sub-sentence's subject or object terms nor
 // the period itself.
@@ -74,6 +101,7 @@ Words hint_words(const ConversionRun& run, const std::string& term, const Words&
     if (!among(taken, word)) hints.push_back(word);
   for (const std::string& word : word_list(term))
     if (!among(taken, word)) hints.push_back(word);
+  add_verbs_without_their_diphthong(run, hints);
   return hints;
 }
 
