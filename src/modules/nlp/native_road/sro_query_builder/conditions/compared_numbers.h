@@ -97,9 +97,4 @@ struct ComparedNumber {
 // tokens are values and compare nothing.
 std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std::vector<AskToken>& tokens);
 
-// The number a token writes, as SQL writes it: digits with one decimal point
-// at most, thousands separated by commas taken away ("10,000" -> "10000");
-// none for any other token.
-std::optional<std::string> number_of_token(std::string_view text);
-
 }  // namespace zembrota::sro_query_builder::conditions
