@@ -194,6 +194,21 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
     }
     attribute.reset();
   }
+  // "the member ids that are older than 60": the key the words before name
+  // says which records; what the adjective measures of them is compared,
+  // and never the key itself (no height of theirs kept: nothing is "taller").
+  if (attribute && !c.adjectives.empty() && is_key_attribute(run, *attribute)) {
+    const std::string records = attribute->schema_attribute_subject_name;
+    attribute.reset();
+    placed.name_words.clear();
+    for (const std::string& adjective : c.adjectives)
+      if (auto measured = attribute_measured_by(run, records, adjective);
+          measured && holds_numbers(run, *measured) && !is_key_attribute(run, *measured)) {
+        attribute = std::move(measured);
+        break;
+      }
+    if (!attribute) return std::nullopt;
+  }
   const std::vector<const schema_entity_type_class*> compared = records_compared(reading, std::min(c.first, c.number));
   for (const std::string& adjective : c.adjectives) {
     for (const schema_entity_type_class* t : compared) {

@@ -286,9 +286,13 @@ bool flagged_attribute(const ConversionRun& run, const schema_attribute_class& a
   return false;
 }
 
+}  // namespace
+
 bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   return flagged_attribute(run, attribute, {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"});
 }
+
+namespace {
 
 // The primary key of its table: one value a record.
 bool is_primary_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
