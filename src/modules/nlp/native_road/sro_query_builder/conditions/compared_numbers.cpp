@@ -501,9 +501,11 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
 // "aged 41", "aged either 41 or 45": the records of that age, or of any
 // age of the list. "either" needs the list it announces. Which column
 // holds the age is the reader's to find, as for "older than".
+bool says_aged(const AskToken& t) { return !t.quoted && t.lower == "aged"; }
+
 std::optional<ComparedNumber> english_stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                     std::size_t i) {
-  if (tokens[i].quoted || tokens[i].lower != "aged") return std::nullopt;
+  if (!says_aged(tokens[i])) return std::nullopt;
   std::size_t at = i + 1;
   const bool either = at < tokens.size() && tokens[at].lower == "either";
   if (either) ++at;
@@ -649,7 +651,13 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         c.moment = p->moment;
         c.negated = p->negated;
         c.between = after->between;
-        if (compares_an_age(locale, p->words)) {
+        if (i > 0 && !taken[i - 1] && says_aged(tokens[i - 1])) {
+          // "aged over 30", "aged at least 30": an age bounded.
+          c.first = i - 1;
+          c.adjectives = {"old"};
+          c.names_the_measure = true;
+          if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
+        } else if (compares_an_age(locale, p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {
