@@ -72,6 +72,27 @@ const std::vector<Phrase>& comparison_phrases(std::string_view locale) {
 
 bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }
 
+// A range said by its two bounds: the words that open it ("between",
+// "from", "in the range of") and the word that joins the second bound.
+struct RangePhrase {
+  std::vector<std::string> words;
+  std::string joint;
+};
+
+std::vector<RangePhrase> range_phrases_of(const reading::Vocabulary& vocabulary) {
+  std::vector<RangePhrase> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (row.construct == reading::Construct::Range && !row.words.empty()) out.push_back({row.words, row.value});
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RangePhrase& a, const RangePhrase& b) { return a.words.size() > b.words.size(); });
+  return out;
+}
+
+const std::vector<RangePhrase>& range_phrases(std::string_view locale) {
+  return reading::built_from_vocabulary<range_phrases_of>(locale);
+}
+
+
 bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
   if (at + words.size() > tokens.size()) return false;
   for (std::size_t k = 0; k < words.size(); ++k)
@@ -597,10 +618,37 @@ CompareOp reversed(CompareOp op) {
   return op;
 }
 
+namespace {
+
+// The two bounds of a range opened at `i`, its first number after the
+// opening words and the second after the word that joins it: the lower
+// bound and the upper, both included, marked as one range.
+std::optional<std::pair<ComparedNumber, ComparedNumber>> range_at(std::string_view locale,
+                                                                  const std::vector<AskToken>& tokens, std::size_t i) {
+  for (const RangePhrase& range : range_phrases(locale)) {
+    if (!matches_at(tokens, i, range.words)) continue;
+    const std::size_t last = i + range.words.size() - 1;
+    const auto low = number_after(locale, tokens, last + 1);
+    if (!low || low->number + 2 >= tokens.size() || tokens[low->number + 1].lower != range.joint) continue;
+    const auto high = number_of_token(tokens[low->number + 2].text, locale);
+    if (!high) continue;
+    ComparedNumber from{.first = i, .last = last, .number = low->number,
+                        .value = *number_of_token(tokens[low->number].text, locale), .op = CompareOp::GreaterOrEqual};
+    from.between = low->between;
+    from.opens_range = true;
+    ComparedNumber to{.first = low->number + 1, .last = low->number + 1, .number = low->number + 2,
+                      .value = *high, .op = CompareOp::LessOrEqual};
+    to.between = low->between;
+    to.range_bound = true;
+    return std::make_pair(std::move(from), std::move(to));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std::vector<AskToken>& tokens) {
   const std::vector<Phrase>& phrases = comparison_phrases(locale);
-  const std::string between_word = is_spanish(locale) ? "entre" : "between";
-  const std::string and_word = is_spanish(locale) ? "y" : "and";
   std::vector<ComparedNumber> out;
   std::vector<bool> taken(tokens.size(), false);
   auto mark = [&](const ComparedNumber& c) {
@@ -611,26 +659,14 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
   };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (taken[i] || tokens[i].quoted) continue;
-    // "between 5000 and 10000", "entre 5 y 10".
-    if (tokens[i].lower == between_word) {
-      const auto low = number_after(locale, tokens, i + 1);
-      if (low && low->number + 2 < tokens.size() && tokens[low->number + 1].lower == and_word) {
-        if (const auto high = number_of_token(tokens[low->number + 2].text, locale)) {
-          ComparedNumber from{.first = i, .last = i, .number = low->number,
-                              .value = *number_of_token(tokens[low->number].text, locale), .op = CompareOp::GreaterOrEqual};
-          from.between = low->between;
-          ComparedNumber to{.first = low->number + 1, .last = low->number + 1, .number = low->number + 2,
-                            .value = *high, .op = CompareOp::LessOrEqual};
-          to.between = low->between;
-          to.range_bound = true;
-          mark(from);
-          mark(to);
-          out.push_back(std::move(from));
-          out.push_back(std::move(to));
-          i = low->number + 2;
-          continue;
-        }
-      }
+    // "between 5000 and 10000", "from 20 to 30", "entre 5 y 10".
+    if (auto range = range_at(locale, tokens, i)) {
+      mark(range->first);
+      mark(range->second);
+      i = range->second.number;
+      out.push_back(std::move(range->first));
+      out.push_back(std::move(range->second));
+      continue;
     }
     if (const Phrase* p = phrase_at(locale, phrases, tokens, i)) {
       const std::size_t last = i + p->words.size() - 1;

@@ -91,6 +91,9 @@ struct ComparedNumber {
   // lower bound comes first, that of the upper bound after it, and both are
   // marked as one range.
   bool range_bound = false;
+  // The first bound of a range: its comparing words open the range ("in
+  // the range of") and are read with it.
+  bool opens_range = false;
 };
 
 // The comparisons of the tokens, in the order of their numbers. Quoted

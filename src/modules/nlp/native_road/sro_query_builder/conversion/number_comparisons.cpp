@@ -99,6 +99,7 @@ struct Placed {
   std::optional<std::size_t> unit;       // "years" of "older than 20 years"
   std::optional<std::size_t> measure_word;  // "aged" of "aged 32"
   std::vector<std::size_t> words_after;     // "old", "or older" of "25 years old or older"
+  std::vector<std::size_t> range_words;     // "in the range of" of "in the range of 10 and 20"
   std::string joint;  // "or"/"and" of a comparison said after another of the same attribute
 };
 
@@ -165,6 +166,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   for (std::size_t k : c.words_after) placed.words.push_back(k);
   placed.unit = c.unit;
   placed.words_after = c.words_after;
+  if (c.opens_range)
+    for (std::size_t k = c.first; k <= c.last; ++k) placed.range_words.push_back(k);
   if (c.names_the_measure) placed.measure_word = c.first;
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
@@ -481,6 +484,7 @@ void read_number_comparisons(ConversionRun& run) {
     // The word that said what the number measures is read with it.
     if (p.measure_word) run.state.words_read_as_conditions.insert(tokens[*p.measure_word].lower);
     for (std::size_t k : p.words_after) run.state.words_read_as_conditions.insert(tokens[k].lower);
+    for (std::size_t k : p.range_words) run.state.words_read_as_conditions.insert(tokens[k].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 48> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 49> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -56,6 +56,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 48> kConstructNames
     {Construct::Degree, "degree"},
     {Construct::Missing, "missing"},
     {Construct::MeasureEnd, "measure_end"},
+    {Construct::Range, "range"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
