@@ -22,7 +22,9 @@ const std::vector<OwnDatabase>& aged_databases() {
         "23)",
         "INSERT INTO boat VALUES (1, 'Heron', 12.5), (2, 'Kestrel', 8.0)"},
        "Which rowers are aged under 30?\ten\tSELECT rower_name, age FROM rower WHERE age < 30\n"
-       "Which rowers are aged at least 27?\ten\tSELECT rower_name, age FROM rower WHERE age >= 27\n"},
+       "Which rowers are aged at least 27?\ten\tSELECT rower_name, age FROM rower WHERE age >= 27\n"
+       // "least" of "at least" bounds the age: no smallest name is asked
+       "List names of the rowers aged at least 27.\ten\tSELECT rower_name, age FROM rower WHERE age >= 27\n"},
   };
   return databases;
 }
