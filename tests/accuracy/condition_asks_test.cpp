@@ -422,21 +422,23 @@ TEST_F(ConditionAsks, AStatedAgeIsNoYear) {
 }  // namespace
 
 // "older than 30" compares an age: never the records' key, which only tells
-// the earlier records from the later ones, whether or not the table keeps
-// an age.
+// the earlier records from the later ones. The rowers' age is compared; the
+// oars keep none, and their ask is declined.
 TEST_F(ConditionAsks, AnAgeComparedIsNoKey) {
   const std::vector<OwnDatabase> databases = {
       {"rowers",
        {"CREATE TABLE rower (rower_id INTEGER PRIMARY KEY, rower_name TEXT, age INTEGER)",
         "INSERT INTO rower VALUES (21, 'Ines', 19), (35, 'Bram', 41), (52, 'Oda', 33)"},
-       ""},
+       "show all rower ids that are older than 30 now.\ten\tSELECT rower_id FROM rower WHERE age > 30\n"},
       {"oars",
        {"CREATE TABLE oar (oar_id INTEGER PRIMARY KEY, maker TEXT)",
         "INSERT INTO oar VALUES (21, 'Concept'), (35, 'Croker'), (52, 'Braca')"},
        ""},
   };
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[0], dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_TRUE(score.asks.front().claimed && score.asks.front().passed) << score.asks.front().sql;
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "show all rower ids who are older than 30.", "en"},
       {1, "show the oar ids that are older than 30", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");

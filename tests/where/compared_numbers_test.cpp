@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/conditions/compared_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
 
 namespace {
 
@@ -202,15 +203,39 @@ TEST(ComparedNumbers, WhatIsNoComparisonWithANumber) {
 }
 
 TEST(ComparedNumbers, NumbersAsSqlWritesThem) {
-  EXPECT_EQ(cd::number_of_token("10,000"), "10000");
-  EXPECT_EQ(cd::number_of_token("1,250,000.5"), "1250000.5");
-  EXPECT_EQ(cd::number_of_token("3.5"), "3.5");
-  EXPECT_EQ(cd::number_of_token("12"), "12");
-  EXPECT_EQ(cd::number_of_token("1,25"), std::nullopt);
-  EXPECT_EQ(cd::number_of_token("3."), std::nullopt);
-  EXPECT_EQ(cd::number_of_token("x3"), std::nullopt);
-  EXPECT_EQ(cd::number_of_token("3x"), std::nullopt);
-  EXPECT_EQ(cd::number_of_token(""), std::nullopt);
+  struct Case {
+    const char* locale;
+    const char* text;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"en", "10,000", "10000"},
+      {"en", "1,250,000.5", "1250000.5"},
+      {"en", "3.5", "3.5"},
+      {"en", "12", "12"},
+      {"en", "-40", "-40"},
+      {"en", "-7.25", "-7.25"},
+      // the comma groups thousands only: in English it is no decimal mark
+      {"en", "1,25", std::nullopt},
+      // Spanish writes the fraction after a comma and groups with points;
+      // a point before fewer or more than three digits is still a fraction
+      {"es", "12,5", "12.5"},
+      {"es", "-0,75", "-0.75"},
+      {"es", "10.000", "10000"},
+      {"es", "2.500,5", "2500.5"},
+      {"es", "3.5", "3.5"},
+      {"es", "12", "12"},
+      {"en", "3.", std::nullopt},
+      {"es", "3,", std::nullopt},
+      {"en", "x3", std::nullopt},
+      {"en", "3x", std::nullopt},
+      {"en", "-", std::nullopt},
+      {"en", "-x", std::nullopt},
+      {"en", "5-10", std::nullopt},
+      {"en", "1.2.3", std::nullopt},
+      {"en", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zembrota::sro_query_builder::detail::number_of_token(c.text, c.locale), c.expected) << c.locale << " " << c.text;
 }
 
 TEST(ComparedNumbers, OperatorsTurned) {

@@ -196,4 +196,55 @@ bool same_in_any_case(std::string_view a, std::string_view b) {
   return lower(a) == lower(b);
 }
 
+namespace {
+
+// The mark between a number's whole part and its fraction, and the one that
+// groups its thousands, as the ask's language writes them.
+struct NumberMarks {
+  char decimal = '.';
+  char group = ',';
+};
+
+NumberMarks number_marks(std::string_view locale) {
+  return locale.substr(0, 2) == "es" ? NumberMarks{.decimal = ',', .group = '.'} : NumberMarks{};
+}
+
+}  // namespace
+
+std::optional<std::string> number_of_token(std::string_view text, std::string_view locale) {
+  const NumberMarks marks = number_marks(locale);
+  auto digit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+  auto digits_from = [&](std::size_t k) {
+    std::size_t n = 0;
+    while (digit(k + n)) ++n;
+    return n;
+  };
+  std::string out;
+  std::size_t k = 0;
+  if (!text.empty() && text[0] == '-' && digit(1)) {
+    out += '-';
+    k = 1;
+  }
+  if (!digit(k)) return std::nullopt;
+  bool point = false;
+  for (; k < text.size(); ++k) {
+    const char c = text[k];
+    if (digit(k)) {
+      out += c;
+    } else if (!point && (c == marks.group || c == marks.decimal) && digit(k + 1)) {
+      // A group of three digits is a thousand ("10,000", "10.000" in
+      // Spanish); after the decimal mark any count is a fraction. The point
+      // is a fraction in every language when three digits do not follow.
+      const bool group = c == marks.group && digits_from(k + 1) == 3;
+      if (group) continue;
+      if (c != marks.decimal && c != '.') return std::nullopt;
+      point = true;
+      out += '.';
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder::detail

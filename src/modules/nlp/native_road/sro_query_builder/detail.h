@@ -78,4 +78,10 @@ bool same_in_any_case(std::string_view a, std::string_view b);
 // superscripts or Roman numeral signs).
 bool is_numeric_word(std::string_view word);
 
+// The number a token writes, as SQL writes it: a minus sign at most, digits
+// with one fraction at most, the marks of thousands taken away ("10,000" ->
+// "10000"; "10.000" in Spanish), the decimal mark of the language written as
+// a point ("12,5" in Spanish -> "12.5"); none for any other token.
+std::optional<std::string> number_of_token(std::string_view text, std::string_view locale);
+
 }  // namespace zembrota::sro_query_builder::detail

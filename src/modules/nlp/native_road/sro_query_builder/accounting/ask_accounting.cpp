@@ -1911,7 +1911,8 @@ class Accounting {
   void judge_word(std::size_t i) {
     const AskToken& t = tokens_[i];
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
-    if (detail::is_numeric_word(t.text)) return;
+    // Numbers ("12", "12.5", "10,000") are judged by the statement's numbers.
+    if (detail::is_numeric_word(t.text) || detail::number_of_token(t.text, in_.locale)) return;
     // "the five oldest": a number of rows written as a word is the number
     // of rows the statement keeps.
     if (!t.quoted && r_.limit && reading::rows_counted_by(in_.locale, t.text) == *r_.limit) return;
@@ -2982,7 +2983,7 @@ class Accounting {
     for (const Comparison& c : r_.comparisons) {
       if (c.op != "<" && c.op != ">" && c.op != "<=" && c.op != ">=" && c.op != "between") continue;
       for (const std::string& text : c.texts)
-        if (!text.empty() && detail::is_numeric_word(text)) add(text);
+        if (detail::number_of_token(text, "en")) add(text);
     }
   }
 
@@ -3831,7 +3832,7 @@ class Accounting {
       for (const std::string& text : c.texts) {
         // "the players with rank 3" over ranks kept as "3rd": a number held
         // equal to a text the column does not store matches no record.
-        if (!text.empty() && detail::is_numeric_word(text) && !c.pattern && (c.op == "=" || c.op == "like") &&
+        if (detail::number_of_token(text, "en") && !c.pattern && (c.op == "=" || c.op == "like") &&
             in_.stored_value && in_.stored_value(c.column, text) == false) {
           add(text);
           continue;

@@ -37,9 +37,11 @@ bool in_tables(const std::string& table, const std::vector<NamedElement>& elemen
                      [&](const NamedElement& e) { return same_table_name(e.table, table); });
 }
 
+// A number of the statement, written as SQL writes it.
 std::optional<double> number_of(const std::string& text) {
-  if (!detail::is_numeric_word(text)) return std::nullopt;
-  return std::strtod(text.c_str(), nullptr);
+  const std::optional<std::string> number = detail::number_of_token(text, "en");
+  if (!number) return std::nullopt;
+  return std::strtod(number->c_str(), nullptr);
 }
 
 bool same_number(const std::string& written, double value) {

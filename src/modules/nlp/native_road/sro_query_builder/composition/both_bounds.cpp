@@ -6,7 +6,6 @@
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
-#include "modules/nlp/native_road/sro_query_builder/conditions/compared_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
@@ -75,9 +74,10 @@ bool is_conjunction(const ConversionState& state, const accounting::AskToken& t,
 }
 
 // The first token that writes the number, as the comparisons read numbers.
-std::optional<std::size_t> token_of_number(const std::vector<accounting::AskToken>& tokens, const std::string& value) {
+std::optional<std::size_t> token_of_number(std::string_view locale, const std::vector<accounting::AskToken>& tokens,
+                                           const std::string& value) {
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (const auto written = conditions::number_of_token(tokens[k].text)) try {
+    if (const auto written = detail::number_of_token(tokens[k].text, locale)) try {
         if (std::stod(*written) == std::stod(value)) return k;
       } catch (const std::exception&) {  // a number no double holds
       }
@@ -87,8 +87,8 @@ std::optional<std::size_t> token_of_number(const std::vector<accounting::AskToke
 // The ask joins the two bounds by "and", with no "or" between them.
 bool joined_by_and(const ConversionState& state, const Bounds& b) {
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
-  const auto a = token_of_number(tokens, b.over.operand.value);
-  const auto u = token_of_number(tokens, b.under.operand.value);
+  const auto a = token_of_number(state.locale, tokens, b.over.operand.value);
+  const auto u = token_of_number(state.locale, tokens, b.under.operand.value);
   if (!a || !u || *a == *u) return false;
   bool joined = false;
   for (std::size_t k = std::min(*a, *u) + 1; k < std::max(*a, *u); ++k) {

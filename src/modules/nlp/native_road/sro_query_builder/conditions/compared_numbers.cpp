@@ -12,6 +12,9 @@
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conditions {
+
+using detail::number_of_token;
+
 namespace {
 
 // Where the words of a phrase stand towards its number.
@@ -68,6 +71,27 @@ const std::vector<Phrase>& comparison_phrases(std::string_view locale) {
 }
 
 bool is_spanish(std::string_view locale) { return accounting::is_spanish(locale); }
+
+// A range said by its two bounds: the words that open it ("between",
+// "from", "in the range of") and the word that joins the second bound.
+struct RangePhrase {
+  std::vector<std::string> words;
+  std::string joint;
+};
+
+std::vector<RangePhrase> range_phrases_of(const reading::Vocabulary& vocabulary) {
+  std::vector<RangePhrase> out;
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (row.construct == reading::Construct::Range && !row.words.empty()) out.push_back({row.words, row.value});
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RangePhrase& a, const RangePhrase& b) { return a.words.size() > b.words.size(); });
+  return out;
+}
+
+const std::vector<RangePhrase>& range_phrases(std::string_view locale) {
+  return reading::built_from_vocabulary<range_phrases_of>(locale);
+}
+
 
 bool matches_at(const std::vector<AskToken>& tokens, std::size_t at, const std::vector<std::string>& words) {
   if (at + words.size() > tokens.size()) return false;
@@ -173,7 +197,7 @@ std::optional<NumberAfter> number_after(std::string_view locale, const std::vect
   NumberAfter out;
   for (std::size_t k = from; k < tokens.size() && k < from + 4; ++k) {
     const AskToken& t = tokens[k];
-    if (number_of_token(t.text)) {
+    if (number_of_token(t.text, locale)) {
       if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1]) &&
           !((years_of_an_age || says_years_old(locale, tokens, k + 1)) && is_year_unit(tokens[k + 1])))
         return std::nullopt;
@@ -211,7 +235,7 @@ std::optional<SummaryAfter> summary_after(std::string_view locale, const std::ve
   while (at < tokens.size() && at < k + 3 && is_function_word(locale, tokens[at].lower)) ++at;
   for (; at < tokens.size() && out.of.size() < 3; ++at) {
     const AskToken& t = tokens[at];
-    if (t.quoted || !is_word(t) || is_verb(t) || is_function_word(locale, t.lower) || number_of_token(t.text)) break;
+    if (t.quoted || !is_word(t) || is_verb(t) || is_function_word(locale, t.lower) || number_of_token(t.text, locale)) break;
     if (t.pos != "NOUN" && t.pos != "PROPN" && t.pos != "ADJ" && !t.pos.empty()) break;
     out.of.push_back(at);
     out.last = at;
@@ -315,7 +339,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
     c.summary = "avg";
     c.summary_of = summary->of;
   } else {
-    const std::optional<std::string> value = number_of_token(tokens[than + 1].text);
+    const std::optional<std::string> value = number_of_token(tokens[than + 1].text, locale);
     if (!value) return std::nullopt;
     if (than + 2 < tokens.size() && is_period_unit(tokens[than + 2])) {
       // "older than 20 years": an age in years; any other number of a unit
@@ -365,7 +389,7 @@ bool take_comparative_bound(std::string_view locale, const std::vector<AskToken>
 std::optional<ComparedNumber> age_after_its_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                       std::size_t i) {
   if (is_spanish(locale) || tokens[i].quoted || i + 1 >= tokens.size()) return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[i].text);
+  const std::optional<std::string> value = number_of_token(tokens[i].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i + 1, .last = i + 1, .number = i, .value = *value, .op = CompareOp::Equal};
   std::size_t end = i + 1;
@@ -391,19 +415,19 @@ std::optional<ComparedNumber> held_number_at(std::string_view locale, const std:
   const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
   if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 2 >= tokens.size())
     return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[i + 1].text);
+  const std::optional<std::string> value = number_of_token(tokens[i + 1].text, locale);
   const AskToken& after = tokens[i + 2];
   if (!value || tokens[i + 1].quoted || after.quoted || !is_word(after) || is_verb(after) || is_period_unit(after) ||
-      number_of_token(after.text) || is_function_word(locale, after.lower))
+      number_of_token(after.text, locale) || is_function_word(locale, after.lower))
     return std::nullopt;
   ComparedNumber c{.first = i, .last = i, .number = i + 1, .value = *value, .op = CompareOp::Equal};
   c.named_after = true;
   return c;
 }
 
-std::optional<std::string> year_at(const std::vector<AskToken>& tokens, std::size_t k) {
+std::optional<std::string> year_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t k) {
   if (k >= tokens.size() || tokens[k].quoted) return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[k].text);
+  const std::optional<std::string> value = number_of_token(tokens[k].text, locale);
   if (!value || value->size() != 4 || value->find('.') != std::string::npos) return std::nullopt;
   return value;
 }
@@ -426,14 +450,14 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
     ++at;
   const bool both = !es && at < tokens.size() && tokens[at].lower == "both";
   if (both) ++at;
-  const std::optional<std::string> value = year_at(tokens, at);
+  const std::optional<std::string> value = year_at(locale, tokens, at);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.moment = true;
   const std::string joint = both ? "and" : es ? "o" : "or";
   std::size_t end = at + 1;
   while (end + 1 < tokens.size() && tokens[end].lower == joint) {
-    const std::optional<std::string> more = year_at(tokens, end + 1);
+    const std::optional<std::string> more = year_at(locale, tokens, end + 1);
     if (!more) break;
     c.more_values.push_back(*more);
     c.more_tokens.insert(c.more_tokens.end(), {end, end + 1});
@@ -451,10 +475,10 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
 // The further numbers of a list joined by `joint` from token `end` on
 // ("41 or 45 or 47"): recorded as alternatives of the comparison; the token
 // after the list comes back.
-std::size_t take_more_numbers(const std::vector<AskToken>& tokens, std::size_t end, const std::string& joint,
+std::size_t take_more_numbers(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t end, const std::string& joint,
                               ComparedNumber& c) {
   while (end + 1 < tokens.size() && tokens[end].lower == joint && !tokens[end + 1].quoted) {
-    const std::optional<std::string> more = number_of_token(tokens[end + 1].text);
+    const std::optional<std::string> more = number_of_token(tokens[end + 1].text, locale);
     if (!more) break;
     c.more_values.push_back(*more);
     c.more_tokens.insert(c.more_tokens.end(), {end, end + 1});
@@ -483,11 +507,11 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
                                                      : tokens[at].lower == "either");
   if (either) at += es ? 2 : 1;
   if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.between = {i};
-  const std::size_t end = take_more_numbers(tokens, at + 1, es ? "o" : "or", c);
+  const std::size_t end = take_more_numbers(locale, tokens, at + 1, es ? "o" : "or", c);
   if (either && c.more_values.empty()) return std::nullopt;
   if (end < tokens.size() && !is_year_unit(tokens[end]) &&
       (noun_like(tokens[end]) || tokens[end].pos == "ADJ" || tokens[end].pos == "NUM"))
@@ -498,13 +522,16 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
 // "aged 41", "aged either 41 or 45": the records of that age, or of any
 // age of the list. "either" needs the list it announces. Which column
 // holds the age is the reader's to find, as for "older than".
-std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
-  if (tokens[i].quoted || tokens[i].lower != "aged") return std::nullopt;
+bool says_aged(const AskToken& t) { return !t.quoted && t.lower == "aged"; }
+
+std::optional<ComparedNumber> english_stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                    std::size_t i) {
+  if (!says_aged(tokens[i])) return std::nullopt;
   std::size_t at = i + 1;
   const bool either = at < tokens.size() && tokens[at].lower == "either";
   if (either) ++at;
   if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.adjectives = {"old"};
@@ -512,7 +539,7 @@ std::optional<ComparedNumber> english_stated_age_at(const std::vector<AskToken>&
   c.stated_age = true;
   std::size_t end = at + 1;
   if (end < tokens.size() && is_year_unit(tokens[end])) c.unit = end++;
-  end = take_more_numbers(tokens, end, "or", c);
+  end = take_more_numbers(locale, tokens, end, "or", c);
   if (either && c.more_values.empty()) return std::nullopt;
   // "aged 30 or more": the phrase after the number compares it.
   if (phrase_at("en", comparison_phrases("en"), tokens, end)) return std::nullopt;
@@ -531,7 +558,8 @@ bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i
 // "de 41 años", "que tienen 41 o 45 años", "con ya sea 41 o 45 años de
 // edad": numbers of years said of the records, their age equal to one of
 // them. The unit after the last number makes them an age.
-std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>& tokens, std::size_t i) {
+std::optional<ComparedNumber> spanish_stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
+                                                    std::size_t i) {
   static const std::vector<std::string> words = {"de", "con", "tiene", "tienen", "tenga", "tengan"};
   if (tokens[i].quoted || std::find(words.begin(), words.end(), tokens[i].lower) == words.end())
     return std::nullopt;
@@ -541,12 +569,12 @@ std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>&
   const bool either = at + 1 < tokens.size() && tokens[at].lower == "ya" && tokens[at + 1].lower == "sea";
   if (either) at += 2;
   if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
-  const std::optional<std::string> value = number_of_token(tokens[at].text);
+  const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.adjectives = {"old"};
   c.stated_age = true;
-  std::size_t end = take_more_numbers(tokens, at + 1, "o", c);
+  std::size_t end = take_more_numbers(locale, tokens, at + 1, "o", c);
   if (either && c.more_values.empty()) return std::nullopt;
   if (end >= tokens.size() || !is_year_unit(tokens[end])) return std::nullopt;
   c.unit = end;
@@ -555,7 +583,7 @@ std::optional<ComparedNumber> spanish_stated_age_at(const std::vector<AskToken>&
 
 std::optional<ComparedNumber> stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                             std::size_t i) {
-  return is_spanish(locale) ? spanish_stated_age_at(tokens, i) : english_stated_age_at(tokens, i);
+  return is_spanish(locale) ? spanish_stated_age_at(locale, tokens, i) : english_stated_age_at(locale, tokens, i);
 }
 
 // "not" before the comparing words negates them ("not higher than 4").
@@ -590,34 +618,37 @@ CompareOp reversed(CompareOp op) {
   return op;
 }
 
-std::optional<std::string> number_of_token(std::string_view text) {
-  auto digit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
-  if (!digit(0)) return std::nullopt;
-  std::string out;
-  bool point = false;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (digit(k)) {
-      out += c;
-    } else if (c == ',' && !point) {
-      // Thousands: three digits, then the end, a comma or the point.
-      std::size_t digits = 0;
-      while (digit(k + 1 + digits)) ++digits;
-      if (digits != 3) return std::nullopt;
-    } else if (c == '.' && !point && digit(k + 1)) {
-      point = true;
-      out += c;
-    } else {
-      return std::nullopt;
-    }
+namespace {
+
+// The two bounds of a range opened at `i`, its first number after the
+// opening words and the second after the word that joins it: the lower
+// bound and the upper, both included, marked as one range.
+std::optional<std::pair<ComparedNumber, ComparedNumber>> range_at(std::string_view locale,
+                                                                  const std::vector<AskToken>& tokens, std::size_t i) {
+  for (const RangePhrase& range : range_phrases(locale)) {
+    if (!matches_at(tokens, i, range.words)) continue;
+    const std::size_t last = i + range.words.size() - 1;
+    const auto low = number_after(locale, tokens, last + 1);
+    if (!low || low->number + 2 >= tokens.size() || tokens[low->number + 1].lower != range.joint) continue;
+    const auto high = number_of_token(tokens[low->number + 2].text, locale);
+    if (!high) continue;
+    ComparedNumber from{.first = i, .last = last, .number = low->number,
+                        .value = *number_of_token(tokens[low->number].text, locale), .op = CompareOp::GreaterOrEqual};
+    from.between = low->between;
+    from.opens_range = true;
+    ComparedNumber to{.first = low->number + 1, .last = low->number + 1, .number = low->number + 2,
+                      .value = *high, .op = CompareOp::LessOrEqual};
+    to.between = low->between;
+    to.range_bound = true;
+    return std::make_pair(std::move(from), std::move(to));
   }
-  return out;
+  return std::nullopt;
 }
+
+}  // namespace
 
 std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std::vector<AskToken>& tokens) {
   const std::vector<Phrase>& phrases = comparison_phrases(locale);
-  const std::string between_word = is_spanish(locale) ? "entre" : "between";
-  const std::string and_word = is_spanish(locale) ? "y" : "and";
   std::vector<ComparedNumber> out;
   std::vector<bool> taken(tokens.size(), false);
   auto mark = [&](const ComparedNumber& c) {
@@ -628,32 +659,20 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
   };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (taken[i] || tokens[i].quoted) continue;
-    // "between 5000 and 10000", "entre 5 y 10".
-    if (tokens[i].lower == between_word) {
-      const auto low = number_after(locale, tokens, i + 1);
-      if (low && low->number + 2 < tokens.size() && tokens[low->number + 1].lower == and_word) {
-        if (const auto high = number_of_token(tokens[low->number + 2].text)) {
-          ComparedNumber from{.first = i, .last = i, .number = low->number,
-                              .value = *number_of_token(tokens[low->number].text), .op = CompareOp::GreaterOrEqual};
-          from.between = low->between;
-          ComparedNumber to{.first = low->number + 1, .last = low->number + 1, .number = low->number + 2,
-                            .value = *high, .op = CompareOp::LessOrEqual};
-          to.between = low->between;
-          to.range_bound = true;
-          mark(from);
-          mark(to);
-          out.push_back(std::move(from));
-          out.push_back(std::move(to));
-          i = low->number + 2;
-          continue;
-        }
-      }
+    // "between 5000 and 10000", "from 20 to 30", "entre 5 y 10".
+    if (auto range = range_at(locale, tokens, i)) {
+      mark(range->first);
+      mark(range->second);
+      i = range->second.number;
+      out.push_back(std::move(range->first));
+      out.push_back(std::move(range->second));
+      continue;
     }
     if (const Phrase* p = phrase_at(locale, phrases, tokens, i)) {
       const std::size_t last = i + p->words.size() - 1;
       if (p->place == Place::After) {
         if (i > 0 && !taken[i - 1]) {
-          if (const auto value = number_of_token(tokens[i - 1].text)) {
+          if (const auto value = number_of_token(tokens[i - 1].text, locale)) {
             ComparedNumber c{.first = i, .last = last, .number = i - 1, .value = *value, .op = p->op};
             c.moment = p->moment;
             mark(c);
@@ -664,11 +683,17 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         }
       } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words))) {
         ComparedNumber c{.first = i, .last = last, .number = after->number,
-                         .value = *number_of_token(tokens[after->number].text), .op = p->op};
+                         .value = *number_of_token(tokens[after->number].text, locale), .op = p->op};
         c.moment = p->moment;
         c.negated = p->negated;
         c.between = after->between;
-        if (compares_an_age(locale, p->words)) {
+        if (i > 0 && !taken[i - 1] && says_aged(tokens[i - 1])) {
+          // "aged over 30", "aged at least 30": an age bounded.
+          c.first = i - 1;
+          c.adjectives = {"old"};
+          c.names_the_measure = true;
+          if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
+        } else if (compares_an_age(locale, p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {

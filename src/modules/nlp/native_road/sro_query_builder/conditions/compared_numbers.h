@@ -91,15 +91,13 @@ struct ComparedNumber {
   // lower bound comes first, that of the upper bound after it, and both are
   // marked as one range.
   bool range_bound = false;
+  // The first bound of a range: its comparing words open the range ("in
+  // the range of") and are read with it.
+  bool opens_range = false;
 };
 
 // The comparisons of the tokens, in the order of their numbers. Quoted
 // tokens are values and compare nothing.
 std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std::vector<AskToken>& tokens);
-
-// The number a token writes, as SQL writes it: digits with one decimal point
-// at most, thousands separated by commas taken away ("10,000" -> "10000");
-// none for any other token.
-std::optional<std::string> number_of_token(std::string_view text);
 
 }  // namespace zembrota::sro_query_builder::conditions

@@ -6,7 +6,6 @@
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
-#include "modules/nlp/native_road/sro_query_builder/conditions/compared_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 
@@ -109,7 +108,7 @@ std::optional<schema_attribute_class> attribute_named(const ConversionRun& run, 
 
 bool ConditionReading::is_function(const AskToken& t) const { return is_function_word(run.locale, t.lower); }
 bool ConditionReading::is_noun_like(const AskToken& t) const {
-  return !t.quoted && !conditions::number_of_token(t.text) && !is_function(t) &&
+  return !t.quoted && !detail::number_of_token(t.text, run.locale) && !is_function(t) &&
          (t.pos == "NOUN" || t.pos == "PROPN" || t.pos == "ADJ" || t.pos.empty()) && t.tag != "JJR" &&
          t.tag != "JJS";
 }

@@ -129,6 +129,9 @@ void read_quoted_values(ConversionRun& run);
 // adjective measures nothing known or the entity type has no such attribute.
 std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
                                                             const std::string& adjective);
+// True when the attribute is a key of its table or refers to another's:
+// numbers that name records, not measures of them.
+bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute);
 // True when the adjective names the larger values of the attribute ("heavy",
 // "old" of an age), false for the smaller ("light", "old" of a date: the
 // earlier ones).

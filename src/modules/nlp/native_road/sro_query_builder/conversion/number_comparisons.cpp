@@ -99,6 +99,7 @@ struct Placed {
   std::optional<std::size_t> unit;       // "years" of "older than 20 years"
   std::optional<std::size_t> measure_word;  // "aged" of "aged 32"
   std::vector<std::size_t> words_after;     // "old", "or older" of "25 years old or older"
+  std::vector<std::size_t> range_words;     // "in the range of" of "in the range of 10 and 20"
   std::string joint;  // "or"/"and" of a comparison said after another of the same attribute
 };
 
@@ -165,6 +166,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   for (std::size_t k : c.words_after) placed.words.push_back(k);
   placed.unit = c.unit;
   placed.words_after = c.words_after;
+  if (c.opens_range)
+    for (std::size_t k = c.first; k <= c.last; ++k) placed.range_words.push_back(k);
   if (c.names_the_measure) placed.measure_word = c.first;
   placed.words.push_back(c.number);
   for (std::size_t k : c.more_tokens) placed.words.push_back(k);
@@ -193,6 +196,21 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       break;
     }
     attribute.reset();
+  }
+  // "the member ids that are older than 60": the key the words before name
+  // says which records; what the adjective measures of them is compared,
+  // and never the key itself (no height of theirs kept: nothing is "taller").
+  if (attribute && !c.adjectives.empty() && is_key_attribute(run, *attribute)) {
+    const std::string records = attribute->schema_attribute_subject_name;
+    attribute.reset();
+    placed.name_words.clear();
+    for (const std::string& adjective : c.adjectives)
+      if (auto measured = attribute_measured_by(run, records, adjective);
+          measured && holds_numbers(run, *measured) && !is_key_attribute(run, *measured)) {
+        attribute = std::move(measured);
+        break;
+      }
+    if (!attribute) return std::nullopt;
   }
   const std::vector<const schema_entity_type_class*> compared = records_compared(reading, std::min(c.first, c.number));
   for (const std::string& adjective : c.adjectives) {
@@ -466,6 +484,7 @@ void read_number_comparisons(ConversionRun& run) {
     // The word that said what the number measures is read with it.
     if (p.measure_word) run.state.words_read_as_conditions.insert(tokens[*p.measure_word].lower);
     for (std::size_t k : p.words_after) run.state.words_read_as_conditions.insert(tokens[k].lower);
+    for (std::size_t k : p.range_words) run.state.words_read_as_conditions.insert(tokens[k].lower);
     attach_condition(run, p.record, new_modifier_group(condition_words(run, p)));
     hostkit::pn_log(1, {"Compares", p.record.schema_attribute_subject_name + "." + p.record.schema_attribute_name,
                         "with", p.value});

@@ -21,6 +21,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -286,9 +287,13 @@ bool flagged_attribute(const ConversionRun& run, const schema_attribute_class& a
   return false;
 }
 
+}  // namespace
+
 bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   return flagged_attribute(run, attribute, {"ENTITY_ATTR_IS_PK", "ENTITY_ATTR_IS_FK"});
 }
+
+namespace {
 
 // The primary key of its table: one value a record.
 bool is_primary_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
@@ -1020,6 +1025,32 @@ std::optional<std::pair<std::size_t, std::string>> counted_limit_group(const Con
 // minimum. "The 3 highest order totals", "the top 5 prices": a number of rows
 // written with the superlative asks for that many values from its end, so
 // the rows are ordered by the attribute and that many are kept.
+// A word each place of which in the ask ends a comparison phrase ("least"
+// of "at least 27", wherever the reader hung the "at"): it bounds a number
+// and names no end of the records.
+bool ends_only_comparison_phrases(const ConversionRun& run, const std::string& word) {
+  const std::string lowered = ascii_lower(word);
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(run.state);
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  bool written = false;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].lower != lowered) continue;
+    written = true;
+    bool in_phrase = false;
+    for (const reading::VocabularyRow& row : vocabulary->rows()) {
+      if ((row.construct != reading::Construct::Comparison && row.construct != reading::Construct::ComparisonAfter) ||
+          row.words.size() < 2 || row.words.back() != lowered || row.words.size() > k + 1)
+        continue;
+      const std::size_t from = k + 1 - row.words.size();
+      bool matches = true;
+      for (std::size_t w = 0; w < row.words.size() && matches; ++w) matches = tokens[from + w].lower == row.words[w];
+      if (matches) in_phrase = true;
+    }
+    if (!in_phrase) return false;
+  }
+  return written;
+}
+
 void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) {
   if (!attribute.schema_attribute_modifiers) return;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
@@ -1035,6 +1066,7 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
     if (auto found = superlative_of(run, words)) high = high_end_on(run, *found, attribute);
     for (const std::string& w : words) {
       if (high) break;
+      if (ends_only_comparison_phrases(run, w)) continue;
       auto keywords = identify_keywords(run.locale, ascii_lower(w),
                                         {.match_probability_threshold = 100,
                                          .include_keyword_types = {"limit_operand"},
@@ -1337,6 +1369,7 @@ std::optional<std::pair<std::size_t, bool>> most_of_the_records(const Conversion
                                                                 const schema_attribute_class& attribute,
                                                                 const std::vector<std::string>& words) {
   if (!asks_for_the_attribute(run, attribute) || words.empty()) return std::nullopt;
+  if (ends_only_comparison_phrases(run, words.front())) return std::nullopt;
   const std::string first = ascii_lower(words.front());
   std::optional<bool> high = words.size() == 1 ? counts_to_the_high_end(run.locale, first) : std::nullopt;
   // "the most number of", "the greatest number of", "el mayor número de".

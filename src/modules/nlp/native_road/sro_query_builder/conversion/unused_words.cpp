@@ -1,6 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -153,6 +154,26 @@ bool command_compares_word(const std::string& command, std::string_view locale, 
     }
   }
   return false;
+}
+
+// The runs of letters and digits of the ask, a number written with a sign, a
+// fraction or marks of thousands ("-50", "37.5", "12,5" in Spanish) kept as
+// one word, as SQL writes it: its parts are no numbers of their own.
+Words words_with_whole_numbers(std::string_view locale, const std::string& sentence) {
+  Words out;
+  for (const std::string& piece : detail::split_words(sentence)) {
+    std::string_view written = piece;
+    while (!written.empty() && std::ispunct(static_cast<unsigned char>(written.back()))) written.remove_suffix(1);
+    while (!written.empty() && written.front() != '-' && std::ispunct(static_cast<unsigned char>(written.front())))
+      written.remove_prefix(1);
+    if (const auto number = detail::number_of_token(written, locale);
+        number && !detail::is_numeric_word(written)) {
+      out.push_back(*number);
+      continue;
+    }
+    for (std::string& word : detail::letter_digit_words(piece)) out.push_back(std::move(word));
+  }
+  return out;
 }
 
 struct WordJudge {
@@ -411,6 +432,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   std::optional<std::int64_t> rows_kept;  // the row limit of the statement judged
   auto number_written = [&](const std::string& word) -> std::optional<std::string> {
     if (detail::is_numeric_word(word)) return word;
+    if (const std::optional<std::string> number = detail::number_of_token(word, state.locale)) return number;
     if (const std::optional<long long> rows = reading::rows_counted_by(state.locale, word); rows && rows == rows_kept)
       return std::to_string(*rows);
     return std::nullopt;
@@ -499,7 +521,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   }
   // A number of the ask that no command writes and no period of the ask
   // holds ("las 3 categorías" read without its 3) was dropped on the way.
-  const Words text = detail::letter_digit_words(state.original_sentence_text);
+  const Words text = words_with_whole_numbers(state.locale, state.original_sentence_text);
   // The numbers of a date written as one word ("2023-06-01") that a command
   // compares, by its year: it may write another day for it ("after" it: from
   // the next day on).
@@ -512,7 +534,8 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
       date_numbers.insert(parts.begin(), parts.end());
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!detail::is_numeric_word(text[i]) || command_writes_number(commands, text[i])) continue;
+    const bool number = detail::is_numeric_word(text[i]) || detail::number_of_token(text[i], "en");
+    if (!number || command_writes_number(commands, text[i])) continue;
     if (date_numbers.count(text[i]) || judge.number_of_a_period(text, i)) continue;
     add_unused(text[i]);
   }

@@ -122,13 +122,14 @@ class Reader {
         i = last;
         continue;
       }
-      if (detail::is_numeric_word(w()[i].text) &&
+      const std::optional<std::string> number = detail::number_of_token(w()[i].text, locale_);
+      if (number &&
           !(r_.date_word[i] && i + 1 < size() && r_.date_word[i + 1] && !detail::is_numeric_word(w()[i + 1].text) &&
             !classes_.is_function(w()[i + 1]))) {
-        // A number alone (a year among them) is a number; one that starts a
-        // date ("5 March") is read with it, not with the "and" of a range
-        // ("between 5000 and 10000").
-        WrittenValue v{WrittenValue::Kind::Number, {i, i}, w()[i].text, std::strtod(w()[i].text.c_str(), nullptr)};
+        // A number alone (a year among them; "12.5", "-3") is a number; one
+        // that starts a date ("5 March") is read with it, not with the "and"
+        // of a range ("between 5000 and 10000").
+        WrittenValue v{WrittenValue::Kind::Number, {i, i}, w()[i].text, std::strtod(number->c_str(), nullptr)};
         r_.values.push_back(v);
         continue;
       }
@@ -404,7 +405,7 @@ class Reader {
             candidate->construct == Construct::UntilNow || candidate->construct == Construct::Definite ||
             candidate->construct == Construct::Whole || candidate->construct == Construct::Degree ||
             candidate->construct == Construct::Missing || candidate->construct == Construct::MeasureEnd ||
-            candidate->construct == Construct::Display)
+            candidate->construct == Construct::Display || candidate->construct == Construct::Range)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

@@ -132,6 +132,10 @@
 //                 after it ("most expensive", "menos count": a word that only counts
 //                 caras") or the count of the noun   ("fewest")
 //                 after it ("the fewest orders")
+//   range         the words that open a range said   the word that joins its second
+//                 by its two bounds ("from", "in the bound ("to", "and")
+//                 range of"): the values from the
+//                 first to the second, both included
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -193,6 +197,7 @@ enum class Construct {
   Missing,
   MeasureEnd,
   Display,
+  Range,
 };
 
 // The code a "code" row gives its word and the code of the word's

@@ -439,8 +439,10 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
         value.kind = CandidateValue::Kind::text;
         value.text = candidate;
       } else if (list.is_number) {
-        // Only plain decimal numbers are values; they are written normalised.
-        if (number_literal(candidate, value.text)) value.kind = CandidateValue::Kind::number;
+        // Only numbers are values, read as the ask's language writes them
+        // ("12,5" in Spanish) and written normalised.
+        const std::optional<std::string> written = detail::number_of_token(candidate, request.locale);
+        if (number_literal(written.value_or(candidate), value.text)) value.kind = CandidateValue::Kind::number;
       } else if (list.is_date) {
         const Words date_words = values_in_raw_modifier_order(list.raw_schema_attribute_modifiers_list, candidates);
         std::string date_text;
