@@ -65,7 +65,17 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "FROM boats b JOIN harbours h ON h.hbr_id = b.hbr_id GROUP BY h.hbr_id ORDER BY count(*) DESC\n"
        // a second sentence orders the rows of the first, on the same database
        "List the names of the boats. Order the results by weight.\ten\tSELECT boat_name FROM boats ORDER BY "
-       "weight_t\n"},
+       "weight_t\n"
+       // the order of the letters said in other words
+       "Give the keeper names in lexicographic order.\ten\tSELECT keeper_name FROM keepers ORDER BY keeper_name\n"
+       "Show the boat names sorted lexicographically.\ten\tSELECT boat_name FROM boats ORDER BY boat_name\n"
+       "List the boat names in reverse lexicographical order.\ten\tSELECT boat_name FROM boats ORDER BY boat_name "
+       "DESC\n"
+       // the two ends said with "greatest" and "least"
+       "Show the harbour names ordered by berths from greatest to least.\ten\tSELECT hbr_name FROM harbours "
+       "ORDER BY berths DESC\n"
+       "Show the harbour names ordered by berths from least to greatest.\ten\tSELECT hbr_name FROM harbours "
+       "ORDER BY berths\n"},
       {"couriers",
        {"CREATE TABLE tblCourier (CourierID INTEGER PRIMARY KEY, CourierName TEXT, CourierCity TEXT, "
         "CourierAge INTEGER)",
@@ -95,6 +105,8 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "nombre DESC\n"
        "¿Cuántos barcos hay en cada taller, ordenados de mayor a menor?\tes\tSELECT t.nombre, count(*) FROM "
        "barcos b JOIN talleres t ON t.id = b.id_taller GROUP BY t.id ORDER BY count(*) DESC\n"
+       "Muestra los nombres de los talleres en orden lexicográfico.\tes\tSELECT nombre FROM talleres ORDER BY "
+       "nombre\n"
        "muestra los nombres de los barcos ordenados por peso de forma descendente\tes\tSELECT nombre FROM barcos "
        "ORDER BY peso DESC\n"
        "Lista los nombres de los talleres en orden descendente de empleados.\tes\tSELECT nombre FROM talleres "
@@ -115,6 +127,17 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Give the titles of all novels in ascending alphabetical order.\ten\tSELECT title FROM novels ORDER BY "
        "title\n"
        "List the novel titles in descending manner.\ten\tSELECT title FROM novels ORDER BY title DESC\n"},
+      // dates ordered from the latest or from the earliest, said in words
+      {"regattas",
+       {"CREATE TABLE races (race_id INTEGER PRIMARY KEY, race_name TEXT, race_date TEXT, entrants INTEGER)",
+        "INSERT INTO races VALUES (1, 'Fastnet Dash', '2019-08-03', 41), (2, 'Solent Sprint', '2021-05-16', 18), "
+        "(3, 'Harbour Cup', '2017-09-30', 27), (4, 'North Sea Run', '2022-06-11', 33)"},
+       "Show the race names sorted by date from latest to earliest.\ten\tSELECT race_name FROM races "
+       "ORDER BY race_date DESC\n"
+       "Show the race names by date, starting with the latest one.\ten\tSELECT race_name FROM races ORDER BY "
+       "race_date DESC\n"
+       "Show the race names sorted by date from oldest to most recent.\ten\tSELECT race_name FROM races "
+       "ORDER BY race_date\n"},
   };
   return databases;
 }

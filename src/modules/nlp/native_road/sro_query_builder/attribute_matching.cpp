@@ -115,6 +115,17 @@ bool is_keyword(const std::string& word, const std::string& locale, const Synony
   return !contains(found.non_keywords, word);
 }
 
+// The summary a word asks for on its own ("maximum", "max": max; "total":
+// sum), lower case; empty for any other word.
+std::string summary_named(const std::string& word, const std::string& locale, const SynonymsTable& synonyms_df) {
+  const auto found = identify_keywords(locale, detail::lower(word),
+                                       {.match_probability_threshold = 100,
+                                        .include_keyword_types = {"attribute_aggregate_modifier"},
+                                        .synonyms_df = synonyms_df});
+  if (!found.non_keywords.empty() || found.keywords.empty() || found.keywords == " ") return {};
+  return detail::lower(found.keywords);
+}
+
 bool is_conjunction_word(const std::string& word, const std::string& locale, const SynonymsTable& synonyms_df) {
   const auto found = identify_keywords(locale, detail::lower(word),
                                        {.match_probability_threshold = 100,
@@ -926,6 +937,11 @@ bool group_holds_at(const std::vector<std::string>& group, std::size_t at, const
 struct WordsAround {
   std::vector<std::string> before;
   std::vector<std::string> after;
+  // The name holds a word of a summary ("total_points", "max_speed"): the
+  // reader hangs such a word before the term at the head of the term's
+  // modifiers ("the total score of each rider"), where the words before may
+  // then stand.
+  bool holds_a_summary = false;
 };
 
 // Whether a word of a group before its last `tail` words is a preposition
@@ -945,6 +961,23 @@ bool ends_with_the_words_before(const std::vector<std::string>& group, const std
          !tail_written_apart(group, before.size(), names_records);
 }
 
+// True when a name holding a summary word has the words before the term at
+// the head of the group.
+bool group_opens_with_before(const std::vector<std::string>& group, const WordsAround& around) {
+  return around.holds_a_summary && !group.empty() && !is_a_linking_name_word(lexicon::folded(group.back())) &&
+         group_holds_at(group, 0, around.before);
+}
+
+// True when the words before the term stand in the group: at its end, or,
+// for a name holding a summary word, at its head. A group that ends in "of"
+// leads into the term whole ("total number of pounds"): its head is no word
+// right before the term.
+bool group_holds_before(const std::vector<std::string>& group, const WordsAround& around,
+                        const std::function<bool(const std::string&)>& names_records) {
+  if (group.size() < around.before.size()) return false;
+  return ends_with_the_words_before(group, around.before, names_records) || group_opens_with_before(group, around);
+}
+
 // True when a group of the term's modifiers ends with the words before and
 // one starts with the words after; empty words need no group.
 bool written_around(const ModifierListPtr& modifiers, const WordsAround& around,
@@ -954,7 +987,7 @@ bool written_around(const ModifierListPtr& modifiers, const WordsAround& around,
     for (const ModifierItem& item : *modifiers) {
       if (!item.is_group()) continue;
       const std::vector<std::string> group = modifier_words(item.group());
-      if (!before_found) before_found = ends_with_the_words_before(group, around.before, names_records);
+      if (!before_found) before_found = group_holds_before(group, around, names_records);
       if (!after_found) after_found = group_holds_at(group, 0, around.after);
     }
   return before_found && after_found;
@@ -982,26 +1015,64 @@ std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::str
   });
 }
 
+// The word among the term's modifiers that asks for the same summary as a
+// word of a column's name ("maximum" for the "max" of max_speed); empty when
+// none does.
+std::string written_summary_word(const ModifierListPtr& modifiers, const std::string& summary,
+                                 const std::function<std::string(const std::string&)>& summary_of) {
+  if (!modifiers || summary.empty()) return {};
+  for (const ModifierItem& item : *modifiers) {
+    if (!item.is_group()) continue;
+    for (const std::string& word : modifier_words(item.group()))
+      if (word.find(' ') == std::string::npos && summary_of(word) == summary) return word;
+  }
+  return {};
+}
+
+// The words of the name around the term with each summary word of the name
+// written as the ask writes it; none when a word of the name asks for
+// something of its own that is no summary, or a summary the ask does not
+// write.
+std::optional<WordsAround> with_the_summary_words_written(
+    WordsAround around, const ModifierListPtr& modifiers,
+    const std::function<bool(const std::string&)>& asks_of_its_own,
+    const std::function<std::string(const std::string&)>& summary_of) {
+  for (std::vector<std::string>* side : {&around.before, &around.after})
+    for (std::string& word : *side) {
+      if (!asks_of_its_own(word)) continue;
+      // A summary word after the noun ("minutes_avg") is no name word the ask
+      // writes before it.
+      if (side == &around.after) return std::nullopt;
+      const std::string written = written_summary_word(modifiers, summary_of(word), summary_of);
+      if (written.empty()) return std::nullopt;
+      word = lexicon::folded(written);
+      around.holds_a_summary = true;
+    }
+  return around;
+}
+
 // "the maximum first serves won" of a column First_Serve_Won: the term
 // ("serves") is one word of the column's name, and the words written around
 // it are the rest of the name, in its order. A word that asks for something
 // of its own ("best", "maximum": a superlative or a summary) is no part of a
-// name.
+// name, unless the name holds that summary itself ("the total points" of a
+// column Total_Points, "the maximum speed" of max_speed): then the words name
+// the column.
 std::optional<WordsAround> name_written_around(const std::string& name, const std::vector<std::string>& term_forms,
                                                const ModifierListPtr& modifiers,
                                                const std::function<bool(const std::string&)>& asks_of_its_own,
-                                               const std::function<bool(const std::string&)>& names_records) {
+                                               const std::function<bool(const std::string&)>& names_records,
+                                               const std::function<std::string(const std::string&)>& summary_of) {
   const auto kept_words = folded_name_words(name);
   const std::vector<std::string>& words = *kept_words;
   if (words.size() < 2 || words.size() > 4) return std::nullopt;
   for (std::size_t at = 0; at < words.size(); ++at) {
     if (!contains(term_forms, words[at])) continue;
-    WordsAround around{{words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)},
-                       {words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end()}};
-    if (std::any_of(around.before.begin(), around.before.end(), asks_of_its_own) ||
-        std::any_of(around.after.begin(), around.after.end(), asks_of_its_own))
-      continue;
-    if (written_around(modifiers, around, names_records)) return around;
+    const std::optional<WordsAround> around = with_the_summary_words_written(
+        {{words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at)},
+         {words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end()}},
+        modifiers, asks_of_its_own, summary_of);
+    if (around && written_around(modifiers, *around, names_records)) return around;
   }
   return std::nullopt;
 }
@@ -1028,6 +1099,19 @@ bool selected_by_the_term_word_alone(const Frame& selected, const std::vector<st
   return selected.rows() > 0;
 }
 
+// How many columns of the table have the term's word in their name.
+std::size_t columns_of_the_term_word(const Frame& schema_entity_attributes, const std::string& table,
+                                     const std::vector<std::string>& term_forms) {
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
+    if (detail::cell_text(schema_entity_attributes.at(i, "ENTITY_TYPE_NAME")) != table) continue;
+    const auto words = folded_name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME")));
+    if (std::any_of(words->begin(), words->end(), [&](const std::string& w) { return contains(term_forms, w); }))
+      ++found;
+  }
+  return found;
+}
+
 // The term's modifiers without the words taken into the column's name: they
 // ask for nothing more ("first" is no first record of the "first serves
 // won"). A list of its own: the sub-sentence's list may be shared.
@@ -1044,6 +1128,9 @@ ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const
     const std::vector<std::string> original = group;
     if (!before_taken && ends_with_the_words_before(group, around.before, names_records)) {
       group.resize(group.size() - around.before.size());
+      before_taken = true;
+    } else if (!before_taken && group_opens_with_before(group, around)) {
+      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.before.size()));
       before_taken = true;
     }
     if (!after_taken && group_holds_at(group, 0, around.after)) {
@@ -1199,19 +1286,34 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         return is_keyword(word, options.locale, synonyms_df);
       };
       const auto names_records = [&](const std::string& word) { return names_entity_type(word, synonyms_df); };
+      const auto summary_of = [&](const std::string& word) {
+        return summary_named(word, options.locale, synonyms_df);
+      };
       const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
       const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
       Frame around = rows_where(table, [&](std::size_t i) {
         return type_ok(i) &&
-               name_written_around(names[i], *term_forms, modifiers, asks_of_its_own, names_records).has_value();
+               name_written_around(names[i], *term_forms, modifiers, asks_of_its_own, names_records, summary_of);
       });
       if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
       if (around.rows() > 0) {
         const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
-        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own, names_records);
-        selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
-        best = options.match_probability_threshold;
-        out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words, names_records);
+        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own, names_records, summary_of);
+        // A summary word of the name keeps asking for its summary where the
+        // term's word names no other column of the table ("the total amount
+        // of the orders" of total_amount: conversion/named_totals.cpp tells),
+        // and where a column is named by the term itself ("the maximum
+        // length" beside a column length); where the word names others too
+        // ("hill_score" beside total_score for "the total score"), it only
+        // tells the columns apart.
+        const bool told_apart =
+            (selected.rows() > 0 && !names_whole(selected, name)) ||
+            columns_of_the_term_word(table, detail::cell_text(around.at(0, "ENTITY_TYPE_NAME")), *term_forms) > 1;
+        if (!words.holds_a_summary || (told_apart && !names_whole(table, attribute_name))) {
+          selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
+          best = options.match_probability_threshold;
+          out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words, names_records);
+        }
       }
     }
 

@@ -118,15 +118,16 @@ const Regex& direction_in_an_order_phrase_re() {
 // of the oldest is the earliest).
 const Regex& order_between_ends_re() {
   static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
-                            R"(\s+from\s+(?:the\s+)?(highest|high|largest|most|lowest|low|smallest|least|oldest|old|)"
-                            R"(youngest|young)\s+to\s+(?:the\s+)?(highest|high|largest|most|lowest|low|smallest|least|)"
+                            R"(\s+from\s+(?:the\s+)?(highest|high|largest|greatest|most|lowest|low|smallest|least|oldest|)"
+                            R"(old|youngest|young)\s+to\s+(?:the\s+)?(highest|high|largest|greatest|most|lowest|low|)"
+                            R"(smallest|least|)"
                             R"(oldest|old|youngest|young)\b)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
 
 bool is_high_end(std::string_view word) {
-  return word == "highest" || word == "high" || word == "largest" || word == "most";
+  return word == "highest" || word == "high" || word == "largest" || word == "greatest" || word == "most";
 }
 bool is_low_end(std::string_view word) {
   return word == "lowest" || word == "low" || word == "smallest" || word == "least";

@@ -1,4 +1,5 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
 
 #include <algorithm>
@@ -979,6 +980,24 @@ class Accounting {
     return plural && std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
   }
 
+  // "the total score of the riders" beside a hill score and a flat score:
+  // the word tells the column from the others of its table its noun names,
+  // and asks for no sum of it.
+  bool tells_columns_apart(const DemandPhrase& p, const std::vector<NamedElement>& elements) const {
+    if (p.last + 1 >= tokens_.size()) return false;
+    const std::vector<NamedElement>& by_noun = named_by(tokens_[p.last + 1]);
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() || std::none_of(by_noun.begin(), by_noun.end(),
+                                           [&](const NamedElement& n) { return same_element(n, e); }))
+        continue;
+      const auto of_its_table = std::count_if(by_noun.begin(), by_noun.end(), [&](const NamedElement& n) {
+        return !n.column.empty() && same_table_name(n.table, e.table);
+      });
+      if (of_its_table > 1) return true;
+    }
+    return false;
+  }
+
   void judge_phrase(const DemandPhrase& p) {
     // A word of the phrase that is part of a column's name the statement
     // uses ("Top_Score", a column "Lowest", "the Line Total") is that
@@ -987,7 +1006,7 @@ class Accounting {
       const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
       const bool total = p.demand == Demand::Sum;
       if (any_used(elements) && (!total || names_compared_or_ordered_column(elements) ||
-                                 !total_of_records(p, elements)))
+                                 !total_of_records(p, elements) || tells_columns_apart(p, elements)))
         return;
     }
     if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {

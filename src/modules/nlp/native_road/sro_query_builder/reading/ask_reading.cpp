@@ -649,6 +649,19 @@ class Reader {
     return Span{k, last};
   }
 
+  // The key an order is said of, starting at or after `from`: "in
+  // descending order of total score" may name a column total_score, so a
+  // summary word right before the key's noun is taken with it (the binding
+  // tells); else the noun phrase there.
+  std::optional<Span> order_key_after(std::size_t from) const {
+    std::size_t k = from;
+    while (k < size() && k < from + 2 && classes_.is_function(w()[k])) ++k;
+    if (k + 1 < size() && is_summary_word(k) && classes_.is_noun(w()[k + 1]))
+      if (const std::optional<Span> rest = noun_phrase_after(k + 1, nullptr, 0); rest && rest->first == k + 1)
+        return Span{k, rest->last};
+    return noun_phrase_after(from);
+  }
+
   // The noun phrase that ends at or before `from` (within a few words),
   // skipping copulas, relative pronouns and prepositions ("whose price is
   // more than", "with a price higher than").
@@ -835,10 +848,10 @@ class Reader {
           ++k;
         const std::string& last_word = w()[d.words.last].lower;
         if (last_word == "by" || last_word == "of" || last_word == "por" || last_word == "de")
-          push_of(d, noun_phrase_after(after));  // "in descending order by weight"
+          push_of(d, order_key_after(after));  // "in descending order by weight"
         else if (k < size() &&
                  (w()[k].lower == "by" || w()[k].lower == "of" || w()[k].lower == "por" || w()[k].lower == "de"))
-          push_of(d, noun_phrase_after(k + 1));
+          push_of(d, order_key_after(k + 1));
         // "... y el coste unitario ascendente", "price descending": a
         // direction written right after the key it orders; the records
         // before "in alphabetical order" are no key.
