@@ -649,8 +649,8 @@ class Reader {
     return Span{k, last};
   }
 
-  // The key an order is said of, starting at or after `from`: "in
-  // descending order of total score" may name a column total_score, so a
+  // The key an order is said of, starting at or after `from`: "sorted by
+  // their maximum speed" may name a column max_speed, so a
   // summary word right before the key's noun is taken with it (the binding
   // tells); else the noun phrase there.
   std::optional<Span> order_key_after(std::size_t from) const {
