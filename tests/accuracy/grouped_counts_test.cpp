@@ -185,6 +185,22 @@ TEST_F(GroupedCounts, AQuestionWordBeforeTheCountedNounAsksForTheRecords) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// "which kilns have total firings above 100" asks for kilns: a total or a
+// largest value of every kiln kept, with no kiln shown, answers another
+// question. Claimed with the kilns, or declined.
+TEST_F(GroupedCounts, AQuestionWordBeforeARecordsNounIsNoSummaryOfThem) {
+  const OwnDatabase kilns{"pottery",
+                          {"CREATE TABLE kiln (kiln_id INTEGER PRIMARY KEY, kiln_nm TEXT, town TEXT, total_firings "
+                           "INTEGER, max_temp_c INTEGER)",
+                           "INSERT INTO kiln VALUES (1, 'Ember', 'Stoke', 140, 1300), (2, 'Cinder', 'Stoke', 60, 1100), "
+                           "(3, 'Flint', 'Leek', 210, 1250), (4, 'Ash', 'Leek', 90, 1280)"},
+                          "Which kilns have total firings above 100?\ten\tSELECT kiln_nm FROM kiln WHERE "
+                          "total_firings > 100\n"
+                          "Which kilns have a max temp greater than 1200?\ten\tSELECT kiln_nm FROM kiln WHERE "
+                          "max_temp_c > 1200\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(kilns, dir_), "");
+}
+
 // "the crews and their total sailor weight": the total is one per crew or
 // no answer at all; a total of every sailor beside no crew is not claimed.
 TEST_F(GroupedCounts, ASummaryAfterAPossessiveIsNeverOneOfEveryRecord) {

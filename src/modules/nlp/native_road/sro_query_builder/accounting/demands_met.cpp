@@ -746,9 +746,9 @@ class DemandCheck {
   // groups for the condition's words ("towns holding two or more clerks
   // younger than 30").
   // "which albums does each band have": a question word before the noun of
-  // the counted table asks for its records themselves, per group, not how
-  // many there are.
-  bool asks_which_records_of(const std::string& table) const {
+  // the table asks for its records themselves, not for how many there are
+  // or a summary of them; the question word's position.
+  std::optional<std::size_t> asks_which_records_of(const std::string& table) const {
     for (std::size_t i : r_.content) {
       if (i == 0 || i < in_.first || i > in_.last || i >= r_.words.size()) continue;
       const std::vector<NamedElement>& named = binder_.named_by_word(i);
@@ -756,9 +756,31 @@ class DemandCheck {
         return e.column.empty() && same_table_name(e.table, table);
       });
       const std::string& before = r_.words[i - 1].tag;
-      if (names_table && (before == "WDT" || before == "WP")) return true;
+      if (!names_table || (before != "WDT" && before != "WP")) continue;
+      // The word opens the question ("which", "in which"); after a noun it
+      // opens a clause about that noun instead ("the cities which banks are
+      // in").
+      const std::size_t opening = i - 1;
+      if (opening == in_.first || (opening == in_.first + 1 && r_.words[in_.first].pos == "ADP")) return opening;
     }
-    return false;
+    return std::nullopt;
+  }
+
+  // "which products have total calories above 500": the records a question
+  // word asks for are answered by none of them shown, only by one summary
+  // of them all (a total, a largest value).
+  std::optional<std::string> summarises_the_records_asked_for() const {
+    if (groups_outside()) return std::nullopt;
+    std::optional<std::string> summarised;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0) continue;
+      if (u.summaries.empty()) return std::nullopt;
+      summarised = u.column.table;
+    }
+    if (!summarised) return std::nullopt;
+    const std::optional<std::size_t> question = asks_which_records_of(*summarised);
+    if (!question) return std::nullopt;
+    return r_.words[*question].text;
   }
 
   std::optional<std::string> summary_no_word_asks() const {
@@ -785,7 +807,7 @@ class DemandCheck {
           !asked({Construct::Count, Construct::Extreme, Construct::Mode, Construct::Comparison,
                   Construct::ComparisonAfter, Construct::Order, Construct::Limit, Construct::Amount, Construct::Sum,
                   Construct::Counter}) &&
-          (!asked({Construct::Group, Construct::By}) || asks_which_records_of(u.column.table)))
+          (!asked({Construct::Group, Construct::By}) || asks_which_records_of(u.column.table).has_value()))
         return "count";
       if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
@@ -946,6 +968,7 @@ class DemandCheck {
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
+    if (const auto question = summarises_the_records_asked_for()) out.push_back(*question);
     if (groups_outside() && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
     if (answers_who_by_no_one()) out.push_back("who");
