@@ -144,6 +144,52 @@ void tag_names_written_as_one(const Pipeline::Impl& p, const std::vector<std::pa
   }
 }
 
+// True when a tag reads a quoted word as a word that makes a clause or joins
+// two (a verb, an article, a conjunction, a pronoun): the value is then read
+// as words of the sentence, not as one name. Nouns, adjectives, numbers,
+// marks and prepositions ("Bank of Leeds", "on-hold") make a name's phrase.
+bool makes_a_clause(const std::string& upos) {
+  return upos == "VERB" || upos == "AUX" || upos == "CCONJ" || upos == "SCONJ" || upos == "DET" || upos == "PRON" ||
+         upos == "PART" || upos == "INTJ" || upos == "ADV";
+}
+
+// True when the tokens [first, last) are one word the tokenizer split at
+// its marks ("on-hold", "R-22"): no space stands between them.
+bool one_word_split_at_its_marks(const DocData& d, int32_t first, int32_t last) {
+  if (last - first < 2) return false;
+  for (int32_t k = first; k + 1 < last; ++k)
+    if (d.tokens[static_cast<size_t>(k)].space_after) return false;
+  return true;
+}
+
+// The values of `quoted` the tagger read as words of a clause ("Rock" of
+// "Rock and Roll" as a verb, "and" as the sentence's conjunction) have their
+// words tagged proper nouns, numbers and marks kept; gives back the values
+// so retagged, which are joined into one name once parsed. One word split at
+// its marks keeps the tagger's reading of its parts, which says how the word
+// stands in the sentence ("in 'on-hold' status").
+std::vector<std::pair<int32_t, int32_t>> tag_quoted_values_as_names(
+    const Pipeline::Impl& p, const DocData& d, const std::vector<std::pair<int32_t, int32_t>>& quoted, int32_t begin,
+    int32_t end, std::vector<int>& tags) {
+  std::vector<std::pair<int32_t, int32_t>> retagged;
+  int proper = proper_noun_class(*p.tagger);
+  if (proper < 0) proper = class_of(*p.tagger, "PROPN");
+  if (proper < 0) return retagged;
+  auto upos_at = [&](int32_t k) -> const std::string& { return p.tagger->upos(tags[static_cast<size_t>(k - begin)]); };
+  for (const auto& [first, last] : quoted) {
+    if (first < begin || last > end || first >= last || one_word_split_at_its_marks(d, first, last)) continue;
+    bool read_otherwise = false;
+    for (int32_t k = first; k < last; ++k) read_otherwise = read_otherwise || makes_a_clause(upos_at(k));
+    if (!read_otherwise) continue;
+    for (int32_t k = first; k < last; ++k) {
+      const std::string& upos = upos_at(k);
+      if (upos != "NUM" && upos != "PUNCT" && upos != "SYM") tags[static_cast<size_t>(k - begin)] = proper;
+    }
+    retagged.emplace_back(first, last);
+  }
+  return retagged;
+}
+
 int class_of(const Tagger& tagger, std::string_view upos, std::string_view xpos) {
   for (int cls = 0; cls < tagger.n_classes(); ++cls)
     if (tagger.upos(cls) == upos && tagger.xpos(cls) == xpos) return cls;
@@ -282,7 +328,10 @@ void tag_interrogative_quantifiers(const Pipeline::Impl& p, const DocData& d, in
   if (changed) tags = p.tagger->predict(forms, fixed);
 }
 
-void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t end, const AnnotateOptions& options) {
+// Tags and parses the sentence [begin, end); gives back its quoted values
+// read as names against the tagger (to be joined once the parse is repaired).
+std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin,
+                                                       int32_t end, const AnnotateOptions& options) {
   const bool labels_written_with_capitals = options.labels_written_with_capitals;
   size_t n = static_cast<size_t>(end - begin);
   std::vector<std::string> forms(n);
@@ -300,6 +349,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
   }
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
   tag_names_written_as_one(p, options.names_written_as_one, begin, end, tags);
+  std::vector<std::pair<int32_t, int32_t>> quoted = tag_quoted_values_as_names(p, d, options.quoted_values, begin, end, tags);
   std::vector<ParserWord> words(n);
   for (size_t k = 0; k < n; ++k) {
     TokenData& t = d.tokens[static_cast<size_t>(begin) + k];
@@ -311,7 +361,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
     t.morph = std::string(p.morph.lookup(lower, cls));
     words[k] = {forms[k], p.parser ? compose_parser_tag(cls, t.morph, p.parser->tag_features()) : cls};
   }
-  if (!p.parser) return;
+  if (!p.parser) return quoted;
   std::vector<int> heads, labels;
   p.parser->parse(words, heads, labels);
   for (size_t k = 0; k < n; ++k) {
@@ -324,6 +374,7 @@ void tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin, int32_t e
       t.dep = p.parser->label(labels[k]);
     }
   }
+  return quoted;
 }
 
 }  // namespace
@@ -482,7 +533,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
   DocData& d = doc.data();
   if (impl_->tagger) {
     for (const Span& s : doc.sents()) {
-      tag_and_parse(*impl_, d, s.start(), s.end(), options);
+      const std::vector<std::pair<int32_t, int32_t>> quoted = tag_and_parse(*impl_, d, s.start(), s.end(), options);
       if (impl_->parser && options.english_labels && impl_->info.lang == "en") {
         convert_to_english_scheme(d, s.start(), s.end());
         read_questions_built_with_do(d, s.start(), s.end());
@@ -527,6 +578,8 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
       if (impl_->parser)
         for (const auto& [first, last] : options.names_written_as_one)
           if (first >= s.start() && last <= s.end()) join_as_one_name(d, first, last);
+      if (impl_->parser)
+        for (const auto& [first, last] : quoted) join_as_one_name(d, first, last);
     }
     d.tagged = true;
     d.parsed = impl_->parser.has_value();

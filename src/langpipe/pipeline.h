@@ -32,6 +32,14 @@ struct AnnotateOptions {
   // first word is tagged a noun and the rest no verb, and after parsing they
   // are joined into one name (see join_as_one_name).
   std::vector<std::pair<int32_t, int32_t>> names_written_as_one;
+  // Token ranges [first, last) the writer put between quotation marks: each is
+  // one value, whatever its words look like ("Rock and Roll", "Confirmed").
+  // A value some word of which the tagger reads as a word of a clause (a
+  // verb, a conjunction) has its words tagged as proper nouns (numbers and marks
+  // keep their tags), and one of several words is joined into one name after
+  // parsing (see join_as_one_name). Ranges must not overlap those of
+  // names_written_as_one.
+  std::vector<std::pair<int32_t, int32_t>> quoted_values;
   // English: tokens that are the whole one-word name of a field of the
   // caller's ("make"): listed among nouns, such a word read as a verb is a
   // noun (see tag_fields_listed_as_nouns).

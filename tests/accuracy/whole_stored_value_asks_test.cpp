@@ -49,7 +49,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(WholeStoredValue, whole_value_databases())
 
 TEST_F(WholeStoredValue, AQuotedNameNoRowStoresStaysDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {0, "Show the motto of the guild 'Salt and Vinegar Cooks'.", "en", "Vinegar"},
+      {0, "Show the motto of the guild 'Salt and Vinegar Cooks'.", "en", "Salt and Vinegar Cooks"},
   };
   EXPECT_EQ(own_database::claimed_among(whole_value_databases(), asks, dir_), "");
 }

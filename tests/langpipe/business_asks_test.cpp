@@ -536,6 +536,65 @@ TEST(AsksWithNamesWrittenAsOne, TheJoinedPhraseTakesThePlaceOfItsHighestPart) {
   EXPECT_FALSE(langpipe::join_as_one_name(data, 0, 5)) << "a range past the tokens";
 }
 
+namespace {
+
+// The tokens between each pair of double quotation marks.
+std::vector<std::pair<int32_t, int32_t>> quoted_ranges(const langpipe::Doc& doc) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  int32_t open = -1;
+  for (auto t : doc) {
+    if (t.text() != "\"") continue;
+    if (open < 0) {
+      open = t.i() + 1;
+    } else {
+      ranges.emplace_back(open, t.i());
+      open = -1;
+    }
+  }
+  return ranges;
+}
+
+}  // namespace
+
+// A quoted value whose words read as a clause ("Dance and Sing Along": a verb,
+// a conjunction) is one name: its first word heads it in the value's place,
+// the others hang on it ("flat"), and the ask's own verb stays the root. A
+// value of nouns keeps the parser's phrase, and one word split at its marks
+// ("half-full") keeps the reading of its parts.
+TEST(AsksWithQuotedValues, AValueReadAsAClauseIsOneName) {
+  struct QuotedAsk {
+    const char* lang;
+    const char* text;
+    std::vector<std::string> arcs;  // "position:label<head position"
+  };
+  const std::vector<QuotedAsk> asks = {
+      {"en", "Count the tracks on the record \"Dance and Sing Along\".",
+       {"0:ROOT", "7:appos<5", "8:flat<7", "9:flat<7", "10:flat<7"}},
+      {"es", "Cuenta las canciones del disco \"Baila y Canta\".", {"0:ROOT", "6:appos<2", "7:flat<6", "8:flat<6"}},
+      {"en", "Which boats are moored at \"Harbour Road\"?", {"3:ROOT", "6:compound<7", "7:pobj<4"}},
+      {"en", "How many kettles are in \"half-full\" state?", {"8:amod<10", "10:pobj<4"}},
+  };
+  for (const QuotedAsk& ask : asks) {
+    const langpipe::Pipeline& pipeline = nlp(ask.lang);
+    langpipe::Doc doc = pipeline.make_doc(ask.text);
+    langpipe::AnnotateOptions options;
+    options.labels_written_with_capitals = true;
+    options.quoted_values = quoted_ranges(doc);
+    ASSERT_EQ(options.quoted_values.size(), 1u) << ask.text;
+    pipeline.annotate(doc, options);
+    std::ostringstream all;
+    std::map<int32_t, std::string> arcs;
+    for (auto t : doc) {
+      arcs[t.i()] = positional_arc(t);
+      all << t.text() << "=" << positional_arc(t) << ' ';
+    }
+    for (const auto& expected : ask.arcs) {
+      const int32_t at = std::stoi(expected.substr(0, expected.find(':')));
+      EXPECT_EQ(arcs[at], expected) << ask.text << "\n  parse: " << all.str();
+    }
+  }
+}
+
 // A noun after its number heads its phrase, also when the parser hung it on
 // the number and gave the article the verb's object.
 TEST(AsksWithCapitalisedLabels, TheNounAfterItsNumberHeadsThePhrase) {

@@ -248,3 +248,58 @@ TEST(AttributeConditions, LabelsOfOtherAttributesAreNoValues) {
 }
 
 }  // namespace
+
+namespace {
+
+std::function<bool(std::string_view)> one_of(std::vector<std::string> texts) {
+  return [texts = std::move(texts)](std::string_view text) {
+    return std::find(texts.begin(), texts.end(), std::string(text)) != texts.end();
+  };
+}
+
+// A word the ask quotes is a value as written, though it reads as an
+// operator ("the segment 'No'"); a verb of the ask's clauses left beside a
+// value ("managed" of "the customers managed by ...") is no value, unless
+// the column stores it or a part of a text is matched.
+TEST(AttributeConditions, QuotedWordsAreValuesAndClauseVerbsAreNot) {
+  struct Case {
+    const char* name;
+    ConditionCase input;
+    std::string expected;
+  };
+  const std::string like_no = "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'No'  ) ESCAPE '\\'  ) ";
+  const std::string like_retail = "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) ";
+  const auto stored = one_of({"Retail", "Wholesale"});
+  const std::vector<Case> cases = {
+      {"quoted_no_is_the_value",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"No"}}, .stores_whole = one_of({"No"}),
+        .quoted = one_of({"No"})},
+       like_no},
+      {"unquoted_no_negates",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"No"}}, .stores_whole = one_of({"No"})},
+       "\n   NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'No'  ) ESCAPE '\\'  ) "},
+      {"verb_beside_a_value_leaves",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"managed", "Retail"}}, .stores_whole = stored,
+        .read_as_a_verb = one_of({"managed"})},
+       like_retail},
+      {"verb_alone_writes_nothing",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"managed"}}, .stores_whole = stored,
+        .read_as_a_verb = one_of({"managed"})},
+       ""},
+      {"verb_the_column_stores_stays",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"Managed"}}, .stores_whole = one_of({"Managed"}),
+        .read_as_a_verb = one_of({"Managed"})},
+       "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Managed'  ) ESCAPE '\\'  ) "},
+      // stored values unknown: the verb may be one of them ("the cancelled orders")
+      {"verb_of_unknown_values_stays",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"managed"}}, .read_as_a_verb = one_of({"managed"})},
+       "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'managed'  ) ESCAPE '\\'  ) "},
+      {"verb_of_a_part_stays",
+       {.subject = "Customer", .attribute = "segment", .groups = {{"containing", "managed"}}, .stores_whole = stored,
+        .read_as_a_verb = one_of({"managed"})},
+       "\n  (  LOWER(\"customer\".\"segment\")  LIKE LOWER( '%managed%'  ) ESCAPE '\\'  ) "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(condition_of(c.input).where_clause_expression_condition, c.expected) << c.name;
+}
+
+}  // namespace

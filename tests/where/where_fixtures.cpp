@@ -103,6 +103,9 @@ AttributeCondition condition_of(const ConditionCase& c) {
       .executable_command_type = c.command_type,
       .sql_dialect = c.dialect,
       .now = reference_now(),
+      .stores_whole = c.stores_whole,
+      .quoted = c.quoted,
+      .read_as_a_verb = c.read_as_a_verb,
   });
   if (out.condition) out.where_clause_expression_condition = query::condition_text(*out.condition, c.dialect);
   return out;

@@ -3,6 +3,7 @@
 // reference moment, and the demo database to run conditions on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ struct ConditionCase {
   SqlDialect dialect = SqlDialect::Sqlite;
   long long count = 0;
   std::string locale = "en";
+  // What the ask around the list tells of its words (see AttributeConditionRequest).
+  std::function<bool(std::string_view)> stores_whole = {};
+  std::function<bool(std::string_view)> quoted = {};
+  std::function<bool(std::string_view)> read_as_a_verb = {};
 };
 // Under SQL its text is that of its typed condition, as the WHERE part
 // writes it.

@@ -16,6 +16,7 @@
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/model_cache_resolver/model_cache_resolver.h"
 #include "modules/nlp/platform/pipeline_fetcher/pipeline_fetcher.h"
+#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::svo_reader {
 namespace {
@@ -42,6 +43,33 @@ double overlap(const std::vector<std::string>& a, const std::vector<std::string>
   for (const auto& w : a)
     if (std::find(b.begin(), b.end(), w) != b.end()) ++shared;
   return shared / std::sqrt(static_cast<double>(a.size() * b.size()));
+}
+
+// The tokens the text puts between quotation marks, one range [first, last)
+// per quoted value: a value is read as one name, whatever its words are.
+std::vector<std::pair<int32_t, int32_t>> quoted_value_ranges(const langpipe::Doc& doc) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  for (const auto& [from, to] : quoted_text::quoted_spans(doc.text())) {
+    int32_t first = -1, last = -1;
+    for (auto t : doc) {
+      if (t.idx() < from || t.idx() + t.text().size() > to) continue;
+      if (first < 0) first = t.i();
+      last = t.i() + 1;
+    }
+    if (first >= 0) ranges.emplace_back(first, last);
+  }
+  return ranges;
+}
+
+// The schema's names that share no token with a quoted value: the value is
+// read whole, not split by a name that starts or ends inside it.
+std::vector<std::pair<int32_t, int32_t>> names_outside(std::vector<std::pair<int32_t, int32_t>> names,
+                                                       const std::vector<std::pair<int32_t, int32_t>>& quoted) {
+  std::erase_if(names, [&](const auto& name) {
+    return std::any_of(quoted.begin(), quoted.end(),
+                       [&](const auto& value) { return name.first < value.second && value.first < name.second; });
+  });
+  return names;
 }
 
 const ClassificationData& placeholder_classification() {
@@ -257,7 +285,8 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   // Asks write schema labels as the screens show them, capitalised.
   langpipe::Doc doc = pipeline_.make_doc(text);
   langpipe::AnnotateOptions options{.labels_written_with_capitals = true};
-  if (names && lang() == "es") options.names_written_as_one = written_name_spans(doc, *names);
+  options.quoted_values = quoted_value_ranges(doc);
+  if (names && lang() == "es") options.names_written_as_one = names_outside(written_name_spans(doc, *names), options.quoted_values);
   if (names && lang() == "en") options.fields_named_by_one_word = field_word_positions(doc, *names);
   options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
   options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };

@@ -11,6 +11,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
@@ -19,6 +20,7 @@
 #include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/platform/quoted_text.h"
 
 namespace zembrota::sro_query_builder::where_detail {
 
@@ -127,6 +129,46 @@ std::function<bool(std::string_view)> whole_values_of(const ConversionState& sta
   std::optional<IndexedAttribute> indexed = indexed_attribute(state, record);
   if (!indexed) return {};
   return [indexed = std::move(*indexed)](std::string_view text) { return indexed.stores(text); };
+}
+
+// The texts the ask writes between quotation marks, folded to their words.
+std::function<bool(std::string_view)> quoted_texts_of(const ConversionState& state) {
+  std::set<std::vector<std::string>> texts;
+  for (const auto& [from, to] : quoted_text::quoted_spans(state.sentence_text))
+    texts.insert(detail::letter_digit_words(ascii_lower(state.sentence_text.substr(from, to - from))));
+  texts.erase(std::vector<std::string>{});
+  if (texts.empty()) return {};
+  return [texts = std::move(texts)](std::string_view text) {
+    return texts.count(detail::letter_digit_words(ascii_lower(std::string(text)))) > 0;
+  };
+}
+
+// The names of the schema's tables, folded, each also in its singular forms.
+std::set<std::string> table_name_forms(const ConversionState& state) {
+  std::set<std::string> forms;
+  if (!state.schema_entity_types || !state.schema_entity_types->has_column("ENTITY_TYPE_NAME")) return forms;
+  for (const Value& cell : state.schema_entity_types->column("ENTITY_TYPE_NAME")) {
+    if (!cell.is_text()) continue;
+    forms.insert(lexicon::folded(cell.as_text()));
+    for (const std::string& form : lexicon::folded_singular_forms(cell.as_text())) forms.insert(form);
+  }
+  return forms;
+}
+
+// The words the sentence's parse reads as verbs wherever it writes them
+// unquoted, lower case. A verb whose stem is a table's name ("tagged" of
+// tags) is left out: the reader may take it for that table's records, and
+// it stays a word the statement must account for.
+std::function<bool(std::string_view)> verbs_of(const ConversionState& state) {
+  std::set<std::string> verbs, otherwise;
+  const std::set<std::string> tables = table_name_forms(state);
+  for (const accounting::AskToken& token : sentence_ask_tokens(state)) {
+    const bool verb = token.pos == "VERB" && !token.quoted && !tables.count(lexicon::folded(token.lemma));
+    (verb ? verbs : otherwise).insert(token.lower);
+  }
+  for (const std::string& word : otherwise) verbs.erase(word);
+  if (verbs.empty()) return {};
+  return [verbs = std::move(verbs)](std::string_view word) { return verbs.count(ascii_lower(std::string(word))) > 0; };
 }
 
 // A word of the name is the word written short ("src" of "source", "dst" of
@@ -246,6 +288,8 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .sql_dialect = state.sql_dialect,
         .now = options.now,
         .stores_whole = whole_values_of(state, record),
+        .quoted = quoted_texts_of(state),
+        .read_as_a_verb = verbs_of(state),
     });
     if (is_sql_command_type(executable_command_type))
       append_attribute_condition(acc, condition.condition,

@@ -98,7 +98,7 @@ bool stored_whole_value(const AttributeConditionRequest& request, const std::str
 }
 
 KeywordsOfModifier operand_keywords(const AttributeConditionRequest& request, const std::string& modifier) {
-  if (stored_whole_value(request, modifier)) return {};
+  if (stored_whole_value(request, modifier) || (request.quoted && request.quoted(modifier))) return {};
   const auto found = identify_keywords(
       request.locale, modifier,
       {.match_probability_threshold = 90,
@@ -250,6 +250,23 @@ Words without_naming_participles(const AttributeConditionRequest& request, const
   for (const std::string& candidate : candidates)
     if (vocabulary->value_of(reading::Construct::Frame, ascii_lower(candidate)) != reading::kIntroducesAName)
       kept.push_back(candidate);
+  return kept;
+}
+
+// A verb of the ask's clauses ("the depots managed by Ines", "the crews
+// sailing from Vigo") says how records relate, never a value of the column
+// it was left beside: where the column's stored values are known and do not
+// hold it ("the cancelled orders" of a status column storing "Cancelled"
+// keeps its value), and no part of a text is matched ("whose motto contains
+// 'sailing'").
+Words without_verb_forms(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                         const Words& candidates) {
+  if (!request.read_as_a_verb || !request.stores_whole || list.matches_a_part) return candidates;
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const bool verb = request.read_as_a_verb(candidate) && !request.stores_whole(candidate);
+    if (!verb) kept.push_back(candidate);
+  }
   return kept;
 }
 
@@ -557,6 +574,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_words_naming_the_name(request, candidates);
     candidates = without_kind_words(request, candidates);
     candidates = without_naming_participles(request, candidates);
+    candidates = without_verb_forms(request, list, candidates);
     candidates = without_leading_words_of_the_column(request, list, candidates);
     candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);
     candidates = without_parts_of_longer_values(candidates);

@@ -153,6 +153,14 @@ struct AttributeConditionRequest {
   // transit"): compared as written, its outer function words kept. Null:
   // none known.
   std::function<bool(std::string_view text)> stores_whole;
+  // Whether the ask writes the text between quotation marks (the 'No' of
+  // "the status 'No'"): a value as written, none of its words an operator.
+  // Null: none quoted.
+  std::function<bool(std::string_view text)> quoted;
+  // Whether the parse reads the word as a verb wherever the ask writes it
+  // unquoted ("managed" of "the depots managed by Ines"): the clause's verb,
+  // no value. Null: none known.
+  std::function<bool(std::string_view word)> read_as_a_verb;
 };
 
 struct AttributeCondition {
