@@ -137,7 +137,9 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Show the race names by date, starting with the latest one.\ten\tSELECT race_name FROM races ORDER BY "
        "race_date DESC\n"
        "Show the race names sorted by date from oldest to most recent.\ten\tSELECT race_name FROM races "
-       "ORDER BY race_date\n"},
+       "ORDER BY race_date\n"
+       "Show the race names sorted by date from the most recent to the oldest.\ten\tSELECT race_name FROM races "
+       "ORDER BY race_date DESC\n"},
   };
   return databases;
 }
@@ -153,6 +155,25 @@ TEST_F(RowOrder, AnOrderWhoseKeyCannotBeToldIsDeclined) {
       {0, "List the names and weights of the boats in ascending order.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(row_order_databases(), asks, dir_), "");
+}
+
+// The ends of an order said in time ("from latest to earliest", "from
+// oldest to newest") are no extreme of the rows (the oldest season alone),
+// and order only moments or numbers: never the names shown when no key is
+// named. Claimed in the right order, or declined.
+TEST_F(RowOrder, EndsInTimeOrderMomentsAndPickNoRow) {
+  const OwnDatabase seasons{
+      "sailing_seasons",
+      {"CREATE TABLE races (race_id INTEGER PRIMARY KEY, race_name TEXT, race_date TEXT, season INTEGER)",
+       "INSERT INTO races VALUES (1, 'Fastnet Dash', '2019-08-03', 2019), (2, 'Solent Sprint', '2021-05-16', 2021), "
+       "(3, 'Harbour Cup', '2017-09-30', 2017), (4, 'North Sea Run', '2022-06-11', 2022)"},
+      "List the race names ordered by season from oldest to newest.\ten\tSELECT race_name FROM races ORDER BY "
+      "season\n"
+      "List the race names from latest to earliest.\ten\tSELECT race_name FROM races ORDER BY race_date DESC\n"
+      "List the race names in order from the most recent.\ten\tSELECT race_name FROM races ORDER BY race_date "
+      "DESC\n"
+      "List the race names starting with the latest.\ten\tSELECT race_name FROM races ORDER BY race_date DESC\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(seasons, dir_), "");
 }
 
 }  // namespace

@@ -2184,6 +2184,23 @@ class DemandCheck {
     });
   }
 
+  // "from the most recent", "from oldest to newest": the order's words
+  // name ends in time (or of age), which only moments or numbers have.
+  bool orders_by_ends_in_time(const rd::Demand& d) const {
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    std::vector<std::string> lowered;
+    for (const rd::Word& w : r_.words) lowered.push_back(w.lower);
+    for (std::size_t k = d.words.first; k <= d.words.last && k < lowered.size(); ++k) {
+      const rd::VocabularyRow* row = vocabulary->longest_at(lowered, k, {Construct::End, Construct::Extreme});
+      if (!row) continue;
+      const std::optional<rd::End> end = rd::end_named(row->value);
+      if (end && (*end == rd::End::Older || *end == rd::End::Younger || *end == rd::End::Later ||
+                  *end == rd::End::Earlier))
+        return true;
+    }
+    return false;
+  }
+
   bool order_met(const rd::Demand& d) const {
     const OrderKey* first = nullptr;
     for (const OrderKey& key : s_.order)
@@ -2192,6 +2209,11 @@ class DemandCheck {
         break;
       }
     if (!first) return false;
+    if (orders_by_ends_in_time(d) &&
+        (!first->column || !first->summaries.empty() ||
+         !(in_.naming->holds_moments(first->column->table, first->column->column) ||
+           in_.naming->holds_numbers(first->column->table, first->column->column))))
+      return false;
     auto direction_fits = [&](const OrderKey& key) {
       return !((d.direction == rd::Direction::Ascending && key.descending) ||
                (d.direction == rd::Direction::Descending && !key.descending));

@@ -420,6 +420,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   for (std::string& word : flag_words.read) input.read_words.insert(std::move(word));
   for (std::string& word : missing_value_words(state, input.statements)) input.read_words.insert(std::move(word));
   for (std::string& word : words_read_as_stored_counts(state, input.statements)) input.read_words.insert(std::move(word));
+  for (std::string& word : words_of_order_phrases(state, input.statements)) input.read_words.insert(std::move(word));
   input.stored_count_columns = stored_count_columns(state);
   input.measured_nouns = [&state](const std::string& word) { return nouns_measured_by(word, state.locale); };
   input.verb_measured_nouns = [&state](const std::string& word, const std::string& lemma) {

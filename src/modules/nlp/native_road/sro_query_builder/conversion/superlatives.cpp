@@ -189,6 +189,19 @@ bool is_limit_word_of_a_measure(const ConversionRun& run, const std::vector<std:
   return true;
 }
 
+// The word stands inside a phrase of order in the sentence's text ("sorted
+// from oldest to newest"): the direction of an order, no extreme.
+bool inside_an_order_phrase(const ConversionRun& run, const std::string& word) {
+  if (!run.SVO_sub_sentence) return false;
+  std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
+  for (std::string& w : text) w = ascii_lower(w);
+  const std::vector<bool> ordering = reading::Vocabulary::of(run.locale)->covered_by(text, reading::Construct::Order);
+  const std::string wanted = ascii_lower(word);
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (ordering[at] && text[at] == wanted) return true;
+  return false;
+}
+
 // The superlative of a modifier group: "longest", "most expensive", "least
 // expensive", "más largas", "menos caras"; the limit words of the vocabulary
 // ("highest", "lowest") count as "high" and "low".
@@ -221,6 +234,7 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     const bool less = is_less(run.locale, w);
     const bool more = is_more_or_less(run.locale, w) && !less;
     if ((more || less) && i + 1 < words.size()) {
+      if (inside_an_order_phrase(run, words[i + 1])) continue;
       bool inflected = false;
       const auto adjectives = measuring(english_adjectives(words[i + 1], run.locale, inflected));
       if (!adjectives.empty())
@@ -238,7 +252,7 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     }
     bool inflected = false;
     const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
-    if (!inflected || !w.ends_with("est") || adjectives.empty()) continue;
+    if (!inflected || !w.ends_with("est") || adjectives.empty() || inside_an_order_phrase(run, w)) continue;
     return said_of_participle(Superlative{adjectives, high_end(adjectives.front()), i, i});
   }
   return std::nullopt;

@@ -371,6 +371,27 @@ std::vector<std::string> words_read_as_stored_counts(
   return out;
 }
 
+// Only the words of its ends ("oldest", "most recent"), which read alone
+// would ask for an extreme; the accounting holds the statement's direction
+// to the phrase's.
+std::vector<std::string> words_of_order_phrases(const ConversionState& state,
+                                                const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
+  const bool ordered = std::any_of(statements.begin(), statements.end(), [](const auto& q) {
+    return q && !q->rows.order_by.empty();
+  });
+  if (!ordered) return {};
+  std::vector<std::string> text = detail::letter_digit_words(state.sentence_text);
+  for (std::string& w : text) w = detail::lower(w);
+  const auto vocabulary = reading::Vocabulary::of(state.locale);
+  const std::vector<bool> ordering = vocabulary->covered_by(text, reading::Construct::Order);
+  const std::vector<bool> extremes = vocabulary->covered_by(text, reading::Construct::Extreme);
+  const std::vector<bool> ends = vocabulary->covered_by(text, reading::Construct::End);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (ordering[i] && (extremes[i] || ends[i])) out.push_back(text[i]);
+  return out;
+}
+
 std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas) {
   const WordJudge judge{state, state.candidate_synonyms_df ? state.candidate_synonyms_df : state.synonyms_df,
@@ -382,8 +403,10 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (schema.sentence_typed_query) statements.push_back(schema.sentence_typed_query);
   const std::vector<std::string> count_words = words_read_as_stored_counts(state, statements);
   const std::vector<std::string> missing_words = missing_value_words(state, statements);
+  const std::vector<std::string> order_words = words_of_order_phrases(state, statements);
   for (auto* words : {&used_words.all, &used_words.apart_from_attribute_phrases}) {
     words->insert(count_words.begin(), count_words.end());
+    words->insert(order_words.begin(), order_words.end());
     words->insert(state.words_read_as_superlatives.begin(), state.words_read_as_superlatives.end());
     words->insert(state.words_read_as_conditions.begin(), state.words_read_as_conditions.end());
     words->insert(flag_words.begin(), flag_words.end());

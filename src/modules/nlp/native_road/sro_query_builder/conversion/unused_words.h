@@ -30,6 +30,12 @@ std::vector<query::Column> stored_count_columns(const ConversionState& state);
 std::vector<std::string> words_read_as_stored_counts(
     const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
 
+// The words of the ends of the ask's phrases of order ("oldest" and "newest"
+// of "from oldest to newest"), when a statement orders its rows: they say
+// the order's direction, no extreme.
+std::vector<std::string> words_of_order_phrases(
+    const ConversionState& state, const std::vector<std::shared_ptr<const query::TypedQuery>>& statements);
+
 // The words, in the order the schemas hold them and each once, of the
 // entity types' modifier groups and of the unmatched sentence terms that are
 // content words (a letter, no function word, no keyword of the vocabulary, no

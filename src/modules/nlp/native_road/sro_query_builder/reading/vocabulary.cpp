@@ -343,6 +343,14 @@ const VocabularyRow* Vocabulary::longest_at(const std::vector<std::string>& word
   return nullptr;
 }
 
+std::vector<bool> Vocabulary::covered_by(const std::vector<std::string>& words, Construct construct) const {
+  std::vector<bool> out(words.size(), false);
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (const VocabularyRow* row = longest_at(words, k, {construct}))
+      for (std::size_t i = k; i < k + row->words.size() && i < words.size(); ++i) out[i] = true;
+  return out;
+}
+
 bool Vocabulary::is(Construct construct, std::string_view lowered_word) const {
   return value_of(construct, lowered_word).has_value();
 }

@@ -59,6 +59,8 @@ class Vocabulary {
   // The longest phrase of any of `constructs` at `at`, or null.
   const VocabularyRow* longest_at(const std::vector<std::string>& words, std::size_t at,
                                   std::initializer_list<Construct> constructs) const;
+  // Which of `words` (lower case) stand inside a phrase of `construct`.
+  std::vector<bool> covered_by(const std::vector<std::string>& words, Construct construct) const;
   // Whether the one word is a phrase of the construct.
   bool is(Construct construct, std::string_view lowered_word) const;
   // The value of the one-word phrase of the construct, or none.
