@@ -15,6 +15,7 @@
 #include <map>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
@@ -371,13 +372,26 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
   return false;
 }
 
-// Whether the word, or one of its singulars, names the table: its name, or
-// a synonym the vocabulary gives it.
+// The last word of a table's name of several words, in its singulars: the
+// noun its records are called by ("cards" of member_cards); none for a
+// name of one word.
+std::vector<std::string> head_noun_forms(const std::string& table) {
+  const std::vector<std::string> words = schema_loader::name_words(table);
+  if (words.size() < 2) return {};
+  std::vector<std::string> forms = lexicon::folded_singular_forms(words.back());
+  forms.push_back(lexicon::folded(words.back()));
+  return forms;
+}
+
+// Whether the word, or one of its singulars, names the table: its name, the
+// last noun of its name, or a synonym the vocabulary gives it.
 bool names_the_table(const ConversionRun& run, const std::string& word, const std::string& table) {
   std::vector<std::string> forms = lexicon::folded_singular_forms(word);
   forms.push_back(lexicon::folded(word));
+  const std::vector<std::string> head = head_noun_forms(table);
   return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
     if (form == lexicon::folded(table)) return true;
+    if (std::find(head.begin(), head.end(), form) != head.end()) return true;
     const std::string named = determine_schema_name_by_synonym(
         " ", form, {.include_keyword_types = {"entity_type"}, .synonyms_df = run.synonyms_df});
     return lexicon::folded(named) == lexicon::folded(table);
@@ -406,6 +420,9 @@ bool count_the_records_of_a_listed_column(ConversionRun& run, Element& listed) {
       // A noun of the table's records, not of a column ("more than 2
       // credits", "over 800 words" compare a column's numbers).
       if (!names_the_table(run, word, owner)) continue;
+      // The counted noun read as the column itself ("cranes" as crane_id)
+      // groups nothing: each record would be a group of its own.
+      if (lexicon::folded(word) == lexicon::folded(attribute->svo_name)) continue;
       const auto comparison = counted_by(*noun, run.locale);
       if (!comparison) continue;
       return count_the_noun(run, owner, word, *comparison, *groups, listed,
