@@ -431,6 +431,45 @@ bool count_the_records_of_a_listed_column(ConversionRun& run, Element& listed) {
   return false;
 }
 
+// "the flags with at least 2 vessels" on a table dock_vessels: the counted
+// noun read as a column of the listed column's own table (its key,
+// vessel_no, compared with 2) names the table's records; the column is no
+// column of the ask, and the records are counted per value of the listed
+// one. The run is left as it was when they are not.
+bool count_the_records_read_as_a_column(ConversionRun& run, const Element& listed) {
+  const auto* attribute = listed.attribute();
+  if (!attribute) return false;
+  const std::string owner = attribute->schema_attribute_subject_name;
+  ElementList& columns = *run.sentence_schema_attributes;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto* read_as = columns[i].attribute();
+    if (!read_as || read_as->schema_attribute_subject_name != owner || !read_as->schema_attribute_modifiers ||
+        read_as->schema_attribute_name == attribute->schema_attribute_name)
+      continue;
+    const std::vector<std::string> words = split_words(ascii_lower(read_as->svo_name));
+    if (words.size() != 1 || !names_the_table(run, words.front(), owner)) continue;
+    const auto noun = token_writing(*run.SVO_sub_sentence, words.front(), true);
+    if (!noun) continue;
+    const auto comparison = counted_by(*noun, run.locale);
+    if (!comparison) continue;
+    const ResolvedLists before = resolved_lists_of(run);
+    ModifierList groups = *read_as->schema_attribute_modifiers;
+    // The noun may have been read so in more than one clause of the ask.
+    const std::string column = read_as->schema_attribute_name, svo_name = read_as->svo_name;
+    std::erase_if(columns, [&](const Element& e) {
+      const auto* a = e.attribute();
+      return a && a->schema_attribute_subject_name == owner && a->schema_attribute_name == column &&
+             a->svo_name == svo_name;
+    });
+    if (count_the_noun(run, owner, words.front(), *comparison, groups, listed,
+                       [&](const std::string& counted) { return counted == owner; }))
+      return true;
+    restore_resolved_lists(run, before);
+    return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void apply_count_comparisons(ConversionRun& run) {
@@ -471,6 +510,8 @@ void apply_count_comparisons(ConversionRun& run) {
   ElementList listed_columns = *run.sentence_schema_attributes;
   for (Element& listed : listed_columns)
     if (count_the_records_of_a_listed_column(run, listed)) return;
+  for (const Element& listed : listed_columns)
+    if (count_the_records_read_as_a_column(run, listed)) return;
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
