@@ -94,13 +94,66 @@ const std::vector<OwnDatabase>& count_clause_databases() {
         "INSERT INTO sabueso VALUES (1, 'Rufo', 'beagle', 1), (2, 'Nela', 'collie', 3), (3, 'Maza', 'beagle', 4), "
         "(4, 'Tam', 'setter', 0), (5, 'Lupe', 'beagle', 2), (6, 'Orla', 'collie', 1)"},
        "muestra las razas con más de un sabueso\tes\tSELECT raza FROM sabueso GROUP BY raza HAVING count(*) > 1\n"
-       "¿qué sabuesos tienen más de 2 camadas?\tes\tSELECT nombre FROM sabueso WHERE camadas > 2\n"}};
+       "¿qué sabuesos tienen más de 2 camadas?\tes\tSELECT nombre FROM sabueso WHERE camadas > 2\n"},
+      // a table named by a noun of several words: its records are called
+      // by the last one ("vessels" of dock_vessels)
+      {"moorings",
+       {"CREATE TABLE dock_vessels (vessel_no INTEGER PRIMARY KEY, vessel_name TEXT, flag TEXT, hull_colour TEXT)",
+        "INSERT INTO dock_vessels VALUES (1, 'Auk', 'Malta', 'red'), (2, 'Brant', 'Norway', 'grey'), "
+        "(3, 'Cormorant', 'Malta', 'grey'), (4, 'Dunlin', 'Panama', 'red'), (5, 'Eider', 'Malta', 'blue'), "
+        "(6, 'Fulmar', 'Norway', 'red')"},
+       "List the flags with exactly 2 vessels.\ten\tSELECT flag FROM dock_vessels GROUP BY flag HAVING count(*) = 2\n"
+       "Show the flags with fewer than 3 vessels.\ten\tSELECT flag FROM dock_vessels GROUP BY flag HAVING "
+       "count(*) < 3\n"
+       // the counted noun read first as the key column, compared with the
+       // number as with a value of its own
+       "Show the flags with at least 2 vessels.\ten\tSELECT flag FROM dock_vessels GROUP BY flag HAVING "
+       "count(*) >= 2\n"
+       "Which hull colours have at least 2 vessels?\ten\tSELECT hull_colour FROM dock_vessels GROUP BY "
+       "hull_colour HAVING count(*) >= 2\n"
+       "Show the hull colours with at most 1 vessel.\ten\tSELECT hull_colour FROM dock_vessels GROUP BY "
+       "hull_colour HAVING count(*) <= 1\n"},
+      {"amarres",
+       {"CREATE TABLE registro_barcos (id_barco INTEGER PRIMARY KEY, nombre TEXT, bandera TEXT, eslora INTEGER)",
+        "INSERT INTO registro_barcos VALUES (1, 'Alba', 'Chile', 30), (2, 'Brisa', 'Peru', 12), "
+        "(3, 'Coral', 'Chile', 25), (4, 'Duna', 'Chile', 8), (5, 'Estela', 'Peru', 40), (6, 'Faro', 'Cuba', 19)"},
+       "muestra las banderas con al menos dos barcos\tes\tSELECT bandera FROM registro_barcos GROUP BY bandera "
+       "HAVING count(*) >= 2\n"
+       "lista las banderas con exactamente dos barcos\tes\tSELECT bandera FROM registro_barcos GROUP BY bandera "
+       "HAVING count(*) = 2\n"
+       "¿qué banderas tienen más de un barco?\tes\tSELECT bandera FROM registro_barcos GROUP BY bandera "
+       "HAVING count(*) > 1\n"
+       "muestra las banderas con por lo menos tres barcos\tes\tSELECT bandera FROM registro_barcos GROUP BY "
+       "bandera HAVING count(*) >= 3\n"}};
   return databases;
+}
+
+// A table whose records' noun is also read as its key column ("cranes" as
+// crane_id): a count compared of them is no group per key. Each ask is
+// answered rightly or declined.
+const own_database::OwnDatabase& key_named_database() {
+  static const own_database::OwnDatabase database = {
+      "quayside",
+      {"CREATE TABLE harbour_cranes (crane_id INTEGER PRIMARY KEY, crane_model TEXT, quay TEXT, lifts INTEGER)",
+       "INSERT INTO harbour_cranes VALUES (1, 'Gantry', 'North', 12), (2, 'Luffing', 'South', 3), "
+       "(3, 'Gantry', 'South', 7), (4, 'Mobile', 'North', 1), (5, 'Gantry', 'East', 2), (6, 'Luffing', 'East', 9), "
+       "(7, 'Mobile', 'West', 4)"},
+      "List the crane models with exactly 2 cranes.\ten\tSELECT crane_model FROM harbour_cranes GROUP BY "
+      "crane_model HAVING count(*) = 2\n"
+      "Show the quays with at least 2 cranes.\ten\tSELECT quay FROM harbour_cranes GROUP BY quay HAVING "
+      "count(*) >= 2\n"
+      "Which quays have fewer than 2 cranes?\ten\tSELECT quay FROM harbour_cranes GROUP BY quay HAVING "
+      "count(*) < 2\n"};
+  return database;
 }
 
 class CountClauses : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(CountClauses, count_clause_databases())
+
+TEST_F(CountClauses, ACountOfRecordsReadAsTheirKeyIsNoGroupPerKey) {
+  EXPECT_EQ(own_database::claimed_wrong_among(key_named_database(), dir_), "");
+}
 
 // A counted noun tried among the groups of a listed column and not kept
 // leaves the sentence as it was. It used to stay among the sentence's

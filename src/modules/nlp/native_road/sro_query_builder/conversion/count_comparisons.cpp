@@ -15,6 +15,7 @@
 #include <map>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
@@ -371,13 +372,26 @@ bool count_a_noun_of_the_groups(ConversionRun& run, Element& listed) {
   return false;
 }
 
-// Whether the word, or one of its singulars, names the table: its name, or
-// a synonym the vocabulary gives it.
+// The last word of a table's name of several words, in its singulars: the
+// noun its records are called by ("cards" of member_cards); none for a
+// name of one word.
+std::vector<std::string> head_noun_forms(const std::string& table) {
+  const std::vector<std::string> words = schema_loader::name_words(table);
+  if (words.size() < 2) return {};
+  std::vector<std::string> forms = lexicon::folded_singular_forms(words.back());
+  forms.push_back(lexicon::folded(words.back()));
+  return forms;
+}
+
+// Whether the word, or one of its singulars, names the table: its name, the
+// last noun of its name, or a synonym the vocabulary gives it.
 bool names_the_table(const ConversionRun& run, const std::string& word, const std::string& table) {
   std::vector<std::string> forms = lexicon::folded_singular_forms(word);
   forms.push_back(lexicon::folded(word));
+  const std::vector<std::string> head = head_noun_forms(table);
   return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
     if (form == lexicon::folded(table)) return true;
+    if (std::find(head.begin(), head.end(), form) != head.end()) return true;
     const std::string named = determine_schema_name_by_synonym(
         " ", form, {.include_keyword_types = {"entity_type"}, .synonyms_df = run.synonyms_df});
     return lexicon::folded(named) == lexicon::folded(table);
@@ -406,11 +420,53 @@ bool count_the_records_of_a_listed_column(ConversionRun& run, Element& listed) {
       // A noun of the table's records, not of a column ("more than 2
       // credits", "over 800 words" compare a column's numbers).
       if (!names_the_table(run, word, owner)) continue;
+      // The counted noun read as the column itself ("cranes" as crane_id)
+      // groups nothing: each record would be a group of its own.
+      if (lexicon::folded(word) == lexicon::folded(attribute->svo_name)) continue;
       const auto comparison = counted_by(*noun, run.locale);
       if (!comparison) continue;
       return count_the_noun(run, owner, word, *comparison, *groups, listed,
                             [&](const std::string& counted) { return counted == owner; });
     }
+  return false;
+}
+
+// "the flags with at least 2 vessels" on a table dock_vessels: the counted
+// noun read as a column of the listed column's own table (its key,
+// vessel_no, compared with 2) names the table's records; the column is no
+// column of the ask, and the records are counted per value of the listed
+// one. The run is left as it was when they are not.
+bool count_the_records_read_as_a_column(ConversionRun& run, const Element& listed) {
+  const auto* attribute = listed.attribute();
+  if (!attribute) return false;
+  const std::string owner = attribute->schema_attribute_subject_name;
+  ElementList& columns = *run.sentence_schema_attributes;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto* read_as = columns[i].attribute();
+    if (!read_as || read_as->schema_attribute_subject_name != owner || !read_as->schema_attribute_modifiers ||
+        read_as->schema_attribute_name == attribute->schema_attribute_name)
+      continue;
+    const std::vector<std::string> words = split_words(ascii_lower(read_as->svo_name));
+    if (words.size() != 1 || !names_the_table(run, words.front(), owner)) continue;
+    const auto noun = token_writing(*run.SVO_sub_sentence, words.front(), true);
+    if (!noun) continue;
+    const auto comparison = counted_by(*noun, run.locale);
+    if (!comparison) continue;
+    const ResolvedLists before = resolved_lists_of(run);
+    ModifierList groups = *read_as->schema_attribute_modifiers;
+    // The noun may have been read so in more than one clause of the ask.
+    const std::string column = read_as->schema_attribute_name, svo_name = read_as->svo_name;
+    std::erase_if(columns, [&](const Element& e) {
+      const auto* a = e.attribute();
+      return a && a->schema_attribute_subject_name == owner && a->schema_attribute_name == column &&
+             a->svo_name == svo_name;
+    });
+    if (count_the_noun(run, owner, words.front(), *comparison, groups, listed,
+                       [&](const std::string& counted) { return counted == owner; }))
+      return true;
+    restore_resolved_lists(run, before);
+    return false;
+  }
   return false;
 }
 
@@ -454,6 +510,8 @@ void apply_count_comparisons(ConversionRun& run) {
   ElementList listed_columns = *run.sentence_schema_attributes;
   for (Element& listed : listed_columns)
     if (count_the_records_of_a_listed_column(run, listed)) return;
+  for (const Element& listed : listed_columns)
+    if (count_the_records_read_as_a_column(run, listed)) return;
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail
