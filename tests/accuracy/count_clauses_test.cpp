@@ -112,7 +112,13 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "Which hull colours have at least 2 vessels?\ten\tSELECT hull_colour FROM dock_vessels GROUP BY "
        "hull_colour HAVING count(*) >= 2\n"
        "Show the hull colours with at most 1 vessel.\ten\tSELECT hull_colour FROM dock_vessels GROUP BY "
-       "hull_colour HAVING count(*) <= 1\n"},
+       "hull_colour HAVING count(*) <= 1\n"
+       // a value "shared" by records: held by several of them, grouped by
+       // how many hold it, no two values written
+       "Show the flags shared by more than two vessels.\ten\tSELECT flag FROM dock_vessels GROUP BY flag HAVING "
+       "count(*) > 2\n"
+       "Which flag is shared by the most vessels?\ten\tSELECT flag FROM dock_vessels GROUP BY flag ORDER BY "
+       "count(*) DESC LIMIT 1\n"},
       {"amarres",
        {"CREATE TABLE registro_barcos (id_barco INTEGER PRIMARY KEY, nombre TEXT, bandera TEXT, eslora INTEGER)",
         "INSERT INTO registro_barcos VALUES (1, 'Alba', 'Chile', 30), (2, 'Brisa', 'Peru', 12), "

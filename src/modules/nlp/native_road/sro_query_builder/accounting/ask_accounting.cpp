@@ -744,6 +744,21 @@ class Accounting {
            });
   }
 
+  // "the head offices shared by more than two firms", "the sector shared by
+  // the most firms": a value several records hold, its groups kept by how
+  // many records hold it, and no value written to be held together.
+  bool keeps_values_by_how_many_hold_them() const {
+    if (!r_.grouped) return false;
+    bool by_count = false;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c)) continue;
+      if (c.query_depth == 0 && c.clause != Clause::Having && (!c.texts.empty() || !c.numbers.empty())) return false;
+      if (c.clause == Clause::Having && c.query_depth == 0 && c.summaries == std::vector<std::string>{"count"})
+        by_count = true;
+    }
+    return by_count;
+  }
+
   // "both riders past 40 and riders under 20": the groups whose
   // highest value of a column is over one bound and whose lowest is under
   // another.
@@ -889,7 +904,8 @@ class Accounting {
       case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
-               r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values() || keeps_groups_on_both_sides();
+               r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values() || keeps_groups_on_both_sides() ||
+               keeps_values_by_how_many_hold_them();
       case Demand::Either: {
         // "Madrid or Madrid" asks for one value; "not A or B" is neither.
         if (p.first > 0 && p.last + 1 < tokens_.size() &&
@@ -1023,7 +1039,9 @@ class Accounting {
       add(phrase_text(p));
       return;
     }
-    if (p.demand == Demand::Count) read_the_words_of(p);
+    // A verb that says values are held together ("shared") is read by the
+    // groups that meet it, as a counting phrase's noun is.
+    if (p.demand == Demand::Count || p.demand == Demand::Both) read_the_words_of(p);
   }
 
   // "how many times", "el número de veces": the noun inside a counting
