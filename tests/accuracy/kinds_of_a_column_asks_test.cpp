@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "greenhouse_plants.h"
 #include "own_database.h"
 
 namespace {
@@ -26,11 +27,7 @@ const char* const kColumnKindSeedlingRows =
 const std::vector<OwnDatabase>& column_kind_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"greenhouse",
-       {"CREATE TABLE plants (plant_id INTEGER PRIMARY KEY, plant_name TEXT, gardener TEXT, glasshouse TEXT, "
-        "height_cm INTEGER)",
-        "INSERT INTO plants VALUES (1, 'Basil', 'Ruth', 'East', 30), (2, 'Fern', 'Ruth', 'East', 55), "
-        "(3, 'Lily', 'Omar', 'West', 40), (4, 'Mint', 'Omar', 'East', 20), (5, 'Sage', 'Ines', 'West', 35), "
-        "(6, 'Thyme', 'Ruth', 'North', 15)"},
+       own_database::greenhouse_plants(),
        "how many different glasshouse kinds are there?\ten\tSELECT count(DISTINCT glasshouse) FROM plants\n"
        "list the glasshouse types\ten\tSELECT DISTINCT glasshouse FROM plants\n"
        "how many plants grow in each glasshouse type?\ten\tSELECT glasshouse, count(*) FROM plants GROUP BY "

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "greenhouse_plants.h"
 #include "own_database.h"
 
 namespace {
@@ -18,11 +19,7 @@ using own_database::OwnDatabase;
 const std::vector<OwnDatabase>& total_number_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"greenhouse",
-       {"CREATE TABLE plants (plant_id INTEGER PRIMARY KEY, plant_name TEXT, gardener TEXT, glasshouse TEXT, "
-        "height_cm INTEGER)",
-        "INSERT INTO plants VALUES (1, 'Basil', 'Ruth', 'East', 30), (2, 'Fern', 'Ruth', 'East', 55), "
-        "(3, 'Lily', 'Omar', 'West', 40), (4, 'Mint', 'Omar', 'East', 20), (5, 'Sage', 'Ines', 'West', 35), "
-        "(6, 'Thyme', 'Ruth', 'North', 15)"},
+       own_database::greenhouse_plants(),
        "show me the total number of plants with gardener Ruth\ten\tSELECT count(*) FROM plants WHERE gardener = "
        "'Ruth'\n"
        "give the total number of plants of the gardener Omar\ten\tSELECT count(*) FROM plants WHERE gardener = "

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "greenhouse_plants.h"
 #include "own_database.h"
 
 namespace {
@@ -19,11 +20,7 @@ using own_database::OwnDatabase;
 const std::vector<OwnDatabase>& kept_column_value_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"greenhouse",
-       {"CREATE TABLE plants (plant_id INTEGER PRIMARY KEY, plant_name TEXT, gardener TEXT, glasshouse TEXT, "
-        "height_cm INTEGER)",
-        "INSERT INTO plants VALUES (1, 'Basil', 'Ruth', 'East', 30), (2, 'Fern', 'Ruth', 'East', 55), "
-        "(3, 'Lily', 'Omar', 'West', 40), (4, 'Mint', 'Omar', 'East', 20), (5, 'Sage', 'Ines', 'West', 35), "
-        "(6, 'Thyme', 'Ruth', 'North', 15)"},
+       own_database::greenhouse_plants(),
        "how many gardeners are there?\ten\tSELECT count(DISTINCT gardener) FROM plants\n"
        "in how many glasshouses does Ruth grow plants?\ten\tSELECT count(DISTINCT glasshouse) FROM plants WHERE "
        "gardener = 'Ruth'\n"
@@ -55,11 +52,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(KeptValues, kept_column_value_databases())
 TEST_F(KeptValues, OtherCountsStayUnclaimedOrCountTheRows) {
   static const std::vector<OwnDatabase> databases = {
       {"greenhouse",
-       {"CREATE TABLE plants (plant_id INTEGER PRIMARY KEY, plant_name TEXT, gardener TEXT, glasshouse TEXT, "
-        "height_cm INTEGER)",
-        "INSERT INTO plants VALUES (1, 'Basil', 'Ruth', 'East', 30), (2, 'Fern', 'Ruth', 'East', 55), "
-        "(3, 'Lily', 'Omar', 'West', 40), (4, 'Mint', 'Omar', 'East', 20), (5, 'Sage', 'Ines', 'West', 35), "
-        "(6, 'Thyme', 'Ruth', 'North', 15)"},
+       own_database::greenhouse_plants(),
        "how many plants are there?\ten\tSELECT count(*) FROM plants\n"
        "how many plant ids are there?\ten\tSELECT count(*) FROM plants\n"
        "how many plants does the gardener Ruth tend?\ten\tSELECT count(*) FROM plants WHERE gardener = 'Ruth'\n"},

@@ -475,6 +475,22 @@ TEST(AsksWithCapitalisedLabels, ACountComparedIsTheObjectOfItsVerb) {
   for (const Ask& ask : unchanged) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
 
+// Each "position:label<head position" of `expected` is the arc the parse
+// gives that word.
+void expect_positional_arcs(const langpipe::Doc& doc, const std::vector<std::string>& expected,
+                            const std::string& text) {
+  std::ostringstream all;
+  std::map<int32_t, std::string> arcs;
+  for (auto t : doc) {
+    arcs[t.i()] = positional_arc(t);
+    all << t.text() << "=" << positional_arc(t) << ' ';
+  }
+  for (const auto& arc : expected) {
+    const int32_t at = std::stoi(arc.substr(0, arc.find(':')));
+    EXPECT_EQ(arcs[at], arc) << text << "\n  parse: " << all.str();
+  }
+}
+
 TEST(AsksWithNamesWrittenAsOne, TheNameIsOnePhraseHeadedByItsFirstWord) {
   const std::vector<NamedAsk> asks = {
       // 0 Trae 1 todas 2 las 3 Líneas 4 de 5 pedido 6 y 7 la 8 Fecha 9 del 10 pedido
@@ -504,16 +520,7 @@ TEST(AsksWithNamesWrittenAsOne, TheNameIsOnePhraseHeadedByItsFirstWord) {
     options.names_written_as_one = ranges_of(doc, ask.names);
     ASSERT_EQ(options.names_written_as_one.size(), ask.names.size()) << ask.text;
     es.annotate(doc, options);
-    std::ostringstream all;
-    std::map<int32_t, std::string> arcs;
-    for (auto t : doc) {
-      arcs[t.i()] = positional_arc(t);
-      all << t.text() << "=" << positional_arc(t) << ' ';
-    }
-    for (const auto& expected : ask.arcs) {
-      const int32_t at = std::stoi(expected.substr(0, expected.find(':')));
-      EXPECT_EQ(arcs[at], expected) << ask.text << "\n  parse: " << all.str();
-    }
+    expect_positional_arcs(doc, ask.arcs, ask.text);
     for (const auto& noun : ask.nouns) {
       const auto& pos = doc[std::stoi(noun)].pos_();
       EXPECT_TRUE(pos == "NOUN" || pos == "PROPN") << ask.text << ": token " << noun << " is " << pos;
@@ -582,16 +589,7 @@ TEST(AsksWithQuotedValues, AValueReadAsAClauseIsOneName) {
     options.quoted_values = quoted_ranges(doc);
     ASSERT_EQ(options.quoted_values.size(), 1u) << ask.text;
     pipeline.annotate(doc, options);
-    std::ostringstream all;
-    std::map<int32_t, std::string> arcs;
-    for (auto t : doc) {
-      arcs[t.i()] = positional_arc(t);
-      all << t.text() << "=" << positional_arc(t) << ' ';
-    }
-    for (const auto& expected : ask.arcs) {
-      const int32_t at = std::stoi(expected.substr(0, expected.find(':')));
-      EXPECT_EQ(arcs[at], expected) << ask.text << "\n  parse: " << all.str();
-    }
+    expect_positional_arcs(doc, ask.arcs, ask.text);
   }
 }
 
