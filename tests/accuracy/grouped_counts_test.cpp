@@ -177,10 +177,11 @@ TEST_F(GroupedCounts, AValueOfTheManyPerGroupIsNotShownAsTheGroups) {
 // a question word stands before the noun counted, and stays with "how many".
 TEST_F(GroupedCounts, AQuestionWordBeforeTheCountedNounAsksForTheRecords) {
   const auto& databases = grouped_count_databases();
-  const std::size_t galas = databases.size() - 2;
+  const std::size_t galas = databases.size() - 2, fiestas = databases.size() - 1;
   const std::vector<own_database::DeclinedAsk> asks = {
       {galas, "Which speakers does each gala have?", "en", "count"},
       {galas, "What speakers has each gala?", "en", "count"},
+      {fiestas, "¿Qué anfitriones tiene cada fiesta?", "es", "count"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

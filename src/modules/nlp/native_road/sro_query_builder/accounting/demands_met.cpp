@@ -755,13 +755,14 @@ class DemandCheck {
       const bool names_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
         return e.column.empty() && same_table_name(e.table, table);
       });
-      const std::string& before = r_.words[i - 1].tag;
-      if (!names_table || (before != "WDT" && before != "WP")) continue;
-      // The word opens the question ("which", "in which"); after a noun it
-      // opens a clause about that noun instead ("the cities which banks are
-      // in").
       const std::size_t opening = i - 1;
-      if (opening == in_.first || (opening == in_.first + 1 && r_.words[in_.first].pos == "ADP")) return opening;
+      if (!names_table || !rd::Vocabulary::of(r_.locale)->is(Construct::Question, r_.words[opening].lower)) continue;
+      // The word opens the question ("which", "in which", "¿qué"); after a
+      // noun it opens a clause about that noun instead ("the cities which
+      // banks are in").
+      std::size_t first = in_.first;
+      while (first < opening && r_.words[first].pos == "PUNCT") ++first;
+      if (opening == first || (opening == first + 1 && r_.words[first].pos == "ADP")) return opening;
     }
     return std::nullopt;
   }

@@ -405,7 +405,8 @@ class Reader {
             candidate->construct == Construct::UntilNow || candidate->construct == Construct::Definite ||
             candidate->construct == Construct::Whole || candidate->construct == Construct::Degree ||
             candidate->construct == Construct::Missing || candidate->construct == Construct::MeasureEnd ||
-            candidate->construct == Construct::Display || candidate->construct == Construct::Range)
+            candidate->construct == Construct::Display || candidate->construct == Construct::Range ||
+            candidate->construct == Construct::Question)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 50> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 51> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -58,6 +58,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 50> kConstructNames
     {Construct::MeasureEnd, "measure_end"},
     {Construct::Display, "display"},
     {Construct::Range, "range"},
+    {Construct::Question, "question"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

@@ -57,6 +57,10 @@
 //                 "mostrar"): a sentence opening with
 //                 it after an answered one may name
 //                 columns of that one's records
+//   question      a word that opens a question by    -
+//                 the noun after it ("which",
+//                 "qué"): the records of that noun
+//                 are what the ask wants shown
 //   record        nouns that stand for whatever the  -
 //                 answer holds ("details")
 //   person        a pronoun that asks for records by -
@@ -198,6 +202,7 @@ enum class Construct {
   MeasureEnd,
   Display,
   Range,
+  Question,
 };
 
 // The code a "code" row gives its word and the code of the word's
