@@ -1056,7 +1056,7 @@ std::optional<WordsAround> with_the_summary_words_written(
 // it are the rest of the name, in its order. A word that asks for something
 // of its own ("best", "maximum": a superlative or a summary) is no part of a
 // name, unless the name holds that summary itself ("the total points" of a
-// column Total_Points, "the maximum speed" of max_speed): then the words name
+// column Total_Marks, "the maximum speed" of max_speed): then the words name
 // the column.
 std::optional<WordsAround> name_written_around(const std::string& name, const std::vector<std::string>& term_forms,
                                                const ModifierListPtr& modifiers,

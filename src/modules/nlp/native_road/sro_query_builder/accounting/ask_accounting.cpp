@@ -711,7 +711,7 @@ class Accounting {
   bool shows_a_place() const {
     for (const ColumnUse& use : r_.columns) {
       if (use.clause != Clause::Select || use.query_depth != 0) continue;
-      // The words as the name is read ("ClubLocation": club, location).
+      // The words as the name is read ("DepotLocation": depot, location).
       for (const std::string& word : name_words(use.column.column))
         if (is_place_noun(detail::lower(word))) return true;
     }
