@@ -205,6 +205,21 @@ TEST_F(StateAsks, ATextStateNotHeldAsSaidIsNotClaimedWrong) {
   EXPECT_EQ(own_database::claimed_wrong_among(school, dir_), "");
 }
 
+// A yes/no column said in its state's word and given a value of the other
+// state ("heated 'No'") is held to both at once only by a misreading: the
+// count is claimed of the value written, or declined; never the count of
+// no row.
+TEST_F(StateAsks, AStateWordAndTheOtherStatesValueAreNotBothHeld) {
+  const OwnDatabase kennels{
+      "boarding",
+      {"CREATE TABLE kennels (kennel_id INTEGER PRIMARY KEY, kennel_name TEXT, heated TEXT, capacity INTEGER)",
+       "INSERT INTO kennels VALUES (1, 'North', 'Yes', 4), (2, 'South', 'No', 6), (3, 'East', 'No', 2), "
+       "(4, 'West', 'Yes', 5), (5, 'Dale', 'No', 3)"},
+      "How many kennels are heated \"No\"?\ten\tSELECT count(*) FROM kennels WHERE heated = 'No'\n"
+      "How many kennels are heated?\ten\tSELECT count(*) FROM kennels WHERE heated = 'Yes'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(kennels, dir_), "");
+}
+
 // A follow-up that names what to show of the records a state picked
 // ("Give the title.") is seeded with the earlier sentence's elements, which
 // do not hold the state: its statement is not claimed over every record.

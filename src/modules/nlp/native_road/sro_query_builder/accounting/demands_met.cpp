@@ -445,6 +445,27 @@ class DemandCheck {
     return false;
   }
 
+  // "how many kennels are heated 'No'": a yes/no column held to the state a
+  // word says (heated = 'Yes') and to a written value of the other state
+  // (LIKE 'No') at once, with no "or" between: no row is kept whatever the
+  // data, and the written value is the one its reading lost.
+  std::optional<std::string> state_held_against_its_written_value() const {
+    if (s_.disjunction) return std::nullopt;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const Comparison& state : s_.comparisons) {
+      if (state.query_depth != 0 || state.negated || !state.truth) continue;
+      for (const Comparison& written : s_.comparisons) {
+        if (&written == &state || written.query_depth != 0 || written.negated || written.truth ||
+            written.texts.size() != 1 || !same_table_name(written.column.table, state.column.table) ||
+            detail::lower(written.column.column) != detail::lower(state.column.column))
+          continue;
+        const std::optional<std::string> truth = vocabulary->value_of(Construct::Truth, detail::lower(written.texts.front()));
+        if (truth && (*truth == "true") != *state.truth) return written.texts.front();
+      }
+    }
+    return std::nullopt;
+  }
+
   // Records listed from a join with rows of another table they have
   // several of (the apartments with bookings of a status), shown without
   // any column of that table (its "*" shows it), or with columns of tables
@@ -958,6 +979,7 @@ class DemandCheck {
   std::vector<std::string> unasked() const {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
+    if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
