@@ -13,6 +13,9 @@ async function newChat(page, origin, name) {
   await page.waitForSelector('#new-chat');
   await page.type('#new-chat-name', name);
   await page.click('#new-chat button');
+  // The page of the chat before may still stand while the new one's address
+  // is being set: wait for the address, then for its page.
+  await page.waitForFunction(() => /#\/chat\/\d+/.test(location.hash));
   await page.waitForSelector('#chat-page');
   await idle(page);
   return Number(page.url().match(/#\/chat\/(\d+)/)[1]);
