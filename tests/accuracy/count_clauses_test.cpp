@@ -115,7 +115,7 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "hull_colour HAVING count(*) <= 1\n"
        // a value "shared" by records: held by several of them, grouped by
        // how many hold it, no two values written
-       "Show the flags shared by more than two vessels.\ten\tSELECT flag FROM dock_vessels GROUP BY flag HAVING "
+       "Show the flags shared by over two vessels.\ten\tSELECT flag FROM dock_vessels GROUP BY flag HAVING "
        "count(*) > 2\n"
        "Which flag is shared by the most vessels?\ten\tSELECT flag FROM dock_vessels GROUP BY flag ORDER BY "
        "count(*) DESC LIMIT 1\n"},

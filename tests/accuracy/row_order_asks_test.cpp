@@ -138,7 +138,7 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "race_date DESC\n"
        "Show the race names sorted by date from oldest to most recent.\ten\tSELECT race_name FROM races "
        "ORDER BY race_date\n"
-       "Show the race names sorted by date from the most recent to the oldest.\ten\tSELECT race_name FROM races "
+       "Show the race names sorted by date from most recent to oldest.\ten\tSELECT race_name FROM races "
        "ORDER BY race_date DESC\n"},
   };
   return databases;

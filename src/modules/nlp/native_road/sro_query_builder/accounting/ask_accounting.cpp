@@ -744,8 +744,8 @@ class Accounting {
            });
   }
 
-  // "the head offices shared by more than two firms", "the sector shared by
-  // the most firms": a value several records hold, its groups kept by how
+  // "the flags shared by over two vessels", "the hull colour most vessels
+  // share": a value several records hold, its groups kept by how
   // many records hold it, and no value written to be held together.
   bool keeps_values_by_how_many_hold_them() const {
     if (!r_.grouped) return false;
