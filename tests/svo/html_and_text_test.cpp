@@ -91,8 +91,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
        "List the hotels and order the results by score descending."},
       {"Show the clubs ordered by rating from the lowest to the highest.",
        "Show the clubs ordered by rating ascending."},
-      {"Show the riders and sort them by the ages from old to young.",
-       "Show the riders and sort them by the ages descending."},
+      {"Show the riders and sort them by ages from the old to the young.",
+       "Show the riders and sort them by ages descending."},
       {"List the members sorted by age from the youngest to the oldest.",
        "List the members sorted by age ascending."},
       // oldest first by a date is the earliest first: no direction the words tell
@@ -100,8 +100,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
       {"What are the names of the drivers, sorted descending by age?",
        "What are the names of the drivers, sorted by age descending?"},
       {"List the drivers sorted in descending order of age.", "List the drivers sorted by age descending."},
-      {"List the rider names, then sort in ascending order of weight.",
-       "List the rider names, then sort by weight ascending."},
+      {"List the rider names, then sort in ascending order of mass.",
+       "List the rider names, then sort by mass ascending."},
       {"List the names of the drivers and order by age.", "List the names of the drivers, ordered by age."},
       // "sort them": the verb has its object, it is no noun of a compound
       {"List the drivers and sort them by age.", "List the drivers and sort them by age."},

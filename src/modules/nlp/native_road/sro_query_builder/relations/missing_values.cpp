@@ -344,8 +344,8 @@ bool same_column(const ConversionState::MissingValue& missing, const schema_attr
 void read_missing_values(ConversionState& state, const std::vector<std::string>& entity_type_names,
                          ElementList& attributes) {
   if (!state.schema_entity_types || !state.schema_entity_attributes) return;
-  // Said of the records of one table: beside another ("students who have
-  // a dog but not a cat"), what lacks the value is not told.
+  // Said of the records of one table: beside another ("riders who own a
+  // horse but not a saddle"), what lacks the value is not told.
   const std::set<std::string> records(entity_type_names.begin(), entity_type_names.end());
   if (records.size() != 1) return;
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
