@@ -766,6 +766,14 @@ class DemandCheck {
   // group, and a column a condition compares is shown summarised beside the
   // groups for the condition's words ("towns holding two or more clerks
   // younger than 30").
+  // The ask's words in lower case, as the vocabulary looks phrases up.
+  std::vector<std::string> lowered_words() const {
+    std::vector<std::string> out;
+    out.reserve(r_.words.size());
+    for (const rd::Word& w : r_.words) out.push_back(w.lower);
+    return out;
+  }
+
   // "which albums does each band have": a question word before the noun of
   // the table asks for its records themselves, not for how many there are
   // or a summary of them; the question word's position.
@@ -814,8 +822,7 @@ class DemandCheck {
     // A word of the summary's own construct counts as well where the reading
     // took it for content ("peso medio", "the monthly number of orders").
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    std::vector<std::string> lowered;
-    for (const rd::Word& w : r_.words) lowered.push_back(w.lower);
+    const std::vector<std::string> lowered = lowered_words();
     const auto written = [&](Construct c) {
       for (std::size_t k = 0; k < lowered.size(); ++k)
         if (vocabulary->longest_at(lowered, k, {c})) return true;
@@ -2211,8 +2218,7 @@ class DemandCheck {
   // name ends in time (or of age), which only moments or numbers have.
   bool orders_by_ends_in_time(const rd::Demand& d) const {
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    std::vector<std::string> lowered;
-    for (const rd::Word& w : r_.words) lowered.push_back(w.lower);
+    const std::vector<std::string> lowered = lowered_words();
     for (std::size_t k = d.words.first; k <= d.words.last && k < lowered.size(); ++k) {
       const rd::VocabularyRow* row = vocabulary->longest_at(lowered, k, {Construct::End, Construct::Extreme});
       if (!row) continue;
