@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "ferry_ports.h"
 #include "own_database.h"
 
 namespace {
@@ -19,14 +20,7 @@ using own_database::OwnDatabase;
 const std::vector<OwnDatabase>& negated_quoted_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"harbour_board",
-       {"CREATE TABLE port (port_id INTEGER PRIMARY KEY, port_name VARCHAR(20), country VARCHAR(20), berths "
-        "INTEGER)",
-        "CREATE TABLE ferry (ferry_id INTEGER PRIMARY KEY, ferry_name VARCHAR(20), home_port_id INTEGER REFERENCES "
-        "port(port_id), seats INTEGER)",
-        "INSERT INTO port VALUES (1, 'Bergen', 'Norway', 12), (2, 'Aarhus', 'Denmark', 8), (3, 'Malmo', 'Sweden', "
-        "6), (4, 'Stavanger', 'Norway', 9), (5, 'Esbjerg', 'Denmark', 5), (6, 'Visby', 'Sweden', 3)",
-        "INSERT INTO ferry VALUES (1, 'Skarv', 1, 400), (2, 'Tern', 1, 250), (3, 'Lomvi', 2, 300), (4, 'Alke', 4, "
-        "120), (5, 'Ejder', 3, 500)"},
+       own_database::ferry_ports(),
        "Which ports are not in country 'Denmark'?\ten\tSELECT port_name FROM port WHERE country != 'Denmark'\n"
        "Show each port that does not have the country 'Norway'.\ten\tSELECT port_name FROM port WHERE country != "
        "'Norway'\n"
