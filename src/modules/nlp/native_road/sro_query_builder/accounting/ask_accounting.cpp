@@ -56,33 +56,25 @@ int direction_of_order_word(const reading::Vocabulary& vocabulary, std::string_v
   return 0;
 }
 
-bool is_alphabetical_word(std::string_view w) {
-  return w == "alphabetical" || w == "alphabetically" || w == "alphabetic" || w == "alfabético" || w == "alfabética" ||
-         w == "alfabéticamente" || w == "alfabetico" || w == "alfabetica" || w == "alfabeticamente";
+// The end of its measure a word points at: a superlative's or a word of
+// quantity's own ("most", "oldest", "menor"), else the adjective's, by its
+// base form in English ("higher", "cheaper").
+reading::End end_said_by(const reading::Vocabulary& vocabulary, bool english, const std::string& w) {
+  for (const reading::Construct construct : {reading::Construct::Extreme, reading::Construct::End})
+    if (const std::optional<std::string> value = vocabulary.value_of(construct, w))
+      if (const std::optional<reading::End> end = reading::end_named(*value)) return *end;
+  if (!english) return reading::End::None;
+  const std::string base = lexicon::Lexicon::instance().adjective_base(w);
+  return base == w ? reading::End::None : end_said_by(vocabulary, false, base);
 }
 
-// The end an order "from ... to ..." starts at: +1 for the low end ("from
-// the cheapest", "de menor"), -1 for the high end ("from highest", "from the
-// most expensive", "de mayor"), 0 for a word of no known end ("best": the
-// best rank may be the smallest number). Age words are answered by the
-// column's kind: the oldest come first by age descending, by birth date
-// ascending (`moments`).
-int direction_of_first_end(std::string_view w, bool moments) {
-  static const std::set<std::string, std::less<>> high = {
-      "highest", "high", "higher", "most", "largest", "large", "larger", "biggest", "big", "bigger", "greatest",
-      "great", "longest", "long", "tallest", "tall", "heaviest", "heavy", "latest", "late", "newest", "new",
-      "most recent", "recent", "mayor", "más", "mas", "top"};
-  static const std::set<std::string, std::less<>> low = {
-      "lowest", "low", "lower", "least", "fewest", "smallest", "small", "smaller", "shortest", "short",
-      "lightest", "light", "cheapest", "cheap", "earliest", "early", "menor", "menos", "bottom"};
-  static const std::set<std::string, std::less<>> old = {"oldest", "old", "older", "viejo", "vieja", "viejos"};
-  static const std::set<std::string, std::less<>> young = {"youngest", "young", "younger", "joven", "jóvenes"};
-  if (high.count(w)) return -1;
-  if (low.count(w)) return 1;
-  if (old.count(w)) return moments ? 1 : -1;
-  if (young.count(w)) return moments ? -1 : 1;
-  return 0;
-}
+// The end rows start at when put in the order a word says ("from the
+// cheapest", "de menor"): +1 the low end first, -1 the high end first, 0 a
+// word of no known end. Age words are answered by the column's kind: the
+// oldest come first by age descending, by birth date ascending (`moments`).
+int direction_of_first_end(reading::End end, bool moments) { return -reading::end_direction(end, moments); }
+
+bool is_age_end(reading::End end) { return end == reading::End::Older || end == reading::End::Younger; }
 
 class Accounting {
  public:
@@ -564,11 +556,12 @@ class Accounting {
   // ("most", "más"): the adjective after them says the end ("más bajo",
   // "most expensive").
   bool measured_the_other_way(const DemandPhrase& p) const {
-    static const std::set<std::string> ages = {"oldest", "youngest", "old", "young"};
     int direction = 0;  // +1 the low end, -1 the high end
-    for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k)
-      if (!ages.count(tokens_[k].lower) && !reading::grades_an_adjective(vocabulary(), tokens_[k].lower))
-        direction = direction_of_first_end(tokens_[k].lower, false);
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k) {
+      if (reading::grades_an_adjective(vocabulary(), tokens_[k].lower)) continue;
+      const reading::End end = end_said_by(vocabulary(), !is_spanish(in_.locale), tokens_[k].lower);
+      if (!is_age_end(end)) direction = direction_of_first_end(end, false);
+    }
     if (direction == 0) return false;
     const std::vector<NamedElement> m = measures(p);
     bool same_way = false, other_way = false;
@@ -611,27 +604,24 @@ class Accounting {
   }
 
   int comparison_direction(const DemandPhrase& p) const {
-    static const std::set<std::string> greater = {
-        "more", "greater", "larger", "bigger", "higher", "older", "longer", "heavier", "later", "above", "over",
-        "exceed", "exceeds", "exceeding", "exceeded", "after", "since", "beyond", "least", "mayor", "mayores",
-        "más", "mas", "superior", "superiores", "después", "desde", "supera", "superan", "supere", "superen",
-        "encima", "mínimo"};
-    static const std::set<std::string> less = {
-        "less", "fewer", "smaller", "lower", "younger", "shorter", "lighter", "earlier", "below", "under",
-        "before", "until", "most", "menos", "menor", "menores", "inferior", "inferiores", "antes", "hasta",
-        "debajo", "máximo"};
+    std::vector<std::string> words;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) words.push_back(tokens_[k].lower);
     bool no = false;
-    for (std::size_t k = p.first; k <= p.last; ++k) {
-      const std::string& w = tokens_[k].lower;
-      // "al menos", "por lo menos": at least.
-      if (w == "menos" && k > p.first && (tokens_[k - 1].lower == "al" || tokens_[k - 1].lower == "lo"))
-        return no ? -1 : 1;
-      if (reading::negates_what_follows(vocabulary(), w)) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      if (const reading::VocabularyRow* row = vocabulary().longest_at(
+              words, k, {reading::Construct::Comparison, reading::Construct::ComparisonAfter})) {
+        const std::optional<reading::CompareOp> op = reading::compare_value(*row);
+        if (op == reading::CompareOp::Gt || op == reading::CompareOp::Ge) return no ? -1 : 1;
+        if (op == reading::CompareOp::Lt || op == reading::CompareOp::Le) return no ? 1 : -1;
+        return 0;
+      }
+      if (reading::negates_what_follows(vocabulary(), words[k])) {
         no = true;
         continue;
       }
-      if (greater.count(w)) return no ? -1 : 1;
-      if (less.count(w)) return no ? 1 : -1;
+      // A comparative read by its tag ("heavier than"): the end it points at.
+      const int end = reading::end_direction(end_said_by(vocabulary(), !is_spanish(in_.locale), words[k]), false);
+      if (end != 0) return no ? -end : end;
     }
     return 0;
   }
@@ -720,8 +710,8 @@ class Accounting {
 
   bool ages(const DemandPhrase& p) const {
     for (std::size_t k = p.first; k <= p.last; ++k) {
-      const std::string& w = tokens_[k].lower;
-      if (w == "older" || w == "younger" || w == "newer") return true;
+      const reading::End end = end_said_by(vocabulary(), !is_spanish(in_.locale), tokens_[k].lower);
+      if (is_age_end(end)) return true;
     }
     return false;
   }
@@ -840,7 +830,7 @@ class Accounting {
   bool orders_the_records_by_what_they_are_called(const DemandPhrase& p, const ColumnRef& column) const {
     bool alphabetical = false;
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
-      alphabetical = alphabetical || is_alphabetical_word(tokens_[k].lower);
+      alphabetical = alphabetical || vocabulary().is(reading::Construct::Alphabet, tokens_[k].lower);
     if (!alphabetical || !calls_its_records(column) || !first_named_tables().count(lowered(column.table))) return false;
     return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       return u.query_depth == 0 && u.clause == Clause::Select && u.summaries.empty() && u.column == column;
@@ -3540,7 +3530,7 @@ class Accounting {
       const std::string& word = tokens_[p.first].lower;
       // "in alphabetical order": ascending unless a word of direction says
       // otherwise ("reverse alphabetical order", "descending alphabetical").
-      if (p.last == p.first && is_alphabetical_word(word)) {
+      if (p.last == p.first && vocabulary().is(reading::Construct::Alphabet, word)) {
         if (!said) said = p.first;
         continue;
       }
@@ -3561,8 +3551,8 @@ class Accounting {
   int order_between_ends_direction(const DemandPhrase& p, bool moments) const {
     for (std::size_t k = p.first + 1; k <= p.last && k < tokens_.size(); ++k) {
       const std::string& w = tokens_[k].lower;
-      if (w == "the" || w == "la" || w == "el" || w == "los" || w == "las" || w == "lo") continue;
-      return direction_of_first_end(w, moments);
+      if (vocabulary().is(reading::Construct::Definite, w)) continue;
+      return direction_of_first_end(end_said_by(vocabulary(), !is_spanish(in_.locale), w), moments);
     }
     return 0;
   }

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 51> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 52> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -59,6 +59,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 51> kConstructNames
     {Construct::Display, "display"},
     {Construct::Range, "range"},
     {Construct::Question, "question"},
+    {Construct::Alphabet, "alphabet"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

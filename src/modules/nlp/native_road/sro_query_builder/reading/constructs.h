@@ -136,6 +136,11 @@
 //                 after it ("most expensive", "menos count": a word that only counts
 //                 caras") or the count of the noun   ("fewest")
 //                 after it ("the fewest orders")
+//   alphabet      a word that puts records in the    -
+//                 order of their letters
+//                 ("alphabetical", "alfabético"): of
+//                 what they are called, unless a word
+//                 of direction says which way
 //   range         the words that open a range said   the word that joins its second
 //                 by its two bounds ("from", "in the bound ("to", "and")
 //                 range of"): the values from the
@@ -203,6 +208,7 @@ enum class Construct {
   Display,
   Range,
   Question,
+  Alphabet,
 };
 
 // The code a "code" row gives its word and the code of the word's
