@@ -3327,10 +3327,14 @@ class Accounting {
   // "whose name contains Paint": a part of the column's text, which only a
   // pattern on that column compares (an equality of another column that
   // stores "paint" does not).
+  bool says_a_part_of_a_text(const std::string& w) const {
+    const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Pattern, w);
+    return kind && reading::pattern_kind_named(*kind) == reading::PatternKind::Contains;
+  }
+
   void judge_column_contains() {
-    static const std::set<std::string> containing = {"contains", "contain", "containing", "contiene", "contienen"};
     for (std::size_t i = 1; i < tokens_.size(); ++i) {
-      if (tokens_[i].quoted || !containing.count(tokens_[i].lower)) continue;
+      if (tokens_[i].quoted || !says_a_part_of_a_text(tokens_[i].lower)) continue;
       std::size_t k = i - 1;
       while (k > 0 && is_function_word(in_.locale, tokens_[k].lower)) --k;
       const std::vector<NamedElement>& named = named_by(tokens_[k]);
