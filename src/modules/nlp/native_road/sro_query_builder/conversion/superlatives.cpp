@@ -1332,14 +1332,14 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
 // rarest.
 std::optional<std::pair<std::size_t, bool>> how_often_words(std::string_view locale,
                                                             const std::vector<std::string>& words) {
-  static const std::set<std::string> often = {"common",  "frequent",   "popular", "usual",      "común",
-                                              "comunes", "frecuente",  "frecuentes", "populares", "habitual",
-                                              "habituales", "repetido", "repetida"};
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-    const std::string w = ascii_lower(words[i]);
-    if (is_more_or_less(locale, w) && often.count(ascii_lower(words[i + 1])))
-      return std::make_pair(i, !is_less(locale, w));
-  }
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  std::vector<std::string> lowered;
+  for (const std::string& w : words) lowered.push_back(ascii_lower(w));
+  // Its callers take the phrase as its word of quantity and the adjective.
+  for (std::size_t i = 0; i + 1 < lowered.size(); ++i)
+    if (const reading::VocabularyRow* row = vocabulary->longest_at(lowered, i, {reading::Construct::Mode});
+        row && row->words.size() == 2)
+      return std::make_pair(i, reading::end_named(row->value) == reading::End::High);
   return std::nullopt;
 }
 
