@@ -136,6 +136,10 @@
 //                 after it ("most expensive", "menos count": a word that only counts
 //                 caras") or the count of the noun   ("fewest")
 //                 after it ("the fewest orders")
+//   measure_end   a word that, right before the noun high | low
+//                 of a measure, ranks the records by
+//                 it from that end ("la mayor
+//                 capacidad")
 //   alphabet      a word that puts records in the    -
 //                 order of their letters
 //                 ("alphabetical", "alfabético"): of
