@@ -31,6 +31,34 @@ TEST(FunctionWords, ClosedClassWordsOfEachLanguage) {
     EXPECT_EQ(is_function_word(c.locale, c.word), c.function_word) << c.locale << " '" << c.word << "'";
 }
 
+// A class says what a word does; it makes no word a function word on its
+// own ("estuvieron" is a copula the value search may still look up).
+TEST(FunctionWords, ClassesOfEachLanguage) {
+  struct ClassCase {
+    const char* locale;
+    WordClass word_class;
+    const char* word;
+    bool of_class;
+  };
+  const ClassCase cases[] = {
+      {"en", WordClass::Copula, "were", true},        {"en", WordClass::Copula, "está", false},
+      {"es", WordClass::Copula, "están", true},       {"es", WordClass::Copula, "is", false},
+      {"en", WordClass::Relative, "who", true},       {"es", WordClass::Relative, "que", true},
+      {"en", WordClass::Relative, "whose", false},    {"en", WordClass::Whose, "whose", true},
+      {"es", WordClass::Whose, "cuyas", true},        {"en", WordClass::Possessive, "their", true},
+      {"en", WordClass::Possessive, "our", false},    {"es", WordClass::Possessive, "sus", true},
+      {"en", WordClass::Coordinator, "nor", true},    {"es", WordClass::Coordinator, "ni", true},
+      {"en", WordClass::Coordinator, "the", false},   {"fr", WordClass::Coordinator, "y", true},
+  };
+  for (const ClassCase& c : cases)
+    EXPECT_EQ(is_word_of_class(c.locale, c.word_class, c.word), c.of_class) << c.locale << " '" << c.word << "'";
+  EXPECT_TRUE(is_word_of_class("es", WordClass::Copula, "estuvieron"));
+  EXPECT_FALSE(is_function_word("es", "estuvieron"));
+  EXPECT_TRUE(is_place_pointer("Allí"));
+  EXPECT_TRUE(is_place_pointer("there"));
+  EXPECT_FALSE(is_place_pointer("Madrid"));
+}
+
 TEST(FunctionWords, OuterFunctionWordsAreTrimmedInnerOnesStay) {
   const std::pair<const char*, const char*> cases[] = {
       {"the Beverages", "Beverages"},

@@ -2,63 +2,70 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 
 namespace zembrota::sro_query_builder {
 
 namespace {
 
-using WordSet = std::set<std::string, std::less<>>;
+// The classes of a word, as bits: bit 0 a function word, then one bit per
+// WordClass.
+using ClassBits = unsigned;
+constexpr ClassBits kFunctionWord = 1;
+constexpr ClassBits bit_of(WordClass c) { return ClassBits{2} << static_cast<unsigned>(c); }
 
-const WordSet& english_function_words() {
-  static const WordSet words{
-      // articles and determiners
-      "a", "an", "the", "this", "that", "these", "those", "each", "every", "any", "some", "all", "no", "both",
-      "either", "neither", "other", "another", "such", "what", "which", "whose",
-      // pronouns
-      "i", "me", "my", "mine", "we", "us", "our", "ours", "you", "your", "yours", "he", "him", "his", "she", "her",
-      "hers", "it", "its", "they", "them", "their", "theirs", "who", "whom", "there", "here",
-      // prepositions
-      "of", "in", "on", "at", "by", "for", "from", "to", "into", "onto", "with", "without", "within", "about",
-      "above", "below", "under", "over", "between", "among", "through", "during", "per", "via", "since", "until",
-      "till", "towards", "toward", "upon", "across", "along", "around", "behind", "beside", "besides", "near",
-      "off", "out", "up", "down", "as", "than", "like",
-      // auxiliaries and copulas
-      "is", "are", "was", "were", "be", "been", "being", "am", "do", "does", "did", "done", "have", "has", "had",
-      "having", "will", "would", "shall", "should", "can", "could", "may", "might", "must",
-      // question words, conjunctions, quantity and degree words
-      "how", "when", "where", "why", "and", "or", "nor", "but", "if", "then", "so", "not", "many", "much", "more",
-      "most", "less", "least", "few", "fewer", "very", "too", "also", "only", "just", "please",
-      // "who have ever built": any time at all, as every record already is
-      "ever"};
+std::optional<ClassBits> bits_named(std::string_view name) {
+  static const std::map<std::string, ClassBits, std::less<>> names = {
+      {"determiner", kFunctionWord},  {"pronoun", kFunctionWord},
+      {"preposition", kFunctionWord}, {"auxiliary", kFunctionWord},
+      {"question", kFunctionWord},    {"conjunction", kFunctionWord},
+      {"degree", kFunctionWord},      {"adverb", kFunctionWord},
+      {"copula", bit_of(WordClass::Copula)},
+      {"relative", bit_of(WordClass::Relative)},
+      {"whose", bit_of(WordClass::Whose)},
+      {"possessive", bit_of(WordClass::Possessive)},
+      {"coordinator", bit_of(WordClass::Coordinator)},
+      {"place_pointer", bit_of(WordClass::PlacePointer)}};
+  const auto it = names.find(name);
+  if (it == names.end()) return std::nullopt;
+  return it->second;
+}
+
+using WordClasses = std::map<std::string, ClassBits, std::less<>>;
+
+// The rows of the language's file; a row of a class not listed above is
+// left out.
+WordClasses read_word_classes(const std::string& language) {
+  const std::string name = "function_words_" + language + ".csv";
+  WordClasses out;
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/vocabulary/" + name, "vocabulary/" + name)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const std::optional<ClassBits> bits = bits_named(std::string_view(line).substr(0, comma));
+    const std::string word = detail::lower(line.substr(comma + 1));
+    if (bits && !word.empty()) out[word] |= *bits;
+  }
+  return out;
+}
+
+const WordClasses& english_words() {
+  static const WordClasses words = read_word_classes("en");
   return words;
 }
 
-const WordSet& spanish_function_words() {
-  static const WordSet words{
-      // artículos y determinantes
-      "el", "la", "los", "las", "lo", "un", "una", "unos", "unas", "este", "esta", "estos", "estas", "ese", "esa",
-      "esos", "esas", "aquel", "aquella", "aquellos", "aquellas", "cada", "todo", "toda", "todos", "todas",
-      "algún", "alguno", "alguna", "algunos", "algunas", "ningún", "ninguno", "ninguna", "otro", "otra", "otros",
-      "otras", "qué", "que", "cuál", "cual", "cuáles", "cuales", "cuyo", "cuya",
-      // pronombres
-      "yo", "me", "mi", "mis", "nosotros", "nosotras", "nos", "nuestro", "nuestra", "nuestros", "nuestras", "tú",
-      "tu", "tus", "te", "usted", "ustedes", "él", "ella", "ellos", "ellas", "le", "les", "se", "su", "sus", "quién",
-      "quien", "quiénes", "quienes", "ahí", "allí", "aquí",
-      // preposiciones y contracciones
-      "a", "al", "ante", "bajo", "con", "contra", "de", "del", "desde", "durante", "en", "entre", "hacia", "hasta",
-      "para", "por", "según", "sin", "sobre", "tras", "como",
-      // verbos auxiliares y copulativos
-      "es", "son", "era", "eran", "fue", "fueron", "ser", "sido", "está", "están", "estaba", "estaban", "estar",
-      "hay", "había", "ha", "han", "he", "hemos", "haber", "tiene", "tienen", "tenemos", "tengo",
-      // interrogativos, conjunciones, cantidades
-      "cómo", "cuándo", "cuando", "dónde", "donde", "cuánto", "cuánta", "cuántos", "cuántas", "cuanto", "cuanta",
-      "cuantos", "cuantas", "y", "e", "o", "u", "ni", "pero", "si", "no", "más", "menos", "muy", "también", "solo",
-      "sólo", "por favor"};
+const WordClasses& spanish_words() {
+  static const WordClasses words = read_word_classes("es");
   return words;
+}
+
+bool has_bits(const WordClasses& words, std::string_view word, ClassBits bits) {
+  const auto it = words.find(word);
+  return it != words.end() && (it->second & bits) != 0;
 }
 
 std::string language_of(std::string_view locale) {
@@ -71,17 +78,27 @@ bool has_letter_or_digit(std::string_view word) {
   return std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
 }
 
+
+// Whether the word has any of the bits, in the locale's language or, for
+// another locale, in any known one.
+bool has_bits_in(std::string_view locale, std::string_view lowered, ClassBits bits) {
+  const std::string language = language_of(locale);
+  if (language == "en") return has_bits(english_words(), lowered, bits);
+  if (language == "es") return has_bits(spanish_words(), lowered, bits);
+  return has_bits(english_words(), lowered, bits) || has_bits(spanish_words(), lowered, bits);
+}
+
 }  // namespace
 
 bool is_function_word(std::string_view locale, std::string_view word) {
   const auto first = word.find_first_not_of(" \t\n");
   if (first == std::string_view::npos) return false;
   const auto last = word.find_last_not_of(" \t\n");
-  const std::string lowered = detail::lower(word.substr(first, last - first + 1));
-  const std::string language = language_of(locale);
-  if (language == "en") return english_function_words().contains(lowered);
-  if (language == "es") return spanish_function_words().contains(lowered);
-  return english_function_words().contains(lowered) || spanish_function_words().contains(lowered);
+  return has_bits_in(locale, detail::lower(word.substr(first, last - first + 1)), kFunctionWord);
+}
+
+bool is_word_of_class(std::string_view locale, WordClass word_class, std::string_view lowered_word) {
+  return has_bits_in(locale, lowered_word, bit_of(word_class));
 }
 
 std::string without_outer_function_words(std::string_view locale, std::string_view text) {
@@ -94,8 +111,7 @@ std::string without_outer_function_words(std::string_view locale, std::string_vi
 }
 
 bool is_place_pointer(std::string_view word) {
-  static const WordSet words{"there", "here", "ahí", "allí", "aquí", "allá", "ahi", "alli", "aqui", "alla"};
-  return words.contains(detail::lower(word));
+  return has_bits_in("", detail::lower(word), bit_of(WordClass::PlacePointer));
 }
 
 }  // namespace zembrota::sro_query_builder

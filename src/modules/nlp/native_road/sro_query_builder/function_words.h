@@ -2,6 +2,8 @@
 // pronouns, auxiliaries, question words, conjunctions, quantity words) that
 // never stand for a stored value. The value search and the WHERE condition
 // builder ask this before they take a word as a value to look up or compare.
+// The words are the language's own, in config/vocabulary/function_words_<lang>.csv
+// (class, word), with the classes of them the accounting looks for.
 #pragma once
 
 #include <string>
@@ -20,6 +22,20 @@ bool is_function_word(std::string_view locale, std::string_view word);
 // no word of it is a content word (one with a letter or a digit that is no
 // function word). Words are separated by white space.
 std::string without_outer_function_words(std::string_view locale, std::string_view text);
+
+// The classes of words that say what a word does in its clause.
+enum class WordClass {
+  Copula,       // "is", "were", "están"
+  Relative,     // "who", "that", "que"
+  Whose,        // "whose", "cuyo"
+  Possessive,   // "their", "sus"
+  Coordinator,  // "and", "or", "ni"
+  PlacePointer, // "there", "allí"
+};
+
+// True when `word` (lower case) is of the class in the locale's language
+// (any known language for another locale).
+bool is_word_of_class(std::string_view locale, WordClass word_class, std::string_view lowered_word);
 
 // True when `word` points back to a place ("there", "here", "allí", "aquí"):
 // it stands for something the ask named elsewhere, never for a column.

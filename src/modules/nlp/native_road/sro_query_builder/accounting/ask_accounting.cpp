@@ -319,8 +319,7 @@ class Accounting {
   // "the number of their orders", "el número de sus pedidos": counted per
   // record of those the ask lists.
   bool counts_per_owner(const DemandPhrase& p) const {
-    static const std::set<std::string> possessive = {"their", "its", "his", "her", "sus", "su"};
-    return p.last + 1 < tokens_.size() && possessive.count(tokens_[p.last + 1].lower) > 0;
+    return p.last + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Possessive, tokens_[p.last + 1].lower);
   }
 
   // The first word after the phrase that is no function word, within three
@@ -1287,15 +1286,9 @@ class Accounting {
   // joins no words.
   // "¿cuántas facturas están pagadas?" likewise.
   bool states_the_records(std::size_t i) const {
-    static const std::set<std::string> copulas = {"is", "are", "was", "were", "be", "been"};
-    static const std::set<std::string> spanish_copulas = {"está", "están", "estaba", "estaban", "estuvo", "estuvieron",
-                                                          "es",   "son",   "era",    "eran",    "fue",   "fueron"};
-    if (i == 0) return false;
-    if (is_spanish(in_.locale)) {
-      if (!spanish_copulas.count(tokens_[i - 1].lower) || !is_spanish_participle(tokens_[i])) return false;
-    } else if (!copulas.count(tokens_[i - 1].lower) || (tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")) {
+    if (i == 0 || !is_word_of_class(in_.locale, WordClass::Copula, tokens_[i - 1].lower)) return false;
+    if (is_spanish(in_.locale) ? !is_spanish_participle(tokens_[i]) : tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")
       return false;
-    }
     if (i + 1 == tokens_.size()) return true;
     const AskToken& next = tokens_[i + 1];
     return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
@@ -1432,8 +1425,7 @@ class Accounting {
   // "the clerks who report to Ana Ruiz": the verb of a relative clause says
   // something of the records, it asks for nothing.
   bool follows_a_relative_pronoun(std::size_t i) const {
-    static const std::set<std::string> relative = {"who", "that", "which", "whom", "que", "quien", "quienes"};
-    return i > 0 && relative.count(tokens_[i - 1].lower) > 0;
+    return i > 0 && is_word_of_class(in_.locale, WordClass::Relative, tokens_[i - 1].lower);
   }
 
   // "Which clerks report to Ana Ruiz?": a word of the frame between the
@@ -3352,21 +3344,20 @@ class Accounting {
   // the words name, compared with it or through the join it goes by (a key
   // to another table); compared only with other columns of the record
   // (its own first and last name) it answers another question.
-  static bool is_whose_word(const std::string& lowered) {
-    static const std::set<std::string> whose = {"whose", "cuyo", "cuya", "cuyos", "cuyas"};
-    return whose.count(lowered) > 0;
+  bool is_whose_word(const std::string& lowered) const {
+    return is_word_of_class(in_.locale, WordClass::Whose, lowered);
   }
 
   void judge_whose_column_is() {
-    static const std::set<std::string> copulas = {"is", "are", "was", "were", "es", "son", "era", "eran"};
+    const auto is_copula = [&](const AskToken& t) { return is_word_of_class(in_.locale, WordClass::Copula, t.lower); };
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       if (!is_whose_word(tokens_[i].lower)) continue;
       std::vector<NamedElement> named;
       std::size_t k = i + 1;
-      for (; k < tokens_.size() && k <= i + 3 && !copulas.count(tokens_[k].lower); ++k)
+      for (; k < tokens_.size() && k <= i + 3 && !is_copula(tokens_[k]); ++k)
         for (const NamedElement& e : named_by(tokens_[k]))
           if (!e.column.empty()) named.push_back(e);
-      if (named.empty() || k >= tokens_.size() || !copulas.count(tokens_[k].lower) || k + 1 >= tokens_.size()) continue;
+      if (named.empty() || k >= tokens_.size() || !is_copula(tokens_[k]) || k + 1 >= tokens_.size()) continue;
       const auto said_of = [&](const NamedElement& e) {
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
           if (!is_join(c)) return is_element(e, c.column);
@@ -3630,10 +3621,7 @@ class Accounting {
     std::size_t relative = tokens_.size();
     for (std::size_t i = 0; i < tokens_.size() && relative == tokens_.size(); ++i) {
       const std::string& w = tokens_[i].lower;
-      if (w == "that" || w == "who" || w == "which" || w == "whose" || w == "whom" || w == "where" || w == "que" ||
-          w == "quien" || w == "quienes" || w == "cuyo" || w == "cuya" || w == "cuyos" || w == "cuyas" ||
-          w == "donde")
-        relative = i;
+      if (is_word_of_class(in_.locale, WordClass::Relative, w) || is_whose_word(w)) relative = i;
     }
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || u.joins || same_name(u.column.table, table)) continue;
@@ -3887,9 +3875,8 @@ class Accounting {
   // A word that joins alternatives of one list ("A, B and C", "A or B",
   // "ni A ni B") or stands around a value (quotes, a column's article).
   bool joins_alternatives(const AskToken& t) const {
-    static const std::set<std::string> coordinating = {"and", "or", "either", "nor", "y", "e", "o", "u", "ni",
-                                                       "the", "el", "la", "los", "las"};
-    return !py_text::has_letter_or_digit(t.text) || coordinating.count(t.lower) > 0;
+    return !py_text::has_letter_or_digit(t.text) || is_word_of_class(in_.locale, WordClass::Coordinator, t.lower) ||
+           vocabulary().is(reading::Construct::Definite, t.lower);
   }
 
   // "from Lyon but not from Porto" asks for the records with the one and

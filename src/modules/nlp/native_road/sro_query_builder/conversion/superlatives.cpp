@@ -828,10 +828,10 @@ std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, cons
 // A verb in the plural ("the gallerys that have") or of no number ("had")
 // says nothing of one record.
 bool is_clause_of_one_record(const SVO_sub_sentence_class& record) {
-  static const std::set<std::string> relative_pronouns = {"that", "which", "who", "que", "quien"};
   if (!record.subject_tokens || record.subject_tokens->size() != 1) return false;
   const langpipe::Token& pronoun = record.subject_tokens->front();
-  if (!pronoun.valid() || pronoun.pos_() != "PRON" || !relative_pronouns.count(detail::lower(pronoun.text())))
+  if (!pronoun.valid() || pronoun.pos_() != "PRON" ||
+      !is_word_of_class("", WordClass::Relative, detail::lower(pronoun.text())))
     return false;
   const langpipe::Token verb = pronoun.head();
   if (verb == pronoun) return false;
