@@ -30,7 +30,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"whose", bit_of(WordClass::Whose)},
       {"possessive", bit_of(WordClass::Possessive)},
       {"coordinator", bit_of(WordClass::Coordinator)},
-      {"place_pointer", bit_of(WordClass::PlacePointer)}};
+      {"place_pointer", bit_of(WordClass::PlacePointer)},
+      {"having", bit_of(WordClass::Having)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

@@ -31,6 +31,7 @@ enum class WordClass {
   Possessive,   // "their", "sus"
   Coordinator,  // "and", "or", "ni"
   PlacePointer, // "there", "allí"
+  Having,       // "with", "has", "tiene"
 };
 
 // True when `word` (lower case) is of the class in the locale's language

@@ -417,10 +417,9 @@ bool spanish_form_of_deleting(std::string_view lowered) {
 bool asks_to_delete(std::string_view locale, const AskToken& token) {
   if (token.quoted) return false;
   if (is_spanish(locale)) return spanish_form_of_deleting(token.lower);
-  static const std::set<std::string, std::less<>> english = {"delete", "erase", "remove", "purge", "wipe", "truncate",
-                                                             "destroy"};
   if (!token.pos.empty() && token.pos != "VERB") return false;
-  return english.count(token.lemma) > 0 && token.tag != "VBN" && token.tag != "VBD";
+  return reading::Vocabulary::of(locale)->is(reading::Construct::Delete, token.lemma) && token.tag != "VBN" &&
+         token.tag != "VBD";
 }
 
 }  // namespace zembrota::sro_query_builder::accounting

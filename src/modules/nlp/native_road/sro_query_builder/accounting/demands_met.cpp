@@ -10,6 +10,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -1935,13 +1936,12 @@ class DemandCheck {
   // greatest tonnage": the superlative picks records of the noun before
   // it, whose extreme value alone names none of them.
   bool said_of_the_records_before(const rd::Demand& d) const {
-    static const std::set<std::string> having = {"with", "has", "have", "had", "con", "tiene", "tienen", "tenga"};
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
     std::size_t k = d.words.first;
-    while (k > 0 && (r_.words[k - 1].pos == "DET" || r_.words[k - 1].lower == "the")) --k;
-    if (k < 2 || !having.count(r_.words[k - 1].lower)) return false;
+    while (k > 0 && (r_.words[k - 1].pos == "DET" || vocabulary->is(Construct::Definite, r_.words[k - 1].lower))) --k;
+    if (k < 2 || !is_word_of_class(r_.locale, WordClass::Having, r_.words[k - 1].lower)) return false;
     std::size_t noun = k - 2;
-    if ((r_.words[noun].lower == "that" || r_.words[noun].lower == "which" || r_.words[noun].lower == "que") && noun > 0)
-      --noun;
+    if (is_word_of_class(r_.locale, WordClass::Relative, r_.words[noun].lower) && noun > 0) --noun;
     for (const NamedElement& e : binder_.named_by_word(noun))
       if (e.column.empty() &&
           std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, e.table); }))
