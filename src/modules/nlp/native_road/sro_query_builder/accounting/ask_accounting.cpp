@@ -96,6 +96,11 @@ class Accounting {
     return *vocabulary_;
   }
 
+  // A word that joins items ("and") or offers alternatives ("or").
+  bool joins_or_offers(const AskToken& t) const {
+    return vocabulary().is(reading::Construct::Joint, t.lower) || vocabulary().is(reading::Construct::Either, t.lower);
+  }
+
   // Every part of the ask's words finds its construct, element or value.
   std::vector<std::string> words_accounted_for() {
     for (const DemandPhrase& p : phrases_) judge_phrase(p);
@@ -1291,7 +1296,7 @@ class Accounting {
       return false;
     if (i + 1 == tokens_.size()) return true;
     const AskToken& next = tokens_[i + 1];
-    return next.pos == "PUNCT" || next.lower == "and" || next.lower == "or" || next.lower == "y" || next.lower == "o";
+    return next.pos == "PUNCT" || joins_or_offers(next);
   }
 
   // "the kennels with no stays yet": a word that carries a negation into the
@@ -3305,7 +3310,7 @@ class Accounting {
       bool names = false, compared = false;
       for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
         const AskToken& t = tokens_[k];
-        if (t.pos == "PUNCT" || t.lower == "," || t.lower == "and" || t.lower == "y") break;
+        if (t.pos == "PUNCT" || t.lower == "," || vocabulary().is(reading::Construct::Joint, t.lower)) break;
         if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
         for (const NamedElement& e : named_by(t)) {
           names = true;
@@ -3407,7 +3412,7 @@ class Accounting {
       if (tokens_[i + 1].pos != "VERB" && tokens_[i + 1].pos != "AUX") continue;
       for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
         const AskToken& t = tokens_[k];
-        if (t.pos == "PUNCT" || t.lower == "and" || t.lower == "or") break;
+        if (t.pos == "PUNCT" || joins_or_offers(t)) break;
         if (t.quoted || in_phrase_[k] || is_function_word(in_.locale, t.lower) || in_compared_literal(t)) continue;
         // "mills built by Dutch architects" of a column built_year: the
         // verb says the relation the statement joins by, not the column.
@@ -3490,7 +3495,7 @@ class Accounting {
       std::optional<std::size_t> first_naming;
       for (std::size_t i = p.last + 2; i < tokens_.size() && i <= p.last + 1 + kWindow; ++i) {
         const AskToken& t = tokens_[i];
-        if (t.pos == "PUNCT" || t.lower == "," || t.lower == "and" || t.lower == "y") break;
+        if (t.pos == "PUNCT" || t.lower == "," || vocabulary().is(reading::Construct::Joint, t.lower)) break;
         if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
         const std::vector<NamedElement>& named = named_by(t);
         if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return !e.column.empty(); }))

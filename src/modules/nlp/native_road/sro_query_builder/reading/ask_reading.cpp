@@ -109,6 +109,12 @@ class Reader {
   const std::vector<Word>& w() const { return r_.words; }
   std::size_t size() const { return r_.words.size(); }
   bool es() const { return is_spanish_locale(locale_); }
+  // An article, by its tag or its word ("the", "las").
+  bool is_article(const Word& word) const {
+    return word.pos == "DET" || vocabulary_.is(Construct::Definite, word.lower);
+  }
+  // A word that joins items all of which hold ("and", "y").
+  bool joins(const Word& word) const { return vocabulary_.is(Construct::Joint, word.lower); }
 
   // ---------------------------------------------------------------- values
 
@@ -249,9 +255,7 @@ class Reader {
       const End base = degree->end;
       // "la más cara": after an article, a word with an end of its own is
       // the adjective, whatever the tagger took it for.
-      const bool after_article = i > 0 && (w()[i - 1].pos == "DET" || w()[i - 1].lower == "la" ||
-                                           w()[i - 1].lower == "el" || w()[i - 1].lower == "las" ||
-                                           w()[i - 1].lower == "los" || w()[i - 1].lower == "the");
+      const bool after_article = i > 0 && is_article(w()[i - 1]);
       const bool adjective = (classes_.is_adjective_or_adverb(next) && !classes_.is_noun_by_lexicon(next)) ||
                              (after_article && end_of_adjective(next) != End::None);
       if (adjective && !degree->counts_only && !vocabulary_.is(Construct::Frame, next.lower)) {
@@ -605,7 +609,7 @@ class Reader {
     if (d.construct == Construct::ComparisonAfter)
       return d.words.first > 0 && value_at_or_ending(d.words.first - 1);
     std::size_t k = d.words.last + 1;
-    while (k < size() && (w()[k].pos == "DET" || w()[k].lower == "the" || w()[k].lower == "$")) ++k;
+    while (k < size() && (is_article(w()[k]) || w()[k].lower == "$")) ++k;
     return k < size() && (value_at(k).has_value() || is_number_word(k));
   }
 
@@ -713,8 +717,7 @@ class Reader {
   // 'court'", "la letra 'a'") when a value comes right after it.
   std::size_t skip_to_value(std::size_t k) const {
     while (k < size() && !w()[k].quoted && !value_at(k) &&
-           (w()[k].pos == "DET" || w()[k].lower == "the" || w()[k].lower == "$" || w()[k].lower == "el" ||
-            w()[k].lower == "la" || w()[k].lower == "los" || w()[k].lower == "las" || is_quote_mark(w()[k])))
+           (is_article(w()[k]) || w()[k].lower == "$" || is_quote_mark(w()[k])))
       ++k;
     if (k + 1 < size() && classes_.is_noun(w()[k]) && !w()[k].quoted && !value_at(k)) {
       std::size_t next = k + 1;
@@ -740,7 +743,7 @@ class Reader {
     if (two_for_between) {
       std::size_t next = v->span.last + 1;
       // "between 100 and 300 hours", "entre 10 y 20"
-      if (next < size() && (w()[next].lower == "and" || w()[next].lower == "y" || w()[next].lower == "e"))
+      if (next < size() && joins(w()[next]))
         if (auto second = value_or_word_at(next + 1)) out.push_back(*second);
     }
     return out;
@@ -762,7 +765,7 @@ class Reader {
         // "the maximum and minimum price": both summaries of the noun after
         // the last of them.
         std::size_t k = after;
-        while (k + 1 < size() && (w()[k].lower == "and" || w()[k].lower == "y" || w()[k].lower == ",") &&
+        while (k + 1 < size() && (joins(w()[k]) || w()[k].lower == ",") &&
                is_summary_word(k + 1))
           k += 2;
         // "el peso máximo", "the price on average": the noun right before
@@ -1134,8 +1137,7 @@ class Reader {
   // words of a comparison it makes ("or before 2008").
   std::optional<WrittenValue> next_alternative(std::size_t k) const {
     while (k < size() && !value_at(k) &&
-           (w()[k].pos == "DET" || w()[k].lower == "the" || w()[k].lower == "el" || w()[k].lower == "la" ||
-            r_.construct_word[k] || vocabulary_.longest_at(lowered_, k, {Construct::Comparison})))
+           (is_article(w()[k]) || r_.construct_word[k] || vocabulary_.longest_at(lowered_, k, {Construct::Comparison})))
       ++k;
     return value_or_word_at(k);
   }
@@ -1172,7 +1174,7 @@ class Reader {
   // No comma, full stop or clause word between two words.
   bool no_clause_break(std::size_t from, std::size_t to) const {
     for (std::size_t k = from + 1; k < to && k < size(); ++k)
-      if (w()[k].pos == "PUNCT" || w()[k].lower == "and" || w()[k].lower == "y" || w()[k].pos == "VERB") return false;
+      if (w()[k].pos == "PUNCT" || joins(w()[k]) || w()[k].pos == "VERB") return false;
     return true;
   }
 
