@@ -30,6 +30,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -173,9 +174,9 @@ class ComparingWords {
 };
 
 bool is_linking_word(const ConditionReading& reading, const AskToken& t) {
-  return reading.is_link(t) ||
-         among(t.lower, {"named", "called", "titled", "equal", "equals", "to", "as", "is", "are", "was", "were",
-                         "llamado", "llamada", "llamados", "llamadas", "igual", "es", "son"});
+  const std::string_view locale = reading.run.locale;
+  return reading.is_link(t) || reading::naming_kind(locale, t.lower) ||
+         is_word_of_class(locale, WordClass::Copula, t.lower) || among(t.lower, {"equal", "equals", "to", "as", "igual"});
 }
 
 bool is_word(const AskToken& t) {
@@ -311,9 +312,7 @@ std::optional<schema_attribute_class> the_column_storing_instead(const Conversio
 // the name word of the column it points at, or "" for none.
 std::string naming_word_between(const ConditionReading& reading, const Span& named, const QuotedValue& value) {
   for (std::size_t k = named.back() + 1; k < value.first; ++k) {
-    const std::string& w = reading.tokens[k].lower;
-    if (among(w, {"named", "called", "llamado", "llamada", "llamados", "llamadas"})) return "name";
-    if (among(w, {"titled", "titulado", "titulada"})) return "title";
+    if (auto kind = reading::naming_kind(reading.run.locale, reading.tokens[k].lower)) return *kind;
   }
   return "";
 }
@@ -463,9 +462,8 @@ std::vector<std::string> condition_words(const ConversionRun& run, const PlacedV
 bool names_the_compared_column(const PlacedValue& p, const AskToken& t) {
   const std::vector<std::string> words = detail::letter_digit_words(p.record.schema_attribute_name);
   auto holds = [&](const char* w) { return std::find(words.begin(), words.end(), w) != words.end(); };
-  if (among(t.lower, {"named", "called", "llamado", "llamada", "llamados", "llamadas"})) return holds("name");
-  if (among(t.lower, {"titled", "titulado", "titulada"})) return holds("title");
-  return false;
+  const std::optional<std::string> kind = reading::naming_kind("", t.lower);
+  return kind && holds(kind->c_str());
 }
 
 // The entry with its groups copied too: groups are shared, and changed in place.

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 52> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 53> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -60,6 +60,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 52> kConstructNames
     {Construct::Range, "range"},
     {Construct::Question, "question"},
     {Construct::Alphabet, "alphabet"},
+    {Construct::Naming, "naming"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

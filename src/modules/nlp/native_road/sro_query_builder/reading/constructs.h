@@ -145,6 +145,9 @@
 //                 ("alphabetical", "alfabético"): of
 //                 what they are called, unless a word
 //                 of direction says which way
+//   naming        a participle that names a record   the word a column of that
+//                 by the value after it ("named",    value holds in its name
+//                 "titulado")                        ("name", "title")
 //   range         the words that open a range said   the word that joins its second
 //                 by its two bounds ("from", "in the bound ("to", "and")
 //                 range of"): the values from the
@@ -213,6 +216,7 @@ enum class Construct {
   Range,
   Question,
   Alphabet,
+  Naming,
 };
 
 // The code a "code" row gives its word and the code of the word's

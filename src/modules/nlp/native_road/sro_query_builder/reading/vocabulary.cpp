@@ -50,6 +50,7 @@ bool value_fits(Construct construct, const std::string& value) {
       return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Range: return !value.empty();
+    case Construct::Naming: return value == "name" || value == "title";
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();
@@ -422,6 +423,16 @@ std::optional<Degree> degree_of(const Vocabulary& vocabulary, std::string_view l
 std::optional<Degree> degree_of(std::string_view locale, std::string_view lowered_word) {
   const std::string* value = construct_file_value(locale, Construct::Degree, lowered_word);
   return value ? degree_named(*value) : std::nullopt;
+}
+
+std::optional<std::string> naming_kind(std::string_view locale, std::string_view lowered_word) {
+  if (!locale.empty()) {
+    const std::string* value = construct_file_value(locale, Construct::Naming, lowered_word);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+  }
+  for (const std::string_view language : {"en", "es"})
+    if (auto kind = naming_kind(language, lowered_word)) return kind;
+  return std::nullopt;
 }
 
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word) {

@@ -120,6 +120,10 @@ const std::string* construct_file_value(std::string_view locale, Construct const
 // low, counting only); none for a word that is none. `lowered_word` lower case.
 std::optional<Degree> degree_of(const Vocabulary& vocabulary, std::string_view lowered_word);
 std::optional<Degree> degree_of(std::string_view locale, std::string_view lowered_word);
+// The word a column's name holds for what the participle names a record by
+// ("named": "name", "titulada": "title"); none for another word. An empty
+// locale: any known language's.
+std::optional<std::string> naming_kind(std::string_view locale, std::string_view lowered_word);
 // Whether the word is one of quantity that grades the adjective after it
 // ("most", "least", "más"; not "fewest").
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word);

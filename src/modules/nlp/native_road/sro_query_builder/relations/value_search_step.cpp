@@ -1034,9 +1034,7 @@ void forget_the_value_on_other_columns(ElementList& attributes, const Frame& sch
 // says which column it is, and is read with the condition.
 void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
   const std::string lowered = detail::lower(word);
-  const bool naming = lowered == "named" || lowered == "called" || lowered == "llamado" || lowered == "llamada" ||
-                      lowered == "llamados" || lowered == "llamadas";
-  if (!naming) return;
+  if (reading::naming_kind("", lowered) != "name") return;
   const std::vector<std::string> column_words = schema_loader::name_words(column);
   if (std::any_of(column_words.begin(), column_words.end(),
                   [](const std::string& w) { return detail::lower(w) == "name" || detail::lower(w) == "nombre"; }))
