@@ -180,12 +180,18 @@ class Reader {
     const Word& t = w()[i];
     if (t.pos.empty()) return vocabulary_.is(Construct::Frame, t.lower) ? nullptr : row;
     // "more than one order", "más de una venta": the article of one thing,
-    // counted after a comparison.
+    // counted after a comparison, its closing word or its phrase.
     const bool counted_after_comparison = i > 0 && i + 1 < size() && classes_.is_noun(w()[i + 1]) &&
                                           vocabulary_.is(Construct::Than, w()[i - 1].lower);
-    const bool after_de = i > 0 && i + 1 < size() && classes_.is_noun(w()[i + 1]) && w()[i - 1].lower == "de" && i > 1 &&
-                          (w()[i - 2].lower == "más" || w()[i - 2].lower == "menos" || w()[i - 2].lower == "mas");
-    return t.pos == "NUM" || row->words.size() > 1 || counted_after_comparison || after_de ? row : nullptr;
+    const bool after_comparison_phrase = i > 1 && i + 1 < size() && classes_.is_noun(w()[i + 1]) &&
+                                         ends_a_comparison_phrase(i - 2, i - 1);
+    return t.pos == "NUM" || row->words.size() > 1 || counted_after_comparison || after_comparison_phrase ? row : nullptr;
+  }
+
+  // A comparison row ("más de") written from `first` to `last`.
+  bool ends_a_comparison_phrase(std::size_t first, std::size_t last) const {
+    const VocabularyRow* row = vocabulary_.longest_at(lowered_, first, {Construct::Comparison});
+    return row && first + row->words.size() == last + 1;
   }
 
   // The number of rows word `k` counts ("3", "five"), or none.
