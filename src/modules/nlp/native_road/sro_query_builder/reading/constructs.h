@@ -140,11 +140,11 @@
 //                 of a measure, ranks the records by
 //                 it from that end ("la mayor
 //                 capacidad")
-//   alphabet      a word that puts records in the    -
-//                 order of their letters
-//                 ("alphabetical", "alfabético"): of
-//                 what they are called, unless a word
-//                 of direction says which way
+//   alphabet      a word that sorts records by       -
+//                 their letters ("alphabetical",
+//                 "alfabético"): by what they are
+//                 called, unless a word of direction
+//                 says which way
 //   naming        a participle that names a record   the word a column of that
 //                 by the value after it ("named",    value holds in its name
 //                 "titulado")                        ("name", "title")
