@@ -418,7 +418,7 @@ bool asks_to_delete(std::string_view locale, const AskToken& token) {
   if (token.quoted) return false;
   if (is_spanish(locale)) return spanish_form_of_deleting(token.lower);
   if (!token.pos.empty() && token.pos != "VERB") return false;
-  return reading::Vocabulary::of(locale)->is(reading::Construct::Delete, token.lemma) && token.tag != "VBN" &&
+  return reading::construct_file_value(locale, reading::Construct::Delete, token.lemma) && token.tag != "VBN" &&
          token.tag != "VBD";
 }
 

@@ -315,7 +315,7 @@ class DemandCheck {
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
   // Asked of a person ("who is ..."): the answer names someone.
-  bool is_who_word(const std::string& w) const { return rd::Vocabulary::of(r_.locale)->is(Construct::Person, w); }
+  bool is_who_word(const std::string& w) const { return rd::construct_file_value(r_.locale, Construct::Person, w); }
 
   bool asks_who() const {
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
