@@ -1418,14 +1418,32 @@ class DemandCheck {
   }
 
   // Of the tables a demand's words name, those its first span's head noun
-  // names; all of them when the head names none.
+  // names; all of them when the head names none. Of several, those whose
+  // name ends in the noun ("claims": ExpenseClaim, not ClaimStatus, whose
+  // records are states and which the noun names by whose states they are).
   std::vector<NamedElement> tables_of_the_head(const std::vector<rd::Span>& spans,
                                                const std::vector<NamedElement>& tables) const {
     if (tables.size() < 2 || spans.empty()) return tables;
     std::vector<NamedElement> out;
     for (const NamedElement& e : binder_.named_by_word(spans.front().last))
       if (e.column.empty() && in_tables(e.table, tables)) out.push_back(e);
-    return out.empty() ? tables : out;
+    if (out.empty()) return tables;
+    std::vector<NamedElement> ending_in_it;
+    for (const NamedElement& e : out)
+      if (name_ends_in_word(e.table, spans.front().last)) ending_in_it.push_back(e);
+    return ending_in_it.empty() ? out : ending_in_it;
+  }
+
+  // Whether the last word of the table's name, read as a person reads it,
+  // is word `i` of the ask in one of its forms.
+  bool name_ends_in_word(const std::string& table, std::size_t i) const {
+    if (!in_.naming || i >= r_.words.size()) return false;
+    const std::vector<std::string> name = schema_loader::read_name(table).singular_words;
+    if (name.empty()) return false;
+    const std::string last = lexicon::folded(detail::lower(name.back()));
+    for (const std::string& form : in_.naming->forms_of(r_.words[i].text))
+      if (lexicon::folded(detail::lower(form)) == last) return true;
+    return false;
   }
 
   // "When was the depot opened?": a column of moments is shown.
@@ -1635,7 +1653,9 @@ class DemandCheck {
     // counted when the words name several tables.
     const std::vector<NamedElement> counted_tables = tables_of_the_head(d.of, tables);
     return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
-      if (u->column.column == "*") return !joined;
+      // Every row of the one table read: its records are the ones counted.
+      if (u->column.column == "*")
+        return !joined && !(outer.size() == 1 && !in_tables(outer.front(), counted_tables));
       // A column the words name, of another table than the one whose records
       // are counted: over a join, each value once.
       if (!in_tables(u->column.table, counted_tables))
