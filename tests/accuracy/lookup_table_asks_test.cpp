@@ -1,8 +1,10 @@
 // Asks about records whose state or kind is kept in a small table of
 // labels they refer to by id, the way company schemas keep them: the
 // records counted, listed or summed are those of the referring table, the
-// label table only names their groups. On databases of the tests' own,
-// scored against hand-written SQL on SQLite.
+// label table only names their groups. A table that refers to its own
+// records (a worker's mentor) is read about its rows, never as the rows
+// that refer to themselves. On databases of the tests' own, scored against
+// hand-written SQL on SQLite.
 #include <gtest/gtest.h>
 
 #include "own_database.h"
@@ -34,6 +36,22 @@ TEST_F(LookupTableAsks, RecordsCountedPerLabelAreNotTheLabelsOwnRows) {
       // the states themselves, counted: the head of their table's name
       "How many parcel states are there?\ten\tSELECT count(*) FROM ParcelState\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(parcels, dir_), "");
+}
+
+// "¿Qué trabajadores son X?" names the workers twice, around the verb: the
+// workers so named are not related through their mentor, and a statement
+// that holds each worker's mentor to the worker keeps no row.
+TEST_F(LookupTableAsks, ATablesReferenceToItsOwnRecordsIsNotHeldToTheRecordItself) {
+  const OwnDatabase crew{
+      "crew",
+      {"CREATE TABLE Worker (WorkerId INTEGER PRIMARY KEY, GivenName TEXT, Surname TEXT, Role TEXT, MentorId "
+       "INTEGER REFERENCES Worker(WorkerId))",
+       "INSERT INTO Worker VALUES (1, 'Ana', 'Ros', 'Foreman', NULL), (2, 'Bel', 'Cid', 'Joiner', 1), (3, 'Ciro', "
+       "'Paz', 'Joiner', 1), (4, 'Dora', 'Gil', 'Painter', 1), (5, 'Eloy', 'Mas', 'Foreman', NULL)"},
+      "¿Qué trabajadores son Joiner?\tes\tSELECT GivenName, Surname FROM Worker WHERE Role = 'Joiner'\n"
+      "¿Qué trabajadores son Foreman?\tes\tSELECT GivenName, Surname FROM Worker WHERE Role = 'Foreman'\n"
+      "Which workers are Painter?\ten\tSELECT GivenName, Surname FROM Worker WHERE Role = 'Painter'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(crew, dir_), "");
 }
 
 }  // namespace

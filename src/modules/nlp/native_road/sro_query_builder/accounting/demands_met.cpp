@@ -445,6 +445,26 @@ class DemandCheck {
     return false;
   }
 
+  // A table's reference to its own records (a worker's mentor) followed
+  // with no second copy of the table: the equality keeps only the records
+  // that refer to themselves, which no ask means.
+  bool relates_records_to_themselves() const {
+    if (!in_.links_between) return false;
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      if (c.op != "=" || c.negated || !c.other_column || !c.texts.empty() || !c.numbers.empty() ||
+          !same_table_name(c.column.table, c.other_column->table))
+        return false;
+      for (const auto& [from, to] : in_.links_between(c.column.table, c.column.table)) {
+        const bool one_way = detail::same_in_any_case(from.column, c.column.column) &&
+                             detail::same_in_any_case(to.column, c.other_column->column);
+        const bool other_way = detail::same_in_any_case(to.column, c.column.column) &&
+                               detail::same_in_any_case(from.column, c.other_column->column);
+        if (same_table_name(from.table, to.table) && (one_way || other_way)) return true;
+      }
+      return false;
+    });
+  }
+
   // "how many kennels are heated 'No'": a yes/no column held to the state a
   // word says (heated = 'Yes') and to a written value of the other state
   // (LIKE 'No') at once, with no "or" between: no row is kept whatever the
@@ -986,6 +1006,7 @@ class DemandCheck {
   std::vector<std::string> unasked() const {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
+    if (relates_records_to_themselves()) out.push_back("records referring to themselves");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
