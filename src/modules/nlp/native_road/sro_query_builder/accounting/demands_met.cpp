@@ -445,6 +445,33 @@ class DemandCheck {
     return false;
   }
 
+  // A year of the ask ("en 2024") read as the period of a column of moments
+  // and compared, as the number it is written as, with a measure too (the
+  // amount = 2024): the one value is taken twice, and the measure's
+  // condition is the reading's slip.
+  bool year_compared_as_a_measure() const {
+    if (!in_.naming) return false;
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < in_.first || v.span.last > in_.last)
+        continue;
+      const double year = *v.number;
+      if (year < 1000 || year > 9999 || year != std::floor(year)) continue;
+      const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
+      bool as_a_period = false, as_a_measure = false;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.negated || c.other_column || !c.summaries.empty()) continue;
+        if (in_.naming->holds_moments(c.column.table, c.column.column)) {
+          as_a_period = as_a_period || compares_number(c, year) ||
+                        std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
+        } else if (c.op == "=" && compares_number(c, year)) {
+          as_a_measure = true;
+        }
+      }
+      if (as_a_period && as_a_measure) return true;
+    }
+    return false;
+  }
+
   // A table's reference to its own records (a worker's mentor) followed
   // with no second copy of the table: the equality keeps only the records
   // that refer to themselves, which no ask means.
@@ -1007,6 +1034,7 @@ class DemandCheck {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (relates_records_to_themselves()) out.push_back("records referring to themselves");
+    if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
