@@ -1467,20 +1467,26 @@ class DemandCheck {
   }
 
   // Of the tables a demand's words name, those its first span's head noun
-  // names; all of them when the head names none. Of several, those whose
-  // name ends in the noun ("claims": ExpenseClaim, not ClaimStatus, whose
-  // records are states and which the noun names by whose states they are).
+  // names; all of them when the head names none.
   std::vector<NamedElement> tables_of_the_head(const std::vector<rd::Span>& spans,
                                                const std::vector<NamedElement>& tables) const {
     if (tables.size() < 2 || spans.empty()) return tables;
     std::vector<NamedElement> out;
     for (const NamedElement& e : binder_.named_by_word(spans.front().last))
       if (e.column.empty() && in_tables(e.table, tables)) out.push_back(e);
-    if (out.empty()) return tables;
-    std::vector<NamedElement> ending_in_it;
-    for (const NamedElement& e : out)
-      if (name_ends_in_word(e.table, spans.front().last)) ending_in_it.push_back(e);
-    return ending_in_it.empty() ? out : ending_in_it;
+    return out.empty() ? tables : out;
+  }
+
+  // Of several tables the head noun names, those whose name ends in it
+  // ("claims": ExpenseClaim, not ClaimStatus, whose records are states the
+  // noun names only by whose states they are); all of them where none does.
+  std::vector<NamedElement> tables_ending_in_the_head(const std::vector<rd::Span>& spans,
+                                                      const std::vector<NamedElement>& tables) const {
+    if (tables.size() < 2 || spans.empty()) return tables;
+    std::vector<NamedElement> out;
+    for (const NamedElement& e : tables)
+      if (name_ends_in_word(e.table, spans.front().last)) out.push_back(e);
+    return out.empty() ? tables : out;
   }
 
   // Whether the last word of the table's name, read as a person reads it,
@@ -1704,7 +1710,8 @@ class DemandCheck {
     return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
       // Every row of the one table read: its records are the ones counted.
       if (u->column.column == "*")
-        return !joined && !(outer.size() == 1 && !in_tables(outer.front(), counted_tables));
+        return !joined &&
+               !(outer.size() == 1 && !in_tables(outer.front(), tables_ending_in_the_head(d.of, counted_tables)));
       // A column the words name, of another table than the one whose records
       // are counted: over a join, each value once.
       if (!in_tables(u->column.table, counted_tables))
