@@ -514,6 +514,11 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
       for (const auto& p : spanish_phrases_of_english(
                std::vector<std::string>(name.singular_words.begin(), name.singular_words.end() - 1)))
         add_unique(singulars, p);
+    // A container noun said first, as a prefix of every table ("tbl_customer").
+    if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.front()))
+      for (const auto& p : spanish_phrases_of_english(
+               std::vector<std::string>(name.singular_words.begin() + 1, name.singular_words.end())))
+        add_unique(singulars, p);
     if (with_synonyms)
       for (const auto& synonym : english_synonyms(name))
         for (const auto& p : spanish_phrases_of_english(split_blanks(synonym))) add_unique(singulars, p);
