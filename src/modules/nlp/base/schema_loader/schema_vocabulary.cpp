@@ -266,6 +266,10 @@ std::vector<std::string> english_forms(const ReadName& name) {
   add_with_english_plural(out, name.singular_words);
   add_unique(out, name.phrase());
   if (auto other = with_other_singular(name.singular_words)) add_with_english_plural(out, *other);
+  // A container noun said first, as a prefix of every table ("tbl_customer"):
+  // people name the table by the rest.
+  if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.front()))
+    add_with_english_plural(out, std::vector<std::string>(name.singular_words.begin() + 1, name.singular_words.end()));
   return out;
 }
 
