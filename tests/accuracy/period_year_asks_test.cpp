@@ -1,8 +1,10 @@
 // A year said as the period of the records ("cobrado en 2024", "de 2024")
 // holds a column of their moments to that year; the same number is no
 // value of a measure beside it, even where the measure's name is what the
-// ask says ("importe total"). On a database of the tests' own, scored
-// against hand-written SQL on SQLite.
+// ask says ("importe total"). Where the words before the year name one of
+// several columns of moments ("funding year 2025", "filed in 2024"), that
+// column is the one held. On databases of the tests' own, scored against
+// hand-written SQL on SQLite.
 #include <gtest/gtest.h>
 
 #include "own_database.h"
@@ -29,6 +31,25 @@ TEST_F(PeriodYearAsks, TheYearOfAPeriodIsNotAlsoTheValueOfAMeasure) {
       "fecha_cobro LIKE '2024%'\n"
       "¿Cuántos recibos se cobraron en 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro LIKE '2024%'\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(receipts, dir_), "");
+}
+
+// A request has the year it is funded in and the day it was filed: the
+// year said after "funding year" or after "filed in" is held on that
+// column, never on the other.
+TEST_F(PeriodYearAsks, TheYearIsHeldOnTheColumnOfMomentsItsWordsName) {
+  const OwnDatabase grants{
+      "grants",
+      {"CREATE TABLE GrantRequest (RequestId INTEGER PRIMARY KEY, Applicant TEXT, FundingYear INTEGER, FiledOn "
+       "TEXT, Amount REAL)",
+       "INSERT INTO GrantRequest VALUES (1, 'Ada', 2024, '2023-11-20', 500), (2, 'Ben', 2024, '2024-02-01', 700), "
+       "(3, 'Cas', 2025, '2024-12-15', 300), (4, 'Dee', 2025, '2025-01-09', 900), (5, 'Eli', 2025, '2025-03-30', "
+       "100)"},
+      "Show the requests filed in 2024.\ten\tSELECT Applicant FROM GrantRequest WHERE FiledOn LIKE '2024%'\n"
+      "Which requests belong to funding year 2025?\ten\tSELECT Applicant FROM GrantRequest WHERE FundingYear = "
+      "2025\n"
+      "How many requests are there for funding year 2025?\ten\tSELECT count(*) FROM GrantRequest WHERE "
+      "FundingYear = 2025\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(grants, dir_), "");
 }
 
 }  // namespace

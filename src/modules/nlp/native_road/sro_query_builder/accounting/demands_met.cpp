@@ -472,6 +472,43 @@ class DemandCheck {
     return false;
   }
 
+  // A year said right after the words of a column of moments ("funding year
+  // 2025", "filed in 2024") dates the records by that column: a statement
+  // that holds another column of moments to the year, and not the one the
+  // words name, answers by the wrong date.
+  bool year_held_on_another_moment_column() const {
+    if (!in_.naming) return false;
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first == 0 || v.span.first <= in_.first ||
+          v.span.last > in_.last)
+        continue;
+      const double year = *v.number;
+      if (year < 1000 || year > 9999 || year != std::floor(year)) continue;
+      std::vector<NamedElement> said;
+      // The word before the year, or before the preposition that leads it.
+      for (std::size_t k = v.span.first; k-- > in_.first && k + 3 > v.span.first;) {
+        for (const NamedElement& e : binder_.named_by_word(k))
+          if (!e.column.empty() && in_.naming->holds_moments(e.table, e.column)) said.push_back(e);
+        if (!said.empty() || r_.words[k].pos != "ADP") break;
+      }
+      if (said.empty()) continue;
+      const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
+      bool on_a_said_column = false, on_another = false;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.negated || c.other_column || !c.summaries.empty() ||
+            !in_.naming->holds_moments(c.column.table, c.column.column))
+          continue;
+        const bool holds_the_year =
+            compares_number(c, year) ||
+            std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
+        if (!holds_the_year) continue;
+        (among(c.column, said) ? on_a_said_column : on_another) = true;
+      }
+      if (on_another && !on_a_said_column) return true;
+    }
+    return false;
+  }
+
   // A table's reference to its own records (a worker's mentor) followed
   // with no second copy of the table: the equality keeps only the records
   // that refer to themselves, which no ask means.
@@ -1035,6 +1072,7 @@ class DemandCheck {
     if (value_compared_twice()) out.push_back("value compared with two columns");
     if (relates_records_to_themselves()) out.push_back("records referring to themselves");
     if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
+    if (year_held_on_another_moment_column()) out.push_back("year of another date");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
