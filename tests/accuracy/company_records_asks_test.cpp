@@ -1,5 +1,6 @@
 // Asks a business user types about the records of a company's own tables,
-// named with prefixes and abbreviations (crew_nm, freight_amt, fec_envio):
+// named with prefixes and abbreviations (crew_nm, freight_amt, fec_envio,
+// cstmr_id, mthly_fee):
 // a verb of using that names no database ("employ") asks about the data;
 // "how much" of every record at once asks for one amount, not a list; a
 // column the records are said to have asks for those holding something
@@ -39,6 +40,26 @@ const std::vector<OwnDatabase>& company_databases() {
         "INSERT INTO tb_envio VALUES (1, 'Lugo', '2024-03-02', 12.5), (2, 'Vigo', '2024-03-14', 30.0), (3, "
         "'Lugo', '2024-04-21', 8.25), (4, 'Ourense', '2024-05-09', 19.0)"},
        "¿Cuál es la suma de los portes?\tes\tSELECT sum(portes) FROM tb_envio\n"},
+      // short forms of customer, equipment, region, credit, monthly, purchase
+      {"plant_hire",
+       {"CREATE TABLE t_rgn (rgn_id INTEGER PRIMARY KEY, rgn_title TEXT)",
+        "CREATE TABLE tbl_cstmr (cstmr_id INTEGER PRIMARY KEY, cstmr_nm TEXT, rgn_id INTEGER REFERENCES "
+        "t_rgn(rgn_id), crdt_amt REAL)",
+        "CREATE TABLE tbl_equip (equip_id INTEGER PRIMARY KEY, equip_nm TEXT, mthly_fee REAL, purch_dt DATE)",
+        "INSERT INTO t_rgn VALUES (1, 'Upland'), (2, 'Coast')",
+        "INSERT INTO tbl_cstmr VALUES (1, 'Holm Farms', 1, 5000), (2, 'Dunmore Joinery', 2, 12000), (3, 'Brack "
+        "Quarry', 1, 8000)",
+        "INSERT INTO tbl_equip VALUES (1, 'Chipper C2', 310, '2021-04-02'), (2, 'Mixer M7', 150, '2019-08-30'), "
+        "(3, 'Hoist H1', 420, '2021-11-15')"},
+       "What is the credit amount of Holm Farms?\ten\tSELECT crdt_amt FROM tbl_cstmr WHERE cstmr_nm = 'Holm Farms'\n"
+       "Which equipment was purchased in 2021?\ten\tSELECT equip_nm FROM tbl_equip WHERE purch_dt LIKE '2021%'\n"
+       "What is the average monthly fee of the equipment?\ten\tSELECT avg(mthly_fee) FROM tbl_equip\n"
+       "Which customers are in the Upland region?\ten\tSELECT T1.cstmr_nm FROM tbl_cstmr AS T1 JOIN t_rgn AS T2 ON "
+       "T1.rgn_id = T2.rgn_id WHERE T2.rgn_title = 'Upland'\n"
+       "How many customers are there?\ten\tSELECT count(*) FROM tbl_cstmr\n"
+       // the tables' prefix says no word of their Spanish names
+       "¿Cuántos clientes hay?\tes\tSELECT count(*) FROM tbl_cstmr\n"
+       "¿Qué clientes tienen un crédito de más de 6000?\tes\tSELECT cstmr_nm FROM tbl_cstmr WHERE crdt_amt > 6000\n"},
   };
   return databases;
 }

@@ -144,6 +144,12 @@ const std::vector<OwnDatabase>& flag_databases() {
         "(5, 'Walden', 'N')"},
        "how many loans are returned?\ten\tSELECT count(*) FROM loans WHERE returned = 'Y'\n"
        "how many loans are not returned?\ten\tSELECT count(*) FROM loans WHERE returned = 'N'\n"},
+      // a flag whose state word is written short (is_avail: available)
+      {"tool_hire",
+       {"CREATE TABLE tbl_machine (machine_id INTEGER PRIMARY KEY, machine_nm TEXT, is_avail INTEGER)",
+        "INSERT INTO tbl_machine VALUES (1, 'Auger', 1), (2, 'Breaker', 0), (3, 'Chainsaw', 1), (4, 'Drill', 1)"},
+       "Which machines are available?\ten\tSELECT machine_nm FROM tbl_machine WHERE is_avail = 1\n"
+       "How many machines are not available?\ten\tSELECT count(*) FROM tbl_machine WHERE is_avail = 0\n"},
   };
   return databases;
 }

@@ -9,7 +9,8 @@
 // noun with a Latin plural is named by its regular plural too ("the
 // auditoriums"); a plural naming the column a table's key is named for
 // ("academies" of academy beside academy_id, "outlets" of outlet_id) stands
-// for the table's records.
+// for the table's records; a table's own name ("clients" of a table client)
+// names it before a synonym of another table's name (customer) does.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -62,6 +63,15 @@ const std::vector<OwnDatabase>& table_word_databases() {
         "INSERT INTO bakery VALUES (1, 'Ely', 4), (2, 'Dover', 9), (3, 'Ripon', 3), (4, 'Ely', 6)"},
        "What is the largest intake across all academies?\ten\tSELECT max(intake) FROM campus_list\n"
        "How many bakery outlets are there?\ten\tSELECT count(*) FROM bakery\n"},
+      // a table named by a word that is also a synonym of another table's name
+      {"agency",
+       {"CREATE TABLE customer (customer_id INTEGER PRIMARY KEY, customer_name TEXT, credit REAL)",
+        "INSERT INTO customer VALUES (1, 'Rowe', 10), (2, 'Sand', 20), (3, 'Tull', 30)",
+        "CREATE TABLE client (client_id INTEGER PRIMARY KEY, client_name TEXT, fee REAL)",
+        "INSERT INTO client VALUES (1, 'Urbane Ltd', 400), (2, 'Vale plc', 250)"},
+       "How many clients are there?\ten\tSELECT count(*) FROM client\n"
+       "How many customers are there?\ten\tSELECT count(*) FROM customer\n"
+       "What is the average fee of the clients?\ten\tSELECT avg(fee) FROM client\n"},
   };
   return databases;
 }

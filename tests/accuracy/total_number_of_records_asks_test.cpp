@@ -3,8 +3,8 @@
 // counting phrase makes its words read whole as a total, but records have no
 // sum: the counting word says they are counted, under the condition the rest
 // of the ask puts. A total of a column of amounts ("the total height", "el
-// número total de litros") stays its sum. Scored against hand-written SQL on
-// SQLite, PostgreSQL and MariaDB.
+// número total de litros", "cuántos litros en total") stays its sum. Scored
+// against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -36,7 +36,9 @@ const std::vector<OwnDatabase>& total_number_databases() {
        "'Tomás'\n"
        "¿cuál es el número total de barricas con bodeguero Lucía?\tes\tSELECT count(*) FROM barricas WHERE "
        "bodeguero = 'Lucía'\n"
-       "dime el número total de litros de las barricas\tes\tSELECT sum(litros) FROM barricas\n"},
+       "dime el número total de litros de las barricas\tes\tSELECT sum(litros) FROM barricas\n"
+       // "cuántos litros ... en total": how much of the measure, added up
+       "¿cuántos litros se guardan en total?\tes\tSELECT sum(litros) FROM barricas\n"},
   };
   return databases;
 }

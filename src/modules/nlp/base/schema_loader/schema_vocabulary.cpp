@@ -266,6 +266,10 @@ std::vector<std::string> english_forms(const ReadName& name) {
   add_with_english_plural(out, name.singular_words);
   add_unique(out, name.phrase());
   if (auto other = with_other_singular(name.singular_words)) add_with_english_plural(out, *other);
+  // A container noun said first, as a prefix of every table ("tbl_customer"):
+  // people name the table by the rest.
+  if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.front()))
+    add_with_english_plural(out, std::vector<std::string>(name.singular_words.begin() + 1, name.singular_words.end()));
   return out;
 }
 
@@ -513,6 +517,11 @@ std::vector<std::string> spanish_forms(const ReadName& name, bool with_synonyms)
     if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.back()))
       for (const auto& p : spanish_phrases_of_english(
                std::vector<std::string>(name.singular_words.begin(), name.singular_words.end() - 1)))
+        add_unique(singulars, p);
+    // A container noun said first, as a prefix of every table ("tbl_customer").
+    if (name.singular_words.size() > 1 && is_container_noun(name.singular_words.front()))
+      for (const auto& p : spanish_phrases_of_english(
+               std::vector<std::string>(name.singular_words.begin() + 1, name.singular_words.end())))
         add_unique(singulars, p);
     if (with_synonyms)
       for (const auto& synonym : english_synonyms(name))

@@ -296,6 +296,27 @@ bool schema_holds_entity_type(const std::string& name, const Frame& schema_entit
 
 }  // namespace
 
+std::optional<std::string> entity_type_named_by_term(std::string_view SO_name, const Frame& schema_entity_types) {
+  if (!schema_entity_types.has_column("ENTITY_TYPE_NAME") || !schema_entity_types.has_column("ENTITY_TYPE_NAME_LOCALE"))
+    return std::nullopt;
+  const EntityTypeColumns columns = entity_type_columns(schema_entity_types);
+  const std::optional<std::size_t> row = row_named_in_the_plural(SO_name, columns);
+  if (!row) return std::nullopt;
+  return columns.names[*row];
+}
+
+namespace {
+
+// The term is the name of another table than the one a synonym found
+// ("clients" of a table client, a synonym of customer): that table's name,
+// read by the name tiers, says it more surely.
+bool names_another_table(std::string_view SO_name, const std::string& found, const Frame& schema_entity_types) {
+  const auto named = entity_type_named_by_term(SO_name, schema_entity_types);
+  return named && detail::lower(*named) != detail::lower(found);
+}
+
+}  // namespace
+
 EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, const ModifierListPtr& SO_modifiers,
                                                    const Frame* schema_entity_types, std::string_view SO_type,
                                                    double match_probability_threshold,
@@ -317,6 +338,9 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     if (schema_entity_types && !schema_holds_entity_type(out.name, *schema_entity_types)) {
       out = TierOutcome{};
     }
+    if (schema_entity_types && out.name != kUnresolvedName &&
+        names_another_table(SO_name, out.name, *schema_entity_types))
+      out = TierOutcome{};
   }
 
   if (out.name == kUnresolvedName && schema_entity_types) {
@@ -347,6 +371,7 @@ EntityTypeMatch determine_SO_entity_type_in_schema(std::string_view SO_name, con
     // counts as a second entity type and the select names the table twice.
     if (out.name != kUnresolvedName) take_the_schemas_spelling(out, *schema_entity_types);
     if (out.name != kUnresolvedName && !schema_holds_entity_type(out.name, *schema_entity_types)) out = TierOutcome{};
+    if (out.name != kUnresolvedName && names_another_table(SO_name, out.name, *schema_entity_types)) out = TierOutcome{};
     if (out.name == kUnresolvedName && out.matching_rows.rows() > 0) {
       out.name = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME"));
       out.label = detail::cell_text(out.matching_rows.at(0, "ENTITY_TYPE_NAME_LOCALE"));

@@ -66,6 +66,11 @@ struct EntityTypeMatch {
   double match_probability = 0;
 };
 
+// The name of the entity type whose name or label the term is, in the
+// singular or the plural ("clients" of a table client); none when no entity
+// type is so named.
+std::optional<std::string> entity_type_named_by_term(std::string_view SO_name, const Frame& schema_entity_types);
+
 // SO_modifiers is carried into the record (the same list, or a new list with
 // one more group holding an injected attribute value); it is never changed.
 // Without `schema_entity_types` only the exact synonym tier runs; without a

@@ -372,6 +372,24 @@ class Accounting {
            });
   }
 
+  // "¿cuántas horas se trabajaron en total?" of a column of hours: the
+  // count asks how much of a measure there is, the total that it adds up,
+  // and the statement sums the column the counted noun names.
+  bool totals_the_measure_counted(const DemandPhrase& p) const {
+    if (!in_.naming || std::none_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& q) {
+          return q.demand == Demand::Sum;
+        }))
+      return false;
+    const std::optional<std::size_t> noun = first_word_after(p);
+    if (!noun) return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
+    if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return in_.naming->holds_numbers(e.table, e.column) && !in_.naming->is_key(e.table, e.column) &&
+             summarised_by(e, "sum");
+    });
+  }
+
   // "how many units were ordered?" answered by the count of a column
   // Quantity: the rows that hold how many were counted, not the units.
   bool counts_a_column_of_how_many(const DemandPhrase& p) const {
@@ -857,7 +875,8 @@ class Accounting {
         // "the customers and the number of their orders": a count per record.
         if (counts_per_owner(p) && !r_.grouped) return false;
         return (has("count") && !counts_a_column_of_how_many(p)) || counts_a_used_column(p) ||
-               sums_the_counted_column(p) || summarises_the_counted_column(p) || uses_a_stored_count();
+               sums_the_counted_column(p) || summarises_the_counted_column(p) || uses_a_stored_count() ||
+               totals_the_measure_counted(p);
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
       case Demand::Maximum: return extreme_on_measure(p, "max");

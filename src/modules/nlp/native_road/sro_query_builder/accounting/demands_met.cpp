@@ -444,6 +444,90 @@ class DemandCheck {
     return false;
   }
 
+  // A year of the ask ("en 2024") read as the period of a column of moments
+  // and compared, as the number it is written as, with a measure too (the
+  // amount = 2024): the one value is taken twice, and the measure's
+  // condition is the reading's slip.
+  bool year_compared_as_a_measure() const {
+    if (!in_.naming) return false;
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < in_.first || v.span.last > in_.last)
+        continue;
+      const double year = *v.number;
+      if (year < 1000 || year > 9999 || year != std::floor(year)) continue;
+      const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
+      bool as_a_period = false, as_a_measure = false;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.negated || c.other_column || !c.summaries.empty()) continue;
+        if (in_.naming->holds_moments(c.column.table, c.column.column)) {
+          as_a_period = as_a_period || compares_number(c, year) ||
+                        std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
+        } else if (c.op == "=" && compares_number(c, year)) {
+          as_a_measure = true;
+        }
+      }
+      if (as_a_period && as_a_measure) return true;
+    }
+    return false;
+  }
+
+  // A year said right after the words of a column of moments ("funding year
+  // 2025", "filed in 2024") dates the records by that column: a statement
+  // that holds another column of moments to the year, and not the one the
+  // words name, answers by the wrong date.
+  bool year_held_on_another_moment_column() const {
+    if (!in_.naming) return false;
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first == 0 || v.span.first <= in_.first ||
+          v.span.last > in_.last)
+        continue;
+      const double year = *v.number;
+      if (year < 1000 || year > 9999 || year != std::floor(year)) continue;
+      std::vector<NamedElement> said;
+      // The word before the year, or before the preposition that leads it.
+      for (std::size_t k = v.span.first; k-- > in_.first && k + 3 > v.span.first;) {
+        for (const NamedElement& e : binder_.named_by_word(k))
+          if (!e.column.empty() && in_.naming->holds_moments(e.table, e.column)) said.push_back(e);
+        if (!said.empty() || r_.words[k].pos != "ADP") break;
+      }
+      if (said.empty()) continue;
+      const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
+      bool on_a_said_column = false, on_another = false;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.negated || c.other_column || !c.summaries.empty() ||
+            !in_.naming->holds_moments(c.column.table, c.column.column))
+          continue;
+        const bool holds_the_year =
+            compares_number(c, year) ||
+            std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
+        if (!holds_the_year) continue;
+        (among(c.column, said) ? on_a_said_column : on_another) = true;
+      }
+      if (on_another && !on_a_said_column) return true;
+    }
+    return false;
+  }
+
+  // A table's reference to its own records (a worker's mentor) followed
+  // with no second copy of the table: the equality keeps only the records
+  // that refer to themselves, which no ask means.
+  bool relates_records_to_themselves() const {
+    if (!in_.links_between) return false;
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      if (c.op != "=" || c.negated || !c.other_column || !c.texts.empty() || !c.numbers.empty() ||
+          !same_table_name(c.column.table, c.other_column->table))
+        return false;
+      for (const auto& [from, to] : in_.links_between(c.column.table, c.column.table)) {
+        const bool one_way = detail::same_in_any_case(from.column, c.column.column) &&
+                             detail::same_in_any_case(to.column, c.other_column->column);
+        const bool other_way = detail::same_in_any_case(to.column, c.column.column) &&
+                               detail::same_in_any_case(from.column, c.other_column->column);
+        if (same_table_name(from.table, to.table) && (one_way || other_way)) return true;
+      }
+      return false;
+    });
+  }
+
   // "how many kennels are heated 'No'": a yes/no column held to the state a
   // word says (heated = 'Yes') and to a written value of the other state
   // (LIKE 'No') at once, with no "or" between: no row is kept whatever the
@@ -985,6 +1069,9 @@ class DemandCheck {
   std::vector<std::string> unasked() const {
     std::vector<std::string> out;
     if (value_compared_twice()) out.push_back("value compared with two columns");
+    if (relates_records_to_themselves()) out.push_back("records referring to themselves");
+    if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
+    if (year_held_on_another_moment_column()) out.push_back("year of another date");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
@@ -1427,6 +1514,30 @@ class DemandCheck {
     return out.empty() ? tables : out;
   }
 
+  // Of several tables the head noun names, those whose name ends in it
+  // ("claims": ExpenseClaim, not ClaimStatus, whose records are states the
+  // noun names only by whose states they are); all of them where none does.
+  std::vector<NamedElement> tables_ending_in_the_head(const std::vector<rd::Span>& spans,
+                                                      const std::vector<NamedElement>& tables) const {
+    if (tables.size() < 2 || spans.empty()) return tables;
+    std::vector<NamedElement> out;
+    for (const NamedElement& e : tables)
+      if (name_ends_in_word(e.table, spans.front().last)) out.push_back(e);
+    return out.empty() ? tables : out;
+  }
+
+  // Whether the last word of the table's name, read as a person reads it,
+  // is word `i` of the ask in one of its forms.
+  bool name_ends_in_word(const std::string& table, std::size_t i) const {
+    if (!in_.naming || i >= r_.words.size()) return false;
+    const std::vector<std::string> name = schema_loader::read_name(table).singular_words;
+    if (name.empty()) return false;
+    const std::string last = lexicon::folded(detail::lower(name.back()));
+    for (const std::string& form : in_.naming->forms_of(r_.words[i].text))
+      if (lexicon::folded(detail::lower(form)) == last) return true;
+    return false;
+  }
+
   // "When was the depot opened?": a column of moments is shown.
   bool shows_a_moment() const {
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
@@ -1634,7 +1745,10 @@ class DemandCheck {
     // counted when the words name several tables.
     const std::vector<NamedElement> counted_tables = tables_of_the_head(d.of, tables);
     return std::any_of(counted.begin(), counted.end(), [&](const ColumnUse* u) {
-      if (u->column.column == "*") return !joined;
+      // Every row of the one table read: its records are the ones counted.
+      if (u->column.column == "*")
+        return !joined &&
+               !(outer.size() == 1 && !in_tables(outer.front(), tables_ending_in_the_head(d.of, counted_tables)));
       // A column the words name, of another table than the one whose records
       // are counted: over a join, each value once.
       if (!in_tables(u->column.table, counted_tables))

@@ -252,6 +252,12 @@ EntityTypeAndRelation determine_SO_entity_type_and_relation_in_schema(
   if (plain_allowed) {
     possible_name = determine_schema_name_by_synonym(" ", term, {.include_keyword_types = {"entity_type"},
                                                                  .synonyms_df = synonyms_df});
+    // A term that is the name of one table of the schema ("clients" of a
+    // table client) names that table, not the one it is a synonym of.
+    if (!is_blank(possible_name) && schema_entity_types)
+      if (const auto named = entity_type_named_by_term(term, *schema_entity_types);
+          named && detail::lower(*named) != detail::lower(possible_name))
+        possible_name = " ";
     if (!is_blank(possible_name)) {
       EntityTypeMatch m = determine_SO_entity_type_in_schema(possible_name, SO_modifiers, schema_entity_types.get(),
                                                              SO_type, options.match_probability_threshold,

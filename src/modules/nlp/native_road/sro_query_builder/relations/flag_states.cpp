@@ -56,7 +56,9 @@ std::optional<std::string> state_word_of_name(std::string_view name, const MarkV
   const auto& castilian = marks.castilian;
   std::optional<std::string> found;
   for (const std::string& word : schema_loader::name_words(name)) {
-    const std::string lowered = detail::lower(word);
+    // A short form reads as its word ("avail" of "is_avail": available).
+    const std::string expanded = schema_loader::expand_abbreviation(detail::lower(word));
+    const std::string lowered = expanded.find(' ') == std::string::npos ? expanded : detail::lower(word);
     if (is_function_word("en", lowered) || is_function_word("es", lowered) ||
         english->is(Construct::FlagMark, lowered) || castilian->is(Construct::FlagMark, lowered))
       continue;

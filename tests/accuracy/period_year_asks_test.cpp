@@ -1,0 +1,55 @@
+// A year said as the period of the records ("cobrado en 2024", "de 2024")
+// holds a column of their moments to that year; the same number is no
+// value of a measure beside it, even where the measure's name is what the
+// ask says ("importe total"). Where the words before the year name one of
+// several columns of moments ("funding year 2025", "filed in 2024"), that
+// column is the one held. On databases of the tests' own, scored against
+// hand-written SQL on SQLite.
+#include <gtest/gtest.h>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::AskSuite;
+using own_database::OwnDatabase;
+
+class PeriodYearAsks : public AskSuite {};
+
+// One receipt holds 2024 in its amount: a statement that keeps the amounts
+// equal to the year as well as the receipts of the year answers with it
+// alone, or with none.
+TEST_F(PeriodYearAsks, TheYearOfAPeriodIsNotAlsoTheValueOfAMeasure) {
+  const OwnDatabase receipts{
+      "cobros",
+      {"CREATE TABLE recibo (id_recibo INTEGER PRIMARY KEY, socio TEXT, fecha_cobro TEXT, importe_total REAL)",
+       "INSERT INTO recibo VALUES (1, 'Ana', '2023-02-11', 120.0), (2, 'Luis', '2024-05-03', 80.5), (3, 'Ana', "
+       "'2024-09-20', 2024.0), (4, 'Eva', '2024-11-02', 45.0), (5, 'Luis', '2025-01-15', 60.0)"},
+      "¿Cuál es el importe total cobrado en 2024?\tes\tSELECT sum(importe_total) FROM recibo WHERE fecha_cobro LIKE "
+      "'2024%'\n"
+      "¿Cuál fue el importe total de los recibos de 2024?\tes\tSELECT sum(importe_total) FROM recibo WHERE "
+      "fecha_cobro LIKE '2024%'\n"
+      "¿Cuántos recibos se cobraron en 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro LIKE '2024%'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(receipts, dir_), "");
+}
+
+// A request has the year it is funded in and the day it was filed: the
+// year said after "funding year" or after "filed in" is held on that
+// column, never on the other.
+TEST_F(PeriodYearAsks, TheYearIsHeldOnTheColumnOfMomentsItsWordsName) {
+  const OwnDatabase grants{
+      "grants",
+      {"CREATE TABLE GrantRequest (RequestId INTEGER PRIMARY KEY, Applicant TEXT, FundingYear INTEGER, FiledOn "
+       "TEXT, Amount REAL)",
+       "INSERT INTO GrantRequest VALUES (1, 'Ada', 2024, '2023-11-20', 500), (2, 'Ben', 2024, '2024-02-01', 700), "
+       "(3, 'Cas', 2025, '2024-12-15', 300), (4, 'Dee', 2025, '2025-01-09', 900), (5, 'Eli', 2025, '2025-03-30', "
+       "100)"},
+      "Show the requests filed in 2024.\ten\tSELECT Applicant FROM GrantRequest WHERE FiledOn LIKE '2024%'\n"
+      "Which requests belong to funding year 2025?\ten\tSELECT Applicant FROM GrantRequest WHERE FundingYear = "
+      "2025\n"
+      "How many requests are there for funding year 2025?\ten\tSELECT count(*) FROM GrantRequest WHERE "
+      "FundingYear = 2025\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(grants, dir_), "");
+}
+
+}  // namespace
