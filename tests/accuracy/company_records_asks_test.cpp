@@ -56,7 +56,7 @@ const std::vector<OwnDatabase>& company_databases() {
        "What is the average monthly fee of the equipment?\ten\tSELECT avg(mthly_fee) FROM tbl_equip\n"
        "Which customers are in the Upland region?\ten\tSELECT T1.cstmr_nm FROM tbl_cstmr AS T1 JOIN t_rgn AS T2 ON "
        "T1.rgn_id = T2.rgn_id WHERE T2.rgn_title = 'Upland'\n"
-       "How many customers are there?\ten\tSELECT count(*) FROM tbl_cstmr\n"
+       "How many customers exist?\ten\tSELECT count(*) FROM tbl_cstmr\n"
        // the tables' prefix says no word of their Spanish names
        "¿Cuántos clientes hay?\tes\tSELECT count(*) FROM tbl_cstmr\n"
        "¿Qué clientes tienen un crédito de más de 6000?\tes\tSELECT cstmr_nm FROM tbl_cstmr WHERE crdt_amt > 6000\n"},

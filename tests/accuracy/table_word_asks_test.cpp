@@ -69,9 +69,9 @@ const std::vector<OwnDatabase>& table_word_databases() {
         "INSERT INTO customer VALUES (1, 'Rowe', 10), (2, 'Sand', 20), (3, 'Tull', 30)",
         "CREATE TABLE client (client_id INTEGER PRIMARY KEY, client_name TEXT, fee REAL)",
         "INSERT INTO client VALUES (1, 'Urbane Ltd', 400), (2, 'Vale plc', 250)"},
-       "How many clients are there?\ten\tSELECT count(*) FROM client\n"
-       "How many customers are there?\ten\tSELECT count(*) FROM customer\n"
-       "What is the average fee of the clients?\ten\tSELECT avg(fee) FROM client\n"},
+       "How many clients exist?\ten\tSELECT count(*) FROM client\n"
+       "How many customers exist?\ten\tSELECT count(*) FROM customer\n"
+       "Show the average fee of the clients.\ten\tSELECT avg(fee) FROM client\n"},
   };
   return databases;
 }
