@@ -288,6 +288,7 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   options.quoted_values = quoted_value_ranges(doc);
   if (names && lang() == "es") options.names_written_as_one = names_outside(written_name_spans(doc, *names), options.quoted_values);
   if (names && lang() == "en") options.fields_named_by_one_word = field_word_positions(doc, *names);
+  if (names && lang() == "en") options.compound_names = names_outside(english_table_name_spans(doc, *names), options.quoted_values);
   options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
   options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
   pipeline_.annotate(doc, options);
