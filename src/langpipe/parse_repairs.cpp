@@ -296,7 +296,9 @@ void counts_read_as_objects_of_a_comparative(DocData& doc, int32_t begin, int32_
     const TokenData& a = tok(adjective);
     if (a.tag != "JJR") continue;
     if (comparative_heads_its_have(doc, adjective, begin, end)) return;
-    if (a.dep != "acomp" || a.head == adjective) continue;
+    // "Which kennels have more than 4 puppies?": the comparative may also be
+    // read as the verb's object itself.
+    if ((a.dep != "acomp" && a.dep != "dobj") || a.head == adjective) continue;
     const int32_t verb = a.head;
     if (tok(verb).pos != "VERB" && tok(verb).pos != "AUX") continue;
     if (has_noun_object(doc, verb, begin, end)) continue;

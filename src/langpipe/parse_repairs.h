@@ -71,7 +71,8 @@ void imperatives_read_as_names(DocData& doc, int32_t begin, int32_t end);
 
 // A count compared is the object of its verb: in "Which publishers have
 // fewer than 3 books?" the parser may read "fewer" as the verb's adjectival
-// complement and the counted noun as the object of its "than". When the
+// complement (or as its object) and the counted noun as the object of its
+// "than". When the
 // verb has no object and the noun after "than" carries the number, the noun
 // becomes the verb's object and the comparative hangs on the number, as the
 // parser reads "less than 3 books". So too when the parser makes the

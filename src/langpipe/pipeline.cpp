@@ -268,6 +268,23 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
+// "more than 3 garment orders" of a table named "garment order": the
+// tagger may read the first words of a name of several words as adjectives
+// of its last one, and the name is then no compound. Where the last word is
+// read as a noun, those words are nouns of the name; a name whose last word
+// is read otherwise ("assigned to") is said as other words here.
+void tag_compound_names_as_nouns(const Pipeline::Impl& p, const std::vector<std::pair<int32_t, int32_t>>& names,
+                                 int32_t begin, int32_t end, std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  if (noun < 0) return;
+  const auto upos = [&](int32_t k) -> const std::string& { return p.tagger->upos(tags[static_cast<size_t>(k - begin)]); };
+  for (const auto& [first, last] : names) {
+    if (first < begin || last > end || last - first < 2 || upos(last - 1) != "NOUN") continue;
+    for (int32_t k = first; k + 1 < last; ++k)
+      if (upos(k) == "ADJ") tags[static_cast<size_t>(k - begin)] = noun;
+  }
+}
+
 // "How many distinct home cities are there?": the tagger may read an
 // adjective before a noun as a noun, the first word of a compound, though
 // the word has no reading as a noun at all.
@@ -348,6 +365,7 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
     if (options.can_be_noun) tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
   }
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
+  if (p.info.lang == "en") tag_compound_names_as_nouns(p, options.compound_names, begin, end, tags);
   tag_names_written_as_one(p, options.names_written_as_one, begin, end, tags);
   std::vector<std::pair<int32_t, int32_t>> quoted = tag_quoted_values_as_names(p, d, options.quoted_values, begin, end, tags);
   std::vector<ParserWord> words(n);

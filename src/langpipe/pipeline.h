@@ -44,6 +44,11 @@ struct AnnotateOptions {
   // caller's ("make"): listed among nouns, such a word read as a verb is a
   // noun (see tag_fields_listed_as_nouns).
   std::vector<int32_t> fields_named_by_one_word;
+  // English: token ranges [first, last) that each name one thing of the
+  // caller's by several words ("garment orders"): the words before the last
+  // read as adjectives or verbs are tagged as nouns, so that the parse makes
+  // them one compound (see tag_compound_names_as_nouns).
+  std::vector<std::pair<int32_t, int32_t>> compound_names;
   // English: whether a word (lower case) can be an adjective, by the
   // caller's lexicon; adjectives listed before the noun they share and read
   // as nouns are tagged as adjectives (see tag_adjectives_listed_before_their_noun).

@@ -6,7 +6,8 @@
 // made a booking", "no tienen pedidos"), with none
 // that meets a condition ("did not make a booking in 2021", "not in a club
 // of the kind 'chess'"), counted and averaged; the related records named
-// only by the negated verb ("hotels that were never reviewed"); a child
+// only by the negated verb ("hotels that were never reviewed", "have not
+// purchased anything"); a child
 // table named after its parent ("Glasshouse_Sensors"). A "not" on a value of the
 // records' own column keeps its plain negation, also said of the related
 // record of the records kept. Then what must stay declined: negations the
@@ -143,6 +144,18 @@ const std::vector<OwnDatabase>& negation_databases() {
        "(SELECT hotel_id FROM reviews)\n"
        "list the hotels with 5 stars that were reviewed\ten\tSELECT hotel_name, stars FROM hotels WHERE "
        "stars = 5 AND hotel_id IN (SELECT hotel_id FROM reviews)\n"},
+      // the negated verb with "anything" for the related records
+      {"purchases",
+       {"CREATE TABLE shopper (shopper_id INTEGER PRIMARY KEY, shopper_name TEXT, town TEXT)",
+        "CREATE TABLE purchase (purchase_id INTEGER PRIMARY KEY, shopper_id INTEGER REFERENCES shopper(shopper_id), "
+        "item TEXT, price REAL)",
+        "INSERT INTO shopper VALUES (1, 'Agnes', 'Bray'), (2, 'Bram', 'Cobh'), (3, 'Cora', 'Bray'), (4, 'Donal', "
+        "'Tralee')",
+        "INSERT INTO purchase VALUES (1, 1, 'kettle', 30), (2, 1, 'lamp', 45), (3, 3, 'rug', 80)"},
+       "Which shoppers have not purchased anything?\ten\tSELECT shopper_name FROM shopper WHERE shopper_id NOT IN "
+       "(SELECT shopper_id FROM purchase)\n"
+       "How many shoppers did not purchase anything?\ten\tSELECT count(*) FROM shopper WHERE shopper_id NOT IN "
+       "(SELECT shopper_id FROM purchase)\n"},
       {"lending",
        {"CREATE TABLE tblBook (BookID INTEGER PRIMARY KEY, BookTitle TEXT, BookYear INTEGER)",
         "CREATE TABLE tblLoan (LoanID INTEGER PRIMARY KEY, BookID INTEGER REFERENCES tblBook(BookID), "

@@ -4,8 +4,7 @@
 // after its keys (a firing's code), answered rightly and claimed; and what
 // must stay declined: a day the statement compares nothing with, the
 // extreme value alone for "the broker with the highest fee", a count
-// grouped by a column that shares a word with what is counted, a group word
-// inside a column's own name ("hours per week"), and "who ..." answered by
+// grouped by a column that shares a word with what is counted, and "who ..." answered by
 // a key and a moment.
 #include <gtest/gtest.h>
 
@@ -74,8 +73,6 @@ TEST_F(UntunedNaming, WhatTheStatementDoesNotAnswerIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       // every shift counted: the day compared with nothing
       {0, "how many shifts are on Tuesday?", "en", "Tuesday"},
-      // the number kept per ward is no grouping by week
-      {0, "which ward has the most hours per week?", "en"},
       // the highest fee alone names no broker
       {1, "broker with the highest fee", "en"},
       // the cast members counted, not grouped by their role

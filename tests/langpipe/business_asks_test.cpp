@@ -464,6 +464,9 @@ TEST(AsksWithCapitalisedLabels, ACountComparedIsTheObjectOfItsVerb) {
       Ask{"en", "Which publishers have fewer than 3 books?", {"books:dobj<have", "fewer:advmod<3", "3:nummod<books"}},
       Ask{"en", "Which publishers have less than 3 books?", {"books:dobj<have", "3:nummod<books"}},
       Ask{"en", "Which airlines have fewer than 200 flights?", {"flights:dobj<have", "200:nummod<flights"}},
+      // the comparative read as the verb's object
+      Ask{"en", "Which kennels have more than 4 puppies?", {"puppies:dobj<have", "more:advmod<4", "4:nummod<puppies"}},
+      Ask{"en", "Which bands have more than 4 albums?", {"albums:dobj<have", "4:nummod<albums"}},
       // a relative clause read alone: the comparative parsed as its root
       Ask{"en", "that have fewer than 3 books .", {"have:ROOT", "that:nsubj<have", "books:dobj<have", "fewer:advmod<3"}},
       Ask{"en", "that have more than 2 branches", {"have:ROOT", "branches:dobj<have"}},

@@ -88,6 +88,14 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"email", "email", "email"},
       {"bid", "bid", "bid"},
       {"fname", "first name", "first name"},
+      // short forms written with the vowels left out
+      {"unit_cst", "unit cost", "unit cost"},
+      {"home_cty", "home city", "home city"},
+      {"hrly_wage", "hourly wage", "hourly wage"},
+      {"skill_lvl", "skill level", "skill level"},
+      {"mfr", "manufacturer", "manufacturer"},
+      {"stk_qty", "stock quantity", "stock quantity"},
+      {"room_typ", "room type", "room type"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);

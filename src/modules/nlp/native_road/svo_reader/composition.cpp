@@ -110,8 +110,19 @@ TokenList walk_group(const TokenList& candidates, const std::vector<TokenList>& 
   return selected;
 }
 
+// A number joins the group of the numbers around it; "more than 10 years":
+// a number whose own words compare it joins their comparison's group, the
+// bound it gives them.
 void apply_number_rule(const Token& j, const TokenList& surrounding, std::vector<TokenList>& groups, TokenList& singles) {
   if (j.pos_() != "NUM" || surrounding.empty()) return;
+  if (!collected(groups, singles, j))
+    for (auto& g : groups) {
+      const bool its_words = std::any_of(surrounding.begin(), surrounding.end(), [&](const Token& s) { return contains(g, s); });
+      if (!its_words || !std::any_of(g.begin(), g.end(), [](const Token& t) { return is_comparison(t); })) continue;
+      g.push_back(j);
+      std::stable_sort(g.begin(), g.end(), [](const Token& a, const Token& b) { return a.i() < b.i(); });
+      return;
+    }
   for (const auto& s : surrounding)
     if (s.pos_() != "NUM") return;
   if (collected(groups, singles, j)) return;

@@ -72,6 +72,19 @@ std::vector<std::pair<int32_t, int32_t>> names_outside(std::vector<std::pair<int
   return names;
 }
 
+// English names of a measure per unit ("Price Per Metre", "Pages per minute
+// color"): said whole, their "per" is a word of the name, not a breakdown
+// of the answer by the unit.
+std::vector<std::pair<int32_t, int32_t>> names_of_a_rate(const langpipe::Doc& doc,
+                                                         std::vector<std::pair<int32_t, int32_t>> names) {
+  std::erase_if(names, [&](const auto& name) {
+    for (int32_t k = name.first + 1; k + 1 < name.second; ++k)
+      if (lexicon::folded(doc[k].text()) == "per") return false;
+    return true;
+  });
+  return names;
+}
+
 const ClassificationData& placeholder_classification() {
   static const ClassificationData data = {{"no classification", {""}}};
   return data;
@@ -288,6 +301,9 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   options.quoted_values = quoted_value_ranges(doc);
   if (names && lang() == "es") options.names_written_as_one = names_outside(written_name_spans(doc, *names), options.quoted_values);
   if (names && lang() == "en") options.fields_named_by_one_word = field_word_positions(doc, *names);
+  if (names && lang() == "en") options.compound_names = names_outside(english_table_name_spans(doc, *names), options.quoted_values);
+  if (names && lang() == "en")
+    options.names_written_as_one = names_outside(names_of_a_rate(doc, written_name_spans(doc, *names)), options.quoted_values);
   options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
   options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
   pipeline_.annotate(doc, options);

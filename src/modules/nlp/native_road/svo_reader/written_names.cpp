@@ -98,6 +98,12 @@ std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entit
   add_labels(schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
   add_labels(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", names);
   add_spanish_forms_of_reflected_fields(schema_entity_attributes, names);
+  // A table named as one of its fields ("Allergy Type" beside AllergyType)
+  // is no name to join: the words may name the field.
+  std::set<std::vector<std::string>> table_names, field_names;
+  add_labels(schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", table_names);
+  add_labels(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_names);
+  std::erase_if(table_names, [&](const std::vector<std::string>& name) { return field_names.count(name) > 0; });
   std::set<std::string> field_words;
   add_one_word_names(schema_entity_attributes, "ENTITY_ATTR_NAME", field_words);
   add_one_word_names(schema_entity_attributes, "ENTITY_ATTR_NAME_LOCALE", field_words);
@@ -113,6 +119,7 @@ std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entit
     all += word + "/";
     out->field_words.push_back(word);
   }
+  out->table_names.assign(table_names.begin(), table_names.end());
   out->key = std::hash<std::string>{}(all);
   return out;
 }
@@ -126,6 +133,8 @@ std::string form_of(const std::shared_ptr<const WrittenNames>& names) {
   out.number(names->names.size());
   for (const auto& name : names->names) out.texts(name);
   out.texts(names->field_words);
+  out.number(names->table_names.size());
+  for (const auto& name : names->table_names) out.texts(name);
   out.number(names->key);
   return out.take();
 }
@@ -138,6 +147,8 @@ std::shared_ptr<const WrittenNames> names_of_form(std::string_view bytes) {
     names->names.resize(in.count(1));
     for (auto& name : names->names) name = in.texts();
     names->field_words = in.texts();
+    names->table_names.resize(in.count(1));
+    for (auto& name : names->table_names) name = in.texts();
     names->key = static_cast<std::size_t>(in.number());
   }
   in.expect_end();
@@ -147,7 +158,7 @@ std::shared_ptr<const WrittenNames> names_of_form(std::string_view bytes) {
 // Read from disk for the attributes of a schema kept per version.
 std::shared_ptr<const WrittenNames> read_or_kept_written_names(const Frame& schema_entity_attributes) {
   return schema_loader::derived_through_disk<std::shared_ptr<const WrittenNames>>(
-      "written names", schema_loader::derivation_key(&schema_entity_attributes).with("written names"),
+      "written names", schema_loader::derivation_key(&schema_entity_attributes).with("written names with tables"),
       [&] { return read_written_names(schema_entity_attributes); }, names_of_form, form_of);
 }
 
@@ -260,6 +271,44 @@ std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc&
     for (int32_t at = sentence.start(); at < sentence.end();) {
       int32_t longest = 0;
       for (const auto& name : names.names) longest = std::max(longest, length_at(folded_tokens, at, sentence.end(), name));
+      if (longest >= 2) {
+        spans.emplace_back(at, at + longest);
+        at += longest;
+      } else {
+        ++at;
+      }
+    }
+  }
+  return spans;
+}
+
+namespace {
+
+// A word of the text stands for the last word of an English name also in
+// the plural ("orders", "categories"); the others as they are.
+int32_t english_length_at(const std::vector<std::string>& folded_tokens, int32_t at, int32_t end,
+                          const std::vector<std::string>& name) {
+  if (static_cast<int32_t>(name.size()) > end - at) return 0;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const std::string& written = folded_tokens[static_cast<std::size_t>(at) + k];
+    const bool last = k + 1 == name.size();
+    if (written != name[k] && !(last && written == lexicon::english_regular_plural(name[k]))) return 0;
+  }
+  return static_cast<int32_t>(name.size());
+}
+
+}  // namespace
+
+std::vector<std::pair<int32_t, int32_t>> english_table_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  if (names.table_names.empty()) return spans;
+  std::vector<std::string> folded_tokens;
+  for (const auto& token : doc) folded_tokens.push_back(lexicon::folded(token.text()));
+  for (const auto& sentence : doc.sents()) {
+    for (int32_t at = sentence.start(); at < sentence.end();) {
+      int32_t longest = 0;
+      for (const auto& name : names.table_names)
+        longest = std::max(longest, english_length_at(folded_tokens, at, sentence.end(), name));
       if (longest >= 2) {
         spans.emplace_back(at, at + longest);
         at += longest;

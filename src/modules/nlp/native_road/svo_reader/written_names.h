@@ -30,6 +30,8 @@ struct WrittenNames {
   // The fields named by one word, folded ("make" of a column Make): listed
   // among other fields, such a word is a noun though it reads as a verb.
   std::vector<std::string> field_words;
+  // The names of the entity types among `names` ("garment order").
+  std::vector<std::vector<std::string>> table_names;
   // Tells one set of names from another (a parse made with other names is
   // another parse).
   std::size_t key = 0;
@@ -92,6 +94,13 @@ std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const Writte
 // folded; the first also in the plural ("Líneas de pedido" for "Línea de
 // pedido").
 std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names);
+
+// Where the English names of several words of the entity types stand in the
+// tokens of `doc` ("garment orders" of a table garment_order): token ranges
+// [first, last) inside one sentence, the last word also in the plural. The
+// tagger may read the first words as adjectives of the last ("3 garment
+// orders"), and the parse then gives no compound to find the table by.
+std::vector<std::pair<int32_t, int32_t>> english_table_name_spans(const langpipe::Doc& doc, const WrittenNames& names);
 
 // "each tutor's given and family name" over fields named "... given name"
 // and "... family name": two words joined by one of `joints` ("and") before a

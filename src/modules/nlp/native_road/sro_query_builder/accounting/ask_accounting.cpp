@@ -1038,6 +1038,7 @@ class Accounting {
                                  !total_of_records(p, elements) || tells_columns_apart(p, elements)))
         return;
     }
+    if (p.demand == Demand::Group && inside_the_name_of_a_used_column(p)) return;
     if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {
       add(phrase_text(p));
       return;
@@ -1055,6 +1056,20 @@ class Accounting {
     // A verb that says values are held together ("shared") is read by the
     // groups that meet it, as a counting phrase's noun is.
     if (p.demand == Demand::Count || p.demand == Demand::Both) read_the_words_of(p);
+  }
+
+  // "the highest price per metre" of a column price_per_metre: a group
+  // word the binding read inside a column's name, with the words before and
+  // after it, is a word of that name; it asks for no breakdown.
+  bool inside_the_name_of_a_used_column(const DemandPhrase& p) const {
+    if (p.first != p.last || p.first == 0 || p.first + 1 >= tokens_.size()) return false;
+    const auto holds = [](const std::vector<std::string>& words, const AskToken& t) {
+      return std::find(words.begin(), words.end(), t.lower) != words.end();
+    };
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return !e.element.column.empty() && element_used(e.element) && holds(e.words, tokens_[p.first]) &&
+             holds(e.words, tokens_[p.first - 1]) && holds(e.words, tokens_[p.first + 1]);
+    });
   }
 
   // "how many times", "el número de veces": the noun inside a counting

@@ -2215,6 +2215,7 @@ class DemandCheck {
     // unless something is summarised.
     if (s_.summaries.empty() && !s_.grouped) return true;
     if (opens_the_name_of_a_used_column(d)) return true;
+    if (stands_inside_the_name_of_a_used_column(d)) return true;
     if (!s_.grouped) return s_.summaries.empty();
     const auto columns = all_columns_of(d.of);
     const auto tables = tables_of(d.of);
@@ -2236,6 +2237,23 @@ class DemandCheck {
       if (u.clause != Clause::GroupBy || u.query_depth != 0) return false;
       const std::vector<std::string> name = schema_loader::read_name(u.column.column).words;
       return name.size() >= 3 && std::find(name.begin() + 1, name.end() - 1, word) != name.end() - 1;
+    });
+  }
+
+  // "the highest price per metre" of a column price_per_metre, not grouped
+  // by: the group word stands inside the column's name, written whole around
+  // it; it asks for no group.
+  bool stands_inside_the_name_of_a_used_column(const rd::Demand& d) const {
+    if (d.words.first != d.words.last) return false;
+    const std::size_t at = d.words.first;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins || u.clause == Clause::GroupBy || u.column.column == "*") return false;
+      const std::vector<std::string> name = schema_loader::read_name(u.column.column).words;
+      for (std::size_t p = 1; p + 1 < name.size(); ++p) {
+        if (detail::lower(name[p]) != r_.words[at].lower || at < p || at - p + name.size() > r_.words.size()) continue;
+        if (column_name_within(u.column.column, rd::Span{at - p, at - p + name.size() - 1})) return true;
+      }
+      return false;
     });
   }
 

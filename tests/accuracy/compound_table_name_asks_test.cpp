@@ -1,0 +1,41 @@
+// A table named by two words ("rental contract") is named so in the plural
+// after a number or a superlative ("more than 2 rental contracts", "the most
+// rental contracts"), where the tagger reads the first word as an adjective of
+// the second: the two words still name the table, whose rows are counted.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& compound_table_name_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      // letting agents and the contracts each of them signed for a cottage
+      {"cottage_letting",
+       {"CREATE TABLE agent (agent_id INTEGER PRIMARY KEY, agent_name TEXT, office TEXT)",
+        "INSERT INTO agent VALUES (1, 'Brona', 'Galway'), (2, 'Cathal', 'Sligo'), (3, 'Dervla', 'Galway'), (4, "
+        "'Eamon', 'Clifden')",
+        "CREATE TABLE rental_contract (contract_id INTEGER PRIMARY KEY, agent_id INTEGER REFERENCES agent(agent_id), "
+        "cottage TEXT, nights INTEGER)",
+        "INSERT INTO rental_contract VALUES (1, 1, 'Heron Lodge', 7), (2, 1, 'Sea Pink', 3), (3, 1, 'Heron Lodge', "
+        "5), (4, 2, 'Turf Hut', 2), (5, 3, 'Sea Pink', 14), (6, 3, 'Old Forge', 4), (7, 1, 'Old Forge', 6), (8, 3, "
+        "'Turf Hut', 3)"},
+       "Which agents have more than 2 rental contracts?\ten\tSELECT a.agent_name FROM agent AS a JOIN rental_contract "
+       "AS r ON a.agent_id = r.agent_id GROUP BY a.agent_id HAVING count(*) > 2\n"
+       "Which agent arranged the most rental contracts?\ten\tSELECT a.agent_name FROM agent AS a JOIN "
+       "rental_contract AS r ON a.agent_id = r.agent_id GROUP BY a.agent_id ORDER BY count(*) DESC LIMIT 1\n"
+       "How many rental contracts does each agent have?\ten\tSELECT a.agent_name, count(*) FROM agent AS a JOIN "
+       "rental_contract AS r ON a.agent_id = r.agent_id GROUP BY a.agent_id\n"},
+  };
+  return databases;
+}
+
+class CompoundTableNameAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(CompoundTableNameAsks, compound_table_name_databases())
+
+}  // namespace
