@@ -89,7 +89,7 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"bid", "bid", "bid"},
       {"fname", "first name", "first name"},
       // short forms written with the vowels left out
-      {"unit_cst", "unit cost", "unit cost"},
+      {"cst_nm", "customer name", "customer name"},
       {"home_cty", "home city", "home city"},
       {"hrly_wage", "hourly wage", "hourly wage"},
       {"skill_lvl", "skill level", "skill level"},
