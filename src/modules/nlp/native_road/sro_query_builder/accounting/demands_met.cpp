@@ -493,6 +493,7 @@ class DemandCheck {
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
       if (holds_records_to_their_name(s_, other)) continue;
+      if (links_to_one_named_record(other, shown_tables.front(), outer)) continue;
       // The other table refers to the listed one: many of its rows per record.
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
@@ -500,6 +501,43 @@ class DemandCheck {
           return true;
     }
     return false;
+  }
+
+  // "the walkers in the crew named Hares" through a table of crew places:
+  // the link is keyed by its references to the listed records and to the
+  // crews, so it names each walker once per crew, and the crew is picked by
+  // its name: each walker shows once.
+  bool links_to_one_named_record(const std::string& link, const std::string& listed,
+                                 const std::vector<std::string>& outer) const {
+    const auto reference_to = [&](const std::string& table) -> std::optional<ColumnRef> {
+      for (const auto& [referring, referred] : in_.links_between(link, table))
+        if (same_table_name(referring.table, link) && same_table_name(referred.table, table) &&
+            joined_by(referring, referred))
+          return referring;
+      return std::nullopt;
+    };
+    const std::optional<ColumnRef> to_listed = reference_to(listed);
+    if (!to_listed) return false;
+    for (const std::string& named : outer) {
+      if (same_table_name(named, link) || same_table_name(named, listed) || !holds_records_to_their_name(s_, named))
+        continue;
+      const std::optional<ColumnRef> to_named = reference_to(named);
+      if (to_named && keyed_by_exactly(link, {*to_listed, *to_named})) return true;
+    }
+    return false;
+  }
+
+  // The table's key is these columns, no more and no fewer.
+  bool keyed_by_exactly(const std::string& table, const std::vector<ColumnRef>& columns) const {
+    std::size_t keys = 0;
+    for (const NamedElement& e : in_.naming->columns_of_table(table)) {
+      if (!in_.naming->is_key(table, e.column)) continue;
+      ++keys;
+      if (std::none_of(columns.begin(), columns.end(),
+                       [&](const ColumnRef& c) { return detail::lower(c.column) == detail::lower(e.column); }))
+        return false;
+    }
+    return keys == columns.size();
   }
 
   // "the pass types whose price is over 100": the kinds are asked for, by
@@ -629,8 +667,10 @@ class DemandCheck {
       if (in_relative_clause(i)) continue;
       std::vector<NamedElement> owners;
       if (const auto owner = owner_noun(i)) owners = binder_.bind(rd::Span{*owner, *owner}).tables;
-      for (const NamedElement& e : binder_.named_by_word(i)) {
+      const std::vector<NamedElement> named = binder_.named_by_word(i);
+      for (const NamedElement& e : named) {
         if (!e.column.empty() && ((!owners.empty() && !in_tables(e.table, owners)) || !shows_column(e))) continue;
+        if (refers_to_a_table_named_whole(e, named, shown)) continue;
         for (const std::string& t : shown)
           if (same_table_name(t, e.table) &&
               std::none_of(out.begin(), out.end(), [&](const std::string& o) { return same_table_name(o, t); }))
@@ -638,6 +678,26 @@ class DemandCheck {
       }
     }
     return out;
+  }
+
+  // "walkers" names the walkers and, beside them, a linking table's
+  // reference to them, or the linking table itself by a name that holds
+  // the word ("party_walkers"): where the word's records are
+  // shown themselves, the link only joins them to others, and its rows are
+  // not what the word names.
+  bool refers_to_a_table_named_whole(const NamedElement& element, const std::vector<NamedElement>& named,
+                                     const std::vector<std::string>& shown) const {
+    if (!in_.links_between) return false;
+    for (const NamedElement& whole : named) {
+      if (!whole.column.empty() || same_table_name(whole.table, element.table) ||
+          std::none_of(shown.begin(), shown.end(), [&](const std::string& t) { return same_table_name(t, whole.table); }))
+        continue;
+      for (const auto& [referring, referred] : in_.links_between(element.table, whole.table))
+        if (same_table_name(referring.table, element.table) && same_table_name(referred.table, whole.table) &&
+            (element.column.empty() || detail::lower(referring.column) == detail::lower(element.column)))
+          return true;
+    }
+    return false;
   }
 
   // "the mean points of players that scored goals" as AVG over players
