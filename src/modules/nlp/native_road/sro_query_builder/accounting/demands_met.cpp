@@ -558,6 +558,28 @@ class DemandCheck {
     return false;
   }
 
+  // "Which clubs have rowers older than 30?": the question's noun names a
+  // column, no table, and another word names the records that hold its
+  // values; the values are asked for, and a list of the records shows each
+  // once per record that holds it.
+  bool lists_asked_values_once_per_record() const {
+    if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    std::size_t first = in_.first;
+    while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
+    const std::size_t opening = first < r_.words.size() && r_.words[first].pos == "ADP" ? first + 1 : first;
+    const std::size_t i = opening + 1;
+    if (i > in_.last || i >= r_.words.size() || !vocabulary->is(Construct::Question, r_.words[opening].lower)) return false;
+    const rd::Word& word = r_.words[i];
+    if (!word.plural || word.quoted) return false;
+    const std::vector<NamedElement> named = binder_.named_by_word(i);
+    if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return shows_column(e) && !in_.naming->is_key(e.table, e.column) && records_named_apart_from(e, i);
+    });
+  }
+
   // Beside the kind, the statement shows keys and the columns its condition
   // compares, nothing that tells one record from another ("the passes and
   // their types" shows each pass's name: the records are listed).
@@ -1049,6 +1071,7 @@ class DemandCheck {
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
+    if (lists_asked_values_once_per_record()) out.push_back("values repeated per record");
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");
