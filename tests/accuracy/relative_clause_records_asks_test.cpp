@@ -4,9 +4,8 @@
 // name a record twice (two walks of one walker), each record shows once per
 // row: such an answer is not claimed, and says so; so too through a table
 // linking the records to others, whichever name the link has. Where the
-// stored rows name each record once, or a link keyed by both its references
-// leads to one record picked by its name, the same statement lists every
-// record once and is claimed. A clause relating the records to others of their own table
+// stored rows name each record once, the same statement lists every record
+// once and is claimed. A clause relating the records to others of their own table
 // ("rangers who trained at least one other ranger") is not answered by
 // counting the records of that table once read, grouped by its own column.
 #include <gtest/gtest.h>
@@ -38,19 +37,6 @@ const std::vector<OwnDatabase>& walked_once_databases() {
       {"walks_once", walking_club("INSERT INTO walks VALUES (1, 1, 1, 12), (2, 2, 2, 12), (3, 3, 3, 5)"),
        "Show the names of walkers who walked trails in the region 'Fells'.\ten\tSELECT w.name FROM walkers w JOIN "
        "walks k ON k.walker_id = w.walker_id JOIN trails t ON t.trail_id = k.trail_id WHERE t.region = 'Fells'\n"},
-      // A link keyed by its two references names each walker once per
-      // crew: a crew picked by its name keeps each of its walkers once.
-      {"crews",
-       {"CREATE TABLE walkers (walker_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
-        "CREATE TABLE crews (crew_id INTEGER PRIMARY KEY, crew_name TEXT, base TEXT)",
-        "CREATE TABLE crew_places (crew_id INTEGER REFERENCES crews(crew_id), walker_id INTEGER REFERENCES "
-        "walkers(walker_id), duty TEXT, PRIMARY KEY (crew_id, walker_id))",
-        "INSERT INTO walkers VALUES (1, 'Mira Holt', 'Amble'), (2, 'Jon Peel', 'Brill'), (3, 'Sade Ek', 'Amble')",
-        "INSERT INTO crews VALUES (1, 'Larks', 'Keld'), (2, 'Hares', 'Hawes')",
-        "INSERT INTO crew_places VALUES (1, 1, 'guide'), (2, 1, 'cook'), (2, 2, 'guide'), (2, 3, 'medic')"},
-       "Give the names of walkers who served in the crew titled Hares.\ten\tSELECT w.name FROM walkers w JOIN "
-       "crew_places c ON c.walker_id = w.walker_id JOIN crews r ON r.crew_id = c.crew_id WHERE r.crew_name = "
-       "'Hares'\n"},
   };
   return databases;
 }

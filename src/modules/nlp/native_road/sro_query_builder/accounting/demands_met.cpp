@@ -493,7 +493,6 @@ class DemandCheck {
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
       if (holds_records_to_their_name(s_, other)) continue;
-      if (links_to_one_named_record(other, shown_tables.front(), outer)) continue;
       // The other table refers to the listed one: many of its rows per record.
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
@@ -501,43 +500,6 @@ class DemandCheck {
           return true;
     }
     return false;
-  }
-
-  // "the walkers in the crew named Hares" through a table of crew places:
-  // the link is keyed by its references to the listed records and to the
-  // crews, so it names each walker once per crew, and the crew is picked by
-  // its name: each walker shows once.
-  bool links_to_one_named_record(const std::string& link, const std::string& listed,
-                                 const std::vector<std::string>& outer) const {
-    const auto reference_to = [&](const std::string& table) -> std::optional<ColumnRef> {
-      for (const auto& [referring, referred] : in_.links_between(link, table))
-        if (same_table_name(referring.table, link) && same_table_name(referred.table, table) &&
-            joined_by(referring, referred))
-          return referring;
-      return std::nullopt;
-    };
-    const std::optional<ColumnRef> to_listed = reference_to(listed);
-    if (!to_listed) return false;
-    for (const std::string& named : outer) {
-      if (same_table_name(named, link) || same_table_name(named, listed) || !holds_records_to_their_name(s_, named))
-        continue;
-      const std::optional<ColumnRef> to_named = reference_to(named);
-      if (to_named && keyed_by_exactly(link, {*to_listed, *to_named})) return true;
-    }
-    return false;
-  }
-
-  // The table's key is these columns, no more and no fewer.
-  bool keyed_by_exactly(const std::string& table, const std::vector<ColumnRef>& columns) const {
-    std::size_t keys = 0;
-    for (const NamedElement& e : in_.naming->columns_of_table(table)) {
-      if (!in_.naming->is_key(table, e.column)) continue;
-      ++keys;
-      if (std::none_of(columns.begin(), columns.end(),
-                       [&](const ColumnRef& c) { return detail::lower(c.column) == detail::lower(e.column); }))
-        return false;
-    }
-    return keys == columns.size();
   }
 
   // "the pass types whose price is over 100": the kinds are asked for, by
