@@ -538,7 +538,10 @@ class DemandCheck {
     if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
       return false;
     return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
-      return shows_column(e) && !in_.naming->is_key(e.table, e.column) && records_named_apart_from(e, i);
+      // A column of what each record is called (a first name) tells the
+      // records apart: listed per record, it lists them.
+      return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
+             !schema_loader::names_its_records(e.column) && records_named_apart_from(e, i);
     });
   }
 
