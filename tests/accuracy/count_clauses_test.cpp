@@ -89,6 +89,16 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "Show the breeds with at least two hounds.\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) >= 2\n"
        "List the breeds with more than one hound.\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) > 1\n"
        "Which hounds have more than 2 litters?\ten\tSELECT hound_name FROM hound WHERE litters > 2\n"},
+      // the parser may take the comparative for the verb's object and the
+      // counted noun for the object of its "than" ("more / than 4 hounds")
+      {"kennels_of_beagles",
+       {"CREATE TABLE hound (hound_id INTEGER PRIMARY KEY, hound_name TEXT, breed TEXT, litters INTEGER)",
+        "INSERT INTO hound VALUES (1, 'Rufus', 'beagle', 1), (2, 'Nell', 'collie', 3), (3, 'Mace', 'beagle', 6), "
+        "(4, 'Tam', 'setter', 0), (5, 'Lupe', 'beagle', 2), (6, 'Orla', 'collie', 1), (7, 'Bran', 'beagle', 5), "
+        "(8, 'Skye', 'beagle', 0), (9, 'Wisp', 'collie', 2)"},
+       "Which breeds have more than 4 hounds?\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) > 4\n"
+       "Which hounds have more than 4 litters?\ten\tSELECT hound_name FROM hound WHERE litters > 4\n"
+       "List the hounds that have more than 4 litters.\ten\tSELECT hound_name FROM hound WHERE litters > 4\n"},
       {"perreras",
        {"CREATE TABLE sabueso (id_sabueso INTEGER PRIMARY KEY, nombre TEXT, raza TEXT, camadas INTEGER)",
         "INSERT INTO sabueso VALUES (1, 'Rufo', 'beagle', 1), (2, 'Nela', 'collie', 3), (3, 'Maza', 'beagle', 4), "

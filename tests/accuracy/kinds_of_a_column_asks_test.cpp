@@ -70,4 +70,18 @@ TEST_F(ColumnKinds, AKindNounNearAnotherColumnOfKindsIsNotClaimedWrongly) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "Which clubs have rowers older than 30?": the question's noun names a
+// column and the verb's object the records that hold its values; the
+// values are asked for, each once, not listed once per record.
+TEST_F(ColumnKinds, ValuesTheQuestionAsksForAreNotClaimedOncePerRecord) {
+  static const OwnDatabase asks = {
+      "rowing",
+      {"CREATE TABLE rowers (rower_id INTEGER PRIMARY KEY, name TEXT, club TEXT, age INTEGER)",
+       "INSERT INTO rowers VALUES (1, 'Ada Voss', 'Tide', 34), (2, 'Ben Lark', 'Tide', 41), (3, 'Cas Mol', 'Reed', "
+       "29), (4, 'Dag Ulm', 'Reed', 38), (5, 'Eva Sund', 'Weir', 22), (6, 'Fin Oya', 'Tide', 25)"},
+      "Which clubs have rowers older than 30?\ten\tSELECT DISTINCT club FROM rowers WHERE age > 30\n"
+      "Which clubs have rowers aged over 30?\ten\tSELECT DISTINCT club FROM rowers WHERE age > 30\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Asks that keep the records lacking a value of a column ("which riders have
 // no email?", "¿qué socios no tienen teléfono?", "staff whose manager is
-// unknown") on databases of the tests' own, on SQLite, PostgreSQL and
+// unknown", "no email recorded") on databases of the tests' own, on SQLite, PostgreSQL and
 // MariaDB: the column holds no value, NULL, or an empty text too where the
 // column keeps those. Kept apart: related records that do not exist ("no
 // lessons"), a yes/no state ("not active"), a comparison ("no more than"),
@@ -32,6 +32,9 @@ const std::vector<OwnDatabase>& missing_value_databases() {
        "how many riders have no email?\ten\tSELECT count(*) FROM riders WHERE email IS NULL\n"
        "which riders do not have an email?\ten\tSELECT rider_name FROM riders WHERE email IS NULL\n"
        "list the riders without a phone\ten\tSELECT rider_name FROM riders WHERE phone IS NULL OR phone = ''\n"
+       // a participle after the noun that only says the value is kept
+       "Which riders have no email recorded?\ten\tSELECT rider_name FROM riders WHERE email IS NULL\n"
+       "how many riders have no email listed\ten\tSELECT count(*) FROM riders WHERE email IS NULL\n"
        // kept apart: related rows, a state, a comparison
        "which riders have no lessons?\ten\tSELECT rider_name FROM riders WHERE rider_id NOT IN "
        "(SELECT rider_id FROM lessons)\n"
@@ -48,7 +51,8 @@ const std::vector<OwnDatabase>& missing_value_databases() {
        "which suppliers have no email?\ten\tSELECT SupplierName FROM Supplier WHERE Email IS NULL\n"
        "list the suppliers with no phone number\ten\tSELECT SupplierName FROM Supplier WHERE Phone IS NULL\n"
        "staff whose manager is unknown\ten\tSELECT StaffName FROM Staff WHERE ManagerId IS NULL\n"
-       "which staff have no hire date?\ten\tSELECT StaffName FROM Staff WHERE HireDate IS NULL\n"},
+       "which staff have no hire date?\ten\tSELECT StaffName FROM Staff WHERE HireDate IS NULL\n"
+       "Show the suppliers with no phone registered.\ten\tSELECT SupplierName FROM Supplier WHERE Phone IS NULL\n"},
       // Spanish names; an empty text beside NULL
       {"club_social",
        {"CREATE TABLE socios (id_socio INTEGER PRIMARY KEY, nombre TEXT, telefono TEXT, correo TEXT, ciudad TEXT)",
@@ -59,6 +63,7 @@ const std::vector<OwnDatabase>& missing_value_databases() {
         "INSERT INTO cuotas VALUES (1, 1, 20), (2, 2, 20), (3, 4, 25)"},
        "¿qué socios no tienen teléfono?\tes\tSELECT nombre FROM socios WHERE telefono IS NULL OR telefono = ''\n"
        "socios sin correo\tes\tSELECT nombre FROM socios WHERE correo IS NULL\n"
+       "¿qué socios no tienen correo registrado?\tes\tSELECT nombre FROM socios WHERE correo IS NULL\n"
        "¿cuántos socios no tienen correo?\tes\tSELECT count(*) FROM socios WHERE correo IS NULL\n"
        "¿qué socios no tienen cuotas?\tes\tSELECT nombre FROM socios WHERE id_socio NOT IN "
        "(SELECT id_socio FROM cuotas)\n"},

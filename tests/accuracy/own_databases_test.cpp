@@ -118,6 +118,15 @@ const std::vector<OwnDatabase>& own_databases() {
        "ORDER BY count(*) DESC LIMIT 2\n"
        "¿qué herramienta es la más cara?\tes\tSELECT ToolPrice FROM tblTool WHERE ToolPrice = "
        "(SELECT max(ToolPrice) FROM tblTool)\n"},
+      // "long" and "short" measure a distance too
+      {"hiking_routes",
+       {"CREATE TABLE routes (route_id INTEGER PRIMARY KEY, route_name TEXT, distance_km REAL, climb_m INTEGER)",
+        "INSERT INTO routes VALUES (1, 'Beck Loop', 7.5, 320), (2, 'Moor Edge', 14.2, 610), (3, 'Tarn Walk', 3.1, "
+        "90), (4, 'Scar Ridge', 11.8, 880)"},
+       "Which route is the longest?\ten\tSELECT route_name, distance_km FROM routes WHERE distance_km = "
+       "(SELECT max(distance_km) FROM routes)\n"
+       "Which route is the shortest?\ten\tSELECT route_name, distance_km FROM routes WHERE distance_km = "
+       "(SELECT min(distance_km) FROM routes)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
         "CREATE TABLE ventas (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), fecha DATE, "

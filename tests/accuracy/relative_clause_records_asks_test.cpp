@@ -2,9 +2,10 @@
 // who walked trails in the Fells"): the clause's tables only say which
 // records, whatever of them the statement shows beside. Joined to rows that
 // name a record twice (two walks of one walker), each record shows once per
-// row: such an answer is not claimed, and says so. Where the stored rows name
-// each record once, the same statement lists every record once and is
-// claimed. A clause relating the records to others of their own table
+// row: such an answer is not claimed, and says so; so too through a table
+// linking the records to others, whichever name the link has. Where the
+// stored rows name each record once, the same statement lists every record
+// once and is claimed. A clause relating the records to others of their own table
 // ("rangers who trained at least one other ranger") is not answered by
 // counting the records of that table once read, grouped by its own column.
 #include <gtest/gtest.h>
@@ -51,6 +52,46 @@ TEST_F(RelativeClauseRecords, RecordsRepeatedThroughTheClauseAreNotClaimed) {
   };
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Show the names of walkers who walked trails in the region 'Fells'.", "en",
+       "records repeated per related row"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+// Walkers linked to parties by a table named `link`, each party on an
+// outing: one walker is in two parties of outings from Keld.
+std::vector<std::string> walking_parties(const std::string& link) {
+  return {"CREATE TABLE walkers (walker_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+          "CREATE TABLE outings (outing_id INTEGER PRIMARY KEY, outing_title TEXT, start_town TEXT)",
+          "CREATE TABLE parties (party_id INTEGER PRIMARY KEY, party_name TEXT, outing_id INTEGER REFERENCES "
+          "outings(outing_id))",
+          "CREATE TABLE " + link + " (party_id INTEGER REFERENCES parties(party_id), walker_id INTEGER REFERENCES "
+          "walkers(walker_id), duty TEXT, PRIMARY KEY (party_id, walker_id))",
+          "INSERT INTO walkers VALUES (1, 'Mira Holt', 'Amble'), (2, 'Jon Peel', 'Brill'), (3, 'Sade Ek', 'Amble')",
+          "INSERT INTO outings VALUES (1, 'Spring Ridge', 'Keld'), (2, 'Autumn Moor', 'Hawes'), (3, 'Frost Fell', "
+          "'Keld')",
+          "INSERT INTO parties VALUES (1, 'Larks', 1), (2, 'Hares', 3), (3, 'Crows', 2)",
+          "INSERT INTO " + link + " VALUES (1, 1, 'guide'), (2, 1, 'cook'), (2, 2, 'guide'), (3, 3, 'guide')"};
+}
+
+// Through a table that links the records to others (walkers in parties),
+// the link's reference to the records, or the link's own name holding the
+// records' word ("party_walkers"), is no word of the ask about the link's
+// rows: a walker in two parties the clause keeps still shows twice, and is
+// not claimed so.
+TEST_F(RelativeClauseRecords, RecordsRepeatedThroughALinkTableAreNotClaimed) {
+  const std::vector<std::string> named_with_the_word = walking_parties("party_walkers");
+  const std::vector<std::string> named_apart = walking_parties("rosters");
+  const auto texts = [](const std::vector<std::string>& statements) {
+    std::vector<const char*> out;
+    for (const std::string& statement : statements) out.push_back(statement.c_str());
+    return out;
+  };
+  const std::vector<OwnDatabase> databases = {{"walking_party_walkers", texts(named_with_the_word), ""},
+                                              {"walking_rosters", texts(named_apart), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Find the names of walkers who were in a party at an outing held in Keld.", "en",
+       "records repeated per related row"},
+      {1, "Find the names of walkers who were in a party at an outing held in Keld.", "en",
        "records repeated per related row"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");

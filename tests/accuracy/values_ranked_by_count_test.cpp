@@ -54,6 +54,17 @@ const std::vector<OwnDatabase>& ranked_value_databases() {
        "ORDER BY count(*) DESC LIMIT 1\n"
        "What pier holds the greatest number of berths?\ten\tSELECT pier_name FROM Harbour_Berths GROUP BY "
        "pier_name ORDER BY count(*) DESC LIMIT 1\n"},
+      // "Which city hosted ...": the parser may hang the verb on the
+      // question's noun as a clause of it, the noun left the root; the noun
+      // is still what the verb is said of.
+      {"county_fairs",
+       {"CREATE TABLE fairs (fair_id INTEGER PRIMARY KEY, fair_name TEXT, city TEXT, fair_year INTEGER)",
+        "INSERT INTO fairs VALUES (1, 'Hop Fest', 'Ripon', 2020), (2, 'Wool Mart', 'Thirsk', 2021), (3, 'Cider Day', "
+        "'Ripon', 2021), (4, 'Hay Show', 'Masham', 2022), (5, 'Lamb Sale', 'Ripon', 2023), (6, 'Seed Swap', 'Thirsk', "
+        "2023)"},
+       "Which city hosted the most fairs?\ten\tSELECT city FROM fairs GROUP BY city ORDER BY count(*) DESC LIMIT 1\n"
+       "Which city hosted the largest number of fairs?\ten\tSELECT city FROM fairs GROUP BY city ORDER BY count(*) "
+       "DESC LIMIT 1\n"},
   };
   return databases;
 }

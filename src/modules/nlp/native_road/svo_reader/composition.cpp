@@ -429,6 +429,9 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   for (const auto& t : search.compound_tokens()) {
     for (const auto& l : t.lefts()) adjacent.push_back(l);
     for (const auto& r : t.rights()) {
+      // The verb of "Which city hosted ..." hung on the noun is the
+      // sentence's verb, said of the noun: no word qualifying it.
+      if (const auto noun = svo::question_noun_of_the_clause(r); noun && *noun == t) continue;
       adjacent.push_back(r);
       // "that are not red": the clause's verb of being stands for the words
       // that qualify the term.

@@ -603,6 +603,31 @@ class DemandCheck {
     return false;
   }
 
+  // "Which clubs have rowers older than 30?": the question's noun names a
+  // column, no table, and another word names the records that hold its
+  // values; the values are asked for, and a list of the records shows each
+  // once per record that holds it.
+  bool lists_asked_values_once_per_record() const {
+    if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    std::size_t first = in_.first;
+    while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
+    const std::size_t opening = first < r_.words.size() && r_.words[first].pos == "ADP" ? first + 1 : first;
+    const std::size_t i = opening + 1;
+    if (i > in_.last || i >= r_.words.size() || !vocabulary->is(Construct::Question, r_.words[opening].lower)) return false;
+    const rd::Word& word = r_.words[i];
+    if (!word.plural || word.quoted) return false;
+    const std::vector<NamedElement> named = binder_.named_by_word(i);
+    if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      // A column of what each record is called (a first name) tells the
+      // records apart: listed per record, it lists them.
+      return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
+             !schema_loader::names_its_records(e.column) && records_named_apart_from(e, i);
+    });
+  }
+
   // Beside the kind, the statement shows keys and the columns its condition
   // compares, nothing that tells one record from another ("the passes and
   // their types" shows each pass's name: the records are listed).
@@ -712,8 +737,10 @@ class DemandCheck {
       if (in_relative_clause(i)) continue;
       std::vector<NamedElement> owners;
       if (const auto owner = owner_noun(i)) owners = binder_.bind(rd::Span{*owner, *owner}).tables;
-      for (const NamedElement& e : binder_.named_by_word(i)) {
+      const std::vector<NamedElement> named = binder_.named_by_word(i);
+      for (const NamedElement& e : named) {
         if (!e.column.empty() && ((!owners.empty() && !in_tables(e.table, owners)) || !shows_column(e))) continue;
+        if (refers_to_a_table_named_whole(e, named, shown)) continue;
         for (const std::string& t : shown)
           if (same_table_name(t, e.table) &&
               std::none_of(out.begin(), out.end(), [&](const std::string& o) { return same_table_name(o, t); }))
@@ -721,6 +748,26 @@ class DemandCheck {
       }
     }
     return out;
+  }
+
+  // "walkers" names the walkers and, beside them, a linking table's
+  // reference to them, or the linking table itself by a name that holds
+  // the word ("party_walkers"): where the word's records are
+  // shown themselves, the link only joins them to others, and its rows are
+  // not what the word names.
+  bool refers_to_a_table_named_whole(const NamedElement& element, const std::vector<NamedElement>& named,
+                                     const std::vector<std::string>& shown) const {
+    if (!in_.links_between) return false;
+    for (const NamedElement& whole : named) {
+      if (!whole.column.empty() || same_table_name(whole.table, element.table) ||
+          std::none_of(shown.begin(), shown.end(), [&](const std::string& t) { return same_table_name(t, whole.table); }))
+        continue;
+      for (const auto& [referring, referred] : in_.links_between(element.table, whole.table))
+        if (same_table_name(referring.table, element.table) && same_table_name(referred.table, whole.table) &&
+            (element.column.empty() || detail::lower(referring.column) == detail::lower(element.column)))
+          return true;
+    }
+    return false;
   }
 
   // "the mean points of players that scored goals" as AVG over players
@@ -1075,6 +1122,7 @@ class DemandCheck {
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
+    if (lists_asked_values_once_per_record()) out.push_back("values repeated per record");
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (ranges_taken_as_alternatives()) out.push_back("and");

@@ -251,6 +251,9 @@ inline constexpr std::string_view kMissingHaving = "having";
 // which a record has or lacks; a bare noun of a number column ("without
 // stock") says a quantity of none instead.
 inline constexpr std::string_view kMissingCounted = "counted";
+// A participle after the noun that only says the value is kept ("no email
+// recorded", "sin correo registrado"): a word of the "before" word's cue.
+inline constexpr std::string_view kMissingKept = "kept";
 
 // The details of a "negation" phrase: how the word negates the relation it
 // is said of. "follows": the words after it ("not delivered"), unless they

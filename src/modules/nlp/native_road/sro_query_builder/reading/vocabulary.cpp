@@ -45,7 +45,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Degree: return degree_named(value).has_value();
     case Construct::Missing:
       return value == kMissingBefore || value == kMissingAfter || value == kMissingHaving ||
-             value == kMissingCounted;
+             value == kMissingCounted || value == kMissingKept;
     case Construct::Negation:
       return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);

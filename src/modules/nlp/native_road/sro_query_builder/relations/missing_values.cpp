@@ -104,6 +104,20 @@ std::optional<std::vector<std::size_t>> cue_after(const std::vector<AskToken>& t
   return out;
 }
 
+bool is_kept_word(const Vocabulary& vocabulary, const std::string& lowered) {
+  const std::optional<std::string> value = vocabulary.value_of(Construct::Missing, lowered);
+  return value && *value == reading::kMissingKept;
+}
+
+// "no email recorded": a participle right after the noun that only says the
+// value is kept joins the cue written before it.
+void take_kept_word_after(const std::vector<AskToken>& tokens, const std::vector<std::string>& lowered,
+                          std::size_t last, const Vocabulary& vocabulary, std::vector<std::size_t>& cue) {
+  const std::size_t k = last + 1;
+  if (k >= tokens.size() || tokens[k].quoted) return;
+  if (!cues_at(vocabulary, lowered, k, reading::kMissingKept).empty()) cue.push_back(k);
+}
+
 // Where the words of the attribute's noun stand in the sentence: their one
 // run; none when they stand nowhere or more than once.
 std::optional<std::pair<std::size_t, std::size_t>> noun_run(const std::vector<std::string>& lowered,
@@ -267,6 +281,7 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   // none, not a value missing; "without a score" says the value missing.
   if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale))
     cue.reset();
+  if (cue) take_kept_word_after(tokens, lowered, run->second, vocabulary, *cue);
   if (!cue) cue = cue_after(tokens, lowered, run->second, vocabulary);
   if (!cue) return std::nullopt;
   // "whose genre is unknown" where a column keeps the word "Unknown": the
@@ -307,6 +322,8 @@ std::optional<std::string> attribute_named_by(const accounting::SchemaNaming& na
     if (is_function_word(locale, lowered)) continue;
     const std::vector<accounting::NamedElement> elements = naming.named_by(lowered);
     if (elements.empty() && k > 0 && vocabulary.is(Construct::Kind, lowered)) continue;
+    // "phone recorded": the participle says the value is kept, no column.
+    if (elements.empty() && k > 0 && is_kept_word(vocabulary, lowered)) continue;
     std::set<std::string> named;
     for (const accounting::NamedElement& e : elements) {
       if (e.column.empty()) return std::nullopt;

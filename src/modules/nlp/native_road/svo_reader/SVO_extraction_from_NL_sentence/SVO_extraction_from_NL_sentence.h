@@ -169,6 +169,11 @@ Tokens my_surrounding_tokens(const Token& token);
 // a word whose complement is one: the head of a subject then qualifies it.
 bool is_small_clause_comparison(const Token& token);
 
+// "Which city hosted the most fairs?" parsed with the question's noun as the
+// root and the verb as a clause of it: the noun the verb is said of; none
+// for a verb not so hung.
+std::optional<Token> question_noun_of_the_clause(const Token& verb);
+
 // Distributive determiners ("each", "every", "cada"): unlike other
 // determiners they carry meaning (one answer per member) and stay in phrases.
 bool is_distributive_word(const Token& token);

@@ -100,6 +100,30 @@ bool is_noun_taken_for_participle(const Token& t) {
 
 }  // namespace
 
+namespace {
+
+// "which", "qué": a word of the construct vocabulary that opens a question
+// by the noun after it.
+bool opens_a_question_by_its_noun(const Token& t) {
+  std::string word(t.text());
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return is_construct_word(word, "question");
+}
+
+}  // namespace
+
+// "Which city hosted the most fairs?" parsed with the question's noun as the
+// root and the verb as a clause of it: a verb with an object of its own,
+// hung on a root noun that a question word determines, is said of that noun.
+std::optional<Token> question_noun_of_the_clause(const Token& verb) {
+  if (verb.dep_() != "acl" || !has_child_with(verb, {"dobj", "obj"})) return std::nullopt;
+  const Token noun = verb.head();
+  if (noun == verb || noun.dep_() != "ROOT" || !is_nominal(noun) || noun.i() > verb.i()) return std::nullopt;
+  for (const auto& c : noun.children())
+    if (c != noun && c.dep_() == "det" && c.i() < noun.i() && opens_a_question_by_its_noun(c)) return noun;
+  return std::nullopt;
+}
+
 bool is_value_closing_a_phrase(const Token& t) {
   if (t.pos_() != "VERB" || t.dep_() != "xcomp" || !has_morph(t, "VerbForm", "Part")) return false;
   for (const auto& c : t.children())
@@ -309,6 +333,22 @@ void add_ordering_nouns(const Token& term, Tokens& out) {
   }
 }
 
+// "Which breeds have more than 4 hounds?" parsed as "more" the object of
+// "have" and the hounds the object of its "than": the comparative says how
+// many, and the numbered noun after "than" is what the verb has.
+std::optional<Token> counted_after_than(const Token& comparative) {
+  if (!is_small_clause_comparison(comparative)) return std::nullopt;
+  for (const auto& than : comparative.children()) {
+    if (than == comparative || than.dep_() != "prep") continue;
+    std::string word(than.text());
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (!is_construct_word(word, "than")) continue;
+    for (const auto& noun : than.children())
+      if (noun != than && noun.dep_() == "pobj" && is_nominal(noun) && has_child_of_dep(noun, "nummod")) return noun;
+  }
+  return std::nullopt;
+}
+
 Tokens objects_of(const Token& verb) {
   Tokens out;
   const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
@@ -317,6 +357,7 @@ Tokens objects_of(const Token& verb) {
     if (c == verb || contains(places, c)) continue;
     const std::string& dep = c.dep_();
     if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
+      if (const auto counted = counted_after_than(c)) add_with_conjuncts(*counted, OBJECTS_POS(), out);
       add_with_conjuncts(c, OBJECTS_POS(), out);
       add_distributive_nouns(c, out);
       add_ordering_nouns(c, out);
@@ -348,6 +389,8 @@ Tokens objects_of(const Token& verb) {
 Tokens inherited_subjects(const Token& verb) {
   Token v = verb;
   Tokens subjects = subjects_of(v);
+  if (subjects.empty())
+    if (const auto noun = question_noun_of_the_clause(v)) add_with_conjuncts(*noun, SUBJECTS_POS(), subjects);
   while (subjects.empty() && v.dep_() == "conj" && v.head() != v) {
     v = v.head();
     subjects = subjects_of(v);
