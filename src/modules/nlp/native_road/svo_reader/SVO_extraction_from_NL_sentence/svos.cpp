@@ -333,22 +333,6 @@ void add_ordering_nouns(const Token& term, Tokens& out) {
   }
 }
 
-// "Which breeds have more than 4 hounds?" parsed as "more" the object of
-// "have" and the hounds the object of its "than": the comparative says how
-// many, and the numbered noun after "than" is what the verb has.
-std::optional<Token> counted_after_than(const Token& comparative) {
-  if (!is_small_clause_comparison(comparative)) return std::nullopt;
-  for (const auto& than : comparative.children()) {
-    if (than == comparative || than.dep_() != "prep") continue;
-    std::string word(than.text());
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (!is_construct_word(word, "than")) continue;
-    for (const auto& noun : than.children())
-      if (noun != than && noun.dep_() == "pobj" && is_nominal(noun) && has_child_of_dep(noun, "nummod")) return noun;
-  }
-  return std::nullopt;
-}
-
 Tokens objects_of(const Token& verb) {
   Tokens out;
   const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
@@ -357,7 +341,6 @@ Tokens objects_of(const Token& verb) {
     if (c == verb || contains(places, c)) continue;
     const std::string& dep = c.dep_();
     if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
-      if (const auto counted = counted_after_than(c)) add_with_conjuncts(*counted, OBJECTS_POS(), out);
       add_with_conjuncts(c, OBJECTS_POS(), out);
       add_distributive_nouns(c, out);
       add_ordering_nouns(c, out);
