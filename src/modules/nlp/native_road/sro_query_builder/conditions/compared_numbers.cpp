@@ -461,12 +461,9 @@ std::optional<std::string> year_at(std::string_view locale, const std::vector<As
 // 2020" is read as the two years alike: the records of either year, which
 // "both" then keeps to those that have each (the composer's to write).
 std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
-  static const std::vector<std::string> english = {"in", "on", "during"};
-  static const std::vector<std::string> spanish = {"en", "durante"};
   static const std::vector<std::string> year_words = {"the", "year", "years", "of", "el", "año", "anio"};
-  const bool es = is_spanish(locale);
-  const std::vector<std::string>& words = es ? spanish : english;
-  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end()) return std::nullopt;
+  const std::string* placed = reading::construct_file_value(locale, reading::Construct::Placing, tokens[i].lower);
+  if (!placed || *placed != "=") return std::nullopt;
   std::size_t at = i + 1;
   while (at < tokens.size() && at < i + 4 &&
          std::find(year_words.begin(), year_words.end(), tokens[at].lower) != year_words.end())

@@ -416,7 +416,8 @@ class Reader {
             candidate->construct == Construct::Whole || candidate->construct == Construct::Degree ||
             candidate->construct == Construct::Missing || candidate->construct == Construct::MeasureEnd ||
             candidate->construct == Construct::Display || candidate->construct == Construct::Range ||
-            candidate->construct == Construct::Question || candidate->construct == Construct::Comparing)
+            candidate->construct == Construct::Question || candidate->construct == Construct::Comparing ||
+            candidate->construct == Construct::Placing)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;
