@@ -133,6 +133,28 @@ TEST(WordsOfQuantity, AreTheDegreeRowsWithTheEndTheyTakeWhatFollowsTo) {
         << value;
 }
 
+// A word that places the records at a moment carries the operator the
+// moment is compared by; a word that opens a comparison after a negation
+// carries nothing.
+TEST(PlacingWords, CarryTheOperatorTheMomentIsComparedBy) {
+  const rd::Vocabulary vocabulary =
+      rd::Vocabulary::parse("construct,phrase,value\nplacing,amid,=\nplacing,ere,<\ncomparing,beyond,\n", "test");
+  EXPECT_EQ(vocabulary.value_of(rd::Construct::Placing, "amid"), "=");
+  EXPECT_EQ(vocabulary.value_of(rd::Construct::Placing, "ere"), "<");
+  EXPECT_TRUE(vocabulary.is(rd::Construct::Comparing, "beyond"));
+  for (const char* row : {"placing,x,", "placing,x,soon", "comparing,x,>"})
+    EXPECT_THROW(rd::Vocabulary::parse(std::string("construct,phrase,value\n") + row + "\n", "test"),
+                 std::invalid_argument)
+        << row;
+  const std::string* during = rd::construct_file_value("en", rd::Construct::Placing, "during");
+  ASSERT_TRUE(during);
+  EXPECT_EQ(*during, "=");
+  const std::string* desde = rd::construct_file_value("es", rd::Construct::Placing, "desde");
+  ASSERT_TRUE(desde);
+  EXPECT_EQ(*desde, ">=");
+  EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Placing, "desde"));
+}
+
 // The packaged words of quantity of each language, and a word of one
 // language that is none of the other's.
 TEST(WordsOfQuantity, EachLanguageHasItsOwn) {

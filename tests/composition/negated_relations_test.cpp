@@ -60,6 +60,9 @@ TEST(RelationNegationScope, GovernsTheWordsOfItsClause) {
       {"show the vehicles with no more than 5 seats", "en", "(none)"},
       {"show the players whose age is not older than 25", "en", "(none)"},
       {"muestra los empleados con no más de 3 hijos", "es", "(none)"},
+      {"list the rafts with not only two oars", "en", "(none)"},
+      {"muestra las granjas no antes de 1990", "es", "(none)"},
+      {"muestra los socios que no solo pagan cuotas", "es", "(none)"},
       // two negations: which relation each negates is not told
       {"customers who are not from Leeds and do not have orders", "en", "(none)"},
       // no negation at all

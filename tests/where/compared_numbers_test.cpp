@@ -167,6 +167,12 @@ TEST(ComparedNumbers, ComparisonsOfEachLanguage) {
       {"en", "players aged 30 or more", {"or more|>=|30|"}},
       {"es", "empleados de 34 o 45 años", {"de|=|34|"}},
       {"es", "empleados que tienen ya sea 29 o 52 años", {"tienen ya sea|=|29|"}},
+      // the words of having, of alternatives and of both, as the vocabulary lists them
+      {"en", "cabins having 2 beds", {"having|=|2|"}},
+      {"es", "casas que tengan 3 baños", {"tengan|=|3|"}},
+      {"es", "socios de 17 u 18 años", {"de|=|17|"}},
+      {"es", "socios con o bien 40 o 41 años", {"con o bien|=|40|"}},
+      {"es", "ferias en ambos 2015 y 2016", {"en ambos|=|2015||moment"}},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.locale, c.text), c.expected) << c.text;
 }

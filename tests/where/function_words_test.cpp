@@ -49,6 +49,8 @@ TEST(FunctionWords, ClassesOfEachLanguage) {
       {"en", WordClass::Possessive, "our", false},    {"es", WordClass::Possessive, "sus", true},
       {"en", WordClass::Coordinator, "nor", true},    {"es", WordClass::Coordinator, "ni", true},
       {"en", WordClass::Coordinator, "the", false},   {"fr", WordClass::Coordinator, "y", true},
+      {"en", WordClass::RecordPointer, "those", true}, {"en", WordClass::RecordPointer, "the", false},
+      {"es", WordClass::RecordPointer, "las", true},  {"es", WordClass::RecordPointer, "them", false},
   };
   for (const ClassCase& c : cases)
     EXPECT_EQ(is_word_of_class(c.locale, c.word_class, c.word), c.of_class) << c.locale << " '" << c.word << "'";

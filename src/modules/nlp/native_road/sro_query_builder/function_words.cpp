@@ -31,7 +31,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"possessive", bit_of(WordClass::Possessive)},
       {"coordinator", bit_of(WordClass::Coordinator)},
       {"place_pointer", bit_of(WordClass::PlacePointer)},
-      {"having", bit_of(WordClass::Having)}};
+      {"having", bit_of(WordClass::Having)},
+      {"record_pointer", bit_of(WordClass::RecordPointer)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

@@ -32,6 +32,7 @@ enum class WordClass {
   Coordinator,  // "and", "or", "ni"
   PlacePointer, // "there", "allí"
   Having,       // "with", "has", "tiene"
+  RecordPointer,  // "them", "those", "los": the records named before
 };
 
 // True when `word` (lower case) is of the class in the locale's language

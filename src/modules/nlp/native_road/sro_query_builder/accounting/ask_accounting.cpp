@@ -1620,15 +1620,19 @@ class Accounting {
   // that places the records in a year the statement compares says when,
   // whatever else it could name ("fabricar": a maker).
   bool places_a_compared_year(std::size_t i) const {
-    static const std::set<std::string> placing = {"in", "on", "during", "before", "after", "since", "until",
-                                                  "en", "durante", "antes", "después", "despues", "desde", "hasta",
-                                                  "de", "the", "year", "el", "año"};
+    // Between the verb and the year: the placing word, an article, and
+    // the unit's noun with its "of" ("in the year of 1974").
+    static const std::set<std::string> year_words = {"de", "year", "año"};
+    auto places = [&](const AskToken& w) {
+      return reading::construct_file_value(in_.locale, reading::Construct::Placing, w.lower) ||
+             vocabulary().is(reading::Construct::Definite, w.lower) || year_words.count(w.lower);
+    };
     if (tokens_[i].pos != "VERB") return false;
     for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
       const AskToken& w = tokens_[k];
       if (w.text.size() == 4 && detail::is_numeric_word(w.text))
         return std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end();
-      if (!placing.count(w.lower)) return false;
+      if (!places(w)) return false;
     }
     return false;
   }

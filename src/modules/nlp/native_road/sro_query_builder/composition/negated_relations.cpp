@@ -20,12 +20,9 @@ bool one_of(const std::string& word, std::initializer_list<const char*> words) {
 
 // Words after "no"/"not" that make it the negation of a comparison ("no
 // more than 3", "not older than 30", "no más de 5").
-bool compares(const AskToken& t) {
+bool compares(const AskToken& t, const std::string& locale) {
   if (t.tag == "JJR" || t.tag == "RBR") return true;
-  return one_of(t.lower, {"more", "less", "fewer", "greater", "higher", "lower", "larger", "smaller", "bigger",
-                          "later", "earlier", "older", "younger", "above", "below", "over", "under", "between",
-                          "equal", "only", "than", "más", "mas", "menos", "mayor", "menor", "superior", "inferior",
-                          "antes", "después", "igual", "entre", "solo", "sólo"});
+  return reading::construct_file_value(locale, reading::Construct::Comparing, t.lower) != nullptr;
 }
 
 // How the word negates a relation by the negation rows of the vocabulary of
@@ -46,7 +43,7 @@ bool negates_what_follows(const std::vector<AskToken>& tokens, std::size_t i, co
   const bool word = reading::negates_what_follows(locale, tokens[i].lower) ||
                     reading::is_contracted_negation(locale, tokens[i].lower);
   if (!word) return false;
-  return i + 1 < tokens.size() && !compares(tokens[i + 1]);
+  return i + 1 < tokens.size() && !compares(tokens[i + 1], locale);
 }
 
 bool is_cue(const std::vector<AskToken>& tokens, std::size_t i, const std::string& locale) {

@@ -133,6 +133,32 @@ bool is_negation(std::string_view locale, const AskToken& t) {
   return reading::negates_what_follows(locale, t.lower);
 }
 
+// A word that offers one more alternative of a list ("or", "o"), not one
+// that opens the list ("either").
+bool offers_an_alternative(std::string_view locale, const AskToken& t) {
+  const std::string* value = reading::construct_file_value(locale, reading::Construct::Either, t.lower);
+  return value && value->empty();
+}
+
+// The phrases that open a list of alternatives ("either", "ya sea") of the
+// locale's construct file.
+std::vector<std::vector<std::string>> alternatives_openers_of(std::string_view locale) {
+  std::vector<std::vector<std::string>> out;
+  for (const reading::VocabularyRow& row : reading::construct_file_rows(locale))
+    if (row.construct == reading::Construct::Either && row.value == "opens") out.push_back(row.words);
+  return out;
+}
+
+// How many words at `at` open a list of alternatives; 0 when none do.
+std::size_t alternatives_opened_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at) {
+  static const std::vector<std::vector<std::string>> english = alternatives_openers_of("en");
+  static const std::vector<std::vector<std::string>> spanish = alternatives_openers_of("es");
+  std::size_t longest = 0;
+  for (const std::vector<std::string>& words : is_spanish(locale) ? spanish : english)
+    if (words.size() > longest && matches_at(tokens, at, words)) longest = words.size();
+  return longest;
+}
+
 bool is_verb(const AskToken& t) { return t.pos == "VERB" || t.pos == "AUX"; }
 
 bool is_word(const AskToken& t) {
@@ -311,10 +337,11 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   c.first = c.last = i;
   std::size_t adjective_at = i;
   if (es) {
-    if (t.lower != "más" && t.lower != "mas" && t.lower != "menos") return std::nullopt;
+    const std::optional<reading::Degree> degree = reading::degree_of(locale, t.lower);
+    if (!degree || degree->counts_only) return std::nullopt;
     if (i + 1 >= tokens.size()) return std::nullopt;
     adjective_at = i + 1;
-    c.less = t.lower == "menos";
+    c.less = degree->end == reading::End::Low;
   } else if (t.lower == "more" || t.lower == "less") {
     if (i + 1 < tokens.size() && is_adjective(tokens[i + 1])) {
       adjective_at = i + 1;
@@ -370,7 +397,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
 // read with the comparison.
 bool take_comparative_bound(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t at,
                             ComparedNumber& c) {
-  if (is_spanish(locale) || at + 1 >= tokens.size() || tokens[at].lower != "or" || tokens[at + 1].quoted) return false;
+  if (is_spanish(locale) || at + 1 >= tokens.size() || !offers_an_alternative(locale, tokens[at]) || tokens[at + 1].quoted) return false;
   // "or later", "or more": a phrase of the vocabulary compares by itself.
   if (phrase_at(locale, comparison_phrases(locale), tokens, at)) return false;
   const AskToken& comparative = tokens[at + 1];
@@ -410,11 +437,7 @@ std::optional<ComparedNumber> age_after_its_number_at(std::string_view locale, c
 // left is a duration).
 std::optional<ComparedNumber> held_number_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                              std::size_t i) {
-  static const std::vector<std::string> english = {"with", "having", "has", "have", "had"};
-  static const std::vector<std::string> spanish = {"con", "tiene", "tienen", "tenía", "tenían"};
-  const std::vector<std::string>& words = is_spanish(locale) ? spanish : english;
-  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end() || i + 2 >= tokens.size())
-    return std::nullopt;
+  if (!is_word_of_class(locale, WordClass::Having, tokens[i].lower) || i + 2 >= tokens.size()) return std::nullopt;
   const std::optional<std::string> value = number_of_token(tokens[i + 1].text, locale);
   const AskToken& after = tokens[i + 2];
   if (!value || tokens[i + 1].quoted || after.quoted || !is_word(after) || is_verb(after) || is_period_unit(after) ||
@@ -438,25 +461,25 @@ std::optional<std::string> year_at(std::string_view locale, const std::vector<As
 // 2020" is read as the two years alike: the records of either year, which
 // "both" then keeps to those that have each (the composer's to write).
 std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
-  static const std::vector<std::string> english = {"in", "on", "during"};
-  static const std::vector<std::string> spanish = {"en", "durante"};
   static const std::vector<std::string> year_words = {"the", "year", "years", "of", "el", "año", "anio"};
-  const bool es = is_spanish(locale);
-  const std::vector<std::string>& words = es ? spanish : english;
-  if (std::find(words.begin(), words.end(), tokens[i].lower) == words.end()) return std::nullopt;
+  const std::string* placed = reading::construct_file_value(locale, reading::Construct::Placing, tokens[i].lower);
+  if (!placed || *placed != "=") return std::nullopt;
   std::size_t at = i + 1;
   while (at < tokens.size() && at < i + 4 &&
          std::find(year_words.begin(), year_words.end(), tokens[at].lower) != year_words.end())
     ++at;
-  const bool both = !es && at < tokens.size() && tokens[at].lower == "both";
+  const bool both = at < tokens.size() && reading::construct_file_value(locale, reading::Construct::Both, tokens[at].lower);
   if (both) ++at;
   const std::optional<std::string> value = year_at(locale, tokens, at);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.moment = true;
-  const std::string joint = both ? "and" : es ? "o" : "or";
+  auto joins = [&](const AskToken& t) {
+    return both ? reading::construct_file_value(locale, reading::Construct::Joint, t.lower) != nullptr
+                : offers_an_alternative(locale, t);
+  };
   std::size_t end = at + 1;
-  while (end + 1 < tokens.size() && tokens[end].lower == joint) {
+  while (end + 1 < tokens.size() && joins(tokens[end])) {
     const std::optional<std::string> more = year_at(locale, tokens, end + 1);
     if (!more) break;
     c.more_values.push_back(*more);
@@ -472,12 +495,12 @@ std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vec
   return c;
 }
 
-// The further numbers of a list joined by `joint` from token `end` on
-// ("41 or 45 or 47"): recorded as alternatives of the comparison; the token
-// after the list comes back.
-std::size_t take_more_numbers(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t end, const std::string& joint,
+// The further numbers of a list of alternatives from token `end` on ("41 or
+// 45 or 47"): recorded as alternatives of the comparison; the token after
+// the list comes back.
+std::size_t take_more_numbers(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t end,
                               ComparedNumber& c) {
-  while (end + 1 < tokens.size() && tokens[end].lower == joint && !tokens[end + 1].quoted) {
+  while (end + 1 < tokens.size() && offers_an_alternative(locale, tokens[end]) && !tokens[end + 1].quoted) {
     const std::optional<std::string> more = number_of_token(tokens[end + 1].text, locale);
     if (!more) break;
     c.more_values.push_back(*more);
@@ -501,17 +524,16 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
   if (noun.quoted || noun.pos != "NOUN" || is_function_word(locale, noun.lower) ||
       is_period_unit(noun))
     return std::nullopt;
-  const bool es = is_spanish(locale);
   std::size_t at = i + 1;
-  const bool either = at + 1 < tokens.size() && (es ? tokens[at].lower == "ya" && tokens[at + 1].lower == "sea"
-                                                     : tokens[at].lower == "either");
-  if (either) at += es ? 2 : 1;
+  const std::size_t opener = alternatives_opened_at(locale, tokens, at);
+  const bool either = opener > 0;
+  at += opener;
   if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
   const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.between = {i};
-  const std::size_t end = take_more_numbers(locale, tokens, at + 1, es ? "o" : "or", c);
+  const std::size_t end = take_more_numbers(locale, tokens, at + 1, c);
   if (either && c.more_values.empty()) return std::nullopt;
   if (end < tokens.size() && !is_year_unit(tokens[end]) &&
       (noun_like(tokens[end]) || tokens[end].pos == "ADJ" || tokens[end].pos == "NUM"))
@@ -528,8 +550,9 @@ std::optional<ComparedNumber> english_stated_age_at(std::string_view locale, con
                                                     std::size_t i) {
   if (!says_aged(tokens[i])) return std::nullopt;
   std::size_t at = i + 1;
-  const bool either = at < tokens.size() && tokens[at].lower == "either";
-  if (either) ++at;
+  const std::size_t opener = alternatives_opened_at(locale, tokens, at);
+  const bool either = opener > 0;
+  at += opener;
   if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
   const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
@@ -539,7 +562,7 @@ std::optional<ComparedNumber> english_stated_age_at(std::string_view locale, con
   c.stated_age = true;
   std::size_t end = at + 1;
   if (end < tokens.size() && is_year_unit(tokens[end])) c.unit = end++;
-  end = take_more_numbers(locale, tokens, end, "or", c);
+  end = take_more_numbers(locale, tokens, end, c);
   if (either && c.more_values.empty()) return std::nullopt;
   // "aged 30 or more": the phrase after the number compares it.
   if (phrase_at("en", comparison_phrases("en"), tokens, end)) return std::nullopt;
@@ -560,21 +583,21 @@ bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i
 // them. The unit after the last number makes them an age.
 std::optional<ComparedNumber> spanish_stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                     std::size_t i) {
-  static const std::vector<std::string> words = {"de", "con", "tiene", "tienen", "tenga", "tengan"};
-  if (tokens[i].quoted || std::find(words.begin(), words.end(), tokens[i].lower) == words.end())
+  if (tokens[i].quoted || (tokens[i].lower != "de" && !is_word_of_class(locale, WordClass::Having, tokens[i].lower)))
     return std::nullopt;
   // "de más de 2 años": the "de" of a comparison compares with its own operator.
   if (ends_a_comparison_phrase(tokens, i)) return std::nullopt;
   std::size_t at = i + 1;
-  const bool either = at + 1 < tokens.size() && tokens[at].lower == "ya" && tokens[at + 1].lower == "sea";
-  if (either) at += 2;
+  const std::size_t opener = alternatives_opened_at(locale, tokens, at);
+  const bool either = opener > 0;
+  at += opener;
   if (at >= tokens.size() || tokens[at].quoted) return std::nullopt;
   const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
   c.adjectives = {"old"};
   c.stated_age = true;
-  std::size_t end = take_more_numbers(locale, tokens, at + 1, "o", c);
+  std::size_t end = take_more_numbers(locale, tokens, at + 1, c);
   if (either && c.more_values.empty()) return std::nullopt;
   if (end >= tokens.size() || !is_year_unit(tokens[end])) return std::nullopt;
   c.unit = end;

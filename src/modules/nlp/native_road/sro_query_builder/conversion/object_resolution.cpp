@@ -653,18 +653,15 @@ void split_entity_names_from_object_modifiers(ConversionRun& run) {
 
 // The preposition that leads what to order or group by ("ordered by salary",
 // "grouped by city", "ordenados por salario").
-bool is_by_word(const std::string& word) {
-  const std::string w = ascii_lower(word);
-  return w == "by" || w == "por";
+bool is_by_word(const ConversionRun& run, const std::string& word) {
+  return reading::construct_file_value(run.locale, reading::Construct::By, ascii_lower(word)) != nullptr;
 }
 
 // "by" alone, or with the possessive that opens its term ("by their age",
 // "por su edad"): the term is what to order or group by.
-bool is_by_alone(const std::vector<std::string>& words) {
-  if (words.empty() || !is_by_word(words.front()) || words.size() > 2) return false;
-  if (words.size() == 1) return true;
-  const std::string w = ascii_lower(words[1]);
-  return w == "their" || w == "its" || w == "his" || w == "her" || w == "su" || w == "sus";
+bool is_by_alone(const ConversionRun& run, const std::vector<std::string>& words) {
+  if (words.empty() || !is_by_word(run, words.front()) || words.size() > 2) return false;
+  return words.size() == 1 || is_word_of_class(run.locale, WordClass::Possessive, ascii_lower(words[1]));
 }
 
 bool is_whole_number(const std::string& word) {
@@ -718,16 +715,16 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
     // The order word must be followed by "by": "order" alone is as often the
     // noun of an attribute name ("order status").
-    if (exact_keyword(run, words[at], "order_type") && is_by_word(words[at + 1]))
+    if (exact_keyword(run, words[at], "order_type") && is_by_word(run, words[at + 1]))
       return RequestSpan{.at = at, .what = at + 2, .request = TermRequest::Order};
     if (const std::size_t length = group_phrase_length(run, words, at)) {
       std::size_t what = at + length;
-      if (what < words.size() && is_by_word(words[what]) && !is_by_word(words[what - 1])) ++what;
+      if (what < words.size() && is_by_word(run, words[what]) && !is_by_word(run, words[what - 1])) ++what;
       return RequestSpan{.at = at, .what = what, .request = TermRequest::Group};
     }
     // "the total amount of the orders by customer": with an aggregate in the
     // sentence, what follows "by" is what the aggregate is broken down by.
-    if (sentence_aggregates && at > 0 && is_by_word(words[at]))
+    if (sentence_aggregates && at > 0 && is_by_word(run, words[at]))
       return RequestSpan{.at = at, .what = at + 1, .request = TermRequest::Group};
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives; before a measuring
@@ -795,7 +792,7 @@ bool leads_the_doer_of_a_passive(const ConversionRun& run, std::size_t seq) {
   const langpipe::Token* term = object_token_at(*run.SVO_sub_sentence, seq);
   if (!term) return false;
   const langpipe::Token by = term->head();
-  if (by == *term || by.dep_() != "agent" || !is_by_word(std::string(by.text()))) return false;
+  if (by == *term || by.dep_() != "agent" || !is_by_word(run, std::string(by.text()))) return false;
   const langpipe::Token verb = by.head();
   if (verb == by) return false;
   for (const std::string& word : {std::string(verb.text()), std::string(verb.lemma_())})
@@ -1024,11 +1021,10 @@ void take_out_of_object_modifiers(SVO_sub_sentence_class& record, const std::str
 
 // The first object term after `seq` that is no pronoun ("them" of "sort
 // them by weight" stands for the records listed before).
-std::optional<std::string> later_term_to_order_by(const SVO_sub_sentence_class& record, std::size_t seq) {
+std::optional<std::string> later_term_to_order_by(const ConversionRun& run, const SVO_sub_sentence_class& record,
+                                                  std::size_t seq) {
   for (std::size_t k = seq + 1; k < record.objects->size(); ++k) {
-    const std::string w = ascii_lower((*record.objects)[k]);
-    if (w == "them" || w == "it" || w == "they" || w == "those" || w == "these" || w == "los" || w == "las")
-      continue;
+    if (is_word_of_class(run.locale, WordClass::RecordPointer, ascii_lower((*record.objects)[k]))) continue;
     return (*record.objects)[k];
   }
   return std::nullopt;
@@ -1052,7 +1048,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
     auto& groups = (*record.object_modifiers)[seq];
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const std::vector<std::string> words = split_words(join_words(groups[g], groups[g].size()));
-      if (is_by_alone(words) && !leads_the_doer_of_a_passive(run, seq)) {
+      if (is_by_alone(run, words) && !leads_the_doer_of_a_passive(run, seq)) {
         handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
         --g;
@@ -1088,7 +1084,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
       // the term's groups and what it orders by is a later object term.
       if (span && span->what >= words.size() && span->request == TermRequest::Order && span->at == 0 &&
           g + 1 == groups.size()) {
-        if (const std::optional<std::string> later = later_term_to_order_by(record, seq)) {
+        if (const std::optional<std::string> later = later_term_to_order_by(run, record, seq)) {
           handed_back.push_back({*later, TermRequest::Order, {}});
           groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
           --g;

@@ -1512,10 +1512,10 @@ bool rank_values_by_how_often(ConversionRun& run) {
 // compared with or placed at ("after 2021", "over 100", "in 2023"), no
 // count of them.
 bool compares_the_number(const ConversionRun& run, const std::string& before) {
-  static const std::set<std::string> placing = {"in",    "on", "during", "before", "after", "since", "until", "than",
-                                                "en",    "durante", "antes", "después", "despues", "desde", "hasta",
-                                                "que"};
-  return placing.count(ascii_lower(before)) > 0 || exact_keyword(run, before, "comparison_operand");
+  const std::string lowered = ascii_lower(before);
+  return reading::construct_file_value(run.locale, reading::Construct::Placing, lowered) ||
+         reading::construct_file_value(run.locale, reading::Construct::Than, lowered) ||
+         exact_keyword(run, before, "comparison_operand");
 }
 
 // The number a group of the entity type's modifiers counts ("3" of "the 3

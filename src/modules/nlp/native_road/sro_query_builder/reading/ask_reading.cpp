@@ -115,6 +115,12 @@ class Reader {
   }
   // A word that joins items all of which hold ("and", "y").
   bool joins(const Word& word) const { return vocabulary_.is(Construct::Joint, word.lower); }
+  // A word after an order word that says the records are what is ordered
+  // or leads what they are ordered by ("by", "them", "the").
+  bool leads_what_to_order_by(const Word& word) const {
+    return vocabulary_.is(Construct::By, word.lower) || vocabulary_.is(Construct::Definite, word.lower) ||
+           is_word_of_class(locale_, WordClass::RecordPointer, word.lower);
+  }
 
   // ---------------------------------------------------------------- values
 
@@ -416,7 +422,8 @@ class Reader {
             candidate->construct == Construct::Whole || candidate->construct == Construct::Degree ||
             candidate->construct == Construct::Missing || candidate->construct == Construct::MeasureEnd ||
             candidate->construct == Construct::Display || candidate->construct == Construct::Range ||
-            candidate->construct == Construct::Question)
+            candidate->construct == Construct::Question || candidate->construct == Construct::Comparing ||
+            candidate->construct == Construct::Placing)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;
@@ -562,10 +569,9 @@ class Reader {
         // it is a verb of the records.
         if (d.direction != Direction::Unsaid) return true;
         const std::size_t next = d.words.last + 1;
-        if (next < size() && (w()[next].lower == "by" || w()[next].lower == "por" || w()[next].lower == "according" ||
-                              w()[next].lower == "from" || w()[next].lower == "de" || w()[next].lower == "them" ||
-                              w()[next].lower == "it" || w()[next].lower == "the" || w()[next].lower == "los" ||
-                              w()[next].lower == "las" || vocabulary_.longest_at(lowered_, next, {Construct::Order})))
+        if (next < size() && (leads_what_to_order_by(w()[next]) || w()[next].lower == "according" ||
+                              w()[next].lower == "from" || w()[next].lower == "de" ||
+                              vocabulary_.longest_at(lowered_, next, {Construct::Order})))
           return true;
         if (i > 0 && (w()[i - 1].lower == "in" || w()[i - 1].lower == "en" ||
                       vocabulary_.longest_at(lowered_, i - 1, {Construct::Order})))

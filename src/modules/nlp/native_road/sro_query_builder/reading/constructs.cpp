@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 53> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 55> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -61,6 +61,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 53> kConstructNames
     {Construct::Question, "question"},
     {Construct::Alphabet, "alphabet"},
     {Construct::Naming, "naming"},
+    {Construct::Comparing, "comparing"},
+    {Construct::Placing, "placing"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

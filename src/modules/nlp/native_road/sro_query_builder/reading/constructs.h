@@ -152,6 +152,13 @@
 //                 by its two bounds ("from", "in the bound ("to", "and")
 //                 range of"): the values from the
 //                 first to the second, both included
+//   comparing     a word after which a negation      -
+//                 negates the comparison it opens,
+//                 not a relation ("no more than 3",
+//                 "no más de 5")
+//   placing       a word that places the records at  the operator a moment after it
+//                 the moment after it ("in 2019",    is compared by: = | < | <= | > | >=
+//                 "before 2009", "desde 2015")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -217,6 +224,8 @@ enum class Construct {
   Question,
   Alphabet,
   Naming,
+  Comparing,
+  Placing,
 };
 
 // The code a "code" row gives its word and the code of the word's

@@ -32,7 +32,8 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Limit: return value.empty() ? construct != Construct::End : end_named(value).has_value();
     case Construct::Order: return direction_named(value).has_value();
     case Construct::Comparison:
-    case Construct::ComparisonAfter: return compare_op_named(value).has_value();
+    case Construct::ComparisonAfter:
+    case Construct::Placing: return compare_op_named(value).has_value();
     case Construct::Pattern: return pattern_kind_named(value).has_value();
     case Construct::Numeral: return detail::is_numeric_word(value);
     case Construct::Either: return value.empty() || value == kOpensAlternatives;
