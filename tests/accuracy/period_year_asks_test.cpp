@@ -33,7 +33,7 @@ TEST_F(PeriodYearAsks, TheYearOfAPeriodIsNotAlsoTheValueOfAMeasure) {
   EXPECT_EQ(own_database::claimed_wrong_among(receipts, dir_), "");
 }
 
-// A request has the year it is funded in and the day it was filed: the
+// A request has a year of funding and a date of filing: the
 // year said after "funding year" or after "filed in" is held on that
 // column, never on the other.
 TEST_F(PeriodYearAsks, TheYearIsHeldOnTheColumnOfMomentsItsWordsName) {

@@ -262,15 +262,24 @@ std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const Writte
   return out;
 }
 
-std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
+namespace {
+
+using NameLength = int32_t (*)(const std::vector<std::string>&, int32_t, int32_t, const std::vector<std::string>&);
+
+// The spans where one of `names` is written, of two words or more, the
+// longest at each place; `length_at` says how many words of the text from a
+// place a name takes (0: none).
+std::vector<std::pair<int32_t, int32_t>> spans_of_names(const langpipe::Doc& doc,
+                                                        const std::vector<std::vector<std::string>>& names,
+                                                        NameLength length_at) {
   std::vector<std::pair<int32_t, int32_t>> spans;
-  if (names.names.empty()) return spans;
+  if (names.empty()) return spans;
   std::vector<std::string> folded_tokens;
   for (const auto& token : doc) folded_tokens.push_back(lexicon::folded(token.text()));
   for (const auto& sentence : doc.sents()) {
     for (int32_t at = sentence.start(); at < sentence.end();) {
       int32_t longest = 0;
-      for (const auto& name : names.names) longest = std::max(longest, length_at(folded_tokens, at, sentence.end(), name));
+      for (const auto& name : names) longest = std::max(longest, length_at(folded_tokens, at, sentence.end(), name));
       if (longest >= 2) {
         spans.emplace_back(at, at + longest);
         at += longest;
@@ -281,8 +290,6 @@ std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc&
   }
   return spans;
 }
-
-namespace {
 
 // A word of the text stands for the last word of an English name also in
 // the plural ("orders", "categories"); the others as they are.
@@ -299,25 +306,12 @@ int32_t english_length_at(const std::vector<std::string>& folded_tokens, int32_t
 
 }  // namespace
 
+std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
+  return spans_of_names(doc, names.names, length_at);
+}
+
 std::vector<std::pair<int32_t, int32_t>> english_table_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
-  std::vector<std::pair<int32_t, int32_t>> spans;
-  if (names.table_names.empty()) return spans;
-  std::vector<std::string> folded_tokens;
-  for (const auto& token : doc) folded_tokens.push_back(lexicon::folded(token.text()));
-  for (const auto& sentence : doc.sents()) {
-    for (int32_t at = sentence.start(); at < sentence.end();) {
-      int32_t longest = 0;
-      for (const auto& name : names.table_names)
-        longest = std::max(longest, english_length_at(folded_tokens, at, sentence.end(), name));
-      if (longest >= 2) {
-        spans.emplace_back(at, at + longest);
-        at += longest;
-      } else {
-        ++at;
-      }
-    }
-  }
-  return spans;
+  return spans_of_names(doc, names.table_names, english_length_at);
 }
 
 namespace {
