@@ -448,21 +448,35 @@ class DemandCheck {
   // and compared, as the number it is written as, with a measure too (the
   // amount = 2024): the one value is taken twice, and the measure's
   // condition is the reading's slip.
+  // The year a number of the part is written as (four digits, no
+  // fraction); none for another value.
+  std::optional<double> year_of_the_part(const rd::WrittenValue& v) const {
+    if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < in_.first || v.span.last > in_.last)
+      return std::nullopt;
+    const double year = *v.number;
+    if (year < 1000 || year > 9999 || year != std::floor(year)) return std::nullopt;
+    return year;
+  }
+
+  // The comparison holds its column to the year: as a number, or as a date
+  // of that year ("2024-...").
+  bool holds_to_the_year(const Comparison& c, double year) const {
+    const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
+    return compares_number(c, year) ||
+           std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
+  }
+
   bool year_compared_as_a_measure() const {
     if (!in_.naming) return false;
     for (const rd::WrittenValue& v : r_.values) {
-      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < in_.first || v.span.last > in_.last)
-        continue;
-      const double year = *v.number;
-      if (year < 1000 || year > 9999 || year != std::floor(year)) continue;
-      const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
+      const std::optional<double> year = year_of_the_part(v);
+      if (!year) continue;
       bool as_a_period = false, as_a_measure = false;
       for (const Comparison& c : s_.comparisons) {
         if (c.query_depth != 0 || c.negated || c.other_column || !c.summaries.empty()) continue;
         if (in_.naming->holds_moments(c.column.table, c.column.column)) {
-          as_a_period = as_a_period || compares_number(c, year) ||
-                        std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
-        } else if (c.op == "=" && compares_number(c, year)) {
+          as_a_period = as_a_period || holds_to_the_year(c, *year);
+        } else if (c.op == "=" && compares_number(c, *year)) {
           as_a_measure = true;
         }
       }
@@ -478,11 +492,8 @@ class DemandCheck {
   bool year_held_on_another_moment_column() const {
     if (!in_.naming) return false;
     for (const rd::WrittenValue& v : r_.values) {
-      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first == 0 || v.span.first <= in_.first ||
-          v.span.last > in_.last)
-        continue;
-      const double year = *v.number;
-      if (year < 1000 || year > 9999 || year != std::floor(year)) continue;
+      const std::optional<double> year = year_of_the_part(v);
+      if (!year || v.span.first == 0 || v.span.first <= in_.first) continue;
       std::vector<NamedElement> said;
       // The word before the year, or before the preposition that leads it.
       for (std::size_t k = v.span.first; k-- > in_.first && k + 3 > v.span.first;) {
@@ -491,16 +502,12 @@ class DemandCheck {
         if (!said.empty() || r_.words[k].pos != "ADP") break;
       }
       if (said.empty()) continue;
-      const std::string prefix = std::to_string(static_cast<long long>(year)) + "-";
       bool on_a_said_column = false, on_another = false;
       for (const Comparison& c : s_.comparisons) {
         if (c.query_depth != 0 || c.negated || c.other_column || !c.summaries.empty() ||
             !in_.naming->holds_moments(c.column.table, c.column.column))
           continue;
-        const bool holds_the_year =
-            compares_number(c, year) ||
-            std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) { return t.starts_with(prefix); });
-        if (!holds_the_year) continue;
+        if (!holds_to_the_year(c, *year)) continue;
         (among(c.column, said) ? on_a_said_column : on_another) = true;
       }
       if (on_another && !on_a_said_column) return true;
@@ -609,12 +616,10 @@ class DemandCheck {
   // once per record that holds it.
   bool lists_asked_values_once_per_record() const {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
-    const auto vocabulary = rd::Vocabulary::of(r_.locale);
-    std::size_t first = in_.first;
-    while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
-    const std::size_t opening = first < r_.words.size() && r_.words[first].pos == "ADP" ? first + 1 : first;
-    const std::size_t i = opening + 1;
-    if (i > in_.last || i >= r_.words.size() || !vocabulary->is(Construct::Question, r_.words[opening].lower)) return false;
+    const std::optional<std::size_t> opening = opening_question_word();
+    if (!opening) return false;
+    const std::size_t i = *opening + 1;
+    if (i > in_.last || i >= r_.words.size()) return false;
     const rd::Word& word = r_.words[i];
     if (!word.plural || word.quoted) return false;
     const std::vector<NamedElement> named = binder_.named_by_word(i);
@@ -908,22 +913,30 @@ class DemandCheck {
   // the table asks for its records themselves, not for how many there are
   // or a summary of them; the question word's position.
   std::optional<std::size_t> asks_which_records_of(const std::string& table) const {
-    for (std::size_t i : r_.content) {
-      if (i == 0 || i < in_.first || i > in_.last || i >= r_.words.size()) continue;
-      const std::vector<NamedElement>& named = binder_.named_by_word(i);
-      const bool names_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
-        return e.column.empty() && same_table_name(e.table, table);
-      });
-      const std::size_t opening = i - 1;
-      if (!names_table || !rd::Vocabulary::of(r_.locale)->is(Construct::Question, r_.words[opening].lower)) continue;
-      // The word opens the question ("which", "in which", "¿qué"); after a
-      // noun it opens a clause about that noun instead ("the cities which
-      // banks are in").
-      std::size_t first = in_.first;
-      while (first < opening && r_.words[first].pos == "PUNCT") ++first;
-      if (opening == first || (opening == first + 1 && r_.words[first].pos == "ADP")) return opening;
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> opening = opening_question_word();
+    if (!opening) return std::nullopt;
+    const std::size_t i = *opening + 1;
+    if (i > in_.last || i >= r_.words.size() || std::find(r_.content.begin(), r_.content.end(), i) == r_.content.end())
+      return std::nullopt;
+    const std::vector<NamedElement>& named = binder_.named_by_word(i);
+    if (std::none_of(named.begin(), named.end(),
+                     [&](const NamedElement& e) { return e.column.empty() && same_table_name(e.table, table); }))
+      return std::nullopt;
+    return opening;
+  }
+
+  // The question word that opens the part ("which", "in which", "¿qué"),
+  // past its punctuation and one preposition; none where the part opens
+  // otherwise (after a noun such a word opens a clause about that noun
+  // instead: "the cities which banks are in").
+  std::optional<std::size_t> opening_question_word() const {
+    std::size_t first = in_.first;
+    while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
+    const std::size_t opening = first < r_.words.size() && r_.words[first].pos == "ADP" ? first + 1 : first;
+    if (opening > in_.last || opening >= r_.words.size() ||
+        !rd::Vocabulary::of(r_.locale)->is(Construct::Question, r_.words[opening].lower))
+      return std::nullopt;
+    return opening;
   }
 
   // "which products have total calories above 500": the records a question
