@@ -191,12 +191,22 @@ TEST_P(ServerFingerprint, ChangesWithEveryChangeOfTheCatalogue) {
   SCHEMATEST_REQUIRE_SERVER(url, GetParam(), why);
   const std::string p = schematest::unique_prefix("kf");
   const bool postgres = GetParam() == Server::Postgres;
-  // On PostgreSQL the fingerprint is that of the connection's schema: one of
-  // the test's own, so that tables other tests make meanwhile change nothing.
+  // The fingerprint is that of the connection's schema (PostgreSQL) or
+  // database (MariaDB): one of the test's own, so that tables other tests
+  // make meanwhile change nothing.
   std::string own_url = *url;
+  std::string own_database;
   if (postgres) {
     schematest::run_sql(*url, {"DROP SCHEMA IF EXISTS " + p + " CASCADE", "CREATE SCHEMA " + p});
     own_url += std::string(own_url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + p;
+  } else {
+    // Named after the shared test database, which the test user may create.
+    const std::size_t slash = url->find('/', url->find("://") + 3);
+    const std::size_t query = url->find('?', slash);
+    own_database = url->substr(slash + 1, query - slash - 1) + "_" + p;
+    schematest::run_sql(*url, {"DROP DATABASE IF EXISTS " + own_database,
+                               "CREATE DATABASE " + own_database + " CHARACTER SET utf8mb4"});
+    own_url = url->substr(0, slash + 1) + own_database + (query == std::string::npos ? "" : url->substr(query));
   }
   const std::string drop = std::string("DROP TABLE IF EXISTS ") + p + "_b, " + p + "_a" + (postgres ? " CASCADE" : "");
   schematest::run_sql(own_url, {drop, "CREATE TABLE " + p + "_a (id INTEGER PRIMARY KEY, label VARCHAR(20))"});
@@ -223,6 +233,7 @@ TEST_P(ServerFingerprint, ChangesWithEveryChangeOfTheCatalogue) {
   }
   schematest::run_sql(own_url, {drop});
   if (postgres) schematest::run_sql(*url, {"DROP SCHEMA IF EXISTS " + p + " CASCADE"});
+  else schematest::run_sql(*url, {"DROP DATABASE IF EXISTS " + own_database});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerFingerprint, ::testing::Values(Server::Postgres, Server::MariaDB),
