@@ -888,4 +888,25 @@ bool join_as_one_name(DocData& doc, int32_t first, int32_t last) {
   return true;
 }
 
+void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin + 1; k < end; ++k) {
+    TokenData& word = tok(k);
+    const TokenData& article = tok(k - 1);
+    if (word.pos != "VERB" || word.morph.find("VerbForm=Part") == std::string::npos) continue;
+    if (article.dep != "det" || article.head != k || article.morph.find("PronType=Art") == std::string::npos) continue;
+    std::string features;
+    for (const char* name : {"Gender", "Number"})
+      if (const std::string value = feature(word, name); !value.empty())
+        features += (features.empty() ? "" : "|") + std::string(name) + "=" + value;
+    word.pos = "NOUN";
+    word.tag = "NOUN";
+    word.morph = features;
+    word.lemma = text::to_lower(text_of(doc, word));
+    for (int32_t c = begin; c < end; ++c)
+      if (c != k && tok(c).head == k && tok(c).dep == "obl") tok(c).dep = "nmod";
+  }
+  doc.invalidate();
+}
+
 }  // namespace langpipe

@@ -183,4 +183,11 @@ void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t
 // own). Returns whether the tokens were joined.
 bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
 
+// A participle after its article is a noun: in "el pedido con el importe
+// más alto" the tagger may read "pedido" as the verb "pedir" and the phrase
+// after it as that verb's oblique. A participle that an article hangs on
+// right before it becomes a noun (its gender and number kept), and its
+// obliques its nominal modifiers. UD labels.
+void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32_t end);
+
 }  // namespace langpipe

@@ -168,6 +168,10 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
       Ask{"es", "Enséñame el Nombre del proveedor y el Correo de contacto y el Nombre de la ciudad",
           {"Correo:conj<Nombre", "contacto:nmod<Correo"}},
       Ask{"es", "muestra los clientes de Madrid", {"Madrid:nmod<clientes"}},
+      // a participle after its article is the noun it names, and the phrase
+      // hung on it modifies that noun
+      Ask{"es", "el pedido con el importe más alto", {"pedido:ROOT", "importe:nmod<pedido"}},
+      Ask{"es", "el envío con el peso más bajo", {"envío:ROOT", "peso:nmod<envío"}},
       // the noun after the number heads its phrase also when it was hung on
       // the adjective as a modifier with no preposition
       Ask{"es", "Representar un gráfico de tendencias para las últimas 10 Acciones y las Excepciones y el Nombre de la acción.",
