@@ -1,8 +1,10 @@
-// "la bodega con la mayor capacidad": a Spanish word of an end written
-// between the article and a measure's noun ranks the records by that
-// measure and keeps the one at that end (ties kept). Without the article,
-// or with "que" after the noun, the words compare with something else and
-// the ask stays declined; so does an end said of a column that is no measure.
+// "la bodega con la mayor capacidad", "la bodega con mayor capacidad": a
+// Spanish word of an end written before a measure's noun (after the article,
+// or right after "con") ranks the records by that measure and keeps the one
+// at that end (ties kept), also where the column is named in another
+// language than the ask. With "que" after the noun the words compare with
+// something else and the ask stays declined; so does an end said of a column
+// that is no measure.
 // The rows scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -29,7 +31,18 @@ const std::vector<OwnDatabase>& end_before_measure_databases() {
        "el nombre de la bodega con la mayor capacidad\tes\tSELECT nombre, capacidad FROM bodega WHERE capacidad = "
        "(SELECT max(capacidad) FROM bodega)\n"
        "¿qué ciclista tiene la mayor edad?\tes\tSELECT nombre, edad FROM ciclista WHERE edad = "
-       "(SELECT max(edad) FROM ciclista)\n"},
+       "(SELECT max(edad) FROM ciclista)\n"
+       "la bodega con mayor capacidad\tes\tSELECT nombre, capacidad FROM bodega WHERE capacidad = "
+       "(SELECT max(capacidad) FROM bodega)\n"
+       "el ciclista con menor peso\tes\tSELECT nombre, peso FROM ciclista WHERE peso = "
+       "(SELECT min(peso) FROM ciclista)\n"},
+      {"talleres",
+       {"CREATE TABLE machine (id INTEGER PRIMARY KEY, label VARCHAR(20), hourly_rate REAL, weight_kg REAL)",
+        "INSERT INTO machine VALUES (1, 'Torno', 42.5, 800), (2, 'Fresa', 55.0, 1200), (3, 'Prensa', 38.0, 2100)"},
+       "¿qué máquina tiene el mayor peso?\tes\tSELECT label, weight_kg FROM machine WHERE weight_kg = "
+       "(SELECT max(weight_kg) FROM machine)\n"
+       "la máquina con menor peso\tes\tSELECT label, weight_kg FROM machine WHERE weight_kg = "
+       "(SELECT min(weight_kg) FROM machine)\n"},
   };
   return databases;
 }
@@ -42,6 +55,7 @@ TEST_F(EndWordBeforeMeasure, ComparisonsAndEndsOfNoMeasureStayDeclined) {
   const std::vector<DeclinedAsk> asks = {
       // no article: a comparison with another record, not the top one
       {0, "¿Qué bodega tiene mayor capacidad que Norte?", "es"},
+      {0, "las bodegas con mayor capacidad que 400", "es"},
       // a town has no end to rank by
       {0, "¿Qué bodega tiene la mayor ciudad?", "es"},
   };

@@ -128,6 +128,9 @@ struct Superlative {
   // the words of what it measures.
   bool limit_word_alone = false;
   std::vector<std::string> limit_measured;
+  // A word that names an end by itself ("mayor"), before the measure its
+  // group names.
+  bool end_word_alone = false;
 };
 
 // The English adjectives a word may stand for: itself, its base as a
@@ -202,6 +205,33 @@ bool inside_an_order_phrase(const ConversionRun& run, const std::string& word) {
   return false;
 }
 
+// A word that names an end of a measure by itself ("mayor", "menor"):
+// whether it points at the high end. None for any other word.
+std::optional<bool> end_word_of_its_own(std::string_view locale, const std::string& word) {
+  const std::string w = ascii_lower(word);
+  const auto end = reading::Vocabulary::of(std::string(locale))->value_of(reading::Construct::MeasureEnd, w);
+  if (!end || (*end != "high" && *end != "low")) return std::nullopt;
+  return *end == "high";
+}
+
+// The sentence writes the word (it is no word a comparison was rewritten
+// to), and no word of comparison ("que") follows it within three words (the
+// reader may have split the sub-sentence there): "mayor capacidad que ..."
+// compares, it ranks nothing.
+bool ranks_as_written(const ConversionRun& run, const std::string& word) {
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sentence_text);
+  const std::string wanted = ascii_lower(word);
+  bool written = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (ascii_lower(text[at]) != wanted) continue;
+    written = true;
+    for (std::size_t next = at + 1; next < text.size() && next <= at + 3; ++next)
+      if (vocabulary->is(reading::Construct::Than, ascii_lower(text[next]))) return false;
+  }
+  return written;
+}
+
 // The superlative of a modifier group: "longest", "most expensive", "least
 // expensive", "más largas", "menos caras"; the limit words of the vocabulary
 // ("highest", "lowest") count as "high" and "low".
@@ -242,7 +272,17 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
             Superlative{adjectives, less ? !high_end(adjectives.front()) : high_end(adjectives.front()), i + 1, i});
       continue;
     }
-    if (run.locale == "es") continue;
+    if (run.locale == "es") {
+      // "el mayor salario", "con menor precio": a word that is an end by
+      // itself, before the measure the group names.
+      if (const std::optional<bool> high = end_word_of_its_own(run.locale, w);
+          high && i + 1 < words.size() && !detail::is_numeric_word(words[i + 1]) && ranks_as_written(run, w)) {
+        Superlative found{{*high ? "high" : "low"}, *high, i, i};
+        found.end_word_alone = true;
+        return found;
+      }
+      continue;
+    }
     if (limit_word_alone && is_limit_word_of_a_measure(run, words, i)) {
       const AdjectiveRow& row = limit_word_table().at(w);
       Superlative found{{}, row.high, i, i};
@@ -621,6 +661,20 @@ std::optional<schema_attribute_class> attribute_named_by_a_group(const Conversio
   return std::nullopt;
 }
 
+// "el empleado con mayor salario": the words of the group after a word that
+// names an end by itself name one of the entity type's measures exactly;
+// that one is what it ranks by.
+std::optional<schema_attribute_class> attribute_named_after_the_superlative(const ConversionRun& run,
+                                                                            const schema_entity_type_class& entity_type,
+                                                                            const std::vector<std::string>& words,
+                                                                            const Superlative& found) {
+  if (!found.end_word_alone || found.word + 1 >= words.size()) return std::nullopt;
+  const std::vector<std::string> after(words.begin() + static_cast<std::ptrdiff_t>(found.word + 1), words.end());
+  auto record = attribute_record(run, entity_type.schema_entity_type_name, detail::join(after, " "));
+  if (record && is_measure_attribute(run, *record)) return record;
+  return std::nullopt;
+}
+
 bool picked_by_a_measure_said_of(ConversionRun& run);
 
 // True when the term's last word is the token as written.
@@ -709,13 +763,16 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     const auto found = superlative_of(run, words, true);
     if (!found) continue;
     if (found->limit_word_alone && !limit_word_said_of(run, words[found->word], entity_type.svo_name)) continue;
-    std::optional<std::string> attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
+    std::optional<schema_attribute_class> record = attribute_named_after_the_superlative(run, entity_type, words, *found);
+    std::optional<std::string> attribute =
+        record ? std::optional<std::string>(record->schema_attribute_name)
+               : superlative_attribute(run, entity_type.schema_entity_type_name, *found);
     // A limit word alone names the records' dates only where they keep one:
     // else it limits the rows as it always did.
     if (!attribute && (!found->verb_measured.empty() || found->limit_word_alone)) continue;
-    std::optional<schema_attribute_class> record =
-        attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
-                  : attribute_named_by_a_group(run, entity_type, g);
+    if (!record)
+      record = attribute ? attribute_record(run, entity_type.schema_entity_type_name, *attribute)
+                         : attribute_named_by_a_group(run, entity_type, g);
     // "the most recent 10 tickets" of records that keep no date: the latest
     // are the ones added last, the highest numbers of their key.
     bool key_for_time = false;
@@ -880,6 +937,13 @@ bool counted_per_row_of_other_records(const ConversionRun& run, const schema_att
 
 bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::string& word);
 
+// The word is the first of the attribute's term as the ask wrote it
+// ("precio" of "precio unitario" for a column named in another language).
+bool opens_the_term_as_written(const schema_attribute_class& attribute, const std::string& word) {
+  const std::vector<std::string> term = split_words(ascii_lower(attribute.svo_name));
+  return !term.empty() && lexicon::folded(term.front()) == lexicon::folded(word);
+}
+
 // "la bodega con la mayor capacidad", "el socio con la menor edad": a word of
 // an end of a measure written after the definite article and right before
 // the attribute's own name ranks by the attribute. The group that holds the
@@ -902,7 +966,7 @@ std::optional<std::pair<Superlative, std::vector<std::string>>> end_written_befo
     for (std::size_t at = 0; at + 1 < text.size(); ++at)
       if (ascii_lower(text[at]) == first) {
         if (at == 0 || !vocabulary->is(reading::Construct::Definite, ascii_lower(text[at - 1])) ||
-            !is_a_word_of_the_name(attribute, text[at + 1]))
+            !(is_a_word_of_the_name(attribute, text[at + 1]) || opens_the_term_as_written(attribute, text[at + 1])))
           return std::nullopt;
         if (at + 2 < text.size() && vocabulary->is(reading::Construct::Than, ascii_lower(text[at + 2])))
           return std::nullopt;
