@@ -215,17 +215,25 @@ std::optional<bool> end_word_of_its_own(std::string_view locale, const std::stri
 }
 
 // The sentence writes the word (it is no word a comparison was rewritten
-// to), and no word of comparison ("que") follows it within three words (the
-// reader may have split the sub-sentence there): "mayor capacidad que ..."
-// compares, it ranks nothing.
+// to), opens no phrase of comparison with it ("mayor o igual a"), and writes
+// no word of comparison ("que") within three words after it (the reader may
+// have split the sub-sentence there): "mayor capacidad que ..." compares, it
+// ranks nothing.
 bool ranks_as_written(const ConversionRun& run, const std::string& word) {
   const auto vocabulary = reading::Vocabulary::of(run.locale);
   const std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sentence_text);
   const std::string wanted = ascii_lower(word);
+  std::vector<std::string> lowered;
+  for (const std::string& w : text) lowered.push_back(ascii_lower(w));
   bool written = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (ascii_lower(text[at]) != wanted) continue;
+    if (lowered[at] != wanted) continue;
     written = true;
+    // "mayor o igual a 20", "mayor de 30": a phrase of comparison opens here.
+    if (const reading::VocabularyRow* row =
+            vocabulary->longest_at(lowered, at, {reading::Construct::Comparison, reading::Construct::ComparisonAfter});
+        row && row->words.size() > 1)
+      return false;
     for (std::size_t next = at + 1; next < text.size() && next <= at + 3; ++next)
       if (vocabulary->is(reading::Construct::Than, ascii_lower(text[next]))) return false;
   }
