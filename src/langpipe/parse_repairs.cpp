@@ -909,4 +909,23 @@ void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32
   doc.invalidate();
 }
 
+void adjectives_read_as_objects_as_nouns(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t k = begin + 1; k < end; ++k) {
+    TokenData& word = tok(k);
+    if (word.pos != "ADJ" || word.dep != "obj" || word.head < begin || word.head >= end) continue;
+    if (tok(word.head).pos != "VERB" && tok(word.head).pos != "AUX") continue;
+    const TokenData& before = tok(k - 1);
+    if (before.head != k || (before.pos != "DET" && before.pos != "ADV")) continue;
+    word.pos = "NOUN";
+    word.tag = "NOUN";
+    std::string features;
+    for (const char* name : {"Gender", "Number"})
+      if (const std::string value = feature(word, name); !value.empty())
+        features += (features.empty() ? "" : "|") + std::string(name) + "=" + value;
+    word.morph = features;
+  }
+  doc.invalidate();
+}
+
 }  // namespace langpipe

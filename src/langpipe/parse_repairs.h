@@ -190,4 +190,10 @@ bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
 // obliques its nominal modifiers. UD labels.
 void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32_t end);
 
+// The object of a verb is a noun: in "¿qué cliente tiene más facturas?" the
+// tagger may read "facturas" as an adjective that the parser still makes the
+// verb's object. Such an adjective, with a word of its own before it that
+// hangs on it (an article, "más"), becomes a noun. UD labels.
+void adjectives_read_as_objects_as_nouns(DocData& doc, int32_t begin, int32_t end);
+
 }  // namespace langpipe

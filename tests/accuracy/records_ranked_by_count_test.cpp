@@ -44,6 +44,20 @@ const std::vector<OwnDatabase>& ranked_record_databases() {
        "h.id_criador = c.id_criador GROUP BY c.id_criador ORDER BY count(*) DESC LIMIT 1\n"
        "¿Qué criador tiene la mayor cantidad de cachorros?\tes\tSELECT c.nombre FROM criador c JOIN cachorro h ON "
        "h.id_criador = c.id_criador GROUP BY c.id_criador ORDER BY count(*) DESC LIMIT 1\n"},
+      // Spanish asks on tables named in English, the counted records two
+      // links away (client -> booking -> invoice): the term reached through
+      // the path is named as its table, the ask writes it in Spanish.
+      {"bookings",
+       {"CREATE TABLE client (client_id INTEGER PRIMARY KEY, client_name VARCHAR(20))",
+        "CREATE TABLE booking (booking_id INTEGER PRIMARY KEY, client_id INTEGER REFERENCES client(client_id), "
+        "nights INTEGER)",
+        "CREATE TABLE invoice (invoice_id INTEGER PRIMARY KEY, booking_id INTEGER REFERENCES booking(booking_id), "
+        "amount REAL)",
+        "INSERT INTO client VALUES (1, 'Lia Ortiz'), (2, 'Bram Vos'), (3, 'Noor Aziz')",
+        "INSERT INTO booking VALUES (1, 1, 2), (2, 2, 5), (3, 2, 1), (4, 3, 3)",
+        "INSERT INTO invoice VALUES (1, 1, 90), (2, 2, 300), (3, 2, 40), (4, 3, 60), (5, 4, 150), (6, 3, 20)"},
+       "¿qué cliente tiene más facturas?\tes\tSELECT c.client_name FROM client c JOIN booking b ON b.client_id = "
+       "c.client_id JOIN invoice i ON i.booking_id = b.booking_id GROUP BY c.client_id ORDER BY count(*) DESC LIMIT 1\n"},
   };
   return databases;
 }

@@ -1833,7 +1833,11 @@ std::optional<RankingMeasure> counted_measure(ConversionRun& run, schema_entity_
       if (!other || other->schema_entity_type_name == ranked.schema_entity_type_name ||
           other->schema_entity_type_name == " " || !other->schema_entity_type_modifiers)
         continue;
-      const auto token = token_of_term(run, other->svo_name);
+      // A term reached through a path of relations is named as its table,
+      // which the ask may write in the words of the table's label.
+      auto token = token_of_term(run, other->svo_name);
+      if (!token && !detail::is_blank_name(other->schema_entity_type_label))
+        token = token_of_term(run, other->schema_entity_type_label);
       if (!token || !is_plural(*token)) continue;
       for (const ModifierItem& item : *other->schema_entity_type_modifiers)
         if (item.is_group() && (is_lone_top_word(run, group_words_of(item)) || counts_from_the_top(run, group_words_of(item))))
