@@ -892,9 +892,16 @@ void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin + 1; k < end; ++k) {
     TokenData& word = tok(k);
-    const TokenData& article = tok(k - 1);
-    if (word.pos != "VERB" || word.morph.find("VerbForm=Part") == std::string::npos) continue;
-    if (article.dep != "det" || article.head != k || article.morph.find("PronType=Art") == std::string::npos) continue;
+    const TokenData& before = tok(k - 1);
+    if (word.pos != "VERB" || word.morph.find("VerbForm=Part") == std::string::npos || before.head != k) continue;
+    const bool article = before.dep == "det" && before.morph.find("PronType=Art") != std::string::npos;
+    const bool counted = before.dep == "nummod";
+    if (!article && !counted) continue;
+    // "tienen más de 20 pedidos": the counted noun read as a clause of the
+    // verb is its object.
+    const bool clause = word.dep == "csubj" || word.dep == "csubj:pass" || word.dep == "ccomp" || word.dep == "xcomp" ||
+                        word.dep == "advcl";
+    if (counted && clause && word.head != k && tok(word.head).pos == "VERB") word.dep = "obj";
     std::string features;
     for (const char* name : {"Gender", "Number"})
       if (const std::string value = feature(word, name); !value.empty())
@@ -902,7 +909,10 @@ void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32
     word.pos = "NOUN";
     word.tag = "NOUN";
     word.morph = features;
-    word.lemma = text::to_lower(text_of(doc, word));
+    // The noun's own form, in the singular ("pedidos" -> "pedido").
+    std::string lemma = text::to_lower(text_of(doc, word));
+    if (features.find("Number=Plur") != std::string::npos && lemma.size() > 2 && lemma.back() == 's') lemma.pop_back();
+    word.lemma = lemma;
     for (int32_t c = begin; c < end; ++c)
       if (c != k && tok(c).head == k && tok(c).dep == "obl") tok(c).dep = "nmod";
   }

@@ -183,11 +183,13 @@ void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t
 // own). Returns whether the tokens were joined.
 bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
 
-// A participle after its article is a noun: in "el pedido con el importe
-// más alto" the tagger may read "pedido" as the verb "pedir" and the phrase
-// after it as that verb's oblique. A participle that an article hangs on
-// right before it becomes a noun (its gender and number kept), and its
-// obliques its nominal modifiers. UD labels.
+// A participle after its article or its number is a noun: in "el pedido con
+// el importe más alto" the tagger may read "pedido" as the verb "pedir" and
+// the phrase after it as that verb's oblique; in "tienen más de 20 pedidos"
+// as a clause of "tienen". A participle that an article or a number hangs
+// on right before it becomes a noun (its gender and number kept), and its
+// obliques its nominal modifiers; counted, and read as a clause of a verb,
+// it is that verb's object. UD labels.
 void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32_t end);
 
 // The object of a verb is a noun: in "¿qué cliente tiene más facturas?" the

@@ -105,6 +105,18 @@ const std::vector<OwnDatabase>& count_clause_databases() {
         "(4, 'Tam', 'setter', 0), (5, 'Lupe', 'beagle', 2), (6, 'Orla', 'collie', 1)"},
        "muestra las razas con más de un sabueso\tes\tSELECT raza FROM sabueso GROUP BY raza HAVING count(*) > 1\n"
        "¿qué sabuesos tienen más de 2 camadas?\tes\tSELECT nombre FROM sabueso WHERE camadas > 2\n"},
+      // records named by a participle ("pedidos", "envíos" of "enviar"):
+      // counted, it is the noun the number counts, no clause of the verb
+      {"tienda_barrio",
+       {"CREATE TABLE cliente (id_cliente INTEGER PRIMARY KEY, nombre TEXT)",
+        "CREATE TABLE pedido (id_pedido INTEGER PRIMARY KEY, id_cliente INTEGER REFERENCES cliente(id_cliente), "
+        "importe REAL)",
+        "INSERT INTO cliente VALUES (1, 'Irene Soto'), (2, 'Pau Riera'), (3, 'Mar Gil')",
+        "INSERT INTO pedido VALUES (1, 1, 20), (2, 1, 35), (3, 1, 12), (4, 2, 80), (5, 3, 15), (6, 3, 44)"},
+       "¿qué clientes tienen más de 2 pedidos?\tes\tSELECT c.nombre FROM cliente c JOIN pedido p ON p.id_cliente = "
+       "c.id_cliente GROUP BY c.id_cliente HAVING count(*) > 2\n"
+       "el pedido con el mayor importe\tes\tSELECT id_pedido, importe FROM pedido WHERE importe = "
+       "(SELECT max(importe) FROM pedido)\n"},
       // a table named by a noun of several words: its records are called
       // by the last one ("vessels" of dock_vessels)
       {"moorings",

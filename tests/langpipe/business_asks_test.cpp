@@ -172,6 +172,7 @@ TEST(AsksWithCapitalisedLabels, ReadAsTheWordsAndListsTheyAre) {
       // hung on it modifies that noun
       Ask{"es", "el pedido con el importe más alto", {"pedido:ROOT", "importe:nmod<pedido"}},
       Ask{"es", "el envío con el peso más bajo", {"envío:ROOT", "peso:nmod<envío"}},
+      Ask{"es", "¿qué clientes tienen más de 20 pedidos?", {"pedidos:obj<tienen", "20:nummod<pedidos"}},
       // the noun after the number heads its phrase also when it was hung on
       // the adjective as a modifier with no preposition
       Ask{"es", "Representar un gráfico de tendencias para las últimas 10 Acciones y las Excepciones y el Nombre de la acción.",
