@@ -8,7 +8,8 @@
 // of them joined by "or" ("with 7 seats or made before 2012"), a second
 // bound whose column is left unsaid ("a weight over 3000 or under 1455"), and
 // the end of its measure an adjective of age names ("older than 1990" of a
-// year, "the oldest player" by age).
+// year, "the oldest player" by age), or a verb before it names ("earn more
+// than 40000" of a wage).
 // Values between quotation marks compared with the column named before them,
 // negated ("not", "other than", "no es"), matched in part ("contains",
 // "starts with", "termina en"). Numbers compared with the average of all the
@@ -333,6 +334,19 @@ const std::vector<OwnDatabase>& condition_databases() {
         "INSERT INTO voyages VALUES (1, 'Aurora', 14), (2, 'Borealis', 6), (3, 'Cygnet', 21)"},
        "Which voyage has the fewest nights at sea?\ten\tSELECT vessel_name FROM voyages WHERE nights_at_sea = (SELECT "
        "min(nights_at_sea) FROM voyages)\n"},
+      // a comparison said after a verb that names the measure compared
+      // ("earn" of a wage, "ganar" of a sueldo), the column named by no word
+      {"crew_wages",
+       {"CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, sailor_name TEXT, yearly_wage INTEGER, berth_no INTEGER)",
+        "INSERT INTO sailor VALUES (1, 'Ivo Kral', 31000, 4), (2, 'Sami Laine', 45500, 2), (3, 'Rhea Moss', 27800, "
+        "7), (4, 'Tobi Ek', 52000, 1)"},
+       "Show the sailors who earn more than 40000.\ten\tSELECT sailor_name FROM sailor WHERE yearly_wage > 40000\n"
+       "How many sailors earn less than 30000?\ten\tSELECT count(*) FROM sailor WHERE yearly_wage < 30000\n"},
+      {"marineros",
+       {"CREATE TABLE marinero (id_marinero INTEGER PRIMARY KEY, nombre TEXT, sueldo INTEGER, litera INTEGER)",
+        "INSERT INTO marinero VALUES (1, 'Ivo Kral', 31000, 4), (2, 'Sami Laine', 45500, 2), (3, 'Rhea Moss', 27800, "
+        "7), (4, 'Tobi Ek', 52000, 1)"},
+       "¿qué marineros ganan más de 40000?\tes\tSELECT nombre FROM marinero WHERE sueldo > 40000\n"},
   };
   return databases;
 }

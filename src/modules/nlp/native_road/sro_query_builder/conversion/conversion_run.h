@@ -129,6 +129,11 @@ void read_quoted_values(ConversionRun& run);
 // adjective measures nothing known or the entity type has no such attribute.
 std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun& run, const std::string& entity_type,
                                                             const std::string& adjective);
+// The numeric attribute of the entity type a verb names as a measure
+// ("earns" -> salary, "pesa" -> peso), as a record; none when the verb
+// measures nothing known or the entity type has no such attribute.
+std::optional<schema_attribute_class> attribute_measured_by_verb(const ConversionRun& run, const std::string& entity_type,
+                                                                 const std::string& verb, const std::string& lemma);
 // True when the attribute is a key of its table or refers to another's:
 // numbers that name records, not measures of them.
 bool is_key_attribute(const ConversionRun& run, const schema_attribute_class& attribute);

@@ -220,6 +220,19 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       if (attribute && !holds_numbers(run, *attribute)) attribute.reset();
     }
   }
+  // "employees who earn more than 50000", "¿cuántos ganan más de 30000?":
+  // the verb right before the comparison names the measure compared.
+  const bool said_by_the_verb = !attribute && c.first > 0 && reading.tokens[c.first - 1].pos == "VERB";
+  if (said_by_the_verb)
+    for (const schema_entity_type_class* t : compared) {
+      const AskToken& verb = reading.tokens[c.first - 1];
+      attribute = attribute_measured_by_verb(run, t->schema_entity_type_name, verb.lower, verb.lemma);
+      if (attribute && holds_numbers(run, *attribute)) {
+        placed.words.push_back(c.first - 1);
+        break;
+      }
+      attribute.reset();
+    }
   if (!attribute && c.moment && is_year(c.value)) attribute = year_placed_in(reading, compared, c);
   if (!attribute) return std::nullopt;
   // An age of 50 is no founding year 50.

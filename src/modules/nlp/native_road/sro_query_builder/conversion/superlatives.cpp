@@ -1965,6 +1965,14 @@ std::optional<schema_attribute_class> attribute_measured_by(const ConversionRun&
   return attribute_record(run, entity_type, *name);
 }
 
+std::optional<schema_attribute_class> attribute_measured_by_verb(const ConversionRun& run, const std::string& entity_type,
+                                                                 const std::string& verb, const std::string& lemma) {
+  const std::optional<std::string> name =
+      attribute_of_measured_words(run, entity_type, words_measured_by_verb(verb, lemma, run.locale), false);
+  if (!name) return std::nullopt;
+  return attribute_record(run, entity_type, *name);
+}
+
 bool adjective_names_high_end(const ConversionRun& run, const std::string& adjective,
                               const schema_attribute_class& attribute) {
   const auto row = adjective_table().find(adjective);
