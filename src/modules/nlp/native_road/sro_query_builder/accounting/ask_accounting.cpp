@@ -1616,6 +1616,72 @@ class Accounting {
     return false;
   }
 
+  // "in what year did the painter die?" over columns BirthYear and DeathYear:
+  // the word is a part of the names of two columns of one table, the
+  // statement uses one of them, and no other word of the ask names that one
+  // and not the other, so which of them the ask means is a guess. Keys,
+  // the columns records are called or coded by, a word the keys of many
+  // tables share ("id") and a column named by the word alone are told by
+  // their own rules.
+  bool names_an_unused_sibling_as_well(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || common_to_many_tables(t.lower) || common_to_many_tables(t.lemma)) return false;
+    const auto plain = [&](const NamedElement& e) {
+      return !e.column.empty() && !in_.naming->identifies_records(e.table, e.column) &&
+             !shown_as_its_title({e.table, e.column});
+    };
+    const auto names_the_table = [&](const NamedElement& column) {
+      return std::any_of(elements.begin(), elements.end(),
+                         [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, column.table); });
+    };
+    // Of the used columns the word names, one told apart from every unused
+    // sibling explains it ("total points" beside a Floor_Points shown).
+    bool guessed = false;
+    for (const NamedElement& used : elements) {
+      if (used.column.empty() || !element_used(used)) continue;
+      // "clubs" of ClubLocation and ClubDesc names the table; a text the
+      // statement compares the column with tells which column holds it.
+      if (!plain(used) || name_words(used.column).size() < 2 || names_the_table(used) || compared_with_a_text(used))
+        return false;
+      const bool undecided = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& other) {
+        return plain(other) && !element_used(other) && same_name(other.table, used.table) &&
+               !said_more_fully(used, other) && !told_apart_by_another_word(i, used, other);
+      });
+      if (!undecided) return false;
+      guessed = true;
+    }
+    return guessed;
+  }
+
+  bool compared_with_a_text(const NamedElement& e) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && !c.texts.empty() && same_name(c.column.table, e.table) && same_name(c.column.column, e.column);
+    });
+  }
+
+  // The ask says every word of the name of `one` ("total points" of
+  // Total_Points beside Floor_Points), or more of them than of `other`'s.
+  bool said_more_fully(const NamedElement& one, const NamedElement& other) const {
+    const auto said = [&](const NamedElement& e) {
+      const std::vector<std::string> words = name_words(e.column);
+      const auto n = std::count_if(words.begin(), words.end(), [&](const std::string& w) { return ask_says(w); });
+      return std::make_pair(n == static_cast<std::ptrdiff_t>(words.size()), n);
+    };
+    return said(one) > said(other);
+  }
+
+  // A word of the ask besides token `skipped` names `one` and not `other`.
+  bool told_apart_by_another_word(std::size_t skipped, const NamedElement& one, const NamedElement& other) const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      if (k == skipped || is_function_word(in_.locale, tokens_[k].lower)) continue;
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::find(named.begin(), named.end(), one) != named.end() &&
+          std::find(named.begin(), named.end(), other) == named.end())
+        return true;
+    }
+    return false;
+  }
+
   // "fabricados en 1974", "made in 1980", "opened before 2009": the verb
   // that places the records in a year the statement compares says when,
   // whatever else it could name ("fabricar": a maker).
@@ -2057,6 +2123,10 @@ class Accounting {
     }
     if (!elements.empty()) {
       if (any_used(elements) && named_more_fully_unused(i, elements)) {
+        add(t.text);
+        return;
+      }
+      if (names_an_unused_sibling_as_well(i, elements)) {
         add(t.text);
         return;
       }
