@@ -1616,6 +1616,21 @@ class Accounting {
     return false;
   }
 
+  // "more than 20 km", "menos de 45 minutos": the unit written right after a
+  // number the statement compares with a column whose name ends with that
+  // unit ("distancia_km", "tiempo_min") says what the column's values count.
+  bool says_the_unit_of_a_compared_number(std::size_t i) const {
+    if (i == 0 || tokens_[i].quoted) return false;
+    const std::optional<std::string> unit = unit_of_measure_written(tokens_[i].lower);
+    if (!unit) return false;
+    const std::optional<std::string> number = detail::number_of_token(tokens_[i - 1].text, in_.locale);
+    if (!number) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end() &&
+             unit_a_column_is_in(c.column.column) == unit;
+    });
+  }
+
   // "in what year did the painter die?" over columns BirthYear and DeathYear:
   // the word is a part of the names of two columns of one table, the
   // statement uses one of them, and no other word of the ask names that one
@@ -2059,6 +2074,10 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
+    if (says_the_unit_of_a_compared_number(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (counts_per_group_in_the_plural(i)) {
       read_by_a_construct_.insert(i);
       return;
