@@ -2979,8 +2979,21 @@ class Accounting {
     for (const ElementWords& e : in_.elements) {
       if (e.element.column.empty() || e.words.size() < 2 || !r_.uses({e.element.table, e.element.column})) continue;
       for (const std::string& w : e.words)
-        if (names_only_another_tables_records(w, e.element)) add(w);
+        if (names_only_another_tables_records(w, e.element) && !compared_as_its_value(w, e.element)) add(w);
     }
+  }
+
+  // "the role Manager" beside a table of managers: the column is compared
+  // with the word, a value it stores, not with the other table's records.
+  bool compared_as_its_value(const std::string& word, const NamedElement& column) const {
+    const std::string folded = lexicon::folded(word);
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      if (is_join(c) || !same_name(c.column.table, column.table) || !same_name(c.column.column, column.column))
+        return false;
+      return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+        return lexicon::folded(text) == folded && (!in_.stored_value || in_.stored_value(c.column, text) == true);
+      });
+    });
   }
 
   // "the total fee of the bookings" answered by a column "total fee" of the
