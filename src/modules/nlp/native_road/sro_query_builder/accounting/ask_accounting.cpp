@@ -1039,6 +1039,7 @@ class Accounting {
         return;
     }
     if (p.demand == Demand::Group && inside_the_name_of_a_used_column(p)) return;
+    if (p.demand == Demand::Count && ends_the_name_of_a_used_column(p)) return;
     if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {
       add(phrase_text(p));
       return;
@@ -1056,6 +1057,21 @@ class Accounting {
     // A verb that says values are held together ("shared") is read by the
     // groups that meet it, as a counting phrase's noun is.
     if (p.demand == Demand::Count || p.demand == Demand::Both) read_the_words_of(p);
+  }
+
+  // "the phone number of Ana", "the paddle number of the bidder": after a
+  // noun (or a word of the column's own name, however it is tagged), the
+  // counting phrase's first word ends the name of a column the statement
+  // uses, the binding having found the column by it; nothing is counted.
+  bool ends_the_name_of_a_used_column(const DemandPhrase& p) const {
+    if (p.first == 0 || p.first == p.last) return false;
+    const AskToken& before = tokens_[p.first - 1];
+    const std::string& word = tokens_[p.first].lower;
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return !e.element.column.empty() && element_used(e.element) &&
+             std::find(e.words.begin(), e.words.end(), word) != e.words.end() &&
+             (before.pos == "NOUN" || word_names_element(before.lower, e.element, false));
+    });
   }
 
   // "the highest price per metre" of a column price_per_metre: a group
