@@ -1632,6 +1632,23 @@ class Accounting {
     return false;
   }
 
+  // "los clubes con sede en Sevilla", "its headquarters in Lyon": a noun of
+  // places said right before the value a column of places is compared with
+  // says what kind of value it is.
+  bool places_a_compared_value(std::size_t i) const {
+    if (!is_place_noun(tokens_[i].lower) && !is_place_noun(lexicon::folded(tokens_[i].text))) return false;
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 3; ++k) {
+      if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+      const std::vector<std::string> value = forms(tokens_[k]);
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        if (is_join(c) || c.negated || !a_text_of(c, value)) return false;
+        const std::vector<std::string> words = name_words(c.column.column);
+        return std::any_of(words.begin(), words.end(), [](const std::string& w) { return is_place_noun(w); });
+      });
+    }
+    return false;
+  }
+
   // "more than 20 km", "menos de 45 minutos": the unit written right after a
   // number the statement compares with a column whose name ends with that
   // unit ("distancia_km", "tiempo_min") says what the column's values count.
@@ -2090,7 +2107,7 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
-    if (says_the_unit_of_a_compared_number(i)) {
+    if (says_the_unit_of_a_compared_number(i) || places_a_compared_value(i)) {
       read_by_a_construct_.insert(i);
       return;
     }
