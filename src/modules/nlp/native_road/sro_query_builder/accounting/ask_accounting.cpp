@@ -1689,7 +1689,8 @@ class Accounting {
       if (used.column.empty() || !element_used(used)) continue;
       // "clubs" of ClubLocation and ClubDesc names the table; a text the
       // statement compares the column with tells which column holds it.
-      if (!plain(used) || name_words(used.column).size() < 2 || names_the_table(used) || compared_with_a_text(used))
+      if (!plain(used) || name_words(used.column).size() < 2 || names_the_table(used) || compared_with_a_text(used) ||
+          found_by_a_longer_phrase(used))
         return false;
       const bool undecided = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& other) {
         return plain(other) && !element_used(other) && same_name(other.table, used.table) &&
@@ -1728,6 +1729,13 @@ class Accounting {
         return true;
     }
     return false;
+  }
+
+  // The binding found the column by a phrase of more words than the one
+  // ("precio unitario", "due date"): the phrase names it whole.
+  bool found_by_a_longer_phrase(const NamedElement& column) const {
+    return std::any_of(in_.elements.begin(), in_.elements.end(),
+                       [&](const ElementWords& e) { return e.element == column && e.words.size() > 1; });
   }
 
   // "fabricados en 1974", "made in 1980", "opened before 2009": the verb
