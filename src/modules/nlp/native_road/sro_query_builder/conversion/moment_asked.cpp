@@ -4,7 +4,9 @@
 // fecha_nacimiento) among the columns of moments of the sentence's tables;
 // none where no verb tells which (the only date of a table is no moment of
 // whatever the verb says: "when did she leave?" of a start date), or where
-// a moment of those tables is shown already.
+// a moment of those tables is shown already. Asked with no verb but a copula
+// ("When was the spring sale?"), the moment named by the table's own words
+// (SaleDate) is the record's.
 //
 // "Where is the depot 'West Dock' located?", "¿dónde está ubicado?": a
 // question of where asks likewise for the column its participle names
@@ -63,6 +65,24 @@ const AskToken* verb_naming(const schema_attribute_class& column, const std::vec
       if (!t.quoted && t.pos == "VERB" && (begun_by(lowered, t.lower) || begun_by(lowered, t.lemma))) return &t;
   }
   return nullptr;
+}
+
+// "When was the Old Masters sale?": a question of when whose only verbs are
+// auxiliaries or copulas says no moment of its own.
+bool says_a_verb(const std::vector<AskToken>& tokens) {
+  return std::any_of(tokens.begin(), tokens.end(), [](const AskToken& t) { return !t.quoted && t.pos == "VERB"; });
+}
+
+// A column of moments named by its table's words and one word more
+// ("SaleDate" of a table Sale, "fecha_carrera" of carrera): the moment of the
+// record itself.
+bool moment_of_its_table(const schema_attribute_class& column) {
+  const std::vector<std::string> table = schema_loader::read_name(column.schema_attribute_subject_name).singular_words;
+  const std::vector<std::string> words = schema_loader::read_name(column.schema_attribute_name).singular_words;
+  if (table.empty() || words.size() != table.size() + 1) return false;
+  std::size_t shared = 0;
+  for (const std::string& w : words) shared += std::count(table.begin(), table.end(), w) > 0 ? 1 : 0;
+  return shared == table.size();
 }
 
 bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
@@ -138,7 +158,8 @@ void show_the_moment_asked(ConversionRun& run) {
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
     auto record = attribute_record(run, table, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
     if (!record || !attribute_holds_moments(run, *record)) continue;
-    if (named_by_a_verb(*record, tokens)) named.push_back(std::move(*record));
+    if (named_by_a_verb(*record, tokens) || (!says_a_verb(tokens) && moment_of_its_table(*record)))
+      named.push_back(std::move(*record));
   }
   if (named.size() == 1) show(run, "The moment asked:", named.front());
 }
