@@ -71,6 +71,15 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
        "how many ships were launched in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"
        "how many ships were refitted in 2001?\ten\tSELECT count(*) FROM ships WHERE refit_year = 2001\n"},
+      // of two columns of years, the one whose noun the verb names as its
+      // measure ("born" of birth_year, "died" of death_year)
+      {"painters",
+       {"CREATE TABLE painters (painter_id INTEGER PRIMARY KEY, painter_name TEXT, birth_year INTEGER, "
+        "death_year INTEGER)",
+        "INSERT INTO painters VALUES (1, 'Ilse Varn', 1841, 1919), (2, 'Otto Brel', 1902, 1988), "
+        "(3, 'Mara Lind', 1875, 1903)"},
+       "which painters were born after 1870?\ten\tSELECT painter_name FROM painters WHERE birth_year > 1870\n"
+       "how many painters died before 1950?\ten\tSELECT count(*) FROM painters WHERE death_year < 1950\n"},
       {"cinema",
        {"CREATE TABLE tblStudio (StudioID INTEGER PRIMARY KEY, StudioName TEXT)",
         "CREATE TABLE tblFilm (FilmID INTEGER PRIMARY KEY, FilmTitle TEXT, FilmReleaseYear INTEGER, FilmMinutes INTEGER, "

@@ -29,6 +29,7 @@
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/conditions/compared_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -142,12 +143,16 @@ std::optional<schema_attribute_class> year_placed_in(const ConditionReading& rea
     if (years.empty()) continue;
     if (c.first == 0) return std::nullopt;
     const AskToken& verb = reading.tokens[c.first - 1];
+    // "born in 1990" of BirthYear beside DeathYear: the noun the verb names
+    // as its measure (config/adjectives/verb_measures_*.csv) is a word of
+    // the column's name.
+    const std::vector<std::string> measured =
+        verb.pos == "VERB" ? nouns_measured_by_verb(verb.lower, verb.lemma, run.locale) : std::vector<std::string>{};
     std::optional<schema_attribute_class> named;
     for (schema_attribute_class& year : years) {
       const std::vector<std::string> words = schema_loader::name_words(year.schema_attribute_name);
-      if (std::find(words.begin(), words.end(), verb.lemma) == words.end() &&
-          std::find(words.begin(), words.end(), verb.lower) == words.end())
-        continue;
+      const auto said = [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+      if (!said(verb.lemma) && !said(verb.lower) && std::none_of(measured.begin(), measured.end(), said)) continue;
       if (named) return std::nullopt;
       named = std::move(year);
     }
