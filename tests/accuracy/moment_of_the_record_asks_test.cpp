@@ -2,8 +2,9 @@
 // of when whose only verb is a copula asks for the moment of the record
 // itself, the column of moments named by the table's own words and one more
 // (FairDate of a table fair, fecha_feria of feria), not another of its dates
-// (a booking deadline). Scored against hand-written SQL on SQLite,
-// PostgreSQL and MariaDB.
+// (a booking deadline). "When was Ilse Varn born?": of two columns of years,
+// the one whose noun the verb names as its measure (birth_year, death_year).
+// Scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -27,6 +28,13 @@ const std::vector<OwnDatabase>& moment_databases() {
         "INSERT INTO feria VALUES (1, 'Mercado Otoño', '2024-09-14', 40), (2, 'Artesanía Primavera', '2024-04-06', "
         "25), (3, 'Luces Invierno', '2024-12-07', 60)"},
        "¿Cuándo es la feria Luces Invierno?\tes\tSELECT fecha_feria FROM feria WHERE nombre = 'Luces Invierno'\n"},
+      {"painters",
+       {"CREATE TABLE painters (painter_id INTEGER PRIMARY KEY, painter_name TEXT, birth_year INTEGER, "
+        "death_year INTEGER)",
+        "INSERT INTO painters VALUES (1, 'Ilse Varn', 1841, 1919), (2, 'Otto Brel', 1902, 1988), "
+        "(3, 'Mara Lind', 1875, 1903)"},
+       "When was Ilse Varn born?\ten\tSELECT birth_year FROM painters WHERE painter_name = 'Ilse Varn'\n"
+       "When did Otto Brel die?\ten\tSELECT death_year FROM painters WHERE painter_name = 'Otto Brel'\n"},
   };
   return databases;
 }

@@ -16,6 +16,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
@@ -85,8 +86,18 @@ bool moment_of_its_table(const schema_attribute_class& column) {
   return shared == table.size();
 }
 
-bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
-  return verb_naming(column, tokens) != nullptr;
+// Begun by a verb of the ask, or named by the noun a verb names as its
+// measure ("born" of birth_year: config/adjectives/verb_measures_*.csv).
+bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens,
+                     const std::string& locale) {
+  if (verb_naming(column, tokens) != nullptr) return true;
+  const std::vector<std::string> words = schema_loader::name_words(column.schema_attribute_name);
+  for (const AskToken& t : tokens) {
+    if (t.quoted || t.pos != "VERB") continue;
+    for (const std::string& noun : nouns_measured_by_verb(t.lower, t.lemma, locale))
+      if (std::find(words.begin(), words.end(), noun) != words.end()) return true;
+  }
+  return false;
 }
 
 bool shows_a_moment_of(const ConversionRun& run, const std::vector<std::string>& tables) {
@@ -158,7 +169,7 @@ void show_the_moment_asked(ConversionRun& run) {
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
     auto record = attribute_record(run, table, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
     if (!record || !attribute_holds_moments(run, *record)) continue;
-    if (named_by_a_verb(*record, tokens) || (!says_a_verb(tokens) && moment_of_its_table(*record)))
+    if (named_by_a_verb(*record, tokens, run.locale) || (!says_a_verb(tokens) && moment_of_its_table(*record)))
       named.push_back(std::move(*record));
   }
   if (named.size() == 1) show(run, "The moment asked:", named.front());
