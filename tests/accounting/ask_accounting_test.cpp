@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/demands_met.h"
 #include "typed_statement.h"
 
@@ -1878,3 +1879,22 @@ TEST(AskAccounting, AnAlphabeticalOrderIsByTheNameOfTheRecordsListed) {
     EXPECT_EQ(unread, c.order_unread);
   }
 }
+
+namespace {
+
+// The unit a word writes after a number, and the unit a column's name ends
+// with, are the same short form: spelled out, abbreviated, in either
+// language; a name that is the unit alone, or ends with no unit, has none.
+TEST(MeasureUnits, WordsAndColumnNamesShareTheUnitsShortForm) {
+  const std::vector<std::pair<const char*, std::optional<std::string>>> words = {
+      {"km", "km"},        {"kilómetros", "km"}, {"kilometres", "km"}, {"metros", "m"},  {"kilos", "kg"},
+      {"minutes", "min"},  {"minutos", "min"},   {"hours", "h"},       {"euros", "eur"}, {"barges", std::nullopt},
+      {"3", std::nullopt}, {"", std::nullopt}};
+  for (const auto& [word, unit] : words) EXPECT_EQ(ac::unit_of_measure_written(word), unit) << word;
+  const std::vector<std::pair<const char*, std::optional<std::string>>> columns = {
+      {"distancia_km", "km"}, {"WeightKg", "kg"},       {"crossing_min", "min"}, {"duration_minutes", "min"},
+      {"length_m", "m"},      {"km", std::nullopt},     {"crew", std::nullopt},  {"kg_total", std::nullopt}};
+  for (const auto& [column, unit] : columns) EXPECT_EQ(ac::unit_a_column_is_in(column), unit) << column;
+}
+
+}  // namespace

@@ -6,8 +6,9 @@
 // name ("with 3 axles", "con 3 ejes"); "mayores de 30 años" and "older than
 // 30 years" compare an age; a singular names a table whose name is written
 // without its accent; words typed without their written accents read as
-// written with them. Each ask is scored against hand-written SQL on SQLite, PostgreSQL
-// and MariaDB, and must be answered rightly and claimed.
+// written with them, stored values too. Each ask is scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB, and must be answered
+// rightly and claimed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,14 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "numero de pedidos por pais\tes\tSELECT pais, count(*) FROM pedidos GROUP BY pais\n"
        "muestrame los pedidos de Francia\tes\tSELECT * FROM pedidos WHERE pais = 'Francia'\n"
        "¿cuantos pedidos tienen un importe de mas de 100?\tes\tSELECT count(*) FROM pedidos WHERE importe > 100\n"},
+      // A stored value typed without its written accents ("cordoba" of
+      // 'Córdoba') is the value the statement compares.
+      {"neighbours",
+       {"CREATE TABLE vecinos (id_vecino INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+        "INSERT INTO vecinos VALUES (1, 'Ana', 'Córdoba'), (2, 'Luis', 'León'), (3, 'Eva', 'Córdoba'), "
+        "(4, 'Juan', 'Lugo')"},
+       "vecinos de cordoba\tes\tSELECT nombre FROM vecinos WHERE ciudad = 'Córdoba'\n"
+       "¿Qué vecinos son de leon?\tes\tSELECT nombre FROM vecinos WHERE ciudad = 'León'\n"},
       // A year placed in time with "in"/"en" compares the column of years.
       {"moorings",
        {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, build_year INTEGER, tonnage REAL)",
@@ -62,6 +71,15 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
         "INSERT INTO ships VALUES (1, 'Gull', 2001, 2010), (2, 'Tern', 2004, 2001), (3, 'Skua', 2001, 2015)"},
        "how many ships were launched in 2001?\ten\tSELECT count(*) FROM ships WHERE launch_year = 2001\n"
        "how many ships were refitted in 2001?\ten\tSELECT count(*) FROM ships WHERE refit_year = 2001\n"},
+      // of two columns of years, the one whose noun the verb names as its
+      // measure ("born" of birth_year, "died" of death_year)
+      {"painters",
+       {"CREATE TABLE painters (painter_id INTEGER PRIMARY KEY, painter_name TEXT, birth_year INTEGER, "
+        "death_year INTEGER)",
+        "INSERT INTO painters VALUES (1, 'Ilse Varn', 1841, 1919), (2, 'Otto Brel', 1902, 1988), "
+        "(3, 'Mara Lind', 1875, 1903)"},
+       "which painters were born after 1870?\ten\tSELECT painter_name FROM painters WHERE birth_year > 1870\n"
+       "how many painters died before 1950?\ten\tSELECT count(*) FROM painters WHERE death_year < 1950\n"},
       {"cinema",
        {"CREATE TABLE tblStudio (StudioID INTEGER PRIMARY KEY, StudioName TEXT)",
         "CREATE TABLE tblFilm (FilmID INTEGER PRIMARY KEY, FilmTitle TEXT, FilmReleaseYear INTEGER, FilmMinutes INTEGER, "

@@ -282,6 +282,19 @@ TEST_F(SqliteReflection, TheDoersNameOfAnActGivesWayToTheActsOwnColumn) {
             (std::vector<std::string>{R"(["Outcome"])", R"(["bike"])", R"(["keeper_name"])", R"(["tasted_on"])"}));
 }
 
+// Where the names' suffixes fell back on a status or a type, a title column
+// ("Title", "LotTitle") says what each record is called before the first
+// column after the keys (a code written first); without a title, that first
+// text column is still taken.
+TEST_F(SqliteReflection, ATitleBeforeTheFirstColumnWhereOnlyAStatusMatched) {
+  DataSchema s = reflect({"CREATE TABLE parcel (id INTEGER PRIMARY KEY, ParcelCode TEXT, Title TEXT, Status TEXT)",
+                          "CREATE TABLE petition (id INTEGER PRIMARY KEY, ref_code TEXT, petition_title TEXT, "
+                          "petition_type TEXT)",
+                          "CREATE TABLE voyage (id INTEGER PRIMARY KEY, voyage_code TEXT, port TEXT, status TEXT)"});
+  EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES),
+            (std::vector<std::string>{R"(["Title"])", R"(["petition_title"])", R"(["voyage_code"])"}));
+}
+
 // A reference no key declares is read from a column named after the table
 // it points to, alone or with "id", of the type of that table's one key
 // column; a text column named after a table of numbered records, a plural

@@ -154,6 +154,13 @@ class ReflectedSchemaBuilder {
     return std::nullopt;
   }
 
+  // A column named a title ("Title", "LotTitle", "petition_title"): what each
+  // record is called, where no name says it.
+  static bool is_a_title(const std::string& column_name) {
+    const std::vector<std::string> words = name_words(stripped(column_name));
+    return !words.empty() && words.back() == "title";
+  }
+
   // A word of a column's name and one of its table's, singular or plural.
   static bool same_word(const std::string& a, const std::string& b) {
     const auto singular = [](std::string w) {
@@ -166,9 +173,9 @@ class ReflectedSchemaBuilder {
   // The title the names' suffixes chose, or a column that says better
   // what each record is called: a name abbreviated ("supplier_nm") before any
   // other column but a name; and where the suffixes fell back on a type or
-  // a status, which many records share, the column written first after the
-  // keys where it is a text that does not classify (a flight's number, a
-  // listing's address): what a record is written down by.
+  // a status, which many records share, a title column, else the column
+  // written first after the keys where it is a text that does not classify (a
+  // flight's number, a listing's address): what a record is written down by.
   std::vector<std::string> better_title(const CatalogTable& table, const std::set<std::string>& key_columns,
                                         std::vector<std::string> main) const {
     if (main.size() != 1) return main;
@@ -187,6 +194,8 @@ class ReflectedSchemaBuilder {
       for (const auto& column : table.columns)
         if (candidate(column) && names_its_records(column.name)) return {column.name};
     if (!classifies_its_records(chosen)) return main;
+    for (const auto& column : table.columns)
+      if (candidate(column) && holds_text(column.type) && is_a_title(column.name)) return {column.name};
     const auto first = std::find_if(table.columns.begin(), table.columns.end(), candidate);
     if (first == table.columns.end() || !holds_text(first->type) || classifies_its_records(first->name)) return main;
     return {first->name};

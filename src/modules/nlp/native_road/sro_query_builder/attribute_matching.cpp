@@ -166,6 +166,7 @@ class AttributeSelfTokens {
   }
 
   bool holds(const std::string& lowered) const { return own_.count(lowered) > 0 || (schema_ && schema_->count(lowered) > 0); }
+  bool holds_as_its_own(const std::string& lowered) const { return own_.count(lowered) > 0; }
 
  private:
   std::unordered_set<std::string> own_;
@@ -274,10 +275,20 @@ void add_modifier_words(schema_attribute_class& record, std::string_view term, c
   const bool self_token_present = std::any_of(term_words.begin(), term_words.end(), [&](const std::string& w) {
     return self_tokens.holds(detail::lower(w));
   });
+  // "the role Manager" beside a table of managers: the last word, after
+  // words that are all the attribute's own, is its value, though it names a
+  // table too.
+  const auto value_after_the_attributes_words = [&](const std::string& w) {
+    if (term_words.size() < 2 || w != term_words.back() || self_tokens.holds_as_its_own(detail::lower(w))) return false;
+    return std::all_of(term_words.begin(), term_words.end() - 1,
+                       [&](const std::string& before) { return self_tokens.holds_as_its_own(detail::lower(before)); });
+  };
   std::vector<std::string> value_words;
   if (self_token_present)
     for (const auto& w : candidate_words)
-      if (!self_tokens.holds(detail::lower(w)) && !is_keyword(w, locale, synonyms_df)) value_words.push_back(w);
+      if ((!self_tokens.holds(detail::lower(w)) || value_after_the_attributes_words(w)) &&
+          !is_keyword(w, locale, synonyms_df))
+        value_words.push_back(w);
 
   std::vector<std::string> words = keyword_words;
   words.insert(words.end(), value_words.begin(), value_words.end());

@@ -1039,6 +1039,7 @@ class Accounting {
         return;
     }
     if (p.demand == Demand::Group && inside_the_name_of_a_used_column(p)) return;
+    if (p.demand == Demand::Count && ends_the_name_of_a_used_column(p)) return;
     if (p.demand == Demand::Extreme && measures_nothing_of_the_schema(p)) {
       add(phrase_text(p));
       return;
@@ -1056,6 +1057,21 @@ class Accounting {
     // A verb that says values are held together ("shared") is read by the
     // groups that meet it, as a counting phrase's noun is.
     if (p.demand == Demand::Count || p.demand == Demand::Both) read_the_words_of(p);
+  }
+
+  // "the phone number of Ana", "the paddle number of the bidder": after a
+  // noun (or a word of the column's own name, however it is tagged), the
+  // counting phrase's first word ends the name of a column the statement
+  // uses, the binding having found the column by it; nothing is counted.
+  bool ends_the_name_of_a_used_column(const DemandPhrase& p) const {
+    if (p.first == 0 || p.first == p.last) return false;
+    const AskToken& before = tokens_[p.first - 1];
+    const std::string& word = tokens_[p.first].lower;
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return !e.element.column.empty() && element_used(e.element) &&
+             std::find(e.words.begin(), e.words.end(), word) != e.words.end() &&
+             (before.pos == "NOUN" || word_names_element(before.lower, e.element, false));
+    });
   }
 
   // "the highest price per metre" of a column price_per_metre: a group
@@ -1616,6 +1632,112 @@ class Accounting {
     return false;
   }
 
+  // "los clubes con sede en Sevilla", "its headquarters in Lyon": a noun of
+  // places said right before the value a column of places is compared with
+  // says what kind of value it is.
+  bool places_a_compared_value(std::size_t i) const {
+    if (!is_place_noun(tokens_[i].lower) && !is_place_noun(lexicon::folded(tokens_[i].text))) return false;
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 3; ++k) {
+      if (is_function_word(in_.locale, tokens_[k].lower)) continue;
+      const std::vector<std::string> value = forms(tokens_[k]);
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        if (is_join(c) || c.negated || !a_text_of(c, value)) return false;
+        const std::vector<std::string> words = name_words(c.column.column);
+        return std::any_of(words.begin(), words.end(), [](const std::string& w) { return is_place_noun(w); });
+      });
+    }
+    return false;
+  }
+
+  // "more than 20 km", "menos de 45 minutos": the unit written right after a
+  // number the statement compares with a column whose name ends with that
+  // unit ("distancia_km", "tiempo_min") says what the column's values count.
+  bool says_the_unit_of_a_compared_number(std::size_t i) const {
+    if (i == 0 || tokens_[i].quoted) return false;
+    const std::optional<std::string> unit = unit_of_measure_written(tokens_[i].lower);
+    if (!unit) return false;
+    const std::optional<std::string> number = detail::number_of_token(tokens_[i - 1].text, in_.locale);
+    if (!number) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end() &&
+             unit_a_column_is_in(c.column.column) == unit;
+    });
+  }
+
+  // "in what year did the painter die?" over columns BirthYear and DeathYear:
+  // the word is a part of the names of two columns of one table, the
+  // statement uses one of them, and no other word of the ask names that one
+  // and not the other, so which of them the ask means is a guess. Keys,
+  // the columns records are called or coded by, a word the keys of many
+  // tables share ("id") and a column named by the word alone are told by
+  // their own rules.
+  bool names_an_unused_sibling_as_well(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || common_to_many_tables(t.lower) || common_to_many_tables(t.lemma)) return false;
+    const auto plain = [&](const NamedElement& e) {
+      return !e.column.empty() && !in_.naming->identifies_records(e.table, e.column) &&
+             !shown_as_its_title({e.table, e.column});
+    };
+    const auto names_the_table = [&](const NamedElement& column) {
+      return std::any_of(elements.begin(), elements.end(),
+                         [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, column.table); });
+    };
+    // Of the used columns the word names, one told apart from every unused
+    // sibling explains it ("total points" beside a Floor_Points shown).
+    bool guessed = false;
+    for (const NamedElement& used : elements) {
+      if (used.column.empty() || !element_used(used)) continue;
+      // "clubs" of ClubLocation and ClubDesc names the table; a text the
+      // statement compares the column with tells which column holds it.
+      if (!plain(used) || name_words(used.column).size() < 2 || names_the_table(used) || compared_with_a_text(used) ||
+          found_by_a_longer_phrase(used))
+        return false;
+      const bool undecided = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& other) {
+        return plain(other) && !element_used(other) && same_name(other.table, used.table) &&
+               !said_more_fully(used, other) && !told_apart_by_another_word(i, used, other);
+      });
+      if (!undecided) return false;
+      guessed = true;
+    }
+    return guessed;
+  }
+
+  bool compared_with_a_text(const NamedElement& e) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && !c.texts.empty() && same_name(c.column.table, e.table) && same_name(c.column.column, e.column);
+    });
+  }
+
+  // The ask says every word of the name of `one` ("total points" of
+  // Total_Points beside Floor_Points), or more of them than of `other`'s.
+  bool said_more_fully(const NamedElement& one, const NamedElement& other) const {
+    const auto said = [&](const NamedElement& e) {
+      const std::vector<std::string> words = name_words(e.column);
+      const auto n = std::count_if(words.begin(), words.end(), [&](const std::string& w) { return ask_says(w); });
+      return std::make_pair(n == static_cast<std::ptrdiff_t>(words.size()), n);
+    };
+    return said(one) > said(other);
+  }
+
+  // A word of the ask besides token `skipped` names `one` and not `other`.
+  bool told_apart_by_another_word(std::size_t skipped, const NamedElement& one, const NamedElement& other) const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      if (k == skipped || is_function_word(in_.locale, tokens_[k].lower)) continue;
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::find(named.begin(), named.end(), one) != named.end() &&
+          std::find(named.begin(), named.end(), other) == named.end())
+        return true;
+    }
+    return false;
+  }
+
+  // The binding found the column by a phrase of more words than the one
+  // ("precio unitario", "due date"): the phrase names it whole.
+  bool found_by_a_longer_phrase(const NamedElement& column) const {
+    return std::any_of(in_.elements.begin(), in_.elements.end(),
+                       [&](const ElementWords& e) { return e.element == column && e.words.size() > 1; });
+  }
+
   // "fabricados en 1974", "made in 1980", "opened before 2009": the verb
   // that places the records in a year the statement compares says when,
   // whatever else it could name ("fabricar": a maker).
@@ -1993,6 +2115,10 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
+    if (says_the_unit_of_a_compared_number(i) || places_a_compared_value(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (counts_per_group_in_the_plural(i)) {
       read_by_a_construct_.insert(i);
       return;
@@ -2057,6 +2183,10 @@ class Accounting {
     }
     if (!elements.empty()) {
       if (any_used(elements) && named_more_fully_unused(i, elements)) {
+        add(t.text);
+        return;
+      }
+      if (names_an_unused_sibling_as_well(i, elements)) {
         add(t.text);
         return;
       }
@@ -2890,8 +3020,21 @@ class Accounting {
     for (const ElementWords& e : in_.elements) {
       if (e.element.column.empty() || e.words.size() < 2 || !r_.uses({e.element.table, e.element.column})) continue;
       for (const std::string& w : e.words)
-        if (names_only_another_tables_records(w, e.element)) add(w);
+        if (names_only_another_tables_records(w, e.element) && !compared_as_its_value(w, e.element)) add(w);
     }
+  }
+
+  // "the role Manager" beside a table of managers: the column is compared
+  // with the word, a value it stores, not with the other table's records.
+  bool compared_as_its_value(const std::string& word, const NamedElement& column) const {
+    const std::string folded = lexicon::folded(word);
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      if (is_join(c) || !same_name(c.column.table, column.table) || !same_name(c.column.column, column.column))
+        return false;
+      return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+        return lexicon::folded(text) == folded && (!in_.stored_value || in_.stored_value(c.column, text) == true);
+      });
+    });
   }
 
   // "the total fee of the bookings" answered by a column "total fee" of the

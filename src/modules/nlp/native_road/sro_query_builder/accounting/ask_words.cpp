@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -388,6 +389,28 @@ bool is_place_noun(std::string_view lowered_word) {
     return out;
   }();
   return nouns.count(lowered_word) > 0;
+}
+
+std::optional<std::string> unit_of_measure_written(std::string_view lowered_word) {
+  static const std::map<std::string, std::string, std::less<>> units = [] {
+    std::map<std::string, std::string, std::less<>> out;
+    for (const std::string& line :
+         data_substrate::nlp_config_csv_lines("config/vocabulary/measure_units.csv", "vocabulary/measure_units.csv")) {
+      const std::size_t comma = line.find(',');
+      if (comma == std::string::npos || comma == 0 || comma + 1 == line.size()) continue;
+      out.emplace(line.substr(0, comma), line.substr(comma + 1));
+    }
+    return out;
+  }();
+  const auto it = units.find(lowered_word);
+  if (it == units.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> unit_a_column_is_in(std::string_view column_name) {
+  const std::vector<std::string> words = schema_loader::name_words(column_name);
+  if (words.size() < 2) return std::nullopt;
+  return unit_of_measure_written(words.back());
 }
 
 namespace {

@@ -102,4 +102,13 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word);
 // "ciudad"), in any language: config/vocabulary/place_nouns.csv.
 bool is_place_noun(std::string_view lowered_word);
 
+// The unit of measure a word writes after a number ("kilómetros", "kms" ->
+// "km"; "minutes" -> "min"), in any language, by
+// config/vocabulary/measure_units.csv; none for any other word.
+std::optional<std::string> unit_of_measure_written(std::string_view lowered_word);
+// The unit a column's name ends with ("distancia_km", "WeightKg",
+// "duration_minutes" -> km, kg, min); none when its last word is no unit or
+// the name is the unit alone.
+std::optional<std::string> unit_a_column_is_in(std::string_view column_name);
+
 }  // namespace zembrota::sro_query_builder::accounting

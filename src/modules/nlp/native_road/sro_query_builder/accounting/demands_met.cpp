@@ -1,5 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/demands_met.h"
 
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -2563,6 +2565,18 @@ class DemandCheck {
     return year_of_the_records(numbers, all_columns_of(spans), d);
   }
 
+  // "more than 20 km", "menos de 45 minutos": the unit of measure written
+  // right after the first number compared; a column whose name ends with it
+  // is what the number measures.
+  std::optional<std::string> unit_written_after(const rd::Demand& d) const {
+    for (const rd::WrittenValue& v : d.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number) continue;
+      if (v.span.last + 1 >= r_.words.size()) return std::nullopt;
+      return unit_of_measure_written(r_.words[v.span.last + 1].lower);
+    }
+    return std::nullopt;
+  }
+
   bool comparison_met_by_words(const rd::Demand& d) const {
     std::vector<double> numbers;
     for (const rd::WrittenValue& v : d.values)
@@ -2580,8 +2594,10 @@ class DemandCheck {
     if (age_said)
       for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
+    const std::optional<std::string> unit = unit_written_after(d);
     auto on_measure = [&](const Comparison& c) {
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
+      if (unit && unit_a_column_is_in(c.column.column) == unit) return true;
       // "teams older than 1990": an age said of a year, the one column of
       // moments of the records. A number compared with a key is no age,
       // though the key orders records by how old they are.
@@ -2622,7 +2638,7 @@ class DemandCheck {
       }
       if (!compares_number(c, numbers.front())) continue;
       if (!same_op(c, op_for(c))) continue;
-      if (!columns.empty() || !counted.empty()) {
+      if (!columns.empty() || !counted.empty() || unit) {
         if (on_measure(c)) return true;
         continue;
       }

@@ -4,7 +4,9 @@
 // fecha_nacimiento) among the columns of moments of the sentence's tables;
 // none where no verb tells which (the only date of a table is no moment of
 // whatever the verb says: "when did she leave?" of a start date), or where
-// a moment of those tables is shown already.
+// a moment of those tables is shown already. Asked with no verb but a copula
+// ("When was the spring sale?"), the moment named by the table's own words
+// (SaleDate) is the record's.
 //
 // "Where is the depot 'West Dock' located?", "¿dónde está ubicado?": a
 // question of where asks likewise for the column its participle names
@@ -14,6 +16,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
@@ -65,8 +68,36 @@ const AskToken* verb_naming(const schema_attribute_class& column, const std::vec
   return nullptr;
 }
 
-bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens) {
-  return verb_naming(column, tokens) != nullptr;
+// "When was the Old Masters sale?": a question of when whose only verbs are
+// auxiliaries or copulas says no moment of its own.
+bool says_a_verb(const std::vector<AskToken>& tokens) {
+  return std::any_of(tokens.begin(), tokens.end(), [](const AskToken& t) { return !t.quoted && t.pos == "VERB"; });
+}
+
+// A column of moments named by its table's words and one word more
+// ("SaleDate" of a table Sale, "fecha_carrera" of carrera): the moment of the
+// record itself.
+bool moment_of_its_table(const schema_attribute_class& column) {
+  const std::vector<std::string> table = schema_loader::read_name(column.schema_attribute_subject_name).singular_words;
+  const std::vector<std::string> words = schema_loader::read_name(column.schema_attribute_name).singular_words;
+  if (table.empty() || words.size() != table.size() + 1) return false;
+  std::size_t shared = 0;
+  for (const std::string& w : words) shared += std::count(table.begin(), table.end(), w) > 0 ? 1 : 0;
+  return shared == table.size();
+}
+
+// Begun by a verb of the ask, or named by the noun a verb names as its
+// measure ("born" of birth_year: config/adjectives/verb_measures_*.csv).
+bool named_by_a_verb(const schema_attribute_class& column, const std::vector<AskToken>& tokens,
+                     const std::string& locale) {
+  if (verb_naming(column, tokens) != nullptr) return true;
+  const std::vector<std::string> words = schema_loader::name_words(column.schema_attribute_name);
+  for (const AskToken& t : tokens) {
+    if (t.quoted || t.pos != "VERB") continue;
+    for (const std::string& noun : nouns_measured_by_verb(t.lower, t.lemma, locale))
+      if (std::find(words.begin(), words.end(), noun) != words.end()) return true;
+  }
+  return false;
 }
 
 bool shows_a_moment_of(const ConversionRun& run, const std::vector<std::string>& tables) {
@@ -138,7 +169,8 @@ void show_the_moment_asked(ConversionRun& run) {
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
     auto record = attribute_record(run, table, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
     if (!record || !attribute_holds_moments(run, *record)) continue;
-    if (named_by_a_verb(*record, tokens)) named.push_back(std::move(*record));
+    if (named_by_a_verb(*record, tokens, run.locale) || (!says_a_verb(tokens) && moment_of_its_table(*record)))
+      named.push_back(std::move(*record));
   }
   if (named.size() == 1) show(run, "The moment asked:", named.front());
 }

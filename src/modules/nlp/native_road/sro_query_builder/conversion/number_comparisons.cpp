@@ -25,9 +25,11 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/conditions/compared_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -141,16 +143,45 @@ std::optional<schema_attribute_class> year_placed_in(const ConditionReading& rea
     if (years.empty()) continue;
     if (c.first == 0) return std::nullopt;
     const AskToken& verb = reading.tokens[c.first - 1];
+    // "born in 1990" of BirthYear beside DeathYear: the noun the verb names
+    // as its measure (config/adjectives/verb_measures_*.csv) is a word of
+    // the column's name.
+    const std::vector<std::string> measured =
+        verb.pos == "VERB" ? nouns_measured_by_verb(verb.lower, verb.lemma, run.locale) : std::vector<std::string>{};
     std::optional<schema_attribute_class> named;
     for (schema_attribute_class& year : years) {
       const std::vector<std::string> words = schema_loader::name_words(year.schema_attribute_name);
-      if (std::find(words.begin(), words.end(), verb.lemma) == words.end() &&
-          std::find(words.begin(), words.end(), verb.lower) == words.end())
-        continue;
+      const auto said = [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+      if (!said(verb.lemma) && !said(verb.lower) && std::none_of(measured.begin(), measured.end(), said)) continue;
       if (named) return std::nullopt;
       named = std::move(year);
     }
     return named;
+  }
+  return std::nullopt;
+}
+
+// "more than 20 km", "menos de 45 minutos": the unit written right after the
+// number names the one numeric column of the records compared whose name
+// ends with it ("distancia_km", "tiempo_min"); none where no table of theirs
+// has such a column, or the first that has one has two.
+std::optional<schema_attribute_class> attribute_in_the_unit(const ConversionRun& run,
+                                                            const std::vector<const schema_entity_type_class*>& compared,
+                                                            const std::string& unit) {
+  if (!run.state.schema_entity_attributes) return std::nullopt;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (const schema_entity_type_class* t : compared) {
+    std::optional<schema_attribute_class> found;
+    for (std::size_t i = 0; i < attributes.rows(); ++i) {
+      if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != t->schema_entity_type_name) continue;
+      const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+      if (accounting::unit_a_column_is_in(name) != unit) continue;
+      std::optional<schema_attribute_class> record = attribute_record(run, t->schema_entity_type_name, name);
+      if (!record || !holds_numbers(run, *record) || is_key_attribute(run, *record)) continue;
+      if (found) return std::nullopt;
+      found = std::move(record);
+    }
+    if (found) return found;
   }
   return std::nullopt;
 }
@@ -180,6 +211,13 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   placed.summary_of = c.summary_of;
   std::optional<schema_attribute_class> attribute;
   const std::size_t after_number = c.number < c.first ? c.last + 1 : c.number + 1;
+  // The unit said after the number outweighs the words before the comparison
+  // ("los dorsales que tardaron menos de 45 minutos").
+  std::optional<schema_attribute_class> in_the_unit;
+  if (c.summary.empty() && !c.unit && c.number + 1 < reading.tokens.size() && !reading.tokens[c.number + 1].quoted)
+    if (const auto unit = accounting::unit_of_measure_written(reading.tokens[c.number + 1].lower))
+      in_the_unit = attribute_in_the_unit(run, records_compared(reading, std::min(c.first, c.number)), *unit);
+  const Span before_the_comparison = reading.words_before(std::min(c.first, c.number));
   for (const Span& span : naming_spans(reading, c)) {
     // "more than 3 orders": the number counts records, no column holds it;
     // "pets whose weight is" names the records before their attribute.
@@ -196,6 +234,11 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       break;
     }
     attribute.reset();
+  }
+  if (in_the_unit && (!attribute || (placed.name_words == before_the_comparison &&
+                                     attribute->schema_attribute_name != in_the_unit->schema_attribute_name))) {
+    attribute = std::move(in_the_unit);
+    placed.name_words = {c.number + 1};
   }
   // "the member ids that are older than 60": the key the words before name
   // says which records; what the adjective measures of them is compared,

@@ -26,6 +26,7 @@
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 namespace {
@@ -140,18 +141,36 @@ std::string without_rounding(std::string command) {
 // True when a text literal of the lower-cased command holds the word, or one
 // of the forms it is stored under ("Francia" compared as 'France', "perros"
 // as 'dog'), as a word of its own.
-bool command_compares_word(const std::string& command, std::string_view locale, const std::string& word) {
+bool literal_holds_word(const std::string& command, const std::string& lowered) {
   auto is_letter = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
   auto inside_literal = [&](std::size_t at) { return std::count(command.begin(), command.begin() + at, '\'') % 2 == 1; };
-  for (const std::string& form : stored_forms(locale, word)) {
-    const std::string lowered = detail::lower(form);
-    if (lowered.empty()) continue;
-    for (auto at = command.find(lowered); at != std::string::npos; at = command.find(lowered, at + 1)) {
-      const std::size_t end = at + lowered.size();
-      if ((at == 0 || !is_letter(static_cast<unsigned char>(command[at - 1]))) &&
-          (end == command.size() || !is_letter(static_cast<unsigned char>(command[end]))) && inside_literal(at))
-        return true;
-    }
+  if (lowered.empty()) return false;
+  for (auto at = command.find(lowered); at != std::string::npos; at = command.find(lowered, at + 1)) {
+    const std::size_t end = at + lowered.size();
+    if ((at == 0 || !is_letter(static_cast<unsigned char>(command[at - 1]))) &&
+        (end == command.size() || !is_letter(static_cast<unsigned char>(command[end]))) && inside_literal(at))
+      return true;
+  }
+  return false;
+}
+
+bool command_compares_word(const std::string& command, std::string_view locale, const std::string& word) {
+  const std::vector<std::string> forms = stored_forms(locale, word);
+  for (const std::string& form : forms)
+    if (literal_holds_word(command, detail::lower(form))) return true;
+  // "cadiz" compared as 'Cádiz': a word typed without its written accents.
+  std::vector<std::string> literals;
+  for (std::size_t open = command.find('\''); open != std::string::npos; open = command.find('\'', open + 1)) {
+    const std::size_t close = command.find('\'', open + 1);
+    if (close == std::string::npos) break;
+    literals.push_back(" " + lexicon::folded(command.substr(open + 1, close - open - 1)) + " ");
+    open = close;
+  }
+  for (const std::string& form : forms) {
+    const std::string folded = lexicon::folded(form);
+    if (folded.empty()) continue;
+    for (const std::string& literal : literals)
+      if (literal.find(" " + folded + " ") != std::string::npos) return true;
   }
   return false;
 }
