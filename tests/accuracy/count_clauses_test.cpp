@@ -77,7 +77,7 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) = 2\n"
        "What are the names of the members who booked fewer than 2 workshops?\ten\tSELECT m.full_name FROM member m "
        "JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) < 2\n"
-       "What is the number of members with at least 2 workshops?\ten\tSELECT count(*) FROM (SELECT m.member_no "
+       "Give the number of members with at least 2 workshops.\ten\tSELECT count(*) FROM (SELECT m.member_no "
        "FROM member m JOIN booking b ON b.member_no = m.member_no GROUP BY m.member_no HAVING count(*) >= 2) kept\n"},
       // the values of a column of the counted records, said with "with": each
       // value kept where its records' count compares; a noun of a column's

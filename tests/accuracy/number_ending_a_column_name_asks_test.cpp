@@ -19,8 +19,8 @@ const std::vector<OwnDatabase>& number_ending_a_name_databases() {
         "INSERT INTO members VALUES (1, 'Ada Finch', 14, '555-0111'), (2, 'Bo Lind', 7, '555-0122'), "
         "(3, 'Cy Marr', 22, NULL)"},
        "What is the locker number of Ada Finch?\ten\tSELECT locker_no FROM members WHERE member_name = 'Ada Finch'\n"
-       "What is the phone number of Bo Lind?\ten\tSELECT phone FROM members WHERE member_name = 'Bo Lind'\n"
-       "What is the number of members?\ten\tSELECT count(*) FROM members\n"},
+       "Tell me the phone number of Bo Lind.\ten\tSELECT phone FROM members WHERE member_name = 'Bo Lind'\n"
+       "Tell me the number of members.\ten\tSELECT count(*) FROM members\n"},
   };
   return databases;
 }

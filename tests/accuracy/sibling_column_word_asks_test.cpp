@@ -40,7 +40,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(SiblingColumnWordAsks, sibling_column_databases(
 TEST_F(SiblingColumnWordAsks, AWordOfTwoColumnsNoOtherWordTellsApartIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       // the verb names neither column of years
-      {0, "In what year was the bridge Old Arch torn down?", "en", "year"},
+      {0, "In which year was the bridge Old Arch torn down?", "en", "year"},
       {0, "¿En qué año se derribó el puente Old Arch?", "es", "año"},
       // the verb's word is the closing year's, yet the binding took the other
       {0, "In what year did the Old Arch close?", "en", "year"},
