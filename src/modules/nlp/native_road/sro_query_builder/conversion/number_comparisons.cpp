@@ -263,7 +263,7 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
       if (attribute && !holds_numbers(run, *attribute)) attribute.reset();
     }
   }
-  // "employees who earn more than 50000", "¿cuántos ganan más de 30000?":
+  // "the staff that earn over 50000", "¿cuántos ganan más de 30000?":
   // the verb right before the comparison names the measure compared.
   const bool said_by_the_verb = !attribute && c.first > 0 && reading.tokens[c.first - 1].pos == "VERB";
   if (said_by_the_verb)
