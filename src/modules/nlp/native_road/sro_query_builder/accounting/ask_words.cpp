@@ -390,6 +390,17 @@ bool is_place_noun(std::string_view lowered_word) {
   return nouns.count(lowered_word) > 0;
 }
 
+bool is_unchanged_participle(std::string_view lowered_word) {
+  static const std::set<std::string, std::less<>> participles = [] {
+    std::set<std::string, std::less<>> out;
+    for (std::string& line : data_substrate::nlp_config_csv_lines("config/vocabulary/unchanged_participles_en.csv",
+                                                                  "vocabulary/unchanged_participles_en.csv"))
+      if (!line.empty()) out.insert(std::move(line));
+    return out;
+  }();
+  return participles.count(lowered_word) > 0;
+}
+
 namespace {
 
 // A Spanish form of a verb of deleting: its stem, a verb ending (infinitive,

@@ -102,4 +102,8 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word);
 // "ciudad"), in any language: config/vocabulary/place_nouns.csv.
 bool is_place_noun(std::string_view lowered_word);
 
+// An English past participle written like its verb ("read", "put", "cut"):
+// config/vocabulary/unchanged_participles_en.csv.
+bool is_unchanged_participle(std::string_view lowered_word);
+
 }  // namespace zembrota::sro_query_builder::accounting
