@@ -8,6 +8,7 @@
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
@@ -132,7 +133,8 @@ std::optional<DemandPhrase> english_superlative(std::string_view locale, const s
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
     if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
   }
-  if (t.tag == "JJS" || t.tag == "RBS") return DemandPhrase{Demand::Extreme, i, i, false};
+  const std::string_view next_pos = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].pos) : std::string_view();
+  if (reading::is_english_superlative(t.tag, t.pos, t.lower, next_pos)) return DemandPhrase{Demand::Extreme, i, i, false};
   return std::nullopt;
 }
 
