@@ -133,8 +133,7 @@ std::optional<DemandPhrase> english_superlative(std::string_view locale, const s
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
     if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
   }
-  const std::string_view next_pos = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].pos) : std::string_view();
-  if (reading::is_english_superlative(t.tag, t.pos, t.lower, next_pos)) return DemandPhrase{Demand::Extreme, i, i, false};
+  if (reading::is_english_superlative(t.tag, t.pos, t.lower)) return DemandPhrase{Demand::Extreme, i, i, false};
   return std::nullopt;
 }
 

@@ -284,8 +284,7 @@ class Reader {
         return d;
       }
     }
-    const std::string_view next_pos = i + 1 < size() ? std::string_view(w()[i + 1].pos) : std::string_view();
-    if (!es() && is_english_superlative(t.tag, t.pos, t.lower, next_pos) && !more_or_less) {
+    if (!es() && is_english_superlative(t.tag, t.pos, t.lower) && !more_or_less) {
       Demand d{.construct = Construct::Extreme, .words = {i, i}};
       d.end = end_of_adjective(t);
       if (d.end == End::None) d.end = End::High;

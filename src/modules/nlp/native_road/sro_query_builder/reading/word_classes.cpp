@@ -7,10 +7,9 @@
 
 namespace zembrota::sro_query_builder::reading {
 
-bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower,
-                            std::string_view next_pos) {
+bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower) {
   if (tag == "JJS" || tag == "RBS") return true;
-  if (pos != "NOUN" || !lower.ends_with("est") || (next_pos != "NOUN" && next_pos != "PROPN")) return false;
+  if (pos != "NOUN" || !lower.ends_with("est")) return false;
   const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
   return !lex.is_noun(lower) && lex.adjective_base(lower) != lower;
 }
