@@ -623,12 +623,13 @@ namespace {
 bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN" || is_chart_noun(t); }
 
 // A measure a summary word qualifies ("the average rating", "the maximum
-// score", "la media edad"): a summary of its values is asked for.
+// score"): a summary of its values is asked for. Not "total", which as often
+// names a column of each member ("the total amount of each order").
 bool is_summarised_measure(const Token& noun) {
   for (const auto& c : noun.children()) {
     if (c == noun || c.dep_() != "amod") continue;
     const std::string word = lower_ascii(c.text());
-    for (const char* summary : {"average", "sum", "maximum", "minimum"})
+    for (const char* summary : {"average", "maximum", "minimum"})
       if (is_construct_word(word, summary, "")) return true;
   }
   return false;
