@@ -1563,7 +1563,29 @@ class Accounting {
   // letter is a word the tagger took for a past form ("red" -> "r"): no verb
   // at all, so it is read as a word of its own.
   bool is_glue_verb(const AskToken& t) const {
-    return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || t.lemma.size() > 1);
+    return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t)));
+  }
+
+  // "Which blends have mint in them?": the tagger reads the noun after
+  // "have" as a past participle (and lemmatizes it as one: "mint" ->
+  // "mind"). One with neither an "-ed" ending nor an irregular form of a
+  // verb the lexicon knows, that is no participle written like its verb
+  // ("read", "put"), is a word of content: no verb joins anything by it.
+  // Before a noun ("has licence number ...") it is a word of that noun's
+  // name, which the element found for the phrase answers for.
+  // Whether the token of the ask is followed by a noun.
+  bool before_a_noun(const AskToken& t) const {
+    if (tokens_.empty() || &t < tokens_.data() || &t >= tokens_.data() + tokens_.size()) return false;
+    const std::size_t next = static_cast<std::size_t>(&t - tokens_.data()) + 1;
+    return next < tokens_.size() && (tokens_[next].pos == "NOUN" || tokens_[next].pos == "PROPN");
+  }
+
+  bool is_noun_read_as_participle(const AskToken& t) const {
+    if (is_spanish(in_.locale) || t.tag != "VBN" || t.quoted || t.lower.ends_with("ed")) return false;
+    if (before_a_noun(t)) return false;
+    if (is_unchanged_participle(t.lower) || is_frame_word(in_.locale, t.lower)) return false;
+    const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+    return !lexicon.empty() && lexicon.verb_bases(t.lower).empty();
   }
 
   // The words of a column's name, each in the forms it is compared in.
@@ -2461,7 +2483,7 @@ class Accounting {
   bool is_relation_verb(std::size_t i) const {
     const AskToken& t = tokens_[i];
     if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
-    if (t.pos == "VERB") return true;
+    if (t.pos == "VERB") return !is_noun_read_as_participle(t);
     if (t.pos != "ADJ") return false;
     if (is_spanish(in_.locale)) return is_spanish_participle(t);
     if (t.tag == "VBN" || t.tag == "VBG") return true;

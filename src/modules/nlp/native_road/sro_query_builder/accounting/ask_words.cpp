@@ -9,6 +9,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/py_text.h"
@@ -133,7 +134,7 @@ std::optional<DemandPhrase> english_superlative(std::string_view locale, const s
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
     if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
   }
-  if (t.tag == "JJS" || t.tag == "RBS") return DemandPhrase{Demand::Extreme, i, i, false};
+  if (reading::is_english_superlative(t.tag, t.pos, t.lower)) return DemandPhrase{Demand::Extreme, i, i, false};
   return std::nullopt;
 }
 
@@ -411,6 +412,17 @@ std::optional<std::string> unit_a_column_is_in(std::string_view column_name) {
   const std::vector<std::string> words = schema_loader::name_words(column_name);
   if (words.size() < 2) return std::nullopt;
   return unit_of_measure_written(words.back());
+}
+
+bool is_unchanged_participle(std::string_view lowered_word) {
+  static const std::set<std::string, std::less<>> participles = [] {
+    std::set<std::string, std::less<>> out;
+    for (std::string& line : data_substrate::nlp_config_csv_lines("config/vocabulary/unchanged_participles_en.csv",
+                                                                  "vocabulary/unchanged_participles_en.csv"))
+      if (!line.empty()) out.insert(std::move(line));
+    return out;
+  }();
+  return participles.count(lowered_word) > 0;
 }
 
 namespace {

@@ -111,4 +111,8 @@ std::optional<std::string> unit_of_measure_written(std::string_view lowered_word
 // the name is the unit alone.
 std::optional<std::string> unit_a_column_is_in(std::string_view column_name);
 
+// An English past participle written like its verb ("read", "put", "cut"):
+// config/vocabulary/unchanged_participles_en.csv.
+bool is_unchanged_participle(std::string_view lowered_word);
+
 }  // namespace zembrota::sro_query_builder::accounting

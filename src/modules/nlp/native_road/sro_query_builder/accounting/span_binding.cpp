@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -41,7 +42,8 @@ std::vector<NamedElement> SpanBinder::work_out_named_by_word(std::size_t i) cons
   // whatever the tagger took "cara" for); a participle measures what its
   // verb names ("paid").
   const bool adjective = w.pos == "ADJ" || w.pos == "ADV" || w.tag == "JJS" || w.tag == "JJR" ||
-                         vocabulary_->is(reading::Construct::End, w.lower);
+                         vocabulary_->is(reading::Construct::End, w.lower) ||
+                         (!reading::is_spanish_locale(reading_.locale) && reading::is_english_superlative(w.tag, w.pos, w.lower));
   if (measured_nouns_ && (adjective || w.pos.empty()))
     for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
   else if (w.pos == "VERB" || w.tag == "VBN" || w.tag == "VBD")

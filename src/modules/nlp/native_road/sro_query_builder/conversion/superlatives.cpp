@@ -28,6 +28,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -635,7 +636,10 @@ std::optional<std::vector<std::string>> predicate_superlative(const ConversionRu
       if (child.dep_() == "cop") adjective = head;
   } else if (ascii_lower(head.lemma_()) == "be") {
     for (const langpipe::Token& child : head.children())
-      if ((child.dep_() == "acomp" || child.dep_() == "attr") && child.pos_() == "ADJ") adjective = child;
+      if ((child.dep_() == "acomp" || child.dep_() == "attr") &&
+          (child.pos_() == "ADJ" || (!reading::is_spanish_locale(run.locale) && child.pos_() == "NOUN" &&
+                                     reading::is_english_superlative(child.tag_(), child.pos_(), ascii_lower(child.text())))))
+        adjective = child;
   }
   if (!adjective) return std::nullopt;
   std::vector<std::string> words;

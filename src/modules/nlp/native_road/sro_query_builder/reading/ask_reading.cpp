@@ -284,7 +284,7 @@ class Reader {
         return d;
       }
     }
-    if (!es() && (t.tag == "JJS" || t.tag == "RBS") && !more_or_less) {
+    if (!es() && is_english_superlative(t.tag, t.pos, t.lower) && !more_or_less) {
       Demand d{.construct = Construct::Extreme, .words = {i, i}};
       d.end = end_of_adjective(t);
       if (d.end == End::None) d.end = End::High;

@@ -7,6 +7,13 @@
 
 namespace zembrota::sro_query_builder::reading {
 
+bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower) {
+  if (tag == "JJS" || tag == "RBS") return true;
+  if (pos != "NOUN" || !lower.ends_with("est")) return false;
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  return !lex.is_noun(lower) && lex.adjective_base(lower) != lower;
+}
+
 bool WordClasses::is_noun(const Word& w) const {
   if (w.pos.empty()) {
     if (is_spanish_locale(locale_)) return !is_function(w) && !detail::is_numeric_word(w.text);

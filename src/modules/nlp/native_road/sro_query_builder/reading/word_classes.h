@@ -12,6 +12,12 @@
 
 namespace zembrota::sro_query_builder::reading {
 
+// An English superlative: tagged so, or the superlative form of an
+// adjective the lexicon knows that the tagger took for a noun ("the 3
+// tallest windmills", "which windmill is the tallest": "tallest" NN), when
+// the lexicon knows no noun of that form.
+bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower);
+
 class WordClasses {
  public:
   explicit WordClasses(std::string_view locale) : locale_(locale) {}

@@ -227,6 +227,23 @@ bool is_term(const Token& t, const std::set<std::string>& pos) {
   return in(pos, t.pos_()) && !is_speaker_or_listener(t);
 }
 
+// "the names of lighthouses and their region names", "the name of each
+// lighthouse and the name of its region": a noun coordinated with the noun
+// of a term's "of" phrase that a possessive ("their", "its") says of that
+// noun's records (itself or the noun of its own "of" phrase); not a relative
+// "whose", which opens a clause about them.
+bool said_of_the_records_before(const Token& conjunct) {
+  auto has_possessive = [](const Token& noun) {
+    for (const auto& c : noun.children())
+      if (c != noun && c.dep_() == "poss" && c.tag_() == "PRP$") return true;
+    return false;
+  };
+  if (has_possessive(conjunct)) return true;
+  for (const auto& noun : of_phrase_nouns(conjunct))
+    if (has_possessive(noun)) return true;
+  return false;
+}
+
 // The token and the words coordinated with it that are terms too, each as
 // the term it stands for (the products of "the number of products").
 void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
@@ -242,10 +259,12 @@ void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens
       if (c != term && c.dep_() == "conj") add_with_conjuncts(c, pos, out);
   // "the names of bakers and the number of loaves": the parser may join
   // the counting noun to the noun of the term's "of" phrase; it counts a term
-  // of its own, asked for beside this one.
+  // of its own, asked for beside this one. So is a noun said of those
+  // records by a possessive ("and their region names").
   for (const auto& noun : of_phrase_nouns(term))
     for (const auto& c : noun.children())
-      if (c != noun && c.dep_() == "conj" && requested_term(c) != c) add_with_conjuncts(c, pos, out);
+      if (c != noun && c.dep_() == "conj" && (requested_term(c) != c || said_of_the_records_before(c)))
+        add_with_conjuncts(c, pos, out);
 }
 
 // "each customer" of "how many orders did each customer place?": a subject

@@ -622,15 +622,30 @@ namespace {
 
 bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN" || is_chart_noun(t); }
 
+// A measure a summary word qualifies ("the average rating", "the maximum
+// score"): a summary of its values is asked for. Not "total", which as often
+// names a column of each member ("the total amount of each order").
+bool is_summarised_measure(const Token& noun) {
+  for (const auto& c : noun.children()) {
+    if (c == noun || c.dep_() != "amod") continue;
+    const std::string word = lower_ascii(c.text());
+    for (const char* summary : {"average", "maximum", "minimum"})
+      if (is_construct_word(word, summary, "")) return true;
+  }
+  return false;
+}
+
 // "the number of players of each club", "the average weight of ships of
 // every type", "el número de socios de cada club": records in the plural,
 // themselves what a summary is taken of, spread over each member after
-// "of": one answer per member, as "for each" asks. "the title of each club"
-// and "the names of each club" name a part of each member.
+// "of": one answer per member, as "for each" asks. So does a measure a
+// summary word qualifies ("the average rating of each hotel"). "the title of
+// each club" and "the names of each club" name a part of each member.
 bool spreads_over_each(const Token& owner, const Token& member) {
+  if (!is_noun(owner) || !has_distributive_determiner(member)) return false;
+  if (is_summarised_measure(owner)) return true;
   const auto number = owner.morph().get("Number");
-  if (!is_noun(owner) || std::find(number.begin(), number.end(), "Plur") == number.end()) return false;
-  if (!has_distributive_determiner(member)) return false;
+  if (std::find(number.begin(), number.end(), "Plur") == number.end()) return false;
   const Token head = owner.head();
   if (head == owner) return false;
   // "of players" under "number", or "de socios" under "número"
