@@ -37,7 +37,7 @@ const std::vector<OwnDatabase>& noun_participle_databases() {
         "INSERT INTO Soup VALUES (1, 'Leek Broth', 120, 1), (2, 'Red Lentil', 260, 1), (3, 'Cold Beet', 90, 2)"},
        "Which soups have more than 100 calories?\ten\tSELECT SoupName FROM Soup WHERE Calories > 100\n"
        // a short participle of "-ed" stays a verb
-       "Which pots are not used by any soup?\ten\tSELECT PotName FROM Pot WHERE PotId NOT IN (SELECT PotId FROM "
+       "Which pots are used by no soup?\ten\tSELECT PotName FROM Pot WHERE PotId NOT IN (SELECT PotId FROM "
        "Soup)\n"},
   };
   return databases;

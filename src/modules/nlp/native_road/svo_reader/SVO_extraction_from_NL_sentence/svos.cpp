@@ -228,7 +228,7 @@ bool is_term(const Token& t, const std::set<std::string>& pos) {
 }
 
 // "the names of lighthouses and their region names", "the name of each
-// lighthouse and the name of its region": a noun coordinated with the noun
+// lighthouse and the title of its region": a noun coordinated with the noun
 // of a term's "of" phrase that a possessive ("their", "its") says of that
 // noun's records (itself or the noun of its own "of" phrase); not a relative
 // "whose", which opens a clause about them.
