@@ -26,6 +26,21 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
        // values, each once
        "Which carriers run the reefers?\ten\tSELECT DISTINCT T1.CARRIER FROM CNTR AS T1 JOIN CNTR_TYPE AS T2 "
        "ON T1.TYPE_CD = T2.TYPE_CD WHERE T2.TYPE_DESC = 'Reefer'\n"},
+      // short forms of names: code, flag, population, building
+      {"wards",
+       {"CREATE TABLE WARD (WARD_CD VARCHAR(4) PRIMARY KEY, WARD_NAME TEXT, WARD_POP TEXT)",
+        "CREATE TABLE BLDG (BLDG_ID INTEGER PRIMARY KEY, BLDG_ADDR TEXT, WARD_CD VARCHAR(4) REFERENCES WARD(WARD_CD), "
+        "LISTED_FLG TEXT)",
+        "INSERT INTO WARD VALUES ('AB', 'Abbeyfield', '9800'), ('CR', 'Crossgate', '12500'), ('MT', 'Millthorpe', '4100')",
+        "INSERT INTO BLDG VALUES (1, '4 Abbey Row', 'AB', 'Y'), (2, '19 Cross St', 'CR', 'N'), "
+        "(3, '2 Mill Yard', 'MT', 'Y'), (4, '88 Cross St', 'CR', 'N'), (5, '7 Abbey Row', 'AB', 'N')"},
+       "How many buildings are listed?\ten\tSELECT count(*) FROM BLDG WHERE LISTED_FLG = 'Y'\n"
+       "How many buildings are not listed?\ten\tSELECT count(*) FROM BLDG WHERE LISTED_FLG = 'N'\n"
+       "List the ward codes and names.\ten\tSELECT WARD_CD, WARD_NAME FROM WARD\n"
+       "Which ward has the largest population?\ten\tSELECT WARD_NAME FROM WARD ORDER BY CAST(WARD_POP AS INTEGER) "
+       "DESC LIMIT 1\n"
+       "How many buildings does each ward have? Give the ward name.\ten\tSELECT T2.WARD_NAME, count(*) FROM BLDG AS T1 "
+       "JOIN WARD AS T2 ON T1.WARD_CD = T2.WARD_CD GROUP BY T2.WARD_CD\n"},
   };
   return databases;
 }
