@@ -41,6 +41,16 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
        "DESC LIMIT 1\n"
        "How many buildings does each ward have? Give the ward name.\ten\tSELECT T2.WARD_NAME, count(*) FROM BLDG AS T1 "
        "JOIN WARD AS T2 ON T1.WARD_CD = T2.WARD_CD GROUP BY T2.WARD_CD\n"},
+      // a yes/no column named with a short form of its table before its state
+      {"sourcing",
+       {"CREATE TABLE tblSupplier (SupplierID INTEGER PRIMARY KEY, SuppName TEXT, SuppTown TEXT, Phone TEXT, "
+        "SuppActive TEXT)",
+        "INSERT INTO tblSupplier VALUES (1, 'Loch Fabrics', 'Dundee', '0138 2211', 'T'), "
+        "(2, 'Tay Yarns', 'Dundee', '0138 4410', 'F'), (3, 'Bothy Wool', 'Perth', '0173 9011', 'T'), "
+        "(4, 'Glen Dyes', 'Dundee', '0138 7720', 'T'), (5, 'Carse Mills', 'Perth', '0173 3302', 'F')"},
+       "How many suppliers are inactive?\ten\tSELECT count(*) FROM tblSupplier WHERE SuppActive = 'F'\n"
+       "List the active suppliers in Dundee.\ten\tSELECT SuppName FROM tblSupplier WHERE SuppActive = 'T' AND "
+       "SuppTown = 'Dundee'\n"},
   };
   return databases;
 }

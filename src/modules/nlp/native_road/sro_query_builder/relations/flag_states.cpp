@@ -68,6 +68,23 @@ std::optional<std::string> state_word_of_name(std::string_view name, const MarkV
   return found;
 }
 
+// A column's name without its leading word when that word stands for the
+// column's table ("active" of CustActive in tblCustomer, the table's own
+// leading words set aside); "" when none does.
+std::string name_without_table_word(std::string_view column, std::string_view table) {
+  const std::vector<std::string> words = schema_loader::name_words(table);
+  const std::vector<std::string> own = schema_loader::name_words(column);
+  for (std::size_t from = 0; from < words.size(); ++from) {
+    std::string rest;
+    for (std::size_t k = from; k < words.size(); ++k) rest += (k > from ? "_" : "") + words[k];
+    if (schema_loader::table_word_of_column(column, rest).empty()) continue;
+    std::string left;
+    for (std::size_t k = 1; k < own.size(); ++k) left += (k > 1 ? "_" : "") + own[k];
+    return left;
+  }
+  return "";
+}
+
 // A yes/no column of the sentence's records, the keys of the words that name
 // its state in either language, and its database names.
 struct FlagColumn {
@@ -199,6 +216,10 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
     // in its label ("Paid").
     std::optional<std::string> word = state_word_of_name(attribute, *marks);
     if (!word) word = state_word_of_name(text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks);
+    if (!word) {
+      const std::string rest = name_without_table_word(attribute, text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME));
+      if (!rest.empty()) word = state_word_of_name(rest, *marks);
+    }
     if (!word) continue;
     out.push_back({entity_type, attribute, integers, texts,
                    keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
