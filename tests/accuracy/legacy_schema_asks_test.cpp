@@ -50,7 +50,11 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
         "(4, 'Glen Dyes', 'Dundee', '0138 7720', 'T'), (5, 'Carse Mills', 'Perth', '0173 3302', 'F')"},
        "How many suppliers are inactive?\ten\tSELECT count(*) FROM tblSupplier WHERE SuppActive = 'F'\n"
        "List the active suppliers in Dundee.\ten\tSELECT SuppName FROM tblSupplier WHERE SuppActive = 'T' AND "
-       "SuppTown = 'Dundee'\n"},
+       "SuppTown = 'Dundee'\n"
+       // the records counted, spread over each value after "of": one count per value
+       "How many suppliers of each town are there?\ten\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"
+       "Count the suppliers of each town.\ten\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"
+       "¿Cuántos proveedores de cada ciudad hay?\tes\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"},
   };
   return databases;
 }

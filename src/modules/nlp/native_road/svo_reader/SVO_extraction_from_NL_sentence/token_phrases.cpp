@@ -623,14 +623,32 @@ namespace {
 bool is_noun(const Token& t) { return t.pos_() == "NOUN" || t.pos_() == "PROPN" || is_chart_noun(t); }
 
 // "the number of players of each club", "the average weight of ships of
-// every type", "el número de socios de cada club": records in the plural,
-// themselves what a summary is taken of, spread over each member after
-// "of": one answer per member, as "for each" asks. "the title of each club"
+// every type", "el número de socios de cada club", "how many ships of each
+// type": records in the plural, themselves what a summary is taken of or
+// counted, spread over each member after "of": one answer per member, as
+// "for each" asks. "the title of each club"
 // and "the names of each club" name a part of each member.
+// "how many customers", "¿cuántos clientes?", "count the customers": the
+// records the ask counts, by a count word said of them or as the object of
+// a count verb.
+bool counted_by_the_ask(const Token& owner) {
+  for (const auto& c : owner.children()) {
+    if (c == owner || (c.dep_() != "amod" && c.dep_() != "det")) continue;
+    if (is_construct_word(lower_ascii(c.text()), "count", "")) return true;
+    const auto before = c.i() > 0 ? c.nbor(-1) : std::nullopt;
+    if (is_quantity_word(c) && before && asks_for_a_quantity(*before)) return true;
+  }
+  const Token head = owner.head();
+  return head != owner && owner.dep_() == "dobj" && head.pos_() == "VERB" &&
+         is_construct_word(lower_ascii(head.text()), "count", "");
+}
+
 bool spreads_over_each(const Token& owner, const Token& member) {
   const auto number = owner.morph().get("Number");
   if (!is_noun(owner) || std::find(number.begin(), number.end(), "Plur") == number.end()) return false;
   if (!has_distributive_determiner(member)) return false;
+  // "how many customers of each city": one count per member
+  if (counted_by_the_ask(owner)) return true;
   const Token head = owner.head();
   if (head == owner) return false;
   // "of players" under "number", or "de socios" under "número"
