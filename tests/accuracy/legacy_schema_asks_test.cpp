@@ -39,6 +39,9 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
        "List the ward codes and names.\ten\tSELECT WARD_CD, WARD_NAME FROM WARD\n"
        "Which ward has the largest population?\ten\tSELECT WARD_NAME FROM WARD ORDER BY CAST(WARD_POP AS INTEGER) "
        "DESC LIMIT 1\n"
+       // how many records, ranked by the noun a superlative is said of
+       "List the 2 wards with the smallest population.\ten\tSELECT WARD_NAME FROM WARD ORDER BY CAST(WARD_POP AS "
+       "INTEGER) ASC LIMIT 2\n"
        "How many buildings does each ward have? Give the ward name.\ten\tSELECT T2.WARD_NAME, count(*) FROM BLDG AS T1 "
        "JOIN WARD AS T2 ON T1.WARD_CD = T2.WARD_CD GROUP BY T2.WARD_CD\n"},
       // a yes/no column named with a short form of its table before its state

@@ -656,6 +656,25 @@ bool spreads_over_each(const Token& owner, const Token& member) {
   return (owner.dep_() == "nmod" || owner.dep_() == "pobj") && is_noun(head);
 }
 
+// A phrase after a noun whose own noun carries a superlative ("with the
+// smallest population", "with the most downloads").
+bool ranks_its_owner(const Token& preposition) {
+  for (const auto& noun : prepositional_objects(preposition)) {
+    if (!is_noun(noun)) continue;
+    for (const auto& c : noun.children())
+      if (c != noun && (c.dep_() == "amod" || c.dep_() == "advmod") && (c.tag_() == "JJS" || c.tag_() == "RBS"))
+        return true;
+  }
+  return false;
+}
+
+// A noun written with how many of its records to give ("the 3 districts").
+bool counts_its_rows(const Token& noun) {
+  for (const auto& c : noun.children())
+    if (c != noun && c.dep_() == "nummod" && c.pos_() == "NUM") return true;
+  return false;
+}
+
 // `is_term`: the determiner of the term itself ("cada cliente") asks for one
 // answer per member; that of a noun inside its phrase does not.
 void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens& out) {
@@ -669,6 +688,11 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
           out.push_back(c);
           break;
         }
+    } else if (c.dep_() == "prep" && is_noun(term) && counts_its_rows(term) && ranks_its_owner(c)) {
+      // "the 3 districts with the smallest population": the noun the
+      // superlative is said of is what the records are ranked by, a term of
+      // the request as in "which 3 districts have the smallest population".
+      out.push_back(c);
     } else if (c.dep_() == "prep" && !is_partitive_preposition(c)) {
       // "by" written with a noun ("the sales by region", "the top 5 products
       // by price") names what the answer is broken down or ranked by, as it
