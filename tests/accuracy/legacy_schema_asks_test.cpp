@@ -17,15 +17,18 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
       {"depot",
        {"CREATE TABLE CNTR_TYPE (TYPE_CD VARCHAR(4) PRIMARY KEY, TYPE_DESC TEXT)",
         "CREATE TABLE CNTR (CNTR_NO VARCHAR(8) PRIMARY KEY, TYPE_CD VARCHAR(4) REFERENCES CNTR_TYPE(TYPE_CD), CARRIER TEXT, "
-        "TARE_KG TEXT)",
+        "TARE_KG TEXT, SEAL_NO TEXT)",
         "INSERT INTO CNTR_TYPE VALUES ('RF', 'Reefer'), ('DV', 'Dry van'), ('FR', 'Flat rack')",
-        "INSERT INTO CNTR VALUES ('CX-101', 'RF', 'Nordlys', '3080'), ('CX-102', 'RF', 'Nordlys', '2950'), "
-        "('CX-103', 'RF', 'Kestrel', '3010'), ('CX-104', 'DV', 'Nordlys', '2200'), "
-        "('CX-105', 'DV', 'Ambar', '2310'), ('CX-106', 'FR', 'Ambar', '2740')"},
+        "INSERT INTO CNTR VALUES ('CX-101', 'RF', 'Nordlys', '3080', 'SL-550'), "
+        "('CX-102', 'RF', 'Nordlys', '2950', 'SL-551'), ('CX-103', 'RF', 'Kestrel', '3010', 'SL-552'), "
+        "('CX-104', 'DV', 'Nordlys', '2200', 'SL-553'), ('CX-105', 'DV', 'Ambar', '2310', 'SL-554'), "
+        "('CX-106', 'FR', 'Ambar', '2740', 'SL-555')"},
        // a column asked of the records a related table's value keeps: its
        // values, each once
        "Which carriers run the reefers?\ten\tSELECT DISTINCT T1.CARRIER FROM CNTR AS T1 JOIN CNTR_TYPE AS T2 "
-       "ON T1.TYPE_CD = T2.TYPE_CD WHERE T2.TYPE_DESC = 'Reefer'\n"},
+       "ON T1.TYPE_CD = T2.TYPE_CD WHERE T2.TYPE_DESC = 'Reefer'\n"
+       // "no" written short for "number" after the column's other word
+       "What is the seal no of CX-104?\ten\tSELECT SEAL_NO FROM CNTR WHERE CNTR_NO = 'CX-104'\n"},
       // short forms of names: code, flag, population, building
       {"wards",
        {"CREATE TABLE WARD (WARD_CD VARCHAR(4) PRIMARY KEY, WARD_NAME TEXT, WARD_POP TEXT)",
@@ -65,5 +68,18 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
 class LegacySchemaAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(LegacySchemaAsks, legacy_schema_databases())
+
+// A negation after a word naming the records, or in an ask in Spanish, is
+// no short form of "number", though a column's name writes one.
+TEST_F(LegacySchemaAsks, ANegationIsNoShortFormOfNumber) {
+  const OwnDatabase asks{
+      "polizas",
+      {"CREATE TABLE tb_poliza (num_poliza INTEGER PRIMARY KEY, titular TEXT, fecha_baja TEXT)",
+       "INSERT INTO tb_poliza VALUES (1, 'Ana Gil', NULL), (2, 'Luis Mora', '2023-04-01'), (3, 'Eva Ruiz', NULL), "
+       "(4, 'Iker Sanz', '2022-11-30')"},
+      "¿Qué pólizas no tienen fecha de baja? Da el número de póliza.\tes\tSELECT num_poliza FROM tb_poliza WHERE "
+      "fecha_baja IS NULL\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
 
 }  // namespace
