@@ -264,7 +264,9 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
           !tables.count(relation->schema_relation_object_name))
         return false;
     }
-  return std::none_of(owners.begin(), owners.end(), [&](const std::string& owner) {
+  // No word names the records whose values are shown, nor those that keep
+  // them ("the street of the member with surname Moss" is each member's).
+  return std::none_of(tables.begin(), tables.end(), [&](const std::string& owner) {
     return a_word_names_the_owner(state, owner, attribute_words, labels);
   });
 }
