@@ -61,6 +61,13 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
        "How many suppliers of each town are there?\ten\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"
        "Count the suppliers of each town.\ten\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"
        "¿Cuántos proveedores de cada ciudad hay?\tes\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"},
+      // a yes/no column a verb of having says the records hold
+      {"muelles",
+       {"CREATE TABLE muelle (id_muelle INTEGER PRIMARY KEY, nombre TEXT, tiene_grua TEXT)",
+        "INSERT INTO muelle VALUES (1, 'Muelle Norte', 'S'), (2, 'Muelle del Faro', 'N'), (3, 'Dársena Vieja', 'S'), "
+        "(4, 'Muelle de Poniente', 'N'), (5, 'Muelle Chico', 'N')"},
+       "¿Qué muelles no tienen grúa?\tes\tSELECT nombre FROM muelle WHERE tiene_grua = 'N'\n"
+       "¿Qué muelles tienen grúa?\tes\tSELECT nombre FROM muelle WHERE tiene_grua = 'S'\n"},
   };
   return databases;
 }

@@ -263,6 +263,19 @@ std::optional<std::size_t> negation_before(const std::vector<accounting::AskToke
   return std::nullopt;
 }
 
+// "ports that have an auction", "¿qué puertos no tienen subasta?": a word
+// that a verb of having says the records hold (an article between) names
+// their state as an adjective would. The position of that verb; none when
+// no such verb stands before the word.
+std::optional<std::size_t> having_verb_before(const std::vector<accounting::AskToken>& tokens, std::size_t at,
+                                              const Vocabulary& vocabulary) {
+  for (std::size_t k = at; k-- > 0;) {
+    if (vocabulary.value_of(Construct::Missing, tokens[k].lower) == reading::kMissingHaving) return k;
+    if (tokens[k].pos != "DET") return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // True when the word is a whole stored value of a text column of the
 // records ("Paid" of a status column): the value search reads it there.
 bool a_stored_value(const schema_loader::ValueIndex* index, const std::vector<std::string>& entity_type_names,
@@ -409,14 +422,15 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const accounting::AskToken& token = tokens[i];
     const bool predicate = said_after_a_copula(tokens, i);
-    if (token.quoted || !(says_a_state(token) || predicate) ||
+    const std::optional<std::size_t> having = having_verb_before(tokens, i, *vocabulary);
+    if (token.quoted || !(says_a_state(token) || predicate || having) ||
         a_stored_value(index.get(), entity_type_names, token.lower))
       continue;
     const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
     if (!named) continue;
     const bool column_named =
         state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column);
-    if (column_named && !predicate) continue;
+    if (column_named && !predicate && !having) continue;
     ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
                                     .attribute_name = named->column->attribute_name,
                                     .holds = !named->negated,
@@ -426,8 +440,8 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .words = {token.lower},
                                     .table = named->column->table,
                                     .column = named->column->column,
-                                    .must_hold = predicate};
-    if (const auto negation = negation_before(tokens, i, *vocabulary)) {
+                                    .must_hold = predicate || having.has_value()};
+    if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary)) {
       flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);
     }
