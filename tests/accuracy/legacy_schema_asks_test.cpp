@@ -61,6 +61,14 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
        "How many suppliers of each town are there?\ten\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"
        "Count the suppliers of each town.\ten\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"
        "¿Cuántos proveedores de cada ciudad hay?\tes\tSELECT SuppTown, count(*) FROM tblSupplier GROUP BY SuppTown\n"},
+      // a superlative adjective of a measure a column is named by, kept as text
+      {"lakes",
+       {"CREATE TABLE tblLake (LakeID INTEGER PRIMARY KEY, LakeName TEXT, DepthM TEXT, WaterDensityKgM3 TEXT)",
+        "INSERT INTO tblLake VALUES (1, 'Loch Brae', '64', '999.2'), (2, 'Mere Hollow', '112', '1003.5'), "
+        "(3, 'Tarn Ghyll', '9', '998.7'), (4, 'Lough Dara', '37', '1000.1')"},
+       "Which lake is the deepest?\ten\tSELECT LakeName FROM tblLake ORDER BY CAST(DepthM AS REAL) DESC LIMIT 1\n"
+       "Which lake has the densest water?\ten\tSELECT LakeName FROM tblLake ORDER BY CAST(WaterDensityKgM3 AS REAL) "
+       "DESC LIMIT 1\n"},
       // a yes/no column a verb of having says the records hold
       {"muelles",
        {"CREATE TABLE muelle (id_muelle INTEGER PRIMARY KEY, nombre TEXT, tiene_grua TEXT)",
