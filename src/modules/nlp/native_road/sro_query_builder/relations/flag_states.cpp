@@ -266,9 +266,11 @@ std::optional<std::size_t> negation_before(const std::vector<accounting::AskToke
 // "ports that have an auction", "¿qué puertos no tienen subasta?": a word
 // that a verb of having says the records hold (an article between) names
 // their state as an adjective would. The position of that verb; none when
-// no such verb stands before the word.
+// no such verb stands before the word, or the word is a participle of a
+// tense made with the verb ("have returned").
 std::optional<std::size_t> having_verb_before(const std::vector<accounting::AskToken>& tokens, std::size_t at,
                                               const Vocabulary& vocabulary) {
+  if (tokens[at].tag == "VBN" || tokens[at].tag == "VBD") return std::nullopt;
   for (std::size_t k = at; k-- > 0;) {
     if (vocabulary.value_of(Construct::Missing, tokens[k].lower) == reading::kMissingHaving) return k;
     if (tokens[k].pos != "DET") return std::nullopt;
