@@ -85,8 +85,32 @@ class Accounting {
   Accounting(const AccountingInput& input, const std::vector<AskToken>& tokens, const StatementReading& reading)
       : in_(input), tokens_(tokens), r_(reading), phrases_(demand_phrases(input.locale, tokens)) {
     in_phrase_.assign(tokens_.size(), false);
+    std::erase_if(phrases_, [&](const DemandPhrase& p) {
+      if (p.demand != Demand::Negation || p.first != p.last || !short_form_after_its_column(p.first)) return false;
+      in_phrase_[p.first] = true;
+      return true;
+    });
     for (const DemandPhrase& p : phrases_)
       for (std::size_t k = p.first; k <= p.last && k < in_phrase_.size(); ++k) in_phrase_[k] = true;
+  }
+
+  // "the reg no of the vessel", "the license no of each inspector": a word
+  // the schema's names write short for a noun ("no" for "number"), said
+  // right after a word naming a column the statement reads, is the rest of
+  // that column's name when the noun names the column too, no negation.
+  // The short forms are English ones; a word naming a table is the
+  // negation's ("contracts no longer valid").
+  bool short_form_after_its_column(std::size_t k) const {
+    if (in_.locale.substr(0, 2) != "en" || k == 0 || k >= tokens_.size() || tokens_[k].quoted ||
+        tokens_[k - 1].quoted || !in_.naming || in_.naming->names_a_table(tokens_[k - 1].lower))
+      return false;
+    const std::string noun = schema_loader::expand_abbreviation(tokens_[k].lower);
+    if (noun == tokens_[k].lower || noun.find(' ') != std::string::npos) return false;
+    const std::vector<NamedElement> by_noun = in_.naming->named_by(noun);
+    for (const NamedElement& e : named_by(tokens_[k - 1]))
+      if (!e.column.empty() && element_used(e) && std::find(by_noun.begin(), by_noun.end(), e) != by_noun.end())
+        return true;
+    return false;
   }
 
   // The construct vocabulary of the ask's language, found once: each word

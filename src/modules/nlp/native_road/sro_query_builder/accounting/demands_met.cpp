@@ -2696,6 +2696,7 @@ class DemandCheck {
   }
 
   bool negation_met(const rd::Demand& d) const {
+    if (shortens_a_column_noun(d)) return true;
     const bool excepted =
         std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
     if (excepted) return true;
@@ -2719,6 +2720,28 @@ class DemandCheck {
       if (!among(c.column, values)) negated_elsewhere = true;
     }
     return !negated_elsewhere;
+  }
+
+  // "the reg no of the vessel", "the license no of each inspector": a word
+  // the schema's names write short for a noun ("no" for "number"), said
+  // right after a word naming a column the statement reads, is the rest of
+  // that column's name when the noun names the column too: no negation.
+  // The short forms are English ones; a word naming a table is the
+  // negation's ("contracts no longer valid").
+  bool shortens_a_column_noun(const rd::Demand& d) const {
+    const std::size_t k = d.words.first;
+    if (r_.locale.substr(0, 2) != "en" || d.words.last != k || k == 0 || k >= r_.words.size() ||
+        r_.words[k].quoted || r_.words[k - 1].quoted || in_.naming->names_a_table(r_.words[k - 1].lower))
+      return false;
+    const std::string& word = r_.words[k].lower;
+    const std::string noun = schema_loader::expand_abbreviation(word);
+    if (noun == word || noun.find(' ') != std::string::npos) return false;
+    const std::vector<NamedElement> by_noun = in_.naming->named_by(noun);
+    std::vector<NamedElement> columns;
+    for (const NamedElement& e : in_.naming->named_by(r_.words[k - 1].lower))
+      if (!e.column.empty() && std::find(by_noun.begin(), by_noun.end(), e) != by_noun.end()) columns.push_back(e);
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [&](const ColumnUse& u) { return !u.joins && among(u.column, columns); });
   }
 
   // "with no email", "no tienen teléfono": the negation says the column its

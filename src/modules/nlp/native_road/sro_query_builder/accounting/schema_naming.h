@@ -72,6 +72,8 @@ class SchemaNaming {
 
   // The elements the word names; none for a function word.
   std::vector<NamedElement> named_by(std::string_view word) const;
+  // Whether the word, in one of its forms, names a table.
+  bool names_a_table(const std::string& word) const;
   // The elements a word of the lexicon's phrases for them points to without
   // naming them ("study" of "course of study" for a table of courses, where
   // "course of" is no name of its own): too loose to answer by, too close
@@ -104,7 +106,6 @@ class SchemaNaming {
   bool names(const std::string& word, const NamedElement& element) const;
   // Whether the word is made of a name of the element and a few letters
   // more ("acrobatics" of a table of acrobats).
-  bool names_a_table(const std::string& word) const;
   bool made_of_a_name(const std::string& word, const NamedElement& element) const;
   std::string locale_;
   // Each element of the word's forms once.

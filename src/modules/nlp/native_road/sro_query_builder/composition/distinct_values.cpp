@@ -186,6 +186,25 @@ bool holds_words_other_than_kinds(const ConversionState& state, const ModifierLi
   return false;
 }
 
+// An attribute whose modifiers hold the values it is compared with ("the
+// freight elevators" of a type's description): a condition on the rows, no
+// column shown, no count and no summary asked of it.
+bool only_a_condition(const ConversionState& state, const Element& element) {
+  const schema_attribute_class* attribute = element.attribute();
+  if (!attribute || !attribute->schema_attribute_modifiers || names_a_summary(state, element)) return false;
+  bool value = false;
+  for (const ModifierItem& list : *attribute->schema_attribute_modifiers) {
+    const std::vector<std::string> words =
+        list.is_group() ? modifier_words(list.group()) : std::vector<std::string>{detail::cell_text(list.word())};
+    for (const std::string& text : words)
+      for (const std::string& word : detail::split_words(text)) {
+        if (is_counting_word(detail::lower(word)) || is_distinct_word(state, word)) return false;
+        if (!is_function_word(state.locale, detail::lower(word)) && !is_kind_word(state, word)) value = true;
+      }
+  }
+  return value;
+}
+
 }  // namespace
 
 bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
@@ -194,32 +213,60 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
                                        const ElementList& groups) {
   // Without the ask's words nothing says that no table was named.
   if (state.sentence_text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-  if (!holds_elements(attributes) || holds_elements(relations) || holds_elements(orders) ||
-      has_populated_group(groups))
-    return false;
-  // The attributes are shown as they are: no condition, no summary.
-  std::set<std::string> owners, attribute_words;
+  if (!holds_elements(attributes) || holds_elements(orders) || has_populated_group(groups)) return false;
+  // The attributes shown are shown as they are: no condition, no summary.
+  // The others only hold the values related rows are kept by ("which makers
+  // made the freight elevators": the makers of those rows, each once).
+  std::set<std::string> owners, condition_owners, attribute_words;
   std::vector<std::string> labels;
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {
       const schema_attribute_class* attribute = element.attribute();
-      if (!attribute || holds_words_other_than_kinds(state, attribute->schema_attribute_modifiers)) return false;
+      if (!attribute) return false;
+      if (holds_words_other_than_kinds(state, attribute->schema_attribute_modifiers)) {
+        if (!only_a_condition(state, element)) return false;
+        condition_owners.insert(attribute->schema_attribute_subject_name);
+        continue;
+      }
       owners.insert(attribute->schema_attribute_subject_name);
       labels.push_back(attribute->schema_attribute_label);
       for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
         attribute_words.insert(lexicon::folded(word));
     }
-  // Every entity type is an owner of the attributes, with nothing of its own.
+  // Every entity type is an owner of the attributes, with nothing of its
+  // own, or a table of other records the rows are kept by, brought in by the
+  // values it holds and not by a word naming it.
+  std::set<std::string> tables = condition_owners;
+  tables.insert(owners.begin(), owners.end());
   for (const ElementList* list : {&subjects, &objects})
     for (const Element& entry : *list)
       for (const Element& element : entry_items(entry)) {
         const schema_entity_type_class* entity_type = element.entity_type();
-        if (!entity_type || !detail::is_blank_name(entity_type->svo_name) ||
-            (entity_type->schema_entity_type_modifiers && !entity_type->schema_entity_type_modifiers->empty()) ||
-            !owners.count(entity_type->schema_entity_type_name))
-          return false;
+        if (!entity_type) return false;
+        const std::string& name = entity_type->schema_entity_type_name;
+        const bool holds_values =
+            entity_type->schema_entity_type_modifiers && !entity_type->schema_entity_type_modifiers->empty();
+        if (!holds_values && detail::is_blank_name(entity_type->svo_name) && tables.count(name)) continue;
+        if (!holds_values || owners.count(name) || entity_type->svo_name != name) return false;
+        tables.insert(name);
       }
-  return std::none_of(owners.begin(), owners.end(), [&](const std::string& owner) {
+  // A condition on the shown columns' own table may keep any number of rows
+  // per value ("the dates of the duties longer than nine hours"): only the
+  // values of records that other records are kept by are each said once.
+  if (owners.empty() ||
+      std::any_of(condition_owners.begin(), condition_owners.end(), [&](const std::string& t) { return owners.count(t); }))
+    return false;
+  // Relations only join those tables.
+  for (const Element& entry : relations)
+    for (const Element& element : entry_items(entry)) {
+      const schema_relation_class* relation = element.relation();
+      if (!relation || !tables.count(relation->schema_relation_subject_name) ||
+          !tables.count(relation->schema_relation_object_name))
+        return false;
+    }
+  // No word names the records whose values are shown, nor those that keep
+  // them ("the street of the member with surname Moss" is each member's).
+  return std::none_of(tables.begin(), tables.end(), [&](const std::string& owner) {
     return a_word_names_the_owner(state, owner, attribute_words, labels);
   });
 }

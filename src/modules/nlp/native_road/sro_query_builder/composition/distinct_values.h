@@ -30,8 +30,9 @@ bool shows_distinct_values(const ConversionState& state, const std::vector<const
 // the ask names columns and no table, which only keeps their values; the
 // rows are the values, each once. True when attributes are shown as they
 // are (no condition, no summary), every entity type is an owner they brought
-// in and no word of the ask names it, and nothing relates tables, groups or
-// orders the rows.
+// in and no word of the ask names it, and nothing groups or orders the rows.
+// Other tables may keep the rows by a value they hold ("which makers built
+// the freight lifts", a kind's description), joined to the owners alone.
 bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
                                        const ElementList& objects, const ElementList& relations,
                                        const ElementList& attributes, const ElementList& orders,

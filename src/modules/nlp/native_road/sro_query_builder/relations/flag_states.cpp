@@ -68,6 +68,23 @@ std::optional<std::string> state_word_of_name(std::string_view name, const MarkV
   return found;
 }
 
+// A column's name without its leading word when that word stands for the
+// column's table ("active" of CustActive in tblCustomer, the table's own
+// leading words set aside); "" when none does.
+std::string name_without_table_word(std::string_view column, std::string_view table) {
+  const std::vector<std::string> words = schema_loader::name_words(table);
+  const std::vector<std::string> own = schema_loader::name_words(column);
+  for (std::size_t from = 0; from < words.size(); ++from) {
+    std::string rest;
+    for (std::size_t k = from; k < words.size(); ++k) rest += (k > from ? "_" : "") + words[k];
+    if (schema_loader::table_word_of_column(column, rest).empty()) continue;
+    std::string left;
+    for (std::size_t k = 1; k < own.size(); ++k) left += (k > 1 ? "_" : "") + own[k];
+    return left;
+  }
+  return "";
+}
+
 // A yes/no column of the sentence's records, the keys of the words that name
 // its state in either language, and its database names.
 struct FlagColumn {
@@ -199,6 +216,10 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
     // in its label ("Paid").
     std::optional<std::string> word = state_word_of_name(attribute, *marks);
     if (!word) word = state_word_of_name(text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks);
+    if (!word) {
+      const std::string rest = name_without_table_word(attribute, text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME));
+      if (!rest.empty()) word = state_word_of_name(rest, *marks);
+    }
     if (!word) continue;
     out.push_back({entity_type, attribute, integers, texts,
                    keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
@@ -238,6 +259,21 @@ std::optional<std::size_t> negation_before(const std::vector<accounting::AskToke
   for (std::size_t k = at; k-- > 0;) {
     if (vocabulary.is(Construct::Negation, tokens[k].lower)) return k;
     if (tokens[k].pos != "AUX") return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// "ports that have an auction", "¿qué puertos no tienen subasta?": a word
+// that a verb of having says the records hold (an article between) names
+// their state as an adjective would. The position of that verb; none when
+// no such verb stands before the word, or the word is a participle of a
+// tense made with the verb ("have returned").
+std::optional<std::size_t> having_verb_before(const std::vector<accounting::AskToken>& tokens, std::size_t at,
+                                              const Vocabulary& vocabulary) {
+  if (tokens[at].tag == "VBN" || tokens[at].tag == "VBD") return std::nullopt;
+  for (std::size_t k = at; k-- > 0;) {
+    if (vocabulary.value_of(Construct::Missing, tokens[k].lower) == reading::kMissingHaving) return k;
+    if (tokens[k].pos != "DET") return std::nullopt;
   }
   return std::nullopt;
 }
@@ -388,14 +424,15 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const accounting::AskToken& token = tokens[i];
     const bool predicate = said_after_a_copula(tokens, i);
-    if (token.quoted || !(says_a_state(token) || predicate) ||
+    const std::optional<std::size_t> having = having_verb_before(tokens, i, *vocabulary);
+    if (token.quoted || !(says_a_state(token) || predicate || having) ||
         a_stored_value(index.get(), entity_type_names, token.lower))
       continue;
     const std::optional<Named> named = column_of_word(columns, token, *vocabulary, in_spanish);
     if (!named) continue;
     const bool column_named =
         state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column);
-    if (column_named && !predicate) continue;
+    if (column_named && !predicate && !having) continue;
     ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
                                     .attribute_name = named->column->attribute_name,
                                     .holds = !named->negated,
@@ -405,8 +442,8 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .words = {token.lower},
                                     .table = named->column->table,
                                     .column = named->column->column,
-                                    .must_hold = predicate};
-    if (const auto negation = negation_before(tokens, i, *vocabulary)) {
+                                    .must_hold = predicate || having.has_value()};
+    if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary)) {
       flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);
     }

@@ -635,22 +635,59 @@ bool is_summarised_measure(const Token& noun) {
   return false;
 }
 
+// "how many customers", "¿cuántos clientes?", "count the customers": the
+// records the ask counts, by a count word said of them or as the object of
+// a count verb.
+bool counted_by_the_ask(const Token& owner) {
+  for (const auto& c : owner.children()) {
+    if (c == owner || (c.dep_() != "amod" && c.dep_() != "det")) continue;
+    if (is_construct_word(lower_ascii(c.text()), "count", "")) return true;
+    const auto before = c.i() > 0 ? c.nbor(-1) : std::nullopt;
+    if (is_quantity_word(c) && before && asks_for_a_quantity(*before)) return true;
+  }
+  const Token head = owner.head();
+  return head != owner && owner.dep_() == "dobj" && head.pos_() == "VERB" &&
+         is_construct_word(lower_ascii(head.text()), "count", "");
+}
+
 // "the number of players of each club", "the average weight of ships of
-// every type", "el número de socios de cada club": records in the plural,
-// themselves what a summary is taken of, spread over each member after
-// "of": one answer per member, as "for each" asks. So does a measure a
-// summary word qualifies ("the average rating of each hotel"). "the title of
-// each club" and "the names of each club" name a part of each member.
+// every type", "el número de socios de cada club", "how many ships of each
+// type": records in the plural, themselves what a summary is taken of or
+// counted, spread over each member after "of": one answer per member, as
+// "for each" asks. So does a measure a summary word qualifies ("the average
+// rating of each hotel"). "the title of each club" and "the names of each
+// club" name a part of each member.
 bool spreads_over_each(const Token& owner, const Token& member) {
   if (!is_noun(owner) || !has_distributive_determiner(member)) return false;
   if (is_summarised_measure(owner)) return true;
   const auto number = owner.morph().get("Number");
   if (std::find(number.begin(), number.end(), "Plur") == number.end()) return false;
+  // "how many customers of each city": one count per member
+  if (counted_by_the_ask(owner)) return true;
   const Token head = owner.head();
   if (head == owner) return false;
   // "of players" under "number", or "de socios" under "número"
   if (head.dep_() == "prep") return head.head() != head && is_noun(head.head());
   return (owner.dep_() == "nmod" || owner.dep_() == "pobj") && is_noun(head);
+}
+
+// A phrase after a noun whose own noun carries a superlative ("with the
+// smallest population", "with the most downloads").
+bool ranks_its_owner(const Token& preposition) {
+  for (const auto& noun : prepositional_objects(preposition)) {
+    if (!is_noun(noun)) continue;
+    for (const auto& c : noun.children())
+      if (c != noun && (c.dep_() == "amod" || c.dep_() == "advmod") && (c.tag_() == "JJS" || c.tag_() == "RBS"))
+        return true;
+  }
+  return false;
+}
+
+// A noun written with how many of its records to give ("the 3 districts").
+bool counts_its_rows(const Token& noun) {
+  for (const auto& c : noun.children())
+    if (c != noun && c.dep_() == "nummod" && c.pos_() == "NUM") return true;
+  return false;
 }
 
 // `is_term`: the determiner of the term itself ("cada cliente") asks for one
@@ -666,6 +703,11 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
           out.push_back(c);
           break;
         }
+    } else if (c.dep_() == "prep" && is_noun(term) && counts_its_rows(term) && ranks_its_owner(c)) {
+      // "the 3 districts with the smallest population": the noun the
+      // superlative is said of is what the records are ranked by, a term of
+      // the request as in "which 3 districts have the smallest population".
+      out.push_back(c);
     } else if (c.dep_() == "prep" && !is_partitive_preposition(c)) {
       // "by" written with a noun ("the sales by region", "the top 5 products
       // by price") names what the answer is broken down or ranked by, as it
