@@ -229,12 +229,14 @@ struct SelectListCall {
       label = &attribute->schema_attribute_label;
       key = ElementKey::attribute(attribute->schema_attribute_subject_name, *name);
       // "the 3 highest balances": an attribute the rows are ordered by whose
-      // limit word has a number of rows beside it keeps that many.
+      // limit word has a number of rows beside it keeps that many. "the
+      // names of the top 3 kennels with the largest yard": the number goes
+      // with the name shown, the rows are ordered by another attribute of
+      // the same records, and as many of them are kept.
       if (const ElementList& orders = *state.sentence_schema_orders;
           std::any_of(orders.begin(), orders.end(), [&](const Element& order) {
             const schema_attribute_class* ordered = order.attribute();
-            return ordered && ordered->schema_attribute_name == attribute->schema_attribute_name &&
-                   ordered->schema_attribute_subject_name == attribute->schema_attribute_subject_name;
+            return ordered && ordered->schema_attribute_subject_name == attribute->schema_attribute_subject_name;
           }))
         if (const auto request = read_row_limit_request(state, attribute->schema_attribute_modifiers, state.locale);
             request && request->counted) {

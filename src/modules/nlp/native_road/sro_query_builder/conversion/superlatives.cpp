@@ -1898,6 +1898,29 @@ std::optional<Element> ranked_records(const ConversionRun& run) {
   return first;
 }
 
+// "the names of the top 3 customers with the most orders": the reader hangs
+// the number of rows on the attribute shown ([top, 3] on the name), which is
+// the ranked records' own. Takes such a group (a number and limit words, no
+// other word) off the first attribute of the records that holds one and
+// returns it with the attribute's modifier list; none when no attribute does.
+std::optional<std::pair<ModifierListPtr, ModifierItem>> take_count_said_with_an_attribute(
+    ConversionRun& run, const schema_entity_type_class& ranked) {
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const auto* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name != ranked.schema_entity_type_name ||
+        !attribute->schema_attribute_modifiers)
+      continue;
+    ModifierList& groups = *attribute->schema_attribute_modifiers;
+    const auto counted = counted_limit_group(run, groups);
+    if (!counted) continue;
+    const auto at = groups.begin() + static_cast<std::ptrdiff_t>(counted->first);
+    ModifierItem taken = *at;
+    groups.erase(at);
+    return std::make_pair(attribute->schema_attribute_modifiers, std::move(taken));
+  }
+  return std::nullopt;
+}
+
 // "the 3 customers with the most orders", "the top 5 customers by total order
 // amount", "los 3 clientes con más pedidos": the counted records are grouped,
 // the measure (their related records counted, or an attribute aggregated)
@@ -1911,9 +1934,21 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
   if (!found) return;
   Element records = *found;
   auto* ranked = records.entity_type();
-  const auto count = counted_records(run, *ranked);
+  auto count = counted_records(run, *ranked);
+  std::optional<std::pair<ModifierListPtr, ModifierItem>> lent;
+  if (!count && ranked->schema_entity_type_modifiers && (lent = take_count_said_with_an_attribute(run, *ranked))) {
+    ranked->schema_entity_type_modifiers->push_back(lent->second);
+    count = counted_records(run, *ranked);
+  }
   const auto measure = count ? ranking_measure(run, *ranked) : counted_measure(run, *ranked);
-  if (!measure) return;
+  if (!measure) {
+    // The number stays with the attribute it was read with.
+    if (lent) {
+      ranked->schema_entity_type_modifiers->pop_back();
+      lent->first->push_back(lent->second);
+    }
+    return;
+  }
   const auto ranked_token = token_of_term(run, ranked->svo_name);
   const bool one_record = !count && !(ranked_token && ranks_several_records(*ranked_token));
   const std::string top = first_synonym_of_term(run.synonyms_df, "limit_operand", "top");
