@@ -27,11 +27,11 @@ const std::vector<OwnDatabase>& ranked_row_databases() {
         "'pear', 2.1), (10, 4, 'plum', 3.0), (11, 5, 'apple', 4.8)"},
        "List the names of the top 3 orchards with the largest area.\ten\tSELECT orchard_name FROM orchard ORDER BY "
        "area_ha DESC LIMIT 3\n"
-       "Give me the names of the top 2 orchards with the greatest area.\ten\tSELECT orchard_name FROM orchard "
+       "Show the names of those top 2 orchards with the greatest area.\ten\tSELECT orchard_name FROM orchard "
        "ORDER BY area_ha DESC LIMIT 2\n"
        "List the names of the top 2 orchards with the most trees.\ten\tSELECT o.orchard_name FROM orchard o JOIN "
        "tree t ON t.orchard_id = o.orchard_id GROUP BY o.orchard_id ORDER BY count(*) DESC LIMIT 2\n"
-       "What are the names of the 2 orchards with the most trees?\ten\tSELECT o.orchard_name FROM orchard o JOIN "
+       "Print the names of those 2 orchards with the most trees.\ten\tSELECT o.orchard_name FROM orchard o JOIN "
        "tree t ON t.orchard_id = o.orchard_id GROUP BY o.orchard_id ORDER BY count(*) DESC LIMIT 2\n"},
   };
   return databases;
