@@ -402,8 +402,12 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
   const bool subject_parsed_apart = word.tag == "NNS" && next.pos == "VERB" &&
                                     ((asking.head == verb && asking.dep == "nsubj") || asking.head == begin);
   if ((!read_as_verb && !subject_parsed_apart) || text.size() < 3 || text.back() != 's') return;
-  const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD";
+  // a bare form after the word read as a verb ("What lakes contain ...", the
+  // noun taken for "does") is the present tense that agrees with the noun
+  const bool bare_after_it = read_as_verb && next.pos == "VERB" && next.tag == "VB";
+  const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD" || bare_after_it;
   if ((next.pos != "VERB" && next.pos != "AUX") || !finite) return;
+  if (bare_after_it) tok(verb).tag = "VBP";
   // An auxiliary with its participle after it ("were flown"): the participle is the verb.
   int32_t main = verb;
   if (next.pos == "AUX" && verb + 1 < end && tok(verb + 1).pos == "VERB" &&

@@ -112,7 +112,8 @@ void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t e
 // The noun a question word opens with is no verb: in "which riders went on
 // more than one ride?" the tagger may read "riders" as one. After "which" or
 // "what" opening the sentence, a present-tense verb form (-s) followed by a
-// finite verb is a plural noun, that verb's subject, with the question word
+// finite verb (or by a bare form, "What lakes contain ...", then that verb's
+// present tense) is a plural noun, that verb's subject, with the question word
 // as its determiner; the second verb is the sentence's root. So too when
 // the tagger read the plural noun right but the parser made the question
 // word a second subject of the verb after it, or the root with that verb its

@@ -418,6 +418,9 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // the question word parsed as a second subject, or as the root
       Ask{"en", "Which pilots earn more than 50000?", {"earn:ROOT", "pilots:nsubj<earn", "Which:det<pilots"}},
       Ask{"en", "What clubs train in Leeds?", {"train:ROOT", "clubs:nsubj<train", "What:det<clubs", "in:prep<train"}},
+      // the plural noun read as the auxiliary of a bare verb
+      Ask{"en", "What lakes contain more than 2 islands?",
+          {"contain:ROOT", "lakes:nsubj<contain", "What:det<lakes", "islands:dobj<contain"}},
       Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
           {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
       // "group" read in apposition; the object of "Sum up" read as an adverbial noun
