@@ -1,5 +1,7 @@
 #include "langpipe/parse_repairs.h"
 
+#include <algorithm>
+
 #include "langpipe/text_util.h"
 
 namespace langpipe {
@@ -393,21 +395,46 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
   const int32_t noun = begin + 1, verb = begin + 2;
   TokenData& word = tok(noun);
   const std::string_view text = text_of(doc, word);
-  if (word.pos != "VERB" || word.tag != "VBZ" || text.size() < 3 || text.back() != 's') return;
   const TokenData& next = tok(verb);
-  const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD";
+  const bool read_as_verb = word.pos == "VERB" && word.tag == "VBZ";
+  // the question word a second subject of the verb, or the root with the verb its clause
+  const TokenData& asking = tok(begin);
+  const bool subject_parsed_apart = word.tag == "NNS" && next.pos == "VERB" &&
+                                    ((asking.head == verb && asking.dep == "nsubj") || asking.head == begin);
+  if ((!read_as_verb && !subject_parsed_apart) || text.size() < 3 || text.back() != 's') return;
+  // a bare form after the word read as a verb ("What lakes contain ...", the
+  // noun taken for "does") is the present tense that agrees with the noun
+  const bool bare_after_it = read_as_verb && next.pos == "VERB" && next.tag == "VB";
+  const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD" || bare_after_it;
   if ((next.pos != "VERB" && next.pos != "AUX") || !finite) return;
-  // What hung on the word read as the root hangs on the verb.
+  if (bare_after_it) tok(verb).tag = "VBP";
+  // An auxiliary with its participle after it ("were flown"): the participle is the verb.
+  int32_t main = verb;
+  if (next.pos == "AUX" && verb + 1 < end && tok(verb + 1).pos == "VERB" &&
+      (tok(verb + 1).tag == "VBN" || tok(verb + 1).tag == "VBG"))
+    main = verb + 1;
+  const bool passive = main != verb && tok(main).tag == "VBN" && next.lemma == "be";
+  // What hung on the word read as the root, on the question word or on any
+  // word the parser left as a root hangs on the verb.
+  std::vector<int32_t> roots;
   for (int32_t k = begin; k < end; ++k)
-    if (k != noun && k != verb && tok(k).head == noun) tok(k).head = verb;
+    if (tok(k).head == k) roots.push_back(k);
+  const auto hung_apart = [&](int32_t head) {
+    return head == noun || head == begin || std::find(roots.begin(), roots.end(), head) != roots.end();
+  };
+  for (int32_t k = begin; k < end; ++k) {
+    if (k == noun || k == main || k == begin || !hung_apart(tok(k).head)) continue;
+    tok(k).head = main;
+    if (tok(k).dep == "ROOT") tok(k).dep = k == verb ? (passive ? "auxpass" : "aux") : "dep";
+  }
   word.pos = "NOUN";
   word.tag = "NNS";
   if (word.lemma == text) word.lemma = std::string(text.substr(0, text.size() - 1));
   word.morph = "Number=Plur";
-  word.head = verb;
-  word.dep = "nsubj";
-  TokenData& root = tok(verb);
-  root.head = verb;
+  word.head = main;
+  word.dep = passive ? "nsubjpass" : "nsubj";
+  TokenData& root = tok(main);
+  root.head = main;
   root.dep = "ROOT";
   tok(begin).head = noun;
   tok(begin).dep = "det";

@@ -112,8 +112,14 @@ void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t e
 // The noun a question word opens with is no verb: in "which riders went on
 // more than one ride?" the tagger may read "riders" as one. After "which" or
 // "what" opening the sentence, a present-tense verb form (-s) followed by a
-// finite verb is a plural noun, that verb's subject, with the question word
-// as its determiner; the second verb is the sentence's root. English scheme.
+// finite verb (or by a bare form, "What lakes contain ...", then that verb's
+// present tense) is a plural noun, that verb's subject, with the question word
+// as its determiner; the second verb is the sentence's root. So too when
+// the tagger read the plural noun right but the parser made the question
+// word a second subject of the verb after it, or the root with that verb its
+// relative clause (a verb, not an auxiliary of a passive). After an
+// auxiliary read so ("Which kites were flown ..."), its participle is the
+// root and the auxiliary hangs on it. English scheme.
 void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t begin, int32_t end);
 
 // A verb after a comma takes no subject from before the comma: in "..., group

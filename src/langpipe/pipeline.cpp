@@ -126,6 +126,26 @@ int class_of(const Tagger& tagger, std::string_view upos) {
   return -1;
 }
 
+// A word written all in capitals inside a sentence that is not ("result
+// code FAIL", "estado PENDIENTE") is a code, a value named as the data
+// writes it, though the tagger reads the same word in lower case as a verb.
+// Such a word is tagged a name.
+void tag_upper_case_codes_as_names(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                   std::vector<int>& tags) {
+  const int proper = p.info.lang == "en" ? proper_noun_class(*p.tagger) : class_of(*p.tagger, "PROPN");
+  if (proper < 0) return;
+  auto token = [&](int32_t k) -> const TokenData& { return d.tokens[static_cast<size_t>(k)]; };
+  bool any_lower = false;
+  for (int32_t k = begin; k < end && !any_lower; ++k) any_lower = text::is_lower_word(token(k).norm);
+  if (!any_lower) return;
+  for (int32_t k = begin + 1; k < end; ++k) {
+    const std::string& upos = p.tagger->upos(tags[static_cast<size_t>(k - begin)]);
+    const std::string& norm = token(k).norm;
+    if ((upos == "VERB" || upos == "AUX") && text::count_code_points(norm) > 1 && text::is_upper_word(norm))
+      tags[static_cast<size_t>(k - begin)] = proper;
+  }
+}
+
 // A name the caller knows is a noun phrase: its first word a noun (the
 // tagger may read "Límite" of "el Límite de crédito" as an adjective), none of
 // its words a verb ("pedido" of "la Fecha del pedido" read as a participle).
@@ -194,6 +214,30 @@ int class_of(const Tagger& tagger, std::string_view upos, std::string_view xpos)
   for (int cls = 0; cls < tagger.n_classes(); ++cls)
     if (tagger.upos(cls) == upos && tagger.xpos(cls) == xpos) return cls;
   return -1;
+}
+
+// "Which sailors earn more than 40000?": after a capitalised question word
+// opening the sentence the tagger may read the plural noun it asks about as
+// a verb (-s), and the verb after it, in its bare form, as a noun. With the
+// word after "which" or "what" given as a plural noun, the sentence is
+// tagged again; the new tags are kept when the word after that noun then
+// reads as a finite verb (the two words trading their readings), so a noun
+// and its verb stay as they were otherwise.
+void tag_plural_nouns_after_an_opening_question_word(const Pipeline::Impl& p, const DocData& d, int32_t begin,
+                                                     int32_t end, const std::vector<std::string>& forms,
+                                                     std::vector<int>& tags) {
+  const int plural = class_of(*p.tagger, "NOUN", "NNS");
+  if (p.info.lang != "en" || plural < 0 || end - begin < 3) return;
+  const std::string question = text::to_lower(d.tokens[static_cast<size_t>(begin)].norm);
+  if (question != "which" && question != "what") return;
+  const std::string& noun = d.tokens[static_cast<size_t>(begin) + 1].norm;
+  if (p.tagger->xpos(tags[1]) != "VBZ" || noun.size() < 3 || noun.back() != 's') return;
+  if (p.tagger->upos(tags[2]) != "NOUN") return;
+  std::vector<int> fixed(tags.size(), -1);
+  fixed[1] = plural;
+  std::vector<int> again = p.tagger->predict(forms, fixed);
+  const std::string& verb = p.tagger->xpos(again[2]);
+  if (verb == "VBP" || verb == "VBD" || verb == "MD") tags = std::move(again);
 }
 
 // English adjectives listed before the noun they share ("the average,
@@ -345,6 +389,30 @@ void tag_interrogative_quantifiers(const Pipeline::Impl& p, const DocData& d, in
   if (changed) tags = p.tagger->predict(forms, fixed);
 }
 
+// Spanish preterites and participles of the second and third conjugations
+// share their endings ("-ieron", "-ió", "-ido"), so a suffix rule learnt
+// from either gives some unseen forms the other's infinitive ("nacieron"
+// read as of "nacir"). Another form of the same stem that the training text
+// held says which: its lemma, when it is that stem's infinitive of either
+// conjugation, is the verb's.
+std::string infinitive_of_a_form_seen(const Pipeline::Impl& p, const std::string& lower, const std::string& cls,
+                                      const std::string& upos, std::string lemma) {
+  if (p.info.lang != "es" || (upos != "VERB" && upos != "AUX") || lemma.size() < 4 || p.tagger->knows(lower))
+    return lemma;
+  const std::string_view ending = std::string_view(lemma).substr(lemma.size() - 2);
+  if (ending != "er" && ending != "ir") return lemma;
+  const std::string stem = text::to_lower(lemma.substr(0, lemma.size() - 2));
+  static const char* const shared_endings[] = {"ió", "ieron", "ido", "ida", "idos", "idas", "iendo", "ía", "ían",
+                                               "e",  "en",    "es",  "o",   "emos", "imos"};
+  for (const char* shared : shared_endings) {
+    const std::string sibling = stem + shared;
+    if (sibling == lower || !p.tagger->knows(sibling)) continue;
+    const std::string seen = apply_lemma_rule(sibling, p.lemmas.lookup(sibling, cls));
+    if (seen == stem + "er" || seen == stem + "ir") return lemma.substr(0, lemma.size() - 2) + seen.substr(stem.size());
+  }
+  return lemma;
+}
+
 // Tags and parses the sentence [begin, end); gives back its quoted values
 // read as names against the tagger (to be joined once the parse is repaired).
 std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, DocData& d, int32_t begin,
@@ -357,8 +425,10 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
   if (labels_written_with_capitals) {
+    tag_plural_nouns_after_an_opening_question_word(p, d, begin, end, forms, tags);
     tag_capitalised_runs_as_names(p, d, begin, end, tags);
     tag_interrogative_quantifiers(p, d, begin, end, forms, tags);
+    tag_upper_case_codes_as_names(p, d, begin, end, tags);
   }
   if (labels_written_with_capitals && options.can_be_adjective && p.info.lang == "en") {
     tag_adjectives_listed_before_their_noun(p, d, begin, end, options.can_be_adjective, tags);
@@ -375,7 +445,7 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
     std::string lower = text::to_lower(t.norm);
     t.pos = p.tagger->upos(tags[k]);
     t.tag = p.tagger->xpos(tags[k]);
-    t.lemma = apply_lemma_rule(t.norm, p.lemmas.lookup(lower, cls));
+    t.lemma = infinitive_of_a_form_seen(p, lower, cls, t.pos, apply_lemma_rule(t.norm, p.lemmas.lookup(lower, cls)));
     t.morph = std::string(p.morph.lookup(lower, cls));
     words[k] = {forms[k], p.parser ? compose_parser_tag(cls, t.morph, p.parser->tag_features()) : cls};
   }
@@ -568,6 +638,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           imperatives_read_as_names(d, s.start(), s.end());
           objects_read_as_adverbial_nouns(d, s.start(), s.end());
           counts_read_as_objects_of_a_comparative(d, s.start(), s.end());
+          root_counted_subjects_at_their_verb(d, s.start(), s.end());
         }
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         // The head of the listed phrase first: the clause repairs look for

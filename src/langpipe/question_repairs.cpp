@@ -194,6 +194,35 @@ void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+void root_counted_subjects_at_their_verb(DocData& doc, int32_t begin, int32_t end) {
+  const int32_t asked_first = after_the_question_words(doc, begin, end);
+  if (asked_first < 0 || asked_first == begin + 1) return;  // "what", "which": no count
+  int32_t noun = -1;
+  for (int32_t k = asked_first; k < end && noun < 0; ++k)
+    if (token(doc, k).head == k) noun = k;
+  if (noun < 0 || (token(doc, noun).pos != "NOUN" && token(doc, noun).pos != "PROPN")) return;
+  if (token(doc, asked_first - 1).head != noun && token(doc, asked_first - 1).head != asked_first - 1) return;
+  int32_t verb = -1;
+  for (int32_t k = noun + 1; k < end && verb < 0; ++k) {
+    const TokenData& t = token(doc, k);
+    if (t.head == noun && t.dep == "acl" && t.pos == "VERB" && (t.tag == "VBD" || t.tag == "VBN")) verb = k;
+  }
+  if (verb < 0) return;
+  bool has_object = false;
+  for (int32_t k = verb + 1; k < end && !has_object; ++k)
+    has_object = token(doc, k).head == verb && token(doc, k).dep == "dobj";
+  if (!has_object) return;
+  for (int32_t k = verb + 1; k < end; ++k)
+    if (token(doc, k).head == noun) token(doc, k).head = verb;
+  TokenData& v = token(doc, verb);
+  v.head = verb;
+  v.dep = "ROOT";
+  TokenData& n = token(doc, noun);
+  n.head = verb;
+  n.dep = "nsubj";
+  doc.invalidate();
+}
+
 namespace {
 
 std::string feature(const TokenData& t, std::string_view name) {

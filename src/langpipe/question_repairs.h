@@ -23,6 +23,17 @@ namespace langpipe {
 // sentence is left as it is.
 void read_questions_built_with_do(DocData& doc, int32_t begin, int32_t end);
 
+// A counted noun is the subject of the verb after it when that verb has an
+// object: in "how many inspections had result code FAIL?" the parser may
+// make "inspections" the root and "had" a clause of it, as if the verb were
+// a participle describing the noun ("orders shipped in 2024"), which takes
+// no object. When "how many" or "how much" opens the sentence, the noun it
+// counts is the root, and a past-tense verb or participle hung on it as its
+// clause has a direct object, that verb becomes the root and the noun its
+// "nsubj"; what followed the verb and hung on the noun hangs on the verb.
+// English scheme.
+void root_counted_subjects_at_their_verb(DocData& doc, int32_t begin, int32_t end);
+
 // Spanish questions that put the subject after the verb: in "¿cuántos
 // pedidos hicieron los clientes de Madrid en 2024?" the asked-for noun is the
 // object and "los clientes" the subject, though the parser may read the

@@ -344,6 +344,36 @@ TEST(SpanishNounsReadAsParticiples, APluralParticipleAfterAVerbIsItsObject) {
       if (t.text() == word) EXPECT_EQ(t.pos_(), "VERB") << text;
 }
 
+// Preterites and participles of "-er" and "-ir" verbs share their endings:
+// a form the training text never held takes the infinitive another form of
+// its stem had there, of either conjugation.
+TEST(SpanishVerbLemmas, UnseenPreteritesTakeTheConjugationOfTheirStem) {
+  struct Case {
+    const char* text;
+    const char* word;
+    const char* lemma;
+  };
+  const Case cases[] = {
+      {"¿cuántos pilotos nacieron en 1990?", "nacieron", "nacer"},
+      {"¿quiénes corrieron la maratón?", "corrieron", "correr"},
+      {"¿qué equipos perdieron la final?", "perdieron", "perder"},
+      {"¿qué alumno ha corrido más?", "corrido", "correr"},
+      // already right, of either conjugation
+      {"¿qué barcos partieron de Cádiz?", "partieron", "partir"},
+      {"¿qué artistas vivieron en Lima?", "vivieron", "vivir"},
+      {"¿cuántos cuadros vendieron los museos?", "vendieron", "vender"},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    for (auto t : nlp("es")(c.text, {.labels_written_with_capitals = true}))
+      if (t.text() == c.word) {
+        found = true;
+        EXPECT_EQ(t.lemma_(), c.lemma) << c.text;
+      }
+    EXPECT_TRUE(found) << c.text;
+  }
+}
+
 // The clauses an ask adds after its list of labels (", group by ...", ",
 // order by ...") are clauses of the ask's verb, whatever the parser first
 // made of them: their verb a conjunct of the root, the labels after it its
@@ -383,6 +413,14 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
       // the plural noun a question word opens with, tagged as a verb
       Ask{"en", "Which riders went on more than one ride in 2023?",
           {"went:ROOT", "riders:nsubj<went", "Which:det<riders", "on:prep<went"}},
+      // ... the verb after it, in its bare form, tagged as a noun
+      Ask{"en", "Which sailors earn more than 40000?", {"earn:ROOT", "sailors:nsubj<earn", "Which:det<sailors"}},
+      // the question word parsed as a second subject, or as the root
+      Ask{"en", "Which pilots earn more than 50000?", {"earn:ROOT", "pilots:nsubj<earn", "Which:det<pilots"}},
+      Ask{"en", "What clubs train in Leeds?", {"train:ROOT", "clubs:nsubj<train", "What:det<clubs", "in:prep<train"}},
+      // the plural noun read as the auxiliary of a bare verb
+      Ask{"en", "What lakes contain more than 2 islands?",
+          {"contain:ROOT", "lakes:nsubj<contain", "What:det<lakes", "islands:dobj<contain"}},
       Ask{"en", "Summarize all the Exceptiondefs and the Exception Name and the Exception Description, group by the Exception Name and the Exception Title.",
           {"Summarize:ROOT", "Exceptiondefs:dobj<Summarize", "group:conj<Summarize", "Title:conj<Name"}},
       // "group" read in apposition; the object of "Sum up" read as an adverbial noun
@@ -414,6 +452,10 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
     for (auto t : doc) EXPECT_FALSE(t.pos_() == "VERB" && t.text() != "show" && t.text() != "grouped" && t.text() != "Show")
         << ask.text << ": " << arc_of(t);
   }
+  // After a question word, a passive keeps its auxiliary and participle.
+  const Ask passive{"en", "Which kites were flown in more than 2 parks?",
+                    {"flown:ROOT", "were:auxpass<flown", "kites:nsubjpass<flown"}};
+  expect_arcs(passive, nlp("en")(passive.text, {.labels_written_with_capitals = true}));
 }
 
 namespace {
@@ -481,6 +523,32 @@ TEST(AsksWithCapitalisedLabels, ACountComparedIsTheObjectOfItsVerb) {
       Ask{"en", "Which publishers are bigger than the others?", {"bigger:acomp<are"}},
   };
   for (const Ask& ask : unchanged) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// A value written in capitals inside a sentence in lower case is a code the
+// data holds, a name, though the same word in lower case is a verb; the
+// noun a "how many" question counts is the subject of the verb that has an
+// object, not the root with that verb as its clause.
+TEST(AsksWithCapitalisedLabels, ACodeInCapitalsIsANameAndTheCountedNounItsVerbsSubject) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "How many inspections had result code FAIL?",
+          {"had:ROOT", "inspections:nsubj<had", "FAIL:dobj<had", "code:compound<FAIL"}},
+      Ask{"en", "How many lockers had owner code GONE?", {"had:ROOT", "lockers:nsubj<had", "GONE:dobj<had"}},
+      // no code at all: the counted noun read as the root all the same
+      Ask{"en", "How many audits had outcome code PASS?", {"had:ROOT", "audits:nsubj<had", "PASS:dobj<had"}},
+  };
+  for (const Ask& ask : asks) {
+    const langpipe::Doc doc = nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true});
+    expect_arcs(ask, doc);
+    for (auto t : doc)
+      if (t.text() == "FAIL" || t.text() == "GONE") EXPECT_EQ(t.pos_(), "PROPN") << ask.text;
+  }
+  // A participle describing the counted noun takes no object and stays its
+  // clause; a sentence all in capitals keeps its verbs.
+  const Ask described{"en", "how many orders shipped in 2024?", {"orders:ROOT", "shipped:acl<orders"}};
+  expect_arcs(described, nlp("en")(described.text, {.labels_written_with_capitals = true}));
+  for (auto t : nlp("en")("LIST ALL ORDERS SHIPPED IN 2024", {.labels_written_with_capitals = true}))
+    if (t.text() == "SHIPPED") EXPECT_EQ(t.pos_(), "VERB");
 }
 
 // Each "position:label<head position" of `expected` is the arc the parse
