@@ -915,7 +915,22 @@ bool join_as_one_name(DocData& doc, int32_t first, int32_t last) {
   return true;
 }
 
-void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32_t end) {
+namespace {
+
+// The word becomes a noun, keeping only the features a noun has.
+void tag_as_noun(TokenData& word) {
+  std::string features;
+  for (const char* name : {"Gender", "Number"})
+    if (const std::string value = feature(word, name); !value.empty())
+      features += (features.empty() ? "" : "|") + std::string(name) + "=" + value;
+  word.pos = "NOUN";
+  word.tag = "NOUN";
+  word.morph = features;
+}
+
+}  // namespace
+
+void participles_after_their_article_or_number_as_nouns(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin + 1; k < end; ++k) {
     TokenData& word = tok(k);
@@ -929,16 +944,10 @@ void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32
     const bool clause = word.dep == "csubj" || word.dep == "csubj:pass" || word.dep == "ccomp" || word.dep == "xcomp" ||
                         word.dep == "advcl";
     if (counted && clause && word.head != k && tok(word.head).pos == "VERB") word.dep = "obj";
-    std::string features;
-    for (const char* name : {"Gender", "Number"})
-      if (const std::string value = feature(word, name); !value.empty())
-        features += (features.empty() ? "" : "|") + std::string(name) + "=" + value;
-    word.pos = "NOUN";
-    word.tag = "NOUN";
-    word.morph = features;
+    tag_as_noun(word);
     // The noun's own form, in the singular ("pedidos" -> "pedido").
     std::string lemma = text::to_lower(text_of(doc, word));
-    if (features.find("Number=Plur") != std::string::npos && lemma.size() > 2 && lemma.back() == 's') lemma.pop_back();
+    if (word.morph.find("Number=Plur") != std::string::npos && lemma.size() > 2 && lemma.back() == 's') lemma.pop_back();
     word.lemma = lemma;
     for (int32_t c = begin; c < end; ++c)
       if (c != k && tok(c).head == k && tok(c).dep == "obl") tok(c).dep = "nmod";
@@ -954,13 +963,7 @@ void adjectives_read_as_objects_as_nouns(DocData& doc, int32_t begin, int32_t en
     if (tok(word.head).pos != "VERB" && tok(word.head).pos != "AUX") continue;
     const TokenData& before = tok(k - 1);
     if (before.head != k || (before.pos != "DET" && before.pos != "ADV")) continue;
-    word.pos = "NOUN";
-    word.tag = "NOUN";
-    std::string features;
-    for (const char* name : {"Gender", "Number"})
-      if (const std::string value = feature(word, name); !value.empty())
-        features += (features.empty() ? "" : "|") + std::string(name) + "=" + value;
-    word.morph = features;
+    tag_as_noun(word);
   }
   doc.invalidate();
 }

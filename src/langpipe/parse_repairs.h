@@ -196,7 +196,7 @@ bool join_as_one_name(DocData& doc, int32_t first, int32_t last);
 // on right before it becomes a noun (its gender and number kept), and its
 // obliques its nominal modifiers; counted, and read as a clause of a verb,
 // it is that verb's object. UD labels.
-void participles_after_their_article_as_nouns(DocData& doc, int32_t begin, int32_t end);
+void participles_after_their_article_or_number_as_nouns(DocData& doc, int32_t begin, int32_t end);
 
 // The object of a verb is a noun: in "¿qué cliente tiene más facturas?" the
 // tagger may read "facturas" as an adjective that the parser still makes the

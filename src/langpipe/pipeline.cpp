@@ -657,7 +657,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         }
         attach_participle_clauses_to_their_noun(d, s.start(), s.end());
         if (impl_->info.lang == "es") {
-          participles_after_their_article_as_nouns(d, s.start(), s.end());
+          participles_after_their_article_or_number_as_nouns(d, s.start(), s.end());
           adjectives_read_as_objects_as_nouns(d, s.start(), s.end());
           objects_read_as_subjects_of_an_opening_verb(d, s.start(), s.end());
           adjectives_listed_after_their_noun(d, s.start(), s.end());
