@@ -1,4 +1,4 @@
-// "the names of the top 2 orchards with the largest area": the number of rows
+// "names of the top 2 orchards with the largest area": the number of rows
 // is read with the column shown (the name), while the rows are ranked by
 // another column of the same records, or by how many related records each
 // has. The rows at the ranked end are kept, as many as the number says, not
@@ -25,11 +25,11 @@ const std::vector<OwnDatabase>& ranked_row_databases() {
         "INSERT INTO tree VALUES (1, 1, 'apple', 4.1), (2, 1, 'pear', 3.2), (3, 2, 'apple', 5.0), (4, 2, 'plum', "
         "2.8), (5, 2, 'apple', 6.3), (6, 3, 'pear', 3.9), (7, 4, 'plum', 4.4), (8, 4, 'apple', 5.6), (9, 4, "
         "'pear', 2.1), (10, 4, 'plum', 3.0), (11, 5, 'apple', 4.8)"},
-       "List the names of the top 3 orchards with the largest area.\ten\tSELECT orchard_name FROM orchard ORDER BY "
+       "List names of the top 3 orchards with the largest area.\ten\tSELECT orchard_name FROM orchard ORDER BY "
        "area_ha DESC LIMIT 3\n"
        "Show the names of those top 2 orchards with the greatest area.\ten\tSELECT orchard_name FROM orchard "
        "ORDER BY area_ha DESC LIMIT 2\n"
-       "List the names of the top 2 orchards with the most trees.\ten\tSELECT o.orchard_name FROM orchard o JOIN "
+       "Give names of the top 2 orchards with the most trees.\ten\tSELECT o.orchard_name FROM orchard o JOIN "
        "tree t ON t.orchard_id = o.orchard_id GROUP BY o.orchard_id ORDER BY count(*) DESC LIMIT 2\n"
        "Print the names of those 2 orchards with the most trees.\ten\tSELECT o.orchard_name FROM orchard o JOIN "
        "tree t ON t.orchard_id = o.orchard_id GROUP BY o.orchard_id ORDER BY count(*) DESC LIMIT 2\n"},

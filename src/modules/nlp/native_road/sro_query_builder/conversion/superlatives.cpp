@@ -1898,7 +1898,7 @@ std::optional<Element> ranked_records(const ConversionRun& run) {
   return first;
 }
 
-// "the names of the top 3 customers with the most orders": the reader hangs
+// "names of the top 3 customers with the most orders": the reader hangs
 // the number of rows on the attribute shown ([top, 3] on the name), which is
 // the ranked records' own. Takes such a group (a number and limit words, no
 // other word) off the first attribute of the records that holds one and
