@@ -229,8 +229,8 @@ struct SelectListCall {
       label = &attribute->schema_attribute_label;
       key = ElementKey::attribute(attribute->schema_attribute_subject_name, *name);
       // "the 3 highest balances": an attribute the rows are ordered by whose
-      // limit word has a number of rows beside it keeps that many. "the
-      // names of the top 3 kennels with the largest yard": the number goes
+      // limit word has a number of rows beside it keeps that many. "names
+      // of the top 3 kennels with the largest yard": the number goes
       // with the name shown, the rows are ordered by another attribute of
       // the same records, and as many of them are kept.
       if (const ElementList& orders = *state.sentence_schema_orders;
