@@ -1590,13 +1590,6 @@ class Accounting {
     return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t)));
   }
 
-  // "Which blends have mint in them?": the tagger reads the noun after
-  // "have" as a past participle (and lemmatizes it as one: "mint" ->
-  // "mind"). One with neither an "-ed" ending nor an irregular form of a
-  // verb the lexicon knows, that is no participle written like its verb
-  // ("read", "put"), is a word of content: no verb joins anything by it.
-  // Before a noun ("has licence number ...") it is a word of that noun's
-  // name, which the element found for the phrase answers for.
   // Whether the token of the ask is followed by a noun.
   bool before_a_noun(const AskToken& t) const {
     if (tokens_.empty() || &t < tokens_.data() || &t >= tokens_.data() + tokens_.size()) return false;
@@ -1604,6 +1597,13 @@ class Accounting {
     return next < tokens_.size() && (tokens_[next].pos == "NOUN" || tokens_[next].pos == "PROPN");
   }
 
+  // "Which blends have mint in them?": the tagger reads the noun after
+  // "have" as a past participle (and lemmatizes it as one: "mint" ->
+  // "mind"). One with neither an "-ed" ending nor an irregular form of a
+  // verb the lexicon knows, that is no participle written like its verb
+  // ("read", "put"), is a word of content: no verb joins anything by it.
+  // Before a noun ("has licence number ...") it is a word of that noun's
+  // name, which the element found for the phrase answers for.
   bool is_noun_read_as_participle(const AskToken& t) const {
     if (is_spanish(in_.locale) || t.tag != "VBN" || t.quoted || t.lower.ends_with("ed")) return false;
     if (before_a_noun(t)) return false;

@@ -972,8 +972,8 @@ std::optional<std::pair<Superlative, std::vector<std::string>>> end_written_befo
     const std::vector<std::string> group = group_words_of(item);
     if (group.empty()) continue;
     const std::string first = ascii_lower(group.front());
-    const auto end = vocabulary->value_of(reading::Construct::MeasureEnd, first);
-    if (!end || (*end != "high" && *end != "low")) continue;
+    const std::optional<bool> high = end_word_of_its_own(run.locale, first);
+    if (!high) continue;
     std::size_t written = 0;
     for (std::size_t at = 0; at + 1 < text.size(); ++at)
       if (ascii_lower(text[at]) == first) {
@@ -985,7 +985,7 @@ std::optional<std::pair<Superlative, std::vector<std::string>>> end_written_befo
         ++written;
       }
     if (written != 1) return std::nullopt;
-    return std::pair{Superlative{{}, *end == "high", 0, 0}, group};
+    return std::pair{Superlative{{}, *high, 0, 0}, group};
   }
   return std::nullopt;
 }
