@@ -80,7 +80,6 @@ bool has_letter_or_digit(std::string_view word) {
   return std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
 }
 
-
 // Whether the word has any of the bits, in the locale's language or, for
 // another locale, in any known one.
 bool has_bits_in(std::string_view locale, std::string_view lowered, ClassBits bits) {
