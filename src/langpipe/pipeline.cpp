@@ -344,6 +344,34 @@ void tag_adjectives_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int
   }
 }
 
+// "list the forename and surname of each guest": a word the tagger never saw
+// is tagged by its letters, and a rare noun may be read as an adjective. A
+// word the lexicon knows only as a noun, read so where it ends an item of a
+// list (a comma, a conjunction, "of" or the sentence's end after it), is one;
+// the words after it are tagged again in its light.
+void tag_unseen_nouns_read_as_adjectives(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                         const AnnotateOptions& options, const std::vector<std::string>& forms,
+                                         std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  if (noun < 0) return;
+  const size_t n = static_cast<size_t>(end - begin);
+  const auto ends_a_listed_item = [&](size_t next) {
+    if (next >= n) return true;
+    const std::string word = text::to_lower(d.tokens[static_cast<size_t>(begin) + next].norm);
+    return word == "," || word == "and" || word == "or" || word == "of" || p.tagger->upos(tags[next]) == "PUNCT";
+  };
+  std::vector<int> fixed(n, -1);
+  bool changed = false;
+  for (size_t k = 0; k < n; ++k) {
+    if (p.tagger->xpos(tags[k]) != "JJ" || !ends_a_listed_item(k + 1)) continue;
+    const std::string lower = text::to_lower(d.tokens[static_cast<size_t>(begin) + k].norm);
+    if (p.tagger->knows(lower) || !options.can_be_noun(lower) || options.can_be_adjective(lower)) continue;
+    fixed[k] = noun;
+    changed = true;
+  }
+  if (changed) tags = p.tagger->predict(forms, fixed);
+}
+
 bool is_interrogative_quantifier(std::string_view lower) {
   return lower == "cuánto" || lower == "cuánta" || lower == "cuántos" || lower == "cuántas";
 }
@@ -432,7 +460,10 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
   }
   if (labels_written_with_capitals && options.can_be_adjective && p.info.lang == "en") {
     tag_adjectives_listed_before_their_noun(p, d, begin, end, options.can_be_adjective, tags);
-    if (options.can_be_noun) tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
+    if (options.can_be_noun) {
+      tag_unseen_nouns_read_as_adjectives(p, d, begin, end, options, forms, tags);
+      tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
+    }
   }
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
   if (p.info.lang == "en") tag_compound_names_as_nouns(p, options.compound_names, begin, end, tags);

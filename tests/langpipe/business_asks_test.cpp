@@ -800,3 +800,16 @@ TEST(AsksWithCapitalisedLabels, AdjectivesListedBeforeTheirNounModifyIt) {
   for (const Ask& ask : asks)
     expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true, .can_be_adjective = can_be_adjective}));
 }
+
+TEST(AsksWithCapitalisedLabels, AnUnseenNounListedAsAnAdjectiveIsANoun) {
+  const auto can_be_noun = [](std::string_view word) { return word == "forename" || word == "surname"; };
+  const auto can_be_adjective = [](std::string_view word) { return word == "average"; };
+  const std::vector<Ask> asks = {
+      Ask{"en", "Explain forename and surname of each tenant.", {"forename:dobj<Explain", "surname:conj<forename"}},
+      Ask{"en", "Explain surname, forename and age of each tenant.", {"surname:dobj<Explain", "forename:conj<surname"}},
+  };
+  for (const Ask& ask : asks)
+    expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true,
+                                              .can_be_adjective = can_be_adjective,
+                                              .can_be_noun = can_be_noun}));
+}
