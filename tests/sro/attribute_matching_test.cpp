@@ -121,6 +121,20 @@ TEST(CandidateMatcher, ExactModeMatchesNamesIgnoringCaseAndScoresThem) {
   EXPECT_EQ(AttributeCandidateMatcher::normalize_attribute_label(Value(" Item_Name ")), "item name");
 }
 
+TEST(CandidateMatcher, AOneWordTermNamesWhatItsWordOfTheSameMeaningNames) {
+  srotest::QuietLog quiet;
+  // "town" names no column; the thesaurus's "city" names city_code.
+  const Frame rows = candidates({{"tutor_id", "Tutor Id"}, {"city_code", "City Code"}}, "Tutor");
+  EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, "towns").attribute_names_df),
+            std::vector<std::string>{"city_code"});
+  // A word of the meaning that is a table's name ("customers" of "clients")
+  // is left to the tables: no column is read for it.
+  const Frame owned = candidates({{"customer_id", "Customer Id"}, {"city", "City"}}, "Customer");
+  EXPECT_EQ(matcher().determine_attributes_from_possible_attributes(owned, "clients").attribute_names_df.rows(), 0u);
+  // Two words are matched as they are.
+  EXPECT_EQ(matcher().determine_attributes_from_possible_attributes(rows, "town hall").attribute_names_df.rows(), 0u);
+}
+
 TEST(CandidateMatcher, EmptyInputsGiveNoMatch) {
   srotest::QuietLog quiet;
   EXPECT_EQ(matcher().find_attributes_from_possible_attributes(candidates({{"a", "a"}}), "").match_probability, 0);

@@ -12,7 +12,9 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/near_synonyms.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
 #include "modules/nlp/native_road/semantic_fallback/settings.h"
@@ -588,6 +590,7 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
       if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
       if (result.attribute_names_df.rows() == 0) result = find_the_part_of_a_name(possible, term, factor);
+      if (result.attribute_names_df.rows() == 0) result = find_by_a_word_of_its_meaning(possible, term, factor);
     }
   }
   log_closing(term, result);
@@ -626,6 +629,55 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
     found.match_probability = match_probability_threshold_ * factor;
     return found;
   }
+  return {};
+}
+
+Result AttributeCandidateMatcher::find_by_a_word_of_its_meaning(const Frame& possible, const std::string& term,
+                                                                double factor) const {
+  // "each town" of a column city_code, "the adviser" of Advisor: a one-word
+  // term that names no candidate names the one its word of the same meaning
+  // in the thesaurus names, as that word alone would.
+  if (locale_.substr(0, 2) != "en") return {};
+  const std::vector<std::string> words = detail::split_words(term);
+  if (words.size() != 1) return {};
+  std::vector<std::string> forms = {lexicon::folded(words.front())};
+  for (std::string& singular : lexicon::english_singular_candidates(forms.front()))
+    if (singular != forms.front()) forms.push_back(std::move(singular));
+  // A word of the meaning that is a table's name ("clients" of customers)
+  // names the table, which the entity matching finds.
+  std::unordered_set<std::string> tables;
+  for (const std::string& table : column_texts(possible, "ENTITY_TYPE_NAME"))
+    tables.insert(lexicon::folded(detail::join(schema_loader::name_words(table), " ")));
+  const auto names_a_table = [&](const std::string& word) {
+    if (tables.count(word)) return true;
+    for (const std::string& singular : lexicon::english_singular_candidates(word))
+      if (tables.count(singular)) return true;
+    return tables.count(lexicon::english_regular_plural(word)) > 0;
+  };
+  // The word read otherwise as a name of a candidate ("nation" of a
+  // nationality, a synonym the lexicon gives a column) is no sure word of
+  // one column: the vocabulary left it out for that.
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  const auto read_otherwise = [&](const std::string& word) {
+    for (const std::string& name : names) {
+      const schema_loader::ReadName read = schema_loader::read_name(name);
+      for (const auto& list : {schema_loader::english_synonyms(read), schema_loader::english_nouns_a_quality_is_of(read)})
+        for (const std::string& said : list)
+          if (lexicon::folded(said) == word) return true;
+    }
+    return false;
+  };
+  for (const std::string& form : forms)
+    if (read_otherwise(form)) return {};
+  for (const std::string& form : forms)
+    for (const std::string& other : schema_loader::near_synonyms(form)) {
+      if (detail::split_words(other).size() != 1 || names_a_table(other)) continue;
+      Result found = find_attributes_from_possible_attributes(possible, other, factor);
+      if (found.attribute_names_df.rows() == 0) found = find_in_the_singular(possible, other, factor);
+      if (found.attribute_names_df.rows() == 0) continue;
+      hostkit::pn_log(2, "🔧 ATTR_BY_MEANING matched <" + term + "> as its word of the same meaning <" + other + ">");
+      return found;
+    }
   return {};
 }
 

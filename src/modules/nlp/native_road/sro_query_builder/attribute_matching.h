@@ -65,6 +65,9 @@ class AttributeCandidateMatcher {
   // The column whose name is a counting word, a linking "of" and the term
   // ("trucks" of Count_of_Trucks); none matched: empty.
   Result find_the_count_of_the_term(const Frame& possible, const std::string& term, double factor) const;
+  // The candidates a one-word term's word of the same meaning in the
+  // thesaurus names ("town" of city_code); none matched: empty.
+  Result find_by_a_word_of_its_meaning(const Frame& possible, const std::string& term, double factor) const;
   // The columns keeping the part of a person's name the term says in other
   // words ("surname" of PUP_LNAME); none matched: empty.
   Result find_the_part_of_a_name(const Frame& possible, const std::string& term, double factor) const;
