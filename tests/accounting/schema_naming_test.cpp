@@ -130,6 +130,30 @@ TEST(SchemaNaming, TheNameAndTheTitleOfRecordsAreTheOneColumnThatCallsThem) {
   }
 }
 
+// A table's columns are found by its name in any letter case, accented
+// letters included, and only by the whole name.
+TEST(SchemaNaming, ColumnsOfATableInAnyLetterCase) {
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [type, column] : std::vector<std::pair<const char*, const char*>>{
+           {"Ñandú", "altura"}, {"surgeon", "phone"}, {"Ñandú", "peso"}, {"surgeons", "ward"}})
+    rows.push_back({Value(type), Value(column), Value(column), Value(""), Value(""), Value("")});
+  const Frame attrs = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME",
+                                        "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                                       rows);
+  const ac::SchemaNaming naming(nullptr, attrs, nullptr, "es");
+  const auto columns = [&](const std::string& table) {
+    std::string out;
+    for (const ac::NamedElement& e : naming.columns_of_table(table)) out += e.table + "." + e.column + " ";
+    return out;
+  };
+  EXPECT_EQ(columns("ÑANDÚ"), "Ñandú.altura Ñandú.peso ");
+  EXPECT_EQ(columns("ñandú"), "Ñandú.altura Ñandú.peso ");
+  EXPECT_EQ(columns("SURGEON"), "surgeon.phone ");
+  EXPECT_EQ(columns("Surgeons"), "surgeons.ward ");
+  EXPECT_EQ(columns("surgeo"), "");
+  EXPECT_EQ(columns("ñandu"), "") << "an accent is a letter of its own";
+}
+
 // The form a new process reads instead of building the naming: every answer
 // the naming gives, the one read back gives too.
 TEST(SchemaNaming, ReadBackFromItsFormItNamesWhatTheBuiltOneNames) {

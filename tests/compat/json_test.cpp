@@ -222,6 +222,7 @@ TEST(ScriptJson, EscapesWhatCouldLeaveTheScript) {
       {"caf\u00e9 \"q\" 'a' `b` ${c} \\", R"("caf)" "\u00e9" R"( \"q\" 'a' `b` ${c} \\")"},
       {"a\nb", R"("a\nb")"},
       {"bad \xff byte", "\"bad \uFFFD byte\""},
+      {"x<br>y&&z\u2028tail", R"("x\u003cbr\u003ey\u0026\u0026z\u2028tail")"},
   };
   for (const auto& c : cases) EXPECT_EQ(script_json(c.text), c.expected) << c.text;
 }

@@ -366,3 +366,20 @@ TEST_F(ConfigFiles, ResolveHostFileOrPackagedTemplate) {
   std::filesystem::create_directories(folder);
   EXPECT_EQ(pn_resolve_nlp_config_file(folder, "nl_tools"), folder) << "a folder counts";
 }
+
+TEST(ConfigTemplates, TheTemplateFollowsTheHomeAsItChanges) {
+  const std::filesystem::path host = "/nothing/here/synonyms_en.csv";
+  {
+    const ScopedEnv home("ZEMBROTA_HOME", "/first");
+    EXPECT_EQ(pn_resolve_nlp_config_file(host, "synonyms_en.csv"), "/first/src/modules/nlp/config/synonyms_en.csv");
+  }
+  {
+    const ScopedEnv home("ZEMBROTA_HOME", "/second");
+    EXPECT_EQ(pn_resolve_nlp_config_file(host, "synonyms_en.csv"), "/second/src/modules/nlp/config/synonyms_en.csv");
+    EXPECT_EQ(pn_resolve_nlp_config_file(host, "a/b.csv"), "/second/src/modules/nlp/config/a/b.csv");
+  }
+  for (const std::optional<std::string>& unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    const ScopedEnv home("ZEMBROTA_HOME", unset);
+    EXPECT_EQ(pn_resolve_nlp_config_file(host, "synonyms_en.csv"), packaged_nlp_dir() / "config" / "synonyms_en.csv");
+  }
+}

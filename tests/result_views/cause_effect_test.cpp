@@ -326,6 +326,40 @@ TEST(CauseEffectChart, DrawsPlacedNodesLinksAndLabels) {
   EXPECT_EQ(annotations[2]["text"], "Sold by<br>(sold_by) ");
 }
 
+// Every figure starts from the same fixed members, in the same order, and
+// keeps only what is its own: a figure drawn after a fuller one has none of
+// its title, labels or ranges.
+TEST(CauseEffectChart, EachFigureHoldsOnlyItsOwnMembersInTheirOrder) {
+  hostkit::host_models();
+  CauseEffectGraph g = two_levels();
+  const EdgeLabels labels = {{g.attributes(Value("p1")), g.attributes(Value("c1")), Value("makes")}};
+  const auto keys = [](const Json& object) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : object.items()) out.push_back(key);
+    return out;
+  };
+  const std::vector<std::string> layout_keys = {"title",     "plot_bgcolor", "paper_bgcolor", "font",  "showlegend",
+                                                "hovermode", "margin",       "annotations",   "xaxis", "yaxis"};
+  const auto full = draw(g, {.edge_labels = labels, .plot_title = "First", .colorbar_label = "Kinds"});
+  EXPECT_EQ(keys(full.layout), layout_keys);
+  EXPECT_EQ(keys(full.layout["xaxis"]), (std::vector<std::string>{"showgrid", "zeroline", "showticklabels", "range"}));
+  EXPECT_EQ(full.layout["annotations"].size(), 2u);
+  EXPECT_EQ(keys(full.layout["annotations"][1]),
+            (std::vector<std::string>{"x", "y", "text", "font", "showarrow", "bgcolor", "yshift"}));
+  EXPECT_EQ(keys(full.data[1]), (std::vector<std::string>{"type", "x", "y", "mode", "hoverinfo", "text", "textposition",
+                                                          "cliponaxis", "marker"}));
+  EXPECT_EQ(keys(full.data[1]["marker"]), (std::vector<std::string>{"showscale", "colorscale", "reversescale", "symbol",
+                                                                    "color", "size", "line", "colorbar"}));
+  const auto empty = draw(CauseEffectGraph{}, {.plot_title = "Second"});
+  EXPECT_EQ(keys(empty.layout), layout_keys);
+  EXPECT_EQ(empty.layout["title"]["text"], "<br>Second");
+  EXPECT_EQ(empty.layout["annotations"].size(), 1u);
+  EXPECT_FALSE(empty.layout["xaxis"].contains("range"));
+  EXPECT_TRUE(empty.data[1]["text"].empty());
+  EXPECT_EQ(empty.data[1]["marker"]["showscale"], false);
+  EXPECT_NE(empty.data[1]["marker"]["colorbar"]["title"]["text"], "Kinds");
+}
+
 TEST(CauseEffectChart, MarkersFollowEachNodesDictionary) {
   hostkit::host_models();
   CauseEffectGraph g;

@@ -107,6 +107,22 @@ TEST(EntityTypeMatching, ANearSynonymGivesWayToACloserNameOrLabel) {
         << c.term;
 }
 
+// A term that is the plural of a table's name or label names it; the names
+// are read again when the entity types frame holds others, even the same
+// frame edited in place.
+TEST(EntityTypeMatching, APluralNamesItsTableAsTheFrameNowSpellsIt) {
+  Frame types = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"},
+                                 {{"Shipment", "Delivery"}, {"Depot", "Almacén"}});
+  EXPECT_EQ(entity_type_named_by_term("Deliveries", types), "Shipment");
+  EXPECT_EQ(entity_type_named_by_term("almacenes", types), "Depot");
+  EXPECT_EQ(entity_type_named_by_term("Parcels", types), std::nullopt);
+  types.column("ENTITY_TYPE_NAME_LOCALE")[0] = Value("Parcel");
+  EXPECT_EQ(entity_type_named_by_term("Deliveries", types), std::nullopt);
+  EXPECT_EQ(entity_type_named_by_term("Parcels", types), "Shipment");
+  types.column("ENTITY_TYPE_NAME")[1] = Value("Store");
+  EXPECT_EQ(entity_type_named_by_term("almacenes", types), "Store");
+}
+
 // A word the lexicon gave a table names it as written; a word spelt near it
 // ("liners" of "lines") is no evidence of it, while a near spelling of a
 // written synonym still is.

@@ -173,6 +173,45 @@ TEST(IdentifyKeywords, VerbLemmaSettingIsReadOncePerScope) {
   EXPECT_TRUE(keyword_verb_lemma_fallback_is_enabled());
 }
 
+// Within a scope a text's keywords are kept by the vocabulary, the threshold
+// and the parse they were found against: asked again in any order, each
+// finds what it finds outside a scope.
+TEST(IdentifyKeywords, AScopeKeepsEachFindingApart) {
+  srotest::QuietLog quiet;
+  auto doc = std::make_shared<zembrota::similarity_core::MatchingSentenceDoc>();
+  doc->tokens = {{"Who", "PRON", "who"}, {"found", "VERB", "find"}, {"it", "PRON", "it"}};
+  struct Case {
+    std::string text;
+    std::vector<std::string> types;
+    double threshold;
+    bool parsed;
+  };
+  const std::vector<Case> cases = {
+      {"found", {"action_to_execute"}, 85, false}, {"found", {"action_to_execute"}, 85, true},
+      {"found", {"*"}, 85, true},                  {"lisst", {"action_to_execute"}, 50, false},
+      {"lisst", {"action_to_execute"}, 100, false}, {"show found", {"action_to_execute"}, 85, true},
+      {"show found", {"chart_type"}, 85, true},    {"show found", {"action_to_execute"}, 85, false},
+  };
+  const auto find = [&](const Case& c) {
+    std::optional<zembrota::similarity_core::MatchingSentenceDocToken> token;
+    if (c.parsed) token = zembrota::similarity_core::set_matching_sentence_doc(doc);
+    IdentifiedKeywords found = keywords_of(c.text, c.types, c.threshold);
+    if (token) zembrota::similarity_core::reset_matching_sentence_doc(*token);
+    return found;
+  };
+  std::vector<IdentifiedKeywords> outside;
+  for (const Case& c : cases) outside.push_back(find(c));
+  EXPECT_NE(outside[0].keywords, outside[1].keywords) << "the parse tells the lemma";
+  const KeywordSettingsScope scope;
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const std::size_t at = round == 0 ? i : cases.size() - 1 - i;
+      const IdentifiedKeywords found = find(cases[at]);
+      EXPECT_EQ(found.keywords, outside[at].keywords) << cases[at].text << " " << round;
+      EXPECT_EQ(found.non_keywords, outside[at].non_keywords) << cases[at].text << " " << round;
+    }
+}
+
 TEST(IdentifyKeywords, TranslationTurnsOtherWordsIntoKeywordText) {
   srotest::QuietLog quiet;
   const auto english = identify_keywords(

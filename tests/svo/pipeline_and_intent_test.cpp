@@ -362,5 +362,25 @@ TEST(WrittenNames, EachSchemaGivesItsOwnNamesAndKeepsThemWhileItLives) {
   EXPECT_EQ(names_in(first), (std::vector<std::vector<std::string>>{{"berth", "fee"}}));
 }
 
+// A name of several words stands where its words are written, its first
+// word also in the plural (with "s" or "es"), the others as they are; at
+// each place the longest name is taken.
+TEST(WrittenNames, SpansTakeTheLongestNameAtEachPlace) {
+  const auto schema = std::make_shared<const Frame>(Frame::from_rows(
+      {"ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_IS_PK"},
+      {{Value("Línea de pedido"), Value("Precio unitario"), Value("unit_price"), Value(false)},
+       {Value("Línea de pedido"), Value("Precio unitario neto"), Value("net_price"), Value(false)},
+       {Value("Ship"), Value("Home port"), Value("port"), Value(false)},
+       {Value("Ship"), Value("Unidad de medida"), Value("unit"), Value(false)}}));
+  const auto names = written_names_of_schema(schema.get(), schema);
+  ASSERT_TRUE(names);
+  const std::vector<std::string> words = {"las",    "líneas",   "de",   "pedido", "con",   "precio",   "unitario",
+                                          "neto",   "y",        "precio", "unitario", "home", "ports",  "homes",
+                                          "port",   "unidades", "de",   "medida"};
+  const auto doc = langpipe::Doc::from_words(words, std::vector<bool>(words.size(), true), "es");
+  EXPECT_EQ(written_name_spans(doc, *names),
+            (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {5, 8}, {9, 11}, {13, 15}, {15, 18}}));
+}
+
 }  // namespace
 }  // namespace zembrota::svo_reader

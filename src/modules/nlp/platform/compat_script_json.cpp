@@ -28,16 +28,22 @@ void append_script_json(std::string& out, const ordered_json& value, const DumpO
   if (first == out.size()) return;
   const std::string json = out.substr(first);
   out.resize(first);
-  for (std::size_t i = 0; i < json.size(); ++i) {
+  // The text between two escapes goes out in one append: a figure whose
+  // labels keep their line breaks has one every few characters, and copying
+  // the rest character by character was most of the escaping's work.
+  for (std::size_t i = 0, plain = 0; i <= json.size(); ++i) {
+    if (i < json.size() && !needs_script_escape(json, i)) continue;
+    out.append(json, plain, i - plain);
+    if (i == json.size()) break;
     const char c = json[i];
-    if (!needs_script_escape(json, i)) out += c;
-    else if (c == '<') out += "\\u003c";
+    if (c == '<') out += "\\u003c";
     else if (c == '>') out += "\\u003e";
     else if (c == '&') out += "\\u0026";
     else {
       out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
       i += 2;
     }
+    plain = i + 1;
   }
 }
 

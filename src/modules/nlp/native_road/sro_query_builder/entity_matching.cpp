@@ -12,6 +12,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -57,17 +58,30 @@ std::optional<std::string> attribute_value_of(const SynonymsIndex& index, const 
 struct EntityTypeColumns {
   std::vector<std::string> names;
   std::vector<std::string> labels;
+  // The same folded (lexicon::folded), row by row.
+  std::vector<std::string> folded_names;
+  std::vector<std::string> folded_labels;
 };
 
-EntityTypeColumns entity_type_columns(const Frame& schema_entity_types) {
+EntityTypeColumns read_entity_type_columns(const Frame& schema_entity_types) {
   EntityTypeColumns out;
   const auto& names = schema_entity_types.column("ENTITY_TYPE_NAME");
   const auto& labels = schema_entity_types.column("ENTITY_TYPE_NAME_LOCALE");
   for (std::size_t i = 0; i < schema_entity_types.rows(); ++i) {
     out.names.push_back(detail::cell_text(names[i]));
     out.labels.push_back(detail::cell_text(labels[i]));
+    out.folded_names.push_back(lexicon::folded(out.names.back()));
+    out.folded_labels.push_back(lexicon::folded(out.labels.back()));
   }
   return out;
+}
+
+// Every term of every ask is compared with every name and label of the
+// schema: they are read and folded again only when the entity types frame
+// holds other names or labels.
+std::shared_ptr<const EntityTypeColumns> entity_type_columns(const Frame& schema_entity_types) {
+  static ColumnMemo<EntityTypeColumns> memo({"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE"}, 8);
+  return memo.get(schema_entity_types, [&] { return read_entity_type_columns(schema_entity_types); });
 }
 
 Frame rows_where(const Frame& table, const std::function<bool(std::size_t)>& keep) {
@@ -154,20 +168,26 @@ bool folded_written_in_the_plural(const std::string& folded_written, const std::
 std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, const EntityTypeColumns& columns) {
   const std::string folded = lexicon::folded(SO_name);
   const auto term_plurals = kept_folded_plurals(std::string(SO_name));
-  const auto is_a_plural_of_the_term = [&](const std::string& name) {
+  const auto is_a_plural_of_the_term = [&](const std::string& name, const std::string& folded_name) {
     return term_plurals && !name.empty() &&
-           std::find(term_plurals->begin(), term_plurals->end(), lexicon::folded(name)) != term_plurals->end();
+           std::find(term_plurals->begin(), term_plurals->end(), folded_name) != term_plurals->end();
   };
-  for (std::size_t i = 0; i < columns.names.size(); ++i)
-    for (const std::string* name : {&columns.names[i], &columns.labels[i]})
-      if (folded_written_in_the_plural(folded, *name) || is_a_plural_of_the_term(*name)) return i;
+  for (std::size_t i = 0; i < columns.names.size(); ++i) {
+    if (folded_written_in_the_plural(folded, columns.names[i]) ||
+        is_a_plural_of_the_term(columns.names[i], columns.folded_names[i]))
+      return i;
+    if (folded_written_in_the_plural(folded, columns.labels[i]) ||
+        is_a_plural_of_the_term(columns.labels[i], columns.folded_labels[i]))
+      return i;
+  }
   return std::nullopt;
 }
 
 // Tiers 3 and 4: names and locale labels of the entity types table.
 void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Frame& schema_entity_types,
                           double match_probability_threshold) {
-  const EntityTypeColumns columns = entity_type_columns(schema_entity_types);
+  const auto columns_kept = entity_type_columns(schema_entity_types);
+  const EntityTypeColumns& columns = *columns_kept;
   if (const std::optional<std::size_t> row = row_named_in_the_plural(SO_name, columns)) {
     out.probability = kExactSynonymProbability;
     out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return i == *row; });
@@ -299,10 +319,10 @@ bool schema_holds_entity_type(const std::string& name, const Frame& schema_entit
 std::optional<std::string> entity_type_named_by_term(std::string_view SO_name, const Frame& schema_entity_types) {
   if (!schema_entity_types.has_column("ENTITY_TYPE_NAME") || !schema_entity_types.has_column("ENTITY_TYPE_NAME_LOCALE"))
     return std::nullopt;
-  const EntityTypeColumns columns = entity_type_columns(schema_entity_types);
-  const std::optional<std::size_t> row = row_named_in_the_plural(SO_name, columns);
+  const auto columns = entity_type_columns(schema_entity_types);
+  const std::optional<std::size_t> row = row_named_in_the_plural(SO_name, *columns);
   if (!row) return std::nullopt;
-  return columns.names[*row];
+  return columns->names[*row];
 }
 
 namespace {

@@ -340,9 +340,23 @@ KeywordDictionary define_keywords(std::string_view /*locale*/, const std::vector
 namespace {
 
 // The settings of the thread's outermost KeywordSettingsScope, read when first needed.
+// A text's keywords as found in one vocabulary, at one threshold, against
+// one parse of the ask (the verb lemmas of the words that found nothing).
+struct KeptKeywords {
+  std::shared_ptr<const KeywordVocabulary> vocabulary;
+  similarity_core::MatchingSentenceDocPtr sentence_doc;
+  double threshold = 0;
+  IdentifiedKeywords found;
+};
+
 struct ScopedKeywordSettings {
   bool active = false;
   std::optional<bool> verb_lemma_fallback;
+  // The keywords found in the scope, by text: a conversion asks for the same
+  // words' keywords again and again (every candidate term, every modifier,
+  // every check of the accounting), and nothing it reads from changes within
+  // the scope.
+  std::unordered_map<std::string, std::vector<KeptKeywords>> found;
 };
 thread_local ScopedKeywordSettings t_keyword_settings;
 
@@ -367,14 +381,16 @@ bool keyword_verb_lemma_fallback_is_enabled() {
   return *scoped.verb_lemma_fallback;
 }
 
-IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_view text_to_identify_keywords_in,
-                                     const IdentifyKeywordsOptions& options) {
-  const auto vocabulary = vocabulary_for(options.synonyms_df, options.include_keyword_types);
+namespace {
+
+IdentifiedKeywords identify_keywords_in(const KeywordVocabulary& vocabulary, std::string_view from_lang,
+                                        std::string_view text_to_identify_keywords_in,
+                                        const IdentifyKeywordsOptions& options) {
   const double threshold = options.match_probability_threshold;
   auto keyword_of_word = [&](std::string_view word) -> std::optional<std::string> {
-    const KeywordVocabulary::Hit hit = vocabulary->lookup(text::lower(word), threshold);
+    const KeywordVocabulary::Hit hit = vocabulary.lookup(text::lower(word), threshold);
     if (hit.term < 0) return std::nullopt;
-    return vocabulary->term(hit.term);
+    return vocabulary.term(hit.term);
   };
 
   IdentifiedKeywords result;
@@ -415,6 +431,26 @@ IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_vie
          "pn_non_keywords_list: <" + detail::texts_repr(result.non_keywords) + ">"});
   hostkit::pn_log(2, "");
   return result;
+}
+
+}  // namespace
+
+IdentifiedKeywords identify_keywords(std::string_view from_lang, std::string_view text_to_identify_keywords_in,
+                                     const IdentifyKeywordsOptions& options) {
+  const auto vocabulary = vocabulary_for(options.synonyms_df, options.include_keyword_types);
+  ScopedKeywordSettings& scoped = t_keyword_settings;
+  // Kept only where finding them again would do nothing more: no translator
+  // asked, and none of the finding's log lines written.
+  if (!scoped.active || options.use_translator_if_needed || hostkit::pn_log_enabled(2))
+    return identify_keywords_in(*vocabulary, from_lang, text_to_identify_keywords_in, options);
+  similarity_core::MatchingSentenceDocPtr sentence_doc = similarity_core::current_matching_sentence_doc();
+  const double threshold = options.match_probability_threshold;
+  std::vector<KeptKeywords>& kept = scoped.found[std::string(text_to_identify_keywords_in)];
+  for (const KeptKeywords& k : kept)
+    if (k.vocabulary == vocabulary && k.sentence_doc == sentence_doc && k.threshold == threshold) return k.found;
+  IdentifiedKeywords found = identify_keywords_in(*vocabulary, from_lang, text_to_identify_keywords_in, options);
+  kept.push_back({vocabulary, std::move(sentence_doc), threshold, found});
+  return found;
 }
 
 bool is_structural_keyword_term(std::string_view locale, std::string_view term, const SynonymsTable& synonyms_df,

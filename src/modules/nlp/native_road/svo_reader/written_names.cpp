@@ -93,6 +93,11 @@ void add_spanish_forms_of_reflected_fields(const Frame& attributes, std::set<std
   }
 }
 
+void index_first_words(WrittenNames& names) {
+  for (std::size_t i = 0; i < names.names.size(); ++i)
+    if (!names.names[i].empty()) names.names_by_first_word[names.names[i].front()].push_back(i);
+}
+
 std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entity_attributes) {
   std::set<std::vector<std::string>> names;
   add_labels(schema_entity_attributes, "ENTITY_TYPE_NAME_LOCALE", names);
@@ -121,6 +126,7 @@ std::shared_ptr<const WrittenNames> read_written_names(const Frame& schema_entit
   }
   out->table_names.assign(table_names.begin(), table_names.end());
   out->key = std::hash<std::string>{}(all);
+  index_first_words(*out);
   return out;
 }
 
@@ -150,6 +156,7 @@ std::shared_ptr<const WrittenNames> names_of_form(std::string_view bytes) {
     names->table_names.resize(in.count(1));
     for (auto& name : names->table_names) name = in.texts();
     names->key = static_cast<std::size_t>(in.number());
+    index_first_words(*names);
   }
   in.expect_end();
   return names;
@@ -265,21 +272,18 @@ std::vector<int32_t> field_word_positions(const langpipe::Doc& doc, const Writte
 namespace {
 
 using NameLength = int32_t (*)(const std::vector<std::string>&, int32_t, int32_t, const std::vector<std::string>&);
+using LongestAt = std::function<int32_t(const std::vector<std::string>& folded_tokens, int32_t at, int32_t end)>;
 
-// The spans where one of `names` is written, of two words or more, the
-// longest at each place; `length_at` says how many words of the text from a
-// place a name takes (0: none).
-std::vector<std::pair<int32_t, int32_t>> spans_of_names(const langpipe::Doc& doc,
-                                                        const std::vector<std::vector<std::string>>& names,
-                                                        NameLength length_at) {
+// The spans where a name is written, of two words or more, the longest at
+// each place; `longest_at` says how many words of the text from a place the
+// longest name standing there takes (0: none).
+std::vector<std::pair<int32_t, int32_t>> spans_where(const langpipe::Doc& doc, const LongestAt& longest_at) {
   std::vector<std::pair<int32_t, int32_t>> spans;
-  if (names.empty()) return spans;
   std::vector<std::string> folded_tokens;
   for (const auto& token : doc) folded_tokens.push_back(lexicon::folded(token.text()));
   for (const auto& sentence : doc.sents()) {
     for (int32_t at = sentence.start(); at < sentence.end();) {
-      int32_t longest = 0;
-      for (const auto& name : names) longest = std::max(longest, length_at(folded_tokens, at, sentence.end(), name));
+      const int32_t longest = longest_at(folded_tokens, at, sentence.end());
       if (longest >= 2) {
         spans.emplace_back(at, at + longest);
         at += longest;
@@ -289,6 +293,19 @@ std::vector<std::pair<int32_t, int32_t>> spans_of_names(const langpipe::Doc& doc
     }
   }
   return spans;
+}
+
+// The spans where one of `names` is written; `length_at` says how many words
+// of the text from a place a name takes (0: none).
+std::vector<std::pair<int32_t, int32_t>> spans_of_names(const langpipe::Doc& doc,
+                                                        const std::vector<std::vector<std::string>>& names,
+                                                        NameLength length_at) {
+  if (names.empty()) return {};
+  return spans_where(doc, [&](const std::vector<std::string>& folded_tokens, int32_t at, int32_t end) {
+    int32_t longest = 0;
+    for (const auto& name : names) longest = std::max(longest, length_at(folded_tokens, at, end, name));
+    return longest;
+  });
 }
 
 // A word of the text stands for the last word of an English name also in
@@ -307,7 +324,23 @@ int32_t english_length_at(const std::vector<std::string>& folded_tokens, int32_t
 }  // namespace
 
 std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {
-  return spans_of_names(doc, names.names, length_at);
+  if (names.names.empty()) return {};
+  // Only the names whose first word the text's word stands for can start
+  // there: the word as it is, or without a plural ending (stands_for).
+  return spans_where(doc, [&](const std::vector<std::string>& folded_tokens, int32_t at, int32_t end) {
+    const std::string& written = folded_tokens[static_cast<std::size_t>(at)];
+    int32_t longest = 0;
+    const auto names_starting_with = [&](const std::string& first) {
+      const auto found = names.names_by_first_word.find(first);
+      if (found == names.names_by_first_word.end()) return;
+      for (const std::size_t i : found->second)
+        longest = std::max(longest, length_at(folded_tokens, at, end, names.names[i]));
+    };
+    names_starting_with(written);
+    if (written.ends_with("s")) names_starting_with(written.substr(0, written.size() - 1));
+    if (written.ends_with("es")) names_starting_with(written.substr(0, written.size() - 2));
+    return longest;
+  });
 }
 
 std::vector<std::pair<int32_t, int32_t>> english_table_name_spans(const langpipe::Doc& doc, const WrittenNames& names) {

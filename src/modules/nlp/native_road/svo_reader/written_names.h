@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct WrittenNames {
   // The fields named by one word, folded ("make" of a column Make): listed
   // among other fields, such a word is a noun though it reads as a verb.
   std::vector<std::string> field_words;
+  // The positions in `names` of the names by their first word: a text's
+  // word is looked for only among the names it can start.
+  std::unordered_map<std::string, std::vector<std::size_t>> names_by_first_word;
   // The names of the entity types among `names` ("garment order").
   std::vector<std::vector<std::string>> table_names;
   // Tells one set of names from another (a parse made with other names is

@@ -571,11 +571,30 @@ void pn_reset_config_cache() {
   ++g_resets;
 }
 
+namespace {
+
+// The packaged configuration folder, made again only when ZEMBROTA_HOME
+// names another home: every ask resolves its configuration files, and a
+// server without files of its own falls back to these each time.
+const std::filesystem::path& packaged_config_dir() {
+  thread_local std::optional<std::string> home_seen;
+  thread_local std::filesystem::path dir;
+  const char* home = std::getenv("ZEMBROTA_HOME");
+  const std::string_view home_now = home ? home : "";
+  if (!home_seen || *home_seen != home_now) {
+    dir = packaged_nlp_dir() / "config";
+    home_seen.emplace(home_now);
+  }
+  return dir;
+}
+
+}  // namespace
+
 std::filesystem::path pn_resolve_nlp_config_file(const std::filesystem::path& host_path,
                                                  const std::filesystem::path& package_relative_path) {
   std::error_code ec;
   if (std::filesystem::exists(host_path, ec)) return host_path;
-  return packaged_nlp_dir() / "config" / package_relative_path;
+  return packaged_config_dir() / package_relative_path;
 }
 
 std::vector<std::string> nlp_config_csv_lines(const std::filesystem::path& host_path,

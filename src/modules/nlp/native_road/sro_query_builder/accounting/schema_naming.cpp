@@ -274,8 +274,11 @@ bool SchemaNaming::holds_numbers(const std::string& table, const std::string& co
 
 std::vector<NamedElement> SchemaNaming::columns_of_table(const std::string& table) const {
   std::vector<NamedElement> out;
+  // Asked for again and again by the accounting, over every column of the
+  // schema: the table is lowered once, and each column's in place.
+  const std::string lowered = detail::lower(table);
   for (const NamedElement& e : ordered_columns_)
-    if (detail::lower(e.table) == detail::lower(table)) out.push_back(e);
+    if (detail::lower_equals(e.table, lowered)) out.push_back(e);
   return out;
 }
 

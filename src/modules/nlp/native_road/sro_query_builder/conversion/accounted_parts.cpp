@@ -23,6 +23,7 @@
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
+#include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder {
@@ -278,9 +279,17 @@ bool names_an_element_of_the_schema(const ConversionState& state, const std::str
   return !naming->named_by(detail::lower(word)).empty();
 }
 
-std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNaming& naming) {
+namespace {
+
+// A many-to-one relation of the schema by its entity types' names and the
+// first column of each side.
+struct ManyToOne {
+  std::string from_type, from_column, to_type, to_column;
+};
+
+std::vector<ManyToOne> many_to_one_relations(const Frame& relations) {
   namespace col = schema_loader::col;
-  std::vector<TableLink> out;
+  std::vector<ManyToOne> out;
   if (!relations.has_column(col::CARDINALITY) || !relations.has_column(col::SUBJECT_ENTITY_TYPE_COLUMNS) ||
       !relations.has_column(col::OBJECT_ENTITY_TYPE_COLUMNS))
     return out;
@@ -290,13 +299,35 @@ std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNamin
   };
   for (std::size_t row = 0; row < relations.rows(); ++row) {
     if (text(row, col::CARDINALITY) != schema_loader::CARDINALITY_MANY_TO_ONE) continue;
-    const auto from_columns = schema_loader::list_cell_items(relations.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS));
-    const auto to_columns = schema_loader::list_cell_items(relations.at(row, col::OBJECT_ENTITY_TYPE_COLUMNS));
+    auto from_columns = schema_loader::list_cell_items(relations.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS));
+    auto to_columns = schema_loader::list_cell_items(relations.at(row, col::OBJECT_ENTITY_TYPE_COLUMNS));
     if (from_columns.empty() || to_columns.empty() || from_columns.front().empty() || to_columns.front().empty())
       continue;
-    out.push_back({{naming.table_of(text(row, col::SUBJECT_ENTITY_TYPE_NAME)), from_columns.front()},
-                   {naming.table_of(text(row, col::OBJECT_ENTITY_TYPE_NAME)), to_columns.front()}});
+    out.push_back({text(row, col::SUBJECT_ENTITY_TYPE_NAME), std::move(from_columns.front()),
+                   text(row, col::OBJECT_ENTITY_TYPE_NAME), std::move(to_columns.front())});
   }
+  return out;
+}
+
+// Every ask's accounting reads the links of its schema (each relation's
+// column lists parsed from their written form); they are read again only
+// when the relations frame holds other values in the columns they come from.
+std::shared_ptr<const std::vector<ManyToOne>> many_to_one_relations_kept(const Frame& relations) {
+  namespace col = schema_loader::col;
+  static ColumnMemo<std::vector<ManyToOne>> memo({col::CARDINALITY, col::SUBJECT_ENTITY_TYPE_COLUMNS,
+                                                  col::OBJECT_ENTITY_TYPE_COLUMNS, col::SUBJECT_ENTITY_TYPE_NAME,
+                                                  col::OBJECT_ENTITY_TYPE_NAME});
+  return memo.get(relations, [&] { return many_to_one_relations(relations); });
+}
+
+}  // namespace
+
+std::vector<TableLink> table_links(const Frame& relations, const ac::SchemaNaming& naming) {
+  const auto relations_kept = many_to_one_relations_kept(relations);
+  std::vector<TableLink> out;
+  out.reserve(relations_kept->size());
+  for (const ManyToOne& r : *relations_kept)
+    out.push_back({{naming.table_of(r.from_type), r.from_column}, {naming.table_of(r.to_type), r.to_column}});
   return out;
 }
 

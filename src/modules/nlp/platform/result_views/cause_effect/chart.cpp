@@ -65,10 +65,12 @@ Json edge_trace(const CauseEffectGraph& graph) {
     xs.insert(xs.end(), {(*first.position_xy)[0], (*second.position_xy)[0], nullptr});
     ys.insert(ys.end(), {(*first.position_xy)[1], (*second.position_xy)[1], nullptr});
   }
-  // The arrays are moved into the trace: a name beside an array in a brace
-  // list would copy it.
-  return {{"type", "scatter"}, {"x", std::move(xs)}, {"y", std::move(ys)}, {"mode", "lines"},
-          {"line", {{"width", 0.5}, {"color", "#888"}}},  {"textposition", "top center"}};
+  static const Json kTrace = {{"type", "scatter"}, {"x", Json::array()}, {"y", Json::array()}, {"mode", "lines"},
+                              {"line", {{"width", 0.5}, {"color", "#888"}}}, {"textposition", "top center"}};
+  Json trace = kTrace;
+  trace["x"] = std::move(xs);
+  trace["y"] = std::move(ys);
+  return trace;
 }
 
 Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o) {
@@ -99,28 +101,39 @@ Json node_trace(const CauseEffectGraph& graph, const CauseEffectChartOptions& o)
   const bool numeric_colors = std::any_of(colors.begin(), colors.end(), [](const Json& c) { return c.is_number(); });
   // The mode is written without blanks: the browser library reads the flags
   // of "text + markers" as unknown and would fall back to lines.
-  return {{"type", "scatter"},
-          {"x", std::move(xs)},
-          {"y", std::move(ys)},
-          {"mode", "text+markers"},
-          {"hoverinfo", "text"},
-          {"text", std::move(texts)},
-          {"textposition", "top center"},
-          // A label above a node of the top row stays whole: the axes leave
-          // room for it (see axis_ranges) and it is not cut at their edge.
-          {"cliponaxis", false},
-          {"marker",
-           {{"showscale", numeric_colors},
-            {"colorscale", "Blues"},
-            {"reversescale", false},
-            {"symbol", std::move(symbols)},
-            {"color", std::move(colors)},
-            {"size", std::move(sizes)},
-            {"line", {{"width", std::move(line_widths)}, {"color", std::move(line_colors)}}},
-            {"colorbar",
-             {{"thickness", 15},
-              {"title", {{"text", compat::html_escape(o.colorbar_label)}, {"side", "right"}}},
-              {"xanchor", "left"}}}}}};
+  static const Json kTrace = {
+      {"type", "scatter"},
+      {"x", Json::array()},
+      {"y", Json::array()},
+      {"mode", "text+markers"},
+      {"hoverinfo", "text"},
+      {"text", Json::array()},
+      {"textposition", "top center"},
+      // A label above a node of the top row stays whole: the axes leave
+      // room for it (see axis_ranges) and it is not cut at their edge.
+      {"cliponaxis", false},
+      {"marker",
+       {{"showscale", false},
+        {"colorscale", "Blues"},
+        {"reversescale", false},
+        {"symbol", Json::array()},
+        {"color", Json::array()},
+        {"size", Json::array()},
+        {"line", {{"width", Json::array()}, {"color", Json::array()}}},
+        {"colorbar", {{"thickness", 15}, {"title", {{"text", ""}, {"side", "right"}}}, {"xanchor", "left"}}}}}};
+  Json trace = kTrace;
+  trace["x"] = std::move(xs);
+  trace["y"] = std::move(ys);
+  trace["text"] = std::move(texts);
+  Json& marker = trace["marker"];
+  marker["showscale"] = numeric_colors;
+  marker["symbol"] = std::move(symbols);
+  marker["color"] = std::move(colors);
+  marker["size"] = std::move(sizes);
+  marker["line"]["width"] = std::move(line_widths);
+  marker["line"]["color"] = std::move(line_colors);
+  marker["colorbar"]["title"]["text"] = compat::html_escape(o.colorbar_label);
+  return trace;
 }
 
 Json edge_label_annotations(const EdgeLabels& labels) {
@@ -132,13 +145,18 @@ Json edge_label_annotations(const EdgeLabels& labels) {
     if (text.empty() || (x0 == x1 && y0 == y1)) continue;
     // At the middle of its link, on a ground of its own: an arrow would
     // carry the label off the link, onto a node.
-    out.push_back({{"x", (x0 + x1) / 2},
-                   {"y", (y0 + y1) / 2},
-                   {"text", label_text(text)},
-                   {"font", {{"size", 10}, {"color", "#4a5568"}}},
-                   {"showarrow", false},
-                   {"bgcolor", "rgba(255,255,255,0.85)"},
-                   {"yshift", 0}});
+    static const Json kAnnotation = {{"x", 0.0},
+                                     {"y", 0.0},
+                                     {"text", ""},
+                                     {"font", {{"size", 10}, {"color", "#4a5568"}}},
+                                     {"showarrow", false},
+                                     {"bgcolor", "rgba(255,255,255,0.85)"},
+                                     {"yshift", 0}};
+    Json annotation = kAnnotation;
+    annotation["x"] = (x0 + x1) / 2;
+    annotation["y"] = (y0 + y1) / 2;
+    annotation["text"] = label_text(text);
+    out.push_back(std::move(annotation));
   }
   return out;
 }
@@ -163,36 +181,50 @@ std::optional<std::pair<Json, Json>> axis_ranges(const CauseEffectGraph& graph) 
                         Json::array({(*box)[2] - 0.15 * height, (*box)[3] + 0.35 * height}));
 }
 
+// What every figure's layout holds, made once: the title's text, the
+// annotations and the axes' ranges are set per figure in place (each
+// member where it stands), so the layout writes as one built whole would.
+const Json& layout_template() {
+  static const Json layout = [] {
+    const Json hidden_axis = {{"showgrid", false}, {"zeroline", false}, {"showticklabels", false}};
+    return Json{{"title", {{"text", ""}, {"font", {{"size", 16}}}}},
+                {"plot_bgcolor", "rgba(0,0,0,0)"},
+                {"paper_bgcolor", "rgba(0,0,0,0)"},
+                {"font", {{"family", "sans-serif"}, {"size", 12}, {"color", "#4a5568"}}},
+                {"showlegend", false},
+                {"hovermode", "closest"},
+                {"margin", {{"b", 24}, {"l", 5}, {"r", 5}, {"t", 40}}},
+                {"annotations", Json::array()},
+                {"xaxis", hidden_axis},
+                {"yaxis", hidden_axis}};
+  }();
+  return layout;
+}
+
 Json chart_layout(const hostkit::Record& entity, const CauseEffectGraph& graph, const CauseEffectChartOptions& o) {
   const std::string title = o.plot_title ? *o.plot_title : hostkit::_("Cause and effect");
   Json annotations = Json::array();
   // The caption hangs below the plotting area, in the bottom margin, where
   // no node stands.
-  annotations.push_back({{"text", compat::html_escape(hostkit::build_model_str_label(entity))},
-                         {"showarrow", false},
-                         {"xref", "paper"},
-                         {"yref", "paper"},
-                         {"x", 0.005},
-                         {"y", -0.002},
-                         {"xanchor", "left"},
-                         {"yanchor", "top"}});
+  static const Json kCaption = {{"text", ""},
+                                 {"showarrow", false},
+                                 {"xref", "paper"},
+                                 {"yref", "paper"},
+                                 {"x", 0.005},
+                                 {"y", -0.002},
+                                 {"xanchor", "left"},
+                                 {"yanchor", "top"}};
+  annotations.push_back(kCaption);
+  annotations.back()["text"] = compat::html_escape(hostkit::build_model_str_label(entity));
   for (auto& a : edge_label_annotations(o.edge_labels)) annotations.push_back(std::move(a));
-  const Json hidden_axis = {{"showgrid", false}, {"zeroline", false}, {"showticklabels", false}};
-  Json xaxis = hidden_axis, yaxis = hidden_axis;
+  Json layout = layout_template();
+  layout["title"]["text"] = "<br>" + compat::html_escape(title);
+  layout["annotations"] = std::move(annotations);
   if (auto ranges = axis_ranges(graph)) {
-    xaxis["range"] = std::move(ranges->first);
-    yaxis["range"] = std::move(ranges->second);
+    layout["xaxis"]["range"] = std::move(ranges->first);
+    layout["yaxis"]["range"] = std::move(ranges->second);
   }
-  return {{"title", {{"text", "<br>" + compat::html_escape(title)}, {"font", {{"size", 16}}}}},
-          {"plot_bgcolor", "rgba(0,0,0,0)"},
-          {"paper_bgcolor", "rgba(0,0,0,0)"},
-          {"font", {{"family", "sans-serif"}, {"size", 12}, {"color", "#4a5568"}}},
-          {"showlegend", false},
-          {"hovermode", "closest"},
-          {"margin", {{"b", 24}, {"l", 5}, {"r", 5}, {"t", 40}}},
-          {"annotations", std::move(annotations)},
-          {"xaxis", std::move(xaxis)},
-          {"yaxis", std::move(yaxis)}};
+  return layout;
 }
 
 // The figure as a chart container and the script that draws into it; the
