@@ -124,7 +124,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RelationVerbAsks, relation_databases())
 // which link, and a statement joining by one of them answers a guess.
 // Members follow members through a table of follows: a statement that
 // reads the posts of the members Mira is named by leaves out the relation
-// "followed" names.
+// "followed" names. Gardeners plant seeds and lend them to one another:
+// a verb read by the crops leaves out the loans it may mean.
 const std::vector<OwnDatabase>& unlinked_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"bank",
@@ -173,6 +174,21 @@ const std::vector<OwnDatabase>& unlinked_databases() {
         "INSERT INTO sighting VALUES (1, 1, 2019), (2, 1, 2021), (3, 2, 2020)",
         "INSERT INTO sighting_watcher VALUES (1, 1), (2, 1), (3, 2)"},
        ""},
+      // gardeners related to seeds by the seeds they plant and, in two
+      // roles, by the seeds one lends another: a verb joined through the
+      // crops may mean a loan
+      {"seed_swaps",
+       {"CREATE TABLE gardener (gardener_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+        "CREATE TABLE seed (seed_id INTEGER PRIMARY KEY, variety TEXT)",
+        "CREATE TABLE loan (loan_id INTEGER PRIMARY KEY, seed_id INTEGER REFERENCES seed(seed_id), lender_id INTEGER "
+        "REFERENCES gardener(gardener_id), borrower_id INTEGER REFERENCES gardener(gardener_id))",
+        "CREATE TABLE crop (gardener_id INTEGER REFERENCES gardener(gardener_id), seed_id INTEGER REFERENCES "
+        "seed(seed_id), PRIMARY KEY (gardener_id, seed_id))",
+        "INSERT INTO gardener VALUES (1, 'Ines', 'Ely'), (2, 'Tomas', 'Wells'), (3, 'Ruth', 'Ely')",
+        "INSERT INTO seed VALUES (1, 'Crimson Flare'), (2, 'Lemon Drop'), (3, 'Blue Lake')",
+        "INSERT INTO loan VALUES (1, 1, 1, 2), (2, 2, 1, 3), (3, 3, 2, 1)",
+        "INSERT INTO crop VALUES (1, 1), (2, 1), (2, 2), (3, 3)"},
+       ""},
   };
   return databases;
 }
@@ -187,6 +203,9 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
       {2, "Show the different ages of clerks who are acting.", "en", "acting"},
       {3, "name the expeditions that involved vessels from Norway", "en", "involved"},
       {4, "Give the countries of the watchers who logged sightings of barn owl.", "en", "logged"},
+      {5, "Which gardeners have never lent a seed?", "en", "lent"},
+      {5, "Which gardeners lent a seed?", "en", "lent"},
+      {5, "How many seeds did each gardener lend?", "en", "lend"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }

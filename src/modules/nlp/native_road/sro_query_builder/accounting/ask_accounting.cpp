@@ -2703,10 +2703,13 @@ class Accounting {
   // The tables of the one link between two tables the statement joins:
   // both, and the table between them when they are joined through one (a
   // table's link to itself is the table). Empty when they are not so
-  // linked or the schema relates them in several ways.
+  // linked or the schema relates them in several ways: through the table
+  // between them the statement reads, and through a table of roles it does
+  // not (the seeds a gardener plants, and those one lends another).
   std::vector<std::string> link_tables(const std::string& a, const std::string& b) const {
     if (same_name(a, b)) return {a};
     if (joined_in_one_way(a, b)) return {a, b};
+    if (related_through_an_unread_table(a, b)) return {};
     std::vector<std::string> between;
     for (const std::string& middle : r_.tables)
       if (!same_name(middle, a) && !same_name(middle, b) && joined_in_one_way(a, middle) &&
@@ -2742,7 +2745,12 @@ class Accounting {
       for (const std::string& subject : subjects) {
         const bool first = same_name(subject, c.column.table);
         if (!first && !same_name(subject, c.other_column->table)) continue;
-        if (related_through_an_unread_table(subject, first ? c.other_column->table : c.column.table)) return true;
+        const std::string& joined = first ? c.other_column->table : c.column.table;
+        if (related_through_an_unread_table(subject, joined)) return true;
+        // "the gardeners who never lent a seed" joined to the seeds through
+        // the plantings: the swaps relate gardeners and seeds too.
+        for (const std::string& beyond : r_.joined_to(joined))
+          if (!same_name(beyond, subject) && related_through_an_unread_table(subject, beyond)) return true;
       }
     }
     return false;
