@@ -2472,6 +2472,10 @@ class Accounting {
   bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
+    // "the pupils tutored by Ana" kept as Ana herself: the verb names the
+    // reference of the records to others of their table, which no join
+    // follows; the records' link to themselves says nothing of it.
+    if (relates_by_an_unfollowed_self_reference(t)) return false;
     std::vector<std::string> subjects = tables_named_before(i);
     const std::optional<std::string> measured = subjects.empty() ? table_of_the_measure_before(i) : std::nullopt;
     if (measured) subjects.push_back(*measured);
