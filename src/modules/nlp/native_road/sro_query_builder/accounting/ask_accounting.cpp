@@ -2348,10 +2348,30 @@ class Accounting {
     // The noun says the values themselves: the column used as it is, not
     // only summarised ("the largest phone number" says its summary).
     return std::any_of(before.begin(), before.end(), [&](const NamedElement& e) {
-      return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return !e.column.empty() && !kinds_the_record_referred_to(i, e) &&
+             std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
                return !u.joins && u.summaries.empty() && is_element(e, u.column);
              });
     });
+  }
+
+  // "the rider names" of a column rider_id that refers to the members: a
+  // kind that is no word of the reference's name is a value of the record
+  // it refers to, which the reference does not hold ("the rider ids" are
+  // the reference's own).
+  bool kinds_the_record_referred_to(std::size_t i, const NamedElement& e) const {
+    if (!in_.naming || !names_a_reference(e.column) || !refers_to_another_tables_key({e.table, e.column})) return false;
+    const std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
+    const std::vector<std::string>& words = name_words(e.column);
+    return std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+      return std::find(words.begin(), words.end(), kind) != words.end();
+    });
+  }
+
+  bool refers_to_another_tables_key(const ColumnRef& column) const {
+    for (const auto& [entity_type, table] : in_.naming->tables())
+      if (!same_name(table, column.table) && refers_to_the_key_of(column, table)) return true;
+    return false;
   }
 
   // ---- a word kept as a letter
