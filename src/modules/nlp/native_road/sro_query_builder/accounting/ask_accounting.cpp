@@ -4180,6 +4180,7 @@ class Accounting {
   void judge_alternative_values() {
     if (!r_.disjunction) return;
     judge_negated_alternatives();
+    judge_each_value_kept_as_either();
     std::map<ColumnRef, std::vector<std::string>> alternatives;
     for (const Comparison& c : r_.comparisons) {
       if (is_join(c) || c.negated || c.query_depth != 0) continue;
@@ -4196,6 +4197,35 @@ class Accounting {
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
           if (separates_roles(tokens_[k])) add(tokens_[k].text);
+    }
+  }
+
+  // "the bands hired by Sala Luna and by El Faro" kept where a block of
+  // related rows holds either hall: one contract holds one hall, so "and"
+  // between the two asks for a band with a row of each, which the block
+  // does not keep (the count of two values does, in no such block). The
+  // "and" is left unread unless the ask says "or".
+  void judge_each_value_kept_as_either() {
+    if (!r_.exists || r_.having) return;
+    if (std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) { return p.demand == Demand::Either; }))
+      return;
+    std::map<ColumnRef, std::vector<std::string>> alternatives;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.negated || c.query_depth == 0) continue;
+      for (const std::string& text : c.texts)
+        if (has_letter(text)) alternatives[{lowered(c.column.table), lowered(c.column.column)}].push_back(text);
+    }
+    for (const auto& [column, values] : alternatives) {
+      if (values.size() < 2) continue;
+      std::vector<std::pair<std::size_t, std::size_t>> positions;
+      for (const std::string& value : values)
+        if (const auto position = value_position(value)) positions.push_back(*position);
+      std::sort(positions.begin(), positions.end());
+      for (std::size_t v = 1; v < positions.size(); ++v)
+        for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
+          if (py_text::has_letter_or_digit(tokens_[k].text) &&
+              is_word_of_class(in_.locale, WordClass::Coordinator, tokens_[k].lower))
+            add(tokens_[k].text);
     }
   }
 
