@@ -140,7 +140,58 @@ class Accounting {
     judge_whose_owner();
     judge_columns_of_a_relative_clause();
     judge_tables_named_as_their_column();
+    judge_a_person_asked_beside_the_one_named();
     return std::move(out_);
+  }
+
+  // "against whom did Ana Sol play at home?" answered by Ana Sol's own
+  // record held by its name, beside her matches: the pronoun asks for a
+  // person the ask does not name, and the only one shown is the one it
+  // names. A pronoun before a copula ("who is Ana Sol?") asks for the
+  // named one; a pronoun after a noun ("the players who won") is no
+  // question.
+  void judge_a_person_asked_beside_the_one_named() {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (t.quoted || !vocabulary().is(reading::Construct::Person, t.lower) || !opens_a_question(i)) continue;
+      if (i + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Copula, tokens_[i + 1].lower)) continue;
+      if (shows_a_record_held_by_its_name()) add(t.text);
+      return;
+    }
+  }
+
+  // A column whose name ends in "name" or whose first or last word is a
+  // kind paired with the other word for what a record is called ("nombre",
+  // "título"; not an id).
+  bool names_the_records(const std::string& column) const {
+    if (schema_loader::names_its_records(column)) return true;
+    const std::vector<std::string>& words = name_words(column);
+    if (words.empty()) return false;
+    for (const std::string& word : {words.front(), words.back()}) {
+      const std::optional<std::string> other = vocabulary().value_of(reading::Construct::Kind, word);
+      if (other && !other->empty() && *other != "id") return true;
+    }
+    return false;
+  }
+
+  // Only punctuation and prepositions before the word ("¿Contra quién").
+  bool opens_a_question(std::size_t i) const {
+    return std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                       [](const AskToken& before) { return before.pos == "PUNCT" || before.pos == "ADP"; });
+  }
+
+  // The statement shows the column that names a table's records, held equal
+  // to a name the ask gives.
+  bool shows_a_record_held_by_its_name() const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty() ||
+          !names_the_records(u.column.column))
+        return false;
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return holds_a_value_asked(c) && !c.texts.empty() && same_name(c.column.table, u.column.table) &&
+               same_name(c.column.column, u.column.column);
+      });
+    });
   }
 
   // A table of kinds ("tool_kind", "room_type") and one of its columns
