@@ -111,6 +111,24 @@ const std::vector<OwnDatabase>& relation_databases() {
        "f.ferry_id = c.ferry_id WHERE f.ferry_name = 'Kittiwake'\n"
        "Muestra los minutos navegados por el ferry Kittiwake.\tes\tSELECT c.minutes FROM crossing c JOIN ferry f ON "
        "f.ferry_id = c.ferry_id WHERE f.ferry_name = 'Kittiwake'\n"},
+      // sailors and boats related by the boat's owner and, in two roles, by
+      // the outings: the verb names the one who does it as the owner_id the
+      // statement joins by
+      {"moorings",
+       {"CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+        "CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, boat_name TEXT, length_m REAL, owner_id INTEGER REFERENCES "
+        "sailor(sailor_id))",
+        "CREATE TABLE outing (outing_id INTEGER PRIMARY KEY, boat_id INTEGER REFERENCES boat(boat_id), skipper_id "
+        "INTEGER REFERENCES sailor(sailor_id), mate_id INTEGER REFERENCES sailor(sailor_id), outing_date TEXT)",
+        "INSERT INTO sailor VALUES (1, 'Ines Vale', 'Oban'), (2, 'Tom Reyes', 'Mallaig'), (3, 'Mara Holt', 'Oban'), "
+        "(4, 'Piet Maas', 'Ullapool')",
+        "INSERT INTO boat VALUES (1, 'Kittiwake', 8.5, 1), (2, 'Solan', 11.0, 1), (3, 'Fulmar', 6.2, 2)",
+        "INSERT INTO outing VALUES (1, 1, 1, 3, '2024-05-01'), (2, 3, 2, 4, '2024-05-03'), (3, 2, 3, 1, "
+        "'2024-05-09')"},
+       "List the names of sailors who do not own any boat.\ten\tSELECT name FROM sailor WHERE sailor_id NOT IN "
+       "(SELECT owner_id FROM boat)\n"
+       "What is the total length of the boats owned by each sailor?\ten\tSELECT s.name, sum(b.length_m) FROM boat b "
+       "JOIN sailor s ON b.owner_id = s.sailor_id GROUP BY b.owner_id\n"},
   };
   return databases;
 }
@@ -214,7 +232,7 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
 // verb is a value of the measure's own records, not records the verb
 // relates them to.
 TEST_F(RelationVerbAsks, AVerbAfterAMeasureSaidOfItsOwnRecordsIsDeclined) {
-  const std::size_t ferries = relation_databases().size() - 1;
+  const std::size_t ferries = relation_databases().size() - 2;
   const std::vector<DeclinedAsk> asks = {
       {ferries, "Show the minutes logged by the captain Tom Reyes.", "en", "logged"},
       {ferries, "What is the fare of the captain named Tom Reyes?", "en", "named"},

@@ -2321,6 +2321,10 @@ class Accounting {
       return;
     }
     if (in_words_of_a_used_element(i)) return;
+    if (names_the_doer_of_a_join(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (relates_in_one_of_several_ways(i)) {
       add(t.text);
       return;
@@ -2803,6 +2807,17 @@ class Accounting {
     if (joins != 1) return false;
     if (in_.links_between && in_.links_between(a, b).size() > 1) return false;
     return !related_through_an_unread_table(a, b);
+  }
+
+  // "the boats owned by each sailor" joined by owner_id: the verb names the
+  // one who does it as the reference the statement follows, whatever other
+  // ways the schema relates the two.
+  bool names_the_doer_of_a_join(const AskToken& t) const {
+    if (t.pos != "VERB" || t.quoted || t.lemma.size() <= 1) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (column_names_the_doer(c.column.column, t.lemma) ||
+                            column_names_the_doer(c.other_column->column, t.lemma));
+    });
   }
 
   // A verb of content that names nothing, after the noun of a table the
