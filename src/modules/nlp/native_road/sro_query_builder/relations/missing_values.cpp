@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
@@ -198,6 +199,13 @@ bool declared_as_numbers(const std::string& declared_type) {
          schema_loader::_is_numeric_column_type(std::string_view(detail::lower(declared_type)));
 }
 
+// A column named as the key of records ("ManagerId", "id_jefe"): it
+// refers to them, it measures no quantity.
+bool holds_references(const std::string& column) {
+  const std::vector<std::string> words = schema_loader::name_words(column);
+  return words.size() > 1 && (detail::lower(words.back()) == "id" || detail::lower(words.front()) == "id");
+}
+
 // Whether a word of the noun is a whole value stored in a column of the
 // records ("cat" of a column of pet kinds): the value's, not a column's.
 bool a_stored_value(const schema_loader::ValueIndex& index, const std::string& entity_type_name,
@@ -279,7 +287,10 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   std::optional<std::vector<std::size_t>> cue = cue_before(tokens, lowered, run->first, vocabulary, state.locale);
   // "without stock": a bare noun of a number column says a quantity of
   // none, not a value missing; "without a score" says the value missing.
-  if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale))
+  // A reference held as a number ("no manager" of ManagerId) counts
+  // nothing.
+  if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale) &&
+      !holds_references(out.column))
     cue.reset();
   if (cue) take_kept_word_after(tokens, lowered, run->second, vocabulary, *cue);
   if (!cue) cue = cue_after(tokens, lowered, run->second, vocabulary);
