@@ -17,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -150,6 +151,48 @@ bool names_a_record(const ConversionState& state, const std::string& svo_name) {
   return false;
 }
 
+// The forms of a word to match a name's word by: folded, and folded in
+// the singular.
+std::set<std::string> matching_forms(const std::string& word) {
+  std::set<std::string> out{lexicon::folded(word)};
+  for (std::string& form : lexicon::folded_singular_forms(word)) out.insert(std::move(form));
+  return out;
+}
+
+// "no parent category" of a column parent_category_id, "no tienen
+// categoría padre" of categoria_padre_id: the words, in any order, are
+// the words of the one column's name but the key's "id", though one of
+// them names the table too.
+std::optional<std::string> attribute_named_whole(const accounting::SchemaNaming& naming,
+                                                 const std::string& entity_type,
+                                                 const std::vector<std::string>& words, const std::string& locale) {
+  std::vector<std::set<std::string>> said;
+  for (const std::string& word : words)
+    if (!is_function_word(locale, detail::lower(word))) said.push_back(matching_forms(detail::lower(word)));
+  if (said.size() < 2) return std::nullopt;
+  std::optional<std::string> found;
+  for (const auto& [key, column] : naming.columns()) {
+    if (key.first != entity_type) continue;
+    std::vector<std::string> name;
+    for (const std::string& w : schema_loader::name_words(column))
+      if (detail::lower(w) != "id") name.push_back(lexicon::folded(w));
+    if (name.size() != said.size()) continue;
+    std::vector<bool> used(said.size(), false);
+    const bool every = std::all_of(name.begin(), name.end(), [&](const std::string& w) -> bool {
+      for (std::size_t k = 0; k < said.size(); ++k)
+        if (!used[k] && said[k].count(w)) {
+          used[k] = true;
+          return true;
+        }
+      return false;
+    });
+    if (!every) continue;
+    if (found) return std::nullopt;
+    found = key.second;
+  }
+  return found;
+}
+
 // Whether a word of the noun names a table ("allergies", "market
 // estimation"): the records related there are the negation's.
 bool names_a_table(const accounting::SchemaNaming& naming, const std::string& noun) {
@@ -270,7 +313,10 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
                                                                   const Vocabulary& vocabulary) {
   if (names_a_record(state, noun)) return std::nullopt;
   const auto naming = sentence_schema_naming(state);
-  if (!naming || names_a_table(*naming, noun)) return std::nullopt;
+  if (!naming) return std::nullopt;
+  if (names_a_table(*naming, noun) &&
+      attribute_named_whole(*naming, entity_type_name, detail::split_words(noun), state.locale) != attribute_name)
+    return std::nullopt;
   const auto run = noun_run(lowered, tokens, noun);
   if (!run || value_follows(tokens, run->second)) return std::nullopt;
   ConversionState::MissingValue out{.entity_type_name = entity_type_name, .attribute_name = attribute_name};
@@ -327,6 +373,7 @@ std::optional<std::string> attribute_named_by(const accounting::SchemaNaming& na
                                               const std::vector<std::string>& words, const Vocabulary& vocabulary,
                                               const std::string& locale) {
   const std::string table = naming.table_of(entity_type);
+  if (auto whole = attribute_named_whole(naming, entity_type, words, locale)) return whole;
   std::optional<std::set<std::string>> columns;
   for (std::size_t k = 0; k < words.size(); ++k) {
     const std::string lowered = detail::lower(words[k]);
