@@ -9,6 +9,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
@@ -74,23 +75,30 @@ std::vector<std::string> role_words(const std::vector<std::string>& columns) {
 
 // "the visiting player of the match" of a match's home and visitor
 // columns: the one row whose columns have a word of the ask that no other
-// row's columns have; none when no row or several have one.
+// row's columns have, or name the one who does a verb of the ask ("sold"
+// of seller_id); none when no row or several have one.
 std::optional<std::size_t> row_named_by_the_ask(const Frame& rows, const ConversionState& state) {
-  std::vector<std::vector<std::string>> words(rows.rows());
+  std::vector<std::vector<std::string>> words(rows.rows()), columns(rows.rows());
   for (std::size_t row = 0; row < rows.rows(); ++row) {
-    words[row] = role_words(schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS")));
-    for (std::string& w : role_words(schema_loader::list_cell_items(rows.at(row, "OBJECT_ENTITY_TYPE_COLUMNS"))))
-      words[row].push_back(std::move(w));
+    columns[row] = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
+    for (std::string& c : schema_loader::list_cell_items(rows.at(row, "OBJECT_ENTITY_TYPE_COLUMNS")))
+      columns[row].push_back(std::move(c));
+    words[row] = role_words(columns[row]);
   }
   const auto has = [](const std::vector<std::string>& list, const std::string& w) {
     return std::find(list.begin(), list.end(), w) != list.end();
   };
+  const auto names_the_doer = [&](std::size_t row, const accounting::AskToken& t) {
+    return t.pos == "VERB" && t.lemma.size() > 1 &&
+           std::any_of(columns[row].begin(), columns[row].end(),
+                       [&](const std::string& c) { return column_names_the_doer(c, t.lemma); });
+  };
   std::optional<std::size_t> chosen;
-  for (const accounting::AskToken& t : accounting::tokens_of_text(state.sentence_text)) {
+  for (const accounting::AskToken& t : sentence_ask_tokens(state)) {
     if (t.quoted) continue;
     std::vector<std::size_t> naming;
     for (std::size_t row = 0; row < rows.rows(); ++row)
-      if (has(words[row], t.lower)) naming.push_back(row);
+      if (has(words[row], t.lower) || names_the_doer(row, t)) naming.push_back(row);
     if (naming.size() != 1) continue;
     if (chosen && *chosen != naming.front()) return std::nullopt;
     chosen = naming.front();
@@ -114,6 +122,9 @@ std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state)
     if (chosen) return 0;  // two rows hold it: the words tell none apart
     chosen = row;
   }
+  // "bought stamps from Canada": the end said belongs to no row's columns
+  // (a buyer and a seller hold no ends of a movement).
+  if (!chosen) chosen = row_named_by_the_ask(rows, state);
   return chosen.value_or(0);
 }
 
