@@ -212,7 +212,7 @@ const std::vector<const char*>& contract_statements() {
 TEST_F(JoinedValues, AndBetweenValuesOfRelatedRowsKeptAsEitherIsDeclined) {
   const std::vector<OwnDatabase> databases = {{"contratos", contract_statements(), ""}};
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "¿Qué bandas están contratadas por Sala Luna y también por El Faro?", "es", "y"},
+      {0, "¿Qué bandas tocaron para Sala Luna y también para El Faro?", "es", "y"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -49,7 +49,7 @@ TEST_F(EchoedValueAsks, AStatementSayingBackTheValueIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "What does Ana Ruiz present?", "en", "Ana Ruiz"},
       // the person asked for is not the one named, whose rows are shown
-      {1, "¿Contra quién jugó Ana Sol como local?", "es", "quién"},
+      {1, "¿A quién se enfrentó Ana Sol como local?", "es", "quién"},
   };
   EXPECT_EQ(own_database::claimed_among(echoed_value_databases(), asks, dir_), "");
 }

@@ -205,7 +205,7 @@ const std::vector<OwnDatabase>& join_databases() {
         "INSERT INTO jugador VALUES (1, 'Ana Sol', 'Lugo'), (2, 'Bea Rial', 'Vigo'), (3, 'Ciro Paz', 'Lugo')",
         "INSERT INTO partida VALUES (1, '2024-01-05', 1, 2), (2, '2024-01-12', 3, 1), (3, '2024-01-19', 1, 3), "
         "(4, '2024-01-26', 2, 3)"},
-       "¿Quién fue el jugador visitante en la partida del 2024-01-12?\tes\tSELECT j.nombre FROM partida p JOIN "
+       "¿Cuál era el jugador visitante de la partida del 2024-01-12?\tes\tSELECT j.nombre FROM partida p JOIN "
        "jugador j ON p.visitante_id = j.id WHERE p.fecha = '2024-01-12'\n"},
   };
   return databases;

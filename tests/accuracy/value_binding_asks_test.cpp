@@ -153,7 +153,7 @@ TEST_F(ValueBindingAsks, AValueOnAColumnThatDoesNotHoldItIsDeclined) {
       // read as one noun with the records' word, the verb is no word of the
       // key the noun was bound to
       {3, "Which mechanics report to Ola Brandt?", "en"},
-      {4, "List the names of pupils tutored by Ana Vale.", "en", "tutored"},
+      {4, "Give the names of all pupils tutored by Ana Vale.", "en", "tutored"},
       {4, "list the pupils tutored by Ana Vale", "en", "tutored"},
       // the column's own word compared as its value
       {1, "the number of legs for each source port and the port name", "en", "source"},

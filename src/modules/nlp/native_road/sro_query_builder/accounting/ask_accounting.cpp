@@ -4322,8 +4322,8 @@ class Accounting {
       if (std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return names_column(t, o); }))
         return true;
     }
-    // "the collectors who sold a stamp" of a trade's seller_id and
-    // buyer_id: the verb names the one who does it.
+    // "the gardeners who lent a seed" of a loan's lender_id and
+    // borrower_id: the verb names the one who does it.
     return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
       return t.pos == "VERB" && !t.quoted && column_names_the_doer(link.column, t.lemma) &&
              std::none_of(others.begin(), others.end(),

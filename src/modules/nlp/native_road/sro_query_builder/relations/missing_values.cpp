@@ -159,10 +159,9 @@ std::set<std::string> matching_forms(const std::string& word) {
   return out;
 }
 
-// "no parent category" of a column parent_category_id, "no tienen
-// categoría padre" of categoria_padre_id: the words, in any order, are
-// the words of the one column's name but the key's "id", though one of
-// them names the table too.
+// "no parent category" of a column parent_category_id: the words, in any
+// order, are the words of the one column's name but the key's "id",
+// though one of them names the table too.
 std::optional<std::string> attribute_named_whole(const accounting::SchemaNaming& naming,
                                                  const std::string& entity_type,
                                                  const std::vector<std::string>& words, const std::string& locale) {

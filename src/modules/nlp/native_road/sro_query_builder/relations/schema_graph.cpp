@@ -305,7 +305,7 @@ std::vector<std::string> verb_lemmas(const svo_reader::SVO_sub_sentence_class* s
 }
 
 // Whether a table between the path's ends holds a reference named as the
-// one who does a verb of the ask ("seller_id" of "sold").
+// one who does a verb of the ask ("lender_id" of "lent").
 bool passes_a_doer_of(const Frame& relations, const std::vector<std::string>& path,
                       const std::vector<std::string>& lemmas) {
   if (path.size() < 3 || lemmas.empty() || !relations.has_column("SUBJECT_ENTITY_TYPE_COLUMNS") ||
@@ -371,9 +371,9 @@ std::vector<std::string> determine_both_ways_relations_path_in_schema_using_grap
       if (std::none_of(path.begin(), path.end(),
                        [&](const std::string& name) { return exclusion->match(name).has_value(); }))
         usable.push_back(std::move(path));
-    // "the collectors who sold a stamp", related to the stamps through the
-    // stamps they show and through the trades: the way through the table
-    // that names the seller.
+    // "the gardeners who lent a seed", related to the seeds through their
+    // crops and through the loans: the way through the table that names
+    // the lender.
     const std::vector<std::string> lemmas = verb_lemmas(SVO_sub_sentence);
     std::vector<std::vector<std::string>> by_doer;
     if (usable.size() > 1 && schema_relations)

@@ -75,8 +75,8 @@ std::vector<std::string> role_words(const std::vector<std::string>& columns) {
 
 // "the visiting player of the match" of a match's home and visitor
 // columns: the one row whose columns have a word of the ask that no other
-// row's columns have, or name the one who does a verb of the ask ("sold"
-// of seller_id); none when no row or several have one.
+// row's columns have, or name the one who does a verb of the ask ("lent"
+// of lender_id); none when no row or several have one.
 std::optional<std::size_t> row_named_by_the_ask(const Frame& rows, const ConversionState& state) {
   std::vector<std::vector<std::string>> words(rows.rows()), columns(rows.rows());
   for (std::size_t row = 0; row < rows.rows(); ++row) {
@@ -122,8 +122,8 @@ std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state)
     if (chosen) return 0;  // two rows hold it: the words tell none apart
     chosen = row;
   }
-  // "bought stamps from Canada": the end said belongs to no row's columns
-  // (a buyer and a seller hold no ends of a movement).
+  // "borrowed seeds from the north": the end said belongs to no row's
+  // columns (a lender and a borrower hold no ends of a movement).
   if (!chosen) chosen = row_named_by_the_ask(rows, state);
   return chosen.value_or(0);
 }
