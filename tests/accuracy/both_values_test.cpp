@@ -193,6 +193,30 @@ TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// Bands are hired by halls through a table of contracts (Spanish names):
+// a band holds one hall per contract, so "y" between two halls asks for
+// the bands with a contract of each; a block of related rows holding
+// either hall answers another question, unless the ask says "o".
+const std::vector<const char*>& contract_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE banda (id INTEGER PRIMARY KEY, nombre TEXT, estilo TEXT)",
+      "CREATE TABLE sala (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+      "CREATE TABLE contrato (banda_id INTEGER REFERENCES banda(id), sala_id INTEGER REFERENCES sala(id), cache "
+      "INTEGER, PRIMARY KEY (banda_id, sala_id))",
+      "INSERT INTO banda VALUES (1, 'Los Grillos', 'rock'), (2, 'Marea Baja', 'folk'), (3, 'Niebla', 'jazz')",
+      "INSERT INTO sala VALUES (1, 'Sala Luna', 'Vigo'), (2, 'Sala Sol', 'Lugo'), (3, 'El Faro', 'Vigo')",
+      "INSERT INTO contrato VALUES (1, 1, 300), (1, 2, 250), (2, 1, 400), (3, 2, 150), (3, 3, 200), (2, 3, 100)"};
+  return statements;
+}
+
+TEST_F(JoinedValues, AndBetweenValuesOfRelatedRowsKeptAsEitherIsDeclined) {
+  const std::vector<OwnDatabase> databases = {{"contratos", contract_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "¿Qué bandas tocaron para Sala Luna y también para El Faro?", "es", "y"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 OWN_DATABASE_EVERY_ASK_ANSWERED(BothValues, both_values_databases())
 
 // Declined, never claimed: "both" before two ranges of one column, which two

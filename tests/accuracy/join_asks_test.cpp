@@ -4,7 +4,8 @@
 // ("Book.Publisher", "ReaderId"); codes that are a table's key as values;
 // a table related to another in two ways (a trip's origin and
 // destination stop) joined by the way the ask's words point to ("leaving",
-// "arriving in", "que salen de"); records of a table keyed by several
+// "arriving in", "que salen de") or by the reference a word names ("el
+// jugador visitante" of visitante_id); records of a table keyed by several
 // columns counted as its rows when every table joined to it adds none; a
 // summary per group of a table of the records that refer to it. Then
 // what must stay declined: two values of one column read as alternatives
@@ -195,6 +196,17 @@ const std::vector<OwnDatabase>& join_databases() {
        "WHERE c.nombre = 'Soria'\n"
        "How many trips arrive in Teruel?\ten\tSELECT count(*) FROM viajes v JOIN ciudades c ON v.destino = c.codigo "
        "WHERE c.nombre = 'Teruel'\n"},
+      // a game's home and visiting player: the word of one reference's name
+      // ("visitante") says which to join by
+      {"partidas",
+       {"CREATE TABLE jugador (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
+        "CREATE TABLE partida (id INTEGER PRIMARY KEY, fecha DATE, local_id INTEGER REFERENCES jugador(id), "
+        "visitante_id INTEGER REFERENCES jugador(id))",
+        "INSERT INTO jugador VALUES (1, 'Ana Sol', 'Lugo'), (2, 'Bea Rial', 'Vigo'), (3, 'Ciro Paz', 'Lugo')",
+        "INSERT INTO partida VALUES (1, '2024-01-05', 1, 2), (2, '2024-01-12', 3, 1), (3, '2024-01-19', 1, 3), "
+        "(4, '2024-01-26', 2, 3)"},
+       "¿Cuál era el jugador visitante de la partida del 2024-01-12?\tes\tSELECT j.nombre FROM partida p JOIN "
+       "jugador j ON p.visitante_id = j.id WHERE p.fecha = '2024-01-12'\n"},
   };
   return databases;
 }

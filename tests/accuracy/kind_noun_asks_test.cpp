@@ -168,4 +168,20 @@ TEST_F(SharedNounAsks, ALimitWordOfTheRecordsIsNotReadAsAColumnWord) {
   EXPECT_EQ(own_database::claimed_wrong_among(crew, dir_), "");
 }
 
+// "the rider names" of a column rider_id that refers to the members: the
+// reference holds no name, the name is the member's; a statement showing
+// the reference does not answer, one showing "the rider ids" does.
+TEST_F(KindNounAsks, AKindSaidOfAReferenceIsOfTheRecordReferredTo) {
+  const OwnDatabase rides{
+      "rides_by_rider",
+      {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+       "CREATE TABLE ride (ride_id INTEGER PRIMARY KEY, rider_id INTEGER REFERENCES member(member_id), km REAL)",
+       "INSERT INTO member VALUES (1, 'Oona Lake', 'Cork'), (2, 'Piet Vos', 'Delft'), (3, 'Rhea Moss', 'Cork')",
+       "INSERT INTO ride VALUES (1, 1, 40), (2, 2, 55), (3, 1, 20), (4, 3, 35), (5, 2, 25)"},
+      "Count the rides per rider. Give the rider names too.\ten\tSELECT m.name, count(*) "
+      "FROM ride r JOIN member m ON r.rider_id = m.member_id GROUP BY r.rider_id\n"
+      "Show the rider ids of all rides.\ten\tSELECT rider_id FROM ride\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(rides, dir_), "");
+}
+
 }  // namespace

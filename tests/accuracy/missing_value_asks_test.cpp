@@ -51,6 +51,8 @@ const std::vector<OwnDatabase>& missing_value_databases() {
        "which suppliers have no email?\ten\tSELECT SupplierName FROM Supplier WHERE Email IS NULL\n"
        "list the suppliers with no phone number\ten\tSELECT SupplierName FROM Supplier WHERE Phone IS NULL\n"
        "staff whose manager is unknown\ten\tSELECT StaffName FROM Staff WHERE ManagerId IS NULL\n"
+       // a bare noun of a reference held as a number: no quantity of none
+       "how many staff have no manager?\ten\tSELECT count(*) FROM Staff WHERE ManagerId IS NULL\n"
        "which staff have no hire date?\ten\tSELECT StaffName FROM Staff WHERE HireDate IS NULL\n"
        "Show the suppliers with no phone registered.\ten\tSELECT SupplierName FROM Supplier WHERE Phone IS NULL\n"},
       // Spanish names; an empty text beside NULL
@@ -67,6 +69,15 @@ const std::vector<OwnDatabase>& missing_value_databases() {
        "¿cuántos socios no tienen correo?\tes\tSELECT count(*) FROM socios WHERE correo IS NULL\n"
        "¿qué socios no tienen cuotas?\tes\tSELECT nombre FROM socios WHERE id_socio NOT IN "
        "(SELECT id_socio FROM cuotas)\n"},
+      // a reference to the table's own rows named by the table's word and
+      // another ("parent category" of parent_category_id)
+      {"shop_categories",
+       {"CREATE TABLE category (category_id INTEGER PRIMARY KEY, name TEXT, parent_category_id INTEGER REFERENCES "
+        "category(category_id))",
+        "INSERT INTO category VALUES (1, 'Tools', NULL), (2, 'Saws', 1), (3, 'Garden', NULL), (4, 'Hoses', 3), "
+        "(5, 'Drills', 1)"},
+       "How many categories have no parent category?\ten\tSELECT count(*) FROM category WHERE parent_category_id IS "
+       "NULL\n"},
   };
   return databases;
 }

@@ -19,6 +19,23 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
+// Gardeners plant seeds (the crops) and lend them to one another (the
+// loans, by a lender and a borrower).
+const std::vector<const char*>& seed_swap_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE gardener (gardener_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+      "CREATE TABLE seed (seed_id INTEGER PRIMARY KEY, variety TEXT)",
+      "CREATE TABLE loan (loan_id INTEGER PRIMARY KEY, seed_id INTEGER REFERENCES seed(seed_id), lender_id INTEGER "
+      "REFERENCES gardener(gardener_id), borrower_id INTEGER REFERENCES gardener(gardener_id))",
+      "CREATE TABLE crop (gardener_id INTEGER REFERENCES gardener(gardener_id), seed_id INTEGER REFERENCES "
+      "seed(seed_id), PRIMARY KEY (gardener_id, seed_id))",
+      "INSERT INTO gardener VALUES (1, 'Ines', 'Ely'), (2, 'Tomas', 'Wells'), (3, 'Ruth', 'Ely'), (4, 'Lia', 'Wells')",
+      "INSERT INTO seed VALUES (1, 'Crimson Flare'), (2, 'Lemon Drop'), (3, 'Blue Lake')",
+      "INSERT INTO loan VALUES (1, 1, 1, 2), (2, 2, 1, 3), (3, 3, 3, 1)",
+      "INSERT INTO crop VALUES (1, 1), (2, 1), (2, 2), (3, 3), (4, 2)"};
+  return statements;
+}
+
 const std::vector<OwnDatabase>& relation_databases() {
   static const std::vector<OwnDatabase> databases = {
       // snake_case; the related records are named by a table joined by one key
@@ -111,6 +128,31 @@ const std::vector<OwnDatabase>& relation_databases() {
        "f.ferry_id = c.ferry_id WHERE f.ferry_name = 'Kittiwake'\n"
        "Muestra los minutos navegados por el ferry Kittiwake.\tes\tSELECT c.minutes FROM crossing c JOIN ferry f ON "
        "f.ferry_id = c.ferry_id WHERE f.ferry_name = 'Kittiwake'\n"},
+      // the verb names the one who does it as a column of the loans (the
+      // lender, the borrower): the way through the loans, by that column
+      {"seed_loans", seed_swap_statements(),
+       "Which gardeners have never lent a seed?\ten\tSELECT name FROM gardener WHERE gardener_id NOT IN "
+       "(SELECT lender_id FROM loan)\n"
+       "Which gardeners have never borrowed a seed?\ten\tSELECT name FROM gardener WHERE gardener_id NOT IN "
+       "(SELECT borrower_id FROM loan)\n"},
+      // sailors and boats related by the boat's owner and, in two roles, by
+      // the outings: the verb names the one who does it as the owner_id the
+      // statement joins by
+      {"moorings",
+       {"CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
+        "CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, boat_name TEXT, length_m REAL, owner_id INTEGER REFERENCES "
+        "sailor(sailor_id))",
+        "CREATE TABLE outing (outing_id INTEGER PRIMARY KEY, boat_id INTEGER REFERENCES boat(boat_id), skipper_id "
+        "INTEGER REFERENCES sailor(sailor_id), mate_id INTEGER REFERENCES sailor(sailor_id), outing_date TEXT)",
+        "INSERT INTO sailor VALUES (1, 'Ines Vale', 'Oban'), (2, 'Tom Reyes', 'Mallaig'), (3, 'Mara Holt', 'Oban'), "
+        "(4, 'Piet Maas', 'Ullapool')",
+        "INSERT INTO boat VALUES (1, 'Kittiwake', 8.5, 1), (2, 'Solan', 11.0, 1), (3, 'Fulmar', 6.2, 2)",
+        "INSERT INTO outing VALUES (1, 1, 1, 3, '2024-05-01'), (2, 3, 2, 4, '2024-05-03'), (3, 2, 3, 1, "
+        "'2024-05-09')"},
+       "List the names of sailors who do not own any boat.\ten\tSELECT name FROM sailor WHERE sailor_id NOT IN "
+       "(SELECT owner_id FROM boat)\n"
+       "What is the total length of the boats owned by each sailor?\ten\tSELECT s.name, sum(b.length_m) FROM boat b "
+       "JOIN sailor s ON b.owner_id = s.sailor_id GROUP BY b.owner_id\n"},
   };
   return databases;
 }
@@ -124,7 +166,9 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RelationVerbAsks, relation_databases())
 // which link, and a statement joining by one of them answers a guess.
 // Members follow members through a table of follows: a statement that
 // reads the posts of the members Mira is named by leaves out the relation
-// "followed" names.
+// "followed" names. Gardeners plant seeds and lend them to one another:
+// a verb read by the crops, naming no lender or borrower, leaves out the
+// loans it may mean.
 const std::vector<OwnDatabase>& unlinked_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"bank",
@@ -173,6 +217,11 @@ const std::vector<OwnDatabase>& unlinked_databases() {
         "INSERT INTO sighting VALUES (1, 1, 2019), (2, 1, 2021), (3, 2, 2020)",
         "INSERT INTO sighting_watcher VALUES (1, 1), (2, 1), (3, 2)"},
        ""},
+      // gardeners related to seeds by the seeds they plant and, in two
+      // roles, by the seeds one lends another: a verb that names neither
+      // the lender nor the borrower, joined through the crops, may mean a
+      // loan
+      {"seed_swaps", seed_swap_statements(), ""},
   };
   return databases;
 }
@@ -187,6 +236,8 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
       {2, "Show the different ages of clerks who are acting.", "en", "acting"},
       {3, "name the expeditions that involved vessels from Norway", "en", "involved"},
       {4, "Give the countries of the watchers who logged sightings of barn owl.", "en", "logged"},
+      {5, "Which gardeners have never swapped a seed?", "en", "swapped"},
+      {5, "Which gardeners have never traded a seed?", "en", "traded"},
   };
   EXPECT_EQ(own_database::claimed_among(unlinked_databases(), asks, dir_), "");
 }
@@ -195,7 +246,7 @@ TEST_F(RelationVerbAsks, AVerbWhoseLinkIsAbsentOrTwofoldIsDeclined) {
 // verb is a value of the measure's own records, not records the verb
 // relates them to.
 TEST_F(RelationVerbAsks, AVerbAfterAMeasureSaidOfItsOwnRecordsIsDeclined) {
-  const std::size_t ferries = relation_databases().size() - 1;
+  const std::size_t ferries = relation_databases().size() - 3;
   const std::vector<DeclinedAsk> asks = {
       {ferries, "Show the minutes logged by the captain Tom Reyes.", "en", "logged"},
       {ferries, "What is the fare of the captain named Tom Reyes?", "en", "named"},

@@ -131,6 +131,14 @@ const std::vector<OwnDatabase>& declined_databases() {
         "INSERT INTO mechanic VALUES (1, 'Ola Brandt', 30, NULL), (2, 'Piers Neve', 25, 1), (3, 'Quin Aldo', 22, "
         "1), (4, 'Rita Spence', 20, 2)"},
        ""},
+      // a reference to its own rows named as the verb's noun ("tutored",
+      // tutor_id), beside a name column the ask asks for
+      {"tutoring",
+       {"CREATE TABLE pupil (pupil_id INTEGER PRIMARY KEY, name TEXT, form TEXT, tutor_id INTEGER REFERENCES "
+        "pupil(pupil_id))",
+        "INSERT INTO pupil VALUES (1, 'Ana Vale', '6A', NULL), (2, 'Bruno Lima', '5B', 1), (3, 'Cora Diaz', '4C', 1), "
+        "(4, 'Dario Melo', '3A', 2)"},
+       ""},
   };
   return databases;
 }
@@ -145,6 +153,8 @@ TEST_F(ValueBindingAsks, AValueOnAColumnThatDoesNotHoldItIsDeclined) {
       // read as one noun with the records' word, the verb is no word of the
       // key the noun was bound to
       {3, "Which mechanics report to Ola Brandt?", "en"},
+      {4, "Give the names of all pupils tutored by Ana Vale.", "en", "tutored"},
+      {4, "list the pupils tutored by Ana Vale", "en", "tutored"},
       // the column's own word compared as its value
       {1, "the number of legs for each source port and the port name", "en", "source"},
       // a common word compared as a code no club has

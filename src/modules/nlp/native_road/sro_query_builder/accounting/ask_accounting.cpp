@@ -140,7 +140,58 @@ class Accounting {
     judge_whose_owner();
     judge_columns_of_a_relative_clause();
     judge_tables_named_as_their_column();
+    judge_a_person_asked_beside_the_one_named();
     return std::move(out_);
+  }
+
+  // "against whom did Ana Sol play at home?" answered by Ana Sol's own
+  // record held by its name, beside her matches: the pronoun asks for a
+  // person the ask does not name, and the only one shown is the one it
+  // names. A pronoun before a copula ("who is Ana Sol?") asks for the
+  // named one; a pronoun after a noun ("the players who won") is no
+  // question.
+  void judge_a_person_asked_beside_the_one_named() {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (t.quoted || !vocabulary().is(reading::Construct::Person, t.lower) || !opens_a_question(i)) continue;
+      if (i + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Copula, tokens_[i + 1].lower)) continue;
+      if (shows_a_record_held_by_its_name()) add(t.text);
+      return;
+    }
+  }
+
+  // A column whose name ends in "name" or whose first or last word is a
+  // kind paired with the other word for what a record is called ("nombre",
+  // "título"; not an id).
+  bool names_the_records(const std::string& column) const {
+    if (schema_loader::names_its_records(column)) return true;
+    const std::vector<std::string>& words = name_words(column);
+    if (words.empty()) return false;
+    for (const std::string& word : {words.front(), words.back()}) {
+      const std::optional<std::string> other = vocabulary().value_of(reading::Construct::Kind, word);
+      if (other && !other->empty() && *other != "id") return true;
+    }
+    return false;
+  }
+
+  // Only punctuation and prepositions before the word ("¿Contra quién").
+  bool opens_a_question(std::size_t i) const {
+    return std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                       [](const AskToken& before) { return before.pos == "PUNCT" || before.pos == "ADP"; });
+  }
+
+  // The statement shows the column that names a table's records, held equal
+  // to a name the ask gives.
+  bool shows_a_record_held_by_its_name() const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty() ||
+          !names_the_records(u.column.column))
+        return false;
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return holds_a_value_asked(c) && !c.texts.empty() && same_name(c.column.table, u.column.table) &&
+               same_name(c.column.column, u.column.column);
+      });
+    });
   }
 
   // A table of kinds ("tool_kind", "room_type") and one of its columns
@@ -2270,6 +2321,10 @@ class Accounting {
       return;
     }
     if (in_words_of_a_used_element(i)) return;
+    if (names_the_doer_of_a_join(t)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (relates_in_one_of_several_ways(i)) {
       add(t.text);
       return;
@@ -2348,10 +2403,30 @@ class Accounting {
     // The noun says the values themselves: the column used as it is, not
     // only summarised ("the largest phone number" says its summary).
     return std::any_of(before.begin(), before.end(), [&](const NamedElement& e) {
-      return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return !e.column.empty() && !kinds_the_record_referred_to(i, e) &&
+             std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
                return !u.joins && u.summaries.empty() && is_element(e, u.column);
              });
     });
+  }
+
+  // "the rider names" of a column rider_id that refers to the members: a
+  // kind that is no word of the reference's name is a value of the record
+  // it refers to, which the reference does not hold ("the rider ids" are
+  // the reference's own).
+  bool kinds_the_record_referred_to(std::size_t i, const NamedElement& e) const {
+    if (!in_.naming || !names_a_reference(e.column) || !refers_to_another_tables_key({e.table, e.column})) return false;
+    const std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
+    const std::vector<std::string>& words = name_words(e.column);
+    return std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+      return std::find(words.begin(), words.end(), kind) != words.end();
+    });
+  }
+
+  bool refers_to_another_tables_key(const ColumnRef& column) const {
+    for (const auto& [entity_type, table] : in_.naming->tables())
+      if (!same_name(table, column.table) && refers_to_the_key_of(column, table)) return true;
+    return false;
   }
 
   // ---- a word kept as a letter
@@ -2472,6 +2547,10 @@ class Accounting {
   bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
+    // "the pupils tutored by Ana" kept as Ana herself: the verb names the
+    // reference of the records to others of their table, which no join
+    // follows; the records' link to themselves says nothing of it.
+    if (relates_by_an_unfollowed_self_reference(t)) return false;
     std::vector<std::string> subjects = tables_named_before(i);
     const std::optional<std::string> measured = subjects.empty() ? table_of_the_measure_before(i) : std::nullopt;
     if (measured) subjects.push_back(*measured);
@@ -2703,10 +2782,13 @@ class Accounting {
   // The tables of the one link between two tables the statement joins:
   // both, and the table between them when they are joined through one (a
   // table's link to itself is the table). Empty when they are not so
-  // linked or the schema relates them in several ways.
+  // linked or the schema relates them in several ways: through the table
+  // between them the statement reads, and through a table of roles it does
+  // not (the seeds a gardener plants, and those one lends another).
   std::vector<std::string> link_tables(const std::string& a, const std::string& b) const {
     if (same_name(a, b)) return {a};
     if (joined_in_one_way(a, b)) return {a, b};
+    if (related_through_an_unread_table(a, b)) return {};
     std::vector<std::string> between;
     for (const std::string& middle : r_.tables)
       if (!same_name(middle, a) && !same_name(middle, b) && joined_in_one_way(a, middle) &&
@@ -2727,6 +2809,17 @@ class Accounting {
     return !related_through_an_unread_table(a, b);
   }
 
+  // "the boats owned by each sailor" joined by owner_id: the verb names the
+  // one who does it as the reference the statement follows, whatever other
+  // ways the schema relates the two.
+  bool names_the_doer_of_a_join(const AskToken& t) const {
+    if (t.pos != "VERB" || t.quoted || t.lemma.size() <= 1) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return is_join(c) && (column_names_the_doer(c.column.column, t.lemma) ||
+                            column_names_the_doer(c.other_column->column, t.lemma));
+    });
+  }
+
   // A verb of content that names nothing, after the noun of a table the
   // statement joins to another that the schema also relates to it through
   // a table of roles the statement does not read: the verb may mean one of
@@ -2742,7 +2835,12 @@ class Accounting {
       for (const std::string& subject : subjects) {
         const bool first = same_name(subject, c.column.table);
         if (!first && !same_name(subject, c.other_column->table)) continue;
-        if (related_through_an_unread_table(subject, first ? c.other_column->table : c.column.table)) return true;
+        const std::string& joined = first ? c.other_column->table : c.column.table;
+        if (related_through_an_unread_table(subject, joined)) return true;
+        // "the gardeners who never lent a seed" joined to the seeds through
+        // the plantings: the swaps relate gardeners and seeds too.
+        for (const std::string& beyond : r_.joined_to(joined))
+          if (!same_name(beyond, subject) && related_through_an_unread_table(subject, beyond)) return true;
       }
     }
     return false;
@@ -4148,6 +4246,7 @@ class Accounting {
   void judge_alternative_values() {
     if (!r_.disjunction) return;
     judge_negated_alternatives();
+    judge_each_value_kept_as_either();
     std::map<ColumnRef, std::vector<std::string>> alternatives;
     for (const Comparison& c : r_.comparisons) {
       if (is_join(c) || c.negated || c.query_depth != 0) continue;
@@ -4164,6 +4263,35 @@ class Accounting {
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
           if (separates_roles(tokens_[k])) add(tokens_[k].text);
+    }
+  }
+
+  // "the bands hired by Sala Luna and by El Faro" kept where a block of
+  // related rows holds either hall: one contract holds one hall, so "and"
+  // between the two asks for a band with a row of each, which the block
+  // does not keep (the count of two values does, in no such block). The
+  // "and" is left unread unless the ask says "or".
+  void judge_each_value_kept_as_either() {
+    if (!r_.exists || r_.having) return;
+    if (std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) { return p.demand == Demand::Either; }))
+      return;
+    std::map<ColumnRef, std::vector<std::string>> alternatives;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.negated || c.query_depth == 0) continue;
+      for (const std::string& text : c.texts)
+        if (has_letter(text)) alternatives[{lowered(c.column.table), lowered(c.column.column)}].push_back(text);
+    }
+    for (const auto& [column, values] : alternatives) {
+      if (values.size() < 2) continue;
+      std::vector<std::pair<std::size_t, std::size_t>> positions;
+      for (const std::string& value : values)
+        if (const auto position = value_position(value)) positions.push_back(*position);
+      std::sort(positions.begin(), positions.end());
+      for (std::size_t v = 1; v < positions.size(); ++v)
+        for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
+          if (py_text::has_letter_or_digit(tokens_[k].text) &&
+              is_word_of_class(in_.locale, WordClass::Coordinator, tokens_[k].lower))
+            add(tokens_[k].text);
     }
   }
 
@@ -4194,7 +4322,13 @@ class Accounting {
       if (std::none_of(others.begin(), others.end(), [&](const ColumnRef& o) { return names_column(t, o); }))
         return true;
     }
-    return false;
+    // "the gardeners who lent a seed" of a loan's lender_id and
+    // borrower_id: the verb names the one who does it.
+    return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+      return t.pos == "VERB" && !t.quoted && column_names_the_doer(link.column, t.lemma) &&
+             std::none_of(others.begin(), others.end(),
+                          [&](const ColumnRef& o) { return column_names_the_doer(o.column, t.lemma); });
+    });
   }
 
   // Whether the column holds a reference by its name's first or last word

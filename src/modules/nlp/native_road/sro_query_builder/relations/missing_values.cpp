@@ -7,6 +7,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/classification.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
@@ -16,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -149,6 +151,47 @@ bool names_a_record(const ConversionState& state, const std::string& svo_name) {
   return false;
 }
 
+// The forms of a word to match a name's word by: folded, and folded in
+// the singular.
+std::set<std::string> matching_forms(const std::string& word) {
+  std::set<std::string> out{lexicon::folded(word)};
+  for (std::string& form : lexicon::folded_singular_forms(word)) out.insert(std::move(form));
+  return out;
+}
+
+// "no parent category" of a column parent_category_id: the words, in any
+// order, are the words of the one column's name but the key's "id",
+// though one of them names the table too.
+std::optional<std::string> attribute_named_whole(const accounting::SchemaNaming& naming,
+                                                 const std::string& entity_type,
+                                                 const std::vector<std::string>& words, const std::string& locale) {
+  std::vector<std::set<std::string>> said;
+  for (const std::string& word : words)
+    if (!is_function_word(locale, detail::lower(word))) said.push_back(matching_forms(detail::lower(word)));
+  if (said.size() < 2) return std::nullopt;
+  std::optional<std::string> found;
+  for (const auto& [key, column] : naming.columns()) {
+    if (key.first != entity_type) continue;
+    std::vector<std::string> name;
+    for (const std::string& w : schema_loader::name_words(column))
+      if (detail::lower(w) != "id") name.push_back(lexicon::folded(w));
+    if (name.size() != said.size()) continue;
+    std::vector<bool> used(said.size(), false);
+    const bool every = std::all_of(name.begin(), name.end(), [&](const std::string& w) -> bool {
+      for (std::size_t k = 0; k < said.size(); ++k)
+        if (!used[k] && said[k].count(w)) {
+          used[k] = true;
+          return true;
+        }
+      return false;
+    });
+    if (!every) continue;
+    if (found) return std::nullopt;
+    found = key.second;
+  }
+  return found;
+}
+
 // Whether a word of the noun names a table ("allergies", "market
 // estimation"): the records related there are the negation's.
 bool names_a_table(const accounting::SchemaNaming& naming, const std::string& noun) {
@@ -196,6 +239,13 @@ bool keeps_yes_or_no(const schema_loader::ValueIndex* index, const ConversionSta
 bool declared_as_numbers(const std::string& declared_type) {
   return declared_type != schema_loader::NUMBERS_STORED_AS_TEXT_TYPE &&
          schema_loader::_is_numeric_column_type(std::string_view(detail::lower(declared_type)));
+}
+
+// A column named as the key of records ("ManagerId", "id_jefe"): it
+// refers to them, it measures no quantity.
+bool holds_references(const std::string& column) {
+  const std::vector<std::string> words = schema_loader::name_words(column);
+  return words.size() > 1 && (detail::lower(words.back()) == "id" || detail::lower(words.front()) == "id");
 }
 
 // Whether a word of the noun is a whole value stored in a column of the
@@ -262,7 +312,10 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
                                                                   const Vocabulary& vocabulary) {
   if (names_a_record(state, noun)) return std::nullopt;
   const auto naming = sentence_schema_naming(state);
-  if (!naming || names_a_table(*naming, noun)) return std::nullopt;
+  if (!naming) return std::nullopt;
+  if (names_a_table(*naming, noun) &&
+      attribute_named_whole(*naming, entity_type_name, detail::split_words(noun), state.locale) != attribute_name)
+    return std::nullopt;
   const auto run = noun_run(lowered, tokens, noun);
   if (!run || value_follows(tokens, run->second)) return std::nullopt;
   ConversionState::MissingValue out{.entity_type_name = entity_type_name, .attribute_name = attribute_name};
@@ -279,7 +332,10 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   std::optional<std::vector<std::size_t>> cue = cue_before(tokens, lowered, run->first, vocabulary, state.locale);
   // "without stock": a bare noun of a number column says a quantity of
   // none, not a value missing; "without a score" says the value missing.
-  if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale))
+  // A reference held as a number ("no manager" of ManagerId) counts
+  // nothing.
+  if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale) &&
+      !holds_references(out.column))
     cue.reset();
   if (cue) take_kept_word_after(tokens, lowered, run->second, vocabulary, *cue);
   if (!cue) cue = cue_after(tokens, lowered, run->second, vocabulary);
@@ -316,6 +372,7 @@ std::optional<std::string> attribute_named_by(const accounting::SchemaNaming& na
                                               const std::vector<std::string>& words, const Vocabulary& vocabulary,
                                               const std::string& locale) {
   const std::string table = naming.table_of(entity_type);
+  if (auto whole = attribute_named_whole(naming, entity_type, words, locale)) return whole;
   std::optional<std::set<std::string>> columns;
   for (std::size_t k = 0; k < words.size(); ++k) {
     const std::string lowered = detail::lower(words[k]);

@@ -10,7 +10,9 @@
 #include <unordered_map>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
 #include "modules/nlp/native_road/sro_query_builder/table_memo.h"
@@ -291,9 +293,40 @@ schema_relation_class relation_of(const BothWaysRelation& found) {
           .schema_relation_object_label = found.schema_relation_object_name};
 }
 
+namespace {
+
+// The verbs' lemmas of the sub-sentence, lower case.
+std::vector<std::string> verb_lemmas(const svo_reader::SVO_sub_sentence_class* sub) {
+  std::vector<std::string> out;
+  if (!sub || !sub->verb_tokens) return out;
+  for (const langpipe::Token& t : *sub->verb_tokens)
+    if (!t.lemma_().empty()) out.push_back(detail::lower(t.lemma_()));
+  return out;
+}
+
+// Whether a table between the path's ends holds a reference named as the
+// one who does a verb of the ask ("lender_id" of "lent").
+bool passes_a_doer_of(const Frame& relations, const std::vector<std::string>& path,
+                      const std::vector<std::string>& lemmas) {
+  if (path.size() < 3 || lemmas.empty() || !relations.has_column("SUBJECT_ENTITY_TYPE_COLUMNS") ||
+      !relations.has_column("OBJECT_ENTITY_TYPE_COLUMNS"))
+    return false;
+  const std::vector<std::string> subjects = column_texts(relations, kSubjectName);
+  for (std::size_t row = 0; row < subjects.size(); ++row) {
+    if (std::find(path.begin() + 1, path.end() - 1, subjects[row]) == path.end() - 1) continue;
+    for (const std::string& column :
+         schema_loader::list_cell_items(relations.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS")))
+      for (const std::string& lemma : lemmas)
+        if (column_names_the_doer(column, lemma)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> determine_both_ways_relations_path_in_schema_using_graph(
     std::string_view schema_subject_name, std::string_view /*verb_name*/,
-    const svo_reader::SVO_sub_sentence_class* /*SVO_sub_sentence*/, std::string_view schema_object_name,
+    const svo_reader::SVO_sub_sentence_class* SVO_sub_sentence, std::string_view schema_object_name,
     const TableRef& schema_relations, const AttributeTable& /*schema_entity_attributes*/,
     const RelationsPathOptions& options) {
   if (is_blank(schema_subject_name) || is_blank(schema_object_name)) return {};
@@ -333,14 +366,21 @@ std::vector<std::string> determine_both_ways_relations_path_in_schema_using_grap
   if (!considered.empty()) {
     const std::shared_ptr<const Regex> exclusion =
         exclusion_expression(options.patterns_to_exclude_paths_with_matching_entity_types);
-    for (auto& path : considered) {
-      const bool usable = std::none_of(path.begin(), path.end(),
-                                       [&](const std::string& name) { return exclusion->match(name).has_value(); });
-      if (usable) {
-        selected = std::move(path);
-        break;
-      }
-    }
+    std::vector<std::vector<std::string>> usable;
+    for (auto& path : considered)
+      if (std::none_of(path.begin(), path.end(),
+                       [&](const std::string& name) { return exclusion->match(name).has_value(); }))
+        usable.push_back(std::move(path));
+    // "the gardeners who lent a seed", related to the seeds through their
+    // crops and through the loans: the way through the table that names
+    // the lender.
+    const std::vector<std::string> lemmas = verb_lemmas(SVO_sub_sentence);
+    std::vector<std::vector<std::string>> by_doer;
+    if (usable.size() > 1 && schema_relations)
+      for (const auto& path : usable)
+        if (passes_a_doer_of(*schema_relations, path, lemmas)) by_doer.push_back(path);
+    if (by_doer.size() == 1) selected = by_doer.front();
+    else if (!usable.empty()) selected = std::move(usable.front());
   }
   hostkit::pn_log(1, "");
   if (!selected.empty())

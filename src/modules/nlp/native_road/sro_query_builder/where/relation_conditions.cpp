@@ -2,11 +2,14 @@
 // joins between a relation's two entity-type tables with the links they use
 // (column by column from the relation table, or through the relation's link
 // table).
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
@@ -61,13 +64,56 @@ LinkRole role_of_columns(const std::vector<std::string>& columns) {
   return LinkRole::None;
 }
 
+// The words of the columns' names, but the word of a key ("id").
+std::vector<std::string> role_words(const std::vector<std::string>& columns) {
+  std::vector<std::string> out;
+  for (const std::string& column : columns)
+    for (const std::string& word : schema_loader::read_name(column).singular_words)
+      if (detail::lower(word) != "id") out.push_back(detail::lower(word));
+  return out;
+}
+
+// "the visiting player of the match" of a match's home and visitor
+// columns: the one row whose columns have a word of the ask that no other
+// row's columns have, or name the one who does a verb of the ask ("lent"
+// of lender_id); none when no row or several have one.
+std::optional<std::size_t> row_named_by_the_ask(const Frame& rows, const ConversionState& state) {
+  std::vector<std::vector<std::string>> words(rows.rows()), columns(rows.rows());
+  for (std::size_t row = 0; row < rows.rows(); ++row) {
+    columns[row] = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
+    for (std::string& c : schema_loader::list_cell_items(rows.at(row, "OBJECT_ENTITY_TYPE_COLUMNS")))
+      columns[row].push_back(std::move(c));
+    words[row] = role_words(columns[row]);
+  }
+  const auto has = [](const std::vector<std::string>& list, const std::string& w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+  };
+  const auto names_the_doer = [&](std::size_t row, const accounting::AskToken& t) {
+    return t.pos == "VERB" && t.lemma.size() > 1 &&
+           std::any_of(columns[row].begin(), columns[row].end(),
+                       [&](const std::string& c) { return column_names_the_doer(c, t.lemma); });
+  };
+  std::optional<std::size_t> chosen;
+  for (const accounting::AskToken& t : sentence_ask_tokens(state)) {
+    if (t.quoted) continue;
+    std::vector<std::size_t> naming;
+    for (std::size_t row = 0; row < rows.rows(); ++row)
+      if (has(words[row], t.lower) || names_the_doer(row, t)) naming.push_back(row);
+    if (naming.size() != 1) continue;
+    if (chosen && *chosen != naming.front()) return std::nullopt;
+    chosen = naming.front();
+  }
+  return chosen;
+}
+
 // The row of the relation to join by: of two tables related in several
 // ways (a flight's source and destination depot), the one whose columns
-// hold the end the ask points to; the first row otherwise.
+// hold the end the ask points to, or the one a word of the ask names; the
+// first row otherwise.
 std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state) {
   if (rows.rows() < 2) return 0;
   const LinkRole asked = asked_link_role(state);
-  if (asked == LinkRole::None) return 0;
+  if (asked == LinkRole::None) return row_named_by_the_ask(rows, state).value_or(0);
   std::optional<std::size_t> chosen;
   for (std::size_t row = 0; row < rows.rows(); ++row) {
     const auto subject = schema_loader::list_cell_items(rows.at(row, "SUBJECT_ENTITY_TYPE_COLUMNS"));
@@ -76,6 +122,9 @@ std::size_t chosen_relation_row(const Frame& rows, const ConversionState& state)
     if (chosen) return 0;  // two rows hold it: the words tell none apart
     chosen = row;
   }
+  // "borrowed seeds from the north": the end said belongs to no row's
+  // columns (a lender and a borrower hold no ends of a movement).
+  if (!chosen) chosen = row_named_by_the_ask(rows, state);
   return chosen.value_or(0);
 }
 
