@@ -2423,6 +2423,18 @@ class DemandCheck {
     return false;
   }
 
+  // The adjectives of an order between two ends ("from heaviest to
+  // lightest", "del más ligero al más pesado") measure the column.
+  bool ends_measure(const rd::Demand& d, const ColumnRef& column) const {
+    if (d.words.last == d.words.first || !in_.measured_nouns) return false;
+    const std::vector<std::string> lowered = lowered_words();
+    for (std::size_t k = d.words.first; k <= d.words.last && k < lowered.size(); ++k)
+      for (const std::string& noun : in_.measured_nouns(lowered[k]))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (!e.column.empty() && same_column(column, e)) return true;
+    return false;
+  }
+
   bool order_met(const rd::Demand& d) const {
     const OrderKey* first = nullptr;
     for (const OrderKey& key : s_.order)
@@ -2440,6 +2452,9 @@ class DemandCheck {
       return !((d.direction == rd::Direction::Ascending && key.descending) ||
                (d.direction == rd::Direction::Descending && !key.descending));
     };
+    // "the boats from heaviest to lightest": the records listed before two
+    // ends that measure the key are no key of the order.
+    if (first->column && first->summaries.empty() && ends_measure(d, *first->column)) return direction_fits(*first);
     // "by the unit price descending and the unit cost ascending": each
     // direction is the one of the key it is said of. Words that name a
     // table ("the titles of the ferries in alphabetical order") name its key
