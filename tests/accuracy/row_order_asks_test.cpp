@@ -77,6 +77,8 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "ORDER BY berths DESC\n"
        "Show the harbour names ordered by berths from least to greatest.\ten\tSELECT hbr_name FROM harbours "
        "ORDER BY berths\n"
+       "List the harbour names sorted by berths from the highest to the lowest.\ten\tSELECT hbr_name FROM "
+       "harbours ORDER BY berths DESC\n"
        // the two ends alone, their adjectives measuring the key
        "List the boats from heaviest to lightest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
        "List the keepers from the youngest to the oldest.\ten\tSELECT keeper_name FROM keepers ORDER BY "
@@ -148,7 +150,11 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Show the race names sorted by date from most recent to oldest.\ten\tSELECT race_name FROM races "
        "ORDER BY race_date DESC\n"
        "Show the races from newest to oldest.\ten\tSELECT race_name FROM races ORDER BY race_date DESC\n"
-       "Sort the races from oldest to newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"},
+       "Sort the races from oldest to newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"
+       // the same ends said with their articles
+       "List the races from the most recent to the oldest.\ten\tSELECT race_name FROM races ORDER BY race_date "
+       "DESC\n"
+       "Show the races from the oldest to the newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"},
   };
   return databases;
 }
