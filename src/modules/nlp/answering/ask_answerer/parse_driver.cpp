@@ -87,6 +87,19 @@ std::vector<std::string> joining_words(const std::string& locale) {
   return out;
 }
 
+// The phrases of the language that say a count of part of the records
+// ("how many of the"), each with the count parsed in its place.
+std::vector<std::pair<std::string, std::string>> partitive_phrases(const std::string& locale) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& row : sro_query_builder::reading::Vocabulary::of(locale)->rows()) {
+    if (row.construct != sro_query_builder::reading::Construct::Partitive) continue;
+    std::string phrase;
+    for (const std::string& word : row.words) phrase += (phrase.empty() ? "" : " ") + word;
+    out.emplace_back(std::move(phrase), row.value);
+  }
+  return out;
+}
+
 // "Summarize all the countries and the region": the tagger may take an ask's
 // first word, written with a capital, for a proper noun though it is the
 // imperative the ask starts with, hang it below a noun and find no verb at
@@ -399,8 +412,9 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
     if (parsed) {
       std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
       std::string to_parse = svo_reader::with_the_noun_two_field_names_share(
-          svo_reader::order_directions_after_their_terms(
-              record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text),
+          svo_reader::order_directions_after_their_terms(svo_reader::counts_said_of_the_records_themselves(
+              record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text,
+              partitive_phrases(ask.locale.value_or("en")))),
           joining_words(ask.locale.value_or("en")));
       if (ask.locale.value_or("") == "es")
         to_parse = svo_reader::spanish_words_written_only_with_accents(

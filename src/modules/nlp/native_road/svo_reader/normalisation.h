@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zembrota::svo_reader {
@@ -43,5 +44,15 @@ std::string spanish_question_words_with_their_accents(const std::string& text);
 // the written word's case. Without it the parser takes the verb for no verb
 // and loses the records it is said of ("mascotas que no estan vacunadas").
 std::string spanish_words_written_only_with_accents(const std::string& text);
+
+// "How many of the clients are shops?", "¿Cuántos de los clientes son
+// tiendas?": a count said of part of the records named after it is parsed
+// as the count of those records, which the rest of the ask keeps ("How many
+// clients are shops?"). Each pair of `partitives` is a phrase (lower-case
+// words separated by blanks) and the count written in its place; a phrase
+// is found as whole words in any case, and its count keeps the case of its
+// first letter. Other text comes back unchanged.
+std::string counts_said_of_the_records_themselves(const std::string& text,
+                                                  const std::vector<std::pair<std::string, std::string>>& partitives);
 
 }  // namespace zembrota::svo_reader
