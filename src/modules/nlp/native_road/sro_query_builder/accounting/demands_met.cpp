@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -2592,6 +2593,19 @@ class DemandCheck {
     return std::nullopt;
   }
 
+  // "los remeros que tienen más de 30 años": in Spanish the years a word
+  // of having gives the records are their age, unless what they are years
+  // of follows ("años de experiencia").
+  bool years_had(const rd::Demand& d) const {
+    if (!is_spanish(r_.locale) || !d.unit || d.words.first == 0 || d.unit->first != d.unit->last) return false;
+    const std::vector<std::string> lowered = lowered_words();
+    if (d.unit->first >= lowered.size() || !is_word_of_class(r_.locale, WordClass::Having, lowered[d.words.first - 1]))
+      return false;
+    if (d.unit->first + 1 < r_.words.size() && r_.words[d.unit->first + 1].pos == "ADP") return false;
+    const auto unit = data_substrate::read_period_unit(lowered[d.unit->first]);
+    return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
+  }
+
   bool comparison_met_by_words(const rd::Demand& d) const {
     std::vector<double> numbers;
     for (const rd::WrittenValue& v : d.values)
@@ -2606,7 +2620,7 @@ class DemandCheck {
     // said of), never the key of a table the same words name.
     std::vector<NamedElement> columns = measure_columns_of(spans);
     const bool age_said = d.end == rd::End::Older || d.end == rd::End::Younger;
-    if (age_said)
+    if (age_said || years_had(d))
       for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     const std::optional<std::string> unit = unit_written_after(d);

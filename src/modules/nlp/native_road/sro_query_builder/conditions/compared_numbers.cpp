@@ -211,6 +211,14 @@ bool compares_an_age(std::string_view locale, const std::vector<std::string>& ph
   return phrase.size() == 2 && phrase[1] == "de" && is_age_adjective(locale, phrase[0]);
 }
 
+// "los remeros que tienen más de 30 años": in Spanish the years a word of
+// having gives the records after a comparison are their age (unless a
+// noun of what they are years of follows: "años de experiencia").
+bool has_the_years_compared(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t first) {
+  return is_spanish(locale) && first > 0 && !tokens[first - 1].quoted &&
+         is_word_of_class(locale, WordClass::Having, tokens[first - 1].lower);
+}
+
 // The number after the comparing words, with the content words between
 // (at most three, no verb, no punctuation); function words are skipped.
 struct NumberAfter {
@@ -244,16 +252,21 @@ std::vector<std::size_t> period_of_something(const std::vector<AskToken>& tokens
   return out;
 }
 
+// `years_of_an_age`: a unit of years after the number counts an age;
+// `years_had`: it does unless what they are years of follows.
 std::optional<NumberAfter> number_after(std::string_view locale, const std::vector<AskToken>& tokens,
-                                        std::size_t from, bool years_of_an_age = false) {
+                                        std::size_t from, bool years_of_an_age = false, bool years_had = false) {
   NumberAfter out;
   for (std::size_t k = from; k < tokens.size() && k < from + 4; ++k) {
     const AskToken& t = tokens[k];
     if (number_of_token(t.text, locale)) {
-      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1]) &&
-          !((years_of_an_age || says_years_old(locale, tokens, k + 1)) && is_year_unit(tokens[k + 1]))) {
+      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1])) {
         out.period_of = period_of_something(tokens, k + 1);
-        if (out.period_of.empty()) return std::nullopt;
+        const bool age = (years_of_an_age || says_years_old(locale, tokens, k + 1) ||
+                          (years_had && out.period_of.empty())) &&
+                         is_year_unit(tokens[k + 1]);
+        if (age) out.period_of.clear();
+        else if (out.period_of.empty()) return std::nullopt;
       }
       out.number = k;
       return out;
@@ -733,7 +746,8 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
             continue;
           }
         }
-      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words))) {
+      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words),
+                                                 has_the_years_compared(locale, tokens, i))) {
         ComparedNumber c{.first = i, .last = last, .number = after->number,
                          .value = *number_of_token(tokens[after->number].text, locale), .op = p->op};
         c.moment = p->moment;
@@ -749,6 +763,10 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         } else if (compares_an_age(locale, p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
+        } else if (after->period_of.empty() && has_the_years_compared(locale, tokens, i) &&
+                   after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) {
+          c.adjectives = {"old"};
+          c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {
           // "at least 30 years old": an age in years.
           c.adjectives = {"old"};
