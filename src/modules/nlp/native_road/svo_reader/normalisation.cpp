@@ -408,6 +408,24 @@ std::string counts_said_of_the_records_themselves(const std::string& text,
   return out + text.substr(copied);
 }
 
+std::string questions_of_who_as_their_doer(
+    const std::string& text, const std::vector<DoerQuestion>& questions,
+    const std::function<std::string(const std::string& verb, const std::string& next)>& doer_of) {
+  const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
+  if (words.size() < 3 || !doer_of) return text;
+  const auto word = [&](std::size_t k) { return lower_ascii(text.substr(words[k].first, words[k].second - words[k].first)); };
+  // Only marks of a question may stand before its word.
+  for (std::size_t k = 0; k < words.front().first; ++k)
+    if (!is_space(text[k]) && static_cast<unsigned char>(text[k]) < 0x80) return text;
+  for (const DoerQuestion& q : questions) {
+    if (word(0) != q.question) continue;
+    const std::string doer = doer_of(word(1), word(2));
+    if (doer.empty()) return text;
+    return text.substr(0, words[1].first) + q.before + " " + doer + " " + q.after + text.substr(words[1].second);
+  }
+  return text;
+}
+
 std::string spanish_words_written_only_with_accents(const std::string& text) {
   std::string out;
   for (std::size_t at = 0; at < text.size();) {

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 56> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 57> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -64,6 +64,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 56> kConstructNames
     {Construct::Comparing, "comparing"},
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
+    {Construct::Doer, "doer"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

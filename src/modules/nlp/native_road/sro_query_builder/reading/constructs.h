@@ -164,6 +164,10 @@
 //                 of the clients", "cuántos de los   the reader parses in its place
 //                 clientes"): the count of those
 //                 the rest of the ask keeps
+//   doer          a question word asking for who did the words written before and
+//                 what the verb after it says    after the doer's noun,
+//                 ("who owns Pepper"), the doer  separated by "|" ("is the|of")
+//                 named by a table ("owner")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -232,6 +236,7 @@ enum class Construct {
   Comparing,
   Placing,
   Partitive,
+  Doer,
 };
 
 // The code a "code" row gives its word and the code of the word's
