@@ -2,7 +2,9 @@
 // a duration): a statement showing such a column answers it, summed or
 // averaged as the ask says, or as it is for the records a condition picks.
 // Shown for every record, or with a count in its place, it answers
-// nothing the ask said, and it stays declined with the phrase named.
+// nothing the ask said, and it stays declined with the phrase named. With
+// no word of the column said ("How heavy is the crate Figs?"), the one
+// column the adjective measures is shown; of two, neither is.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,6 +33,20 @@ const std::vector<OwnDatabase>& measure_question_databases() {
        "rehearsal r JOIN band b ON b.band_id = r.band_id WHERE b.home_town = 'Derby'\n"
        "How long are the rehearsals of the band Quiet Owls?\ten\tSELECT r.rehearsal_time FROM rehearsal r JOIN band "
        "b ON b.band_id = r.band_id WHERE b.band_name = 'Quiet Owls'\n"},
+      // the measure named by the adjective alone, no word of its column
+      // said: the one column of the records it measures
+      {"crate_yard",
+       {"CREATE TABLE crates (crate_id INTEGER PRIMARY KEY, label TEXT, weight_kg REAL, height_cm INTEGER, depot TEXT)",
+        "INSERT INTO crates VALUES (1, 'Figs', 40.5, 80, 'North'), (2, 'Nails', 22.0, 45, 'South'), (3, 'Wool', 12.5, "
+        "120, 'North')",
+        "CREATE TABLE bales (bale_id INTEGER PRIMARY KEY, tag TEXT, gross_weight REAL, net_weight REAL)",
+        "INSERT INTO bales VALUES (1, 'B1', 30, 28), (2, 'B2', 25, 20)"},
+       "How heavy is the crate Figs?\ten\tSELECT label, weight_kg FROM crates WHERE label = 'Figs'\n"
+       "How tall are the crates in the North depot?\ten\tSELECT label, height_cm FROM crates WHERE depot = "
+       "'North'\n"
+       // the records picked by a superlative, of the same measure or another
+       "How heavy is the heaviest crate?\ten\tSELECT weight_kg FROM crates ORDER BY weight_kg DESC LIMIT 1\n"
+       "How tall is the lightest crate?\ten\tSELECT height_cm FROM crates ORDER BY weight_kg LIMIT 1\n"},
   };
   return databases;
 }
@@ -47,6 +63,8 @@ TEST_F(AdjectiveOfMeasureQuestionAsks, NoMeasureOfTheAdjectiveShownForChosenReco
       {0, "How long are the rooms of the rehearsals?", "en", "How long"},
       // a count in place of the minutes
       {0, "How long is the number of rehearsals of the band Quiet Owls?", "en", "How long"},
+      // a gross and a net weight: the weight asked cannot be told
+      {1, "How heavy is the bale B1?", "en", "How heavy"},
   };
   EXPECT_EQ(own_database::claimed_among(measure_question_databases(), asks, dir_), "");
 }

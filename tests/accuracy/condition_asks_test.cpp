@@ -17,7 +17,8 @@
 // la media"). A number the records have ("with 7 seats"), the year they
 // are placed in ("made in 2016", "ingresaron en 2015"), an age stated ("aged
 // either 45 or 61", "de 34 o 45 años", "45 or older", "over 40 years old"), a
-// count whose noun
+// period said of what it counts ("at least 10 years of fieldwork", "38
+// weekly hours"), a count whose noun
 // takes the preposition of its condition ("the number of vehicles with more
 // than 4 seats"). A summary for each value of a column ("for each number of
 // seats", "for all the different colors", "of the vehicles of each color"). A
@@ -342,6 +343,30 @@ const std::vector<OwnDatabase>& condition_databases() {
         "7), (4, 'Tobi Ek', 52000, 1)"},
        "Show the sailors who earn more than 40000.\ten\tSELECT sailor_name FROM sailor WHERE yearly_wage > 40000\n"
        "How many sailors earn less than 30000?\ten\tSELECT count(*) FROM sailor WHERE yearly_wage < 30000\n"},
+      // a number of a period said of what it measures ("10 years of
+      // fieldwork", "38 weekly hours"): the column named by the unit and
+      // what follows it, among two columns of years
+      {"surveyors",
+       {"CREATE TABLE surveyor (surveyor_id INTEGER PRIMARY KEY, surveyor_name TEXT, years_fieldwork INTEGER, "
+        "years_teaching INTEGER, weekly_hours INTEGER)",
+        "INSERT INTO surveyor VALUES (1, 'Ona Pell', 12, 2, 40), (2, 'Tiago Rua', 4, 9, 30), (3, 'Wim Baart', 10, 0, "
+        "36), (4, 'Edda Lys', 7, 6, 45)"},
+       "Which surveyors have at least 10 years of fieldwork?\ten\tSELECT surveyor_name FROM surveyor WHERE "
+       "years_fieldwork >= 10\n"
+       "List the surveyors with more than 5 years of teaching.\ten\tSELECT surveyor_name FROM surveyor WHERE "
+       "years_teaching > 5\n"
+       "Show the surveyors with fewer than 38 weekly hours.\ten\tSELECT surveyor_name FROM surveyor WHERE "
+       "weekly_hours < 38\n"
+       "List the surveyors with more than 38 weekly hours.\ten\tSELECT surveyor_name FROM surveyor WHERE "
+       "weekly_hours > 38\n"
+       "How many surveyors have at least 6 years of teaching?\ten\tSELECT count(*) FROM surveyor WHERE "
+       "years_teaching >= 6\n"},
+      // what the period is of named as the records' table is ("years of
+      // judging" of the judges): still the column
+      {"judges",
+       {"CREATE TABLE judge (judge_id INTEGER PRIMARY KEY, judge_name TEXT, years_judging INTEGER)",
+        "INSERT INTO judge VALUES (1, 'Lars Holm', 3), (2, 'Mia Sund', 24), (3, 'Per Ask', 17)"},
+       "Which judges have at least 17 years of judging?\ten\tSELECT judge_name FROM judge WHERE years_judging >= 17\n"},
       {"marineros",
        {"CREATE TABLE marinero (id_marinero INTEGER PRIMARY KEY, nombre TEXT, sueldo INTEGER, litera INTEGER)",
         "INSERT INTO marinero VALUES (1, 'Ivo Kral', 31000, 4), (2, 'Sami Laine', 45500, 2), (3, 'Rhea Moss', 27800, "
@@ -418,6 +443,21 @@ TEST_F(ConditionAsks, AnOrAmongThreeComparisonsIsDeclined) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 1u);
   EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
+}
+
+// A period of something no column is named by ("years of service" where
+// the columns keep years of fieldwork and of teaching) compares no column
+// of years: declined, the words not understood.
+TEST_F(ConditionAsks, APeriodOfWhatNoColumnNamesIsDeclined) {
+  std::vector<OwnDatabase> databases;
+  for (const OwnDatabase& d : condition_databases())
+    if (std::string(d.name) == "surveyors") databases.push_back({d.name, d.statements, ""});
+  ASSERT_EQ(databases.size(), 1u);
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which surveyors have at least 10 years of service?", "en", "service"},
+      {0, "Which surveyors have more than 10 years of service?", "en", "service"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 // An age is never a year: "aged" before a number finds no column of ages

@@ -7,7 +7,8 @@
 // that meets a condition ("did not make a booking in 2021", "not in a club
 // of the kind 'chess'"), counted and averaged; the related records named
 // only by the negated verb ("hotels that were never reviewed", "have not
-// purchased anything"); a child
+// purchased anything"), a verb made of the records' own noun ("referees
+// that never refereed a fixture"); a child
 // table named after its parent ("Glasshouse_Sensors"). A "not" on a value of the
 // records' own column keeps its plain negation, also said of the related
 // record of the records kept. Then what must stay declined: negations the
@@ -182,6 +183,18 @@ const std::vector<OwnDatabase>& negation_databases() {
        "Curriculum_ID NOT IN (SELECT Curriculum_ID FROM lesson)\n"
        "What are the titles of all curriculums that did not have a lesson in 2021?\ten\tSELECT Title FROM "
        "curriculum WHERE Curriculum_ID NOT IN (SELECT Curriculum_ID FROM lesson WHERE Year = 2021)\n"},
+      // the negated verb made of the records' own noun ("referees that never
+      // refereed a match"): the relation, not the referees again
+      {"league_officials",
+       {"CREATE TABLE referee (referee_id INTEGER PRIMARY KEY, ref_name TEXT)",
+        "CREATE TABLE fixture (fixture_id INTEGER PRIMARY KEY, referee_id INTEGER REFERENCES referee(referee_id), "
+        "ground TEXT)",
+        "INSERT INTO referee VALUES (1, 'Ola Brekke'), (2, 'Tim Garside'), (3, 'Ana Sola')",
+        "INSERT INTO fixture VALUES (1, 1, 'Oak Park'), (2, 1, 'Mill Lane'), (3, 3, 'Oak Park')"},
+       "Which referees have never refereed a fixture?\ten\tSELECT ref_name FROM referee WHERE referee_id NOT IN "
+       "(SELECT referee_id FROM fixture)\n"
+       "How many referees have not refereed any fixture?\ten\tSELECT count(*) FROM referee WHERE referee_id NOT IN "
+       "(SELECT referee_id FROM fixture)\n"},
       {"tienda",
        {"CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT)",
         "CREATE TABLE pedidos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes(id), importe REAL)",

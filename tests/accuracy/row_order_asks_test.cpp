@@ -5,7 +5,8 @@
 // names none and orders what is shown ("in alphabetical order", "in
 // descending order"), a count of the groups named as the key, and
 // directions written in words ("from heaviest to lightest", "de mayor a
-// menor"). Each ask is scored against hand-written SQL on SQLite,
+// menor"), the two ends alone ordering by what their adjectives measure.
+// Each ask is scored against hand-written SQL on SQLite,
 // PostgreSQL and MariaDB, row order compared: it must be answered rightly
 // and claimed.
 #include <gtest/gtest.h>
@@ -75,7 +76,13 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Show the harbour names ordered by berths from greatest to least.\ten\tSELECT hbr_name FROM harbours "
        "ORDER BY berths DESC\n"
        "Show the harbour names ordered by berths from least to greatest.\ten\tSELECT hbr_name FROM harbours "
-       "ORDER BY berths\n"},
+       "ORDER BY berths\n"
+       "List the harbour names sorted by berths from the highest to the lowest.\ten\tSELECT hbr_name FROM "
+       "harbours ORDER BY berths DESC\n"
+       // the two ends alone, their adjectives measuring the key
+       "List the boats from heaviest to lightest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
+       "List the keepers from the youngest to the oldest.\ten\tSELECT keeper_name FROM keepers ORDER BY "
+       "keeper_age\n"},
       {"couriers",
        {"CREATE TABLE tblCourier (CourierID INTEGER PRIMARY KEY, CourierName TEXT, CourierCity TEXT, "
         "CourierAge INTEGER)",
@@ -114,7 +121,9 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Muestra los nombres de los barcos ordenados por peso de mayor a menor.\tes\tSELECT nombre FROM barcos "
        "ORDER BY peso DESC\n"
        "Muestra los nombres de los barcos. Ordena los resultados por peso.\tes\tSELECT nombre FROM barcos "
-       "ORDER BY peso\n"},
+       "ORDER BY peso\n"
+       "Lista los barcos del más ligero al más pesado.\tes\tSELECT nombre FROM barcos ORDER BY peso\n"
+       "Ordena los barcos del más pesado al más ligero.\tes\tSELECT nombre FROM barcos ORDER BY peso DESC\n"},
       // the order said of a table whose records another table refers to
       // (an edition's novel_id): what is shown is ordered, not the key
       {"library",
@@ -139,7 +148,13 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Show the race names sorted by date from oldest to most recent.\ten\tSELECT race_name FROM races "
        "ORDER BY race_date\n"
        "Show the race names sorted by date from most recent to oldest.\ten\tSELECT race_name FROM races "
-       "ORDER BY race_date DESC\n"},
+       "ORDER BY race_date DESC\n"
+       "Show the races from newest to oldest.\ten\tSELECT race_name FROM races ORDER BY race_date DESC\n"
+       "Sort the races from oldest to newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"
+       // the same ends said with their articles
+       "List the races from the most recent to the oldest.\ten\tSELECT race_name FROM races ORDER BY race_date "
+       "DESC\n"
+       "Show the races from the oldest to the newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"},
   };
   return databases;
 }
@@ -155,6 +170,20 @@ TEST_F(RowOrder, AnOrderWhoseKeyCannotBeToldIsDeclined) {
       {0, "List the names and weights of the boats in ascending order.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(row_order_databases(), asks, dir_), "");
+}
+
+// Two ends whose adjectives measure two columns of the rows (a gross and a
+// net weight) tell no key: declined.
+TEST_F(RowOrder, EndsMeasuringTwoColumnsAreDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"freight",
+       {"CREATE TABLE crates (crate_id INTEGER PRIMARY KEY, crate_label TEXT, gross_weight REAL, net_weight REAL)",
+        "INSERT INTO crates VALUES (1, 'Figs', 40.5, 31.0), (2, 'Nails', 22.0, 20.5), (3, 'Wool', 12.5, 9.0)"},
+       ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "List the crates from heaviest to lightest.", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 // The ends of an order said in time ("from latest to earliest", "from

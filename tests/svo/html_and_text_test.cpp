@@ -121,6 +121,55 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
   for (const auto& c : cases) EXPECT_EQ(order_directions_after_their_terms(c.in), c.out) << c.in;
 }
 
+// A count said of part of the records ("how many of the clients") is
+// parsed as the count of those records, in the case it was written in;
+// other words, and phrases that are not whole words, stay.
+TEST(Normalisation, CountsSaidOfPartOfTheRecords) {
+  const std::vector<std::pair<std::string, std::string>> partitives = {
+      {"how many of the", "how many"}, {"how many of our", "how many"}, {"cuántos de los", "cuántos"}};
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"How many of the clients are shops?", "How many clients are shops?"},
+      {"And how many of our vans are red?", "And how many vans are red?"},
+      {"¿Cuántos de los clientes son tiendas?", "¿Cuántos clientes son tiendas?"},
+      {"HOW MANY OF THE vans are red?", "How many vans are red?"},
+      {"How many of each part were fitted?", "How many of each part were fitted?"},
+      {"How many of them are red?", "How many of them are red?"},
+      {"How many of theirs are red?", "How many of theirs are red?"},
+      {"How many vans are red?", "How many vans are red?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(counts_said_of_the_records_themselves(c.in, partitives), c.out) << c.in;
+}
+
+// A question of who opened by a verb whose doer a table names is asked of
+// that doer; a verb no table names, a preposition after it, or another
+// question word keeps the text.
+TEST(Normalisation, QuestionsOfWhoAsTheirDoer) {
+  const std::vector<DoerQuestion> questions = {{"who", "is the", "of"}};
+  const auto doer_of = [](const std::string& verb, const std::string& next) -> std::string {
+    if (next == "for") return "";
+    if (verb == "owns") return "owner";
+    if (verb == "managed") return "manager";
+    return "";
+  };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"Who owns Pepper?", "Who is the owner of Pepper?"},
+      {"who managed the spring show?", "who is the manager of the spring show?"},
+      {"Who sails the Skua?", "Who sails the Skua?"},
+      {"Who owns for fun?", "Who owns for fun?"},
+      {"Which manager managed the spring show?", "Which manager managed the spring show?"},
+      {"Who owns?", "Who owns?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(questions_of_who_as_their_doer(c.in, questions, doer_of), c.out) << c.in;
+}
+
 // A Spanish question word typed without its accent gets it where it opens a
 // question; the same letters elsewhere are other words and stay.
 TEST(Normalisation, SpanishQuestionWordsWithTheirAccents) {

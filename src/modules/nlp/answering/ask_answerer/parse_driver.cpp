@@ -1,18 +1,22 @@
 #include "modules/nlp/answering/ask_answerer/parse_driver.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
 #include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/base/similarity_core/sentence_context.h"
 #include "modules/nlp/native_road/colloquial_lexicon/sentence_context.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/details_html.h"
@@ -85,6 +89,70 @@ std::vector<std::string> joining_words(const std::string& locale) {
   for (const auto& row : sro_query_builder::reading::Vocabulary::of(locale)->rows())
     if (row.construct == sro_query_builder::reading::Construct::Joint && row.words.size() == 1) out.push_back(row.words.front());
   return out;
+}
+
+// The phrases of the language that say a count of part of the records
+// ("how many of the"), each with the count parsed in its place.
+std::vector<std::pair<std::string, std::string>> partitive_phrases(const std::string& locale) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& row : sro_query_builder::reading::Vocabulary::of(locale)->rows()) {
+    if (row.construct != sro_query_builder::reading::Construct::Partitive) continue;
+    std::string phrase;
+    for (const std::string& word : row.words) phrase += (phrase.empty() ? "" : " ") + word;
+    out.emplace_back(std::move(phrase), row.value);
+  }
+  return out;
+}
+
+// The question words that ask for the doer of a verb, with the words
+// written around the doer's noun ("who": "is the", "of").
+std::vector<svo_reader::DoerQuestion> doer_questions(const std::string& locale) {
+  std::vector<svo_reader::DoerQuestion> out;
+  for (const auto& row : sro_query_builder::reading::Vocabulary::of(locale)->rows()) {
+    if (row.construct != sro_query_builder::reading::Construct::Doer || row.words.size() != 1) continue;
+    const std::size_t bar = row.value.find('|');
+    out.push_back({row.words.front(), row.value.substr(0, bar), row.value.substr(bar + 1)});
+  }
+  return out;
+}
+
+// The stems an English verb form may have ("owns": own, "judged": judge).
+std::vector<std::string> stems_of_verb_form(const std::string& w) {
+  std::vector<std::string> out;
+  if (w.size() > 4 && w.ends_with("ies")) out.push_back(w.substr(0, w.size() - 3) + "y");
+  if (w.size() > 3 && w.ends_with("es")) out.push_back(w.substr(0, w.size() - 2));
+  if (w.size() > 2 && w.ends_with("s") && !w.ends_with("ss")) out.push_back(w.substr(0, w.size() - 1));
+  if (w.size() > 3 && w.ends_with("ed")) {
+    out.push_back(w.substr(0, w.size() - 2));
+    out.push_back(w.substr(0, w.size() - 1));
+  }
+  return out;
+}
+
+// The doer a verb form names by a table of the schema: the last word of a
+// table's name that is the verb's noun of agent ("owns": a table Owner,
+// "manages": Manager); "" for none, for one the word after the verb does
+// not let the verb take as its object (a function word other than an
+// article: "who plays for ..."), and outside English. The stem alone names
+// no doer: a table Orders is no doer of "ordered".
+std::function<std::string(const std::string&, const std::string&)> doer_named_by_a_table(
+    const Frame* schema_entity_attributes, const std::string& locale) {
+  std::set<std::string> nouns;
+  if (schema_entity_attributes && schema_entity_attributes->has_column("ENTITY_TYPE_NAME") && locale == "en")
+    for (const Value& name : schema_entity_attributes->column("ENTITY_TYPE_NAME"))
+      if (name.is_text())
+        if (const std::vector<std::string> words = schema_loader::read_name(name.as_text()).singular_words; !words.empty())
+          nouns.insert(py_text::lower(words.back()));
+  return [nouns = std::move(nouns), locale](const std::string& verb, const std::string& next) -> std::string {
+    if (nouns.empty() || nouns.count(verb)) return "";
+    if (sro_query_builder::is_function_word(locale, next) &&
+        !sro_query_builder::reading::Vocabulary::of(locale)->is(sro_query_builder::reading::Construct::Definite, next))
+      return "";
+    for (const std::string& stem : stems_of_verb_form(verb))
+      for (const std::string& doer : {stem + "er", stem + "r", stem + "or"})
+        if (nouns.count(doer)) return doer;
+    return "";
+  };
 }
 
 // "Summarize all the countries and the region": the tagger may take an ask's
@@ -399,8 +467,12 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
     if (parsed) {
       std::tie(ask.nlp, ask.locale) = initialize_nlp(entity, redis_db, schema_entity_attributes, options.include_dbpedia);
       std::string to_parse = svo_reader::with_the_noun_two_field_names_share(
-          svo_reader::order_directions_after_their_terms(
-              record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text),
+          svo_reader::order_directions_after_their_terms(svo_reader::questions_of_who_as_their_doer(
+              svo_reader::counts_said_of_the_records_themselves(
+                  record.colloquial_context ? record.colloquial_context->replaced_text : sentence_text,
+                  partitive_phrases(ask.locale.value_or("en"))),
+              doer_questions(ask.locale.value_or("en")),
+              doer_named_by_a_table(schema_entity_attributes, ask.locale.value_or("en")))),
           joining_words(ask.locale.value_or("en")));
       if (ask.locale.value_or("") == "es")
         to_parse = svo_reader::spanish_words_written_only_with_accents(

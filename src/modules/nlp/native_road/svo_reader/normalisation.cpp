@@ -340,6 +340,92 @@ std::string spanish_question_words_with_their_accents(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// Where each word of the text starts and ends (runs of letter bytes). A
+// mark whose lead byte is 0xC2 ("¿", "¡") is skipped whole: its second byte
+// is no letter either.
+std::vector<std::pair<std::size_t, std::size_t>> word_bounds(const std::string& text) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!is_letter_byte(text[at])) {
+      at += static_cast<unsigned char>(text[at]) == 0xC2 ? 2 : 1;
+      continue;
+    }
+    const std::size_t end = at + word_at(text, at).size();
+    out.emplace_back(at, end);
+    at = end;
+  }
+  return out;
+}
+
+std::vector<std::string> blank_separated(const std::string& phrase) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : phrase + " ") {
+    if (!is_space(c)) {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    word.clear();
+  }
+  return out;
+}
+
+// The number of words of `phrase` the text's words spell from the `first`th
+// on, in any case; 0 where they do not.
+std::size_t spelt_at(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& words,
+                     std::size_t first, const std::vector<std::string>& phrase) {
+  if (phrase.empty() || first + phrase.size() > words.size()) return 0;
+  for (std::size_t k = 0; k < phrase.size(); ++k) {
+    const auto [from, to] = words[first + k];
+    if (lower_ascii(text.substr(from, to - from)) != phrase[k]) return 0;
+  }
+  return phrase.size();
+}
+
+}  // namespace
+
+std::string counts_said_of_the_records_themselves(const std::string& text,
+                                                  const std::vector<std::pair<std::string, std::string>>& partitives) {
+  const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (const auto& [phrase, count] : partitives) {
+      const std::size_t n = spelt_at(text, words, i, blank_separated(phrase));
+      if (n == 0 || count.empty()) continue;
+      const std::size_t from = words[i].first, to = words[i + n - 1].second;
+      std::string written = count;
+      if (text[from] >= 'A' && text[from] <= 'Z' && written[0] >= 'a' && written[0] <= 'z')
+        written[0] = static_cast<char>(written[0] - 'a' + 'A');
+      out += text.substr(copied, from - copied) + written;
+      copied = to;
+      i += n - 1;
+      break;
+    }
+  return out + text.substr(copied);
+}
+
+std::string questions_of_who_as_their_doer(
+    const std::string& text, const std::vector<DoerQuestion>& questions,
+    const std::function<std::string(const std::string& verb, const std::string& next)>& doer_of) {
+  const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
+  if (words.size() < 3 || !doer_of) return text;
+  const auto word = [&](std::size_t k) { return lower_ascii(text.substr(words[k].first, words[k].second - words[k].first)); };
+  // Only marks of a question may stand before its word.
+  for (std::size_t k = 0; k < words.front().first; ++k)
+    if (!is_space(text[k]) && static_cast<unsigned char>(text[k]) < 0x80) return text;
+  for (const DoerQuestion& q : questions) {
+    if (word(0) != q.question) continue;
+    const std::string doer = doer_of(word(1), word(2));
+    if (doer.empty()) return text;
+    return text.substr(0, words[1].first) + q.before + " " + doer + " " + q.after + text.substr(words[1].second);
+  }
+  return text;
+}
+
 std::string spanish_words_written_only_with_accents(const std::string& text) {
   std::string out;
   for (std::size_t at = 0; at < text.size();) {

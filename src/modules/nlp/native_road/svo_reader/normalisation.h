@@ -2,8 +2,10 @@
 // stored text of a sentence: the sanitised text is parser input only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zembrota::svo_reader {
@@ -43,5 +45,31 @@ std::string spanish_question_words_with_their_accents(const std::string& text);
 // the written word's case. Without it the parser takes the verb for no verb
 // and loses the records it is said of ("mascotas que no estan vacunadas").
 std::string spanish_words_written_only_with_accents(const std::string& text);
+
+// "How many of the clients are shops?", "¿Cuántos de los clientes son
+// tiendas?": a count said of part of the records named after it is parsed
+// as the count of those records, which the rest of the ask keeps ("How many
+// clients are shops?"). Each pair of `partitives` is a phrase (lower-case
+// words separated by blanks) and the count written in its place; a phrase
+// is found as whole words in any case, and its count keeps the case of its
+// first letter. Other text comes back unchanged.
+std::string counts_said_of_the_records_themselves(const std::string& text,
+                                                  const std::vector<std::pair<std::string, std::string>>& partitives);
+
+// "Who owns Pepper?", "who judged the Winter Cup?": a question of who
+// opened by a verb whose doer a table of the schema is named for ("owner",
+// "judge") asks for that doer of what follows, and is parsed as "Who is the
+// owner of Pepper?". Each question of `questions` is a question word (lower
+// case) with the words written before and after the doer's noun
+// ({"who", "is the", "of"}); `doer_of` gives the noun of the doer a verb form
+// names ("owns": "owner") given the word after it, "" for none (a verb the
+// caller finds followed by a preposition: "who plays for ..."). Any other
+// text comes back unchanged.
+struct DoerQuestion {
+  std::string question, before, after;
+};
+std::string questions_of_who_as_their_doer(
+    const std::string& text, const std::vector<DoerQuestion>& questions,
+    const std::function<std::string(const std::string& verb, const std::string& next)>& doer_of);
 
 }  // namespace zembrota::svo_reader

@@ -3873,11 +3873,20 @@ class Accounting {
 
   // The direction of "from the newest to the oldest", "de mayor a menor":
   // the end the rows start at, the first word after "from" and its article.
+  // A word of degree before an adjective ("del más ligero", "from the least
+  // expensive") takes it to its end, the low one the other way round.
   int order_between_ends_direction(const DemandPhrase& p, bool moments) const {
+    bool reversed = false;
     for (std::size_t k = p.first + 1; k <= p.last && k < tokens_.size(); ++k) {
       const std::string& w = tokens_[k].lower;
       if (vocabulary().is(reading::Construct::Definite, w)) continue;
-      return direction_of_first_end(end_said_by(vocabulary(), !is_spanish(in_.locale), w), moments);
+      if (const std::optional<reading::Degree> degree = reading::degree_of(vocabulary(), w);
+          degree && !degree->counts_only && k < p.last && !is_function_word(in_.locale, tokens_[k + 1].lower)) {
+        reversed = reversed != (degree->end == reading::End::Low);
+        continue;
+      }
+      const int direction = direction_of_first_end(end_said_by(vocabulary(), !is_spanish(in_.locale), w), moments);
+      return reversed ? -direction : direction;
     }
     return 0;
   }

@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -2423,6 +2424,18 @@ class DemandCheck {
     return false;
   }
 
+  // The adjectives of an order between two ends ("from heaviest to
+  // lightest", "del más ligero al más pesado") measure the column.
+  bool ends_measure(const rd::Demand& d, const ColumnRef& column) const {
+    if (d.words.last == d.words.first || !in_.measured_nouns) return false;
+    const std::vector<std::string> lowered = lowered_words();
+    for (std::size_t k = d.words.first; k <= d.words.last && k < lowered.size(); ++k)
+      for (const std::string& noun : in_.measured_nouns(lowered[k]))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (!e.column.empty() && same_column(column, e)) return true;
+    return false;
+  }
+
   bool order_met(const rd::Demand& d) const {
     const OrderKey* first = nullptr;
     for (const OrderKey& key : s_.order)
@@ -2440,6 +2453,9 @@ class DemandCheck {
       return !((d.direction == rd::Direction::Ascending && key.descending) ||
                (d.direction == rd::Direction::Descending && !key.descending));
     };
+    // "the boats from heaviest to lightest": the records listed before two
+    // ends that measure the key are no key of the order.
+    if (first->column && first->summaries.empty() && ends_measure(d, *first->column)) return direction_fits(*first);
     // "by the unit price descending and the unit cost ascending": each
     // direction is the one of the key it is said of. Words that name a
     // table ("the titles of the ferries in alphabetical order") name its key
@@ -2577,6 +2593,19 @@ class DemandCheck {
     return std::nullopt;
   }
 
+  // "los remeros que tienen más de 30 años": in Spanish the years a word
+  // of having gives the records are their age, unless what they are years
+  // of follows ("años de experiencia").
+  bool years_had(const rd::Demand& d) const {
+    if (!is_spanish(r_.locale) || !d.unit || d.words.first == 0 || d.unit->first != d.unit->last) return false;
+    const std::vector<std::string> lowered = lowered_words();
+    if (d.unit->first >= lowered.size() || !is_word_of_class(r_.locale, WordClass::Having, lowered[d.words.first - 1]))
+      return false;
+    if (d.unit->first + 1 < r_.words.size() && r_.words[d.unit->first + 1].pos == "ADP") return false;
+    const auto unit = data_substrate::read_period_unit(lowered[d.unit->first]);
+    return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
+  }
+
   bool comparison_met_by_words(const rd::Demand& d) const {
     std::vector<double> numbers;
     for (const rd::WrittenValue& v : d.values)
@@ -2591,7 +2620,7 @@ class DemandCheck {
     // said of), never the key of a table the same words name.
     std::vector<NamedElement> columns = measure_columns_of(spans);
     const bool age_said = d.end == rd::End::Older || d.end == rd::End::Younger;
-    if (age_said)
+    if (age_said || years_had(d))
       for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     const std::optional<std::string> unit = unit_written_after(d);

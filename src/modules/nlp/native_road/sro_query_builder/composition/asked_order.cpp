@@ -52,6 +52,10 @@ class AskedOrder {
 
   DemandKey key_of(const rd::Demand& d) const {
     if (names_a_count(d)) return only_one(shown_counts());
+    // "Sort the races from newest to oldest": the records the order is said
+    // of name no key where its ends measure one.
+    if (spans_name_tables_only(d))
+      if (std::optional<query::Expression> key = key_its_ends_measure(d)) return {DemandKey::Found::Key, *key};
     bool named_any = false;
     for (const rd::Span& span : spans_of(d)) {
       const std::vector<ac::NamedElement> named = columns_named(span);
@@ -65,7 +69,73 @@ class AskedOrder {
       if (std::optional<query::Expression> key = key_of_columns(named)) return {DemandKey::Found::Key, *key};
     }
     if (named_any || !words_left_aside_are_read(d)) return {};
+    if (std::optional<query::Expression> key = key_its_ends_measure(d)) return {DemandKey::Found::Key, *key};
     return key_of_what_is_shown(d);
+  }
+
+  bool spans_name_tables_only(const rd::Demand& d) const {
+    const std::vector<rd::Span> spans = spans_of(d);
+    return !spans.empty() && std::all_of(spans.begin(), spans.end(), [&](const rd::Span& span) {
+      const ac::SpanBinding b = binder_.bind(span);
+      return !b.tables.empty() && std::all_of(b.tables.begin(), b.tables.end(), [&](const ac::NamedElement& t) {
+        return reads_table(t.table);
+      });
+    });
+  }
+
+  // "from heaviest to lightest", "del más ligero al más pesado", "from
+  // newest to oldest": the two ends of an order that names no key measure
+  // it, as a superlative's adjective does: the one column of the tables read
+  // that each of their adjectives measures. Ends of age alone ("from the
+  // oldest to the youngest") measure an age, never a moment, whose oldest
+  // is at the other end; beside an end in time ("from newest to oldest")
+  // the age is left out. None where the ends tell no one column.
+  std::optional<query::Expression> key_its_ends_measure(const rd::Demand& d) const {
+    if (d.words.last == d.words.first || d.direction == rd::Direction::Unsaid || !in_.measured_nouns) return {};
+    std::vector<std::vector<std::string>> nouns_of_ends;
+    bool ages_only = true;
+    for (std::size_t k = d.words.first; k <= d.words.last && k < in_.reading->words.size(); ++k) {
+      const std::string& word = in_.reading->words[k].lower;
+      std::vector<std::string> nouns = in_.measured_nouns(word);
+      if (nouns.empty()) continue;
+      if (!is_an_end_of_age(word, nouns)) ages_only = false;
+      nouns_of_ends.push_back(std::move(nouns));
+    }
+    if (nouns_of_ends.empty()) return {};
+    std::optional<std::vector<ac::NamedElement>> common;
+    for (std::vector<std::string>& nouns : nouns_of_ends) {
+      std::erase_if(nouns, [&](const std::string& n) { return (n == "age") != ages_only; });
+      std::vector<ac::NamedElement> measured = columns_measured(nouns);
+      if (common)
+        std::erase_if(*common, [&](const ac::NamedElement& c) {
+          return std::none_of(measured.begin(), measured.end(), [&](const ac::NamedElement& m) { return ac::same_element(m, c); });
+        });
+      else
+        common = std::move(measured);
+    }
+    if (!common || common->size() != 1 || !can_order_by_column(common->front())) return {};
+    return query::Expression::column_of(common->front().table, common->front().column);
+  }
+
+  // "oldest", "youngest": an end of age by the vocabulary; a word of no
+  // known end that measures an age ("old") is taken for one too.
+  bool is_an_end_of_age(const std::string& word, const std::vector<std::string>& nouns) const {
+    for (const rd::Construct construct : {rd::Construct::Extreme, rd::Construct::End})
+      if (const std::optional<std::string> value = vocabulary_->value_of(construct, word))
+        if (const std::optional<rd::End> end = rd::end_named(*value))
+          return *end == rd::End::Older || *end == rd::End::Younger;
+    return std::find(nouns.begin(), nouns.end(), "age") != nouns.end();
+  }
+
+  // The columns (no keys) of the tables read that the nouns name.
+  std::vector<ac::NamedElement> columns_measured(const std::vector<std::string>& nouns) const {
+    std::vector<ac::NamedElement> out;
+    for (const std::string& noun : nouns)
+      for (const ac::NamedElement& e : in_.naming->named_by(noun))
+        if (!e.column.empty() && reads_table(e.table) && !in_.naming->is_key(e.table, e.column) &&
+            std::none_of(out.begin(), out.end(), [&](const ac::NamedElement& o) { return ac::same_element(o, e); }))
+          out.push_back(e);
+    return out;
   }
 
   // What the order is said of: the words after it ("in descending order of

@@ -140,10 +140,13 @@ Placement placement_of(const std::vector<AskToken>& tokens, const NegationScope&
                        const std::vector<std::string>& other_names = {}) {
   Placement out;
   auto place = [&](std::size_t k) { (k >= scope.first && k <= scope.last ? out.inside : out.outside) = true; };
+  // "judges that never judged a show": a verb inside the scope is the
+  // negated relation, whatever record its stem names.
+  auto verb_inside = [&](std::size_t k) { return k >= scope.first && k <= scope.last && tokens[k].pos == "VERB"; };
   for (const std::string& word : detail::letter_digit_words(detail::lower(svo_name))) {
     if (is_function_word(locale, word)) continue;
     for (std::size_t k = 0; k < tokens.size(); ++k)
-      if (k != scope.cue && same_word(tokens[k], word)) place(k);
+      if (k != scope.cue && !verb_inside(k) && same_word(tokens[k], word)) place(k);
   }
   // The schema's naming places a record whose own words the ask does not
   // hold, by the words that name no other record of the ask ("crops" of

@@ -211,22 +211,63 @@ bool compares_an_age(std::string_view locale, const std::vector<std::string>& ph
   return phrase.size() == 2 && phrase[1] == "de" && is_age_adjective(locale, phrase[0]);
 }
 
+// "los remeros que tienen más de 30 años": in Spanish the years a word of
+// having gives the records after a comparison are their age (unless a
+// noun of what they are years of follows: "años de experiencia").
+bool has_the_years_compared(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t first) {
+  return is_spanish(locale) && first > 0 && !tokens[first - 1].quoted &&
+         is_word_of_class(locale, WordClass::Having, tokens[first - 1].lower);
+}
+
 // The number after the comparing words, with the content words between
 // (at most three, no verb, no punctuation); function words are skipped.
 struct NumberAfter {
   std::size_t number = 0;
   std::vector<std::size_t> between;
+  std::vector<std::size_t> period_of;
 };
 
+// A noun, or a gerund said as one ("years of teaching").
+bool is_noun_or_gerund(const AskToken& t) {
+  return !t.quoted && (t.pos == "NOUN" || t.pos == "PROPN" || t.tag == "VBG");
+}
+
+// "years of fieldwork", "weekly hours", "años de docencia": the unit of time
+// at `unit` with the nouns of what it is a period of, after one preposition
+// for a unit said as a noun, right after a unit said as an adjective. The
+// unit and those nouns; empty when the unit stands alone ("3 days", "5 years
+// ago"), which is a duration.
+std::vector<std::size_t> period_of_something(const std::vector<AskToken>& tokens, std::size_t unit) {
+  const auto read = data_substrate::read_period_unit(tokens[unit].lower);
+  std::size_t k = unit + 1;
+  if (!read->adjective) {
+    // The parse tags the preposition either way ("of" as ADP or SCONJ).
+    if (k >= tokens.size() || tokens[k].quoted || (tokens[k].pos != "ADP" && tokens[k].pos != "SCONJ")) return {};
+    ++k;
+  }
+  std::vector<std::size_t> out{unit};
+  for (; k < tokens.size() && out.size() < 3 && is_noun_or_gerund(tokens[k]) && !is_period_unit(tokens[k]); ++k)
+    out.push_back(k);
+  if (out.size() == 1) return {};
+  return out;
+}
+
+// `years_of_an_age`: a unit of years after the number counts an age;
+// `years_had`: it does unless what they are years of follows.
 std::optional<NumberAfter> number_after(std::string_view locale, const std::vector<AskToken>& tokens,
-                                        std::size_t from, bool years_of_an_age = false) {
+                                        std::size_t from, bool years_of_an_age = false, bool years_had = false) {
   NumberAfter out;
   for (std::size_t k = from; k < tokens.size() && k < from + 4; ++k) {
     const AskToken& t = tokens[k];
     if (number_of_token(t.text, locale)) {
-      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1]) &&
-          !((years_of_an_age || says_years_old(locale, tokens, k + 1)) && is_year_unit(tokens[k + 1])))
-        return std::nullopt;
+      if (k + 1 < tokens.size() && is_period_unit(tokens[k + 1])) {
+        out.period_of = period_of_something(tokens, k + 1);
+        const bool age = (years_of_an_age || says_years_old(locale, tokens, k + 1) ||
+                          (years_had && out.period_of.empty())) &&
+                         is_year_unit(tokens[k + 1]);
+        if (age) out.period_of.clear();
+        else if (out.period_of.empty()) return std::nullopt;
+      }
       out.number = k;
       return out;
     }
@@ -679,6 +720,7 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
     taken[c.number] = true;
     if (c.unit) taken[*c.unit] = true;
     for (std::size_t k : c.words_after) taken[k] = true;
+    for (std::size_t k : c.period_of) taken[k] = true;
   };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (taken[i] || tokens[i].quoted) continue;
@@ -704,12 +746,14 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
             continue;
           }
         }
-      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words))) {
+      } else if (const auto after = number_after(locale, tokens, last + 1, compares_an_age(locale, p->words),
+                                                 has_the_years_compared(locale, tokens, i))) {
         ComparedNumber c{.first = i, .last = last, .number = after->number,
                          .value = *number_of_token(tokens[after->number].text, locale), .op = p->op};
         c.moment = p->moment;
         c.negated = p->negated;
         c.between = after->between;
+        c.period_of = after->period_of;
         if (i > 0 && !taken[i - 1] && says_aged(tokens[i - 1])) {
           // "aged over 30", "aged at least 30": an age bounded.
           c.first = i - 1;
@@ -719,6 +763,10 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         } else if (compares_an_age(locale, p->words)) {
           c.adjectives = {"old"};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
+        } else if (after->period_of.empty() && has_the_years_compared(locale, tokens, i) &&
+                   after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) {
+          c.adjectives = {"old"};
+          c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {
           // "at least 30 years old": an age in years.
           c.adjectives = {"old"};

@@ -66,6 +66,11 @@ struct ComparedNumber {
   // comparative and its "than" ("above age 20": age; "a greater weight than
   // 10": weight): empty when none.
   std::vector<std::size_t> between;
+  // "10 years of fieldwork", "38 weekly hours", "6 años de docencia": the
+  // unit of time after the number and the words of what it is a period of,
+  // which together name the column that keeps the count (no duration of the
+  // records); empty otherwise.
+  std::vector<std::size_t> period_of;
   // "the cars with 4 cylinders", "con 8 cilindros": a number said of the
   // records that have it, equal to it; only the words right after the number
   // name what holds it (a table there counts records: "with 3 orders").

@@ -490,6 +490,7 @@ std::vector<SRO_sentence_schema_class> convert_SVO_sub_sentences_structures_in_a
     conversion_detail::read_quoted_values(run);
     conversion_detail::show_the_moment_asked(run);
     conversion_detail::show_the_place_asked(run);
+    conversion_detail::show_the_measure_asked(run);
     conversion_detail::apply_count_comparisons(run);
     conversion_detail::group_by_the_columns_shown_beside_a_summary(run);
     conversion_detail::log_sub_sentence_requests(run);

@@ -154,6 +154,9 @@ void show_the_moment_asked(ConversionRun& run);
 // "Where is it located?": the column of the sentence's records the
 // question's participle names, shown (moment_asked.cpp).
 void show_the_place_asked(ConversionRun& run);
+// "How heavy is it?": the column of the sentence's records the adjective
+// of the amount asked measures, shown (moment_asked.cpp).
+void show_the_measure_asked(ConversionRun& run);
 // A count of related records compared with a number ("the carriers that have
 // at least 10 flights"): the listed records grouped, the related ones
 // counted, the comparison kept for the groups.

@@ -12,7 +12,15 @@
 // question of where asks likewise for the column its participle names
 // ("located" of location), among the columns of the sentence's tables the
 // ask does not use already (the name the value is compared with).
+//
+// "How heavy is Biscuit?", "how tall are the players from Oslo?": a
+// question opened by an amount said with an adjective asks for the measure
+// the adjective names (weight, height): the one column of the sentence's
+// tables it measures, shown where none it measures is shown already.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
@@ -154,6 +162,88 @@ void show_the_place_asked(ConversionRun& run) {
   // The participle is read by the column it names, though the reader may
   // have left it beside the value ("named Hill Runners located").
   run.state.words_read_as_conditions.insert(named.front().second->lower);
+}
+
+namespace {
+
+// The adjective of the amount phrase that opens the ask ("heavy" of "How
+// heavy"), lower case; none where no such phrase opens it.
+std::optional<std::string> adjective_of_the_amount_asked(const ConversionRun& run, const std::vector<AskToken>& tokens) {
+  std::size_t first = 0;
+  while (first < tokens.size() && !py_text::has_letter_or_digit(tokens[first].text)) ++first;
+  std::vector<std::string> lowered;
+  for (std::size_t k = first; k < tokens.size(); ++k) lowered.push_back(tokens[k].quoted ? std::string() : tokens[k].lower);
+  const auto vocabulary = reading::Vocabulary::of(run.locale);
+  const reading::VocabularyRow* row = vocabulary->longest_at(lowered, 0, {reading::Construct::Amount});
+  if (!row || row->words.size() < 2) return std::nullopt;
+  for (const std::string& word : row->words)
+    if (!nouns_measured_by(word, run.locale).empty()) return word;
+  return std::nullopt;
+}
+
+bool shows_a_measure_of(const ConversionRun& run, const std::string& adjective, const std::vector<std::string>& tables) {
+  if (!run.sentence_schema_attributes) return false;
+  for (const std::string& table : tables) {
+    const std::optional<schema_attribute_class> measured = attribute_measured_by(run, table, adjective);
+    if (measured && used_by_the_sentence(run, *measured)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> lowered_name_words(const std::string& name) {
+  std::vector<std::string> out;
+  for (const std::string& w : schema_loader::read_name(name).singular_words) out.push_back(detail::lower(w));
+  return out;
+}
+
+// No other column of numbers of the table shares the word the adjective
+// measures with the one found ("gross_weight" beside "net_weight": neither
+// is the weight asked).
+bool the_only_measure(const ConversionRun& run, const schema_attribute_class& found, const std::string& adjective) {
+  const std::vector<std::string> nouns = nouns_measured_by(adjective, run.locale);
+  const std::vector<std::string> own = lowered_name_words(found.schema_attribute_name);
+  std::vector<std::string> shared;
+  for (const std::string& w : own)
+    if (std::find(nouns.begin(), nouns.end(), w) != nouns.end()) shared.push_back(w);
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != found.schema_attribute_subject_name) continue;
+    const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    if (name == found.schema_attribute_name) continue;
+    const std::vector<std::string> words = lowered_name_words(name);
+    if (std::none_of(shared.begin(), shared.end(),
+                     [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); }))
+      continue;
+    const std::optional<schema_attribute_class> other = attribute_record(run, found.schema_attribute_subject_name, name);
+    if (other && holds_numbers(run, *other)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void show_the_measure_asked(ConversionRun& run) {
+  if (run.schema_sub_sentence_row + 1 != run.sub_sentences.size() || !run.state.schema_entity_attributes) return;
+  const std::vector<AskToken> tokens = sentence_ask_tokens(run.state);
+  const std::optional<std::string> adjective = adjective_of_the_amount_asked(run, tokens);
+  if (!adjective) return;
+  const std::vector<std::string> tables = sentence_tables(run);
+  if (tables.empty()) return;
+  // "How heavy is the heaviest crate?": the weight is the sentence's already.
+  if (shows_a_measure_of(run, *adjective, tables)) {
+    run.state.words_read_as_conditions.insert(*adjective);
+    return;
+  }
+  std::optional<schema_attribute_class> found;
+  for (const std::string& table : tables) {
+    std::optional<schema_attribute_class> measured = attribute_measured_by(run, table, *adjective);
+    if (!measured || is_key_attribute(run, *measured) || !the_only_measure(run, *measured, *adjective)) return;
+    if (found) return;
+    found = std::move(measured);
+  }
+  if (!found) return;
+  show(run, "The measure asked:", *found);
+  run.state.words_read_as_conditions.insert(*adjective);
 }
 
 void show_the_moment_asked(ConversionRun& run) {

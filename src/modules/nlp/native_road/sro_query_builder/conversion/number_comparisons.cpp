@@ -54,6 +54,9 @@ bool holds_years(const ConversionRun& run, const schema_attribute_class& attribu
 // they are tried.
 std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNumber& c) {
   std::vector<Span> out;
+  // "10 years of fieldwork": the unit and what it is a period of name the
+  // column, and nothing else does.
+  if (!c.period_of.empty()) return {c.period_of};
   if (c.named_after) {
     if (c.number + 1 < reading.tokens.size()) out.push_back(reading.noun_run(c.number + 1, 1));
     std::erase_if(out, [](const Span& s) { return s.empty(); });
@@ -68,6 +71,13 @@ std::vector<Span> naming_spans(const ConditionReading& reading, const ComparedNu
   out.push_back(reading.words_before(std::min(c.first, c.number)));
   std::erase_if(out, [](const Span& s) { return s.empty(); });
   return out;
+}
+
+// "years of fieldwork" of years_fieldwork beside years_teaching: every word
+// of the span names the column, so that no word of what is counted is left
+// to a column that names only its unit.
+bool each_word_names(const ConditionReading& reading, const Span& span, const schema_attribute_class& attribute) {
+  return std::all_of(span.begin(), span.end(), [&](std::size_t k) { return reading.names_attribute({k}, attribute); });
 }
 
 // The entity types of the sentence, the one named last before `at` first:
@@ -221,7 +231,9 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   for (const Span& span : naming_spans(reading, c)) {
     // "more than 3 orders": the number counts records, no column holds it;
     // "pets whose weight is" names the records before their attribute.
-    if (reading.names_table(reading.tokens[span.back()])) {
+    // A period counts no records, though its words may name their table
+    // ("years of judging" of the judges).
+    if (c.period_of.empty() && reading.names_table(reading.tokens[span.back()])) {
       if (span.front() == after_number) return std::nullopt;
       continue;
     }
@@ -229,7 +241,8 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
     // "with 8 cylinders on 1974": a year placed in time is no count of
     // cylinders; only a column of years takes it.
     const bool year_elsewhere = attribute && c.moment && is_year(c.value) && !holds_years(run, *attribute);
-    if (attribute && !year_elsewhere && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute)) {
+    if (attribute && !year_elsewhere && holds_numbers(run, *attribute) && reading.names_attribute(span, *attribute) &&
+        (c.period_of.empty() || each_word_names(reading, span, *attribute))) {
       placed.name_words = span;
       break;
     }

@@ -13,6 +13,7 @@
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -390,9 +391,10 @@ std::vector<std::string> words_read_as_stored_counts(
   return out;
 }
 
-// Only the words of its ends ("oldest", "most recent"), which read alone
-// would ask for an extreme; the accounting holds the statement's direction
-// to the phrase's.
+// Only the words of its ends ("oldest", "most recent", "heaviest" of
+// "from heaviest to lightest"), which read alone would ask for an extreme;
+// the accounting holds the statement's direction to the phrase's, and its
+// key to what the ends measure.
 std::vector<std::string> words_of_order_phrases(const ConversionState& state,
                                                 const std::vector<std::shared_ptr<const query::TypedQuery>>& statements) {
   const bool ordered = std::any_of(statements.begin(), statements.end(), [](const auto& q) {
@@ -407,7 +409,8 @@ std::vector<std::string> words_of_order_phrases(const ConversionState& state,
   const std::vector<bool> ends = vocabulary->covered_by(text, reading::Construct::End);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (ordering[i] && (extremes[i] || ends[i])) out.push_back(text[i]);
+    if (ordering[i] && (extremes[i] || ends[i] || !nouns_measured_by(text[i], state.locale).empty()))
+      out.push_back(text[i]);
   return out;
 }
 

@@ -423,7 +423,8 @@ class Reader {
             candidate->construct == Construct::Missing || candidate->construct == Construct::MeasureEnd ||
             candidate->construct == Construct::Display || candidate->construct == Construct::Range ||
             candidate->construct == Construct::Question || candidate->construct == Construct::Comparing ||
-            candidate->construct == Construct::Placing)
+            candidate->construct == Construct::Placing || candidate->construct == Construct::Partitive ||
+            candidate->construct == Construct::Doer)
           continue;
         if (!asks_to_delete(i, *candidate)) continue;
         if (!phrase_stays_whole(i, *candidate)) continue;

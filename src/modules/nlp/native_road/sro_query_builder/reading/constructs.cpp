@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 55> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 57> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -63,6 +63,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 55> kConstructNames
     {Construct::Naming, "naming"},
     {Construct::Comparing, "comparing"},
     {Construct::Placing, "placing"},
+    {Construct::Partitive, "partitive"},
+    {Construct::Doer, "doer"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

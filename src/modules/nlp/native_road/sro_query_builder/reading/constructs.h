@@ -159,6 +159,15 @@
 //   placing       a word that places the records at  the operator a moment after it
 //                 the moment after it ("in 2019",    is compared by: = | < | <= | > | >=
 //                 "before 2009", "desde 2015")
+//   partitive     a count said of part of the        the count said of all of them
+//                 records named after it ("how many  ("how many", "cuántos"), which
+//                 of the clients", "cuántos de los   the reader parses in its place
+//                 clientes"): the count of those
+//                 the rest of the ask keeps
+//   doer          a question word asking for who did the words written before and
+//                 what the verb after it says    after the doer's noun,
+//                 ("who owns Pepper"), the doer  separated by "|" ("is the|of")
+//                 named by a table ("owner")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -226,6 +235,8 @@ enum class Construct {
   Naming,
   Comparing,
   Placing,
+  Partitive,
+  Doer,
 };
 
 // The code a "code" row gives its word and the code of the word's

@@ -50,7 +50,9 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Negation:
       return value.empty() || value == kNegatesWhatFollows || value == kNegatesAlone || value == kNegatesAgain;
     case Construct::Whole: return !value.empty() && value_fits(Construct::Kind, value);
-    case Construct::Range: return !value.empty();
+    case Construct::Range:
+    case Construct::Partitive: return !value.empty();
+    case Construct::Doer: return value.find('|') != std::string::npos;
     case Construct::Naming: return value == "name" || value == "title";
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
