@@ -4256,9 +4256,18 @@ class Accounting {
     if (!r_.disjunction) return;
     judge_negated_alternatives();
     judge_each_value_kept_as_either();
+    leave_unread_between_values_of_one_column([](const Comparison& c) { return c.query_depth == 0; },
+                                              [&](const AskToken& t) { return separates_roles(t); });
+  }
+
+  // The words `marks` picks between two values of the ask that the
+  // statement compares one column with (in the comparisons `kept` picks,
+  // neither joins nor negated ones) are left unread.
+  template <class Kept, class Marks>
+  void leave_unread_between_values_of_one_column(Kept&& kept, Marks&& marks) {
     std::map<ColumnRef, std::vector<std::string>> alternatives;
     for (const Comparison& c : r_.comparisons) {
-      if (is_join(c) || c.negated || c.query_depth != 0) continue;
+      if (is_join(c) || c.negated || !kept(c)) continue;
       ColumnRef column{lowered(c.column.table), lowered(c.column.column)};
       for (const std::string& text : c.texts)
         if (has_letter(text)) alternatives[column].push_back(text);
@@ -4271,7 +4280,7 @@ class Accounting {
       std::sort(positions.begin(), positions.end());
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
-          if (separates_roles(tokens_[k])) add(tokens_[k].text);
+          if (marks(tokens_[k])) add(tokens_[k].text);
     }
   }
 
@@ -4284,24 +4293,11 @@ class Accounting {
     if (!r_.exists || r_.having) return;
     if (std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) { return p.demand == Demand::Either; }))
       return;
-    std::map<ColumnRef, std::vector<std::string>> alternatives;
-    for (const Comparison& c : r_.comparisons) {
-      if (is_join(c) || c.negated || c.query_depth == 0) continue;
-      for (const std::string& text : c.texts)
-        if (has_letter(text)) alternatives[{lowered(c.column.table), lowered(c.column.column)}].push_back(text);
-    }
-    for (const auto& [column, values] : alternatives) {
-      if (values.size() < 2) continue;
-      std::vector<std::pair<std::size_t, std::size_t>> positions;
-      for (const std::string& value : values)
-        if (const auto position = value_position(value)) positions.push_back(*position);
-      std::sort(positions.begin(), positions.end());
-      for (std::size_t v = 1; v < positions.size(); ++v)
-        for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
-          if (py_text::has_letter_or_digit(tokens_[k].text) &&
-              is_word_of_class(in_.locale, WordClass::Coordinator, tokens_[k].lower))
-            add(tokens_[k].text);
-    }
+    leave_unread_between_values_of_one_column([](const Comparison& c) { return c.query_depth != 0; },
+                                              [&](const AskToken& t) {
+                                                return py_text::has_letter_or_digit(t.text) &&
+                                                       is_word_of_class(in_.locale, WordClass::Coordinator, t.lower);
+                                              });
   }
 
   // ---- the way two tables are joined
