@@ -344,7 +344,7 @@ void tag_adjectives_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int
   }
 }
 
-// "list the forename and surname of each guest": a word the tagger never saw
+// "give each tenant's forename and surname": a word the tagger never saw
 // is tagged by its letters, and a rare noun may be read as an adjective. A
 // word the lexicon knows only as a noun, read so where it ends an item of a
 // list (a comma, a conjunction, "of" or the sentence's end after it), is one;

@@ -1,7 +1,7 @@
 // "Who owns the boat Skua?", "who manages the Rovers?": a question of who
 // opened by a verb whose doer a table is named for (an owner, a manager)
-// asks for that doer of the records after the verb, as "who is the owner of
-// the boat Skua?" does, on SQLite, PostgreSQL and MariaDB. A verb no table
+// asks for that doer of the records after the verb, as "who is the boat
+// Skua's owner?" does, on SQLite, PostgreSQL and MariaDB. A verb no table
 // names the doer of stays as it was read, and declined.
 #include <gtest/gtest.h>
 

@@ -149,7 +149,7 @@ const std::vector<OwnDatabase>& relation_databases() {
         "INSERT INTO boat VALUES (1, 'Kittiwake', 8.5, 1), (2, 'Solan', 11.0, 1), (3, 'Fulmar', 6.2, 2)",
         "INSERT INTO outing VALUES (1, 1, 1, 3, '2024-05-01'), (2, 3, 2, 4, '2024-05-03'), (3, 2, 3, 1, "
         "'2024-05-09')"},
-       "List the names of sailors who do not own any boat.\ten\tSELECT name FROM sailor WHERE sailor_id NOT IN "
+       "List the names of the sailors that do not own any boat.\ten\tSELECT name FROM sailor WHERE sailor_id NOT IN "
        "(SELECT owner_id FROM boat)\n"
        "What is the total length of the boats owned by each sailor?\ten\tSELECT s.name, sum(b.length_m) FROM boat b "
        "JOIN sailor s ON b.owner_id = s.sailor_id GROUP BY b.owner_id\n"},

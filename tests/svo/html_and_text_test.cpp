@@ -137,7 +137,7 @@ TEST(Normalisation, CountsSaidOfPartOfTheRecords) {
       {"¿Cuántos de los clientes son tiendas?", "¿Cuántos clientes son tiendas?"},
       {"HOW MANY OF THE vans are red?", "How many vans are red?"},
       {"How many of each part were fitted?", "How many of each part were fitted?"},
-      {"How many of them are red?", "How many of them are red?"},
+      {"How many of them were red?", "How many of them were red?"},
       {"How many of theirs are red?", "How many of theirs are red?"},
       {"How many vans are red?", "How many vans are red?"},
   };
