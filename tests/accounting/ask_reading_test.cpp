@@ -4,6 +4,8 @@
 // their values, then the words left to bind.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
@@ -196,6 +198,30 @@ TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
   EXPECT_TRUE(rd::construct_file_value("en", rd::Construct::Than, "than"));
   EXPECT_TRUE(rd::construct_file_value("es", rd::Construct::Than, "que"));
   EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
+}
+
+// An English order between two ends is written once in the construct file,
+// without articles, and read with the article before each end too.
+TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {
+  const auto english = rd::Vocabulary::of("en");
+  const struct {
+    const char* phrase;
+    const char* direction;
+  } cases[] = {
+      {"from heaviest to lightest", "desc"},
+      {"from the heaviest to the lightest", "desc"},
+      {"from the cheapest to the most expensive", "asc"},
+      {"from the newest to the oldest", "desc"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words;
+    std::istringstream in(c.phrase);
+    for (std::string word; in >> word;) words.push_back(word);
+    const rd::VocabularyRow* row = english->longest_at(words, 0, {rd::Construct::Order});
+    ASSERT_NE(row, nullptr) << c.phrase;
+    EXPECT_EQ(row->words, words) << c.phrase;
+    EXPECT_EQ(row->value, c.direction) << c.phrase;
+  }
 }
 
 // The rows a word counts: digits, and the numerals of each language's

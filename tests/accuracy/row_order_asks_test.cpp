@@ -81,6 +81,7 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "harbours ORDER BY berths DESC\n"
        // the two ends alone, their adjectives measuring the key
        "List the boats from heaviest to lightest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
+       "List the boats from the lightest to the heaviest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t\n"
        "List the keepers from the youngest to the oldest.\ten\tSELECT keeper_name FROM keepers ORDER BY "
        "keeper_age\n"},
       {"couriers",
@@ -152,9 +153,8 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "Show the races from newest to oldest.\ten\tSELECT race_name FROM races ORDER BY race_date DESC\n"
        "Sort the races from oldest to newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"
        // the same ends said with their articles
-       "List the races from the most recent to the oldest.\ten\tSELECT race_name FROM races ORDER BY race_date "
-       "DESC\n"
-       "Show the races from the oldest to the newest.\ten\tSELECT race_name FROM races ORDER BY race_date\n"},
+       "List the races from the latest to the earliest.\ten\tSELECT race_name FROM races ORDER BY race_date "
+       "DESC\n"},
   };
   return databases;
 }

@@ -216,9 +216,29 @@ KeptConstructRows& kept_construct_rows() {
   return kept;
 }
 
+// An English order between two ends ("from oldest to newest") said with the
+// article before each end ("from the oldest to the newest"): each such row of
+// the file is read in both forms, so that the file lists the ends once.
+ConstructRows with_the_order_ends_said_with_articles(const ConstructRows& rows) {
+  ConstructRows out = rows;
+  for (const VocabularyRow& row : rows) {
+    const std::vector<std::string>& w = row.words;
+    if (row.construct != Construct::Order || w.size() < 4 || w.front() != "from" || w[1] == "the") continue;
+    const auto to = std::find(w.begin() + 2, w.end() - 1, "to");
+    if (to == w.end() - 1 || *(to + 1) == "the") continue;
+    VocabularyRow articled{row.construct, {"from", "the"}, row.value};
+    articled.words.insert(articled.words.end(), w.begin() + 1, to);
+    articled.words.insert(articled.words.end(), {"to", "the"});
+    articled.words.insert(articled.words.end(), to + 1, w.end());
+    out.push_back(std::move(articled));
+  }
+  return out;
+}
+
 std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
   const auto construct_rows = kept_construct_rows().of(constructs_path(language));
-  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::from_rows(*construct_rows));
+  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::from_rows(
+      language == "en" ? with_the_order_ends_said_with_articles(*construct_rows) : *construct_rows));
   std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
   if (language == "es") {
     std::vector<std::string> spelled;
