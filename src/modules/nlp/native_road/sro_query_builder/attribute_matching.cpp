@@ -643,6 +643,11 @@ Result AttributeCandidateMatcher::find_by_a_word_of_its_meaning(const Frame& pos
   std::vector<std::string> forms = {lexicon::folded(words.front())};
   for (std::string& singular : lexicon::english_singular_candidates(forms.front()))
     if (singular != forms.front()) forms.push_back(std::move(singular));
+  std::vector<std::string> others;
+  for (const std::string& form : forms)
+    for (std::string& other : schema_loader::near_synonyms(form))
+      if (detail::split_words(other).size() == 1) others.push_back(std::move(other));
+  if (others.empty()) return {};
   // A word of the meaning that is a table's name ("clients" of customers)
   // names the table, which the entity matching finds.
   std::unordered_set<std::string> tables;
@@ -654,30 +659,29 @@ Result AttributeCandidateMatcher::find_by_a_word_of_its_meaning(const Frame& pos
       if (tables.count(singular)) return true;
     return tables.count(lexicon::english_regular_plural(word)) > 0;
   };
-  // The word read otherwise as a name of a candidate ("nation" of a
+  // The term read otherwise as a name of a candidate ("nation" of a
   // nationality, a synonym the lexicon gives a column) is no sure word of
-  // one column: the vocabulary left it out for that.
-  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
-  const auto read_otherwise = [&](const std::string& word) {
-    for (const std::string& name : names) {
+  // one column: the vocabulary left it out for that. Looked at only once a
+  // word of the meaning names a candidate: the candidates may be a whole
+  // schema's columns.
+  const auto read_otherwise = [&] {
+    for (const std::string& name : column_texts(possible, "ENTITY_ATTR_NAME")) {
       const schema_loader::ReadName read = schema_loader::read_name(name);
       for (const auto& list : {schema_loader::english_synonyms(read), schema_loader::english_nouns_a_quality_is_of(read)})
         for (const std::string& said : list)
-          if (lexicon::folded(said) == word) return true;
+          if (std::find(forms.begin(), forms.end(), lexicon::folded(said)) != forms.end()) return true;
     }
     return false;
   };
-  for (const std::string& form : forms)
-    if (read_otherwise(form)) return {};
-  for (const std::string& form : forms)
-    for (const std::string& other : schema_loader::near_synonyms(form)) {
-      if (detail::split_words(other).size() != 1 || names_a_table(other)) continue;
-      Result found = find_attributes_from_possible_attributes(possible, other, factor);
-      if (found.attribute_names_df.rows() == 0) found = find_in_the_singular(possible, other, factor);
-      if (found.attribute_names_df.rows() == 0) continue;
-      hostkit::pn_log(2, "🔧 ATTR_BY_MEANING matched <" + term + "> as its word of the same meaning <" + other + ">");
-      return found;
-    }
+  for (const std::string& other : others) {
+    if (names_a_table(other)) continue;
+    Result found = find_attributes_from_possible_attributes(possible, other, factor);
+    if (found.attribute_names_df.rows() == 0) found = find_in_the_singular(possible, other, factor);
+    if (found.attribute_names_df.rows() == 0) continue;
+    if (read_otherwise()) return {};
+    hostkit::pn_log(2, "🔧 ATTR_BY_MEANING matched <" + term + "> as its word of the same meaning <" + other + ">");
+    return found;
+  }
   return {};
 }
 
