@@ -289,6 +289,16 @@ void tag_adjectives_listed_before_their_noun(const Pipeline::Impl& p, const DocD
   }
 }
 
+// Whether token k (of the sentence [begin, end)) ends an item of a list: a
+// comma, a conjunction, "of", other punctuation or the sentence's end after it.
+bool ends_a_listed_item(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                        const std::vector<int>& tags, int32_t k) {
+  if (k + 1 >= end) return true;
+  const std::string next = text::to_lower(d.tokens[static_cast<size_t>(k + 1)].norm);
+  return next == "," || next == "and" || next == "or" || next == "of" ||
+         p.tagger->upos(tags[static_cast<size_t>(k + 1 - begin)]) == "PUNCT";
+}
+
 // "return the id, make, model and year of each car": a field the caller names
 // by one word, listed among nouns (a comma or a conjunction before it, and a
 // comma, a conjunction, "of" or the sentence's end after it), is a noun,
@@ -306,9 +316,7 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   for (int32_t k : fields) {
     if (k <= begin || k >= end || upos(k) != "VERB") continue;
     const bool listed_after = joins(k - 1) && k - 2 >= begin && (upos(k - 2) == "NOUN" || upos(k - 2) == "PROPN");
-    const bool listed_before =
-        k + 1 >= end || joins(k + 1) || lower(k + 1) == "of" || upos(k + 1) == "PUNCT";
-    if (listed_after && listed_before) tags[static_cast<size_t>(k - begin)] = noun;
+    if (listed_after && ends_a_listed_item(p, d, begin, end, tags, k)) tags[static_cast<size_t>(k - begin)] = noun;
   }
 }
 
@@ -355,15 +363,11 @@ void tag_unseen_nouns_read_as_adjectives(const Pipeline::Impl& p, const DocData&
   const int noun = class_of(*p.tagger, "NOUN", "NN");
   if (noun < 0) return;
   const size_t n = static_cast<size_t>(end - begin);
-  const auto ends_a_listed_item = [&](size_t next) {
-    if (next >= n) return true;
-    const std::string word = text::to_lower(d.tokens[static_cast<size_t>(begin) + next].norm);
-    return word == "," || word == "and" || word == "or" || word == "of" || p.tagger->upos(tags[next]) == "PUNCT";
-  };
   std::vector<int> fixed(n, -1);
   bool changed = false;
   for (size_t k = 0; k < n; ++k) {
-    if (p.tagger->xpos(tags[k]) != "JJ" || !ends_a_listed_item(k + 1)) continue;
+    if (p.tagger->xpos(tags[k]) != "JJ" || !ends_a_listed_item(p, d, begin, end, tags, begin + static_cast<int32_t>(k)))
+      continue;
     const std::string lower = text::to_lower(d.tokens[static_cast<size_t>(begin) + k].norm);
     if (p.tagger->knows(lower) || !options.can_be_noun(lower) || options.can_be_adjective(lower)) continue;
     fixed[k] = noun;
