@@ -1,5 +1,6 @@
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 
+#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
 
 #include <cctype>
@@ -359,20 +360,6 @@ std::vector<std::pair<std::size_t, std::size_t>> word_bounds(const std::string& 
   return out;
 }
 
-std::vector<std::string> blank_separated(const std::string& phrase) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : phrase + " ") {
-    if (!is_space(c)) {
-      word += c;
-      continue;
-    }
-    if (!word.empty()) out.push_back(std::move(word));
-    word.clear();
-  }
-  return out;
-}
-
 // The number of words of `phrase` the text's words spell from the `first`th
 // on, in any case; 0 where they do not.
 std::size_t spelt_at(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& words,
@@ -390,11 +377,14 @@ std::size_t spelt_at(const std::string& text, const std::vector<std::pair<std::s
 std::string counts_said_of_the_records_themselves(const std::string& text,
                                                   const std::vector<std::pair<std::string, std::string>>& partitives) {
   const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
+  std::vector<std::vector<std::string>> phrases;
+  for (const auto& partitive : partitives) phrases.push_back(py_text::split(partitive.first));
   std::string out;
   std::size_t copied = 0;
   for (std::size_t i = 0; i < words.size(); ++i)
-    for (const auto& [phrase, count] : partitives) {
-      const std::size_t n = spelt_at(text, words, i, blank_separated(phrase));
+    for (std::size_t p = 0; p < partitives.size(); ++p) {
+      const std::string& count = partitives[p].second;
+      const std::size_t n = spelt_at(text, words, i, phrases[p]);
       if (n == 0 || count.empty()) continue;
       const std::size_t from = words[i].first, to = words[i + n - 1].second;
       std::string written = count;
