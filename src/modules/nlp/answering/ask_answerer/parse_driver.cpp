@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -134,23 +135,31 @@ std::vector<std::string> stems_of_verb_form(const std::string& w) {
 // "manages": Manager); "" for none, for one the word after the verb does
 // not let the verb take as its object (a function word other than an
 // article: "who plays for ..."), and outside English. The stem alone names
-// no doer: a table Orders is no doer of "ordered".
+// no doer: a table Orders is no doer of "ordered". The tables' nouns are
+// read only when an ask opens with a question word of a doer, each table's
+// name once: the attributes hold a row per column of every table.
 std::function<std::string(const std::string&, const std::string&)> doer_named_by_a_table(
     const Frame* schema_entity_attributes, const std::string& locale) {
-  std::set<std::string> nouns;
-  if (schema_entity_attributes && schema_entity_attributes->has_column("ENTITY_TYPE_NAME") && locale == "en")
+  const auto last_nouns_of_the_tables = [schema_entity_attributes, locale] {
+    std::set<std::string> nouns, tables;
+    if (!schema_entity_attributes || !schema_entity_attributes->has_column("ENTITY_TYPE_NAME") || locale != "en")
+      return nouns;
     for (const Value& name : schema_entity_attributes->column("ENTITY_TYPE_NAME"))
-      if (name.is_text())
+      if (name.is_text() && tables.insert(name.as_text()).second)
         if (const std::vector<std::string> words = schema_loader::read_name(name.as_text()).singular_words; !words.empty())
           nouns.insert(py_text::lower(words.back()));
-  return [nouns = std::move(nouns), locale](const std::string& verb, const std::string& next) -> std::string {
-    if (nouns.empty() || nouns.count(verb)) return "";
+    return nouns;
+  };
+  return [last_nouns_of_the_tables, nouns = std::optional<std::set<std::string>>(), locale](
+             const std::string& verb, const std::string& next) mutable -> std::string {
+    if (!nouns) nouns = last_nouns_of_the_tables();
+    if (nouns->empty() || nouns->count(verb)) return "";
     if (sro_query_builder::is_function_word(locale, next) &&
         !sro_query_builder::reading::Vocabulary::of(locale)->is(sro_query_builder::reading::Construct::Definite, next))
       return "";
     for (const std::string& stem : stems_of_verb_form(verb))
       for (const std::string& doer : {stem + "er", stem + "r", stem + "or"})
-        if (nouns.count(doer)) return doer;
+        if (nouns->count(doer)) return doer;
     return "";
   };
 }
