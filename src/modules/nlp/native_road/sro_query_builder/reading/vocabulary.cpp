@@ -216,9 +216,10 @@ KeptConstructRows& kept_construct_rows() {
   return kept;
 }
 
-// An English order between two ends ("from oldest to newest") said with the
-// article before each end ("from the oldest to the newest"): each such row of
-// the file is read in both forms, so that the file lists the ends once.
+// An English order between two ends ("from lightest to heaviest") said with
+// the article before each end ("from the lightest to the heaviest"): each
+// such row of the file is read in both forms, so that the file lists the ends
+// once.
 ConstructRows with_the_order_ends_said_with_articles(const ConstructRows& rows) {
   ConstructRows out = rows;
   for (const VocabularyRow& row : rows) {
