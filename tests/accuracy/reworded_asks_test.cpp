@@ -165,6 +165,21 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO kiosks VALUES (1, 'Centro', 'Lima'), (2, 'Norte', 'Lima'), (3, 'Puerto', 'Callao')"},
        "Which kiosk names do we have?\ten\tSELECT kname FROM kiosks\n"
        "Show the kiosk names in Lima.\ten\tSELECT kname FROM kiosks WHERE city = 'Lima'\n"},
+      // An address said for a column of locations, a location for a column
+      // of addresses.
+      {"fairground",
+       {"CREATE TABLE stalls (stall_id INTEGER PRIMARY KEY, stall_name TEXT, location TEXT, opened_year INTEGER)",
+        "INSERT INTO stalls VALUES (1, 'Toffee Corner', 'East Gate', 2012), (2, 'Hoopla', 'Bandstand', 2017), "
+        "(3, 'Coconut Shy', 'Pond Path', 2019)"},
+       "Show the address of every stall.\ten\tSELECT location FROM stalls\n"
+       "What are the addresses of the stalls opened after 2015?\ten\tSELECT location FROM stalls WHERE "
+       "opened_year > 2015\n"},
+      {"sheds",
+       {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, depot_address TEXT, bays INTEGER)",
+        "INSERT INTO depots VALUES (1, 'North Shed', '4 Mill Lane', 6), (2, 'River Shed', '12 Quay Street', 9)"},
+       "List the locations of the depots.\ten\tSELECT depot_address FROM depots\n"
+       "Show the location of the depot named River Shed.\ten\tSELECT depot_address FROM depots WHERE depot_name = "
+       "'River Shed'\n"},
   };
   return databases;
 }
@@ -298,6 +313,28 @@ const std::vector<OwnDatabase>& resembling_word_databases() {
        ""},
   };
   return databases;
+}
+
+// "office locations": a synonym of the head ("locations" of another table's
+// addresses) is no reading of a compound whose first word names a column
+// of its own; the ask is answered with the office or declined.
+TEST_F(RewordedAsks, ACompoundsFirstWordKeepsItsOwnColumn) {
+  const OwnDatabase wardens = {
+      "wardens",
+      {"CREATE TABLE precincts (precinct_code TEXT PRIMARY KEY, precinct_name TEXT, precinct_address TEXT)",
+       "CREATE TABLE staff (staff_num INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT)",
+       "CREATE TABLE wardens (staff_num INTEGER REFERENCES staff(staff_num), warden_office TEXT, precinct_code TEXT "
+       "REFERENCES precincts(precinct_code))",
+       "INSERT INTO precincts VALUES ('OT', 'Old Town', '1 High Street'), ('HB', 'Harbour', '9 Dock Road')",
+       "INSERT INTO staff VALUES (1, 'Mara', 'Lind'), (2, 'Ivo', 'Sand'), (3, 'Tess', 'Moor'), (4, 'Ula', 'Fenn')",
+       "INSERT INTO wardens VALUES (1, 'Room 4', 'OT'), (2, 'Room 9', 'OT'), (3, 'Hut B', 'HB'), (4, 'Desk 2', NULL)"},
+      "What are the first names and office locations for all wardens?\ten\tSELECT T1.first_name, T2.warden_office "
+      "FROM staff AS T1 JOIN wardens AS T2 ON T1.staff_num = T2.staff_num\n"
+      "Show the first names and office locations of the wardens.\ten\tSELECT T1.first_name, T2.warden_office "
+      "FROM staff AS T1 JOIN wardens AS T2 ON T1.staff_num = T2.staff_num\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(wardens, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 2u);
+  for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.sql;
 }
 
 // A verb's -ing form qualifying a noun ("describing") joins nothing and

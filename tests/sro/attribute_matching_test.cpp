@@ -135,6 +135,27 @@ TEST(CandidateMatcher, AOneWordTermNamesWhatItsWordOfTheSameMeaningNames) {
   EXPECT_EQ(matcher().determine_attributes_from_possible_attributes(rows, "town hall").attribute_names_df.rows(), 0u);
 }
 
+TEST(CandidateMatcher, ASynonymOfTheHeadDoesNotDropAWordNamingAnotherTablesColumn) {
+  srotest::QuietLog quiet;
+  // The schema's vocabulary reads an address column as "location".
+  const auto synonyms = srotest::synonyms_from_csv(
+      "term,synonym,keyword_type,interpretation\n"
+      "wing_address,location,attribute,\n"
+      "wing_address,locations,attribute,\n");
+  const AttributeCandidateMatcher reader(false, "en", 85, synonyms);
+  const Frame rows =
+      Frame::concat({candidates({{"desk_number", "Desk Number"}, {"nurse_locker", "Nurse Locker"}}, "Nurse"),
+                     candidates({{"wing_address", "Address"}, {"wing_name", "Wing Name"}}, "Wing")});
+  // "locker locations": the nurse's locker, not the wing's address.
+  const Frame locker = reader.determine_attributes_from_possible_attributes(rows, "locker locations").attribute_names_df;
+  EXPECT_TRUE(locker.rows() == 0 || names_of(locker) != std::vector<std::string>{"wing_address"});
+  // A word naming a column of the synonym's own table says whose it is.
+  EXPECT_EQ(names_of(reader.determine_attributes_from_possible_attributes(rows, "wing locations").attribute_names_df),
+            std::vector<std::string>{"wing_address"});
+  EXPECT_EQ(names_of(reader.determine_attributes_from_possible_attributes(rows, "locations").attribute_names_df),
+            std::vector<std::string>{"wing_address"});
+}
+
 TEST(CandidateMatcher, EmptyInputsGiveNoMatch) {
   srotest::QuietLog quiet;
   EXPECT_EQ(matcher().find_attributes_from_possible_attributes(candidates({{"a", "a"}}), "").match_probability, 0);

@@ -569,7 +569,8 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       // of another schema): the term as written is matched then.
       result = find_attributes_from_possible_attributes(possible, synonyms.keywords, factor);
       found_by_synonym = result.attribute_names_df.rows() > 0 &&
-                         (named.rows() == 0 || shares_an_attribute(result.attribute_names_df, named));
+                         (named.rows() == 0 || shares_an_attribute(result.attribute_names_df, named)) &&
+                         !rest_names_another_candidate(possible, synonyms.non_keywords, result, factor);
       if (found_by_synonym) term = synonyms.keywords;
     }
     if (!found_by_synonym) {
@@ -595,6 +596,22 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
   }
   log_closing(term, result);
   return result;
+}
+
+bool AttributeCandidateMatcher::rest_names_another_candidate(const Frame& possible, const std::vector<std::string>& rest,
+                                                             const Result& by_synonym, double factor) const {
+  // "office locations" where a professor's office column and a department's
+  // address column read as "location" both stand: the synonym reads the head
+  // and drops the word naming the column of another table that is meant. A
+  // word naming a column of the synonym's own table ("book publishers" of a
+  // club's Publisher beside its Book_Title) only says whose the head is.
+  if (rest.empty()) return false;
+  const Result named = find_attributes_from_possible_attributes(possible, detail::join(rest, " "), factor);
+  if (named.attribute_names_df.rows() == 0) return false;
+  const std::vector<std::string> synonym_tables = column_texts(by_synonym.attribute_names_df, "ENTITY_TYPE_NAME");
+  for (const std::string& table : column_texts(named.attribute_names_df, "ENTITY_TYPE_NAME"))
+    if (contains(synonym_tables, table)) return false;
+  return true;
 }
 
 Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, const std::string& term,

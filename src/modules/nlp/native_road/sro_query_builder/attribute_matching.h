@@ -68,6 +68,11 @@ class AttributeCandidateMatcher {
   // The candidates a one-word term's word of the same meaning in the
   // thesaurus names ("town" of city_code); none matched: empty.
   Result find_by_a_word_of_its_meaning(const Frame& possible, const std::string& term, double factor) const;
+  // True when the words a synonym left of a term ("office" of "office
+  // locations") name by themselves a candidate of a table other than the
+  // synonym's match.
+  bool rest_names_another_candidate(const Frame& possible, const std::vector<std::string>& rest,
+                                    const Result& by_synonym, double factor) const;
   // The columns keeping the part of a person's name the term says in other
   // words ("surname" of PUP_LNAME); none matched: empty.
   Result find_the_part_of_a_name(const Frame& possible, const std::string& term, double factor) const;
