@@ -180,6 +180,14 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "List the locations of the depots.\ten\tSELECT depot_address FROM depots\n"
        "Show the location of the depot named River Shed.\ten\tSELECT depot_address FROM depots WHERE depot_name = "
        "'River Shed'\n"},
+      // A day said for a date.
+      {"parcels",
+       {"CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, sender TEXT, ship_date TEXT, weight_kg REAL)",
+        "INSERT INTO parcels VALUES (1, 'Ona Pike', '2024-03-02', 2.5), (2, 'Remy Holt', '2024-03-05', 7.0), "
+        "(3, 'Ona Pike', '2024-04-11', 9.5)"},
+       "Show the ship day of each parcel.\ten\tSELECT ship_date FROM parcels\n"
+       "What is the ship day of the parcels whose weight is above 5?\ten\tSELECT ship_date FROM parcels WHERE "
+       "weight_kg > 5\n"},
   };
   return databases;
 }
@@ -335,6 +343,24 @@ TEST_F(RewordedAsks, ACompoundsFirstWordKeepsItsOwnColumn) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(wardens, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 2u);
   for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.sql;
+}
+
+// "the temperature range" over columns of the highest, lowest and mean
+// temperature: "temperature" names each of them and "range" names none, so
+// no one of them answers; the ask is declined, naming "range".
+TEST_F(RewordedAsks, ANounOfItsOwnBesideTwinColumnsIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"almanac",
+       {"CREATE TABLE daily_weather (reading_date TEXT, max_temperature_c INTEGER, mean_temperature_c INTEGER, "
+        "min_temperature_c INTEGER, rainfall_mm REAL)",
+        "INSERT INTO daily_weather VALUES ('2024-05-01', 18, 13, 9, 0.0), ('2024-05-02', 21, 15, 11, 2.5), "
+        "('2024-05-03', 16, 14, 12, 6.0)"},
+       ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "What are the dates that had the smallest temperature range, and what was that range?", "en", "range"},
+      {0, "Which date had the largest temperature range?", "en", "range"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 // A verb's -ing form qualifying a noun ("describing") joins nothing and

@@ -1380,8 +1380,36 @@ class Accounting {
       return false;
     };
     for (const ElementWords& e : in_.elements)
-      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e) && !rides_on_a_common_word(e, t))
+      if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e) && !rides_on_a_common_word(e, t) &&
+          !lends_a_noun_to_one_of_twins(e, t))
         return true;
+    return false;
+  }
+
+  // "the temperature range" found for max_temperature beside min_temperature
+  // and mean_temperature: the phrase was found by "temperature", which names
+  // each of the columns, and "range" is a noun of its own that names nothing
+  // of the schema: it says what none of the columns is, not which of them.
+  bool lends_a_noun_to_one_of_twins(const ElementWords& e, const AskToken& t) const {
+    if (!in_.naming || e.element.column.empty() || e.words.size() < 2 || t.pos != "NOUN") return false;
+    if (is_spanish(in_.locale)) return false;
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    if (!lex.is_noun(t.lower) && !lex.is_noun(t.lemma)) return false;
+    // A word for a kind ("payment type" of a payment method code) names the
+    // column of kinds among them.
+    if (schema_loader::is_kind_word(t.lemma) || schema_loader::is_kind_word(t.lower)) return false;
+    if (!in_.naming->named_by(t.lower).empty() || !in_.naming->named_by(t.lemma).empty()) return false;
+    const std::vector<std::string>& own = name_words(e.element.column);
+    if (std::find(own.begin(), own.end(), lexicon::folded(t.lemma)) != own.end() ||
+        std::find(own.begin(), own.end(), lexicon::folded(t.lower)) != own.end())
+      return false;
+    for (const std::string& w : e.words) {
+      if (w == t.lower || w == t.lemma) continue;
+      for (const NamedElement& other : in_.naming->named_by(w))
+        if (!other.column.empty() && same_table_name(other.table, e.element.table) &&
+            !same_name(other.column, e.element.column))
+          return true;
+    }
     return false;
   }
 
