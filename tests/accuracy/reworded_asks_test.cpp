@@ -180,6 +180,14 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "List the locations of the depots.\ten\tSELECT depot_address FROM depots\n"
        "Show the location of the depot named River Shed.\ten\tSELECT depot_address FROM depots WHERE depot_name = "
        "'River Shed'\n"},
+      // A column named by initials, said by the words they stand for.
+      {"provinces",
+       {"CREATE TABLE provinces (province_id INTEGER PRIMARY KEY, province_name TEXT, GDP REAL, APR REAL)",
+        "INSERT INTO provinces VALUES (1, 'Lowmoor', 410.5, 3.2), (2, 'Highcrag', 980.25, 4.1), (3, 'Saltmere', "
+        "122.0, 2.7)"},
+       "What is the gross domestic product of each province?\ten\tSELECT province_name, GDP FROM provinces\n"
+       "What is the gross domestic product of Lowmoor?\ten\tSELECT GDP FROM provinces WHERE province_name = "
+       "'Lowmoor'\n"},
       // A day said for a date.
       {"parcels",
        {"CREATE TABLE parcels (parcel_id INTEGER PRIMARY KEY, sender TEXT, ship_date TEXT, weight_kg REAL)",

@@ -166,6 +166,26 @@ TEST(ReadName, ColumnsThatNameOrClassifyTheirRecords) {
   }
 }
 
+// A name of three or four letters may be the initials of the words it
+// stands for; two letters, or a word the abbreviations write out, are not.
+TEST(ReadName, InitialsSpellANameWord) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* name;
+    bool spelled;
+  } cases[] = {
+      {{"gross", "domestic", "product"}, "GDP", true},
+      {{"gross", "domestic", "product"}, "region_gdp", true},
+      {{"annual", "percentage", "rate"}, "LoanAPR", true},
+      {{"domestic", "gross", "product"}, "GDP", false},  // out of order
+      {{"hours", "spent"}, "HS", false},                  // two letters
+      {{"date", "off", "birth"}, "emp_dob", false},       // written out as "date of birth"
+      {{"gross", "domestic", "product"}, "GDP_growth", true},
+      {{"go", "do", "pa"}, "GDP", false},                 // words too short
+  };
+  for (const auto& c : cases) EXPECT_EQ(initials_spell_a_name_word(c.words, c.name), c.spelled) << c.name;
+}
+
 TEST(ReadName, EnglishAndSpanishForms) {
   REQUIRE_LEXICON();
   EXPECT_TRUE(has(english_forms(read_name("InvoiceLine")), "invoice lines"));

@@ -192,6 +192,22 @@ ReadName name_as_read(std::string_view name, std::string_view shared_prefix) {
 
 }  // namespace
 
+bool initials_spell_a_name_word(const std::vector<std::string>& words, std::string_view column_name) {
+  // Two letters spell too many pairs of words ("has some" of HS).
+  constexpr std::size_t kFewestInitials = 3, kMostInitials = 4, kShortestWord = 3;
+  if (words.size() < kFewestInitials || words.size() > kMostInitials) return false;
+  std::string initials;
+  for (const std::string& word : words) {
+    if (word.size() < kShortestWord ||
+        !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c); }))
+      return false;
+    initials += static_cast<char>(std::tolower(static_cast<unsigned char>(word.front())));
+  }
+  for (const std::string& name_word : name_words(column_name))
+    if (name_word == initials && expand_abbreviation(name_word) == name_word) return true;
+  return false;
+}
+
 // Names are read again and again: the reflection, the vocabulary, the naming
 // of the elements and the key inference each read every name of a schema,
 // whose tables repeat the same few ("id", "name"); the reading depends on the

@@ -45,6 +45,12 @@ ReadName read_name(std::string_view name, std::string_view shared_prefix = "");
 // The expansion of an abbreviation ("amt" -> "amount"), or the word itself.
 std::string expand_abbreviation(std::string_view word);
 
+// Whether the words are the initials of a word of the column's name, in
+// order ("gross domestic product" of a column GDP, "annual percentage rate"
+// of apr): a name of three or four letters written as the initials of the
+// words it stands for, which the list of abbreviations does not write out.
+bool initials_spell_a_name_word(const std::vector<std::string>& words, std::string_view column_name);
+
 // "billing country" -> "Billing Country".
 std::string title_case(std::string_view phrase);
 

@@ -592,6 +592,7 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
       if (result.attribute_names_df.rows() == 0) result = find_the_part_of_a_name(possible, term, factor);
       if (result.attribute_names_df.rows() == 0) result = find_by_a_word_of_its_meaning(possible, term, factor);
+      if (result.attribute_names_df.rows() == 0) result = find_by_its_initials(possible, term, factor);
     }
   }
   log_closing(term, result);
@@ -700,6 +701,20 @@ Result AttributeCandidateMatcher::find_by_a_word_of_its_meaning(const Frame& pos
     return found;
   }
   return {};
+}
+
+Result AttributeCandidateMatcher::find_by_its_initials(const Frame& possible, const std::string& term,
+                                                       double factor) const {
+  if (locale_.substr(0, 2) != "en") return {};
+  std::vector<std::string> words;
+  for (const std::string& w : detail::split_words(term)) words.push_back(lexicon::folded(w));
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  Result found;
+  found.attribute_names_df =
+      rows_where(possible, [&](std::size_t i) { return schema_loader::initials_spell_a_name_word(words, names[i]); });
+  if (found.attribute_names_df.rows() == 0) return {};
+  found.match_probability = match_probability_threshold_ * factor;
+  return found;
 }
 
 Result AttributeCandidateMatcher::find_the_part_of_a_name(const Frame& possible, const std::string& term,
@@ -1227,6 +1242,50 @@ ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const
   return out;
 }
 
+// "the gross domestic product" of a column GDP: words written before a
+// one-word term (at the head or the end of one of its modifier groups: the
+// reader may hang a noun after them, "gross domestic city" of "the gross
+// domestic product of the city"), with the term, are the initials of a word
+// of a column's name. The group and where the words stand in it; none when
+// no column is so named.
+struct InitialsWritten {
+  std::size_t group = 0, first = 0, count = 0;
+};
+std::optional<InitialsWritten> initials_written_before(const std::string& name, const std::string& term,
+                                                       const ModifierListPtr& modifiers) {
+  if (!modifiers) return std::nullopt;
+  for (std::size_t g = 0; g < modifiers->size(); ++g) {
+    if (!(*modifiers)[g].is_group()) continue;
+    const std::vector<std::string> group = modifier_words((*modifiers)[g].group());
+    for (std::size_t n = 2; n <= 3 && n <= group.size(); ++n)
+      for (const std::size_t first : {std::size_t{0}, group.size() - n}) {
+        std::vector<std::string> words;
+        for (std::size_t k = first; k < first + n; ++k) words.push_back(lexicon::folded(group[k]));
+        words.push_back(lexicon::folded(term));
+        if (schema_loader::initials_spell_a_name_word(words, name)) return InitialsWritten{g, first, n};
+      }
+  }
+  return std::nullopt;
+}
+
+// The modifiers without the words the initials took: they name the column
+// with the term. A list of its own: the sub-sentence's list may be shared.
+ModifierListPtr without_the_initials(const ModifierListPtr& modifiers, const InitialsWritten& taken) {
+  ModifierListPtr out = new_modifier_list();
+  for (std::size_t g = 0; g < modifiers->size(); ++g) {
+    const ModifierItem& item = (*modifiers)[g];
+    if (g != taken.group) {
+      out->push_back(item);
+      continue;
+    }
+    std::vector<std::string> group = modifier_words(item.group());
+    group.erase(group.begin() + static_cast<std::ptrdiff_t>(taken.first),
+                group.begin() + static_cast<std::ptrdiff_t>(taken.first + taken.count));
+    if (!group.empty()) out->emplace_back(new_modifier_group(group));
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- determine_attribute_in_schema
@@ -1398,6 +1457,21 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           best = options.match_probability_threshold;
           out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words, names_records);
         }
+      }
+    }
+
+    if (selected.rows() == 0 && term_forms && options.locale.substr(0, 2) == "en") {
+      const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
+      const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
+      const std::string term(attribute_name);
+      Frame spelled = rows_where(
+          table, [&](std::size_t i) { return type_ok(i) && initials_written_before(names[i], term, modifiers); });
+      if (spelled.rows() == 1) {
+        const InitialsWritten taken =
+            *initials_written_before(detail::cell_text(spelled.at(0, "ENTITY_ATTR_NAME")), term, modifiers);
+        selected = std::move(spelled);
+        best = options.match_probability_threshold;
+        out.SVO_attribute_modifiers_lists = without_the_initials(modifiers, taken);
       }
     }
 

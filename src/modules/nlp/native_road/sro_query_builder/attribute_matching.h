@@ -73,6 +73,10 @@ class AttributeCandidateMatcher {
   // synonym's match.
   bool rest_names_another_candidate(const Frame& possible, const std::vector<std::string>& rest,
                                     const Result& by_synonym, double factor) const;
+  // The columns a name of three or four letters of which spells the
+  // initials of the term's words ("gross domestic product" of GDP); none
+  // matched: empty.
+  Result find_by_its_initials(const Frame& possible, const std::string& term, double factor) const;
   // The columns keeping the part of a person's name the term says in other
   // words ("surname" of PUP_LNAME); none matched: empty.
   Result find_the_part_of_a_name(const Frame& possible, const std::string& term, double factor) const;

@@ -1338,6 +1338,7 @@ class Accounting {
       // "per month", "por año": the period a date column is grouped by.
       if (data_substrate::read_period_unit(w) && groups_by_column(e.element)) return true;
     }
+    if (!is_spanish(in_.locale) && !e.element.column.empty() && spells_its_initials(e)) return true;
     if (is_spanish(in_.locale) && e.words.size() >= 2) {
       std::vector<std::string> heads = lexicon::spanish_singular_candidates(e.words.front());
       heads.push_back(e.words.front());
@@ -1351,6 +1352,19 @@ class Accounting {
         }
       }
     }
+    return false;
+  }
+
+  // Some run of the element's words is the initials of a word of its name
+  // ("gross domestic product" of GDP).
+  bool spells_its_initials(const ElementWords& e) const {
+    constexpr std::size_t kFewest = 3, kMost = 4;
+    for (std::size_t n = kFewest; n <= kMost; ++n)
+      for (std::size_t k = 0; k + n <= e.words.size(); ++k) {
+        std::vector<std::string> run;
+        for (std::size_t j = k; j < k + n; ++j) run.push_back(lexicon::folded(e.words[j]));
+        if (schema_loader::initials_spell_a_name_word(run, e.element.column)) return true;
+      }
     return false;
   }
 
