@@ -196,6 +196,15 @@ const std::vector<OwnDatabase>& reworded_databases() {
        "Show the ship day of each parcel.\ten\tSELECT ship_date FROM parcels\n"
        "What is the ship day of the parcels whose weight is above 5?\ten\tSELECT ship_date FROM parcels WHERE "
        "weight_kg > 5\n"},
+      // A day said for a date is no length of time: "the longest" still
+      // measures the crossing, not the sailings' dates.
+      {"crossings",
+       {"CREATE TABLE ferries (ferry_id INTEGER PRIMARY KEY, ferry_name TEXT, CrossingKm REAL)",
+        "CREATE TABLE sailings (sailing_id INTEGER PRIMARY KEY, ferry_id INTEGER REFERENCES ferries(ferry_id), "
+        "SailingDate TEXT)",
+        "INSERT INTO ferries VALUES (1, 'Gull', 12.5), (2, 'Tern', 30.0), (3, 'Puffin', 8.0)",
+        "INSERT INTO sailings VALUES (1, 1, '2024-06-01'), (2, 2, '2024-06-02'), (3, 2, '2024-06-09')"},
+       "Which ferry has the longest crossing?\ten\tSELECT ferry_name FROM ferries ORDER BY CrossingKm DESC LIMIT 1\n"},
   };
   return databases;
 }

@@ -28,6 +28,20 @@ const std::vector<NamedElement>& SpanBinder::named_by_word(std::size_t i) const 
   return *kept;
 }
 
+// The elements a noun an adjective measures names. Units counted in the
+// plural ("the longest" measures "days", "hours") measure amounts: a column
+// of moments a day is said of ("inspection_date") is no length of time.
+std::vector<NamedElement> SpanBinder::measured_by_the_noun(const std::string& noun) const {
+  std::vector<NamedElement> out = naming_.named_by(noun);
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  const std::vector<std::string> singulars = lexicon::english_singular_candidates(noun);
+  const bool counted_units = std::any_of(singulars.begin(), singulars.end(),
+                                         [&](const std::string& one) { return one != noun && lex.is_noun(one); });
+  if (counted_units)
+    std::erase_if(out, [&](const NamedElement& e) { return !e.column.empty() && naming_.holds_moments(e.table, e.column); });
+  return out;
+}
+
 std::vector<NamedElement> SpanBinder::work_out_named_by_word(std::size_t i) const {
   std::vector<NamedElement> out;
   const reading::Word& w = reading_.words[i];
@@ -45,7 +59,7 @@ std::vector<NamedElement> SpanBinder::work_out_named_by_word(std::size_t i) cons
                          vocabulary_->is(reading::Construct::End, w.lower) ||
                          (!reading::is_spanish_locale(reading_.locale) && reading::is_english_superlative(w.tag, w.pos, w.lower));
   if (measured_nouns_ && (adjective || w.pos.empty()))
-    for (const std::string& noun : measured_nouns_(w.lower)) take(naming_.named_by(noun));
+    for (const std::string& noun : measured_nouns_(w.lower)) take(measured_by_the_noun(noun));
   else if (w.pos == "VERB" || w.tag == "VBN" || w.tag == "VBD")
     for (const std::string& noun : nouns_measured_by_verb(w.lower, w.lemma, reading_.locale)) take(naming_.named_by(noun));
   return out;

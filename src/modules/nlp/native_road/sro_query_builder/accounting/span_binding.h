@@ -56,6 +56,7 @@ class SpanBinder {
   mutable std::vector<std::shared_ptr<const std::vector<NamedElement>>> named_by_word_;
 
   std::vector<NamedElement> work_out_named_by_word(std::size_t i) const;
+  std::vector<NamedElement> measured_by_the_noun(const std::string& noun) const;
 };
 
 // Same table and column, any letter case.
