@@ -1,8 +1,10 @@
 // "Which lakes are deeper than 50 meters?" on lakes that keep a mean and a
 // maximum depth: the adjective measures the depth, and two columns keep it,
 // each with a qualifier of its own; "deeper" names neither, so no column is
-// compared in their stead and the ask is declined. A column that is the
-// measure alone (depth_m beside depth_rank) is still the one it measures.
+// compared in their stead and the ask is declined, as is "the most recent
+// festival" of a start_date and an end_date. A column that is the measure
+// alone (depth_m beside depth_rank), or the records' own (job_date of a job
+// beside its due_date), is still the one it measures.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,6 +31,17 @@ const std::vector<OwnDatabase>& depth_databases() {
         "(3, 'Elm Park', 1.4, 4, 25), (4, 'Harbour Lido', 3.2, 2, 33)"},
        "Which pools are deeper than 3 meters?\ten\tSELECT pool_name FROM pool WHERE depth_m > 3\n"
        "Which pool is the deepest?\ten\tSELECT pool_name FROM pool ORDER BY depth_m DESC LIMIT 1\n"},
+      {"print_shop",
+       {"CREATE TABLE job (job_id INTEGER PRIMARY KEY, job_title VARCHAR(20), job_date DATE, due_date DATE)",
+        "INSERT INTO job VALUES (1, 'Flyers', '2024-02-01', '2024-02-20'), (2, 'Menus', '2024-03-05', '2024-03-08'), "
+        "(3, 'Posters', '2024-01-12', '2024-04-01'), (4, 'Tickets', '2024-02-18', '2024-02-19')"},
+       "Show the 2 most recent jobs.\ten\tSELECT job_title FROM job ORDER BY job_date DESC LIMIT 2\n"},
+      {"folk_festivals",
+       {"CREATE TABLE festival (festival_id INTEGER PRIMARY KEY, festival_name VARCHAR(20), start_date DATE, "
+        "end_date DATE)",
+        "INSERT INTO festival VALUES (1, 'Reel Days', '2023-07-01', '2023-07-04'), "
+        "(2, 'Fiddle Moor', '2023-06-10', '2023-08-02'), (3, 'Harp Week', '2023-05-20', '2023-05-27')"},
+       "How many festivals are there?\ten\tSELECT count(*) FROM festival\n"},
   };
   return databases;
 }
@@ -42,6 +55,7 @@ TEST_F(TwinMeasureAdjective, TwinsNamedByNoWordAreNotCompared) {
       {0, "Which lakes are deeper than 50 meters?", "en"},
       {0, "Name the deepest lake.", "en"},
       {0, "¿Qué lagos son más profundos que 50 metros?", "es"},
+      {3, "Name the most recent festival.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(depth_databases(), asks, dir_), "");
 }

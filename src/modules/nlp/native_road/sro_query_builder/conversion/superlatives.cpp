@@ -416,17 +416,22 @@ std::vector<std::string> with_english_names(std::vector<std::string> words) {
 
 // Of several columns that keep one measure ("min_depth_m", "max_depth_m";
 // "start_date", "end_date"), the one that is the measure alone, in a unit or
-// none ("depth_m" beside "max_depth_m"); none when each adds a qualifier of
-// its own: the adjective names no end of the measure and no moment of the
+// none ("depth_m" beside "max_depth_m"), or the records' own ("invoice_date"
+// of an invoice beside its due_date); none when each adds a qualifier of its
+// own: the adjective names no end of the measure and no moment of the
 // record, so it picks none of them.
 template <typename Candidate, typename NamesIt>
-std::optional<std::string> the_measure_alone(const std::vector<const Candidate*>& holding, const NamesIt& names_it) {
+std::optional<std::string> the_measure_alone(const std::vector<const Candidate*>& holding, const NamesIt& names_it,
+                                             const std::vector<std::string>& own_words) {
+  const auto plain = [&](const std::string& part) {
+    return names_it(part) || std::find(own_words.begin(), own_words.end(), ascii_lower(part)) != own_words.end();
+  };
   std::optional<std::string> alone;
   for (const Candidate* candidate : holding) {
     const std::vector<std::string>& words = candidate->words;
     std::size_t own = words.size();
     if (own > 1 && accounting::unit_a_column_is_in(candidate->name)) --own;  // "_m" of "depth_m"
-    if (!std::all_of(words.begin(), words.begin() + static_cast<long>(own), names_it)) continue;
+    if (!std::all_of(words.begin(), words.begin() + static_cast<long>(own), plain)) continue;
     if (alone) return std::nullopt;
     alone = candidate->name;
   }
@@ -484,7 +489,9 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
       if (std::any_of(candidate.words.begin(), candidate.words.end(), names_it)) holding.push_back(&candidate);
     if (holding.empty()) continue;
     if (holding.size() == 1) return holding.front()->name;
-    return the_measure_alone(holding, names_it);
+    std::vector<std::string> own_words;
+    for (const std::string& w : schema_loader::read_name(entity_type).singular_words) own_words.push_back(ascii_lower(w));
+    return the_measure_alone(holding, names_it, own_words);
   }
   // An adjective of time ("recent", "late") measures a date however the
   // schema names it ("opened_at"): the entity type's first attribute of dates.
