@@ -5,7 +5,7 @@
 // names none and orders what is shown ("in alphabetical order", "in
 // descending order"), a count of the groups named as the key, and
 // directions written in words ("from heaviest to lightest", "de mayor a
-// menor"), the two ends alone ordering by what their adjectives measure.
+// menor", "largest first"), the two ends alone ordering by what their adjectives measure.
 // Each ask is scored against hand-written SQL on SQLite,
 // PostgreSQL and MariaDB, row order compared: it must be answered rightly
 // and claimed.
@@ -79,6 +79,11 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "ORDER BY berths\n"
        "List the harbour names sorted by berths from the highest to the lowest.\ten\tSELECT hbr_name FROM "
        "harbours ORDER BY berths DESC\n"
+       // the end that comes first, said after the key
+       "List the harbour names ordered by berths, largest first.\ten\tSELECT hbr_name FROM harbours ORDER BY "
+       "berths DESC\n"
+       "Show the boat names sorted by weight with the smallest first.\ten\tSELECT boat_name FROM boats ORDER BY "
+       "weight_t\n"
        // the two ends alone, their adjectives measuring the key
        "List the boats from heaviest to lightest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
        "List the boats from the lightest to the heaviest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t\n"

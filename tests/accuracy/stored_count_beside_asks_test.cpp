@@ -1,5 +1,5 @@
 // Records that keep how many of others they hold (a column
-// number_of_sailors) beside a table of those others: counting the rows joined
+// number_of_sailors, num_barns) beside a table of those others: counting the rows joined
 // to each record, for a number asked or ranked by ("the most sailors",
 // "cuántos marineros"), may answer another number than the one kept, and the
 // ask does not say which. So may counting every sailor there is, while the
@@ -37,6 +37,14 @@ const std::vector<OwnDatabase>& stored_count_databases() {
        "¿Qué travesías tienen más de 2 marineros?\tes\tSELECT T1.titulo FROM travesia AS T1 JOIN marinero AS T2 ON "
        "T1.id_travesia = T2.id_travesia GROUP BY T1.id_travesia HAVING count(*) > 2\n"
        "¿Cuántas travesías hay?\tes\tSELECT count(*) FROM travesia\n"},
+      {"hill_farms",
+       {"CREATE TABLE farm (farm_id INTEGER PRIMARY KEY, farm_name TEXT, region TEXT, num_barns INTEGER)",
+        "INSERT INTO farm VALUES (1, 'Hollow Creek', 'Uplands', 5), (2, 'Ferngate', 'Valley', 2), "
+        "(3, 'Stonebrook', 'Uplands', 4)",
+        "CREATE TABLE barn (barn_id INTEGER PRIMARY KEY, barn_name TEXT, farm_id INTEGER REFERENCES farm(farm_id))",
+        "INSERT INTO barn VALUES (1, 'Old Byre', 1), (2, 'Hay Loft', 1), (3, 'East Shed', 2), (4, 'Granary', 3), "
+        "(5, 'Dairy', 3)"},
+       "How many farms are in the Uplands region?\ten\tSELECT count(*) FROM farm WHERE region = 'Uplands'\n"},
   };
   return databases;
 }
@@ -49,6 +57,9 @@ TEST_F(StoredCountBesideAsks, ACountOfTheJoinedRowsBesideAKeptNumberIsDeclined) 
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Which voyage has the most sailors?", "en", "most"},
       {1, "¿Cuántos marineros tiene cada travesía?", "es", "Cuántos"},
+      // The kept number named as names write it, without the count phrase's preposition.
+      {2, "How many barns does the farm Hollow Creek have?", "en", "How many"},
+      {2, "What is the number of barns of the farm Stonebrook?", "en", "number of"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }

@@ -3074,8 +3074,9 @@ class Accounting {
   }
 
   // Whether the column's name is a phrase asking for a count and a word
-  // naming the table's records ("number of crew"), or that word and a count
-  // word ("crew count").
+  // naming the table's records ("number of crew"), that phrase without its
+  // preposition, as names write it ("num_keepers", read "number keeper"), or
+  // that word and a count word ("crew count").
   bool keeps_how_many_of(const NamedElement& column, const std::string& counted) const {
     const std::vector<std::string>& words = name_words(column.column);
     if (words.size() < 2) return false;
@@ -3086,7 +3087,19 @@ class Accounting {
     };
     if (const reading::VocabularyRow* lead = vocabulary().longest_at(words, 0, {reading::Construct::Count}))
       if (lead->words.size() + 1 == words.size() && names_counted(words.back())) return true;
+    if (words.size() == 2 && counts_without_its_preposition(words.front()) && names_counted(words.back())) return true;
     return words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front());
+  }
+
+  // "number" of "number of": the word of a count phrase that a preposition
+  // of the locale ends.
+  bool counts_without_its_preposition(const std::string& word) const {
+    for (const char* preposition : {"of", "de"}) {
+      const std::vector<std::string> phrase = {word, preposition};
+      if (const reading::VocabularyRow* row = vocabulary().longest_at(phrase, 0, {reading::Construct::Count}))
+        if (row->words.size() == 2) return true;
+    }
+    return false;
   }
 
   // The phrase of the ask that asks for a count, or for the most or fewest

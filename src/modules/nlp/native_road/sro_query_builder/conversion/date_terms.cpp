@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -82,6 +83,19 @@ void add_verbs_without_their_diphthong(const ConversionRun& run, Words& hints) {
   }
 }
 
+// The lemmas of the sub-sentence's verbs: a short verb's past ("ended")
+// shares too few first letters with the word of its own act ("end" of
+// EndDate) for the stems to meet; its lemma is that word.
+void add_verb_lemmas(const ConversionRun& run, Words& hints) {
+  const auto& verbs = run.SVO_sub_sentence->verb_tokens;
+  if (!verbs) return;
+  for (const langpipe::Token& verb : *verbs) {
+    if (!verb.valid()) continue;
+    const std::string lemma = ascii_lower(verb.lemma_());
+    if (!lemma.empty() && !among(hints, lemma)) hints.push_back(lemma);
+  }
+}
+
 // The words of the sub-sentence that may say which date is meant ("placed",
 // "shipped", "due"): neither the sub-sentence's subject or object terms nor
 // the period itself.
@@ -102,6 +116,7 @@ Words hint_words(const ConversionRun& run, const std::string& term, const Words&
   for (const std::string& word : word_list(term))
     if (!among(taken, word)) hints.push_back(word);
   add_verbs_without_their_diphthong(run, hints);
+  add_verb_lemmas(run, hints);
   return hints;
 }
 
@@ -177,9 +192,7 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
         const std::string label = attributes->has_column("ENTITY_ATTR_NAME_LOCALE")
                                       ? detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME_LOCALE"))
                                       : name;
-        std::string spaced_name = name;
-        std::replace(spaced_name.begin(), spaced_name.end(), '_', ' ');
-        const std::size_t score = hint_score(hints, attribute_vocabulary(run, name, label), word_list(spaced_name));
+        const std::size_t score = hint_score(hints, attribute_vocabulary(run, name, label), schema_loader::name_words(name));
         if (best && score <= best_score) continue;
         best_score = score;
         best = schema_attribute_class{.schema_attribute_name = name,

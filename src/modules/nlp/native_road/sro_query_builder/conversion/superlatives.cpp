@@ -16,6 +16,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
@@ -413,6 +414,30 @@ std::vector<std::string> with_english_names(std::vector<std::string> words) {
   return words;
 }
 
+// Of several columns that keep one measure ("min_depth_m", "max_depth_m";
+// "start_date", "end_date"), the one that is the measure alone, in a unit or
+// none ("depth_m" beside "max_depth_m"), or the records' own ("invoice_date"
+// of an invoice beside its due_date); none when each adds a qualifier of its
+// own: the adjective names no end of the measure and no moment of the
+// record, so it picks none of them.
+template <typename Candidate, typename NamesIt>
+std::optional<std::string> the_measure_alone(const std::vector<const Candidate*>& holding, const NamesIt& names_it,
+                                             const std::vector<std::string>& own_words) {
+  const auto plain = [&](const std::string& part) {
+    return names_it(part) || std::find(own_words.begin(), own_words.end(), ascii_lower(part)) != own_words.end();
+  };
+  std::optional<std::string> alone;
+  for (const Candidate* candidate : holding) {
+    const std::vector<std::string>& words = candidate->words;
+    std::size_t own = words.size();
+    if (own > 1 && accounting::unit_a_column_is_in(candidate->name)) --own;  // "_m" of "depth_m"
+    if (!std::all_of(words.begin(), words.begin() + static_cast<long>(own), plain)) continue;
+    if (alone) return std::nullopt;
+    alone = candidate->name;
+  }
+  return alone;
+}
+
 // The numeric or date attribute of the entity type that the adjective
 // measures: the first whose name, read, holds a measured word (the words in
 // their order, for each the attributes in theirs). An adjective of age
@@ -458,9 +483,15 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
   const auto& lex = Lexicon::instance();
   for (const std::string& word : measured) {
     const std::string base = lex.noun_bases(word).front();
+    const auto names_it = [&](const std::string& part) { return part == word || base == part; };
+    std::vector<const Candidate*> holding;
     for (const Candidate& candidate : candidates)
-      for (const std::string& part : candidate.words)
-        if (part == word || base == part) return candidate.name;
+      if (std::any_of(candidate.words.begin(), candidate.words.end(), names_it)) holding.push_back(&candidate);
+    if (holding.empty()) continue;
+    if (holding.size() == 1) return holding.front()->name;
+    std::vector<std::string> own_words;
+    for (const std::string& w : schema_loader::read_name(entity_type).singular_words) own_words.push_back(ascii_lower(w));
+    return the_measure_alone(holding, names_it, own_words);
   }
   // An adjective of time ("recent", "late") measures a date however the
   // schema names it ("opened_at"): the entity type's first attribute of dates.
