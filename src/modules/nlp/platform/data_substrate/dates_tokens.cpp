@@ -20,7 +20,12 @@ CharClass classify(UChar32 c) {
   return CharClass::symbol;
 }
 
+// Most letters of a date are ASCII: they are their own UTF-8 byte.
 void append_utf8(std::string& out, UChar32 c) {
+  if (c >= 0 && c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
   icu::UnicodeString(c).toUTF8String(out);
 }
 

@@ -202,7 +202,8 @@ void compose_order_by_clause(ConversionState& state, std::string_view type, cons
 // (see asked_order.h).
 void order_as_the_ask_says(const ConversionState& state, std::string_view type, ComposedClauses& clauses) {
   if (!is_sql_command_type(type) || clauses.from.tables.empty() || !state.schema_entity_attributes) return;
-  const reading::AskReading read = sentence_reading(state);
+  const auto kept_reading = sentence_reading(state);
+  const reading::AskReading& read = *kept_reading;
   if (!read.demands_any(reading::Construct::Order)) return;
   const auto naming = sentence_schema_naming(state);
   const AskedOrderInput input{

@@ -292,7 +292,8 @@ bool counts_the_values_a_column_keeps(const ConversionState& state, const Elemen
   const schema_attribute_class* attribute = element.attribute();
   if (!attribute || !is_plain_count(summary.aggregate) || has_populated_group(groups)) return false;
   if (!state.schema_entity_types || !state.schema_entity_attributes) return false;
-  const reading::AskReading read = sentence_reading(state);
+  const auto kept_reading = sentence_reading(state);
+  const reading::AskReading& read = *kept_reading;
   if (std::any_of(read.demands.begin(), read.demands.end(), [](const reading::Demand& d) {
         return d.construct == reading::Construct::Count && d.occurrences;
       }))

@@ -82,7 +82,8 @@ std::optional<query::Condition> with_the_last_alternative_condition(const Conver
                                                                     std::string_view executable_command_type,
                                                                     const std::optional<query::Condition>& where) {
   if (!detail::is_sql_command_type(executable_command_type) || !where) return std::nullopt;
-  const reading::AskReading read = sentence_reading(state);
+  const auto kept_reading = sentence_reading(state);
+  const reading::AskReading& read = *kept_reading;
   if (read.words.empty()) return std::nullopt;
   const auto found = reading::condition_of_the_last_alternative(read, 0, read.words.size() - 1);
   if (!found) return std::nullopt;

@@ -130,7 +130,7 @@ std::vector<ac::AskToken> tokens_of_parse(const langpipe::Doc& doc) {
 struct ParseTokensMemo {
   svo_reader::ParseHandle parse;
   std::vector<ac::AskToken> tokens;
-  std::optional<reading::AskReading> reading;
+  std::shared_ptr<const reading::AskReading> reading;
   std::string reading_locale;
 };
 
@@ -150,17 +150,19 @@ const std::vector<ac::AskToken>& memoised_tokens_of_parse(const svo_reader::Pars
 
 }  // namespace
 
-reading::AskReading sentence_reading(const ConversionState& state) {
+std::shared_ptr<const reading::AskReading> sentence_reading(const ConversionState& state) {
   for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
     if (!record.parses || record.parses->empty() || !record.parses->front()) continue;
     ParseTokensMemo& memo = memo_of_parse(record.parses->front());
     if (!memo.reading || memo.reading_locale != state.locale) {
-      memo.reading = reading::read_ask(reading::words_of_parse(*record.parses->front()), state.locale);
+      memo.reading = std::make_shared<const reading::AskReading>(
+          reading::read_ask(reading::words_of_parse(*record.parses->front()), state.locale));
       memo.reading_locale = state.locale;
     }
-    return *memo.reading;
+    return memo.reading;
   }
-  return reading::read_ask(reading::words_of_text(state.original_sentence_text), state.locale);
+  return std::make_shared<const reading::AskReading>(
+      reading::read_ask(reading::words_of_text(state.original_sentence_text), state.locale));
 }
 
 std::vector<ac::AskToken> sentence_ask_tokens(const ConversionState& state) {
@@ -583,7 +585,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     if (std::find(parts.begin(), parts.end(), word) == parts.end()) parts.push_back(std::move(word));
   // Every demand of the reading met in kind and in detail.
   if (part_last > part_first) {
-    const reading::AskReading read = sentence_reading(state);
+    const auto kept_reading = sentence_reading(state);
+    const reading::AskReading& read = *kept_reading;
     if (read.words.size() == parse_words) {
       const ac::StatementReading statement = query::facts_of(input.statements);
       const ac::DemandCheckInput demands{.reading = &read,

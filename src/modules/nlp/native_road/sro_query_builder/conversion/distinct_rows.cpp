@@ -19,7 +19,8 @@ namespace {
 // The words of the phrase of each row once said of the values shown, as
 // the ask writes them; none when it writes no such phrase.
 std::vector<std::string> each_row_once_words(const ConversionRun& run) {
-  const reading::AskReading read = sentence_reading(run.state);
+  const auto kept_reading = sentence_reading(run.state);
+  const reading::AskReading& read = *kept_reading;
   const auto vocabulary = reading::Vocabulary::of(run.locale);
   std::vector<std::string> lowered;
   for (const reading::Word& word : read.words) lowered.push_back(word.lower);

@@ -1195,7 +1195,8 @@ bool a_possessive_groups_by(const ConversionRun& run, std::size_t seq) {
   const auto& tokens = run.SVO_sub_sentence->object_tokens;
   if (!tokens || seq >= tokens->size()) return false;
   const auto at = static_cast<std::size_t>((*tokens)[seq].i());
-  const reading::AskReading read = sentence_reading(run.state);
+  const auto kept_reading = sentence_reading(run.state);
+  const reading::AskReading& read = *kept_reading;
   for (const reading::Demand* d : read.of_kind(reading::Construct::Group))
     if (d->words.first < read.words.size() && read.words[d->words.first].possessive &&
         std::any_of(d->of.begin(), d->of.end(), [&](const reading::Span& s) { return s.holds(at); }))
@@ -1246,7 +1247,8 @@ bool is_the_word_of_the_asked_order(const ConversionRun& run, std::size_t seq) {
   const auto& tokens = run.SVO_sub_sentence->object_tokens;
   if (!tokens || seq >= tokens->size() || split_words(run.object_element_name).size() != 1) return false;
   const auto at = static_cast<std::size_t>((*tokens)[seq].i());
-  const reading::AskReading read = sentence_reading(run.state);
+  const auto kept_reading = sentence_reading(run.state);
+  const reading::AskReading& read = *kept_reading;
   if (at >= read.words.size() || !read.construct_word[at] || read.words[at].lower != ascii_lower(run.object_element_name))
     return false;
   for (const reading::Construct construct : {reading::Construct::Order, reading::Construct::Distinct}) {

@@ -86,7 +86,8 @@ std::vector<QuotedValue> quoted_values(const std::string& text, const std::vecto
 // name what is contained ("containing milk").
 std::vector<QuotedValue> bare_pattern_values(const ConversionState& state, const std::vector<AskToken>& tokens) {
   std::vector<QuotedValue> out;
-  const reading::AskReading read = sentence_reading(state);
+  const auto kept_reading = sentence_reading(state);
+  const reading::AskReading& read = *kept_reading;
   if (read.words.size() != tokens.size()) return out;
   for (const reading::Demand* d : read.of_kind(reading::Construct::Pattern)) {
     const bool contains = d->pattern == reading::PatternKind::Contains;

@@ -18,7 +18,8 @@ namespace {
 constexpr std::size_t kShortestVerbStem = 4;
 
 bool asks_for_times(const ConversionState& state) {
-  const reading::AskReading read = sentence_reading(state);
+  const auto kept_reading = sentence_reading(state);
+  const reading::AskReading& read = *kept_reading;
   return std::any_of(read.demands.begin(), read.demands.end(), [](const reading::Demand& d) {
     return d.construct == reading::Construct::Count && d.occurrences;
   });

@@ -45,8 +45,10 @@ std::vector<std::string> words_of_order_phrases(
 std::vector<std::string> unused_content_words(const ConversionState& state,
                                               const std::vector<SRO_sentence_schema_class>& schemas);
 
-// The reading of the sentence being converted, read once per parse.
-reading::AskReading sentence_reading(const ConversionState& state);
+// The reading of the sentence being converted, read once per parse and
+// shared by the steps that ask for it (a reading is a few kilobytes of words
+// and constructs: the steps of one conversion ask for it several times).
+std::shared_ptr<const reading::AskReading> sentence_reading(const ConversionState& state);
 
 // What a statement seeded from earlier sentences drops of their statements
 // that no element of theirs carries (a condition a construct made, a row

@@ -1,8 +1,10 @@
 // Identifier cells turned into titled links to the objects' show pages, and
 // identifier columns named after their model. The objects of one model are
 // fetched in one query per call.
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -57,9 +59,18 @@ struct MadeLink {
 };
 
 // The links made per model (by class name), then per id: a cell looks its
-// model up once per column and its id without building a key.
-using LinksById = std::map<std::int64_t, std::optional<MadeLink>>;
+// model up once per column and its id without building a key. A model's
+// links are in the order of their ids (as the look-up returns them), so an
+// id is found by halving instead of through a tree of one node per id.
+using LinksById = std::vector<std::pair<std::int64_t, std::optional<MadeLink>>>;
 using Links = std::map<std::string, LinksById, std::less<>>;
+
+const std::optional<MadeLink>* link_of(const LinksById& links, std::int64_t id) {
+  const auto it = std::lower_bound(links.begin(), links.end(), id,
+                                   [](const auto& entry, std::int64_t wanted) { return entry.first < wanted; });
+  if (it == links.end() || it->first != id) return nullptr;
+  return &it->second;
+}
 
 // The ids each identifier cell holds; links already made are left alone.
 std::optional<std::int64_t> cell_id(const std::vector<Value>& row, std::size_t c) {
@@ -136,12 +147,20 @@ Links fetch_links(const ResultRows& result,
   for (const auto& [class_name, entry] : wanted) {
     const auto& [model, ids] = entry;
     LinksById& of_model = links[class_name];
-    for (long long id : ids) of_model.emplace_hint(of_model.end(), id, std::nullopt);
     if (fetch_observer()) fetch_observer()(class_name, std::vector<std::int64_t>(ids.begin(), ids.end()));
     const std::string segment = resource_segment(*model);
     const bool safe = safe_link_segment(segment);
-    for (const auto& [id, title] : data_substrate::pn_fetch_record_titles(session, *model, ids))
-      if (title) of_model[id] = made_link(segment, id, *title, safe);
+    // Both the ids and the titles come in the order of the ids.
+    const auto titles = data_substrate::pn_fetch_record_titles(session, *model, ids);
+    of_model.reserve(ids.size());
+    auto title = titles.begin();
+    for (long long id : ids) {
+      while (title != titles.end() && title->first < id) ++title;
+      if (title != titles.end() && title->first == id && title->second)
+        of_model.emplace_back(id, made_link(segment, id, *title->second, safe));
+      else
+        of_model.emplace_back(id, std::nullopt);
+    }
   }
   session.close();
   return links;
@@ -181,14 +200,14 @@ void _resolve_entity_eid_cells(ResultRows& result, std::string_view sql_statemen
         auto& row = result.rows[r];
         const auto id = cell_id(row, c);
         if (!id) continue;
-        const auto it = of_model->second.find(*id);
-        if (it == of_model->second.end() || !it->second) continue;
-        row[c] = Value(it->second->html);
-        if (!it->second->shown_text) continue;
+        const std::optional<MadeLink>* link = link_of(of_model->second, *id);
+        if (!link || !*link) continue;
+        row[c] = Value((*link)->html);
+        if (!(*link)->shown_text) continue;
         auto& texts = result.written_link_texts;
         if (texts.empty()) texts.resize(result.columns.size());
         if (texts[c].empty()) texts[c].resize(result.rows.size());
-        texts[c][r] = it->second->shown_text;
+        texts[c][r] = (*link)->shown_text;
       }
     }
     // Each column keeps its own name slot, so two identifier columns of one
