@@ -75,6 +75,9 @@ struct AccountingInput {
   // Whether the column keeps yes or no of its records (0 and 1, "Y" and
   // "N"); null: none is known to.
   std::function<bool(const ColumnRef& column)> keeps_yes_or_no;
+  // Whether the column is a text column that keeps numbers written with
+  // marks ("$1,215.00", "2.5 h"); null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_marked_numbers;
   // The columns known to store `text` whole (letter case and accents
   // aside); null or none when no column is known to.
   std::function<std::vector<ColumnRef>(const std::string& text)> columns_storing;

@@ -536,6 +536,16 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return indexed_as_yes_or_no(*index, column.table, column.column);
     };
   if (index)
+    input.keeps_marked_numbers = [index](const ac::ColumnRef& column) {
+      for (std::size_t i = 0; i < index->columns().size(); ++i) {
+        const schema_loader::IndexedColumn& c = index->columns()[i];
+        if (detail::lower(c.entity_type_name) == detail::lower(column.table) &&
+            detail::lower(c.attribute_name) == detail::lower(column.column))
+          return index->holds_numbers_written_with_marks(i);
+      }
+      return false;
+    };
+  if (index)
     input.columns_storing = [index](const std::string& text) {
       std::vector<ac::ColumnRef> out;
       for (const schema_loader::ValueHit& hit : index->find(text)) {
