@@ -427,6 +427,20 @@ bool ValueIndex::holds_numbers_written_with_marks(std::size_t column) const {
   return some_marked;
 }
 
+bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
+  if (column >= positions_of_column_.size()) return false;
+  std::set<std::string> spellings;
+  for (std::size_t position : positions_of_column_[column]) {
+    const std::string& value = values_[position].value;
+    const std::size_t from = value.find_first_not_of(" \t");
+    if (from == std::string::npos) continue;
+    std::string folded = value.substr(from, value.find_last_not_of(" \t") - from + 1);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!spellings.insert(std::move(folded)).second) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
   std::vector<std::string> out;
   if (column >= positions_of_column_.size()) return out;

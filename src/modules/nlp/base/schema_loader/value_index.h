@@ -82,6 +82,10 @@ class ValueIndex {
   // characters, not as the numbers they write. False for days ("2019-03-04",
   // "04/03/2019") and for a column of plain numbers.
   bool holds_numbers_written_with_marks(std::size_t column) const;
+  // True when two values read of the column are one text but for letter
+  // case and outer blanks ("Hot" and "hot", "Reno" and "Reno "): the
+  // column keeps a value in several spellings.
+  bool holds_a_value_in_several_spellings(std::size_t column) const;
   // The values read of the column, as stored, in the order they were added.
   std::vector<std::string> values_of(std::size_t column) const;
   // Marks a text column whose values read all write a day, as ISO text

@@ -78,6 +78,9 @@ struct AccountingInput {
   // Whether the column is a text column that keeps numbers written with
   // marks ("$1,215.00", "2.5 h"); null: none is known to.
   std::function<bool(const ColumnRef& column)> keeps_marked_numbers;
+  // Whether the column is a text column that keeps a value in several
+  // spellings ("Hot" and "hot", "Reno" and "Reno "); null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_several_spellings;
   // The columns known to store `text` whole (letter case and accents
   // aside); null or none when no column is known to.
   std::function<std::vector<ColumnRef>(const std::string& text)> columns_storing;

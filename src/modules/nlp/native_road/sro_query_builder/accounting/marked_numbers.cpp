@@ -38,6 +38,17 @@ std::vector<ColumnRef> columns_read_as_numbers(const StatementReading& statement
 
 }  // namespace
 
+std::vector<std::string> words_naming_the_column(const AccountingInput& input, const ColumnRef& column) {
+  std::vector<std::string> out;
+  for (const ElementWords& e : input.elements)
+    if (detail::lower_equals(e.element.table, detail::lower(column.table)) &&
+        detail::lower_equals(e.element.column, detail::lower(column.column)))
+      for (const std::string& word : e.words)
+        if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+  if (out.empty()) out.push_back(column.column);
+  return out;
+}
+
 std::vector<std::string> marked_numbers_read_as_numbers(const AccountingInput& input,
                                                         const StatementReading& statement) {
   std::vector<std::string> out;
@@ -45,18 +56,9 @@ std::vector<std::string> marked_numbers_read_as_numbers(const AccountingInput& i
   auto add = [&](const std::string& word) {
     if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
   };
-  for (const ColumnRef& column : columns_read_as_numbers(statement)) {
-    if (!input.keeps_marked_numbers(column)) continue;
-    bool named = false;
-    for (const ElementWords& e : input.elements)
-      if (detail::lower_equals(e.element.table, detail::lower(column.table)) &&
-          detail::lower_equals(e.element.column, detail::lower(column.column)))
-        for (const std::string& word : e.words) {
-          add(word);
-          named = true;
-        }
-    if (!named) add(column.column);
-  }
+  for (const ColumnRef& column : columns_read_as_numbers(statement))
+    if (input.keeps_marked_numbers(column))
+      for (const std::string& word : words_naming_the_column(input, column)) add(word);
   return out;
 }
 

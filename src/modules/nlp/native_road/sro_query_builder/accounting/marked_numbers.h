@@ -13,6 +13,10 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
+// The words of the ask that named the column, each once; its name where no
+// words did.
+std::vector<std::string> words_naming_the_column(const AccountingInput& input, const ColumnRef& column);
+
 // The words (or, where no words named it, the name) of each column the
 // statement reads as a number while the column keeps numbers written with
 // marks, each once, in the order of the statement.
