@@ -427,18 +427,44 @@ bool ValueIndex::holds_numbers_written_with_marks(std::size_t column) const {
   return some_marked;
 }
 
+namespace {
+
+std::string without_outer_blanks(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  return std::string(text.substr(from, text.find_last_not_of(" \t") - from + 1));
+}
+
+std::string in_lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
 bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
   if (column >= positions_of_column_.size()) return false;
   std::set<std::string> spellings;
   for (std::size_t position : positions_of_column_[column]) {
-    const std::string& value = values_[position].value;
-    const std::size_t from = value.find_first_not_of(" \t");
-    if (from == std::string::npos) continue;
-    std::string folded = value.substr(from, value.find_last_not_of(" \t") - from + 1);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string folded = in_lower_case(without_outer_blanks(values_[position].value));
+    if (folded.empty()) continue;
     if (!spellings.insert(std::move(folded)).second) return true;
   }
   return false;
+}
+
+bool ValueIndex::stores_another_spelling(std::size_t column, std::string_view text, bool letter_case) const {
+  if (column >= positions_of_column_.size()) return false;
+  const std::string wanted = in_lower_case(without_outer_blanks(text));
+  if (wanted.empty()) return false;
+  bool as_compared = false, other = false;
+  for (std::size_t position : positions_of_column_[column]) {
+    const std::string& value = values_[position].value;
+    if (in_lower_case(without_outer_blanks(value)) != wanted) continue;
+    const bool same = letter_case ? value == text : in_lower_case(value) == in_lower_case(std::string(text));
+    (same ? as_compared : other) = true;
+  }
+  return as_compared && other;
 }
 
 std::vector<std::string> ValueIndex::values_of(std::size_t column) const {

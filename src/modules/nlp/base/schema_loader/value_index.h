@@ -86,6 +86,11 @@ class ValueIndex {
   // case and outer blanks ("Hot" and "hot", "Reno" and "Reno "): the
   // column keeps a value in several spellings.
   bool holds_a_value_in_several_spellings(std::size_t column) const;
+  // True when the column stores `text` as written (letter case aside
+  // without `letter_case`) and also in another spelling: with outer blanks
+  // ("Reno " beside "Reno"), or, with `letter_case`, in another letter case
+  // ("reno"). A column that keeps the text in one spelling alone is false.
+  bool stores_another_spelling(std::size_t column, std::string_view text, bool letter_case) const;
   // The values read of the column, as stored, in the order they were added.
   std::vector<std::string> values_of(std::size_t column) const;
   // Marks a text column whose values read all write a day, as ISO text

@@ -21,4 +21,18 @@ std::vector<std::string> spellings_told_apart(const AccountingInput& input, cons
   return out;
 }
 
+std::vector<std::string> spellings_missed(const AccountingInput& input, const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.stores_another_spelling) return out;
+  for (const Comparison& c : statement.comparisons) {
+    const bool whole = (c.op == "=" || c.op == "like" || c.op == "in") && !c.pattern;
+    if (!whole || !c.summaries.empty()) continue;
+    for (const std::string& text : c.texts)
+      if (input.stores_another_spelling(c.column, text, c.op != "like") &&
+          std::find(out.begin(), out.end(), text) == out.end())
+        out.push_back(text);
+  }
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder::accounting

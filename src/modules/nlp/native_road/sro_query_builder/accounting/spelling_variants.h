@@ -14,6 +14,12 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
+// The texts the statement compares whole with a column that stores them as
+// compared and in another spelling too: with outer blanks, which LIKE and =
+// both miss, or in another letter case, which = misses. The rows of the
+// other spellings are left out of the answer.
+std::vector<std::string> spellings_missed(const AccountingInput& input, const StatementReading& statement);
+
 // The words (or the name) of each column the statement takes the distinct
 // values of or counts distinct while the column keeps a value in several
 // spellings, each once.

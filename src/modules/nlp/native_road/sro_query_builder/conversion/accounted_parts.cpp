@@ -552,6 +552,12 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return i && index->holds_numbers_written_with_marks(*i);
     };
   if (index)
+    input.stores_another_spelling = [index, indexed_column](const ac::ColumnRef& column, const std::string& text,
+                                                            bool letter_case) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      return i && index->stores_another_spelling(*i, text, letter_case);
+    };
+  if (index)
     input.keeps_several_spellings = [index, indexed_column](const ac::ColumnRef& column) {
       const std::optional<std::size_t> i = indexed_column(column);
       return i && index->holds_a_value_in_several_spellings(*i);
