@@ -31,7 +31,7 @@ const std::vector<OwnDatabase>& untuned_titled_databases() {
       {"ferry_decks",
        {"CREATE TABLE deck (deck_id INTEGER PRIMARY KEY, deck_nm TEXT, seat_cap INTEGER)",
         "INSERT INTO deck VALUES (1, 'Upper', 120), (2, 'Main', 340), (3, 'Lower', 90), (4, 'Sun', 60)"},
-       "what is the largest seat capacity of a deck?\ten\tSELECT max(seat_cap) FROM deck\n"
+       "give the highest seat capacity among the decks\ten\tSELECT max(seat_cap) FROM deck\n"
        "which decks have a seat capacity below 100?\ten\tSELECT deck_nm FROM deck WHERE seat_cap < 100\n"},
   };
   return databases;
