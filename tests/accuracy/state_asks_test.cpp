@@ -137,6 +137,15 @@ const std::vector<OwnDatabase>& flag_databases() {
        "¿cuántas reparaciones no están terminadas?\tes\tSELECT count(*) FROM reparaciones WHERE terminada = 'no'\n"
        "¿cuántos alumnos son becarios?\tes\tSELECT count(*) FROM alumnos WHERE becario = 'si'\n"
        "¿cuántas herramientas no están disponibles?\tes\tSELECT count(*) FROM herramientas WHERE disponible = 'no'\n"},
+      // the words of the states written in several letter cases, as rows
+      // typed by hand keep them ("Yes", "yes", "YES"): every spelling of
+      // the state holds it
+      {"ferry_tickets",
+       {"CREATE TABLE ticket (ticket_id INTEGER PRIMARY KEY, holder TEXT, refunded TEXT)",
+        "INSERT INTO ticket VALUES (1, 'Ona', 'Yes'), (2, 'Pim', 'no'), (3, 'Qui', 'yes'), (4, 'Rae', 'No'), "
+        "(5, 'Sol', 'YES'), (6, 'Tam', 'no')"},
+       "how many tickets are refunded?\ten\tSELECT count(*) FROM ticket WHERE lower(refunded) = 'yes'\n"
+       "how many tickets are not refunded?\ten\tSELECT count(*) FROM ticket WHERE lower(refunded) = 'no'\n"},
       // English names, the state kept as Y and N
       {"lending",
        {"CREATE TABLE loans (loan_id INTEGER PRIMARY KEY, title TEXT, returned TEXT)",

@@ -27,6 +27,12 @@ const std::vector<OwnDatabase>& untuned_titled_databases() {
         "(4, 'F-104', 'electric', 7)"},
        "list the clients in Tarvik\ten\tSELECT client_nm FROM client WHERE town = 'Tarvik'\n"
        "list the firings that took more than 10 hours\ten\tSELECT firing_code FROM firing WHERE hours > 10\n"},
+      // a capacity written short ("cap") beside the word of its kind
+      {"ferry_decks",
+       {"CREATE TABLE deck (deck_id INTEGER PRIMARY KEY, deck_nm TEXT, seat_cap INTEGER)",
+        "INSERT INTO deck VALUES (1, 'Upper', 120), (2, 'Main', 340), (3, 'Lower', 90), (4, 'Sun', 60)"},
+       "give the highest seat capacity among the decks\ten\tSELECT max(seat_cap) FROM deck\n"
+       "which decks have a seat capacity below 100?\ten\tSELECT deck_nm FROM deck WHERE seat_cap < 100\n"},
   };
   return databases;
 }

@@ -156,6 +156,32 @@ TEST_F(ValueIndexOnSqlite, PublishedPerConnectorWithItsSchema) {
   EXPECT_FALSE(value_index_for(other));
 }
 
+// Numbers written with a currency, a unit, thousands separators or a
+// decimal comma are told from plain numbers, from days and from words.
+TEST(ValueIndexNumbersWrittenWithMarks, ToldFromPlainNumbersDaysAndWords) {
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{"$1,215.00", "$980.00", "85"}, true},
+      {{"1.213,50 €", "980,00 €"}, true},
+      {{"2.5h", "10 hrs", "4 h"}, true},
+      {{"EUR 450", "EUR 1200"}, true},
+      {{"12,8 ha", "30 ha"}, true},
+      {{"1,215", "980"}, true},
+      {{"130", "95", "1050.5"}, false},
+      {{"2019-03-04", "2020-11-30"}, false},
+      {{"04/03/2019", "12/30/2020"}, false},
+      {{"March 4, 2019"}, false},
+      {{"$1,215.00", "n/a"}, false},
+      {{"Level 3", "Level 12"}, false},
+      {{"1-0", "2-1"}, false},
+  };
+  for (const auto& [values, marked] : cases) {
+    ValueIndex index;
+    const std::size_t column = index.add_column({"firing", "fee"});
+    for (const std::string& v : values) index.add_value(column, v);
+    EXPECT_EQ(index.holds_numbers_written_with_marks(column), marked) << values.front();
+  }
+}
+
 // A text column whose values all write numbers is marked as a measure
 // stored as text; one that also holds a word, or that holds words, is not.
 TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {

@@ -7,7 +7,9 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -347,6 +349,122 @@ bool ValueIndex::refers_once(std::string_view entity_type_name, std::string_view
 
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
+}
+
+namespace {
+
+bool is_currency_sign(std::string_view text) {
+  for (std::string_view sign : {"$", "€", "£", "¥"})
+    if (text == sign) return true;
+  return false;
+}
+
+// The text without a currency sign or code before the number ("$", "EUR ")
+// and a currency sign, a code or a unit of letters after it (" €", "h",
+// " hrs", " kg", "%"); whether it had either.
+std::pair<std::string_view, bool> without_number_marks(std::string_view text) {
+  bool marked = false;
+  auto trim = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  text = trim(text);
+  for (std::size_t n : {3u, 1u})  // "€" is three bytes, "$" one
+    if (text.size() > n && is_currency_sign(text.substr(0, n))) {
+      text = trim(text.substr(n));
+      marked = true;
+      break;
+    }
+  std::size_t letters = 0;
+  while (letters < text.size() && std::isupper(static_cast<unsigned char>(text[letters]))) ++letters;
+  if (letters == 3 && text.size() > 4 && text[3] == ' ') {
+    text = trim(text.substr(4));
+    marked = true;
+  }
+  for (std::size_t n : {3u, 1u})
+    if (text.size() > n && is_currency_sign(text.substr(text.size() - n))) {
+      text = trim(text.substr(0, text.size() - n));
+      marked = true;
+      break;
+    }
+  std::size_t end = text.size();
+  while (end > 0 && (std::isalpha(static_cast<unsigned char>(text[end - 1])) || text[end - 1] == '%' ||
+                     text[end - 1] == '.'))
+    --end;
+  constexpr std::size_t kLongestUnit = 12;
+  const bool unit_first = end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) || text[end] == '%');
+  if (unit_first && end > 0 && text.size() - end <= kLongestUnit) {
+    text = trim(text.substr(0, end));
+    marked = true;
+  }
+  return {text, marked};
+}
+
+// Whether the text writes a number in one of the ways people group and
+// point it: "1215", "1215.5", "12,5", "1,215.00", "1.213,50"; and whether
+// the way has marks (a separator of thousands, a decimal comma).
+std::pair<bool, bool> writes_a_grouped_number(std::string_view text) {
+  static const std::regex plain(R"(^[+-]?\d+(\.\d+)?$)");
+  static const std::regex grouped(R"(^[+-]?(\d+,\d+|\d{1,3}(,\d{3})+(\.\d+)?|\d{1,3}(\.\d{3})+(,\d+)?)$)");
+  const std::string t(text);
+  if (std::regex_match(t, plain)) return {true, false};
+  if (std::regex_match(t, grouped)) return {true, true};
+  return {false, false};
+}
+
+}  // namespace
+
+bool ValueIndex::holds_numbers_written_with_marks(std::size_t column) const {
+  if (column >= positions_of_column_.size() || positions_of_column_[column].empty()) return false;
+  bool some_marked = false;
+  for (std::size_t position : positions_of_column_[column]) {
+    const auto [number, outer_marks] = without_number_marks(values_[position].value);
+    const auto [written, inner_marks] = writes_a_grouped_number(number);
+    if (!written) return false;
+    some_marked = some_marked || outer_marks || inner_marks;
+  }
+  return some_marked;
+}
+
+namespace {
+
+std::string without_outer_blanks(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  return std::string(text.substr(from, text.find_last_not_of(" \t") - from + 1));
+}
+
+std::string in_lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
+  if (column >= positions_of_column_.size()) return false;
+  std::set<std::string> spellings;
+  for (std::size_t position : positions_of_column_[column]) {
+    std::string folded = in_lower_case(without_outer_blanks(values_[position].value));
+    if (folded.empty()) continue;
+    if (!spellings.insert(std::move(folded)).second) return true;
+  }
+  return false;
+}
+
+bool ValueIndex::stores_another_spelling(std::size_t column, std::string_view text, bool letter_case) const {
+  if (column >= positions_of_column_.size()) return false;
+  const std::string wanted = in_lower_case(without_outer_blanks(text));
+  if (wanted.empty()) return false;
+  bool as_compared = false, other = false;
+  for (std::size_t position : positions_of_column_[column]) {
+    const std::string& value = values_[position].value;
+    if (in_lower_case(without_outer_blanks(value)) != wanted) continue;
+    const bool same = letter_case ? value == text : in_lower_case(value) == in_lower_case(std::string(text));
+    (same ? as_compared : other) = true;
+  }
+  return as_compared && other;
 }
 
 std::vector<std::string> ValueIndex::values_of(std::size_t column) const {

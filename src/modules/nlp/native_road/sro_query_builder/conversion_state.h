@@ -149,6 +149,8 @@ struct ConversionState {
     // The texts a column that keeps the state as words stores for true and
     // for false ("Y" and "N"); empty for the other columns.
     std::string true_text, false_text;
+    // Those texts are stored in several letter cases: compared in any.
+    bool texts_in_any_case = false;
     std::vector<std::string> words;  // lower case: the state word, and the negation that turns it
     std::string table, column;       // the column's database names
     // Said after a copula of the records ("son vip"): the words say the

@@ -1,5 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/spelling_variants.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
 
 #include <algorithm>
@@ -4741,6 +4743,12 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
   std::vector<std::string> out = words.words_accounted_for();
   if (read_by_constructs) *read_by_constructs = words.words_read_by_constructs();
   for (std::string& part : misbound_values(input, input.tokens, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : marked_numbers_read_as_numbers(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : spellings_missed(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : spellings_told_apart(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))

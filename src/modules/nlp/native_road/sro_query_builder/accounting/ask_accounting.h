@@ -75,6 +75,16 @@ struct AccountingInput {
   // Whether the column keeps yes or no of its records (0 and 1, "Y" and
   // "N"); null: none is known to.
   std::function<bool(const ColumnRef& column)> keeps_yes_or_no;
+  // Whether the column is a text column that keeps numbers written with
+  // marks ("$1,215.00", "2.5 h"); null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_marked_numbers;
+  // Whether the column is a text column that keeps a value in several
+  // spellings ("Hot" and "hot", "Reno" and "Reno "); null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_several_spellings;
+  // Whether the column stores `text` as compared and also in another
+  // spelling: with outer blanks ("Reno "), or, with `letter_case`, in
+  // another letter case; null: none is known to.
+  std::function<bool(const ColumnRef& column, const std::string& text, bool letter_case)> stores_another_spelling;
   // The columns known to store `text` whole (letter case and accents
   // aside); null or none when no column is known to.
   std::function<std::vector<ColumnRef>(const std::string& text)> columns_storing;

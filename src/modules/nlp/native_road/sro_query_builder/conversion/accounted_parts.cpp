@@ -537,6 +537,33 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     input.keeps_yes_or_no = [index](const ac::ColumnRef& column) {
       return indexed_as_yes_or_no(*index, column.table, column.column);
     };
+  // The position of a column among those the index read; none when it
+  // read none of that name.
+  const auto indexed_column = [index](const ac::ColumnRef& column) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < index->columns().size(); ++i) {
+      const schema_loader::IndexedColumn& c = index->columns()[i];
+      if (detail::lower(c.entity_type_name) == detail::lower(column.table) &&
+          detail::lower(c.attribute_name) == detail::lower(column.column))
+        return i;
+    }
+    return std::nullopt;
+  };
+  if (index)
+    input.keeps_marked_numbers = [index, indexed_column](const ac::ColumnRef& column) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      return i && index->holds_numbers_written_with_marks(*i);
+    };
+  if (index)
+    input.stores_another_spelling = [index, indexed_column](const ac::ColumnRef& column, const std::string& text,
+                                                            bool letter_case) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      return i && index->stores_another_spelling(*i, text, letter_case);
+    };
+  if (index)
+    input.keeps_several_spellings = [index, indexed_column](const ac::ColumnRef& column) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      return i && index->holds_a_value_in_several_spellings(*i);
+    };
   if (index)
     input.columns_storing = [index](const std::string& text) {
       std::vector<ac::ColumnRef> out;

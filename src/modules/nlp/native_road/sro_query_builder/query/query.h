@@ -149,6 +149,9 @@ struct Operand {
   Kind kind = Kind::Text;
   std::string value;
   std::string stored_text;
+  // The column stores `stored_text` in several letter cases: compared in
+  // lower case, every spelling holds the state.
+  bool stored_text_in_any_case = false;
   bool empty_text_too = false;
   Column column;
   std::string table;

@@ -36,6 +36,14 @@ std::optional<hostkit::Value> bound_date(const std::string& iso) {
 constexpr char kMarkerOpen = '\x01';
 constexpr char kMarkerClose = '\x02';
 
+// A stored truth word in lower case, as LOWER() gives it on every dialect
+// (the ASCII letters).
+std::string lower_text(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
@@ -257,6 +265,9 @@ class Renderer {
   std::string filter(const Filter& f) {
     if (f.operand.kind == Operand::Kind::Missing) return missing_value(f);
     if (f.admitted_value) return expression(f.subject) + " = " + text_value(f.operand.value);
+    if (f.operand.kind == Operand::Kind::Truth && f.operand.stored_text_in_any_case && !f.operand.stored_text.empty())
+      return "LOWER(" + expression(f.subject) + ")" + comparator_text(f.op) + " " +
+             text_value(lower_text(f.operand.stored_text)) + " ";
     if (f.op != Comparator::Like) return expression(f.subject) + comparator_text(f.op) + operand(f);
     std::string out = " LOWER(" + expression(f.subject) + ") " + " LIKE LOWER(";
     if (f.operand.kind != Operand::Kind::Text) return out + operand(f) + " ) ";

@@ -353,6 +353,7 @@ std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& in
     if (!truth) return std::nullopt;
     std::string& kept = *truth == "true" ? texts.yes : texts.no;
     if (kept.empty()) kept = value;
+    else if (kept != value && detail::lower(kept) == detail::lower(value)) texts.letter_case_varies = true;
   }
   if (texts.yes.empty() || texts.no.empty()) return std::nullopt;
   return texts;
@@ -439,6 +440,7 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .kept_as_integer = named->column->kept_as_integer,
                                     .true_text = named->column->texts ? named->column->texts->yes : std::string(),
                                     .false_text = named->column->texts ? named->column->texts->no : std::string(),
+                                    .texts_in_any_case = named->column->texts && named->column->texts->letter_case_varies,
                                     .words = {token.lower},
                                     .table = named->column->table,
                                     .column = named->column->column,

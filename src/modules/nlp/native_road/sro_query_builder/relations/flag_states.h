@@ -56,6 +56,10 @@ bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_vi
 // one that keeps either state alone.
 struct TruthTexts {
   std::string yes, no;
+  // A state's word is stored in more than one letter case ("Yes", "yes",
+  // "YES", as rows typed by hand keep it): compared as stored, one spelling
+  // holds the state and the others are missed.
+  bool letter_case_varies = false;
 };
 std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
                                              std::string_view attribute_name);

@@ -12,6 +12,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -126,9 +127,8 @@ std::vector<EntityTypeAndAttribute> columns_storing(const StoredValueMatch& matc
 // Of the columns that store a value, the one whose name's words the ask
 // writes outside the value's run ("type code" of Document_Type_Code), in
 // the singular or plural; none when no column or several are so named.
-std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
-                                                               const std::vector<std::string>& words,
-                                                               std::size_t start, std::size_t length) {
+std::set<std::string> words_written_outside(const std::vector<std::string>& words, std::size_t start,
+                                            std::size_t length) {
   std::set<std::string> written;
   for (std::size_t k = 0; k < words.size(); ++k)
     if (k < start || k >= start + length) {
@@ -136,15 +136,68 @@ std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValue
       while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
       written.insert(without_plural_ending(word));
     }
+  return written;
+}
+
+// The words of a column's name as the ask would write them: lower case, in
+// the singular.
+std::vector<std::string> column_name_words(const EntityTypeAndAttribute& column) {
+  std::vector<std::string> out;
+  for (const std::string& w : schema_loader::name_words(column.schema_attribute_name))
+    out.push_back(without_plural_ending(detail::lower(w)));
+  return out;
+}
+
+std::optional<EntityTypeAndAttribute> the_column_the_ask_names(const StoredValueMatch& match,
+                                                               const std::vector<std::string>& words,
+                                                               std::size_t start, std::size_t length) {
+  const std::set<std::string> written = words_written_outside(words, start, length);
   std::optional<EntityTypeAndAttribute> named;
   for (const EntityTypeAndAttribute& column : columns_storing(match)) {
-    const std::vector<std::string> name = schema_loader::name_words(column.schema_attribute_name);
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) {
-          return written.count(without_plural_ending(detail::lower(w))) > 0;
-        }))
+    const std::vector<std::string> name = column_name_words(column);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [&](const std::string& w) { return written.count(w); }))
       continue;
     if (named) return std::nullopt;
     named = column;
+  }
+  return named;
+}
+
+// The words a written word stands for in a column's name: itself, and what
+// its verb names ("born" -> birth, "lives" -> home: config/adjectives/
+// verb_measures_*.csv).
+std::set<std::string> name_words_a_word_says(const std::set<std::string>& written, std::string_view locale) {
+  std::set<std::string> out = written;
+  for (const std::string& w : written)
+    for (const std::string& noun : nouns_measured_by_verb(w, w, std::string(locale))) out.insert(detail::lower(noun));
+  return out;
+}
+
+// Of the columns that store a value, the one a word of whose name no other
+// of them has the ask says outside the value's run ("work" of work_town
+// beside home_town: "who works in Ashby"; "born" of birth_town); none when
+// the words so said tell no column or several.
+std::optional<EntityTypeAndAttribute> the_column_its_own_word_names(const StoredValueMatch& match,
+                                                                    const std::vector<std::string>& words,
+                                                                    std::size_t start, std::size_t length,
+                                                                    std::string_view locale) {
+  const std::vector<EntityTypeAndAttribute> columns = columns_storing(match);
+  std::vector<std::vector<std::string>> names;
+  for (const EntityTypeAndAttribute& column : columns) names.push_back(column_name_words(column));
+  auto in_another_name = [&](const std::string& w, std::size_t own) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (k != own && std::find(names[k].begin(), names[k].end(), w) != names[k].end()) return true;
+    return false;
+  };
+  const std::set<std::string> written = name_words_a_word_says(words_written_outside(words, start, length), locale);
+  std::optional<EntityTypeAndAttribute> named;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const bool told = std::any_of(names[k].begin(), names[k].end(), [&](const std::string& w) {
+      return written.count(w) && !in_another_name(w, k);
+    });
+    if (!told) continue;
+    if (named) return std::nullopt;
+    named = columns[k];
   }
   return named;
 }
@@ -193,13 +246,15 @@ std::optional<EntityTypeAndAttribute> the_column_the_role_names(const StoredValu
 }
 
 // The one column of a value two or more columns store that the ask tells:
-// by the words of its name written beside the value, else by the end of a
+// by the words of its name written beside the value, or by a word of its
+// name the others lack, else by the end of a
 // movement the words before it say; none when neither tells.
 std::optional<EntityTypeAndAttribute> the_column_the_ask_tells(const StoredValueMatch& match,
                                                                const std::vector<std::string>& words,
                                                                std::size_t start, std::size_t length,
                                                                std::string_view locale) {
   if (auto named = the_column_the_ask_names(match, words, start, length)) return named;
+  if (auto named = the_column_its_own_word_names(match, words, start, length, locale)) return named;
   return the_column_the_role_names(match, words, start, locale);
 }
 
@@ -215,11 +270,31 @@ bool holds_both_ends(const StoredValueMatch& match) {
   return origin && destination;
 }
 
+// Whether two of the columns that store a value share a word of their names
+// (home_town and work_town, birth_city and office_city): one kind of thing in
+// two roles, which a value names different rows of. Columns of unlike names
+// that store a value alike (a name and its spelling in another script) name
+// the same rows by it.
+bool holds_one_kind_in_two_roles(const StoredValueMatch& match) {
+  const std::vector<EntityTypeAndAttribute> columns = columns_storing(match);
+  for (std::size_t a = 0; a < columns.size(); ++a)
+    for (std::size_t b = a + 1; b < columns.size(); ++b) {
+      if (columns[a].schema_entity_type_name != columns[b].schema_entity_type_name) continue;
+      const std::vector<std::string> first = column_name_words(columns[a]), second = column_name_words(columns[b]);
+      if (std::any_of(first.begin(), first.end(), [&](const std::string& w) {
+            return std::find(second.begin(), second.end(), w) != second.end();
+          }))
+        return true;
+    }
+  return false;
+}
+
 // The one column of a value several columns store that the sentence's
 // words tell (the_column_the_ask_tells), at the first place the sentence
 // writes the value's words. Where they tell none: a blank one when the
-// columns hold both ends of a movement (a guessed end answers another
-// ask), else none, as when the sentence does not write the words.
+// columns hold both ends of a movement or one kind in two roles (a guessed
+// column answers another ask), else none, as when the sentence does not
+// write the words.
 // The sentence's words (lower case) and the first place they write a
 // value's words; none where they do not.
 struct ValuePlace {
@@ -244,7 +319,7 @@ std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const Conver
   const std::optional<ValuePlace> place = place_of_value(state, text);
   if (!place) return std::nullopt;
   if (auto told = the_column_the_ask_tells(match, place->words, place->first, place->length, locale)) return told;
-  if (holds_both_ends(match)) return EntityTypeAndAttribute{};
+  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match)) return EntityTypeAndAttribute{};
   return std::nullopt;
 }
 
@@ -262,8 +337,9 @@ bool is_among(const std::vector<EntityTypeAndAttribute>& columns, const EntityTy
 
 // The column a term's stored value is read on. A whole value that two or
 // more columns of the sentence's records store ("LIS" an origin and a
-// destination) is read on the one the ask tells; where it tells none of
-// two ends, on none: a condition on a guessed end answers another ask. Nor
+// destination, a home town and a work town) is read on the one the ask
+// tells; where it tells none of two ends or two roles, on none: a condition
+// on a guessed column answers another ask. Nor
 // on a column of the other end than the words before it say.
 EntityTypeAndAttribute the_column_told_for_term(const ConversionState& state, std::string_view locale,
                                                 const std::string& term, const EntityTypeAndAttribute& found,

@@ -191,7 +191,8 @@ void add_flag_conditions(const ConversionState& state, WhereClauseAccumulators& 
                                                 column_name(schema_entity_attributes, type_name, flag.attribute_name)),
         .operand = {.kind = query::Operand::Kind::Truth,
                     .value = flag.kept_as_integer ? (flag.holds ? "1" : "0") : (flag.holds ? "true" : "false"),
-                    .stored_text = flag.holds ? flag.true_text : flag.false_text},
+                    .stored_text = flag.holds ? flag.true_text : flag.false_text,
+                    .stored_text_in_any_case = flag.texts_in_any_case},
         .negated = flag.negated};
     // Written as the conditions of an attribute are: a negation before the
     // value's brackets.

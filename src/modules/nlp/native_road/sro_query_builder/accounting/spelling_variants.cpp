@@ -1,0 +1,38 @@
+#include "modules/nlp/native_road/sro_query_builder/accounting/spelling_variants.h"
+
+#include <algorithm>
+
+#include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.keeps_several_spellings) return out;
+  std::vector<ColumnRef> seen;
+  for (const ColumnUse& use : statement.columns) {
+    if (!use.distinct) continue;
+    if (std::find(seen.begin(), seen.end(), use.column) != seen.end()) continue;
+    seen.push_back(use.column);
+    if (!input.keeps_several_spellings(use.column)) continue;
+    for (const std::string& word : words_naming_the_column(input, use.column))
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+  }
+  return out;
+}
+
+std::vector<std::string> spellings_missed(const AccountingInput& input, const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.stores_another_spelling) return out;
+  for (const Comparison& c : statement.comparisons) {
+    const bool whole = (c.op == "=" || c.op == "like" || c.op == "in") && !c.pattern;
+    if (!whole || !c.summaries.empty()) continue;
+    for (const std::string& text : c.texts)
+      if (input.stores_another_spelling(c.column, text, c.op != "like") &&
+          std::find(out.begin(), out.end(), text) == out.end())
+        out.push_back(text);
+  }
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::accounting

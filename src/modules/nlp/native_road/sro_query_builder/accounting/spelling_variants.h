@@ -1,0 +1,28 @@
+// A text column that keeps one value in several spellings, as rows typed by
+// hand keep them ("Hot" and "hot", "Reno" and "Reno "): its distinct values
+// and their count tell the spellings apart, so "the different types" or "how
+// many categories" answered from the stored texts counts one value twice.
+// The words that named such a column are listed as not understood. Groups by
+// it are left alone: one value's group is split, the others' stay right, and
+// a ranking of the groups seldom changes at its top.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+// The texts the statement compares whole with a column that stores them as
+// compared and in another spelling too: with outer blanks, which LIKE and =
+// both miss, or in another letter case, which = misses. The rows of the
+// other spellings are left out of the answer.
+std::vector<std::string> spellings_missed(const AccountingInput& input, const StatementReading& statement);
+
+// The words (or the name) of each column the statement takes the distinct
+// values of or counts distinct while the column keeps a value in several
+// spellings, each once.
+std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement);
+
+}  // namespace zembrota::sro_query_builder::accounting

@@ -1,0 +1,53 @@
+// A text column that keeps numbers written with marks (a currency sign,
+// thousands separators, a unit: "$1,215.00", "2.5 h", "1.213,50 €") orders
+// as text by its first characters: its maximum, minimum, total or ranking
+// as the database gives them is not the number asked, and such an ask is
+// declined with the words of the column listed. A column of plain numbers
+// kept as text, and asks that only list or count the values, are answered.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& marked_number_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"kiln_orders",
+       {"CREATE TABLE firing (firing_id INTEGER PRIMARY KEY, kiln_name TEXT, fee TEXT, hrs TEXT, batch_no TEXT)",
+        "INSERT INTO firing VALUES (1, 'North', '$1,215.00', '2.5 h', '7'), (2, 'South', '$980.00', '10 h', '12'), "
+        "(3, 'North', '$85.50', '6 h', '3'), (4, 'East', '$2,040.00', '12 h', '25'), "
+        "(5, 'South', '$310.00', '4 h', '9')"},
+       "List the fees of the firings in the kiln North.\ten\tSELECT fee FROM firing WHERE kiln_name = 'North'\n"
+       "How many firings are there?\ten\tSELECT count(*) FROM firing\n"},
+      {"hornos",
+       {"CREATE TABLE coccion (id INTEGER PRIMARY KEY, horno TEXT, importe TEXT)",
+        "INSERT INTO coccion VALUES (1, 'Norte', '1.213,50 €'), (2, 'Sur', '980,00 €'), (3, 'Norte', '85,50 €'), "
+        "(4, 'Este', '2.040,00 €')"},
+       ""},
+  };
+  return databases;
+}
+
+class NumbersWrittenWithMarksAsks : public own_database::AskSuite {};
+
+TEST_F(NumbersWrittenWithMarksAsks, ListsAndCountsOfTheValuesAreAnswered) {
+  EXPECT_EQ(own_database::claimed_wrong_among(marked_number_databases()[0], dir_), "");
+}
+
+TEST_F(NumbersWrittenWithMarksAsks, ASummaryOrRankOfMarkedNumbersIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "What is the highest fee?", "en", "fee"},
+      {0, "What is the smallest fee of a firing?", "en", "fee"},
+      {0, "What is the total fee of the firings in the kiln South?", "en", nullptr},
+      {0, "Which kiln had the firing with the highest fee?", "en", nullptr},
+      {0, "What is the longest hrs of a firing?", "en", nullptr},
+      {1, "¿Cuál es el importe máximo?", "es", "importe"},
+  };
+  EXPECT_EQ(own_database::claimed_among(marked_number_databases(), asks, dir_), "");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// A text column that keeps one value in several spellings ("Oak" and "oak",
+// "Leeds" and "Leeds ") holds fewer different values than it holds texts:
+// its distinct values or their count answered from the stored texts count a
+// value twice, and a comparison with one spelling that the others escape
+// (outer blanks, or another letter case compared as stored) leaves their
+// rows out. Such an ask is declined with the column's words or the value
+// listed. A column whose values are each written one way is answered, and so
+// are groups by the column (one value's group split, the others right).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& spelling_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"timber_yard",
+       {"CREATE TABLE plank (plank_id INTEGER PRIMARY KEY, wood TEXT, depot TEXT, length_cm INTEGER)",
+        "INSERT INTO plank VALUES (1, 'Oak', 'Leeds', 240), (2, 'oak', 'Leeds ', 180), (3, 'Ash', 'York', 300), "
+        "(4, 'Pine', 'Leeds', 120), (5, 'Ash', 'Hull', 210), (6, 'pine ', 'York', 90)"},
+       ""},
+      {"tablas",
+       {"CREATE TABLE tabla (id INTEGER PRIMARY KEY, madera TEXT, almacen TEXT)",
+        "INSERT INTO tabla VALUES (1, 'Roble', 'Soria'), (2, 'roble', 'Soria'), (3, 'Pino', 'Cuenca'), "
+        "(4, 'Haya', 'Cuenca')"},
+       "¿Cuántos almacenes distintos hay?\tes\tSELECT count(DISTINCT almacen) FROM tabla\n"
+       "¿Cuántas tablas hay en el almacén Soria?\tes\tSELECT count(*) FROM tabla WHERE almacen = 'Soria'\n"
+       "¿Cuántas tablas son de roble?\tes\tSELECT count(*) FROM tabla WHERE lower(madera) = 'roble'\n"},
+  };
+  return databases;
+}
+
+class ValueInSeveralSpellingsAsks : public own_database::AskSuite {};
+
+TEST_F(ValueInSeveralSpellingsAsks, AColumnOfOneSpellingEachIsAnswered) {
+  EXPECT_EQ(own_database::claimed_wrong_among(spelling_databases()[1], dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, DistinctValuesOfSeveralSpellingsAreDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "What are the different woods?", "en", nullptr},
+      {0, "How many different woods are there?", "en", nullptr},
+      {0, "List the distinct depots of the planks.", "en", nullptr},
+      {1, "¿Cuántas maderas distintas hay?", "es", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredWithOuterBlanksIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many planks are kept in the depot Leeds?", "en", nullptr},
+      {0, "Which woods are stored in Leeds?", "en", nullptr},
+      {0, "How many planks of pine are there?", "en", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+}  // namespace
