@@ -172,8 +172,8 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO stalls VALUES (1, 'Toffee Corner', 'East Gate', 2012), (2, 'Hoopla', 'Bandstand', 2017), "
         "(3, 'Coconut Shy', 'Pond Path', 2019)"},
        "Show the address of every stall.\ten\tSELECT location FROM stalls\n"
-       "What are the addresses of the stalls opened after 2015?\ten\tSELECT location FROM stalls WHERE "
-       "opened_year > 2015\n"},
+       "Show the addresses of stalls opened after 2015.\ten\tSELECT location FROM stalls WHERE opened_year > "
+       "2015\n"},
       {"sheds",
        {"CREATE TABLE depots (depot_id INTEGER PRIMARY KEY, depot_name TEXT, depot_address TEXT, bays INTEGER)",
         "INSERT INTO depots VALUES (1, 'North Shed', '4 Mill Lane', 6), (2, 'River Shed', '12 Quay Street', 9)"},
@@ -185,8 +185,8 @@ const std::vector<OwnDatabase>& reworded_databases() {
        {"CREATE TABLE provinces (province_id INTEGER PRIMARY KEY, province_name TEXT, GDP REAL, APR REAL)",
         "INSERT INTO provinces VALUES (1, 'Lowmoor', 410.5, 3.2), (2, 'Highcrag', 980.25, 4.1), (3, 'Saltmere', "
         "122.0, 2.7)"},
-       "What is the gross domestic product of each province?\ten\tSELECT province_name, GDP FROM provinces\n"
-       "What is the gross domestic product of Lowmoor?\ten\tSELECT GDP FROM provinces WHERE province_name = "
+       "List the provinces and their gross domestic product.\ten\tSELECT province_name, GDP FROM provinces\n"
+       "Give the gross domestic product for Lowmoor.\ten\tSELECT GDP FROM provinces WHERE province_name = "
        "'Lowmoor'\n"},
       // A day said for a date.
       {"parcels",
@@ -353,10 +353,10 @@ TEST_F(RewordedAsks, ACompoundsFirstWordKeepsItsOwnColumn) {
        "INSERT INTO precincts VALUES ('OT', 'Old Town', '1 High Street'), ('HB', 'Harbour', '9 Dock Road')",
        "INSERT INTO staff VALUES (1, 'Mara', 'Lind'), (2, 'Ivo', 'Sand'), (3, 'Tess', 'Moor'), (4, 'Ula', 'Fenn')",
        "INSERT INTO wardens VALUES (1, 'Room 4', 'OT'), (2, 'Room 9', 'OT'), (3, 'Hut B', 'HB'), (4, 'Desk 2', NULL)"},
-      "What are the first names and office locations for all wardens?\ten\tSELECT T1.first_name, T2.warden_office "
-      "FROM staff AS T1 JOIN wardens AS T2 ON T1.staff_num = T2.staff_num\n"
-      "Show the first names and office locations of the wardens.\ten\tSELECT T1.first_name, T2.warden_office "
-      "FROM staff AS T1 JOIN wardens AS T2 ON T1.staff_num = T2.staff_num\n"};
+      "Give me first names and the office locations of every warden.\ten\tSELECT T1.first_name, "
+      "T2.warden_office FROM staff AS T1 JOIN wardens AS T2 ON T1.staff_num = T2.staff_num\n"
+      "I need the first name and the office locations of every warden.\ten\tSELECT T1.first_name, "
+      "T2.warden_office FROM staff AS T1 JOIN wardens AS T2 ON T1.staff_num = T2.staff_num\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(wardens, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 2u);
   for (const auto& ask : score.asks) EXPECT_TRUE(!ask.claimed || ask.passed) << ask.sql;
@@ -374,7 +374,7 @@ TEST_F(RewordedAsks, ANounOfItsOwnBesideTwinColumnsIsDeclined) {
         "('2024-05-03', 16, 14, 12, 6.0)"},
        ""}};
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "What are the dates that had the smallest temperature range, and what was that range?", "en", "range"},
+      {0, "What dates had the lowest temperature range, and what range was it?", "en", "range"},
       {0, "Which date had the largest temperature range?", "en", "range"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");

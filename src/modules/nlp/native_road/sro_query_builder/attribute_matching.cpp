@@ -1242,10 +1242,10 @@ ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const
   return out;
 }
 
-// "the gross domestic product" of a column GDP: words written before a
+// "gross domestic product" for a column GDP: words written before a
 // one-word term (at the head or the end of one of its modifier groups: the
-// reader may hang a noun after them, "gross domestic city" of "the gross
-// domestic product of the city"), with the term, are the initials of a word
+// reader may hang a noun after them, "annual percentage loan" of "the
+// annual percentage rate of a loan"), with the term, are the initials of a word
 // of a column's name. The group and where the words stand in it; none when
 // no column is so named.
 struct InitialsWritten {
