@@ -441,6 +441,23 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
   doc.invalidate();
 }
 
+void attach_words_hung_on_auxiliaries(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  bool changed = false;
+  for (int32_t aux = begin; aux < end; ++aux) {
+    const TokenData& a = tok(aux);
+    if (a.dep != "aux" && a.dep != "auxpass" && a.dep != "aux:pass") continue;
+    const int32_t verb = a.head;
+    if (verb == aux || verb < begin || verb >= end || tok(verb).head == aux) continue;
+    for (int32_t k = begin; k < end; ++k)
+      if (k != aux && tok(k).head == aux) {
+        tok(k).head = verb;
+        changed = true;
+      }
+  }
+  if (changed) doc.invalidate();
+}
+
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t v = begin + 2; v < end; ++v) {

@@ -129,6 +129,12 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
 // scheme.
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end);
 
+// An auxiliary helps its verb and heads nothing: in "Which drivers have won
+// a race?" the parser may hang the question word and the subject on "have"
+// while making "have" the auxiliary of "won". What hangs on an auxiliary
+// hangs on the verb it helps, with the label it had. Either label scheme.
+void attach_words_hung_on_auxiliaries(DocData& doc, int32_t begin, int32_t end);
+
 // A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
 // the parser may hang "Pagos" on the number or on the article, which then
 // holds the verb's object; in "los más recientes 10 Viajes" or "las menos

@@ -675,6 +675,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           counts_read_as_objects_of_a_comparative(d, s.start(), s.end());
           root_counted_subjects_at_their_verb(d, s.start(), s.end());
         }
+        attach_words_hung_on_auxiliaries(d, s.start(), s.end());
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         // The head of the listed phrase first: the clause repairs look for
         // the ask's root verb.

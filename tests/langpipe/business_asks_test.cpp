@@ -813,3 +813,20 @@ TEST(AsksWithCapitalisedLabels, AnUnseenNounListedAsAnAdjectiveIsANoun) {
                                               .can_be_adjective = can_be_adjective,
                                               .can_be_noun = can_be_noun}));
 }
+
+// An auxiliary helps its verb and heads nothing: in "Which teams have won a
+// trophy?" the parser may hang the question word and the subject on "have"
+// though it makes "have" the auxiliary of "won". They hang on the verb the
+// auxiliary helps, as in "Which teams have lifted a trophy?".
+TEST(AsksWithCapitalisedLabels, AnAuxiliaryHeadsNothing) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Which teams have won a trophy?", {"teams:nsubj<won", "Which:dobj<won", "have:aux<won", "trophy:dobj<won"}},
+      Ask{"en", "Which drivers have won a race?", {"drivers:nsubj<won", "have:aux<won", "race:dobj<won"}},
+      Ask{"en", "Which clubs have won the cup?", {"clubs:nsubj<won", "cup:dobj<won"}},
+      // the parser's reading already right
+      Ask{"en", "Which teams have lifted a trophy?", {"teams:nsubj<lifted", "have:aux<lifted"}},
+      Ask{"en", "Which teams have not won a match?", {"teams:nsubj<won", "not:neg<won"}},
+      Ask{"es", "¿Qué equipos han ganado un trofeo?", {"equipos:nsubj<ganado", "han:aux<ganado"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
