@@ -485,7 +485,12 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
     add_with_conjuncts(linked, SUBJECTS_POS(), subjects);
     if (subjects.empty()) continue;
     sort_by_position(subjects);
-    clauses.push_back({t, subjects});
+    // "¿cuál es el precio medio por categoría?": one answer per category, as
+    // "muestra el precio medio por categoría" asks.
+    Tokens objects = subjects;
+    for (const auto& s : subjects) add_distributive_nouns(s, objects);
+    sort_by_position(objects);
+    clauses.push_back({t, subjects, objects});
   }
   return clauses;
 }
