@@ -408,11 +408,18 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
   const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD" || bare_after_it;
   if ((next.pos != "VERB" && next.pos != "AUX") || !finite) return;
   if (bare_after_it) tok(verb).tag = "VBP";
-  // An auxiliary with its participle after it ("were flown"): the participle is the verb.
+  // An auxiliary with its participle after it ("were flown"), or "do" and a
+  // modal with the bare verb after them ("do not have"), a negation or an
+  // adverb between: that verb is the sentence's.
   int32_t main = verb;
-  if (next.pos == "AUX" && verb + 1 < end && tok(verb + 1).pos == "VERB" &&
-      (tok(verb + 1).tag == "VBN" || tok(verb + 1).tag == "VBG"))
-    main = verb + 1;
+  if (next.pos == "AUX") {
+    int32_t k = verb + 1;
+    while (k < end && (tok(k).dep == "neg" || tok(k).pos == "ADV" || tok(k).pos == "PART")) ++k;
+    const bool takes_a_bare_verb = next.lemma == "do" || next.tag == "MD";
+    if (k < end && tok(k).pos == "VERB" &&
+        (tok(k).tag == "VBN" || tok(k).tag == "VBG" || (takes_a_bare_verb && tok(k).tag == "VB")))
+      main = k;
+  }
   const bool passive = main != verb && tok(main).tag == "VBN" && next.lemma == "be";
   // What hung on the word read as the root, on the question word or on any
   // word the parser left as a root hangs on the verb.

@@ -118,8 +118,9 @@ void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t e
 // the tagger read the plural noun right but the parser made the question
 // word a second subject of the verb after it, or the root with that verb its
 // relative clause (a verb, not an auxiliary of a passive). After an
-// auxiliary read so ("Which kites were flown ..."), its participle is the
-// root and the auxiliary hangs on it. English scheme.
+// auxiliary read so ("Which kites were flown ...", "Which kennels do not
+// have ..."), its participle or bare verb is the root and the auxiliary
+// hangs on it. English scheme.
 void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t begin, int32_t end);
 
 // A verb after a comma takes no subject from before the comma: in "..., group

@@ -456,6 +456,10 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
   const Ask passive{"en", "Which kites were flown in more than 2 parks?",
                     {"flown:ROOT", "were:auxpass<flown", "kites:nsubjpass<flown"}};
   expect_arcs(passive, nlp("en")(passive.text, {.labels_written_with_capitals = true}));
+  // "do" and its negation before the bare verb: the bare verb is the root.
+  const Ask negated{"en", "Which kennels do not have any puppies?",
+                    {"have:ROOT", "do:aux<have", "not:neg<have", "kennels:nsubj<have", "puppies:dobj<have"}};
+  expect_arcs(negated, nlp("en")(negated.text, {.labels_written_with_capitals = true}));
 }
 
 namespace {
