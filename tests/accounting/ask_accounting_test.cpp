@@ -876,6 +876,33 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// A unit said after a preposition right after the word naming a column whose
+// name ends with that unit is the rest of the column's name ("weight in
+// kilos" of weight_kg); another unit, or one said of no such column, is not.
+TEST(AskAccounting, TheUnitAColumnIsInIsReadWithTheColumnsWord) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"parcel", "parcel_id", true}, {"parcel", "label", false}, {"parcel", "weight_kg", false},
+       {"parcel", "depot", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    // the prepositions as the tagger reads them
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "in" || t.lower == "per" || t.lower == "of") t.pos = "ADP";
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string shown = R"q(SELECT "parcel"."label", "parcel"."weight_kg" FROM "parcel")q";
+  EXPECT_EQ(unread("the label and the weight in kilos of every parcel", shown), Parts{});
+  EXPECT_EQ(unread("the label and the weight per kilogram of every parcel", shown), Parts{});
+  EXPECT_EQ(unread("the label and the weight in pounds of every parcel", shown), Parts{"pounds"});
+  EXPECT_EQ(unread("the label and the depot in kilos of every parcel",
+                   R"q(SELECT "parcel"."label", "parcel"."depot" FROM "parcel")q"),
+            Parts{"kilos"});
+}
+
 // A count, total or average of every row kept, shown beside a column no
 // group holds, shows that column's value of one row picked at random: "the
 // average age per port" answered without its groups. The largest or
