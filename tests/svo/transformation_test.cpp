@@ -80,6 +80,13 @@ TEST_F(Transformation, ADistributivePhraseOfACopularQuestionIsAskedForBesideItsN
   EXPECT_EQ(*records[0].subjects, std::vector<std::string>{"salario"});
   EXPECT_EQ(*records[0].objects, (std::vector<std::string>{"salario", "departamento"}));
   EXPECT_EQ(*records[0].object_modifiers, (ModifierEntries{{{"medio"}}, {{"por"}}}));
+  // So too after a counting noun, which counts the noun of its "de" phrase.
+  records.clear();
+  transform_sentence_corpus_into_SVO_structure(*nlp, records, "", (*nlp)("¿Cuál es el número de pedidos por cliente?"),
+                                               "Sentence", "", 0, "<h5>x</h5>", {});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(*records[0].objects, (std::vector<std::string>{"pedidos", "cliente"}));
+  EXPECT_EQ(records[0].object_modifiers->back(), (std::vector<std::vector<std::string>>{{"por"}}));
 }
 
 TEST_F(Transformation, HowHungOnTheVerbStaysWithItsQuantityWord) {
