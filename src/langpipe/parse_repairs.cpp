@@ -831,6 +831,22 @@ bool has_possessive(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
   return false;
 }
 
+// The phrase of the noun is an "of" phrase ("of the clubs", "de los
+// productos"): it says whose the noun before is.
+bool says_whose(const DocData& doc, int32_t k, int32_t begin, int32_t end, bool english_scheme) {
+  const TokenData& t = doc.tokens[static_cast<size_t>(k)];
+  const auto is_of = [&](const TokenData& p) {
+    const std::string word = text::to_lower(text_of(doc, p));
+    return word == "of" || word == "de" || word == "del";
+  };
+  if (english_scheme) return t.head != k && is_of(doc.tokens[static_cast<size_t>(t.head)]);
+  for (int32_t c = begin; c < end; ++c) {
+    const TokenData& p = doc.tokens[static_cast<size_t>(c)];
+    if (c != k && p.head == k && p.dep == "case" && is_of(p)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
@@ -859,6 +875,40 @@ void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, b
     tok(preposition).dep = "cc";
     // The English scheme hangs the conjunction on the first conjunct.
     if (english_scheme) tok(preposition).head = companion;
+  }
+  doc.invalidate();
+}
+
+void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  // The noun a word of a noun's prepositional phrase belongs to; -1 when it
+  // is no such word.
+  const auto owner = [&](int32_t k) -> int32_t {
+    const TokenData& t = tok(k);
+    if (t.head == k) return -1;
+    if (english_scheme) {
+      if (t.dep != "pobj") return -1;
+      const int32_t preposition = t.head;
+      if (tok(preposition).dep != "prep" || tok(preposition).head == preposition) return -1;
+      return tok(preposition).head;
+    }
+    return t.dep == "nmod" ? t.head : -1;
+  };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (!is_noun(noun) || noun.dep != "conj" || noun.head == k || !has_possessive(doc, k, begin, end)) continue;
+    const int32_t conjunct = noun.head;
+    // Up the chain of phrases to the noun listed first ("names"), past the
+    // one the phrase of the conjunct hangs on directly ("clubs").
+    int32_t listed = owner(conjunct), steps = 1;
+    if (listed < 0 || !is_noun(tok(listed))) continue;
+    for (int32_t up = owner(listed); up >= 0 && is_noun(tok(up)); up = owner(up), ++steps) listed = up;
+    if (steps < 2 && says_whose(doc, conjunct, begin, end, english_scheme)) continue;
+    noun.head = listed;
+    // The English scheme hangs the conjunction on the first conjunct.
+    if (english_scheme)
+      for (int32_t c = conjunct + 1; c < k; ++c)
+        if (tok(c).head == conjunct && tok(c).dep == "cc") tok(c).head = listed;
   }
   doc.invalidate();
 }

@@ -181,6 +181,16 @@ void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, in
 // its reading.
 void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// A noun with a possessive listed after a chain of phrases is said of the
+// records those phrases name, and asked for beside the noun they hang on:
+// in "the names of the clubs on the river Dee and their towns" the parser
+// may coordinate "towns" with "Dee". Such a conjunct, two phrases or more
+// down from the first noun of the chain or in a phrase of another
+// preposition than "of", becomes a conjunct of that noun ("names"); one of
+// the "of" phrase right under it ("the names of the clubs and their towns")
+// keeps its reading.
+void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
+
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
 // introduced by its conjunction, becomes a conjunct of the nearest noun

@@ -834,3 +834,17 @@ TEST(AsksWithCapitalisedLabels, AnAuxiliaryHeadsNothing) {
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
+
+// A noun with a possessive after a phrase of the listed noun's records is
+// listed beside that noun: "their towns" of "the names of the clubs on the
+// river Thames and their towns" is asked for with the names, not coordinated
+// with "Thames"; so "su color" after "de la categoría tazas". One
+// coordinated with the noun of the "of" phrase itself keeps its reading.
+TEST(AsksWithCapitalisedLabels, APossessedNounAfterAPhraseIsListedBesideTheFirstNoun) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Give me the names of the clubs on the river Thames and their towns.", {"towns:conj<names"}},
+      Ask{"es", "Dame los nombres de los productos de la categoría tazas y su color.", {"color:conj<nombres"}},
+      Ask{"en", "Give me the names of the clubs and their towns.", {"towns:conj<clubs"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
