@@ -913,6 +913,48 @@ void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32
   doc.invalidate();
 }
 
+void nouns_with_an_of_phrase_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const auto is_of = [&](int32_t k) {
+    const std::string word = text::to_lower(text_of(doc, tok(k)));
+    return word == "of" || word == "de" || word == "del";
+  };
+  // The noun whose "of" phrase holds the noun k; -1 when none.
+  const auto whose = [&](int32_t k) -> int32_t {
+    const TokenData& t = tok(k);
+    if (t.head == k) return -1;
+    if (english_scheme) {
+      const int32_t preposition = t.head;
+      if (t.dep != "pobj" || !is_of(preposition) || tok(preposition).head == preposition) return -1;
+      return is_noun(tok(tok(preposition).head)) ? tok(preposition).head : -1;
+    }
+    if (t.dep != "nmod" || !is_noun(tok(t.head))) return -1;
+    for (int32_t c = begin; c < k; ++c)
+      if (tok(c).head == k && tok(c).dep == "case" && is_of(c)) return t.head;
+    return -1;
+  };
+  // The noun k heads an "of" phrase of its own.
+  const auto has_of_phrase = [&](int32_t k) {
+    for (int32_t c = k + 1; c < end; ++c) {
+      if (english_scheme && tok(c).head == k && tok(c).dep == "prep" && is_of(c)) return true;
+      if (!english_scheme && tok(c).head == k && tok(c).dep == "nmod" && whose(c) == k) return true;
+    }
+    return false;
+  };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (!is_noun(noun) || noun.dep != "conj" || noun.head == k || !has_determiner(doc, k, begin, end)) continue;
+    const int32_t conjunct = noun.head;
+    const int32_t listed = whose(conjunct);
+    if (listed < 0 || !has_of_phrase(k)) continue;
+    noun.head = listed;
+    if (english_scheme)
+      for (int32_t c = conjunct + 1; c < k; ++c)
+        if (tok(c).head == conjunct && tok(c).dep == "cc") tok(c).head = listed;
+  }
+  doc.invalidate();
+}
+
 void attach_nominal_conjuncts_hung_on_verbs(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t k = begin; k < end; ++k) {

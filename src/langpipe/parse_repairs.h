@@ -191,6 +191,14 @@ void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, b
 // keeps its reading.
 void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
+// A noun with its article and an "of" phrase of its own, coordinated with
+// the noun of another "of" phrase, is the next item of the list that phrase
+// hangs on: in "the names of the rowers and the names of their clubs" (so
+// "los nombres de los socios y los nombres de sus clubes") the parser may
+// coordinate the second "names" with "rowers". It becomes a conjunct of the
+// first "names".
+void nouns_with_an_of_phrase_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
+
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,
 // introduced by its conjunction, becomes a conjunct of the nearest noun

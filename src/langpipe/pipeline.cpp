@@ -699,6 +699,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           adjectives_listed_after_their_noun(d, s.start(), s.end());
         }
         coordinate_possessed_companions(d, s.start(), s.end(), english_scheme);
+        nouns_with_an_of_phrase_join_the_listed_noun(d, s.start(), s.end(), english_scheme);
         possessed_conjuncts_join_the_listed_noun(d, s.start(), s.end(), english_scheme);
         lift_capitalised_conjuncts(d, s.start(), s.end());
         attach_nominal_conjuncts_hung_on_verbs(d, s.start(), s.end());

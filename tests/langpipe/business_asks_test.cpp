@@ -848,3 +848,24 @@ TEST(AsksWithCapitalisedLabels, APossessedNounAfterAPhraseIsListedBesideTheFirst
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
+
+// A noun with its article and an "of" phrase of its own, listed after the
+// noun of another "of" phrase, is the next item of the list: the second
+// "names" of "the names of the singers and the names of their bands" is
+// listed with the first, not with "singers". A noun without such a phrase
+// ("the names of the singers and the bands") keeps its reading.
+TEST(AsksWithCapitalisedLabels, ANounWithItsOwnOfPhraseIsTheNextItemOfTheList) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Show the names of the singers and the names of their bands.", {"names:dobj<Show", "bands:pobj<of"}},
+      Ask{"en", "List the titles of the albums and the names of the labels that release them.",
+          {"names:conj<titles"}},
+      Ask{"en", "Show the names of the singers and the bands.", {"bands:conj<singers"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // the second "names" hangs on the first
+  const langpipe::Doc doc = nlp("en")(asks[0].text, {.labels_written_with_capitals = true});
+  std::vector<std::string> arcs;
+  for (auto t : doc)
+    if (t.text() == "names") arcs.push_back(arc_of(t));
+  EXPECT_EQ(arcs, (std::vector<std::string>{"names:dobj<Show", "names:conj<names"}));
+}
