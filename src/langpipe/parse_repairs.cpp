@@ -898,12 +898,16 @@ void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32
     TokenData& noun = tok(k);
     if (!is_noun(noun) || noun.dep != "conj" || noun.head == k || !has_possessive(doc, k, begin, end)) continue;
     const int32_t conjunct = noun.head;
+    // Coordinated with a participle that describes a noun ("artisans born
+    // after 1990 and their rates"), it is said of that noun's records.
+    const bool of_a_participle = tok(conjunct).pos == "VERB" && tok(conjunct).dep == "acl" &&
+                                 tok(conjunct).head != conjunct && is_noun(tok(tok(conjunct).head));
     // Up the chain of phrases to the noun listed first ("names"), past the
     // one the phrase of the conjunct hangs on directly ("clubs").
-    int32_t listed = owner(conjunct), steps = 1;
+    int32_t listed = of_a_participle ? tok(conjunct).head : owner(conjunct), steps = 1;
     if (listed < 0 || !is_noun(tok(listed))) continue;
     for (int32_t up = owner(listed); up >= 0 && is_noun(tok(up)); up = owner(up), ++steps) listed = up;
-    if (steps < 2 && says_whose(doc, conjunct, begin, end, english_scheme)) continue;
+    if (!of_a_participle && steps < 2 && says_whose(doc, conjunct, begin, end, english_scheme)) continue;
     noun.head = listed;
     // The English scheme hangs the conjunction on the first conjunct.
     if (english_scheme)

@@ -845,6 +845,8 @@ TEST(AsksWithCapitalisedLabels, APossessedNounAfterAPhraseIsListedBesideTheFirst
       Ask{"en", "Give me the names of the clubs on the river Thames and their towns.", {"towns:conj<names"}},
       Ask{"es", "Dame los nombres de los productos de la categoría tazas y su color.", {"color:conj<nombres"}},
       Ask{"en", "Give me the names of the clubs and their towns.", {"towns:conj<clubs"}},
+      // coordinated with a participle describing the listed noun
+      Ask{"en", "Show the full names of tenants born after 1980 and their monthly rents.", {"rents:conj<names"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
 }
