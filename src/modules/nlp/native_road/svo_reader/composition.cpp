@@ -332,7 +332,9 @@ void drop_words_of_other_terms(TokenList& words, const Token& term, const Token&
                                const TokenList& objects) {
   const TokenList terms = concat(subjects, objects);
   std::erase_if(words, [&](const Token& w) {
-    if (w == linked) return w != term;
+    // The linked word itself only where it is a counting noun read through
+    // ("número"); a linked adjective or value ("no son rojos") is the clause's.
+    if (w == linked) return w != term && (w.pos_() == "NOUN" || w.pos_() == "PROPN");
     const Token head = w.head();
     return head != w && head != term && std::find(terms.begin(), terms.end(), head) != terms.end();
   });
