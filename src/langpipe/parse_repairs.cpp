@@ -408,11 +408,18 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
   const bool finite = next.tag == "VBD" || next.tag == "VBP" || next.tag == "VBZ" || next.tag == "MD" || bare_after_it;
   if ((next.pos != "VERB" && next.pos != "AUX") || !finite) return;
   if (bare_after_it) tok(verb).tag = "VBP";
-  // An auxiliary with its participle after it ("were flown"): the participle is the verb.
+  // An auxiliary with its participle after it ("were flown"), or "do" and a
+  // modal with the bare verb after them ("do not have"), a negation or an
+  // adverb between: that verb is the sentence's.
   int32_t main = verb;
-  if (next.pos == "AUX" && verb + 1 < end && tok(verb + 1).pos == "VERB" &&
-      (tok(verb + 1).tag == "VBN" || tok(verb + 1).tag == "VBG"))
-    main = verb + 1;
+  if (next.pos == "AUX") {
+    int32_t k = verb + 1;
+    while (k < end && (tok(k).dep == "neg" || tok(k).pos == "ADV" || tok(k).pos == "PART")) ++k;
+    const bool takes_a_bare_verb = next.lemma == "do" || next.tag == "MD";
+    if (k < end && tok(k).pos == "VERB" &&
+        (tok(k).tag == "VBN" || tok(k).tag == "VBG" || (takes_a_bare_verb && tok(k).tag == "VB")))
+      main = k;
+  }
   const bool passive = main != verb && tok(main).tag == "VBN" && next.lemma == "be";
   // What hung on the word read as the root, on the question word or on any
   // word the parser left as a root hangs on the verb.
@@ -439,6 +446,23 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
   tok(begin).head = noun;
   tok(begin).dep = "det";
   doc.invalidate();
+}
+
+void attach_words_hung_on_auxiliaries(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  bool changed = false;
+  for (int32_t aux = begin; aux < end; ++aux) {
+    const TokenData& a = tok(aux);
+    if (a.dep != "aux" && a.dep != "auxpass" && a.dep != "aux:pass") continue;
+    const int32_t verb = a.head;
+    if (verb == aux || verb < begin || verb >= end || tok(verb).head == aux) continue;
+    for (int32_t k = begin; k < end; ++k)
+      if (k != aux && tok(k).head == aux) {
+        tok(k).head = verb;
+        changed = true;
+      }
+  }
+  if (changed) doc.invalidate();
 }
 
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end) {
@@ -807,6 +831,22 @@ bool has_possessive(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
   return false;
 }
 
+// The phrase of the noun is an "of" phrase ("of the clubs", "de los
+// productos"): it says whose the noun before is.
+bool says_whose(const DocData& doc, int32_t k, int32_t begin, int32_t end, bool english_scheme) {
+  const TokenData& t = doc.tokens[static_cast<size_t>(k)];
+  const auto is_of = [&](const TokenData& p) {
+    const std::string word = text::to_lower(text_of(doc, p));
+    return word == "of" || word == "de" || word == "del";
+  };
+  if (english_scheme) return t.head != k && is_of(doc.tokens[static_cast<size_t>(t.head)]);
+  for (int32_t c = begin; c < end; ++c) {
+    const TokenData& p = doc.tokens[static_cast<size_t>(c)];
+    if (c != k && p.head == k && p.dep == "case" && is_of(p)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
@@ -835,6 +875,86 @@ void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, b
     tok(preposition).dep = "cc";
     // The English scheme hangs the conjunction on the first conjunct.
     if (english_scheme) tok(preposition).head = companion;
+  }
+  doc.invalidate();
+}
+
+void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  // The noun a word of a noun's prepositional phrase belongs to; -1 when it
+  // is no such word.
+  const auto owner = [&](int32_t k) -> int32_t {
+    const TokenData& t = tok(k);
+    if (t.head == k) return -1;
+    if (english_scheme) {
+      if (t.dep != "pobj") return -1;
+      const int32_t preposition = t.head;
+      if (tok(preposition).dep != "prep" || tok(preposition).head == preposition) return -1;
+      return tok(preposition).head;
+    }
+    return t.dep == "nmod" ? t.head : -1;
+  };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (!is_noun(noun) || noun.dep != "conj" || noun.head == k || !has_possessive(doc, k, begin, end)) continue;
+    const int32_t conjunct = noun.head;
+    // Coordinated with a participle that describes a noun ("artisans born
+    // after 1990 and their rates"), it is said of that noun's records.
+    const bool of_a_participle = tok(conjunct).pos == "VERB" && tok(conjunct).dep == "acl" &&
+                                 tok(conjunct).head != conjunct && is_noun(tok(tok(conjunct).head));
+    // Up the chain of phrases to the noun listed first ("names"), past the
+    // one the phrase of the conjunct hangs on directly ("clubs").
+    int32_t listed = of_a_participle ? tok(conjunct).head : owner(conjunct), steps = 1;
+    if (listed < 0 || !is_noun(tok(listed))) continue;
+    for (int32_t up = owner(listed); up >= 0 && is_noun(tok(up)); up = owner(up), ++steps) listed = up;
+    if (!of_a_participle && steps < 2 && says_whose(doc, conjunct, begin, end, english_scheme)) continue;
+    noun.head = listed;
+    // The English scheme hangs the conjunction on the first conjunct.
+    if (english_scheme)
+      for (int32_t c = conjunct + 1; c < k; ++c)
+        if (tok(c).head == conjunct && tok(c).dep == "cc") tok(c).head = listed;
+  }
+  doc.invalidate();
+}
+
+void nouns_with_an_of_phrase_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const auto is_of = [&](int32_t k) {
+    const std::string word = text::to_lower(text_of(doc, tok(k)));
+    return word == "of" || word == "de" || word == "del";
+  };
+  // The noun whose "of" phrase holds the noun k; -1 when none.
+  const auto whose = [&](int32_t k) -> int32_t {
+    const TokenData& t = tok(k);
+    if (t.head == k) return -1;
+    if (english_scheme) {
+      const int32_t preposition = t.head;
+      if (t.dep != "pobj" || !is_of(preposition) || tok(preposition).head == preposition) return -1;
+      return is_noun(tok(tok(preposition).head)) ? tok(preposition).head : -1;
+    }
+    if (t.dep != "nmod" || !is_noun(tok(t.head))) return -1;
+    for (int32_t c = begin; c < k; ++c)
+      if (tok(c).head == k && tok(c).dep == "case" && is_of(c)) return t.head;
+    return -1;
+  };
+  // The noun k heads an "of" phrase of its own.
+  const auto has_of_phrase = [&](int32_t k) {
+    for (int32_t c = k + 1; c < end; ++c) {
+      if (english_scheme && tok(c).head == k && tok(c).dep == "prep" && is_of(c)) return true;
+      if (!english_scheme && tok(c).head == k && tok(c).dep == "nmod" && whose(c) == k) return true;
+    }
+    return false;
+  };
+  for (int32_t k = begin; k < end; ++k) {
+    TokenData& noun = tok(k);
+    if (!is_noun(noun) || noun.dep != "conj" || noun.head == k || !has_determiner(doc, k, begin, end)) continue;
+    const int32_t conjunct = noun.head;
+    const int32_t listed = whose(conjunct);
+    if (listed < 0 || !has_of_phrase(k)) continue;
+    noun.head = listed;
+    if (english_scheme)
+      for (int32_t c = conjunct + 1; c < k; ++c)
+        if (tok(c).head == conjunct && tok(c).dep == "cc") tok(c).head = listed;
   }
   doc.invalidate();
 }

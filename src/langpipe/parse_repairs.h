@@ -118,8 +118,9 @@ void plural_nouns_read_as_verbs_before_of(DocData& doc, int32_t begin, int32_t e
 // the tagger read the plural noun right but the parser made the question
 // word a second subject of the verb after it, or the root with that verb its
 // relative clause (a verb, not an auxiliary of a passive). After an
-// auxiliary read so ("Which kites were flown ..."), its participle is the
-// root and the auxiliary hangs on it. English scheme.
+// auxiliary read so ("Which kites were flown ...", "Which kennels do not
+// have ..."), its participle or bare verb is the root and the auxiliary
+// hangs on it. English scheme.
 void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t begin, int32_t end);
 
 // A verb after a comma takes no subject from before the comma: in "..., group
@@ -128,6 +129,12 @@ void plural_subjects_read_as_verbs_after_a_question_word(DocData& doc, int32_t b
 // conjunction, is a conjunct of the noun before that conjunction. English
 // scheme.
 void subjects_before_a_comma_rejoin_their_list(DocData& doc, int32_t begin, int32_t end);
+
+// An auxiliary helps its verb and heads nothing: in "Which drivers have won
+// a race?" the parser may hang the question word and the subject on "have"
+// while making "have" the auxiliary of "won". What hangs on an auxiliary
+// hangs on the verb it helps, with the label it had. Either label scheme.
+void attach_words_hung_on_auxiliaries(DocData& doc, int32_t begin, int32_t end);
 
 // A noun after its number heads its phrase: in "Trae los primeros 10 Pagos"
 // the parser may hang "Pagos" on the number or on the article, which then
@@ -173,6 +180,26 @@ void objects_read_as_subjects_of_an_opening_verb(DocData& doc, int32_t begin, in
 // possessive ("members with a fee over 50") the phrase may filter, and keeps
 // its reading.
 void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
+
+// A noun with a possessive listed after a chain of phrases is said of the
+// records those phrases name, and asked for beside the noun they hang on:
+// in "the names of the clubs on the river Dee and their towns" the parser
+// may coordinate "towns" with "Dee", in "the names of artisans born after
+// 1990 and their rates" "rates" with the participle. Such a conjunct (of a
+// participle describing a noun of the chain, of a noun two phrases or more
+// down from the chain's first noun, or of a phrase of another preposition
+// than "of") becomes a conjunct of the chain's first noun ("names"); one of
+// the "of" phrase right under it ("the names of the clubs and their towns")
+// keeps its reading.
+void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
+
+// A noun with its article and an "of" phrase of its own, coordinated with
+// the noun of another "of" phrase, is the next item of the list that phrase
+// hangs on: in "the names of the rowers and the names of their clubs" (so
+// "los nombres de los socios y los nombres de sus clubes") the parser may
+// coordinate the second "names" with "rowers". It becomes a conjunct of the
+// first "names".
+void nouns_with_an_of_phrase_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 
 // A noun is no conjunct of a verb: in "Enséñame las Categorías y el Nombre"
 // the parser may hang "Nombre" on the verb as its conjunct. Such a noun,

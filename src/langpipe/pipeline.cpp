@@ -675,6 +675,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           counts_read_as_objects_of_a_comparative(d, s.start(), s.end());
           root_counted_subjects_at_their_verb(d, s.start(), s.end());
         }
+        attach_words_hung_on_auxiliaries(d, s.start(), s.end());
         attach_nouns_hung_on_conjunctions(d, s.start(), s.end(), english_scheme);
         // The head of the listed phrase first: the clause repairs look for
         // the ask's root verb.
@@ -698,6 +699,8 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           adjectives_listed_after_their_noun(d, s.start(), s.end());
         }
         coordinate_possessed_companions(d, s.start(), s.end(), english_scheme);
+        nouns_with_an_of_phrase_join_the_listed_noun(d, s.start(), s.end(), english_scheme);
+        possessed_conjuncts_join_the_listed_noun(d, s.start(), s.end(), english_scheme);
         lift_capitalised_conjuncts(d, s.start(), s.end());
         attach_nominal_conjuncts_hung_on_verbs(d, s.start(), s.end());
       }

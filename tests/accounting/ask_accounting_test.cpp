@@ -876,6 +876,78 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// A unit said after a preposition right after the word naming a column whose
+// name ends with that unit is the rest of the column's name ("weight in
+// kilos" of weight_kg); another unit, or one said of no such column, is not.
+TEST(AskAccounting, TheUnitAColumnIsInIsReadWithTheColumnsWord) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"parcel", "parcel_id", true}, {"parcel", "label", false}, {"parcel", "weight_kg", false},
+       {"parcel", "depot", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto unread = [&](const std::string& ask, const std::string& statement) {
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    // the prepositions as the tagger reads them
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "in" || t.lower == "per" || t.lower == "of") t.pos = "ADP";
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string shown = R"q(SELECT "parcel"."label", "parcel"."weight_kg" FROM "parcel")q";
+  EXPECT_EQ(unread("the label and the weight in kilos of every parcel", shown), Parts{});
+  EXPECT_EQ(unread("the label and the weight per kilogram of every parcel", shown), Parts{});
+  EXPECT_EQ(unread("the label and the weight in pounds of every parcel", shown), Parts{"pounds"});
+  EXPECT_EQ(unread("the label and the depot in kilos of every parcel",
+                   R"q(SELECT "parcel"."label", "parcel"."depot" FROM "parcel")q"),
+            Parts{"kilos"});
+}
+
+// A count, total or average of every row kept, shown beside a column no
+// group holds, shows that column's value of one row picked at random: "the
+// average age per port" answered without its groups. The largest or
+// smallest value takes the other columns from its own row, and a column of
+// records a condition holds to one value is that value.
+TEST(AskAccounting, AColumnBesideASummaryOfAllTheRowsIsOneValueOfMany) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"crew", "crew_id", true}, {"crew", "crew_name", false}, {"crew", "home_port", false}, {"crew", "age", false},
+       {"vessel", "vessel_id", true}, {"vessel", "vessel_name", false}, {"vessel", "tonnage", false},
+       {"voyage", "voyage_id", true}, {"voyage", "vessel_id", false}, {"voyage", "distance_nm", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto flagged = [&](const std::string& ask, const std::string& statement) {
+    const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    ac::DemandCheckInput input{.reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts,
+                               .naming = &naming};
+    const Parts parts = ac::unasked_parts(input);
+    return std::find(parts.begin(), parts.end(), "one value of many records") != parts.end();
+  };
+  const std::string joined = R"q( FROM "vessel", "voyage" WHERE "vessel"."vessel_id" = "voyage"."vessel_id")q";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool one_of_many;
+  } cases[] = {
+      {"the average age per home port", R"q(SELECT AVG("crew"."age"), "crew"."home_port" FROM "crew")q", true},
+      {"the total tonnage with the vessel name", R"q(SELECT SUM("vessel"."tonnage"), "vessel"."vessel_name" FROM "vessel")q",
+       true},
+      {"the number of voyages of each vessel",
+       R"q(SELECT "vessel"."vessel_id", "vessel"."vessel_name", COUNT(*))q" + joined, true},
+      {"the average age per home port",
+       R"q(SELECT AVG("crew"."age"), "crew"."home_port" FROM "crew" GROUP BY "crew"."home_port")q", false},
+      {"the name of the oldest crew member", R"q(SELECT "crew"."crew_name", MAX("crew"."age") FROM "crew")q", false},
+      {"the distance sailed by the vessel Osprey",
+       R"q(SELECT "vessel"."vessel_name", SUM("voyage"."distance_nm"))q" + joined +
+           R"q( AND "vessel"."vessel_name" = 'Osprey')q",
+       false},
+      {"the average age", R"q(SELECT AVG("crew"."age") FROM "crew")q", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    EXPECT_EQ(flagged(c.ask, c.statement), c.one_of_many);
+  }
+}
+
 // "the average fee per hike" is the average over the hikes: grouped by the
 // hikes' own key, each group holds one hike, and its average is that hike's
 // fee. Grouped by another table's records, the average is one of many.

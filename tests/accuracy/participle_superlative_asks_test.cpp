@@ -76,6 +76,18 @@ const std::vector<OwnDatabase>& participle_databases() {
        // of two tables, the verb picks the one with the column it measures
        "who joined first?\ten\tSELECT rower_name FROM rowers ORDER BY joined_on LIMIT 1\n"
        "who started most recently?\ten\tSELECT CoachName FROM tblCoach ORDER BY CoachStartDate DESC LIMIT 1\n"},
+      // a year the verb names ("founded", "opened"), the end said as a time
+      // ("earliest", "latest") too
+      {"lodges",
+       {"CREATE TABLE lodges (lodge_id INTEGER PRIMARY KEY, lodge_name TEXT, founded_year INTEGER, members INTEGER)",
+        "CREATE TABLE tblMill (MillID INTEGER PRIMARY KEY, MillName TEXT, MillOpenedYear INTEGER)",
+        "INSERT INTO lodges VALUES (1, 'Oak Hall', 1921, 40), (2, 'Pine Rest', 1898, 25), (3, 'Birch Gate', 1975, 60), "
+        "(4, 'Elm Court', 2003, 18)",
+        "INSERT INTO tblMill VALUES (1, 'Redwater', 1850), (2, 'Stonebridge', 1902), (3, 'Ashford', 1799)"},
+       "which lodge was founded first?\ten\tSELECT lodge_name FROM lodges ORDER BY founded_year LIMIT 1\n"
+       "which lodge was founded most recently?\ten\tSELECT lodge_name FROM lodges ORDER BY founded_year DESC LIMIT 1\n"
+       "which lodge was founded earliest?\ten\tSELECT lodge_name FROM lodges ORDER BY founded_year LIMIT 1\n"
+       "which mill opened last?\ten\tSELECT MillName FROM tblMill ORDER BY MillOpenedYear DESC LIMIT 1\n"},
   };
   return databases;
 }

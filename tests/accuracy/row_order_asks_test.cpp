@@ -3,7 +3,8 @@
 // CamelCase with a prefix on every table and column, Spanish names): an
 // order that names its key ("in descending order of berths"), one that
 // names none and orders what is shown ("in alphabetical order", "in
-// descending order"), a count of the groups named as the key, and
+// descending order"), one whose key a "by" phrase before it names ("by
+// weight in descending order"), a count of the groups named as the key, and
 // directions written in words ("from heaviest to lightest", "de mayor a
 // menor", "largest first"), the two ends alone ordering by what their adjectives measure.
 // Each ask is scored against hand-written SQL on SQLite,
@@ -55,6 +56,10 @@ const std::vector<OwnDatabase>& row_order_databases() {
        // a direction written before "by"
        "What are the names of the boats, ordered descending by weight?\ten\tSELECT boat_name FROM boats ORDER BY "
        "weight_t DESC\n"
+       // the key said in a "by" phrase right before the order words
+       "List the boat names by weight in descending order.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
+       "Show the names of the keepers by age in ascending order.\ten\tSELECT keeper_name FROM keepers ORDER BY "
+       "keeper_age\n"
        // the direction written as the two ends the rows run between
        "show the names of the boats sorted by weight from heaviest to lightest\ten\tSELECT boat_name FROM boats "
        "ORDER BY weight_t DESC\n"

@@ -102,6 +102,15 @@ const std::vector<OwnDatabase>& spanish_ask_databases() {
        "how many trucks with 2 axles are there?\ten\tSELECT count(*) FROM trucks WHERE axles = 2\n"
        "how many trucks were made in 2015?\ten\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"
        "¿cuántos camiones se fabricaron en 2015?\tes\tSELECT count(*) FROM trucks WHERE model_year = 2015\n"},
+      // "el salario anual medio": the summary adjective after a column
+      // written as a noun and its adjective summarises that column
+      {"plantilla",
+       {"CREATE TABLE empleado (id_empleado INTEGER PRIMARY KEY, nombre TEXT, salario_anual REAL, departamento TEXT)",
+        "INSERT INTO empleado VALUES (1, 'Ana Gil', 31000, 'ventas'), (2, 'Luis Mora', 42000, 'almacén'), "
+        "(3, 'Eva Sanz', 28500, 'ventas'), (4, 'Raúl Pino', 39000, 'almacén')"},
+       "¿Cuál es el salario anual medio de los empleados?\tes\tSELECT avg(salario_anual) FROM empleado\n"
+       "¿Cuál es el salario anual máximo de los empleados de ventas?\tes\tSELECT max(salario_anual) FROM empleado "
+       "WHERE departamento = 'ventas'\n"},
       // "mayores de 30 (años)", "older than 30 years": an age, said of
       // records whose age column is named otherwise.
       {"club",

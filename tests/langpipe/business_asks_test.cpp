@@ -456,6 +456,10 @@ TEST(AsksWithCapitalisedLabels, ClausesAfterTheListAreClausesOfTheAsk) {
   const Ask passive{"en", "Which kites were flown in more than 2 parks?",
                     {"flown:ROOT", "were:auxpass<flown", "kites:nsubjpass<flown"}};
   expect_arcs(passive, nlp("en")(passive.text, {.labels_written_with_capitals = true}));
+  // "do" and its negation before the bare verb: the bare verb is the root.
+  const Ask negated{"en", "Which kennels do not have any puppies?",
+                    {"have:ROOT", "do:aux<have", "not:neg<have", "kennels:nsubj<have", "puppies:dobj<have"}};
+  expect_arcs(negated, nlp("en")(negated.text, {.labels_written_with_capitals = true}));
 }
 
 namespace {
@@ -812,4 +816,58 @@ TEST(AsksWithCapitalisedLabels, AnUnseenNounListedAsAnAdjectiveIsANoun) {
     expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true,
                                               .can_be_adjective = can_be_adjective,
                                               .can_be_noun = can_be_noun}));
+}
+
+// An auxiliary helps its verb and heads nothing: in "Which teams have won a
+// trophy?" the parser may hang the question word and the subject on "have"
+// though it makes "have" the auxiliary of "won". They hang on the verb the
+// auxiliary helps, as in "Which teams have lifted a trophy?".
+TEST(AsksWithCapitalisedLabels, AnAuxiliaryHeadsNothing) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Which teams have won a trophy?", {"teams:nsubj<won", "Which:dobj<won", "have:aux<won", "trophy:dobj<won"}},
+      Ask{"en", "Which drivers have won a race?", {"drivers:nsubj<won", "have:aux<won", "race:dobj<won"}},
+      Ask{"en", "Which clubs have won the cup?", {"clubs:nsubj<won", "cup:dobj<won"}},
+      // the parser's reading already right
+      Ask{"en", "Which teams have lifted a trophy?", {"teams:nsubj<lifted", "have:aux<lifted"}},
+      Ask{"en", "Which teams have not won a match?", {"teams:nsubj<won", "not:neg<won"}},
+      Ask{"es", "¿Qué equipos han ganado un trofeo?", {"equipos:nsubj<ganado", "han:aux<ganado"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// A noun with a possessive after a phrase of the listed noun's records is
+// listed beside that noun: "their towns" of "the names of the clubs on the
+// river Thames and their towns" is asked for with the names, not coordinated
+// with "Thames"; so "su color" after "de la categoría tazas". One
+// coordinated with the noun of the "of" phrase itself keeps its reading.
+TEST(AsksWithCapitalisedLabels, APossessedNounAfterAPhraseIsListedBesideTheFirstNoun) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Give me the names of the clubs on the river Thames and their towns.", {"towns:conj<names"}},
+      Ask{"es", "Dame los nombres de los productos de la categoría tazas y su color.", {"color:conj<nombres"}},
+      Ask{"en", "Give me the names of the clubs and their towns.", {"towns:conj<clubs"}},
+      // coordinated with a participle describing the listed noun
+      Ask{"en", "Show the full names of tenants born after 1980 and their monthly rents.", {"rents:conj<names"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
+// A noun with its article and an "of" phrase of its own, listed after the
+// noun of another "of" phrase, is the next item of the list: the second
+// "names" of "the names of the singers and the names of their bands" is
+// listed with the first, not with "singers". A noun without such a phrase
+// ("the names of the singers and the bands") keeps its reading.
+TEST(AsksWithCapitalisedLabels, ANounWithItsOwnOfPhraseIsTheNextItemOfTheList) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "Show the names of the singers and the names of their bands.", {"names:dobj<Show", "bands:pobj<of"}},
+      Ask{"en", "List the titles of the albums and the names of the labels that release them.",
+          {"names:conj<titles"}},
+      Ask{"en", "Show the names of the singers and the bands.", {"bands:conj<singers"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+  // the second "names" hangs on the first
+  const langpipe::Doc doc = nlp("en")(asks[0].text, {.labels_written_with_capitals = true});
+  std::vector<std::string> arcs;
+  for (auto t : doc)
+    if (t.text() == "names") arcs.push_back(arc_of(t));
+  EXPECT_EQ(arcs, (std::vector<std::string>{"names:dobj<Show", "names:conj<names"}));
 }

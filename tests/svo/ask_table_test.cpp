@@ -204,6 +204,11 @@ const std::vector<AskCase>& ask_cases() {
     // the nouns coordinated with the linked one of a question are asked for too
     {"es", "¿Cuál es la edad y la ciudad natal de cada empleado?",
      {{"¿Cuál es la edad y la ciudad natal de cada empleado?", {{"Sentence_0.1", {"edad", "ciudad"}, {"es"}, {"edad", "ciudad"}, {"natal", "empleado"}}}}}},
+    // a distributive phrase of the linked noun asks for one answer per member
+    {"es", "¿Cuál es el salario medio por departamento?",
+     {{"¿Cuál es el salario medio por departamento?", {{"Sentence_0.1", {"salario"}, {"es"}, {"salario", "departamento"}, {"medio", "por"}}}}}},
+    {"es", "¿Cuál es la duración máxima de cada viaje?",
+     {{"¿Cuál es la duración máxima de cada viaje?", {{"Sentence_0.1", {"duración"}, {"es"}, {"duración", "viaje"}, {"máxima", "cada"}}}}}},
     // what the rows are ordered by, written after the order noun, is a term
     {"es", "Muestra los clientes en orden descendente de saldo.",
      {{"Muestra los clientes en orden descendente de saldo.", {{"Sentence_0.1", {}, {"Muestra"}, {"clientes", "saldo"}, {"descendente"}}}}}},

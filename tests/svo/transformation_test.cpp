@@ -68,6 +68,27 @@ TEST_F(Transformation, ADistributivePhraseWithoutAVerbStillQualifiesTheAsk) {
   EXPECT_EQ(records[0].object_modifiers->back(), (std::vector<std::vector<std::string>>{{"per"}}));
 }
 
+// "¿Cuál es el salario medio por departamento?": the noun of the linked
+// noun's distributive phrase is asked for beside it, with its own
+// preposition; the linked noun's adjective stays the linked noun's.
+TEST_F(Transformation, ADistributivePhraseOfACopularQuestionIsAskedForBesideItsNoun) {
+  auto nlp = pipeline("es");
+  std::vector<SVO_sub_sentence_class> records;
+  transform_sentence_corpus_into_SVO_structure(*nlp, records, "", (*nlp)("¿Cuál es el salario medio por departamento?"),
+                                               "Sentence", "", 0, "<h5>x</h5>", {});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(*records[0].subjects, std::vector<std::string>{"salario"});
+  EXPECT_EQ(*records[0].objects, (std::vector<std::string>{"salario", "departamento"}));
+  EXPECT_EQ(*records[0].object_modifiers, (ModifierEntries{{{"medio"}}, {{"por"}}}));
+  // So too after a counting noun, which counts the noun of its "de" phrase.
+  records.clear();
+  transform_sentence_corpus_into_SVO_structure(*nlp, records, "", (*nlp)("¿Cuál es el número de pedidos por cliente?"),
+                                               "Sentence", "", 0, "<h5>x</h5>", {});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(*records[0].objects, (std::vector<std::string>{"pedidos", "cliente"}));
+  EXPECT_EQ(records[0].object_modifiers->back(), (std::vector<std::vector<std::string>>{{"por"}}));
+}
+
 TEST_F(Transformation, HowHungOnTheVerbStaysWithItsQuantityWord) {
   auto records = transform("How many orders were placed in 2024?");
   ASSERT_EQ(records.size(), 1u);

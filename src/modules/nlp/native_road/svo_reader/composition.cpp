@@ -324,6 +324,22 @@ TokenList words_outside(const TokenList& words, const std::vector<int>& position
   return out;
 }
 
+// "¿cuál es la nota media por inspector?": the linked noun's own words
+// ("media" of "nota") qualify it, not the noun of its distributive phrase
+// asked for beside it; nor does a counting noun linked ("el número de
+// inspecciones por inspector") count that noun.
+void drop_words_of_other_terms(TokenList& words, const Token& term, const Token& linked, const TokenList& subjects,
+                               const TokenList& objects) {
+  const TokenList terms = concat(subjects, objects);
+  std::erase_if(words, [&](const Token& w) {
+    // The linked word itself only where it is a counting noun read through
+    // ("número"); a linked adjective or value ("no son rojos") is the clause's.
+    if (w == linked) return w != term && (w.pos_() == "NOUN" || w.pos_() == "PROPN");
+    const Token head = w.head();
+    return head != w && head != term && std::find(terms.begin(), terms.end(), head) != terms.end();
+  });
+}
+
 // The predicate words that belong to no subject or object and to no other
 // predicate word's whole entity.
 TokenList predicates_outside_terms(const TokenList& modifiers, const TokenList& subjects, const TokenList& objects) {
@@ -389,6 +405,8 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
     bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
     if (j + 1 == objects->size() && all_empty) {
       TokenList leftover = words_outside(verb_modifiers, words_of_terms_groups);
+      if (verb && verb->dep_() == "cop")
+        drop_words_of_other_terms(leftover, (*objects)[j], verb->head(), *subjects, *objects);
       if (!leftover.empty()) groups.push_back(std::move(leftover));
     }
     remember_group_words(groups, words_of_terms_groups);

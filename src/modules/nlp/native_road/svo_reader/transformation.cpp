@@ -143,8 +143,11 @@ TransformResult transform_sentence_corpus_into_SVO_structure(
     std::string label = sub_sentence_type + "_" + std::to_string(sub_sentences_included) + "." +
                         std::to_string(found.verbs.size() + k + 1);
     auto clause_subjects = new_list(copular[k].copular_subjects);
+    auto clause_objects = copular[k].copular_objects == copular[k].copular_subjects
+                              ? clause_subjects
+                              : new_list(copular[k].copular_objects);
     auto composed = compose_SVO_sub_sentence_structure(record_text(), *root, label, clause_subjects,
-                                                       copular[k].copular_verb, clause_subjects);
+                                                       copular[k].copular_verb, clause_objects);
     composed.first.parses->assign({sentence_corpus, root});
     records.push_back(composed.first);
   }

@@ -1805,6 +1805,19 @@ class Accounting {
     });
   }
 
+  // "the price per kilo" of a column price_kg, "el peso en kilos" of
+  // peso_kg: a unit said after a preposition, right after a word naming a
+  // column the statement reads whose name ends with that unit, is the rest
+  // of that column's name.
+  bool says_the_unit_of_a_named_column(std::size_t i) const {
+    if (i < 2 || tokens_[i].quoted || tokens_[i - 1].pos != "ADP") return false;
+    const std::optional<std::string> unit = unit_of_measure_written(tokens_[i].lower);
+    if (!unit) return false;
+    for (const NamedElement& e : named_by(tokens_[i - 2]))
+      if (!e.column.empty() && element_used(e) && unit_a_column_is_in(e.column) == unit) return true;
+    return false;
+  }
+
   // "in what year did the painter die?" over columns BirthYear and DeathYear:
   // the word is a part of the names of two columns of one table, the
   // statement uses one of them, and no other word of the ask names that one
@@ -2256,7 +2269,7 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
-    if (says_the_unit_of_a_compared_number(i) || places_a_compared_value(i)) {
+    if (says_the_unit_of_a_compared_number(i) || places_a_compared_value(i) || says_the_unit_of_a_named_column(i)) {
       read_by_a_construct_.insert(i);
       return;
     }

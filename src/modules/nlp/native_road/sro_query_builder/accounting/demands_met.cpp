@@ -892,6 +892,39 @@ class DemandCheck {
     return false;
   }
 
+  // "the average grade per inspector" answered with the average of every
+  // record and one inspector beside it: a count, total or average of all
+  // the rows kept, shown beside a column no group holds, shows that
+  // column's value of one row picked at random. The largest or smallest
+  // value takes the other columns from its own row; a column of records a
+  // condition holds to one value ("the vessel Osprey") is that value.
+  bool shows_one_value_of_many_records() const {
+    if (groups_outside()) return false;
+    bool summarised = false, extreme_only = true;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty()) continue;
+      summarised = true;
+      const std::string& outer = u.summaries.back();
+      extreme_only = extreme_only && u.summaries.size() == 1 && (outer == "max" || outer == "min");
+    }
+    if (!summarised || extreme_only) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || !u.summaries.empty() || u.column.column == "*") continue;
+      if (!records_held_to_one_value(u.column.table)) return true;
+    }
+    return false;
+  }
+
+  // A condition of the outermost query holds the table's records to one
+  // value of a column of theirs.
+  bool records_held_to_one_value(const std::string& table) const {
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && c.clause == Clause::Where && !c.negated && c.summaries.empty() &&
+             !c.other_column && !c.with_query && !c.pattern && (c.op == "=" || c.op == "like") &&
+             c.texts.size() + c.numbers.size() == 1 && same_table_name(c.column.table, table);
+    });
+  }
+
   // "the given names of the tutors without a class" answered with a
   // count of them per name, or an average pay with a total of another
   // column beside it: a count, total or average the ask asks for nowhere
@@ -1146,6 +1179,7 @@ class DemandCheck {
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
+    if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
     if (const auto question = summarises_the_records_asked_for()) out.push_back(*question);

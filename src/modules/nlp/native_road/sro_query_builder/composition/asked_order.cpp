@@ -146,10 +146,31 @@ class AskedOrder {
     std::vector<rd::Span> out;
     for (const rd::Span& span : d.of)
       if (span.first > d.words.first) out.push_back(span);
-    if (!out.empty() || !opens_with_a_direction(d)) return out;
+    if (!out.empty()) return out;
+    if (const std::optional<rd::Span> by = by_phrase_right_before(d)) return {*by};
+    if (!opens_with_a_direction(d)) return out;
     for (const rd::Span& span : d.of)
       if (span.last + 1 == d.words.first) out.push_back(span);
     return out;
+  }
+
+  // "the rower names by weight in descending order", "by rate from highest
+  // to lowest": what a "by" phrase right before the order words (a
+  // preposition between) names is the order's key.
+  std::optional<rd::Span> by_phrase_right_before(const rd::Demand& d) const {
+    const std::vector<rd::Word>& words = in_.reading->words;
+    for (const rd::Demand& by : in_.reading->demands) {
+      if (by.construct != rd::Construct::By || by.words.last >= d.words.first) continue;
+      for (const rd::Span& span : by.of) {
+        if (span.first <= by.words.last || span.last >= d.words.first) continue;
+        const std::size_t gap = d.words.first - span.last - 1;
+        const rd::Word& between = words[span.last + 1];
+        const bool preposition = between.pos == "ADP" || between.pos == "SCONJ" || between.tag == "IN";
+        if (gap == 0 || (gap == 1 && preposition && !in_.reading->construct_word[span.last + 1]))
+          return span;
+      }
+    }
+    return std::nullopt;
   }
 
   // The words before the order that are no key of it ("the names of the

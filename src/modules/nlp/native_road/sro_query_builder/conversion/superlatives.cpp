@@ -1752,6 +1752,14 @@ std::optional<std::pair<std::string, bool>> end_of_an_adverb_of_time(const langp
   return std::nullopt;
 }
 
+// "earliest", "latest" said after a verb ("was founded earliest"): an end in
+// time by the construct vocabulary; whether the high (latest) one.
+std::optional<bool> end_in_time(std::string_view locale, const std::string& word) {
+  const std::optional<std::string> value = reading::Vocabulary::of(locale)->value_of(reading::Construct::Extreme, word);
+  if (!value || (*value != "later" && *value != "earlier")) return std::nullopt;
+  return *value == "later";
+}
+
 // The end said after the sub-sentence's verb ("earns the most", "was hired
 // first", "joined most recently"): the end's word, and whether it is the
 // high end.
@@ -1764,6 +1772,7 @@ std::optional<std::pair<std::string, bool>> end_said_after(const ConversionRun& 
     else if (exact_keyword(run, w, "limit_operand") && limit_word_table(run.locale).count(w))
       end = {w, limit_word_table(run.locale).at(w).high};
     else if (const auto of_time = end_of_an_adverb_of_time(child)) end = of_time;
+    else if (const auto in_time = end_in_time(run.locale, w)) end = {w, *in_time};
   }
   return end;
 }

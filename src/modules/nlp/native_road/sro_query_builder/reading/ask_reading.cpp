@@ -680,6 +680,15 @@ class Reader {
     return noun_phrase_after(from);
   }
 
+  // "el alquiler mensual medio": in Spanish, the adjectives written after a
+  // noun, right before `from`, belong to that noun's phrase.
+  bool adjectives_of_a_noun_right_before(std::size_t from) const {
+    if (!es()) return false;
+    std::size_t k = from;
+    while (k > 0 && !w()[k - 1].quoted && classes_.is_content_adjective(w()[k - 1]) && !r_.construct_word[k - 1]) --k;
+    return k < from && k > 0 && classes_.is_noun(w()[k - 1]) && !w()[k - 1].quoted;
+  }
+
   // The noun phrase that ends at or before `from` (within a few words),
   // skipping copulas, relative pronouns and prepositions ("whose price is
   // more than", "with a price higher than").
@@ -783,8 +792,9 @@ class Reader {
           k += 2;
         // "el peso máximo", "the price on average": the noun right before
         // is what is summarised; else the noun after.
-        const bool noun_right_before = d.words.first > 0 && classes_.is_noun(w()[d.words.first - 1]) &&
-                                       !w()[d.words.first - 1].quoted;
+        const bool noun_right_before = (d.words.first > 0 && classes_.is_noun(w()[d.words.first - 1]) &&
+                                        !w()[d.words.first - 1].quoted) ||
+                                       adjectives_of_a_noun_right_before(d.words.first);
         if (noun_right_before) push_of(d, noun_phrase_before(d.words.first, 0));
         push_of(d, noun_phrase_after(k));
         push_of(d, noun_phrase_before(d.words.first, 1));

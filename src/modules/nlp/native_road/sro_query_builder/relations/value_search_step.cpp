@@ -986,7 +986,8 @@ bool value_already_used(const ElementList& attributes, const EntityTypeAndAttrib
 // linking, names of the schema and a participle that introduces the value
 // ("films", "of", "Harbor Pictures"; "guild", "called", "Ada Hall").
 bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::string& value,
-                                           const Frame& schema_attributes, std::string_view locale) {
+                                           const Frame& schema_attributes, std::string_view locale,
+                                           bool with_its_placing_words = false) {
   const std::string joined = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
   const std::string padded = " " + detail::lower(value) + " ";
   const std::size_t at = joined.find(padded);
@@ -995,6 +996,10 @@ bool group_is_the_value_among_schema_words(const ModifierItem& item, const std::
   const std::vector<std::string> others = detail::split_words(rest);
   const auto vocabulary = reading::Vocabulary::of(locale);
   return std::all_of(others.begin(), others.end(), [&](const std::string& w) {
+    if (with_its_placing_words && (vocabulary->is(reading::Construct::Presence, w) ||
+                                   vocabulary->is(reading::Construct::Relation, w) ||
+                                   vocabulary->is(reading::Construct::Placing, w)))
+      return true;
     return is_function_word(locale, w) || names_schema_element(w, schema_attributes) ||
            vocabulary->value_of(reading::Construct::Frame, w) == reading::kIntroducesAName;
   });
@@ -1079,15 +1084,16 @@ void drop_conditions_on_parts_of_the_value(ElementList& attributes, const Entity
 
 // A whole stored value of one column that the reader also left, as a group
 // of its own, on the record of another text column ("the titles of films of
-// studio 'North Lot'": the titles hold the studio's name as their group)
+// studio 'North Lot'": the titles hold the studio's name as their group; "the
+// names of the fairs held in Lyon": the names hold "held in Lyon")
 // belongs to the column that stores it: the other record's group goes, or it
 // would compare the titles with the studio's name.
 void forget_the_value_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
                                        const EntityTypeAndAttribute& names, const std::string& text,
                                        const std::string& found_value, std::string_view locale) {
   auto is_the_value = [&](const ModifierItem& item) {
-    return group_is_the_value_among_schema_words(item, text, schema_attributes, locale) ||
-           group_is_the_value_among_schema_words(item, found_value, schema_attributes, locale);
+    return group_is_the_value_among_schema_words(item, text, schema_attributes, locale, true) ||
+           group_is_the_value_among_schema_words(item, found_value, schema_attributes, locale, true);
   };
   for (Element& element : attributes) {
     auto* attribute = element.attribute();

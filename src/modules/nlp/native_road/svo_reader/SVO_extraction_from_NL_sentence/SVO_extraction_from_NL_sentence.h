@@ -87,10 +87,13 @@ Tokens findNominalRequestTerms(const langpipe::Doc& sentence);
 struct CopularClause {
   Token copular_verb;
   Tokens copular_subjects;
+  Tokens copular_objects;
 };
 // Clauses built on a copula ("cop" label: the linked word is the head), whose
 // head is not already one of `verbs`: the copula and the clause's subjects
-// (question words left out; the linked noun itself when it is a noun).
+// (question words left out; the linked noun itself when it is a noun). What
+// the clause asks for is its subjects and the nouns of its distributive
+// phrases ("por categoría", "de cada inspector"), as a verb's objects are.
 std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, const Tokens& verbs);
 
 // The term an object or subject word stands for: the word itself, or, for a

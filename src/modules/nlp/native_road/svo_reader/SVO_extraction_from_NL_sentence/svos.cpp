@@ -485,7 +485,15 @@ std::vector<CopularClause> findCopularClauses(const langpipe::Doc& sentence, con
     add_with_conjuncts(linked, SUBJECTS_POS(), subjects);
     if (subjects.empty()) continue;
     sort_by_position(subjects);
-    clauses.push_back({t, subjects});
+    // "¿cuál es el precio medio por categoría?": one answer per category, as
+    // "muestra el precio medio por categoría" asks.
+    // So too of a counting noun the clause asks through ("el número de
+    // pedidos por cliente").
+    Tokens objects = subjects;
+    for (const auto& s : subjects) add_distributive_nouns(s, objects);
+    add_distributive_nouns(linked, objects);
+    sort_by_position(objects);
+    clauses.push_back({t, subjects, objects});
   }
   return clauses;
 }
