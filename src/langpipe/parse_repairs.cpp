@@ -831,14 +831,17 @@ bool has_possessive(const DocData& doc, int32_t k, int32_t begin, int32_t end) {
   return false;
 }
 
+// The preposition that says whose a noun is: "of", "de", "del".
+bool is_of(const DocData& doc, const TokenData& p) {
+  const std::string word = text::to_lower(text_of(doc, p));
+  return word == "of" || word == "de" || word == "del";
+}
+
 // The phrase of the noun is an "of" phrase ("of the clubs", "de los
 // productos"): it says whose the noun before is.
 bool says_whose(const DocData& doc, int32_t k, int32_t begin, int32_t end, bool english_scheme) {
   const TokenData& t = doc.tokens[static_cast<size_t>(k)];
-  const auto is_of = [&](const TokenData& p) {
-    const std::string word = text::to_lower(text_of(doc, p));
-    return word == "of" || word == "de" || word == "del";
-  };
+  const auto is_of = [&](const TokenData& p) { return langpipe::is_of(doc, p); };
   if (english_scheme) return t.head != k && is_of(doc.tokens[static_cast<size_t>(t.head)]);
   for (int32_t c = begin; c < end; ++c) {
     const TokenData& p = doc.tokens[static_cast<size_t>(c)];
@@ -919,10 +922,7 @@ void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32
 
 void nouns_with_an_of_phrase_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
-  const auto is_of = [&](int32_t k) {
-    const std::string word = text::to_lower(text_of(doc, tok(k)));
-    return word == "of" || word == "de" || word == "del";
-  };
+  const auto is_of = [&](int32_t k) { return langpipe::is_of(doc, tok(k)); };
   // The noun whose "of" phrase holds the noun k; -1 when none.
   const auto whose = [&](int32_t k) -> int32_t {
     const TokenData& t = tok(k);
