@@ -4,8 +4,10 @@
 // value twice, and a comparison with one spelling that the others escape
 // (outer blanks, or another letter case compared as stored) leaves their
 // rows out. Such an ask is declined with the column's words or the value
-// listed. A column whose values are each written one way is answered, and so
-// are groups by the column (one value's group split, the others right).
+// listed. Groups by such a column split one value's rows into a group per
+// spelling, so a count or a total per group, or the group ranked first, is
+// not the value's: those asks are declined too. A column whose values are
+// each written one way is answered.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,7 +31,8 @@ const std::vector<OwnDatabase>& spelling_databases() {
         "(4, 'Haya', 'Cuenca')"},
        "¿Cuántos almacenes distintos hay?\tes\tSELECT count(DISTINCT almacen) FROM tabla\n"
        "¿Cuántas tablas hay en el almacén Soria?\tes\tSELECT count(*) FROM tabla WHERE almacen = 'Soria'\n"
-       "¿Cuántas tablas son de roble?\tes\tSELECT count(*) FROM tabla WHERE lower(madera) = 'roble'\n"},
+       "¿Cuántas tablas son de roble?\tes\tSELECT count(*) FROM tabla WHERE lower(madera) = 'roble'\n"
+       "¿Cuántas tablas hay en cada almacén?\tes\tSELECT almacen, count(*) FROM tabla GROUP BY almacen\n"},
   };
   return databases;
 }
@@ -46,6 +49,16 @@ TEST_F(ValueInSeveralSpellingsAsks, DistinctValuesOfSeveralSpellingsAreDeclined)
       {0, "How many different woods are there?", "en", nullptr},
       {0, "List the distinct depots of the planks.", "en", nullptr},
       {1, "¿Cuántas maderas distintas hay?", "es", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, GroupsBySeveralSpellingsAreDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many planks are there in each depot?", "en", nullptr},
+      {0, "What is the total length of the planks of each wood?", "en", nullptr},
+      {0, "Which depot keeps the most planks?", "en", nullptr},
+      {1, "¿Cuántas tablas hay de cada madera?", "es", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }

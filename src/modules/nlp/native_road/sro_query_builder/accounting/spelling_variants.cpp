@@ -11,7 +11,7 @@ std::vector<std::string> spellings_told_apart(const AccountingInput& input, cons
   if (!input.keeps_several_spellings) return out;
   std::vector<ColumnRef> seen;
   for (const ColumnUse& use : statement.columns) {
-    if (!use.distinct) continue;
+    if (!use.distinct && use.clause != Clause::GroupBy) continue;
     if (std::find(seen.begin(), seen.end(), use.column) != seen.end()) continue;
     seen.push_back(use.column);
     if (!input.keeps_several_spellings(use.column)) continue;
