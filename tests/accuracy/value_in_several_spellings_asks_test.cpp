@@ -6,7 +6,8 @@
 // rows out. Such an ask is declined with the column's words or the value
 // listed. Groups by such a column split one value's rows into a group per
 // spelling, so a count or a total per group, or the group ranked first, is
-// not the value's: those asks are declined too. A column whose values are
+// not the value's: those asks are declined too, unless the groups are the
+// records themselves (grouped by their key too). A column whose values are
 // each written one way is answered.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,15 @@ const std::vector<OwnDatabase>& spelling_databases() {
        "¿Cuántas tablas hay en el almacén Soria?\tes\tSELECT count(*) FROM tabla WHERE almacen = 'Soria'\n"
        "¿Cuántas tablas son de roble?\tes\tSELECT count(*) FROM tabla WHERE lower(madera) = 'roble'\n"
        "¿Cuántas tablas hay en cada almacén?\tes\tSELECT almacen, count(*) FROM tabla GROUP BY almacen\n"},
+      // Two drivers of one name in two spellings are two records: groups by
+      // the driver's key count each one's own trips.
+      {"haulage",
+       {"CREATE TABLE driver (driver_id INTEGER PRIMARY KEY, name TEXT)",
+        "CREATE TABLE trip (trip_id INTEGER PRIMARY KEY, driver_id INTEGER REFERENCES driver(driver_id), km INTEGER)",
+        "INSERT INTO driver VALUES (1, 'Kit Moss'), (2, 'kit moss'), (3, 'Ada Lowe')",
+        "INSERT INTO trip VALUES (1, 1, 40), (2, 1, 75), (3, 2, 20), (4, 3, 65), (5, 3, 10), (6, 3, 30)"},
+       "How many trips does each driver have?\ten\tSELECT d.name, count(*) FROM trip t JOIN driver d ON "
+       "t.driver_id = d.driver_id GROUP BY d.driver_id\n"},
   };
   return databases;
 }
@@ -41,6 +51,12 @@ class ValueInSeveralSpellingsAsks : public own_database::AskSuite {};
 
 TEST_F(ValueInSeveralSpellingsAsks, AColumnOfOneSpellingEachIsAnswered) {
   EXPECT_EQ(own_database::claimed_wrong_among(spelling_databases()[1], dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, GroupsByTheRecordsKeyAreAnswered) {
+  const auto score =
+      own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[2], dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
 }
 
 TEST_F(ValueInSeveralSpellingsAsks, DistinctValuesOfSeveralSpellingsAreDeclined) {

@@ -5,7 +5,8 @@
 // The words that named such a column are listed as not understood. Groups by
 // it split one value into a group per spelling, so the value's count or total
 // is shared out and the group ranked first may be another: the column's words
-// are listed as not understood there too.
+// are listed as not understood there too, unless the groups are records,
+// grouped by their table's key as well.
 #pragma once
 
 #include <string>
