@@ -1,5 +1,5 @@
 // A text column that keeps one value in several spellings ("Oak" and "oak",
-// "Leeds" and "Leeds ") holds fewer different values than it holds texts:
+// "Leeds" and "Leeds ", "Cádiz" and "Cadiz") holds fewer different values than it holds texts:
 // its distinct values or their count answered from the stored texts count a
 // value twice, and a comparison with one spelling that the others escape
 // (outer blanks, or another letter case compared as stored) leaves their
@@ -43,6 +43,12 @@ const std::vector<OwnDatabase>& spelling_databases() {
         "INSERT INTO trip VALUES (1, 1, 40), (2, 1, 75), (3, 2, 20), (4, 3, 65), (5, 3, 10), (6, 3, 30)"},
        "How many trips does each driver have?\ten\tSELECT d.name, count(*) FROM trip t JOIN driver d ON "
        "t.driver_id = d.driver_id GROUP BY d.driver_id\n"},
+      // One town typed with and without its written accent.
+      {"puestos",
+       {"CREATE TABLE puesto (id INTEGER PRIMARY KEY, ciudad TEXT, metros INTEGER)",
+        "INSERT INTO puesto VALUES (1, 'Cádiz', 12), (2, 'Cadiz', 8), (3, 'Jaén', 20), (4, 'Cádiz', 6), "
+        "(5, 'Lugo', 9)"},
+       ""},
   };
   return databases;
 }
@@ -75,6 +81,8 @@ TEST_F(ValueInSeveralSpellingsAsks, GroupsBySeveralSpellingsAreDeclined) {
       {0, "What is the total length of the planks of each wood?", "en", nullptr},
       {0, "Which depot keeps the most planks?", "en", nullptr},
       {1, "¿Cuántas tablas hay de cada madera?", "es", nullptr},
+      {3, "¿Cuántos puestos hay en cada ciudad?", "es", nullptr},
+      {3, "¿Cuáles son las distintas ciudades de los puestos?", "es", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }
