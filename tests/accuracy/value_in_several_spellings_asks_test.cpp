@@ -1,11 +1,14 @@
 // A text column that keeps one value in several spellings ("Oak" and "oak",
-// "Leeds" and "Leeds ") holds fewer different values than it holds texts:
+// "Leeds" and "Leeds ", "Cádiz" and "Cadiz") holds fewer different values than it holds texts:
 // its distinct values or their count answered from the stored texts count a
 // value twice, and a comparison with one spelling that the others escape
 // (outer blanks, or another letter case compared as stored) leaves their
 // rows out. Such an ask is declined with the column's words or the value
-// listed. A column whose values are each written one way is answered, and so
-// are groups by the column (one value's group split, the others right).
+// listed. Groups by such a column split one value's rows into a group per
+// spelling, so a count or a total per group, or the group ranked first, is
+// not the value's: those asks are declined too, unless the groups are the
+// records themselves (grouped by their key too). A column whose values are
+// each written one way is answered.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,7 +32,23 @@ const std::vector<OwnDatabase>& spelling_databases() {
         "(4, 'Haya', 'Cuenca')"},
        "¿Cuántos almacenes distintos hay?\tes\tSELECT count(DISTINCT almacen) FROM tabla\n"
        "¿Cuántas tablas hay en el almacén Soria?\tes\tSELECT count(*) FROM tabla WHERE almacen = 'Soria'\n"
-       "¿Cuántas tablas son de roble?\tes\tSELECT count(*) FROM tabla WHERE lower(madera) = 'roble'\n"},
+       "¿Cuántas tablas son de roble?\tes\tSELECT count(*) FROM tabla WHERE lower(madera) = 'roble'\n"
+       "¿Cuántas tablas hay en cada almacén?\tes\tSELECT almacen, count(*) FROM tabla GROUP BY almacen\n"},
+      // Two drivers of one name in two spellings are two records: groups by
+      // the driver's key count each one's own trips.
+      {"haulage",
+       {"CREATE TABLE driver (driver_id INTEGER PRIMARY KEY, name TEXT)",
+        "CREATE TABLE trip (trip_id INTEGER PRIMARY KEY, driver_id INTEGER REFERENCES driver(driver_id), km INTEGER)",
+        "INSERT INTO driver VALUES (1, 'Kit Moss'), (2, 'kit moss'), (3, 'Ada Lowe')",
+        "INSERT INTO trip VALUES (1, 1, 40), (2, 1, 75), (3, 2, 20), (4, 3, 65), (5, 3, 10), (6, 3, 30)"},
+       "How many trips does each driver have?\ten\tSELECT d.name, count(*) FROM trip t JOIN driver d ON "
+       "t.driver_id = d.driver_id GROUP BY d.driver_id\n"},
+      // One town typed with and without its written accent.
+      {"puestos",
+       {"CREATE TABLE puesto (id INTEGER PRIMARY KEY, ciudad TEXT, metros INTEGER)",
+        "INSERT INTO puesto VALUES (1, 'Cádiz', 12), (2, 'Cadiz', 8), (3, 'Jaén', 20), (4, 'Cádiz', 6), "
+        "(5, 'Lugo', 9)"},
+       ""},
   };
   return databases;
 }
@@ -40,12 +59,30 @@ TEST_F(ValueInSeveralSpellingsAsks, AColumnOfOneSpellingEachIsAnswered) {
   EXPECT_EQ(own_database::claimed_wrong_among(spelling_databases()[1], dir_), "");
 }
 
+TEST_F(ValueInSeveralSpellingsAsks, GroupsByTheRecordsKeyAreAnswered) {
+  const auto score =
+      own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[2], dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
 TEST_F(ValueInSeveralSpellingsAsks, DistinctValuesOfSeveralSpellingsAreDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "What are the different woods?", "en", nullptr},
       {0, "How many different woods are there?", "en", nullptr},
       {0, "List the distinct depots of the planks.", "en", nullptr},
       {1, "¿Cuántas maderas distintas hay?", "es", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, GroupsBySeveralSpellingsAreDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many planks are there in each depot?", "en", nullptr},
+      {0, "What is the total length of the planks of each wood?", "en", nullptr},
+      {0, "Which depot keeps the most planks?", "en", nullptr},
+      {1, "¿Cuántas tablas hay de cada madera?", "es", nullptr},
+      {3, "¿Cuántos puestos hay en cada ciudad?", "es", nullptr},
+      {3, "¿Cuáles son las distintas ciudades de los puestos?", "es", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }

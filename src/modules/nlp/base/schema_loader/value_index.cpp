@@ -440,13 +440,26 @@ std::string in_lower_case(std::string text) {
   return text;
 }
 
+
+// A value as its spellings share it: without outer blanks, in lower case,
+// and, when it is written in letters, digits and blanks only, without its
+// written accents ("Cádiz" typed "Cadiz"). A value with other marks keeps
+// them: "R&D" and "R D" may be two values.
+std::string spelling_key(const std::string& value) {
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u) || c == ' ' || c == '\t';
+  });
+  return plain ? lexicon::folded(value) : in_lower_case(without_outer_blanks(value));
+}
+
 }  // namespace
 
 bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
   if (column >= positions_of_column_.size()) return false;
   std::set<std::string> spellings;
   for (std::size_t position : positions_of_column_[column]) {
-    std::string folded = in_lower_case(without_outer_blanks(values_[position].value));
+    std::string folded = spelling_key(values_[position].value);
     if (folded.empty()) continue;
     if (!spellings.insert(std::move(folded)).second) return true;
   }

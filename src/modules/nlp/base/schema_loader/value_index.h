@@ -83,7 +83,8 @@ class ValueIndex {
   // "04/03/2019") and for a column of plain numbers.
   bool holds_numbers_written_with_marks(std::size_t column) const;
   // True when two values read of the column are one text but for letter
-  // case and outer blanks ("Hot" and "hot", "Reno" and "Reno "): the
+  // case, outer blanks and, in a text of letters, digits and blanks, written
+  // accents ("Hot" and "hot", "Reno" and "Reno ", "Cádiz" and "Cadiz"): the
   // column keeps a value in several spellings.
   bool holds_a_value_in_several_spellings(std::size_t column) const;
   // True when the column stores `text` as written (letter case aside

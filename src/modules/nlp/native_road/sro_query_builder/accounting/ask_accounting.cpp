@@ -2604,6 +2604,10 @@ class Accounting {
   bool relates_what_the_statement_links(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     if (!in_.naming || !is_relation_verb(i) || in_compared_literal(t)) return false;
+    // "¿cuántas facturas anuladas tiene cada cliente?": the clause's own verb
+    // right after the participle relates the records; the participle only
+    // says a state of them, which no join says.
+    if (followed_by_the_clause_verb(i)) return false;
     // "the pupils tutored by Ana" kept as Ana herself: the verb names the
     // reference of the records to others of their table, which no join
     // follows; the records' link to themselves says nothing of it.
@@ -2652,6 +2656,19 @@ class Accounting {
     if (is_relation_word(tokens_[i + 1])) return true;
     const AskToken& next = tokens_[i + 1];
     return t.lower.ends_with("ed") && follows_a_relative_pronoun(i) && (next.pos == "NOUN" || next.pos == "DET");
+  }
+
+  // The word after the participle is a verb of its own clause, not another
+  // participle of the same noun or an auxiliary.
+  bool followed_by_the_clause_verb(std::size_t i) const {
+    if (i + 1 >= tokens_.size() || tokens_[i].pos == "AUX") return false;
+    const AskToken& next = tokens_[i + 1];
+    if (next.pos != "VERB" || is_noun_read_as_participle(next)) return false;
+    const bool participle = is_spanish(in_.locale) ? is_spanish_participle(tokens_[i])
+                                                   : tokens_[i].tag == "VBN" || tokens_[i].tag == "VBG";
+    const bool next_participle = is_spanish(in_.locale) ? is_spanish_participle(next)
+                                                        : next.tag == "VBN" || next.tag == "VBG";
+    return participle && !next_participle;
   }
 
   bool is_relation_word(const AskToken& t) const {

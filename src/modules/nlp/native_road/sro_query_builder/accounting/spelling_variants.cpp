@@ -6,12 +6,27 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
+namespace {
+
+// The statement groups by a key of the column's table as well: each group
+// is one record, whatever the spelling its text keeps.
+bool groups_the_records_of(const AccountingInput& input, const StatementReading& statement, const ColumnRef& column) {
+  if (!input.naming) return false;
+  return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& use) {
+    return use.clause == Clause::GroupBy && use.query_depth == 0 && use.column.table == column.table &&
+           input.naming->is_key(use.column.table, use.column.column);
+  });
+}
+
+}  // namespace
+
 std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement) {
   std::vector<std::string> out;
   if (!input.keeps_several_spellings) return out;
   std::vector<ColumnRef> seen;
   for (const ColumnUse& use : statement.columns) {
-    if (!use.distinct) continue;
+    if (!use.distinct && use.clause != Clause::GroupBy) continue;
+    if (!use.distinct && groups_the_records_of(input, statement, use.column)) continue;
     if (std::find(seen.begin(), seen.end(), use.column) != seen.end()) continue;
     seen.push_back(use.column);
     if (!input.keeps_several_spellings(use.column)) continue;

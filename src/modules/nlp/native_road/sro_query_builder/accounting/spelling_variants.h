@@ -3,8 +3,10 @@
 // and their count tell the spellings apart, so "the different types" or "how
 // many categories" answered from the stored texts counts one value twice.
 // The words that named such a column are listed as not understood. Groups by
-// it are left alone: one value's group is split, the others' stay right, and
-// a ranking of the groups seldom changes at its top.
+// it split one value into a group per spelling, so the value's count or total
+// is shared out and the group ranked first may be another: the column's words
+// are listed as not understood there too, unless the groups are records,
+// grouped by their table's key as well.
 #pragma once
 
 #include <string>
@@ -21,8 +23,8 @@ namespace zembrota::sro_query_builder::accounting {
 std::vector<std::string> spellings_missed(const AccountingInput& input, const StatementReading& statement);
 
 // The words (or the name) of each column the statement takes the distinct
-// values of or counts distinct while the column keeps a value in several
-// spellings, each once.
+// values of, counts distinct or groups by while the column keeps a value in
+// several spellings, each once.
 std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement);
 
 }  // namespace zembrota::sro_query_builder::accounting
