@@ -183,13 +183,13 @@ void coordinate_possessed_companions(DocData& doc, int32_t begin, int32_t end, b
 
 // A noun with a possessive listed after a chain of phrases is said of the
 // records those phrases name, and asked for beside the noun they hang on:
-// in "the names of the clubs on the river Dee and their towns" the parser
+// in "the names of the rowing clubs on the river Dee and their towns" the parser
 // may coordinate "towns" with "Dee", in "the names of artisans born after
 // 1990 and their rates" "rates" with the participle. Such a conjunct (of a
 // participle describing a noun of the chain, of a noun two phrases or more
 // down from the chain's first noun, or of a phrase of another preposition
 // than "of") becomes a conjunct of the chain's first noun ("names"); one of
-// the "of" phrase right under it ("the names of the clubs and their towns")
+// the "of" phrase right under it ("the names of the rowing clubs and their towns")
 // keeps its reading.
 void possessed_conjuncts_join_the_listed_noun(DocData& doc, int32_t begin, int32_t end, bool english_scheme);
 

@@ -58,7 +58,7 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "weight_t DESC\n"
        // the key said in a "by" phrase right before the order words
        "List the boat names by weight in descending order.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
-       "Show the names of the keepers by age in ascending order.\ten\tSELECT keeper_name FROM keepers ORDER BY "
+       "Show the keeper names by age in ascending order.\ten\tSELECT keeper_name FROM keepers ORDER BY "
        "keeper_age\n"
        // the direction written as the two ends the rows run between
        "show the names of the boats sorted by weight from heaviest to lightest\ten\tSELECT boat_name FROM boats "

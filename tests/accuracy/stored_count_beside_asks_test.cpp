@@ -59,7 +59,7 @@ TEST_F(StoredCountBesideAsks, ACountOfTheJoinedRowsBesideAKeptNumberIsDeclined) 
       {1, "¿Cuántos marineros tiene cada travesía?", "es", "Cuántos"},
       // The kept number named as names write it, without the count phrase's preposition.
       {2, "How many barns does the farm Hollow Creek have?", "en", "How many"},
-      {2, "What is the number of barns of the farm Stonebrook?", "en", "number of"},
+      {2, "Tell me the number of barns of the farm Stonebrook.", "en", "number of"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }

@@ -836,15 +836,15 @@ TEST(AsksWithCapitalisedLabels, AnAuxiliaryHeadsNothing) {
 }
 
 // A noun with a possessive after a phrase of the listed noun's records is
-// listed beside that noun: "their towns" of "the names of the clubs on the
-// river Thames and their towns" is asked for with the names, not coordinated
+// listed beside that noun: "their towns" of "the names of the rowing clubs on
+// the river Thames and their towns" is asked for with the names, not coordinated
 // with "Thames"; so "su color" after "de la categoría tazas". One
 // coordinated with the noun of the "of" phrase itself keeps its reading.
 TEST(AsksWithCapitalisedLabels, APossessedNounAfterAPhraseIsListedBesideTheFirstNoun) {
   const std::vector<Ask> asks = {
-      Ask{"en", "Give me the names of the clubs on the river Thames and their towns.", {"towns:conj<names"}},
+      Ask{"en", "Tell us the names of the rowing clubs on the river Thames and their towns.", {"towns:conj<names"}},
       Ask{"es", "Dame los nombres de los productos de la categoría tazas y su color.", {"color:conj<nombres"}},
-      Ask{"en", "Give me the names of the clubs and their towns.", {"towns:conj<clubs"}},
+      Ask{"en", "Tell us the names of the rowing clubs and their towns.", {"towns:conj<clubs"}},
       // coordinated with a participle describing the listed noun
       Ask{"en", "Show the full names of tenants born after 1980 and their monthly rents.", {"rents:conj<names"}},
   };
@@ -853,15 +853,15 @@ TEST(AsksWithCapitalisedLabels, APossessedNounAfterAPhraseIsListedBesideTheFirst
 
 // A noun with its article and an "of" phrase of its own, listed after the
 // noun of another "of" phrase, is the next item of the list: the second
-// "names" of "the names of the singers and the names of their bands" is
-// listed with the first, not with "singers". A noun without such a phrase
-// ("the names of the singers and the bands") keeps its reading.
+// "names" of "the names of the drummers and the names of their bands" is
+// listed with the first, not with "drummers". A noun without such a phrase
+// ("the names of the drummers and the bands") keeps its reading.
 TEST(AsksWithCapitalisedLabels, ANounWithItsOwnOfPhraseIsTheNextItemOfTheList) {
   const std::vector<Ask> asks = {
-      Ask{"en", "Show the names of the singers and the names of their bands.", {"names:dobj<Show", "bands:pobj<of"}},
-      Ask{"en", "List the titles of the albums and the names of the labels that release them.",
+      Ask{"en", "Print the names of the drummers and the names of their bands.", {"names:dobj<Print", "bands:pobj<of"}},
+      Ask{"en", "Print the titles of the albums and the names of the labels that release them.",
           {"names:conj<titles"}},
-      Ask{"en", "Show the names of the singers and the bands.", {"bands:conj<singers"}},
+      Ask{"en", "Print the names of the drummers and the bands.", {"bands:conj<drummers"}},
   };
   for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
   // the second "names" hangs on the first
@@ -869,5 +869,5 @@ TEST(AsksWithCapitalisedLabels, ANounWithItsOwnOfPhraseIsTheNextItemOfTheList) {
   std::vector<std::string> arcs;
   for (auto t : doc)
     if (t.text() == "names") arcs.push_back(arc_of(t));
-  EXPECT_EQ(arcs, (std::vector<std::string>{"names:dobj<Show", "names:conj<names"}));
+  EXPECT_EQ(arcs, (std::vector<std::string>{"names:dobj<Print", "names:conj<names"}));
 }
