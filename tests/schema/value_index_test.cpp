@@ -182,6 +182,25 @@ TEST(ValueIndexNumbersWrittenWithMarks, ToldFromPlainNumbersDaysAndWords) {
   }
 }
 
+// What the checks of a column's values found is kept, and dropped when a
+// value is added; a copy of the index keeps nothing and finds the same.
+TEST(ValueIndexNumbersWrittenWithMarks, KeptUntilAValueIsAdded) {
+  ValueIndex index;
+  const std::size_t fee = index.add_column({"firing", "fee"});
+  const std::size_t glaze = index.add_column({"firing", "glaze"});
+  index.add_value(fee, "130");
+  index.add_value(glaze, "Celadon");
+  EXPECT_FALSE(index.holds_numbers_written_with_marks(fee));
+  EXPECT_FALSE(index.holds_a_value_in_several_spellings(glaze));
+  index.add_value(fee, "$1,215.00");
+  index.add_value(glaze, "celadon ");
+  EXPECT_TRUE(index.holds_numbers_written_with_marks(fee));
+  EXPECT_TRUE(index.holds_a_value_in_several_spellings(glaze));
+  const ValueIndex copy = index;
+  EXPECT_TRUE(copy.holds_numbers_written_with_marks(fee));
+  EXPECT_TRUE(copy.holds_a_value_in_several_spellings(glaze));
+}
+
 // A text column whose values all write numbers is marked as a measure
 // stored as text; one that also holds a word, or that holds words, is not.
 TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {

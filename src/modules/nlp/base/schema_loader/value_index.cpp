@@ -312,6 +312,7 @@ void ValueIndex::add_value(std::size_t column, std::string value) {
 }
 
 void ValueIndex::count_value(std::size_t column, std::string value) {
+  kept_facts_.forget();
   ++value_counts_[column];
   if (writes_a_number(value)) ++number_counts_[column];
   positions_of_column_[column].push_back(values_.size());
@@ -415,7 +416,50 @@ std::pair<bool, bool> writes_a_grouped_number(std::string_view text) {
 
 }  // namespace
 
+ValueIndex::KeptColumnFacts& ValueIndex::KeptColumnFacts::operator=(const KeptColumnFacts&) {
+  forget();
+  return *this;
+}
+
+void ValueIndex::KeptColumnFacts::forget() {
+  if (!any.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(mutex);
+  marked_numbers.clear();
+  several_spellings.clear();
+  any.store(false, std::memory_order_release);
+}
+
+namespace {
+
+// The fact kept for the column, or worked out (outside the lock: two asks
+// may work it out at once, to the same value) and kept.
+template <typename WorkOut>
+bool kept_fact(std::mutex& mutex, std::atomic<bool>& any, std::map<std::size_t, bool>& kept, std::size_t column,
+               WorkOut&& work_out) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto it = kept.find(column); it != kept.end()) return it->second;
+  }
+  const bool fact = work_out();
+  const std::lock_guard<std::mutex> lock(mutex);
+  kept.emplace(column, fact);
+  any.store(true, std::memory_order_release);
+  return fact;
+}
+
+}  // namespace
+
 bool ValueIndex::holds_numbers_written_with_marks(std::size_t column) const {
+  return kept_fact(kept_facts_.mutex, kept_facts_.any, kept_facts_.marked_numbers, column,
+                   [&] { return work_out_numbers_written_with_marks(column); });
+}
+
+bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
+  return kept_fact(kept_facts_.mutex, kept_facts_.any, kept_facts_.several_spellings, column,
+                   [&] { return work_out_a_value_in_several_spellings(column); });
+}
+
+bool ValueIndex::work_out_numbers_written_with_marks(std::size_t column) const {
   if (column >= positions_of_column_.size() || positions_of_column_[column].empty()) return false;
   bool some_marked = false;
   for (std::size_t position : positions_of_column_[column]) {
@@ -455,7 +499,7 @@ std::string spelling_key(const std::string& value) {
 
 }  // namespace
 
-bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
+bool ValueIndex::work_out_a_value_in_several_spellings(std::size_t column) const {
   if (column >= positions_of_column_.size()) return false;
   std::set<std::string> spellings;
   for (std::size_t position : positions_of_column_[column]) {

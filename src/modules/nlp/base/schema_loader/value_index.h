@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -158,6 +160,22 @@ class ValueIndex {
   // column is added once).
   std::map<std::pair<std::string, std::string>, std::size_t> positions_;
   std::optional<std::uint64_t> read_form_digest_;  // of the form deserialize read
+  // What the value checks below work out of a column's values, kept once
+  // worked out: they are asked on every ask that uses the column, and a
+  // column's values change only while the index is built (adding a value
+  // drops what was kept). A copy starts with nothing kept.
+  struct KeptColumnFacts {
+    KeptColumnFacts() = default;
+    KeptColumnFacts(const KeptColumnFacts&) {}
+    KeptColumnFacts& operator=(const KeptColumnFacts&);
+    void forget();
+    mutable std::mutex mutex;
+    mutable std::map<std::size_t, bool> marked_numbers, several_spellings;
+    mutable std::atomic<bool> any{false};  // something is kept
+  };
+  KeptColumnFacts kept_facts_;
+  bool work_out_numbers_written_with_marks(std::size_t column) const;
+  bool work_out_a_value_in_several_spellings(std::size_t column) const;
 };
 
 // Reads the index of the database an engine reaches for the schema's text
