@@ -250,8 +250,10 @@ async function main() {
       }
       await shot(page, 'sentence');
       await page.goto(`${origin}/ui/#/chat/${chatEid}`);
-      // Recompute clears the stored answer and draws it again.
+      // Recompute clears the stored answer and draws it again. The stored
+      // answer is drawn after the sentence's tools: wait for both.
       await page.waitForSelector('.sentence-recompute');
+      await page.waitForSelector('.sentence-answer');
       const answers = () => page.evaluate(async () =>
         (await (await fetch(`/api/pn_nlanswer?_start=0&_end=100`)).json()).total);
       const before = await answers();
