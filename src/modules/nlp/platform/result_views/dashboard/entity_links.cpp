@@ -60,8 +60,8 @@ struct MadeLink {
 
 // The links made per model (by class name), then per id: a cell looks its
 // model up once per column and its id without building a key. A model's
-// links are in the order of their ids (as the look-up returns them), so an
-// id is found by halving instead of through a tree of one node per id.
+// links are sorted by id, as the look-up returns them, so an id is found by
+// halving instead of through a tree of one node per id.
 using LinksById = std::vector<std::pair<std::int64_t, std::optional<MadeLink>>>;
 using Links = std::map<std::string, LinksById, std::less<>>;
 
