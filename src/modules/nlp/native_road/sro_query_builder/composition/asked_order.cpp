@@ -87,7 +87,7 @@ class AskedOrder {
   // newest to oldest": the two ends of an order that names no key measure
   // it, as a superlative's adjective does: the one column of the tables read
   // that each of their adjectives measures. Ends of age alone ("from the
-  // oldest to the youngest") measure an age, never a moment, whose oldest
+  // youngest to the oldest") measure an age, never a moment, whose oldest
   // is at the other end; beside an end in time ("from newest to oldest")
   // the age is left out. None where the ends tell no one column.
   std::optional<query::Expression> key_its_ends_measure(const rd::Demand& d) const {
