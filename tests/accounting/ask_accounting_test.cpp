@@ -57,6 +57,18 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 
 using Parts = std::vector<std::string>;
 
+// The parts of an English ask's statement that no demand of its reading asked
+// for, over the naming and, where given, the links between its tables.
+Parts unasked_parts_of(const std::string& ask, const std::string& statement, const ac::SchemaNaming& naming,
+                       decltype(ac::DemandCheckInput::links_between) links = {}) {
+  const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
+  const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+  ac::DemandCheckInput input{.reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts,
+                             .naming = &naming};
+  input.links_between = std::move(links);
+  return ac::unasked_parts(input);
+}
+
 // A word of a parse written by hand: its part of speech, dependency and head.
 rd::Word parsed_word(const char* text, const char* pos, const char* dep, int head) {
   rd::Word w;
@@ -838,18 +850,14 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
        {"speaker", "speaker_name", false}, {"booking", "gala_id", false}, {"booking", "speaker_id", false},
        {"booking", "fee", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto links = [](const std::string& table, const std::string& other) {
+    std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> links;
+    if ((table == "gala" && other == "hall") || (table == "hall" && other == "gala"))
+      links.push_back({{"gala", "hall_id"}, {"hall", "hall_id"}});
+    return links;
+  };
   const auto unread = [&](const std::string& ask, const std::string& statement) {
-    const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
-    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
-    ac::DemandCheckInput input{.reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts,
-                               .naming = &naming};
-    input.links_between = [](const std::string& table, const std::string& other) {
-      std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> links;
-      if ((table == "gala" && other == "hall") || (table == "hall" && other == "gala"))
-        links.push_back({{"gala", "hall_id"}, {"hall", "hall_id"}});
-      return links;
-    };
-    return ac::unasked_parts(input);
+    return unasked_parts_of(ask, statement, naming, links);
   };
   const std::string many =
       R"q( FROM "gala", "booking", "speaker" WHERE "gala"."gala_id" = "booking"."gala_id" AND "booking"."speaker_id" = "speaker"."speaker_id" GROUP BY "gala"."gala_id", "gala"."motif")q";
@@ -915,11 +923,7 @@ TEST(AskAccounting, AColumnBesideASummaryOfAllTheRowsIsOneValueOfMany) {
        {"voyage", "voyage_id", true}, {"voyage", "vessel_id", false}, {"voyage", "distance_nm", false}});
   static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
   const auto flagged = [&](const std::string& ask, const std::string& statement) {
-    const rd::AskReading reading = rd::read_ask(rd::words_of_text(ask), "en");
-    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
-    ac::DemandCheckInput input{.reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts,
-                               .naming = &naming};
-    const Parts parts = ac::unasked_parts(input);
+    const Parts parts = unasked_parts_of(ask, statement, naming);
     return std::find(parts.begin(), parts.end(), "one value of many records") != parts.end();
   };
   const std::string joined = R"q( FROM "vessel", "voyage" WHERE "vessel"."vessel_id" = "voyage"."vessel_id")q";
