@@ -31,47 +31,59 @@ struct EntityColumn {
   const hostkit::Model* model;
 };
 
-// Title of one cell, cached per call by model and id. A result column holds
-// hundreds of ids: the cache is looked up per cell, so its key is the model's
-// address rather than a copy of its class name.
+// The titles of one call, by model and id. A result column holds hundreds
+// of ids: the titles are kept as the look-up returns them (in id order), and
+// a cell finds its id there, instead of every title being copied into a
+// table of its own first.
 class TitleCache {
  public:
   explicit TitleCache(hostkit::Session& session) : session_(session) {}
 
-  // Loads the records of every id among `cells` in a few queries rather
-  // than one per id. Ids whose query fails are left to `title`, which loads
-  // them one by one.
-  void prefetch(const hostkit::Model& model, const std::vector<Value>& cells) {
+  // Loads the records of every id of `ids` in a few queries rather than one
+  // per id. Ids whose query fails are left to `retitle`, which loads them
+  // one by one.
+  void prefetch(const hostkit::Model& model, const std::vector<std::optional<long long>>& ids) {
     if (model.primary_key().size() != 1) return;
-    auto& cached = cache_[&model];
+    Fetched& fetched = fetched_[&model];
+    const auto loaded = loaded_.find(&model);
     std::set<long long> wanted;
-    for (const auto& cell : cells)
-      if (auto id = _coerce_eid_value(cell); id && !cached.count(*id)) wanted.insert(*id);
-    // An id without a record keeps its cell (a null entry).
-    for (auto& [id, title] : pn_fetch_record_titles(session_, model, wanted))
-      cached.emplace(id, title ? Value(std::move(*title)) : Value());
+    for (const auto& id : ids)
+      if (id && !fetched.count(*id) && (loaded == loaded_.end() || !loaded->second.count(*id)))
+        wanted.insert(wanted.end(), *id);
+    // An id without a record maps to no title: its cell keeps its value.
+    fetched.merge(pn_fetch_record_titles(session_, model, wanted));
   }
 
-  Value title(const hostkit::Model& model, const Value& cell) {
-    auto id = _coerce_eid_value(cell);
-    if (!id) return cell;
-    auto& cached = cache_[&model];
-    auto it = cached.find(*id);
-    if (it == cached.end()) {
+  // `cell`, of id `id`, becomes its record's title; a cell without a record
+  // keeps its value.
+  void retitle(const hostkit::Model& model, long long id, Value& cell) {
+    if (const auto fetched = fetched_.find(&model); fetched != fetched_.end())
+      if (const auto it = fetched->second.find(id); it != fetched->second.end()) {
+        if (it->second) cell = Value(*it->second);
+        return;
+      }
+    auto& loaded = loaded_[&model];
+    auto it = loaded.find(id);
+    if (it == loaded.end()) {
       std::optional<hostkit::Record> record;
       try {
-        record = session_.get(model, *id);
+        record = session_.get(model, id);
       } catch (const std::exception&) {
         record.reset();  // a failed load counts as no record
       }
-      it = cached.emplace(*id, record ? Value(hostkit::build_model_str_label(*record)) : cell).first;
+      it = loaded.emplace(id, record ? Value(hostkit::build_model_str_label(*record)) : cell).first;
     }
-    return it->second.is_null() ? cell : it->second;
+    if (!it->second.is_null()) cell = it->second;
   }
 
  private:
+  using Fetched = std::map<long long, std::optional<std::string>>;
+
   hostkit::Session& session_;
-  std::map<const hostkit::Model*, std::unordered_map<long long, Value>> cache_;
+  std::map<const hostkit::Model*, Fetched> fetched_;
+  // The ids whose query failed, loaded one by one: a missing record keeps
+  // the value of the first cell that asked for it.
+  std::map<const hostkit::Model*, std::unordered_map<long long, Value>> loaded_;
 };
 
 // Python's int(): reals truncate toward zero, texts may carry a sign and
@@ -284,8 +296,12 @@ std::map<std::string, std::string> title_entity_columns(Frame& df, EntityTypeMap
     for (const auto& column : columns) {
       const std::string label = df.column_names()[column.position];
       std::vector<Value> converted = df.column_at(column.position);
-      titles.prefetch(*column.model, converted);
-      for (auto& cell : converted) cell = titles.title(*column.model, cell);
+      std::vector<std::optional<long long>> ids;
+      ids.reserve(converted.size());
+      for (const auto& cell : converted) ids.push_back(_coerce_eid_value(cell));
+      titles.prefetch(*column.model, ids);
+      for (std::size_t row = 0; row < converted.size(); ++row)
+        if (ids[row]) titles.retitle(*column.model, *ids[row], converted[row]);
       df.column_at(column.position) = std::move(converted);
       const std::string& class_name = column.model->class_name;
       if (class_name != label) relabel[label] = class_name;
