@@ -630,9 +630,12 @@ class DemandCheck {
       return false;
     return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
       // A column of what each record is called (a first name) tells the
-      // records apart: listed per record, it lists them.
+      // records apart: listed per record, it lists them. The name of another
+      // thing each record has ("which buyers have a late order" of a buyer's
+      // name kept in the orders) is shared by many of them.
       return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
-             !schema_loader::names_its_records(e.column) && records_named_apart_from(e, i);
+             (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
+             records_named_apart_from(e, i);
     });
   }
 

@@ -1,0 +1,50 @@
+// Records titled by the name of something else they point to (a maker's
+// name kept in a table of boilers, a driver's name in a table of trips): many
+// records share it, so a list of the records shows their key beside it, and
+// the names asked for are listed each once, not once per record.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& another_things_name_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"plant_room",
+       {"CREATE TABLE BOILER (BOILER_NO VARCHAR(8) PRIMARY KEY, MAKER_NM TEXT, FITTED_YR INTEGER, OUTPUT_KW INTEGER)",
+        "INSERT INTO BOILER VALUES ('B-01', 'Thermora', 2009, 24), ('B-02', 'Thermora', 2015, 30), "
+        "('B-03', 'Calidus', 2012, 24), ('B-04', 'Calidus', 2019, 35), ('B-05', 'Vapello', 2021, 24)"},
+       "List the boilers with an output of 24 kW.\ten\tSELECT BOILER_NO FROM BOILER WHERE OUTPUT_KW = 24\n"
+       "List the boilers fitted after 2010.\ten\tSELECT BOILER_NO FROM BOILER WHERE FITTED_YR > 2010\n"
+       "Which boilers did Calidus make?\ten\tSELECT BOILER_NO FROM BOILER WHERE MAKER_NM = 'Calidus'\n"},
+  };
+  return databases;
+}
+
+class AnotherThingsName : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(AnotherThingsName, another_things_name_databases())
+
+const char* const kTrips =
+    "CREATE TABLE trips (trip_ref TEXT PRIMARY KEY, driverName TEXT, totalFare REAL, status TEXT)";
+const char* const kTripRows =
+    "INSERT INTO trips VALUES ('T1', 'Ines Roca', 12.5, 'late'), ('T2', 'Ines Roca', 30.0, 'done'), "
+    "('T3', 'Omar Said', 8.0, 'late'), ('T4', 'Omar Said', 14.0, 'late'), ('T5', 'Lea Brun', 22.0, 'done'), "
+    "('T6', 'Ines Roca', 9.5, 'late')";
+
+// "Which drivers have a late trip?": the drivers are a name the trips keep;
+// a list of the late trips shows each driver once per trip.
+TEST_F(AnotherThingsName, NamesTheRecordsShareAreNotClaimedOncePerRecord) {
+  static const OwnDatabase asks = {
+      "cabs",
+      {kTrips, kTripRows},
+      "Which drivers have a late trip?\ten\tSELECT DISTINCT driverName FROM trips WHERE status = 'late'\n"
+      "Which drivers have trips that are late?\ten\tSELECT DISTINCT driverName FROM trips WHERE status = 'late'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
+}  // namespace
