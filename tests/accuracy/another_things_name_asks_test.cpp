@@ -1,7 +1,9 @@
 // Records titled by the name of something else they point to (a maker's
 // name kept in a table of boilers, a driver's name in a table of trips): many
 // records share it, so a list of the records shows their key beside it, and
-// the names asked for are listed each once, not once per record.
+// the records' other names do not stand in for that key. Asks for amounts
+// and totals whose words a column's name or a kind column takes are not
+// answered by a list of values or by the largest one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,6 +46,35 @@ TEST_F(AnotherThingsName, NamesTheRecordsShareAreNotClaimedOncePerRecord) {
       {kTrips, kTripRows},
       "Which drivers have a late trip?\ten\tSELECT DISTINCT driverName FROM trips WHERE status = 'late'\n"
       "Which drivers have trips that are late?\ten\tSELECT DISTINCT driverName FROM trips WHERE status = 'late'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
+// "total" said before a column total_fare, shown per driver by the largest
+// fare: the fares are asked for added up.
+TEST_F(AnotherThingsName, ATotalIsNotClaimedAsTheLargestValuePerGroup) {
+  static const OwnDatabase asks = {
+      "cabs",
+      {kTrips, kTripRows},
+      "Total trip fare per driver\ten\tSELECT driverName, sum(totalFare) FROM trips GROUP BY driverName\n"
+      "Total trip fare for each driver\ten\tSELECT driverName, sum(totalFare) FROM trips GROUP BY driverName\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
+// "how much tea" where "tea" names a column of tea types and the bush's
+// code is shown: neither is an amount.
+TEST_F(AnotherThingsName, HowMuchIsNotClaimedByKindsOrCodes) {
+  static const OwnDatabase asks = {
+      "estate",
+      {"CREATE TABLE bushes (bush_cd TEXT PRIMARY KEY, garden TEXT)",
+       "CREATE TABLE pickings (picking_id INTEGER PRIMARY KEY, bush_cd TEXT REFERENCES bushes(bush_cd), "
+       "tea_type TEXT, kilos REAL, picked TEXT)",
+       "INSERT INTO bushes VALUES ('B7', 'Upper'), ('B8', 'Lower'), ('B9', 'Upper')",
+       "INSERT INTO pickings VALUES (1, 'B7', 'green', 4.5, '2024-05-01'), (2, 'B7', 'black', 3.0, '2024-05-09'), "
+       "(3, 'B8', 'green', 6.5, '2024-05-02'), (4, 'B9', 'white', 2.0, '2024-05-03'), "
+       "(5, 'B7', 'green', 5.0, '2024-06-01')"},
+      "How much tea did bush B7 give?\ten\tSELECT sum(kilos) FROM pickings WHERE bush_cd = 'B7'\n"
+      "How much tea came from bush B7?\ten\tSELECT sum(kilos) FROM pickings WHERE bush_cd = 'B7'\n"
+      "How much green tea was picked?\ten\tSELECT sum(kilos) FROM pickings WHERE tea_type = 'green'\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 

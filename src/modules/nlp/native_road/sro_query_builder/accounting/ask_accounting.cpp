@@ -726,12 +726,20 @@ class Accounting {
   }
 
   // "how much does the oldest horse weigh": a word after the phrase names a
-  // column the statement shows.
+  // column of numbers the statement shows. Kinds, names and codes measure
+  // nothing: "how much tea came from bush B7" said of a column of tea types
+  // and one of bush codes asks for an amount neither shows.
   bool names_a_shown_measure(const DemandPhrase& p) const {
+    const auto measures = [&](const NamedElement& e) {
+      if (!in_.naming) return true;
+      if (in_.naming->identifies_records(e.table, e.column)) return false;
+      return in_.naming->holds_numbers(e.table, e.column) ||
+             (in_.keeps_marked_numbers && in_.keeps_marked_numbers({e.table, e.column}));
+    };
     for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
       if (is_function_word(in_.locale, tokens_[k].lower)) continue;
       for (const NamedElement& e : named_by(tokens_[k]))
-        if (!e.column.empty() && element_used(e)) return true;
+        if (!e.column.empty() && element_used(e) && measures(e)) return true;
     }
     return false;
   }
@@ -1060,6 +1068,25 @@ class Accounting {
     return false;
   }
 
+  // "total fare per driver" of a column total_fare, shown per driver by its
+  // largest value that no word asks for: "total" is no mere word of the
+  // column's name there, it asks for the fares added up.
+  bool shown_by_an_unasked_extreme(const std::vector<NamedElement>& elements) const {
+    if (std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& q) {
+          return q.demand == Demand::Maximum || q.demand == Demand::Minimum || q.demand == Demand::Extreme;
+        }))
+      return false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty()) continue;
+      for (const ColumnUse& u : r_.columns)
+        if (u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty() &&
+            (u.summaries.back() == "max" || u.summaries.back() == "min") && same_name(u.column.column, e.column) &&
+            same_name(u.column.table, e.table))
+          return true;
+    }
+    return false;
+  }
+
   // "the total amount of the orders", "el importe total de los pedidos": the
   // words after "total" (and its column's) lead to "of" and a plural noun
   // naming a table: a sum over those records, whatever a column is called.
@@ -1111,8 +1138,9 @@ class Accounting {
     if (p.first == p.last) {
       const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
       const bool total = p.demand == Demand::Sum;
-      if (any_used(elements) && (!total || names_compared_or_ordered_column(elements) ||
-                                 !total_of_records(p, elements) || tells_columns_apart(p, elements)))
+      if (any_used(elements) && !(total && shown_by_an_unasked_extreme(elements)) &&
+          (!total || names_compared_or_ordered_column(elements) || !total_of_records(p, elements) ||
+           tells_columns_apart(p, elements)))
         return;
     }
     if (p.demand == Demand::Group && inside_the_name_of_a_used_column(p)) return;
