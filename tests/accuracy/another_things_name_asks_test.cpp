@@ -1,9 +1,10 @@
 // Records titled by the name of something else they point to (a maker's
 // name kept in a table of boilers, a driver's name in a table of trips): many
 // records share it, so a list of the records shows their key beside it, and
-// the records' other names do not stand in for that key. Asks for amounts
-// and totals whose words a column's name or a kind column takes are not
-// answered by a list of values or by the largest one.
+// the names asked for are listed each once, not once per record. A name
+// written short alone ("nm") is each record's own title before such a name.
+// Asks for amounts and totals whose words a column's name or a kind column
+// takes are not answered by a list of values or by the largest one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,6 +24,17 @@ const std::vector<OwnDatabase>& another_things_name_databases() {
        "List the boilers with an output of 24 kW.\ten\tSELECT BOILER_NO FROM BOILER WHERE OUTPUT_KW = 24\n"
        "List the boilers fitted after 2010.\ten\tSELECT BOILER_NO FROM BOILER WHERE FITTED_YR > 2010\n"
        "Which boilers did Calidus make?\ten\tSELECT BOILER_NO FROM BOILER WHERE MAKER_NM = 'Calidus'\n"},
+      // a name written short alone ("nm") titles the plots, not the
+      // holder's name beside it
+      {"allotments",
+       {"CREATE TABLE site (id INTEGER PRIMARY KEY, nm TEXT)",
+        "CREATE TABLE plot (id INTEGER PRIMARY KEY, site_id INTEGER REFERENCES site(id), nm TEXT, holder_nm TEXT, "
+        "size_m2 INTEGER)",
+        "INSERT INTO site VALUES (1, 'Riverside'), (2, 'Hilltop')",
+        "INSERT INTO plot VALUES (1, 1, 'R1', 'Ada Moss', 120), (2, 1, 'R2', 'Ben Kerr', 90), "
+        "(3, 2, 'H1', 'Ada Moss', 150), (4, 2, 'H2', 'Cy Dunn', 60), (5, 1, 'R3', 'Cy Dunn', 75)"},
+       "List the plots on the Riverside site.\ten\tSELECT T1.nm FROM plot AS T1 JOIN site AS T2 ON T1.site_id = "
+       "T2.id WHERE T2.nm = 'Riverside'\n"},
   };
   return databases;
 }
