@@ -4223,6 +4223,10 @@ class Accounting {
   void judge_period_numbers() {
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const AskToken& t = tokens_[i];
+      if (numbers_a_record_read_as_a_day(i)) {
+        add(t.text);
+        continue;
+      }
       if (!detail::is_numeric_word(t.text) || !is_date_token(i)) continue;
       const bool written = std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end() ||
                            (r_.limit && std::to_string(*r_.limit) == t.text) ||
@@ -4232,6 +4236,28 @@ class Accounting {
       if (!written && !compares_dates()) add(t.text);
       else if (written && compared_only_with_keys(t.text) && !follows_the_name_of_its_key(i)) add(t.text);
     }
+  }
+
+  // "the date of booking 17": a number of one or two digits right after a
+  // word naming a table the statement reads numbers one of its records;
+  // read as the day of a date the statement compares, it picks other ones.
+  bool numbers_a_record_read_as_a_day(std::size_t i) const {
+    constexpr std::size_t kDigitsOfADay = 2;
+    const AskToken& t = tokens_[i];
+    if (i == 0 || t.quoted || t.text.empty() || t.text.size() > kDigitsOfADay ||
+        !std::all_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    if (std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end()) return false;
+    const std::string day = t.text.size() == 1 ? "0" + t.text : t.text;
+    const bool a_days_date = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+        return text.size() >= 10 && text[4] == '-' && text[7] == '-' && text.compare(8, 2, day) == 0;
+      });
+    });
+    if (!a_days_date) return false;
+    const std::vector<NamedElement> before = named_by(tokens_[i - 1]);
+    return std::any_of(before.begin(), before.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
   }
 
   // "the courier with ID 2004", "el envío con id 2024": a number written
