@@ -801,6 +801,47 @@ class DemandCheck {
     return false;
   }
 
+  // "how many deliveries did each site get" grouped by the deliveries' site
+  // key alone: the groups are the sites, shown by their numbers where the
+  // sites' table, which the statement does not read, says what each is.
+  // Asked by the word of a number or a code ("each site id"), the key is
+  // the answer, and a code ("type_code") is read as a value of its own. The
+  // word that names the column, where no such word does.
+  std::optional<std::string> groups_by_another_tables_key_alone() const {
+    static const std::set<std::string> keying = {"id",     "ids",         "number",  "numbers", "code",
+                                                 "codes",  "no",          "key",     "keys",    "identificador",
+                                                 "identificadores", "número", "números", "código", "códigos"};
+    if (!in_.links_between || !in_.naming) return std::nullopt;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.size() != 1 || in_.naming->is_key(keys.front().table, keys.front().column)) return std::nullopt;
+    const ColumnRef& key = keys.front();
+    // A code ("type_code") reads as a value of its own; a number does not.
+    static const std::set<std::string> numbering = {"id", "no", "number", "num", "nbr", "ref", "key", "fk"};
+    const std::vector<std::string> name = schema_loader::name_words(key.column);
+    if (name.empty() || !numbering.count(detail::lower(name.back()))) return std::nullopt;
+    const std::vector<std::string> read = outer_tables();
+    bool refers_to_an_unread_table = false;
+    for (const auto& [entity, other] : in_.naming->tables()) {
+      if (same_table_name(other, key.table) ||
+          std::any_of(read.begin(), read.end(), [&](const std::string& t) { return same_table_name(t, other); }))
+        continue;
+      for (const auto& [referring, referred] : in_.links_between(key.table, other))
+        if (same_table_name(referring.table, key.table) && detail::lower(referring.column) == detail::lower(key.column))
+          refers_to_an_unread_table = true;
+    }
+    if (!refers_to_an_unread_table) return std::nullopt;
+    std::optional<std::string> naming_word;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i < end; ++i) {
+      if (keying.count(r_.words[i].lower) || keying.count(schema_loader::expand_abbreviation(r_.words[i].lower)))
+        return std::nullopt;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (same_table_name(e.table, key.table) && detail::lower(e.column) == detail::lower(key.column) && !naming_word)
+          naming_word = r_.words[i].text;
+    }
+    return naming_word;
+  }
+
   // The columns the outermost query groups by.
   std::vector<ColumnRef> outer_group_keys() const {
     std::vector<ColumnRef> out;
@@ -1181,6 +1222,7 @@ class DemandCheck {
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
+    if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
