@@ -4,7 +4,8 @@
 // the names asked for are listed each once, not once per record. A name
 // written short alone ("nm") is each record's own title before such a name.
 // Asks for amounts and totals whose words a column's name or a kind column
-// takes are not answered by a list of values or by the largest one.
+// takes are not answered by a list of values or by the largest one, nor
+// records named only by the table they extend by a list without a name.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,6 +89,24 @@ TEST_F(AnotherThingsName, HowMuchIsNotClaimedByKindsOrCodes) {
       "How much tea came from bush B7?\ten\tSELECT sum(kilos) FROM pickings WHERE bush_cd = 'B7'\n"
       "How much green tea was picked?\ten\tSELECT sum(kilos) FROM pickings WHERE tea_type = 'green'\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
+// Kilns keyed by the key of the premises they are, the premises' table
+// naming them: "which kilns" listed by a column of their own that names
+// nothing (their top temperature) shows no kiln's name, and is declined.
+TEST_F(AnotherThingsName, RecordsNamedOnlyByTheirGeneralTableAreNotListedNameless) {
+  static const std::vector<OwnDatabase> databases = {
+      {"potteries",
+       {"CREATE TABLE Premises (premises_id INTEGER PRIMARY KEY, premises_name TEXT, town TEXT)",
+        "CREATE TABLE Kilns (kiln_id INTEGER PRIMARY KEY REFERENCES Premises(premises_id), max_temp INTEGER, "
+        "chambers INTEGER)",
+        "INSERT INTO Premises VALUES (1, 'Bottle Oven', 'Stoke'), (2, 'Flint Mill', 'Leek'), (3, 'Clay Store', "
+        "'Stoke'), (4, 'Glaze Room', 'Leek'), (5, 'Slip House', 'Stoke')",
+        "INSERT INTO Kilns VALUES (1, 1280, 2), (2, 1150, 1), (5, 1320, 3)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {{0, "Which kilns are in Stoke?", "en", "Which"}};
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

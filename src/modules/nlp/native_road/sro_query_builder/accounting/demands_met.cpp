@@ -842,6 +842,57 @@ class DemandCheck {
     return naming_word;
   }
 
+  // "which showrooms are in Mons" over showrooms keyed by the key of the
+  // sites they are, the sites' table naming them: the question asks for
+  // showrooms, and a list of them by a column of their own that names
+  // nothing (their floor count) shows no showroom's name. The question
+  // word, unless a word asks for their numbers or the statement shows the
+  // general table's name.
+  std::optional<std::string> lists_records_their_general_table_names() const {
+    static const std::set<std::string> keying = {"id",  "ids",  "number",        "numbers",         "code",
+                                                 "codes", "no", "identificador", "identificadores", "número",
+                                                 "números", "código", "códigos"};
+    if (!in_.links_between || !in_.naming || s_.grouped) return std::nullopt;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i < end; ++i)
+      if (keying.count(r_.words[i].lower)) return std::nullopt;
+    const std::vector<std::string> read = outer_tables();
+    const auto is_read = [&](const std::string& table) {
+      return std::any_of(read.begin(), read.end(), [&](const std::string& t) { return same_table_name(t, table); });
+    };
+    for (const std::string& table : read) {
+      bool listed = false, named = false;
+      for (const ColumnUse& u : s_.columns) {
+        if (u.clause != Clause::Select || u.query_depth != 0 || !same_table_name(u.column.table, table)) continue;
+        if (!u.summaries.empty()) return std::nullopt;
+        listed = listed || !in_.naming->is_key(u.column.table, u.column.column);
+        named = named || schema_loader::names_its_records(u.column.column) ||
+                !in_.naming->holds_numbers(u.column.table, u.column.column);
+      }
+      if (!listed || named) continue;
+      const auto shows_a_name_of = [&](const std::string& other) {
+        return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+          return u.clause == Clause::Select && u.query_depth == 0 && same_table_name(u.column.table, other) &&
+                 schema_loader::names_its_records(u.column.column);
+        });
+      };
+      bool general_names = false;
+      for (const auto& [entity, other] : in_.naming->tables()) {
+        if (same_table_name(other, table) || (is_read(other) && shows_a_name_of(other))) continue;
+        for (const auto& [referring, referred] : in_.links_between(table, other)) {
+          if (!same_table_name(referring.table, table) || !in_.naming->is_key(referring.table, referring.column) ||
+              !in_.naming->is_key(referred.table, referred.column))
+            continue;
+          for (const NamedElement& column : in_.naming->columns_of_table(other))
+            general_names = general_names || schema_loader::names_its_records(column.column);
+        }
+      }
+      if (!general_names) continue;
+      if (const std::optional<std::size_t> question = asks_which_records_of(table)) return r_.words[*question].text;
+    }
+    return std::nullopt;
+  }
+
   // The columns the outermost query groups by.
   std::vector<ColumnRef> outer_group_keys() const {
     std::vector<ColumnRef> out;
@@ -1223,6 +1274,7 @@ class DemandCheck {
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
+    if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
