@@ -802,8 +802,9 @@ class DemandCheck {
   }
 
   // "how many deliveries did each site get" grouped by the deliveries' site
-  // key alone: the groups are the sites, shown by their numbers where the
-  // sites' table, which the statement does not read, says what each is.
+  // key alone (a column named as the table it refers to): the groups are
+  // the sites, shown by their numbers where the sites' table, which the
+  // statement does not read, says what each is.
   // Asked by the word of a number or a code ("each site id"), the key is
   // the answer, and a code ("type_code") is read as a value of its own. The
   // word that names the column, where no such word does.
@@ -824,6 +825,13 @@ class DemandCheck {
     for (const auto& [entity, other] : in_.naming->tables()) {
       if (same_table_name(other, key.table) ||
           std::any_of(read.begin(), read.end(), [&](const std::string& t) { return same_table_name(t, other); }))
+        continue;
+      // The column's other words name the table it refers to ("site_id" of
+      // sites): a role's ("OwnerId" of members) is asked for by the column.
+      const std::vector<std::string> column_words = schema_loader::read_name(key.column).singular_words;
+      if (column_words.size() < 2 ||
+          std::vector<std::string>(column_words.begin(), column_words.end() - 1) !=
+              schema_loader::read_name(other).singular_words)
         continue;
       for (const auto& [referring, referred] : in_.links_between(key.table, other))
         if (same_table_name(referring.table, key.table) && detail::lower(referring.column) == detail::lower(key.column))
@@ -870,6 +878,13 @@ class DemandCheck {
                 !in_.naming->holds_numbers(u.column.table, u.column.column);
       }
       if (!listed || named) continue;
+      // One key column, itself the reference: each record is one of the
+      // general table's (a link table keyed by two references is not).
+      const std::vector<NamedElement> own = in_.naming->columns_of_table(table);
+      if (std::count_if(own.begin(), own.end(), [&](const NamedElement& c) {
+            return in_.naming->is_key(c.table, c.column);
+          }) != 1)
+        continue;
       const auto shows_a_name_of = [&](const std::string& other) {
         return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
           return u.clause == Clause::Select && u.query_depth == 0 && same_table_name(u.column.table, other) &&
