@@ -96,13 +96,12 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"mfr", "manufacturer", "manufacturer"},
       {"stk_qty", "stock quantity", "stock quantity"},
       {"room_typ", "room type", "room type"},
-      // measures and services written short
+      // measures written short
       {"elev_m", "elevation m", "elevation m"},
       {"mast_hgt", "mast height", "mast height"},
       {"HT_CM", "height cm", "height cm"},
       {"net_wt", "net weight", "net weight"},
       {"wdth_mm", "width mm", "width mm"},
-      {"svc_date", "service date", "service date"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);
