@@ -302,4 +302,28 @@ TEST_F(GroupedCounts, ValuesOfAColumnAreRankedByTheirOwnGroups) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "¿cuántas cargas recibió cada sitio?" grouped by the loads' site number
+// alone shows the sites by their numbers, where the sites' table says what
+// each is: declined with the word of the sites. Asked by the number ("each
+// site id"), the number is the answer.
+TEST_F(GroupedCounts, GroupsOfAnotherTablesRecordsAreNotShownByTheirNumbersAlone) {
+  static const std::vector<OwnDatabase> databases = {
+      {"yard",
+       {"CREATE TABLE Sites (site_id INTEGER PRIMARY KEY, site_name TEXT, town TEXT)",
+        "CREATE TABLE Loads (load_id INTEGER PRIMARY KEY, site_id INTEGER REFERENCES Sites(site_id), pallets INTEGER, "
+        "haulier TEXT)",
+        "INSERT INTO Sites VALUES (1, 'Quay Shed', 'Ayr'), (2, 'Moss Yard', 'Troon'), (3, 'Kiln Barn', 'Ayr')",
+        "INSERT INTO Loads VALUES (1, 1, 4, 'Rapid'), (2, 1, 7, 'Birk'), (3, 2, 2, 'Rapid'), (4, 3, 9, 'Birk'), "
+        "(5, 3, 1, 'Birk'), (6, 3, 3, 'Rapid')"},
+       "How many loads does each site id have?\ten\tSELECT site_id, count(*) FROM Loads GROUP BY site_id\n"},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "¿Cuántas cargas recibió cada sitio?", "es", "sitio"},
+      {0, "¿Cuántas cargas hay por sitio?", "es", "sitio"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases.front(), dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
 }  // namespace

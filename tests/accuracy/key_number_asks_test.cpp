@@ -54,4 +54,25 @@ TEST_F(KeyNumberAsks, ANumberNotAfterItsKeysNameIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(key_number_databases(), asks, dir_), "");
 }
 
+// "the date of rental 17" over rentals titled by their date: the number
+// after the table's word numbers one rental; read as a day of this month it
+// picks the rentals of that day, and is named as not understood.
+TEST_F(KeyNumberAsks, ARecordsNumberIsNotReadAsADay) {
+  static const std::vector<OwnDatabase> databases = {
+      {"canoe_hire",
+       {"CREATE TABLE Paddler (PaddlerNo INTEGER PRIMARY KEY, Name TEXT)",
+        "CREATE TABLE Rental (RentalNo INTEGER PRIMARY KEY, PaddlerNo INTEGER REFERENCES Paddler(PaddlerNo), "
+        "Date TEXT, Status TEXT, Value REAL)",
+        "INSERT INTO Paddler VALUES (1, 'Ola'), (2, 'Per')",
+        "INSERT INTO Rental VALUES (5, 1, '2024-03-17', 'paid', 80), (17, 2, '2024-05-02', 'open', 120), "
+        "(23, 1, '2025-01-17', 'paid', 95), (31, 2, '2025-02-09', 'paid', 60)"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "What is the date of rental 17?", "en", "17"},
+      {0, "Show the date of rental 5", "en", "5"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace

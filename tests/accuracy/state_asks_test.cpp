@@ -260,6 +260,9 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "how many invoices are paid?", "en", "paid"},
       {1, "¿cuántas facturas están pagadas?", "es", "pagadas"},
+      // the state said by "se" and the verb
+      {1, "¿cuántas facturas se pagaron?", "es", "pagaron"},
+      {1, "¿cuántas facturas se anularon?", "es", "anularon"},
       {2, "how many products are discontinued?", "en", "discontinued"},
       {2, "how many products are archived?", "en", "archived"},
       {3, "how many employees are retired?", "en", "retired"},

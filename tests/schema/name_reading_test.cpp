@@ -96,6 +96,12 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"mfr", "manufacturer", "manufacturer"},
       {"stk_qty", "stock quantity", "stock quantity"},
       {"room_typ", "room type", "room type"},
+      // measures written short
+      {"elev_m", "elevation m", "elevation m"},
+      {"mast_hgt", "mast height", "mast height"},
+      {"HT_CM", "height cm", "height cm"},
+      {"net_wt", "net weight", "net weight"},
+      {"wdth_mm", "width mm", "width mm"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);
@@ -164,6 +170,33 @@ TEST(ReadName, ColumnsThatNameOrClassifyTheirRecords) {
     EXPECT_EQ(names_its_records(c.name), c.names) << c.name;
     EXPECT_EQ(classifies_its_records(c.name), c.classifies) << c.name;
   }
+}
+
+// A name whose words before "name" say none of its table's names something
+// else the records point to; the table's own word, a short form of it, a
+// part of a person's name or a kind of a record's own name do not.
+TEST(ReadName, NamesOfAnotherThingThanTheRecords) {
+  struct Case {
+    const char* column;
+    const char* table;
+    bool another;
+  } cases[] = {
+      {"maker_name", "kettles", true},
+      {"MFR_NM", "T_KETTLE", true},     // "mfr" written out: manufacturer
+      {"OwnerName", "Barges", true},
+      {"buyer_nm", "tbl_lot", true},
+      {"kettle_name", "kettles", false},
+      {"cust_nm", "customers", false},  // the abbreviation of the table's word
+      {"KTL_NM", "KETTLE", false},      // a short form of it
+      {"CountryName", "countries", false},
+      {"first_name", "drivers", false},
+      {"surname", "drivers", false},
+      {"FullName", "brewers", false},
+      {"common_name", "herbs", false},
+      {"name", "kettles", false},
+      {"maker_type", "kettles", false},  // no name
+  };
+  for (const auto& c : cases) EXPECT_EQ(names_another_thing(c.column, c.table), c.another) << c.column << " of " << c.table;
 }
 
 // A name of three or four letters may be the initials of the words it

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/kept_by_text.h"
@@ -272,6 +273,52 @@ bool names_the_doer_of_its_records(std::string_view column_name, std::string_vie
   if (const std::string one = stem_before(act, {"s"}); !one.empty()) act = one;
   if (act == doer || (act.back() == 'e' && act.substr(0, act.size() - 1) == doer)) return true;
   return stem_before(act, act_word_endings()) == doer;
+}
+
+namespace {
+
+// The words that say which of a record's own names a column keeps.
+bool says_a_kind_of_own_name(const std::string& word) {
+  static const std::vector<std::string> kinds = {"full",  "display", "short", "long",  "common", "official",
+                                                 "legal", "nick",    "user",  "real",  "trade",  "brand",
+                                                 "local", "formal",  "alt",   "alias", "proper", "preferred"};
+  return std::find(kinds.begin(), kinds.end(), word) != kinds.end();
+}
+
+// "cust" of "customer", "apry" of "apiary": the first letter the same and
+// every letter found in order in the longer word.
+bool shortens(const std::string& short_form, const std::string& word) {
+  if (short_form.size() < 2 || short_form.size() >= word.size() || short_form.front() != word.front()) return false;
+  std::size_t at = 0;
+  for (char c : short_form) {
+    at = word.find(c, at);
+    if (at == std::string::npos) return false;
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool names_another_thing(std::string_view column_name, std::string_view table_name) {
+  if (!names_its_records(column_name) || keeps_a_part_of_a_name(std::string(column_name))) return false;
+  const std::vector<std::string> column = read_name(column_name).singular_words;
+  const std::vector<std::string> table = read_name(table_name).singular_words;
+  if (column.size() < 2 || table.empty() || !table_word_of_column(column_name, table_name).empty()) return false;
+  for (std::size_t i = 0; i + 1 < column.size(); ++i) {
+    const std::string& word = column[i];
+    if (says_a_kind_of_own_name(word)) return false;
+    for (const std::string& own : table)
+      if (word == own || shortens(word, own)) return false;
+  }
+  // The raw words too: an abbreviation may read as a word the table's name
+  // does not write out ("emp" of "emp_name" in a table "emp").
+  const std::vector<std::string> raw = name_words(column_name);
+  const std::vector<std::string> raw_table = name_words(table_name);
+  for (std::size_t i = 0; i + 1 < raw.size(); ++i)
+    for (const std::string& own : raw_table)
+      if (raw[i] == own || shortens(raw[i], own)) return false;
+  return true;
 }
 
 bool classifies_its_records(std::string_view column_name) {

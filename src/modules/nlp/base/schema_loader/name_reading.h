@@ -64,6 +64,14 @@ bool names_its_records(std::string_view column_name);
 // a name of the record itself.
 bool names_the_doer_of_its_records(std::string_view column_name, std::string_view table_name);
 
+// "manufacturer_name" of a table of lifts, "buyer_nm" of sales: a name whose
+// words before it say none of the table's (nor a short form of one, "cust"
+// of customers), so it names another thing the records point to, one many
+// of them share, not each record. Not a part of a person's name
+// ("first_name") nor a kind of a record's own name ("FullName",
+// "common_name").
+bool names_another_thing(std::string_view column_name, std::string_view table_name);
+
 // A column that sorts its records into a few kinds ("cust_type",
 // "OrderStatus"): many records share each of its values.
 bool classifies_its_records(std::string_view column_name);

@@ -190,9 +190,17 @@ class ReflectedSchemaBuilder {
     if (names_the_doer_of_its_records(chosen, stripped(table.name)))
       for (const auto& column : table.columns)
         if (candidate(column) && column.name != chosen) return {column.name};
-    if (!names_its_records(chosen))
+    if (!names_its_records(chosen)) {
+      // A name written short with no other word ("nm") is each record's
+      // own, before the name of another thing the records point to
+      // ("setter_nm" in a table of routes).
+      for (const auto& column : table.columns)
+        if (candidate(column) && holds_text(column.type) &&
+            read_name(stripped(column.name)).words == std::vector<std::string>{"name"})
+          return {column.name};
       for (const auto& column : table.columns)
         if (candidate(column) && names_its_records(column.name)) return {column.name};
+    }
     if (!classifies_its_records(chosen)) return main;
     for (const auto& column : table.columns)
       if (candidate(column) && holds_text(column.type) && is_a_title(column.name)) return {column.name};

@@ -726,12 +726,20 @@ class Accounting {
   }
 
   // "how much does the oldest horse weigh": a word after the phrase names a
-  // column the statement shows.
+  // column of numbers the statement shows. Kinds, names and codes measure
+  // nothing: "how much tea came from bush B7" said of a column of tea types
+  // and one of bush codes asks for an amount neither shows.
   bool names_a_shown_measure(const DemandPhrase& p) const {
+    const auto measures = [&](const NamedElement& e) {
+      if (!in_.naming) return true;
+      if (in_.naming->identifies_records(e.table, e.column)) return false;
+      return in_.naming->holds_numbers(e.table, e.column) ||
+             (in_.keeps_marked_numbers && in_.keeps_marked_numbers({e.table, e.column}));
+    };
     for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 5; ++k) {
       if (is_function_word(in_.locale, tokens_[k].lower)) continue;
       for (const NamedElement& e : named_by(tokens_[k]))
-        if (!e.column.empty() && element_used(e)) return true;
+        if (!e.column.empty() && element_used(e) && measures(e)) return true;
     }
     return false;
   }
@@ -1060,6 +1068,25 @@ class Accounting {
     return false;
   }
 
+  // "total fare per driver" of a column total_fare, shown per driver by its
+  // largest value that no word asks for: "total" is no mere word of the
+  // column's name there, it asks for the fares added up.
+  bool shown_by_an_unasked_extreme(const std::vector<NamedElement>& elements) const {
+    if (std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& q) {
+          return q.demand == Demand::Maximum || q.demand == Demand::Minimum || q.demand == Demand::Extreme;
+        }))
+      return false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty()) continue;
+      for (const ColumnUse& u : r_.columns)
+        if (u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty() &&
+            (u.summaries.back() == "max" || u.summaries.back() == "min") && same_name(u.column.column, e.column) &&
+            same_name(u.column.table, e.table))
+          return true;
+    }
+    return false;
+  }
+
   // "the total amount of the orders", "el importe total de los pedidos": the
   // words after "total" (and its column's) lead to "of" and a plural noun
   // naming a table: a sum over those records, whatever a column is called.
@@ -1111,8 +1138,9 @@ class Accounting {
     if (p.first == p.last) {
       const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
       const bool total = p.demand == Demand::Sum;
-      if (any_used(elements) && (!total || names_compared_or_ordered_column(elements) ||
-                                 !total_of_records(p, elements) || tells_columns_apart(p, elements)))
+      if (any_used(elements) && !(total && shown_by_an_unasked_extreme(elements)) &&
+          (!total || names_compared_or_ordered_column(elements) || !total_of_records(p, elements) ||
+           tells_columns_apart(p, elements)))
         return;
     }
     if (p.demand == Demand::Group && inside_the_name_of_a_used_column(p)) return;
@@ -1458,11 +1486,15 @@ class Accounting {
   // "how many sales are pending?": a participle that ends its clause after
   // a copula says a state of the records, which only a condition says; it
   // joins no words.
-  // "¿cuántas facturas están pagadas?" likewise.
+  // "¿cuántas facturas están pagadas?" likewise, and "¿cuántas facturas se
+  // pagaron?", the verb after "se" saying what a copula and a participle do.
   bool states_the_records(std::size_t i) const {
-    if (i == 0 || !is_word_of_class(in_.locale, WordClass::Copula, tokens_[i - 1].lower)) return false;
-    if (is_spanish(in_.locale) ? !is_spanish_participle(tokens_[i]) : tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")
-      return false;
+    if (i == 0) return false;
+    const bool said_with_se = is_spanish(in_.locale) && tokens_[i - 1].lower == "se" && tokens_[i].pos == "VERB";
+    if (!said_with_se && !is_word_of_class(in_.locale, WordClass::Copula, tokens_[i - 1].lower)) return false;
+    const bool participle = is_spanish(in_.locale) ? is_spanish_participle(tokens_[i])
+                                                   : tokens_[i].tag == "VBG" || tokens_[i].tag == "VBN";
+    if (!said_with_se && !participle) return false;
     if (i + 1 == tokens_.size()) return true;
     const AskToken& next = tokens_[i + 1];
     return next.pos == "PUNCT" || joins_or_offers(next);
@@ -4191,6 +4223,10 @@ class Accounting {
   void judge_period_numbers() {
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const AskToken& t = tokens_[i];
+      if (numbers_a_record_read_as_a_day(i)) {
+        add(t.text);
+        continue;
+      }
       if (!detail::is_numeric_word(t.text) || !is_date_token(i)) continue;
       const bool written = std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end() ||
                            (r_.limit && std::to_string(*r_.limit) == t.text) ||
@@ -4200,6 +4236,28 @@ class Accounting {
       if (!written && !compares_dates()) add(t.text);
       else if (written && compared_only_with_keys(t.text) && !follows_the_name_of_its_key(i)) add(t.text);
     }
+  }
+
+  // "the date of booking 17": a number of one or two digits right after a
+  // word naming a table the statement reads numbers one of its records;
+  // read as the day of a date the statement compares, it picks other ones.
+  bool numbers_a_record_read_as_a_day(std::size_t i) const {
+    constexpr std::size_t kDigitsOfADay = 2;
+    const AskToken& t = tokens_[i];
+    if (i == 0 || t.quoted || t.text.empty() || t.text.size() > kDigitsOfADay ||
+        !std::all_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    if (std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end()) return false;
+    const std::string day = t.text.size() == 1 ? "0" + t.text : t.text;
+    const bool a_days_date = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+        return text.size() >= 10 && text[4] == '-' && text[7] == '-' && text.compare(8, 2, day) == 0;
+      });
+    });
+    if (!a_days_date) return false;
+    const std::vector<NamedElement> before = named_by(tokens_[i - 1]);
+    return std::any_of(before.begin(), before.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
   }
 
   // "the courier with ID 2004", "el envío con id 2024": a number written

@@ -630,9 +630,12 @@ class DemandCheck {
       return false;
     return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
       // A column of what each record is called (a first name) tells the
-      // records apart: listed per record, it lists them.
+      // records apart: listed per record, it lists them. The name of another
+      // thing each record has ("which buyers have a late order" of a buyer's
+      // name kept in the orders) is shared by many of them.
       return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
-             !schema_loader::names_its_records(e.column) && records_named_apart_from(e, i);
+             (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
+             records_named_apart_from(e, i);
     });
   }
 
@@ -796,6 +799,113 @@ class DemandCheck {
       }
     }
     return false;
+  }
+
+  // "how many deliveries did each site get" grouped by the deliveries' site
+  // key alone (a column named as the table it refers to): the groups are
+  // the sites, shown by their numbers where the sites' table, which the
+  // statement does not read, says what each is.
+  // Asked by the word of a number or a code ("each site id"), the key is
+  // the answer, and a code ("type_code") is read as a value of its own. The
+  // word that names the column, where no such word does.
+  std::optional<std::string> groups_by_another_tables_key_alone() const {
+    static const std::set<std::string> keying = {"id",     "ids",         "number",  "numbers", "code",
+                                                 "codes",  "no",          "key",     "keys",    "identificador",
+                                                 "identificadores", "número", "números", "código", "códigos"};
+    if (!in_.links_between || !in_.naming) return std::nullopt;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.size() != 1 || in_.naming->is_key(keys.front().table, keys.front().column)) return std::nullopt;
+    const ColumnRef& key = keys.front();
+    // A code ("type_code") reads as a value of its own; a number does not.
+    static const std::set<std::string> numbering = {"id", "no", "number", "num", "nbr", "ref", "key", "fk"};
+    const std::vector<std::string> name = schema_loader::name_words(key.column);
+    if (name.empty() || !numbering.count(detail::lower(name.back()))) return std::nullopt;
+    const std::vector<std::string> read = outer_tables();
+    bool refers_to_an_unread_table = false;
+    for (const auto& [entity, other] : in_.naming->tables()) {
+      if (same_table_name(other, key.table) ||
+          std::any_of(read.begin(), read.end(), [&](const std::string& t) { return same_table_name(t, other); }))
+        continue;
+      // The column's other words name the table it refers to ("site_id" of
+      // sites): a role's ("OwnerId" of members) is asked for by the column.
+      const std::vector<std::string> column_words = schema_loader::read_name(key.column).singular_words;
+      if (column_words.size() < 2 ||
+          std::vector<std::string>(column_words.begin(), column_words.end() - 1) !=
+              schema_loader::read_name(other).singular_words)
+        continue;
+      for (const auto& [referring, referred] : in_.links_between(key.table, other))
+        if (same_table_name(referring.table, key.table) && detail::lower(referring.column) == detail::lower(key.column))
+          refers_to_an_unread_table = true;
+    }
+    if (!refers_to_an_unread_table) return std::nullopt;
+    std::optional<std::string> naming_word;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i < end; ++i) {
+      if (keying.count(r_.words[i].lower) || keying.count(schema_loader::expand_abbreviation(r_.words[i].lower)))
+        return std::nullopt;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (same_table_name(e.table, key.table) && detail::lower(e.column) == detail::lower(key.column) && !naming_word)
+          naming_word = r_.words[i].text;
+    }
+    return naming_word;
+  }
+
+  // "which showrooms are in Mons" over showrooms keyed by the key of the
+  // sites they are, the sites' table naming them: the question asks for
+  // showrooms, and a list of them by a column of their own that names
+  // nothing (their floor count) shows no showroom's name. The question
+  // word, unless a word asks for their numbers or the statement shows the
+  // general table's name.
+  std::optional<std::string> lists_records_their_general_table_names() const {
+    static const std::set<std::string> keying = {"id",  "ids",  "number",        "numbers",         "code",
+                                                 "codes", "no", "identificador", "identificadores", "número",
+                                                 "números", "código", "códigos"};
+    if (!in_.links_between || !in_.naming || s_.grouped) return std::nullopt;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i < end; ++i)
+      if (keying.count(r_.words[i].lower)) return std::nullopt;
+    const std::vector<std::string> read = outer_tables();
+    const auto is_read = [&](const std::string& table) {
+      return std::any_of(read.begin(), read.end(), [&](const std::string& t) { return same_table_name(t, table); });
+    };
+    for (const std::string& table : read) {
+      bool listed = false, named = false;
+      for (const ColumnUse& u : s_.columns) {
+        if (u.clause != Clause::Select || u.query_depth != 0 || !same_table_name(u.column.table, table)) continue;
+        if (!u.summaries.empty()) return std::nullopt;
+        listed = listed || !in_.naming->is_key(u.column.table, u.column.column);
+        named = named || schema_loader::names_its_records(u.column.column) ||
+                !in_.naming->holds_numbers(u.column.table, u.column.column);
+      }
+      if (!listed || named) continue;
+      // One key column, itself the reference: each record is one of the
+      // general table's (a link table keyed by two references is not).
+      const std::vector<NamedElement> own = in_.naming->columns_of_table(table);
+      if (std::count_if(own.begin(), own.end(), [&](const NamedElement& c) {
+            return in_.naming->is_key(c.table, c.column);
+          }) != 1)
+        continue;
+      const auto shows_a_name_of = [&](const std::string& other) {
+        return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+          return u.clause == Clause::Select && u.query_depth == 0 && same_table_name(u.column.table, other) &&
+                 schema_loader::names_its_records(u.column.column);
+        });
+      };
+      bool general_names = false;
+      for (const auto& [entity, other] : in_.naming->tables()) {
+        if (same_table_name(other, table) || (is_read(other) && shows_a_name_of(other))) continue;
+        for (const auto& [referring, referred] : in_.links_between(table, other)) {
+          if (!same_table_name(referring.table, table) || !in_.naming->is_key(referring.table, referring.column) ||
+              !in_.naming->is_key(referred.table, referred.column))
+            continue;
+          for (const NamedElement& column : in_.naming->columns_of_table(other))
+            general_names = general_names || schema_loader::names_its_records(column.column);
+        }
+      }
+      if (!general_names) continue;
+      if (const std::optional<std::size_t> question = asks_which_records_of(table)) return r_.words[*question].text;
+    }
+    return std::nullopt;
   }
 
   // The columns the outermost query groups by.
@@ -1178,6 +1288,8 @@ class DemandCheck {
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
+    if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
+    if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");

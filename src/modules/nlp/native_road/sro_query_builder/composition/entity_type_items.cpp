@@ -65,8 +65,11 @@ void add_entity_type_select_item(const ConversionState& state, SelectListState& 
   } else if (!title.empty() && !on_host_database(state)) {
     // A grouped entity type shows its key beside its title: the groups are
     // records, and titles need not be unique. So do records titled by what
-    // many of them share (a status, a type).
-    if (aggregate.empty() && (is_grouped(sentence_schema_groups, element.name) || !schema_loader::names_its_records(title)))
+    // many of them share (a status, a type, the name of a maker they have).
+    if (aggregate.empty() && (is_grouped(sentence_schema_groups, element.name) ||
+                              !schema_loader::names_its_records(title) ||
+                              (schema_loader::names_another_thing(title, table) &&
+                               !has_populated_group(sentence_schema_groups))))
       for (const std::string& key_column :
            reflected_key_columns(schema_table(state.schema_entity_attributes, "attribute"), element.name))
         if (key_column != title)
