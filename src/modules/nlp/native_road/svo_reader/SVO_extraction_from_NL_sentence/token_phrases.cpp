@@ -335,12 +335,14 @@ std::optional<Token> placeholder_content(const Token& placeholder) {
 // "la suma de kilos", "the total of fees", "el promedio de edad": a summary
 // word in the singular, standing as a noun (or as the adjective the tagger
 // may take a Spanish "total" opening an ask for) over the values it sums up,
-// a plural or a mass noun said bare. A noun with its article names records
-// whose own column the word may be: "el total de la factura", "the total of
-// all invoices" ask for the column "total".
+// a plural or a mass noun said bare. A noun with its article or possessive
+// names records whose own column the word may be: "el total de la factura",
+// "the total of all invoices", "of our invoices" ask for the column "total".
 bool has_determiner(const Token& noun) {
   for (const auto& c : noun.children())
-    if (c != noun && c.i() < noun.i() && (c.dep_() == "det" || c.dep_() == "predet")) return true;
+    if (c != noun && c.i() < noun.i() &&
+        (c.dep_() == "det" || c.dep_() == "predet" || c.dep_() == "poss" || c.pos_() == "DET"))
+      return true;
   return false;
 }
 
