@@ -96,6 +96,10 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"mfr", "manufacturer", "manufacturer"},
       {"stk_qty", "stock quantity", "stock quantity"},
       {"room_typ", "room type", "room type"},
+      // Spanish short forms
+      {"fec_alta", "fecha alta", "fecha alta"},
+      {"imp_total", "importe total", "importe total"},
+      {"nro_pedido", "número pedido", "número pedido"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);
