@@ -276,6 +276,9 @@ const std::vector<OwnDatabase>& condition_databases() {
         "'Bilbao', 2008), (3, 'Carla Gil', 29, 2100, 'Sevilla', 2020), (4, 'Dario Luna', 52, 4100, 'Toledo', 2001), "
         "(5, 'Eva Sol', 38, 3000, 'Bilbao', 2012)"},
        "¿cuántos empleados tienen un salario mayor que 3000?\tes\tSELECT count(*) FROM empleados WHERE salario > 3000\n"
+       // "mayor a", "menor a", as said in much of Latin America
+       "¿cuántos empleados tienen un salario mayor a 3000?\tes\tSELECT count(*) FROM empleados WHERE salario > 3000\n"
+       "muestra los empleados con una edad menor a 35\tes\tSELECT nombre FROM empleados WHERE edad < 35\n"
        "muestra los empleados con una edad de al menos 40\tes\tSELECT nombre FROM empleados WHERE edad >= 40\n"
        "muestra los empleados con un salario entre 2000 y 3000\tes\tSELECT nombre FROM empleados WHERE salario "
        "BETWEEN 2000 AND 3000\n"
