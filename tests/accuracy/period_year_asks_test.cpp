@@ -29,7 +29,11 @@ TEST_F(PeriodYearAsks, TheYearOfAPeriodIsNotAlsoTheValueOfAMeasure) {
       "'2024%'\n"
       "¿Cuál fue el importe total de los recibos de 2024?\tes\tSELECT sum(importe_total) FROM recibo WHERE "
       "fecha_cobro LIKE '2024%'\n"
-      "¿Cuántos recibos se cobraron en 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro LIKE '2024%'\n"};
+      "¿Cuántos recibos se cobraron en 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro LIKE '2024%'\n"
+      "¿Cuántos recibos se cobraron antes del 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro < "
+      "'2024-01-01'\n"
+      "¿Cuántos recibos se cobraron después del 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro >= "
+      "'2025-01-01'\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(receipts, dir_), "");
 }
 
