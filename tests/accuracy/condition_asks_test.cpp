@@ -276,10 +276,18 @@ const std::vector<OwnDatabase>& condition_databases() {
         "'Bilbao', 2008), (3, 'Carla Gil', 29, 2100, 'Sevilla', 2020), (4, 'Dario Luna', 52, 4100, 'Toledo', 2001), "
         "(5, 'Eva Sol', 38, 3000, 'Bilbao', 2012)"},
        "¿cuántos empleados tienen un salario mayor que 3000?\tes\tSELECT count(*) FROM empleados WHERE salario > 3000\n"
+       // "mayor a", "menor a", as said in much of Latin America
+       "¿cuántos empleados tienen un salario mayor a 3000?\tes\tSELECT count(*) FROM empleados WHERE salario > 3000\n"
+       "muestra los empleados con una edad menor a 35\tes\tSELECT nombre FROM empleados WHERE edad < 35\n"
        "muestra los empleados con una edad de al menos 40\tes\tSELECT nombre FROM empleados WHERE edad >= 40\n"
        "muestra los empleados con un salario entre 2000 y 3000\tes\tSELECT nombre FROM empleados WHERE salario "
        "BETWEEN 2000 AND 3000\n"
        "muestra los empleados que ingresaron antes de 2010\tes\tSELECT nombre FROM empleados WHERE anio_ingreso < 2010\n"
+       // the article joined to "de" ("del 2010")
+       "muestra los empleados que ingresaron antes del 2010\tes\tSELECT nombre FROM empleados WHERE anio_ingreso < "
+       "2010\n"
+       "¿cuántos empleados ingresaron después del 2010?\tes\tSELECT count(*) FROM empleados WHERE anio_ingreso > "
+       "2010\n"
        "show the employees with a salary greater than 3000\ten\tSELECT nombre FROM empleados WHERE salario > 3000\n"
        "muestra los empleados cuya ciudad no es 'Sevilla'\tes\tSELECT nombre FROM empleados WHERE ciudad <> 'Sevilla'\n"
        "muestra los empleados cuyo nombre contiene 'ar'\tes\tSELECT nombre FROM empleados WHERE nombre LIKE '%ar%'\n"

@@ -49,7 +49,10 @@ const std::vector<OwnDatabase>& counted_top_databases() {
         "Brandt', 'Brora', 23, 330), (4, 'Kit Moss', 'Golspie', 47, 150), (5, 'Rae Sand', 'Tain', 66, 40), (6, "
         "'Tom Quill', 'Golspie', 29, 275)"},
        "¿Cuáles son las 3 edades más altas?\tes\tSELECT edad FROM socio ORDER BY edad DESC LIMIT 3\n"
-       "¿Cuáles son las dos edades más bajas?\tes\tSELECT edad FROM socio ORDER BY edad LIMIT 2\n"},
+       "¿Cuáles son las dos edades más bajas?\tes\tSELECT edad FROM socio ORDER BY edad LIMIT 2\n"
+       // no number: the maximum or the minimum
+       "¿Cuál es la edad más alta?\tes\tSELECT max(edad) FROM socio\n"
+       "¿Cuál es la edad más baja?\tes\tSELECT min(edad) FROM socio\n"},
   };
   return databases;
 }

@@ -76,6 +76,14 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
         "(4, 'Muelle de Poniente', 'N'), (5, 'Muelle Chico', 'N')"},
        "¿Qué muelles no tienen grúa?\tes\tSELECT nombre FROM muelle WHERE tiene_grua = 'N'\n"
        "¿Qué muelles tienen grúa?\tes\tSELECT nombre FROM muelle WHERE tiene_grua = 'S'\n"},
+      // Spanish short forms of names: amount, date, number
+      {"albaranes",
+       {"CREATE TABLE albaran (nro_albaran INTEGER PRIMARY KEY, cliente TEXT, fec_emision TEXT, imp_total REAL)",
+        "INSERT INTO albaran VALUES (101, 'Talleres Soto', '2024-01-15', 320.5), (102, 'Ferralla Gil', '2024-02-02', "
+        "75), (103, 'Talleres Soto', '2024-03-20', 1210), (104, 'Hierros Vela', '2024-03-28', 48.25)"},
+       "¿Cuál es el importe total medio de los albaranes?\tes\tSELECT avg(imp_total) FROM albaran\n"
+       "¿Cuál es el importe total de los albaranes de Talleres Soto?\tes\tSELECT sum(imp_total) FROM albaran WHERE "
+       "cliente = 'Talleres Soto'\n"},
   };
   return databases;
 }

@@ -29,7 +29,11 @@ TEST_F(PeriodYearAsks, TheYearOfAPeriodIsNotAlsoTheValueOfAMeasure) {
       "'2024%'\n"
       "¿Cuál fue el importe total de los recibos de 2024?\tes\tSELECT sum(importe_total) FROM recibo WHERE "
       "fecha_cobro LIKE '2024%'\n"
-      "¿Cuántos recibos se cobraron en 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro LIKE '2024%'\n"};
+      "¿Cuántos recibos se cobraron en 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro LIKE '2024%'\n"
+      "¿Cuántos recibos se cobraron antes del 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro < "
+      "'2024-01-01'\n"
+      "¿Cuántos recibos se cobraron después del 2024?\tes\tSELECT count(*) FROM recibo WHERE fecha_cobro >= "
+      "'2025-01-01'\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(receipts, dir_), "");
 }
 
@@ -50,6 +54,28 @@ TEST_F(PeriodYearAsks, TheYearIsHeldOnTheColumnOfMomentsItsWordsName) {
       "How many requests are there for funding year 2025?\ten\tSELECT count(*) FROM GrantRequest WHERE "
       "FundingYear = 2025\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(grants, dir_), "");
+}
+
+// Two numbers that bound a range right before the noun they count ("between
+// 1000 and 2000 vines") are a range of that count, not two years of the
+// column of moments: no statement keeps the rows planted in the year 1000.
+TEST_F(PeriodYearAsks, ARangeBeforeTheNounItCountsIsNoPeriod) {
+  const OwnDatabase vineyards{
+      "vineyards",
+      {"CREATE TABLE vineyard (vineyard_id INTEGER PRIMARY KEY, estate TEXT, planted_on TEXT, vine_count INTEGER)",
+       "CREATE TABLE viñedo (id_viñedo INTEGER PRIMARY KEY, finca TEXT, fec_plantacion TEXT, num_cepas INTEGER)",
+       "INSERT INTO vineyard VALUES (1, 'Alto', '2000-04-02', 1500), (2, 'Bajo', '2012-03-15', 900), (3, 'Cerro', "
+       "'2018-05-20', 1800), (4, 'Dehesa', '2000-10-01', 2600), (5, 'Era', '2021-02-11', 1200)",
+       "INSERT INTO viñedo VALUES (1, 'Alto', '2000-04-02', 1500), (2, 'Bajo', '2012-03-15', 900), (3, 'Cerro', "
+       "'2018-05-20', 1800), (4, 'Dehesa', '2000-10-01', 2600), (5, 'Era', '2021-02-11', 1200)"},
+      "How many vineyards have between 1000 and 2000 vines?\ten\tSELECT count(*) FROM vineyard WHERE vine_count "
+      "BETWEEN 1000 AND 2000\n"
+      "vineyards with between 1000 and 2000 vines\ten\tSELECT estate FROM vineyard WHERE vine_count BETWEEN 1000 "
+      "AND 2000\n"
+      "¿Cuántos viñedos tienen entre 1000 y 2000 cepas?\tes\tSELECT count(*) FROM viñedo WHERE num_cepas BETWEEN "
+      "1000 AND 2000\n"
+      "viñedos con de 1000 a 2000 cepas\tes\tSELECT finca FROM viñedo WHERE num_cepas BETWEEN 1000 AND 2000\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(vineyards, dir_), "");
 }
 
 }  // namespace

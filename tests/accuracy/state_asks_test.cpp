@@ -268,6 +268,9 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
       {3, "how many employees are retired?", "en", "retired"},
       {3, "how many employees are paid?", "en", "paid"},
       {3, "¿cuántos empleados están jubilados?", "es", "jubilados"},
+      // the passive of a finite verb says a state as a participle does
+      {2, "¿cuántos productos se vendieron?", "es", "vendieron"},
+      {3, "¿cuántos empleados se jubilaron?", "es", "jubilaron"},
       {4, "how many bills are paid?", "en", "paid"},
       {4, "how many bills are unpaid?", "en", "unpaid"},
   };

@@ -102,6 +102,10 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"HT_CM", "height cm", "height cm"},
       {"net_wt", "net weight", "net weight"},
       {"wdth_mm", "width mm", "width mm"},
+      // Spanish short forms
+      {"fec_alta", "fecha alta", "fecha alta"},
+      {"imp_total", "importe total", "importe total"},
+      {"nro_pedido", "número pedido", "número pedido"},
   };
   for (const auto& c : cases) {
     const ReadName read = read_name(c.name);

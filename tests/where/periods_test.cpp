@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"este año", "2026-01-01", "2027-01-01"}, PeriodCase{"en 2024", "2024-01-01", "2025-01-01"},
                       PeriodCase{"desde marzo", "2026-03-01", "open"}, PeriodCase{"antes de 2023", "open", "2023-01-01"},
                       PeriodCase{"antes de ayer", "2026-12-14", "2026-12-15"},
+                      // the article joined to "de"
+                      PeriodCase{"antes del 2023", "open", "2023-01-01"},
+                      PeriodCase{"después del 2023", "2024-01-01", "open"},
+                      PeriodCase{"a partir del 1 de junio de 2024", "2024-06-01", "open"},
                       PeriodCase{"hasta marzo", "open", "2026-04-01"},
                       PeriodCase{"entre enero y marzo", "2026-01-01", "2026-04-01"},
                       PeriodCase{"de enero a marzo de 2025", "2025-01-01", "2025-04-01"},

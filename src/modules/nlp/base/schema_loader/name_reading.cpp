@@ -34,13 +34,19 @@ std::string join(const std::vector<std::string>& words) {
 
 using Abbreviations = std::unordered_map<std::string, std::string>;
 
+// The short forms of both languages' lists: a schema's names are read
+// before any ask says its language. The English list is read first and wins
+// where both have a form.
 Abbreviations read_abbreviations() {
   Abbreviations out;
-  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/abbreviations/abbreviations_en.csv",
-                                                                      "abbreviations/abbreviations_en.csv")) {
-    const auto comma = line.find(',');
-    if (comma == std::string::npos || comma == 0 || comma + 1 == line.size()) continue;
-    out.emplace(lower(line.substr(0, comma)), lower(line.substr(comma + 1)));
+  for (const char* language : {"en", "es"}) {
+    const std::string name = std::string("abbreviations_") + language + ".csv";
+    for (const std::string& line :
+         data_substrate::nlp_config_csv_lines("config/abbreviations/" + name, "abbreviations/" + name)) {
+      const auto comma = line.find(',');
+      if (comma == std::string::npos || comma == 0 || comma + 1 == line.size()) continue;
+      out.emplace(lower(line.substr(0, comma)), lower(line.substr(comma + 1)));
+    }
   }
   return out;
 }

@@ -31,8 +31,8 @@ std::string shared_leading_word(const std::vector<std::vector<std::string>>& nam
 std::string table_word_of_column(std::string_view column_name, std::string_view table_name);
 
 // A name as read: its words with the shared prefix set aside and common
-// abbreviations written out (packaged list config/abbreviations/abbreviations_en.csv,
-// or the host's copy in config/abbreviations/), and an initial written
+// abbreviations written out (packaged lists config/abbreviations/abbreviations_<lang>.csv,
+// or the host's copies in config/abbreviations/), and an initial written
 // together with a noun left out ("kname" -> name).
 struct ReadName {
   std::vector<std::string> words;           // as written: "payments", "received"

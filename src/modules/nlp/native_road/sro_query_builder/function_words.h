@@ -33,6 +33,7 @@ enum class WordClass {
   PlacePointer, // "there", "allí"
   Having,       // "with", "has", "tiene"
   RecordPointer,  // "them", "those", "los": the records named before
+  Passive,      // "se" of "se vendieron": the verb after it says what was done to its subject
 };
 
 // True when `word` (lower case) is of the class in the locale's language

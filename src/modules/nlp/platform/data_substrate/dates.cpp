@@ -759,6 +759,8 @@ const std::vector<PeriodWords>& period_prefixes() {
       {{"since"}, PeriodSide::from_begin},    {{"from"}, PeriodSide::within},
       {{"desde"}, PeriodSide::from_begin},    {{"a", "partir", "de"}, PeriodSide::from_begin},
       {{"after"}, PeriodSide::from_end},      {{"despues", "de"}, PeriodSide::from_end},
+      {{"despues", "del"}, PeriodSide::from_end}, {{"antes", "del"}, PeriodSide::before_begin},
+      {{"a", "partir", "del"}, PeriodSide::from_begin},
       {{"tras"}, PeriodSide::from_end},       {{"before"}, PeriodSide::before_begin},
       {{"prior", "to"}, PeriodSide::before_begin}, {{"antes", "de"}, PeriodSide::before_begin},
       {{"until"}, PeriodSide::before_end},    {{"till"}, PeriodSide::before_end},

@@ -1486,15 +1486,18 @@ class Accounting {
   // "how many sales are pending?": a participle that ends its clause after
   // a copula says a state of the records, which only a condition says; it
   // joins no words.
-  // "¿cuántas facturas están pagadas?" likewise, and "¿cuántas facturas se
-  // pagaron?", the verb after "se" saying what a copula and a participle do.
+  // "¿cuántas facturas están pagadas?" likewise, and so the passive of a
+  // verb of any tense ("¿cuántas facturas se anularon?").
   bool states_the_records(std::size_t i) const {
     if (i == 0) return false;
-    const bool said_with_se = is_spanish(in_.locale) && tokens_[i - 1].lower == "se" && tokens_[i].pos == "VERB";
-    if (!said_with_se && !is_word_of_class(in_.locale, WordClass::Copula, tokens_[i - 1].lower)) return false;
-    const bool participle = is_spanish(in_.locale) ? is_spanish_participle(tokens_[i])
-                                                   : tokens_[i].tag == "VBG" || tokens_[i].tag == "VBN";
-    if (!said_with_se && !participle) return false;
+    const std::string& before = tokens_[i - 1].lower;
+    if (is_word_of_class(in_.locale, WordClass::Passive, before)) {
+      if (tokens_[i].pos != "VERB") return false;
+    } else if (!is_word_of_class(in_.locale, WordClass::Copula, before) ||
+               (is_spanish(in_.locale) ? !is_spanish_participle(tokens_[i])
+                                       : tokens_[i].tag != "VBG" && tokens_[i].tag != "VBN")) {
+      return false;
+    }
     if (i + 1 == tokens_.size()) return true;
     const AskToken& next = tokens_[i + 1];
     return next.pos == "PUNCT" || joins_or_offers(next);

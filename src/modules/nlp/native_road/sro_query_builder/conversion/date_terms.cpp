@@ -10,6 +10,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
@@ -276,6 +277,26 @@ Words words_after_term(const ConversionRun& run, const Words& term_words, std::s
                text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), from + count)));
 }
 
+// "between 1000 and 2000 trees", "de 10 a 20 socios": a bare number of a
+// range of two, joined by a function word and right before the noun they
+// count, is a bound of that quantity, however much it looks like a year.
+bool bounds_a_counted_range(const ConversionRun& run, const std::vector<accounting::AskToken>& tokens, std::size_t k) {
+  const auto number = [&](std::size_t at) { return at < tokens.size() && is_plain_number(tokens[at].lower); };
+  const auto joining = [&](std::size_t at) { return at < tokens.size() && is_function_word(run.locale, tokens[at].lower); };
+  const auto noun = [&](std::size_t at) { return at < tokens.size() && tokens[at].pos == "NOUN"; };
+  if (!number(k)) return false;
+  if (joining(k + 1) && number(k + 2) && noun(k + 3)) return true;
+  return k >= 2 && joining(k - 1) && number(k - 2) && noun(k + 1);
+}
+
+bool counts_a_noun(const ConversionRun& run, const Words& period_words) {
+  if (std::none_of(period_words.begin(), period_words.end(), is_plain_number)) return false;
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(run.state);
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (among(period_words, tokens[k].lower) && bounds_a_counted_range(run, tokens, k)) return true;
+  return false;
+}
+
 // The period a term names, with the period words the sub-sentence writes
 // right before it ("in" + "2024"). A term the sentence listed must be the
 // period all through; a term handed back from a modifier group may lead with
@@ -309,6 +330,7 @@ std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRu
   // A number with no word that makes it a period ("in", "since", "de") is a
   // quantity: "a total amount greater than 1000" compares amounts, not years.
   if (period_words.size() == 1 && is_plain_number(period_words.front())) return std::nullopt;
+  if (counts_a_noun(run, period_words)) return std::nullopt;
   return std::make_pair(std::move(period_words), found->range);
 }
 
@@ -341,7 +363,7 @@ std::optional<std::pair<std::size_t, std::size_t>> last_period_in(const Conversi
     const bool names_more = std::any_of(period.begin(), period.end(), [&](const std::string& word) {
       return is_plain_number(word) ? word.size() >= 4 : !is_function_word(run.locale, word);
     });
-    if (!names_more) continue;
+    if (!names_more || counts_a_noun(run, period)) continue;
     return std::make_pair(found->first_word, end);
   }
   return std::nullopt;

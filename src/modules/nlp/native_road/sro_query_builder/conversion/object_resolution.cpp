@@ -737,6 +737,21 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
         !(run.state.schema_entity_attributes &&
           words_begin_an_attribute_name(*run.state.schema_entity_attributes, words, at)))
       return RequestSpan{.at = at + 1, .what = at + 1, .request = TermRequest::Order, .modifier_words = {words[at]}};
+    // "la ciudad con más clientes": Spanish says "the most" with the word of
+    // degree alone before the plural noun it counts, as the limit word above
+    // does. Only the high end: the fewest would leave out the records that
+    // have none. A noun of a column's name ("más olivos" of num_olivos) is
+    // a measure ordered by, and a limit phrase ("más vendidos") is read as
+    // one, both later.
+    if (at == 0 && words.size() == 2 && !is_whole_number(words[1]) && !is_function_word(run.locale, words[1]) &&
+        !names_a_superlative(run, words) && !opens_with_how_often(run, words) &&
+        !exact_keyword(run, words[0] + " " + words[1], "limit_operand") &&
+        !(run.state.schema_entity_attributes &&
+          words_run_in_an_attribute_name(*run.state.schema_entity_attributes, {words[1]}))) {
+      const auto degree = reading::degree_of(run.locale, ascii_lower(words[0]));
+      if (degree && degree->end == reading::End::High)
+        return RequestSpan{.at = 1, .what = 1, .request = TermRequest::Order, .modifier_words = {words[0]}};
+    }
   }
   return std::nullopt;
 }

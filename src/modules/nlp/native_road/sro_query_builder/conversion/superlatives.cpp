@@ -1213,7 +1213,10 @@ void aggregate_attribute(ConversionRun& run, schema_attribute_class& attribute) 
       order_ties_by_key(run, attribute.schema_attribute_subject_name);
       return;
     }
-    item = new_modifier_group({*high ? "maximum" : "minimum"});
+    // The summary in the ask's own words: the English word is no keyword of
+    // another language's summaries ("el importe más alto" is a "máximo").
+    item = new_modifier_group(
+        {first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", *high ? "max" : "min")});
     return;
   }
 }

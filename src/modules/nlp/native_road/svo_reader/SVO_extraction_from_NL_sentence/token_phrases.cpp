@@ -332,11 +332,40 @@ std::optional<Token> placeholder_content(const Token& placeholder) {
   return std::nullopt;
 }
 
+// "la suma de kilos", "the total of fees", "el promedio de edad": a summary
+// word in the singular, standing as a noun (or as the adjective the tagger
+// may take a Spanish "total" opening an ask for) over the values it sums up,
+// a plural or a mass noun said bare. A noun with its article or possessive
+// names records whose own column the word may be: "el total de la factura",
+// "the total of all invoices", "of our invoices" ask for the column "total".
+bool has_determiner(const Token& noun) {
+  for (const auto& c : noun.children())
+    if (c != noun && c.i() < noun.i() &&
+        (c.dep_() == "det" || c.dep_() == "predet" || c.dep_() == "poss" || c.pos_() == "DET"))
+      return true;
+  return false;
+}
+
+std::optional<Token> summarised_noun(const Token& summary) {
+  if ((summary.pos_() != "NOUN" && summary.pos_() != "ADJ") || has_plural_number(summary)) return std::nullopt;
+  const std::string word = lower_ascii(summary.text());
+  static constexpr const char* kSummaries[] = {"sum", "average", "maximum", "minimum"};
+  if (std::none_of(std::begin(kSummaries), std::end(kSummaries),
+                   [&](const char* construct) { return is_construct_word(word, construct, ""); }))
+    return std::nullopt;
+  for (const auto& c : summary.children())
+    if (c != summary && c.dep_() == "compound") return std::nullopt;
+  for (const auto& noun : of_phrase_nouns(summary))
+    if (!has_determiner(noun) && (has_plural_number(noun) || is_bare_mass_noun(noun))) return noun;
+  return std::nullopt;
+}
+
 // The noun a framing noun stands for: what a chart draws, what a counting
-// noun counts, what a placeholder noun holds.
+// noun counts, what a summary word sums up, what a placeholder noun holds.
 std::optional<Token> framed_noun(const Token& framing) {
   if (is_chart_noun(framing)) return drawn_noun(framing);
   if (auto counted = counted_noun(framing)) return counted;
+  if (auto summarised = summarised_noun(framing)) return summarised;
   return placeholder_content(framing);
 }
 
@@ -417,6 +446,7 @@ std::optional<Token> framing_noun_over(const Token& term) {
   if (up.dep_() == "prep" && is_topic_word(up) && up.head() != up) up = up.head();
   if (is_chart_noun(up)) return std::nullopt;
   auto noun = counted_noun(up);
+  if (!noun) noun = summarised_noun(up);
   if (!noun) noun = placeholder_content(up);
   if (!noun || *noun != term) return std::nullopt;
   return up;
