@@ -400,6 +400,10 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       conjunction_for_value = " AND ";
       running.there_is_an_and_operand_for_value = true;
     }
+    // "no son ni rojos ni azules", "not red or blue": the negation covers
+    // every value of the list, so a record is kept only when it holds none
+    // of them (each NOT of one column's values OR-ed would keep them all).
+    if (!list.negation_operand.empty()) conjunction_for_value = " AND ";
     CandidateValue value;
     // "below the average": the attribute compared with its own average.
     if (const auto function = compared_summary(request, list, candidate)) {
