@@ -782,6 +782,25 @@ class Accounting {
     });
   }
 
+  // "how much flour was milled in May", "cuánta harina": the phrase's own
+  // noun names the shown measure; the ask is for an amount of it, which the
+  // records a period or a condition picks add up to.
+  bool names_the_measure_right_after(const DemandPhrase& p) const {
+    const std::size_t k = p.last + 1;
+    if (k >= tokens_.size() || tokens_[k].pos != "NOUN") return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[k]);
+    return std::any_of(named.begin(), named.end(),
+                       [&](const NamedElement& e) { return !e.column.empty() && element_used(e); });
+  }
+
+  // "how much flour did the largest sack hold": a rank picks the record
+  // whose measure is shown as it is.
+  bool ranks_one_record() const {
+    return r_.limit.has_value() || std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& q) {
+             return q.demand == Demand::Extreme || q.demand == Demand::Maximum || q.demand == Demand::Minimum;
+           });
+  }
+
   // "how much did the Leeds order cost", "how much does each item cost":
   // a measure shown answers "how much" of the records a condition, a limit
   // or a word of each picks. Shown for every record of a table it answers
@@ -990,7 +1009,9 @@ class Accounting {
       }
       case Demand::Amount:
         if (asks_by_an_adjective_of_measure(p)) return shows_what_the_adjective_measures(p);
-        return has("sum") || has("count") || has("avg") || (names_a_shown_measure(p) && measures_chosen_records());
+        if (has("sum") || has("count") || has("avg")) return true;
+        if (!names_a_shown_measure(p)) return false;
+        return names_the_measure_right_after(p) ? ranks_one_record() : measures_chosen_records();
       case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
