@@ -1839,6 +1839,32 @@ class Accounting {
     return false;
   }
 
+  // "what percentage of the kilns are fired daily" over a column
+  // efficiency_pct: the word names the column only by the unit its name
+  // ends in, and the records after "of" are what a share is asked of; the
+  // column's values answer no such share. ("the efficiency percentage of
+  // kiln 4" names the column with the word before.)
+  bool asks_a_share_of_records(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (i + 2 >= tokens_.size() || tokens_[i + 1].pos != "ADP") return false;
+    const bool by_its_unit = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || !element_used(e) || unit_a_column_is_in(e.column) != std::optional<std::string>("pct"))
+        return false;
+      const std::vector<std::string> name = schema_loader::read_name(e.column).words;
+      for (std::size_t j = 0; j + 1 < name.size(); ++j)
+        if (lexicon::folded(name[j]) == lexicon::folded(tokens_[i].text) ||
+            lexicon::folded(name[j]) == lexicon::folded(tokens_[i].lemma))
+          return false;
+      if (i == 0) return true;
+      const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+      return std::find(before.begin(), before.end(), e) == before.end();
+    });
+    if (!by_its_unit) return false;
+    std::size_t k = i + 2;
+    if (k + 1 < tokens_.size() && tokens_[k].pos == "DET") ++k;
+    const std::vector<NamedElement>& after = named_by(tokens_[k]);
+    return std::any_of(after.begin(), after.end(), [](const NamedElement& e) { return e.column.empty(); });
+  }
+
   // "in what year did the painter die?" over columns BirthYear and DeathYear:
   // the word is a part of the names of two columns of one table, the
   // statement uses one of them, and no other word of the ask names that one
@@ -2308,6 +2334,10 @@ class Accounting {
     if (frames_the_ask(i, elements)) return;
     if (names_the_holder_of_every_record(i, elements)) {
       read_by_a_construct_.insert(i);
+      return;
+    }
+    if (asks_a_share_of_records(i, elements)) {
+      add(t.text);
       return;
     }
     if (in_a_phrase_of_a_used_element(i)) return;
