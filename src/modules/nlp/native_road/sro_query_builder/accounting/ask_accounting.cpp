@@ -378,6 +378,28 @@ class Accounting {
     return false;
   }
 
+  // "the highest pollen count" of a column pollen_count: the counting word
+  // ends the name of a column the statement uses, written whole with the
+  // words right before it. It names that column; a count the statement
+  // makes besides is asked by no word.
+  bool counting_word_ends_a_used_column_name(const DemandPhrase& p) const {
+    if (p.first != p.last || p.first == 0) return false;
+    const AskToken& word = tokens_[p.first];
+    for (const NamedElement& e : named_by(tokens_[p.first - 1])) {
+      if (e.column.empty() || !element_used(e)) continue;
+      const std::vector<std::string> name = schema_loader::read_name(e.column).words;
+      if (name.size() < 2 || p.first + 1 < name.size()) continue;
+      bool written = true;
+      for (std::size_t j = 0; j < name.size() && written; ++j) {
+        const AskToken& t = tokens_[p.first + 1 - name.size() + j];
+        const std::string n = lexicon::folded(name[j]);
+        written = n == lexicon::folded(t.text) || n == lexicon::folded(t.lemma);
+      }
+      if (written && lexicon::folded(name.back()) == lexicon::folded(word.text)) return true;
+    }
+    return false;
+  }
+
   // "the number of bunks", "the number of deck bunks" of a column bunks,
   // deck_bunks: a column of numbers whose name ends in the plural noun
   // counted (the first word after the phrase or one of the two after it)
@@ -1129,6 +1151,10 @@ class Accounting {
     // A word of the phrase that is part of a column's name the statement
     // uses ("Top_Score", a column "Lowest", "the Line Total") is that
     // column's; "total" asks for a sum of the records it is said of.
+    if (p.demand == Demand::Count && counting_word_ends_a_used_column_name(p) && r_.summaries.count("count")) {
+      add(phrase_text(p));
+      return;
+    }
     if (p.first == p.last) {
       const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
       const bool total = p.demand == Demand::Sum;
