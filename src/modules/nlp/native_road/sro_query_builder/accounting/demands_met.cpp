@@ -1673,7 +1673,9 @@ class DemandCheck {
   // group is of another column's values, so the first records of every group
   // are asked for; a grouped statement's limit keeps the first groups. The
   // limit's noun naming the grouped column ("the 3 countries with the most
-  // rivers") or the table the groups are keyed in, it ranks the groups.
+  // rivers") or the table the groups are keyed in, it ranks the groups. A
+  // grouping asked with a verb ("grouped by country") asks for the
+  // statement's own groups, whose first ones the limit keeps.
   bool limits_groups_not_records(const rd::Demand& d) const {
     if (!s_.grouped || !in_.naming) return false;
     const std::vector<NamedElement> limited = tables_of(d.of);
@@ -1687,6 +1689,8 @@ class DemandCheck {
         return false;
     return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& g) {
       if (g.construct != Construct::Group) return false;
+      for (std::size_t k = g.words.first; k <= g.words.last && k < r_.words.size(); ++k)
+        if (r_.words[k].pos == "VERB" || r_.words[k].pos == "ADJ" || r_.words[k].pos == "NOUN") return false;
       const std::vector<NamedElement> grouped = all_columns_of(g.of);
       return std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return among(k, grouped); });
     });
