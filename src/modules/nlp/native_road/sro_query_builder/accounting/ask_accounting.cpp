@@ -4706,8 +4706,33 @@ class Accounting {
     const std::string& w = t.lower;
     if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
     for (const std::string& stem : stems_of_a_verb_form(t))
-      for (const NamedElement& e : in_.naming->named_by(stem))
-        if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
+      for (const std::string& noun : nouns_of_a_verb(stem))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (e.column.empty() && (noun == stem || named_whole_by(e.table, noun)) &&
+              std::find(out.begin(), out.end(), e.table) == out.end())
+            out.push_back(e.table);
+    return out;
+  }
+
+  // A noun made of a verb names a table only as its whole name ("inspected":
+  // a table inspection; not office_locations for "located").
+  static bool named_whole_by(const std::string& table, const std::string& noun) {
+    const std::vector<std::string> words = schema_loader::read_name(table).singular_words;
+    return words.size() == 1 && lexicon::folded(words.front()) == lexicon::folded(noun);
+  }
+
+  // The stem and the nouns English makes of a verb by a regular ending:
+  // "inspect" -> inspection, "ship" -> shipment, "deliver" -> delivery,
+  // "rent" -> rental, "reserve" -> reservation, "arrive" -> arrival,
+  // "book" -> booking.
+  static std::vector<std::string> nouns_of_a_verb(const std::string& stem) {
+    std::vector<std::string> out{stem};
+    if (stem.size() < 3) return out;
+    for (const char* ending : {"ion", "ment", "y", "al", "ing"}) out.push_back(stem + ending);
+    if (stem.back() == 'e') {
+      const std::string bare = stem.substr(0, stem.size() - 1);
+      for (const char* ending : {"ion", "al", "ation"}) out.push_back(bare + ending);
+    }
     return out;
   }
 
