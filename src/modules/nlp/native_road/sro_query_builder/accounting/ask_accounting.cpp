@@ -4272,11 +4272,40 @@ class Accounting {
       const bool written = std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end() ||
                            (r_.limit && std::to_string(*r_.limit) == t.text) ||
                            std::any_of(r_.texts.begin(), r_.texts.end(), [&](const std::string& text) {
-                             return text.find(t.text) != std::string::npos;
+                             return text.find(t.text) != std::string::npos && !only_ends_the_year_before(t.text, text);
                            });
       if (!written && !compares_dates()) add(t.text);
+      else if (!written && t.text.size() == 4 && ends_only_the_year_before(t.text)) add(t.text);
       else if (written && compared_only_with_keys(t.text) && !follows_the_name_of_its_key(i)) add(t.text);
     }
+  }
+
+  // "more incidents in 2024 than in 2023" answered for 2023 alone: the
+  // year's first day stands in the statement only as the end of the whole
+  // year before it, compared from that year's first day on the same
+  // column. The year itself is in no range compared.
+  bool only_ends_the_year_before(const std::string& year, const std::string& text) const {
+    return year.size() == 4 && text == year + "-01-01" && ends_only_the_year_before(year);
+  }
+
+  bool ends_only_the_year_before(const std::string& year) const {
+    if (year.size() != 4 || !detail::is_numeric_word(year)) return false;
+    const std::string end = year + "-01-01";
+    const std::string start = std::to_string(std::stoi(year) - 1) + "-01-01";
+    const auto holds = [](const Comparison& c, const std::string& text) {
+      return std::find(c.texts.begin(), c.texts.end(), text) != c.texts.end();
+    };
+    bool ends = false;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || !holds(c, end)) continue;
+      if (c.op != "<") return false;
+      const bool from_the_year_before = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
+        return !is_join(o) && o.op == ">=" && holds(o, start) && o.column == c.column && o.query_depth == c.query_depth;
+      });
+      if (!from_the_year_before) return false;
+      ends = true;
+    }
+    return ends;
   }
 
   // "the courier with ID 2004", "el envío con id 2024": a number written
