@@ -804,6 +804,28 @@ class Accounting {
     });
   }
 
+  // "a slower delivery than the average" over a column delivery_mins: the
+  // adjective measures something (a speed) that names no compared column,
+  // and the column compared keeps a time, whose direction the adjective
+  // does not say (a slower delivery takes more minutes).
+  bool compares_a_time_by_another_measure(const DemandPhrase& p) const {
+    if (!in_.measured_nouns || !in_.naming) return false;
+    std::vector<std::string> measured;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      for (const std::string& noun : in_.measured_nouns(tokens_[k].lower)) measured.push_back(noun);
+    if (measured.empty()) return false;
+    static const std::set<std::string> time_units = {"h", "min", "s", "ms"};
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      if (is_join(c) || !is_ordering_comparison(c)) return false;
+      const std::optional<std::string> unit = unit_a_column_is_in(c.column.column);
+      if (!unit || !time_units.count(*unit)) return false;
+      return std::none_of(measured.begin(), measured.end(), [&](const std::string& noun) {
+        const std::vector<NamedElement>& named = in_.naming->named_by(noun);
+        return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return is_element(e, c.column); });
+      });
+    });
+  }
+
   // "how much flour was milled in May", "cuánta harina": the phrase's own
   // noun names the shown measure; the ask is for an amount of it, which the
   // records a period or a condition picks add up to.
@@ -1017,6 +1039,7 @@ class Accounting {
         return r_.negation ||
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
       case Demand::Comparison: {
+        if (compares_a_time_by_another_measure(p)) return false;
         if (says_equal(p)) return compares_the_number_said_after(p);
         if (p.first == p.last && tells_a_joined_end(tokens_[p.first])) return true;
         const int direction = comparison_direction(p);
