@@ -826,6 +826,16 @@ class Accounting {
     });
   }
 
+  // "the grains stored at every mill", "the songs sung by every choir": after
+  // a preposition other than "for" or "of", "every" asks for what all of
+  // them share, which no listing of each record with its own answers. ("For
+  // every mill, its grains", "the grains of every mill" list them.)
+  bool asks_for_every_one(const DemandPhrase& p) const {
+    if (p.first != p.last || p.first == 0 || tokens_[p.first].lower != "every") return false;
+    const AskToken& before = tokens_[p.first - 1];
+    return before.pos == "ADP" && before.lower != "for" && before.lower != "of";
+  }
+
   // "how much flour was milled in May", "cuánta harina": the phrase's own
   // noun names the shown measure; the ask is for an amount of it, which the
   // records a period or a condition picks add up to.
@@ -1030,7 +1040,9 @@ class Accounting {
         }
         return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
       }
-      case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
+      case Demand::Group:
+        if (asks_for_every_one(p) && r_.summaries.empty() && !r_.grouped) return false;
+        return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct:
         return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
       case Demand::Order:
