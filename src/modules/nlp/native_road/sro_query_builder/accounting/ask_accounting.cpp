@@ -3669,7 +3669,19 @@ class Accounting {
   bool compares_rows_of_a_column_named_by(const AskToken& t) const {
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && c.clause == Clause::Where && c.summaries.empty() && !c.other_column &&
-             !c.with_query && is_ordering_comparison(c) && names_column(t, c.column) && shows_a_summary_of(c.column);
+             !c.with_query && is_ordering_comparison(c) && (names_column(t, c.column) || in_the_words_found_for(t, c.column)) &&
+             shows_a_summary_of(c.column);
+    });
+  }
+
+  // "response time" found for a column ResponseMins: a word of the phrase
+  // the binding found the column for, which the schema's names alone do not
+  // give it.
+  bool in_the_words_found_for(const AskToken& t, const ColumnRef& column) const {
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return !e.element.column.empty() && same_name(e.element.column, column.column) &&
+             (column.table.empty() || same_name(e.element.table, column.table)) &&
+             std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end();
     });
   }
 
