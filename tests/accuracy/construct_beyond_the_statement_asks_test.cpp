@@ -2,10 +2,15 @@
 // construct would answer with other rows: an amount of a measure over a
 // period shown record by record, a share of records answered by a column
 // kept in percent, a column whose name ends in "count" read as a count as
-// well, and the first records within each group answered by the first
-// groups. Each stays declined with the word it was not understood by; the
-// neighbours each construct has (a total, a measure of one ranked record, a
-// percent column compared, a largest value, the first records) are answered.
+// well, the first records within each group answered by the first groups, a
+// verb naming another table's records dated by the records' own date, what
+// every record shares answered by a listing, a speed compared on a column of
+// minutes, a difference of two years answered by one of them, and an
+// average compared answered by the rows compared. Each stays declined with
+// the word it was not understood by; the neighbours each construct has (a
+// total, a measure of one ranked record, a percent column compared, a
+// largest value, the first records, a year, a longer time, a listing of
+// every record) are answered.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,6 +46,34 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
        "Which tester found the largest sprout count?\ten\tSELECT tester FROM germination_test WHERE sprout_count = "
        "(SELECT max(sprout_count) FROM germination_test)\n"
        "List the 2 heaviest seed lots\ten\tSELECT variety FROM seed_lot ORDER BY weight_g DESC LIMIT 2\n"},
+      // courier depots named in CamelCase: their vans, the dispatches they
+      // send and the inspections they had
+      {"courier_depots",
+       {"CREATE TABLE Depot (DepotID INTEGER PRIMARY KEY, DepotName VARCHAR(20), Region VARCHAR(10), OpenedDate DATE)",
+        "INSERT INTO Depot VALUES (1, 'Ashgrove', 'North', '2019-04-02'), (2, 'Brookend', 'South', '2015-09-12'), (3, "
+        "'Cliffside', 'North', '2021-01-20'), (4, 'Dunham', 'East', '2019-11-05')",
+        "CREATE TABLE Van (VanID INTEGER PRIMARY KEY, DepotID INTEGER REFERENCES Depot(DepotID), Make VARCHAR(12), "
+        "LoadKg INTEGER)",
+        "INSERT INTO Van VALUES (1, 1, 'Kestrel', 900), (2, 1, 'Otter', 1200), (3, 2, 'Kestrel', 950), (4, 3, "
+        "'Kestrel', 1100), (5, 4, 'Kestrel', 1000), (6, 4, 'Otter', 1300), (7, 2, 'Badger', 800)",
+        "CREATE TABLE Dispatch (DispatchID INTEGER PRIMARY KEY, DepotID INTEGER REFERENCES Depot(DepotID), VanID "
+        "INTEGER REFERENCES Van(VanID), DispatchDate DATE, Kind VARCHAR(10), HandoverMins INTEGER, FeeEur INTEGER)",
+        "INSERT INTO Dispatch VALUES (1, 1, 1, '2023-03-04', 'parcel', 12, 15), (2, 1, 2, '2023-07-19', 'pallet', "
+        "35, 60), (3, 2, 3, '2023-11-02', 'parcel', 8, 12), (4, 2, 7, '2024-01-15', 'letter', 3, 5), (5, 3, 4, "
+        "'2024-02-21', 'pallet', 28, 55), (6, 4, 5, '2024-03-09', 'parcel', 15, 18), (7, 4, 6, '2024-05-30', "
+        "'pallet', 40, 70), (8, 1, 1, '2024-06-12', 'letter', 4, 6), (9, 3, 4, '2024-08-01', 'parcel', 10, 14), "
+        "(10, 2, 3, '2024-09-17', 'pallet', 31, 58)",
+        "CREATE TABLE Inspection (InspectionID INTEGER PRIMARY KEY, DepotID INTEGER REFERENCES Depot(DepotID), "
+        "InspectionDate DATE, Passed INTEGER)",
+        "INSERT INTO Inspection VALUES (1, 1, '2024-03-11', 1), (2, 2, '2024-03-25', 0), (3, 3, '2024-06-02', 1), "
+        "(4, 1, '2024-09-14', 1)"},
+       "How many dispatches were there in 2023?\ten\tSELECT count(*) FROM Dispatch WHERE DispatchDate >= "
+       "'2023-01-01' AND DispatchDate < '2024-01-01'\n"
+       "How many dispatches were there before 2024?\ten\tSELECT count(*) FROM Dispatch WHERE DispatchDate < "
+       "'2024-01-01'\n"
+       "Which dispatches had a longer handover than the average?\ten\tSELECT DispatchID FROM Dispatch WHERE "
+       "HandoverMins > (SELECT avg(HandoverMins) FROM Dispatch)\n"
+       "What are the makes of every van?\ten\tSELECT Make FROM Van\n"},
   };
   return databases;
 }
@@ -59,6 +92,17 @@ TEST_F(ConstructBeyondTheStatement, NearbyConstructIsNoAnswer) {
       {0, "Which tester found the highest sprout count?", "en", "count"},
       // the first two families, not the two heaviest lots of each
       {0, "List the top 2 seed lots by weight in each family", "en", "top"},
+      // the depots' own opening dates, not the days they were inspected
+      {1, "Which depots were inspected in March 2024?", "en", "inspected"},
+      // each van's make beside its depot, not the makes all the depots share
+      {1, "Which makes are used at every depot?", "en", "every"},
+      // a slower handover takes more minutes, a faster one fewer
+      {1, "Which dispatches had slower handovers than the average?", "en", "slower"},
+      {1, "Which dispatches had a faster handover than the average?", "en", "faster"},
+      // the count of 2023 alone, its end the first day of 2024
+      {1, "How many more dispatches were there in 2024 than in 2023?", "en", "2024"},
+      // each dispatch's own minutes compared, not the average of each kind
+      {1, "Which kinds of dispatch had an average handover time above 20 minutes?", "en", "average"},
   };
   EXPECT_EQ(own_database::claimed_among(seed_bank_databases(), asks, dir_), "");
 }
