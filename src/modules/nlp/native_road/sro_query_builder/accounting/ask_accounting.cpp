@@ -806,8 +806,10 @@ class Accounting {
 
   // "a slower delivery than the average" over a column delivery_mins: the
   // adjective measures something (a speed) that names no compared column,
-  // and the column compared keeps a time, whose direction the adjective
-  // does not say (a slower delivery takes more minutes).
+  // and the column compared with another value (an average, another
+  // record's) keeps a time, whose direction the adjective does not say (a
+  // slower delivery takes more minutes). "Fewer than 38 weekly hours" says
+  // its direction with the number.
   bool compares_a_time_by_another_measure(const DemandPhrase& p) const {
     if (!in_.measured_nouns || !in_.naming) return false;
     std::vector<std::string> measured;
@@ -816,7 +818,7 @@ class Accounting {
     if (measured.empty()) return false;
     static const std::set<std::string> time_units = {"h", "min", "s", "ms"};
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
-      if (is_join(c) || !is_ordering_comparison(c)) return false;
+      if (is_join(c) || !is_ordering_comparison(c) || !(c.with_query || c.other_column)) return false;
       const std::optional<std::string> unit = unit_a_column_is_in(c.column.column);
       if (!unit || !time_units.count(*unit)) return false;
       return std::none_of(measured.begin(), measured.end(), [&](const std::string& noun) {
