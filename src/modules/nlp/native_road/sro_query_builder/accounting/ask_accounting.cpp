@@ -3678,8 +3678,17 @@ class Accounting {
 
   // "response time" found for a column ResponseMins: a word of the phrase
   // the binding found the column for, which the schema's names alone do not
-  // give it.
+  // give it. A word naming a table and not the column ("the parcels with a
+  // load above 30") is the records', not the column's.
   bool in_the_words_found_for(const AskToken& t, const ColumnRef& column) const {
+    // A word of a phrase asking for a construct ("total") is the phrase's.
+    if (&t >= tokens_.data() && &t < tokens_.data() + tokens_.size() &&
+        in_phrase_[static_cast<std::size_t>(&t - tokens_.data())])
+      return false;
+    const std::vector<NamedElement>& named = named_by(t);
+    const bool names_a_table = std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    const bool names_the_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return is_element(e, column); });
+    if (names_a_table && !names_the_column) return false;
     return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
       return !e.element.column.empty() && same_name(e.element.column, column.column) &&
              (column.table.empty() || same_name(e.element.table, column.table)) &&
