@@ -4333,37 +4333,47 @@ class Accounting {
                              return text.find(t.text) != std::string::npos && !only_ends_the_year_before(t.text, text);
                            });
       if (!written && !compares_dates()) add(t.text);
-      else if (!written && t.text.size() == 4 && ends_only_the_year_before(t.text)) add(t.text);
+      else if (!written && outside_the_whole_years_compared(t.text)) add(t.text);
       else if (written && compared_only_with_keys(t.text) && !follows_the_name_of_its_key(i)) add(t.text);
     }
   }
 
-  // "more incidents in 2024 than in 2023" answered for 2023 alone: the
-  // year's first day stands in the statement only as the end of the whole
-  // year before it, compared from that year's first day on the same
-  // column. The year itself is in no range compared.
+  // "more rentals in 2022 than in 2021" answered for one of the two years:
+  // every date the statement compares is the span of a whole year, from its
+  // first day to the next year's, and the year of the ask is none of them.
+  // (Its first day may stand there as the end of the year before.)
   bool only_ends_the_year_before(const std::string& year, const std::string& text) const {
-    return year.size() == 4 && text == year + "-01-01" && ends_only_the_year_before(year);
+    return text == year + "-01-01" && outside_the_whole_years_compared(year);
   }
 
-  bool ends_only_the_year_before(const std::string& year) const {
+  bool outside_the_whole_years_compared(const std::string& year) const {
     if (year.size() != 4 || !detail::is_numeric_word(year)) return false;
-    const std::string end = year + "-01-01";
-    const std::string start = std::to_string(std::stoi(year) - 1) + "-01-01";
-    const auto holds = [](const Comparison& c, const std::string& text) {
-      return std::find(c.texts.begin(), c.texts.end(), text) != c.texts.end();
-    };
-    bool ends = false;
-    for (const Comparison& c : r_.comparisons) {
-      if (is_join(c) || !holds(c, end)) continue;
-      if (c.op != "<") return false;
-      const bool from_the_year_before = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
-        return !is_join(o) && o.op == ">=" && holds(o, start) && o.column == c.column && o.query_depth == c.query_depth;
+    const std::optional<std::set<int>> years = whole_years_compared();
+    return years && !years->count(std::stoi(year));
+  }
+
+  // The years whose whole spans the statement compares dates with, when
+  // every date it compares bounds such a span; none otherwise.
+  std::optional<std::set<int>> whole_years_compared() const {
+    const auto bounds_with = [&](const Comparison& c, const char* op, const std::string& text) {
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
+        return !is_join(o) && o.op == op && o.column == c.column && o.query_depth == c.query_depth &&
+               std::find(o.texts.begin(), o.texts.end(), text) != o.texts.end();
       });
-      if (!from_the_year_before) return false;
-      ends = true;
+    };
+    std::set<int> years;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c)) continue;
+      for (const std::string& text : c.texts) {
+        if (text.size() != 10 || text[4] != '-' || !detail::is_numeric_word(text.substr(0, 4))) continue;
+        if (text.substr(4) != "-01-01") return std::nullopt;
+        const int y = std::stoi(text.substr(0, 4));
+        if (c.op == ">=" && bounds_with(c, "<", std::to_string(y + 1) + "-01-01")) years.insert(y);
+        else if (!(c.op == "<" && bounds_with(c, ">=", std::to_string(y - 1) + "-01-01"))) return std::nullopt;
+      }
     }
-    return ends;
+    if (years.empty()) return std::nullopt;
+    return years;
   }
 
   // "the courier with ID 2004", "el envío con id 2024": a number written
