@@ -99,8 +99,11 @@ TEST_F(ConstructBeyondTheStatement, NearbyConstructIsNoAnswer) {
       // a slower handover takes more minutes, a faster one fewer
       {1, "Which dispatches had slower handovers than the average?", "en", "slower"},
       {1, "Which dispatches had a faster handover than the average?", "en", "faster"},
-      // the count of 2023 alone, its end the first day of 2024
+      // the count of one of the two years alone (the end of 2023 is the
+      // first day of 2024)
       {1, "How many more dispatches were there in 2024 than in 2023?", "en", "2024"},
+      {1, "How many fewer dispatches were there in 2023 than in 2024?", "en", "2023"},
+      {1, "How many dispatches were there in 2024 compared with 2023?", "en", "2023"},
       // each dispatch's own minutes compared, not the average of each kind
       {1, "Which kinds of dispatch had an average handover time above 20 minutes?", "en", "average"},
   };
