@@ -5,8 +5,9 @@
 // well, the first records within each group answered by the first groups, a
 // verb naming another table's records dated by the records' own date, what
 // every record shares answered by a listing, a speed compared on a column of
-// minutes, a difference of two years answered by one of them, and an
-// average compared answered by the rows compared. Each stays declined with
+// minutes, a difference of two years answered by one of them, a rate
+// answered by its two measures side by side, and an average compared
+// answered by the rows compared. Each stays declined with
 // the word it was not understood by; the neighbours each construct has (a
 // total, a measure of one ranked record, a percent column compared, a
 // largest value, the first records, a year, a longer time, a listing of
@@ -73,7 +74,8 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
        "'2024-01-01'\n"
        "Which dispatches had a longer handover than the average?\ten\tSELECT DispatchID FROM Dispatch WHERE "
        "HandoverMins > (SELECT avg(HandoverMins) FROM Dispatch)\n"
-       "What are the makes of every van?\ten\tSELECT Make FROM Van\n"},
+       "What are the makes of every van?\ten\tSELECT Make FROM Van\n"
+       "What is the fee of each dispatch?\ten\tSELECT FeeEur FROM Dispatch\n"},
   };
   return databases;
 }
@@ -104,6 +106,8 @@ TEST_F(ConstructBeyondTheStatement, NearbyConstructIsNoAnswer) {
       {1, "How many more dispatches were there in 2024 than in 2023?", "en", "2024"},
       {1, "How many fewer dispatches were there in 2023 than in 2024?", "en", "2023"},
       {1, "How many dispatches were there in 2024 compared with 2023?", "en", "2023"},
+      // each dispatch's fee beside its minutes, not the one divided by the other
+      {1, "What is the fee per handover minute of each dispatch?", "en", "per"},
       // each dispatch's own minutes compared, not the average of each kind
       {1, "Which kinds of dispatch had an average handover time above 20 minutes?", "en", "average"},
   };

@@ -828,6 +828,24 @@ class Accounting {
     });
   }
 
+  // "the flour milled per hour of work" over columns flour_kg and work_hours:
+  // the group word is said right before (an article aside) a word naming a
+  // number column the statement reads, each record's own; it asks for one
+  // measure divided by the other, which no ungrouped statement writes.
+  bool asks_for_a_rate(const DemandPhrase& p) const {
+    if (!in_.naming || p.first != p.last) return false;
+    std::size_t k = p.last + 1;
+    if (k < tokens_.size() && tokens_[k].pos == "DET") ++k;
+    if (k >= tokens_.size() || tokens_[k].quoted) return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[k]);
+    // "every pet" names the records, whatever column pet_age it also names.
+    if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return !e.column.empty() && element_used(e) && in_.naming->holds_numbers(e.table, e.column) &&
+             !in_.naming->is_key(e.table, e.column);
+    });
+  }
+
   // "the grains stored at every mill", "the songs sung by every choir": after
   // a preposition other than "for" or "of", "every" asks for what all of
   // them share, which no listing of each record with its own answers. ("For
@@ -1044,6 +1062,7 @@ class Accounting {
       }
       case Demand::Group:
         if (asks_for_every_one(p) && r_.summaries.empty() && !r_.grouped) return false;
+        if (asks_for_a_rate(p) && !r_.grouped) return false;
         return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct:
         return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
