@@ -6,12 +6,13 @@
 // verb naming another table's records dated by the records' own date, what
 // every record shares answered by a listing, a speed compared on a column of
 // minutes, a difference of two years answered by one of them, a rate
-// answered by its two measures side by side, and an average compared
-// answered by the rows compared. Each stays declined with
-// the word it was not understood by; the neighbours each construct has (a
-// total, a measure of one ranked record, a percent column compared, a
-// largest value, the first records, a year, a longer time, a listing of
-// every record) are answered.
+// answered by its two measures side by side, an average compared answered
+// by the rows compared, and the count of one ranked record answered by the
+// count of all, ordered. Each stays declined with the word it was not
+// understood by; the neighbours each construct has (a total, a measure of
+// one ranked record, a percent column compared, a largest value, the first
+// records, a year, a longer time, a listing of every record, the ranked
+// record, a named record's count) are answered.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,9 +51,10 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
       // courier depots named in CamelCase: their vans, the dispatches they
       // send and the inspections they had
       {"courier_depots",
-       {"CREATE TABLE Depot (DepotID INTEGER PRIMARY KEY, DepotName VARCHAR(20), Region VARCHAR(10), OpenedDate DATE)",
-        "INSERT INTO Depot VALUES (1, 'Ashgrove', 'North', '2019-04-02'), (2, 'Brookend', 'South', '2015-09-12'), (3, "
-        "'Cliffside', 'North', '2021-01-20'), (4, 'Dunham', 'East', '2019-11-05')",
+       {"CREATE TABLE Depot (DepotID INTEGER PRIMARY KEY, DepotName VARCHAR(20), Region VARCHAR(10), OpenedDate DATE, "
+        "StaffSize INTEGER)",
+        "INSERT INTO Depot VALUES (1, 'Ashgrove', 'North', '2019-04-02', 14), (2, 'Brookend', 'South', '2015-09-12', "
+        "31), (3, 'Cliffside', 'North', '2021-01-20', 9), (4, 'Dunham', 'East', '2019-11-05', 22)",
         "CREATE TABLE Van (VanID INTEGER PRIMARY KEY, DepotID INTEGER REFERENCES Depot(DepotID), Make VARCHAR(12), "
         "LoadKg INTEGER)",
         "INSERT INTO Van VALUES (1, 1, 'Kestrel', 900), (2, 1, 'Otter', 1200), (3, 2, 'Kestrel', 950), (4, 3, "
@@ -75,7 +77,10 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
        "Which dispatches had a longer handover than the average?\ten\tSELECT DispatchID FROM Dispatch WHERE "
        "HandoverMins > (SELECT avg(HandoverMins) FROM Dispatch)\n"
        "What are the makes of every van?\ten\tSELECT Make FROM Van\n"
-       "What is the fee of each dispatch?\ten\tSELECT FeeEur FROM Dispatch\n"},
+       "What is the fee of each dispatch?\ten\tSELECT FeeEur FROM Dispatch\n"
+       "Which depot has the largest staff?\ten\tSELECT DepotName FROM Depot ORDER BY StaffSize DESC LIMIT 1\n"
+       "How many dispatches did Brookend send?\ten\tSELECT count(*) FROM Dispatch d JOIN Depot p ON p.DepotID = "
+       "d.DepotID WHERE p.DepotName = 'Brookend'\n"},
   };
   return databases;
 }
@@ -106,6 +111,8 @@ TEST_F(ConstructBeyondTheStatement, NearbyConstructIsNoAnswer) {
       {1, "How many more dispatches were there in 2024 than in 2023?", "en", "2024"},
       {1, "How many fewer dispatches were there in 2023 than in 2024?", "en", "2023"},
       {1, "How many dispatches were there in 2024 compared with 2023?", "en", "2023"},
+      // every dispatch counted, ordered by the largest staff: one row
+      {1, "How many dispatches did the depot with the largest staff send?", "en", "largest"},
       // each dispatch's fee beside its minutes, not the one divided by the other
       {1, "What is the fee per handover minute of each dispatch?", "en", "per"},
       // each dispatch's own minutes compared, not the average of each kind

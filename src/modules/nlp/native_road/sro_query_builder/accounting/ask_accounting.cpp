@@ -645,6 +645,25 @@ class Accounting {
     return m.empty() && function.empty() && r_.limit.has_value();
   }
 
+  // "how many visits did the clinic with the largest staff have" answered
+  // by the count of every visit, ordered by the largest staff: the
+  // statement is not grouped and shows only summaries, one row, which its
+  // order ranks among nothing. (A nested query picking the record, or the
+  // largest value shown, answers the superlative.)
+  bool ranks_one_summary_row(const DemandPhrase& p) const {
+    if (r_.grouped || r_.order.empty() || r_.nested_queries > 0) return false;
+    const std::vector<NamedElement> m = measures(p);
+    bool summarised = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (u.summaries.empty()) return false;
+      const std::string& f = u.summaries.front();
+      if ((f == "max" || f == "min") && (m.empty() || is_measure(m, u.column))) return false;
+      summarised = true;
+    }
+    return summarised;
+  }
+
   // "the cheapest product in each category" answered by the category whose
   // prices are lowest: grouped, the statement shows no record of the table
   // the superlative's noun names, only its groups.
@@ -1058,7 +1077,8 @@ class Accounting {
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
           return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
-        return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
+        return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p) &&
+               !ranks_one_summary_row(p);
       }
       case Demand::Group:
         if (asks_for_every_one(p) && r_.summaries.empty() && !r_.grouped) return false;
@@ -1225,9 +1245,11 @@ class Accounting {
       return;
     }
     // A superlative the conversion read itself stands, unless the statement
-    // goes to the other end or ranks groups where records were asked.
+    // goes to the other end, ranks groups where records were asked or ranks
+    // one summary row.
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
-      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p))) add(phrase_text(p));
+      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p) || ranks_one_summary_row(p)))
+        add(phrase_text(p));
       return;
     }
     if (!satisfied(p)) {
