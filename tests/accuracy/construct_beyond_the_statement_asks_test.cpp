@@ -7,12 +7,13 @@
 // every record shares answered by a listing, a speed compared on a column of
 // minutes, a difference of two years answered by one of them, a rate
 // answered by its two measures side by side, an average compared answered
-// by the rows compared, and the count of one ranked record answered by the
-// count of all, ordered. Each stays declined with the word it was not
-// understood by; the neighbours each construct has (a total, a measure of
-// one ranked record, a percent column compared, a largest value, the first
-// records, a year, a longer time, a listing of every record, the ranked
-// record, a named record's count) are answered.
+// by the rows compared, the count of one ranked record answered by the
+// count of all, ordered, and the dearest record ranked by a price per unit.
+// Each stays declined with the word it was not understood by; the
+// neighbours each construct has (a total, a measure of one ranked record, a
+// percent column compared, a largest value, the first records, a year, a
+// longer time, a listing of every record, the ranked record, a named
+// record's count, the highest price per unit) are answered.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,7 +39,11 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
         "tester VARCHAR(10), test_date DATE, sprout_count INTEGER)",
         "INSERT INTO germination_test VALUES (1, 1, 'Ruth', '2024-02-01', 46), (2, 2, 'Omar', '2024-02-03', 41), (3, "
         "3, 'Ruth', '2024-02-05', 48), (4, 4, 'Lena', '2024-02-07', 37), (5, 5, 'Omar', '2024-02-09', 44), (6, 6, "
-        "'Lena', '2024-02-11', 40), (7, 7, 'Ruth', '2024-02-13', 45), (8, 1, 'Omar', '2024-03-01', 43)"},
+        "'Lena', '2024-02-11', 40), (7, 7, 'Ruth', '2024-02-13', 45), (8, 1, 'Omar', '2024-03-01', 43)",
+        "CREATE TABLE seed_order (order_id INTEGER PRIMARY KEY, lot_id INTEGER REFERENCES seed_lot(lot_id), packets "
+        "INTEGER, price_per_packet REAL)",
+        "INSERT INTO seed_order VALUES (1, 1, 40, 2.5), (2, 2, 5, 4.0), (3, 3, 12, 3.0), (4, 5, 30, 1.5), (5, 7, 8, "
+        "3.5)"},
        "What is the total weight of the lots collected in 2023?\ten\tSELECT sum(weight_g) FROM seed_lot WHERE "
        "collected_date >= '2023-01-01' AND collected_date < '2024-01-01'\n"
        "How much weight does the lightest lot have?\ten\tSELECT weight_g FROM seed_lot ORDER BY weight_g LIMIT 1\n"
@@ -47,7 +52,9 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
        "What is the average viability of the seed lots?\ten\tSELECT avg(viability_pct) FROM seed_lot\n"
        "Which tester found the largest sprout count?\ten\tSELECT tester FROM germination_test WHERE sprout_count = "
        "(SELECT max(sprout_count) FROM germination_test)\n"
-       "List the 2 heaviest seed lots\ten\tSELECT variety FROM seed_lot ORDER BY weight_g DESC LIMIT 2\n"},
+       "List the 2 heaviest seed lots\ten\tSELECT variety FROM seed_lot ORDER BY weight_g DESC LIMIT 2\n"
+       "Which seed order has the highest price per packet?\ten\tSELECT order_id FROM seed_order ORDER BY "
+       "price_per_packet DESC LIMIT 1\n"},
       // courier depots named in CamelCase: their vans, the dispatches they
       // send and the inspections they had
       {"courier_depots",
@@ -99,6 +106,8 @@ TEST_F(ConstructBeyondTheStatement, NearbyConstructIsNoAnswer) {
       {0, "Which tester found the highest sprout count?", "en", "count"},
       // the first two families, not the two heaviest lots of each
       {0, "List the top 2 seed lots by weight in each family", "en", "top"},
+      // ranked by the price of one packet, not by what the order costs
+      {0, "Which seed order is the most expensive?", "en", "most expensive"},
       // the depots' own opening dates, not the days they were inspected
       {1, "Which depots were inspected in March 2024?", "en", "inspected"},
       // each van's make beside its depot, not the makes all the depots share

@@ -645,6 +645,48 @@ class Accounting {
     return m.empty() && function.empty() && r_.limit.has_value();
   }
 
+  // "the most expensive shipment" ranked by a column price_per_crate beside
+  // a column crates: the measure is a rate of what another number column of
+  // the records counts, and the record's own amount is their product. The
+  // rate answers when the ask names its unit ("per crate", "a crate").
+  bool ranks_by_a_rate_of_another_column(const DemandPhrase& p) const {
+    if (!in_.naming) return false;
+    const std::vector<NamedElement> m = measures(p);
+    const auto said = [&](const std::string& word) {
+      return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+        const std::vector<std::string> forms = lexicon::folded_singular_forms(t.lower);
+        return std::find(forms.begin(), forms.end(), word) != forms.end();
+      });
+    };
+    const auto a_rate = [&](const ColumnRef& column) {
+      if (!m.empty() && !is_measure(m, column)) return false;
+      const std::vector<std::string> name = schema_loader::read_name(column.column).words;
+      for (std::size_t j = 1; j + 1 < name.size(); ++j) {
+        if (lexicon::folded(name[j]) != "per") continue;
+        const std::vector<std::string> unit = lexicon::folded_singular_forms(name[j + 1]);
+        if (unit.empty() || std::any_of(unit.begin(), unit.end(), said)) return false;
+        for (const NamedElement& other : in_.naming->columns_of_table(column.table)) {
+          if (same_name(other.column, column.column) || !in_.naming->holds_numbers(other.table, other.column) ||
+              in_.naming->is_key(other.table, other.column))
+            continue;
+          for (const std::string& w : schema_loader::read_name(other.column).words) {
+            const std::vector<std::string> forms = lexicon::folded_singular_forms(w);
+            if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
+                  return std::find(unit.begin(), unit.end(), f) != unit.end();
+                }))
+              return true;
+          }
+        }
+      }
+      return false;
+    };
+    for (const OrderKey& k : r_.order)
+      if (k.column && a_rate(*k.column)) return true;
+    for (const Comparison& c : r_.comparisons)
+      if (c.with_query && a_rate(c.column)) return true;
+    return false;
+  }
+
   // "how many visits did the clinic with the largest staff have" answered
   // by the count of every visit, ordered by the largest staff: the
   // statement is not grouped and shows only summaries, one row, which its
@@ -1078,7 +1120,7 @@ class Accounting {
           return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
         return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p) &&
-               !ranks_one_summary_row(p);
+               !ranks_one_summary_row(p) && !ranks_by_a_rate_of_another_column(p);
       }
       case Demand::Group:
         if (asks_for_every_one(p) && r_.summaries.empty() && !r_.grouped) return false;
@@ -1248,7 +1290,8 @@ class Accounting {
     // goes to the other end, ranks groups where records were asked or ranks
     // one summary row.
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
-      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p) || ranks_one_summary_row(p)))
+      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p) || ranks_one_summary_row(p) ||
+                         ranks_by_a_rate_of_another_column(p)))
         add(phrase_text(p));
       return;
     }
