@@ -8,12 +8,14 @@
 // minutes, a difference of two years answered by one of them, a rate
 // answered by its two measures side by side, an average compared answered
 // by the rows compared, the count of one ranked record answered by the
-// count of all, ordered, and the dearest record ranked by a price per unit.
+// count of all, ordered, the dearest record ranked by a price per unit, and
+// the records each group stands for answered by the references to them.
 // Each stays declined with the word it was not understood by; the
 // neighbours each construct has (a total, a measure of one ranked record, a
 // percent column compared, a largest value, the first records, a year, a
 // longer time, a listing of every record, the ranked record, a named
-// record's count, the highest price per unit) are answered.
+// record's count, the highest price per unit, counts by the references an
+// ask names by their id) are answered.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,6 +90,18 @@ const std::vector<OwnDatabase>& seed_bank_databases() {
        "Which depot has the largest staff?\ten\tSELECT DepotName FROM Depot ORDER BY StaffSize DESC LIMIT 1\n"
        "How many dispatches did Brookend send?\ten\tSELECT count(*) FROM Dispatch d JOIN Depot p ON p.DepotID = "
        "d.DepotID WHERE p.DepotName = 'Brookend'\n"},
+      // stations and their callouts, asked in Spanish too
+      {"callouts",
+       {"CREATE TABLE Station (StationID INTEGER PRIMARY KEY, StationName VARCHAR(20), Region VARCHAR(10))",
+        "INSERT INTO Station VALUES (1, 'Harrow', 'West'), (2, 'Lydd', 'East'), (3, 'Marsh End', 'East')",
+        "CREATE TABLE Callout (CalloutID INTEGER PRIMARY KEY, StationID INTEGER REFERENCES Station(StationID), "
+        "CalloutDate DATE, Minutes INTEGER)",
+        "INSERT INTO Callout VALUES (1, 1, '2024-01-03', 12), (2, 1, '2024-02-11', 30), (3, 2, '2024-02-20', 7), (4, "
+        "3, '2024-03-02', 18), (5, 3, '2024-03-09', 25), (6, 3, '2024-04-14', 9)"},
+       "how many callouts did each station attend?\ten\tSELECT s.StationName, count(*) FROM Callout c JOIN Station s "
+       "ON s.StationID = c.StationID GROUP BY s.StationID\n"
+       "how many callouts are there for each station id?\ten\tSELECT StationID, count(*) FROM Callout GROUP BY "
+       "StationID\n"},
   };
   return databases;
 }
@@ -124,6 +138,8 @@ TEST_F(ConstructBeyondTheStatement, NearbyConstructIsNoAnswer) {
       {1, "How many dispatches did the depot with the largest staff send?", "en", "largest"},
       // each dispatch's fee beside its minutes, not the one divided by the other
       {1, "What is the fee per handover minute of each dispatch?", "en", "per"},
+      // the stations' references counted, no station named
+      {2, "¿cuántos callouts atendió cada estación?", "es", "estación"},
       // each dispatch's own minutes compared, not the average of each kind
       {1, "Which kinds of dispatch had an average handover time above 20 minutes?", "en", "average"},
   };

@@ -257,6 +257,7 @@ class Accounting {
     judge_every_column_of_a_join();
     judge_join_roles();
     judge_verbs_naming_another_link();
+    judge_references_shown_for_their_records();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
     judge_extremes_measured_through_a_table_of_links();
@@ -4686,6 +4687,50 @@ class Accounting {
   static bool names_a_reference(const std::string& column) {
     const std::vector<std::string> words = schema_loader::name_words(column);
     return words.size() > 1 && (words.back() == "id" || words.front() == "id");
+  }
+
+  // "¿cuántos envíos hizo cada almacén?" answered by the almacén references
+  // the shipments keep (id_almacen), grouped: the word names the table of
+  // the records referred to, which the statement does not read, and the
+  // numbers shown in their place name none of them. A word of the
+  // reference's own kind ("id", "código") asks for those numbers.
+  void judge_references_shown_for_their_records() {
+    if (!in_.naming) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty() || u.joins ||
+          !names_a_reference(u.column.column) || in_.naming->is_key(u.column.table, u.column.column))
+        continue;
+      if (const std::optional<std::string> word = word_for_the_records_referred_to(u.column)) add(*word);
+    }
+  }
+
+  // "id" of "station_id", "id" of "id_cliente": the word of the reference
+  // column's name that makes it a reference.
+  static bool is_reference_word(const std::string& column, const std::string& word) {
+    const std::vector<std::string> words = schema_loader::name_words(column);
+    const std::string folded = lexicon::folded(word);
+    return (folded == "id" || folded == "ids") && std::find(words.begin(), words.end(), "id") != words.end();
+  }
+
+  // The word found for a reference column that names another table, one
+  // the statement does not read; none when a word found for it says the
+  // reference's kind.
+  std::optional<std::string> word_for_the_records_referred_to(const ColumnRef& reference) const {
+    std::optional<std::string> found;
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || !same_name(e.element.table, reference.table) ||
+          !same_name(e.element.column, reference.column))
+        continue;
+      for (const std::string& word : e.words) {
+        if (vocabulary().is(reading::Construct::Kind, word) || is_reference_word(reference.column, word))
+          return std::nullopt;
+        const auto token = std::find_if(tokens_.begin(), tokens_.end(), [&](const AskToken& t) { return t.lower == word; });
+        if (token == tokens_.end() || found) continue;
+        for (const NamedElement& t : named_by(*token))
+          if (t.column.empty() && !same_name(t.table, reference.table) && !r_.reads_table(t.table)) found = token->text;
+      }
+    }
+    return found;
   }
 
   // "the staff who run a unit" joined by the department the
