@@ -122,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                  " (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "
                  " AND (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Online'  ) ESCAPE '\\'  )  )\n",
                  1},
+        // One negation covers every value of its list: a record holding
+        // either is left out ("not Retail or Online").
+        TextCase{"two_values_negated", {"Customer", "segment", {{"not", "Retail", "Online"}}},
+                 "\n ( "
+                 "  NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Retail'  ) ESCAPE '\\'  ) "
+                 " AND  NOT (  LOWER(\"customer\".\"segment\")  LIKE LOWER( 'Online'  ) ESCAPE '\\'  )  )\n",
+                 1},
         TextCase{"two_values_rql_fourth_element", {"Customer", "segment", {{"Retail", "Online"}}, "RQL", kSqlite, 3},
                  " ,  ( X segment ILIKE  'Retail'  ) \n OR ( X segment ILIKE  'Online'  ) \n", 6},
         TextCase{"self_reference_dropped", {"Customer", "segment", {{"customer's", "customers", "Retail"}}},
@@ -190,6 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"entre_enero_y_marzo", {"Order", "order_date", {{"entre", "enero", "y", "marzo"}}, "SQL", kSqlite, 0, "es"},
                  "\n ( "
                  " ( \"order\".\"order_date\" >= '2026-01-01' AND \"order\".\"order_date\" < '2026-04-01' )  )\n",
+                 1},
+        // One day lies in one year: two years said with "and" are alternatives.
+        TextCase{"two_years_joined_by_and", {"Order", "order_date", {{"2023", "and", "2024"}}},
+                 "\n ( "
+                 " ( \"order\".\"order_date\" >= '2023-01-01' AND \"order\".\"order_date\" < '2024-01-01' ) "
+                 " OR ( \"order\".\"order_date\" >= '2024-01-01' AND \"order\".\"order_date\" < '2025-01-01' )  )\n",
                  1},
         TextCase{"undated_word_writes_nothing", {"Order", "order_date", {{"later", "banana"}}}, "", 0}));
 

@@ -257,6 +257,7 @@ class Accounting {
     judge_every_column_of_a_join();
     judge_join_roles();
     judge_verbs_naming_another_link();
+    judge_references_shown_for_their_records();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
     judge_extremes_measured_through_a_table_of_links();
@@ -375,6 +376,28 @@ class Accounting {
       if (!e.column.empty() && element_used(e) &&
           (holds_a_number_of_things(e) || named_by_the_plural_it_counts(e, *noun)))
         return true;
+    return false;
+  }
+
+  // "the highest pollen count" of a column pollen_count: the counting word
+  // ends the name of a column the statement uses, written whole with the
+  // words right before it. It names that column; a count the statement
+  // makes besides is asked by no word.
+  bool counting_word_ends_a_used_column_name(const DemandPhrase& p) const {
+    if (p.first != p.last || p.first == 0) return false;
+    const AskToken& word = tokens_[p.first];
+    for (const NamedElement& e : named_by(tokens_[p.first - 1])) {
+      if (e.column.empty() || !element_used(e)) continue;
+      const std::vector<std::string> name = schema_loader::read_name(e.column).words;
+      if (name.size() < 2 || p.first + 1 < name.size()) continue;
+      bool written = true;
+      for (std::size_t j = 0; j < name.size() && written; ++j) {
+        const AskToken& t = tokens_[p.first + 1 - name.size() + j];
+        const std::string n = lexicon::folded(name[j]);
+        written = n == lexicon::folded(t.text) || n == lexicon::folded(t.lemma);
+      }
+      if (written && lexicon::folded(name.back()) == lexicon::folded(word.text)) return true;
+    }
     return false;
   }
 
@@ -623,6 +646,67 @@ class Accounting {
     return m.empty() && function.empty() && r_.limit.has_value();
   }
 
+  // "the most expensive shipment" ranked by a column price_per_crate beside
+  // a column crates: the measure is a rate of what another number column of
+  // the records counts, and the record's own amount is their product. The
+  // rate answers when the ask names its unit ("per crate", "a crate").
+  bool ranks_by_a_rate_of_another_column(const DemandPhrase& p) const {
+    if (!in_.naming) return false;
+    const std::vector<NamedElement> m = measures(p);
+    const auto said = [&](const std::string& word) {
+      return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+        const std::vector<std::string> forms = lexicon::folded_singular_forms(t.lower);
+        return std::find(forms.begin(), forms.end(), word) != forms.end();
+      });
+    };
+    const auto a_rate = [&](const ColumnRef& column) {
+      if (!m.empty() && !is_measure(m, column)) return false;
+      const std::vector<std::string> name = schema_loader::read_name(column.column).words;
+      for (std::size_t j = 1; j + 1 < name.size(); ++j) {
+        if (lexicon::folded(name[j]) != "per") continue;
+        const std::vector<std::string> unit = lexicon::folded_singular_forms(name[j + 1]);
+        if (unit.empty() || std::any_of(unit.begin(), unit.end(), said)) return false;
+        for (const NamedElement& other : in_.naming->columns_of_table(column.table)) {
+          if (same_name(other.column, column.column) || !in_.naming->holds_numbers(other.table, other.column) ||
+              in_.naming->is_key(other.table, other.column))
+            continue;
+          for (const std::string& w : schema_loader::read_name(other.column).words) {
+            const std::vector<std::string> forms = lexicon::folded_singular_forms(w);
+            if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) {
+                  return std::find(unit.begin(), unit.end(), f) != unit.end();
+                }))
+              return true;
+          }
+        }
+      }
+      return false;
+    };
+    for (const OrderKey& k : r_.order)
+      if (k.column && a_rate(*k.column)) return true;
+    for (const Comparison& c : r_.comparisons)
+      if (c.with_query && a_rate(c.column)) return true;
+    return false;
+  }
+
+  // "how many visits did the clinic with the largest staff have" answered
+  // by the count of every visit, ordered by the largest staff: the
+  // statement is not grouped and shows only summaries, one row, which its
+  // order ranks among nothing. (A nested query picking the record, or the
+  // largest value shown, answers the superlative.)
+  bool ranks_one_summary_row(const DemandPhrase& p) const {
+    if (r_.grouped || r_.order.empty() || r_.nested_queries > 0) return false;
+    const std::vector<NamedElement> m = measures(p);
+    bool summarised = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select) continue;
+      if (u.summaries.empty()) return false;
+      const std::string& f = u.summaries.front();
+      if ((f == "max" || f == "min") && (m.empty() || is_measure(m, u.column))) return false;
+      summarised = true;
+    }
+    return summarised;
+  }
+
   // "the cheapest product in each category" answered by the category whose
   // prices are lowest: grouped, the statement shows no record of the table
   // the superlative's noun names, only its groups.
@@ -788,6 +872,77 @@ class Accounting {
       const std::string& f = u.summaries.back();
       return f == "sum" || f == "avg" || f == "max" || f == "min";
     });
+  }
+
+  // "a slower delivery than the average" over a column delivery_mins: the
+  // adjective measures something (a speed) that names no compared column,
+  // and the column compared with another value (an average, another
+  // record's) keeps a time, whose direction the adjective does not say (a
+  // slower delivery takes more minutes). "Fewer than 38 weekly hours" says
+  // its direction with the number.
+  bool compares_a_time_by_another_measure(const DemandPhrase& p) const {
+    if (!in_.measured_nouns || !in_.naming) return false;
+    std::vector<std::string> measured;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      for (const std::string& noun : in_.measured_nouns(tokens_[k].lower)) measured.push_back(noun);
+    if (measured.empty()) return false;
+    static const std::set<std::string> time_units = {"h", "min", "s", "ms"};
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      if (is_join(c) || !is_ordering_comparison(c) || !(c.with_query || c.other_column)) return false;
+      const std::optional<std::string> unit = unit_a_column_is_in(c.column.column);
+      if (!unit || !time_units.count(*unit)) return false;
+      return std::none_of(measured.begin(), measured.end(), [&](const std::string& noun) {
+        const std::vector<NamedElement>& named = in_.naming->named_by(noun);
+        return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return is_element(e, c.column); });
+      });
+    });
+  }
+
+  // "the flour milled per hour of work" over columns flour_kg and work_hours:
+  // the group word is said right before (an article aside) a word naming a
+  // number column the statement reads, each record's own; it asks for one
+  // measure divided by the other, which no ungrouped statement writes.
+  bool asks_for_a_rate(const DemandPhrase& p) const {
+    if (!in_.naming || p.first != p.last) return false;
+    std::size_t k = p.last + 1;
+    if (k < tokens_.size() && tokens_[k].pos == "DET") ++k;
+    if (k >= tokens_.size() || tokens_[k].quoted) return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[k]);
+    // "every pet" names the records, whatever column pet_age it also names.
+    if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      return !e.column.empty() && element_used(e) && in_.naming->holds_numbers(e.table, e.column) &&
+             !in_.naming->is_key(e.table, e.column);
+    });
+  }
+
+  // "the grains stored at every mill", "the songs sung by every choir": after
+  // a preposition other than "for" or "of", "every" asks for what all of
+  // them share, which no listing of each record with its own answers. ("For
+  // every mill, its grains", "the grains of every mill" list them.)
+  bool asks_for_every_one(const DemandPhrase& p) const {
+    if (p.first != p.last || p.first == 0 || tokens_[p.first].lower != "every") return false;
+    const AskToken& before = tokens_[p.first - 1];
+    return before.pos == "ADP" && before.lower != "for" && before.lower != "of";
+  }
+
+  // "how much flour was milled in May", "cuánta harina": the phrase's own
+  // noun names the shown measure; the ask is for an amount of it, which the
+  // records a period or a condition picks add up to.
+  bool names_the_measure_right_after(const DemandPhrase& p) const {
+    const std::size_t k = p.last + 1;
+    if (k >= tokens_.size() || tokens_[k].pos != "NOUN") return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[k]);
+    return std::any_of(named.begin(), named.end(),
+                       [&](const NamedElement& e) { return !e.column.empty() && element_used(e); });
+  }
+
+  // "how much flour did the largest sack hold": a rank picks the record
+  // whose measure is shown as it is.
+  bool ranks_one_record() const {
+    return r_.limit.has_value() || std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& q) {
+             return q.demand == Demand::Extreme || q.demand == Demand::Maximum || q.demand == Demand::Minimum;
+           });
   }
 
   // "how much did the Leeds order cost", "how much does each item cost":
@@ -973,9 +1128,13 @@ class Accounting {
           const bool extreme = has("max") || has("min") || !r_.order.empty() || r_.limit.has_value();
           return extreme && has("count") && (r_.grouped || r_.nested_queries > 0);
         }
-        return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p);
+        return extreme_on_measure(p, "") && !measured_the_other_way(p) && !ranks_groups_instead_of(p) &&
+               !ranks_one_summary_row(p) && !ranks_by_a_rate_of_another_column(p);
       }
-      case Demand::Group: return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
+      case Demand::Group:
+        if (asks_for_every_one(p) && r_.summaries.empty() && !r_.grouped) return false;
+        if (asks_for_a_rate(p) && !r_.grouped) return false;
+        return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct:
         return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
       case Demand::Order:
@@ -984,6 +1143,7 @@ class Accounting {
         return r_.negation ||
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
       case Demand::Comparison: {
+        if (compares_a_time_by_another_measure(p)) return false;
         if (says_equal(p)) return compares_the_number_said_after(p);
         if (p.first == p.last && tells_a_joined_end(tokens_[p.first])) return true;
         const int direction = comparison_direction(p);
@@ -998,7 +1158,9 @@ class Accounting {
       }
       case Demand::Amount:
         if (asks_by_an_adjective_of_measure(p)) return shows_what_the_adjective_measures(p);
-        return has("sum") || has("count") || has("avg") || (names_a_shown_measure(p) && measures_chosen_records());
+        if (has("sum") || has("count") || has("avg")) return true;
+        if (!names_a_shown_measure(p)) return false;
+        return names_the_measure_right_after(p) ? ranks_one_record() : measures_chosen_records();
       case Demand::Place: return shows_a_place();
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
@@ -1135,6 +1297,10 @@ class Accounting {
     // A word of the phrase that is part of a column's name the statement
     // uses ("Top_Score", a column "Lowest", "the Line Total") is that
     // column's; "total" asks for a sum of the records it is said of.
+    if (p.demand == Demand::Count && counting_word_ends_a_used_column_name(p) && r_.summaries.count("count")) {
+      add(phrase_text(p));
+      return;
+    }
     if (p.first == p.last) {
       const std::vector<NamedElement> elements = named_by(tokens_[p.first]);
       const bool total = p.demand == Demand::Sum;
@@ -1150,9 +1316,12 @@ class Accounting {
       return;
     }
     // A superlative the conversion read itself stands, unless the statement
-    // goes to the other end or ranks groups where records were asked.
+    // goes to the other end, ranks groups where records were asked or ranks
+    // one summary row.
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
-      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p))) add(phrase_text(p));
+      if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p) || ranks_one_summary_row(p) ||
+                         ranks_by_a_rate_of_another_column(p)))
+        add(phrase_text(p));
       return;
     }
     if (!satisfied(p)) {
@@ -1853,6 +2022,32 @@ class Accounting {
     return false;
   }
 
+  // "what percentage of the kilns are fired daily" over a column
+  // efficiency_pct: the word names the column only by the unit its name
+  // ends in, and the records after "of" are what a share is asked of; the
+  // column's values answer no such share. ("the efficiency percentage of
+  // kiln 4" names the column with the word before.)
+  bool asks_a_share_of_records(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (i + 2 >= tokens_.size() || tokens_[i + 1].pos != "ADP") return false;
+    const bool by_its_unit = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+      if (e.column.empty() || !element_used(e) || unit_a_column_is_in(e.column) != std::optional<std::string>("pct"))
+        return false;
+      const std::vector<std::string> name = schema_loader::read_name(e.column).words;
+      for (std::size_t j = 0; j + 1 < name.size(); ++j)
+        if (lexicon::folded(name[j]) == lexicon::folded(tokens_[i].text) ||
+            lexicon::folded(name[j]) == lexicon::folded(tokens_[i].lemma))
+          return false;
+      if (i == 0) return true;
+      const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+      return std::find(before.begin(), before.end(), e) == before.end();
+    });
+    if (!by_its_unit) return false;
+    std::size_t k = i + 2;
+    if (k + 1 < tokens_.size() && tokens_[k].pos == "DET") ++k;
+    const std::vector<NamedElement>& after = named_by(tokens_[k]);
+    return std::any_of(after.begin(), after.end(), [](const NamedElement& e) { return e.column.empty(); });
+  }
+
   // "in what year did the painter die?" over columns BirthYear and DeathYear:
   // the word is a part of the names of two columns of one table, the
   // statement uses one of them, and no other word of the ask names that one
@@ -2322,6 +2517,10 @@ class Accounting {
     if (frames_the_ask(i, elements)) return;
     if (names_the_holder_of_every_record(i, elements)) {
       read_by_a_construct_.insert(i);
+      return;
+    }
+    if (asks_a_share_of_records(i, elements)) {
+      add(t.text);
       return;
     }
     if (in_a_phrase_of_a_used_element(i)) return;
@@ -3592,7 +3791,28 @@ class Accounting {
   bool compares_rows_of_a_column_named_by(const AskToken& t) const {
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && c.clause == Clause::Where && c.summaries.empty() && !c.other_column &&
-             !c.with_query && is_ordering_comparison(c) && names_column(t, c.column) && shows_a_summary_of(c.column);
+             !c.with_query && is_ordering_comparison(c) && (names_column(t, c.column) || in_the_words_found_for(t, c.column)) &&
+             shows_a_summary_of(c.column);
+    });
+  }
+
+  // "response time" found for a column ResponseMins: a word of the phrase
+  // the binding found the column for, which the schema's names alone do not
+  // give it. A word naming a table and not the column ("the parcels with a
+  // load above 30") is the records', not the column's.
+  bool in_the_words_found_for(const AskToken& t, const ColumnRef& column) const {
+    // A word of a phrase asking for a construct ("total") is the phrase's.
+    if (&t >= tokens_.data() && &t < tokens_.data() + tokens_.size() &&
+        in_phrase_[static_cast<std::size_t>(&t - tokens_.data())])
+      return false;
+    const std::vector<NamedElement>& named = named_by(t);
+    const bool names_a_table = std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    const bool names_the_column = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return is_element(e, column); });
+    if (names_a_table && !names_the_column) return false;
+    return std::any_of(in_.elements.begin(), in_.elements.end(), [&](const ElementWords& e) {
+      return !e.element.column.empty() && same_name(e.element.column, column.column) &&
+             (column.table.empty() || same_name(e.element.table, column.table)) &&
+             std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end();
     });
   }
 
@@ -4234,9 +4454,10 @@ class Accounting {
       const bool written = std::find(r_.numbers.begin(), r_.numbers.end(), t.text) != r_.numbers.end() ||
                            (r_.limit && std::to_string(*r_.limit) == t.text) ||
                            std::any_of(r_.texts.begin(), r_.texts.end(), [&](const std::string& text) {
-                             return text.find(t.text) != std::string::npos;
+                             return text.find(t.text) != std::string::npos && !only_ends_the_year_before(t.text, text);
                            });
       if (!written && !compares_dates()) add(t.text);
+      else if (!written && outside_the_whole_years_compared(t.text)) add(t.text);
       else if (written && compared_only_with_keys(t.text) && !follows_the_name_of_its_key(i)) add(t.text);
     }
   }
@@ -4261,6 +4482,44 @@ class Accounting {
     const std::vector<NamedElement> before = named_by(tokens_[i - 1]);
     return std::any_of(before.begin(), before.end(),
                        [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
+  }
+
+  // "more rentals in 2022 than in 2021" answered for one of the two years:
+  // every date the statement compares is the span of a whole year, from its
+  // first day to the next year's, and the year of the ask is none of them.
+  // (Its first day may stand there as the end of the year before.)
+  bool only_ends_the_year_before(const std::string& year, const std::string& text) const {
+    return text == year + "-01-01" && outside_the_whole_years_compared(year);
+  }
+
+  bool outside_the_whole_years_compared(const std::string& year) const {
+    if (year.size() != 4 || !detail::is_numeric_word(year)) return false;
+    const std::optional<std::set<int>> years = whole_years_compared();
+    return years && !years->count(std::stoi(year));
+  }
+
+  // The years whose whole spans the statement compares dates with, when
+  // every date it compares bounds such a span; none otherwise.
+  std::optional<std::set<int>> whole_years_compared() const {
+    const auto bounds_with = [&](const Comparison& c, const char* op, const std::string& text) {
+      return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& o) {
+        return !is_join(o) && o.op == op && o.column == c.column && o.query_depth == c.query_depth &&
+               std::find(o.texts.begin(), o.texts.end(), text) != o.texts.end();
+      });
+    };
+    std::set<int> years;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c)) continue;
+      for (const std::string& text : c.texts) {
+        if (text.size() != 10 || text[4] != '-' || !detail::is_numeric_word(text.substr(0, 4))) continue;
+        if (text.substr(4) != "-01-01") return std::nullopt;
+        const int y = std::stoi(text.substr(0, 4));
+        if (c.op == ">=" && bounds_with(c, "<", std::to_string(y + 1) + "-01-01")) years.insert(y);
+        else if (!(c.op == "<" && bounds_with(c, ">=", std::to_string(y - 1) + "-01-01"))) return std::nullopt;
+      }
+    }
+    if (years.empty()) return std::nullopt;
+    return years;
   }
 
   // "the courier with ID 2004", "el envío con id 2024": a number written
@@ -4491,6 +4750,50 @@ class Accounting {
     return words.size() > 1 && (words.back() == "id" || words.front() == "id");
   }
 
+  // "¿cuántos envíos hizo cada almacén?" answered by the almacén references
+  // the shipments keep (id_almacen), grouped: the word names the table of
+  // the records referred to, which the statement does not read, and the
+  // numbers shown in their place name none of them. A word of the
+  // reference's own kind ("id", "código") asks for those numbers.
+  void judge_references_shown_for_their_records() {
+    if (!in_.naming) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty() || u.joins ||
+          !names_a_reference(u.column.column) || in_.naming->is_key(u.column.table, u.column.column))
+        continue;
+      if (const std::optional<std::string> word = word_for_the_records_referred_to(u.column)) add(*word);
+    }
+  }
+
+  // "id" of "station_id", "id" of "id_cliente": the word of the reference
+  // column's name that makes it a reference.
+  static bool is_reference_word(const std::string& column, const std::string& word) {
+    const std::vector<std::string> words = schema_loader::name_words(column);
+    const std::string folded = lexicon::folded(word);
+    return (folded == "id" || folded == "ids") && std::find(words.begin(), words.end(), "id") != words.end();
+  }
+
+  // The word found for a reference column that names another table, one
+  // the statement does not read; none when a word found for it says the
+  // reference's kind.
+  std::optional<std::string> word_for_the_records_referred_to(const ColumnRef& reference) const {
+    std::optional<std::string> found;
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || !same_name(e.element.table, reference.table) ||
+          !same_name(e.element.column, reference.column))
+        continue;
+      for (const std::string& word : e.words) {
+        if (vocabulary().is(reading::Construct::Kind, word) || is_reference_word(reference.column, word))
+          return std::nullopt;
+        const auto token = std::find_if(tokens_.begin(), tokens_.end(), [&](const AskToken& t) { return t.lower == word; });
+        if (token == tokens_.end() || found) continue;
+        for (const NamedElement& t : named_by(*token))
+          if (t.column.empty() && !same_name(t.table, reference.table) && !r_.reads_table(t.table)) found = token->text;
+      }
+    }
+    return found;
+  }
+
   // "the staff who run a unit" joined by the department the
   // employees work in: the verb names the one who does it ("manager_id" of
   // the departments), a reference of a joined table the join does not take.
@@ -4690,8 +4993,33 @@ class Accounting {
     const std::string& w = t.lower;
     if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
     for (const std::string& stem : stems_of_a_verb_form(t))
-      for (const NamedElement& e : in_.naming->named_by(stem))
-        if (e.column.empty() && std::find(out.begin(), out.end(), e.table) == out.end()) out.push_back(e.table);
+      for (const std::string& noun : nouns_of_a_verb(stem))
+        for (const NamedElement& e : in_.naming->named_by(noun))
+          if (e.column.empty() && (noun == stem || named_whole_by(e.table, noun)) &&
+              std::find(out.begin(), out.end(), e.table) == out.end())
+            out.push_back(e.table);
+    return out;
+  }
+
+  // A noun made of a verb names a table only as its whole name ("inspected":
+  // a table inspection; not office_locations for "located").
+  static bool named_whole_by(const std::string& table, const std::string& noun) {
+    const std::vector<std::string> words = schema_loader::read_name(table).singular_words;
+    return words.size() == 1 && lexicon::folded(words.front()) == lexicon::folded(noun);
+  }
+
+  // The stem and the nouns English makes of a verb by a regular ending:
+  // "inspect" -> inspection, "ship" -> shipment, "deliver" -> delivery,
+  // "rent" -> rental, "reserve" -> reservation, "arrive" -> arrival,
+  // "book" -> booking.
+  static std::vector<std::string> nouns_of_a_verb(const std::string& stem) {
+    std::vector<std::string> out{stem};
+    if (stem.size() < 3) return out;
+    for (const char* ending : {"ion", "ment", "y", "al", "ing"}) out.push_back(stem + ending);
+    if (stem.back() == 'e') {
+      const std::string bare = stem.substr(0, stem.size() - 1);
+      for (const char* ending : {"ion", "al", "ation"}) out.push_back(bare + ending);
+    }
     return out;
   }
 

@@ -1678,7 +1678,7 @@ class DemandCheck {
       case Construct::Extreme:
         return (extreme_met(d, d.end) || extreme_value_met(d)) && !ranks_a_column_grouped_by_another(d);
       case Construct::Mode: return mode_met(d);
-      case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows);
+      case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows && !limits_groups_not_records(d));
       case Construct::Group: return group_met(d);
       case Construct::Distinct: return distinct_met(d);
       case Construct::Order: return order_met(d);
@@ -1779,6 +1779,33 @@ class DemandCheck {
     }
     if (!noun) return {};
     return binder_.named_by_word(*noun);
+  }
+
+  // "the 3 longest rivers of each country": the limit is of records and the
+  // group is of another column's values, so the first records of every group
+  // are asked for; a grouped statement's limit keeps the first groups. The
+  // limit's noun naming the grouped column ("the 3 countries with the most
+  // rivers") or the table the groups are keyed in, it ranks the groups. A
+  // grouping asked with a verb ("grouped by country") asks for the
+  // statement's own groups, whose first ones the limit keeps.
+  bool limits_groups_not_records(const rd::Demand& d) const {
+    if (!s_.grouped || !in_.naming) return false;
+    const std::vector<NamedElement> limited = tables_of(d.of);
+    if (limited.empty()) return false;
+    const std::vector<NamedElement> limited_columns = all_columns_of(d.of);
+    std::vector<ColumnRef> keys;
+    for (const ColumnUse& u : s_.columns)
+      if (u.query_depth == 0 && u.clause == Clause::GroupBy) keys.push_back(u.column);
+    for (const ColumnRef& k : keys)
+      if (among(k, limited_columns) || (in_tables(k.table, limited) && in_.naming->is_key(k.table, k.column)))
+        return false;
+    return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& g) {
+      if (g.construct != Construct::Group) return false;
+      for (std::size_t k = g.words.first; k <= g.words.last && k < r_.words.size(); ++k)
+        if (r_.words[k].pos == "VERB" || r_.words[k].pos == "ADJ" || r_.words[k].pos == "NOUN") return false;
+      const std::vector<NamedElement> grouped = all_columns_of(g.of);
+      return std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return among(k, grouped); });
+    });
   }
 
   // "the region that has the most stores", "regions with more than 2

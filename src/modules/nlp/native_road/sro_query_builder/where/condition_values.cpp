@@ -319,8 +319,26 @@ struct Writer {
   void write_sql(const CandidateValue& value, const std::string& conjunction_for_value) {
     open_condition(conjunction_for_value);
     auto& values = std::get<query::Chain>(running.lists.back().condition.node);
-    values.items.push_back({joint_of(conjunction_for_value), sql_condition(value)});
+    query::Condition condition = sql_condition(value);
+    query::Joint joint = joint_of(conjunction_for_value);
+    // "in 2023 and 2024", "in March and in May": one date lies in one span,
+    // so spans apart from each other said with "and" are alternatives.
+    if (joint == query::Joint::And && list.negation_operand.empty() && !values.items.empty() &&
+        spans_apart(values.items.back().condition, condition))
+      joint = query::Joint::Or;
+    values.items.push_back({joint, std::move(condition)});
     running.applied_modifier_list_element_count += 1;
+  }
+
+  // Two closed spans of days of one column that share no day.
+  static bool spans_apart(const query::Condition& a, const query::Condition& b) {
+    const auto* x = std::get_if<query::DateRange>(&a.node);
+    const auto* y = std::get_if<query::DateRange>(&b.node);
+    const auto iso = [](const std::optional<query::Day>& d) { return d && d->iso ? d->iso : std::nullopt; };
+    if (!x || !y || x->negated || y->negated || !(x->subject == y->subject)) return false;
+    const auto x_from = iso(x->from), x_before = iso(x->before), y_from = iso(y->from), y_before = iso(y->before);
+    if (!x_from || !x_before || !y_from || !y_before) return false;
+    return *x_before <= *y_from || *y_before <= *x_from;
   }
 };
 
@@ -400,6 +418,10 @@ void compose_modifiers_list_conditions(const AttributeConditionRequest& request,
       conjunction_for_value = " AND ";
       running.there_is_an_and_operand_for_value = true;
     }
+    // "no son ni rojos ni azules", "not red or blue": the negation covers
+    // every value of the list, so a record is kept only when it holds none
+    // of them (each NOT of one column's values OR-ed would keep them all).
+    if (!list.negation_operand.empty()) conjunction_for_value = " AND ";
     CandidateValue value;
     // "below the average": the attribute compared with its own average.
     if (const auto function = compared_summary(request, list, candidate)) {
