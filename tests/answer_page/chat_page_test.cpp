@@ -2,8 +2,11 @@
 // answering entry: the chunks for 0, 1 and 3 sentences, the model-download
 // notice, a failing sentence among others, an incomplete entry result, the
 // joined page, and the page's session (closed when the page ends or is
-// dropped, no transaction held between steps).
+// dropped, no transaction held between steps), and the chat a page was
+// handed just after reading it.
+#include <atomic>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
@@ -170,6 +174,39 @@ TEST_F(ChatPage, FirstSentenceStartsFromTheDefaultDatabaseAndAnEmptyPool) {
   EXPECT_NE(calls_[0].pool, nullptr);
   EXPECT_EQ(calls_[0].schema_groups, 0u);
   EXPECT_EQ(calls_[0].delimits, 0u);
+}
+
+TEST_F(ChatPage, AChatJustReadServesTheFirstAnswersScopeAndTheLaterAnswersReadTheChat) {
+  using Connectors = std::optional<std::set<std::int64_t>>;
+  const auto store_connectors = [](const hostkit::Record& chat, const std::string& list) {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("UPDATE pn_nlchat SET scope_db_connector_eids = '" + list + "' WHERE eid = " + eid(chat));
+    c->commit();
+  };
+  std::atomic<int> chat_reads{0};
+  hostkit::db::set_statement_observer([&chat_reads](const hostkit::db::SentStatement& s) {
+    if (s.text.rfind("SELECT", 0) == 0 && s.text.find("pn_nlchat") != std::string::npos) ++chat_reads;
+  });
+  for (const bool just_read : {true, false}) {
+    SCOPED_TRACE(just_read ? "the chat just read" : "a chat handed without that note");
+    const auto chat = make_chat({"list customers", "show products", "count invoices"});
+    std::vector<Connectors> seen;
+    ap::AnsweringServices wrapped;
+    wrapped.answer = [&, inner = ap::answering_services().answer](const hostkit::Record& sentence,
+                                                                    const ap::SentenceAnswerRequest& request) {
+      seen.push_back(zembrota::scope_resolver::resolve_chat_scope(sentence).db_connector_eids);
+      // A scope saved while a sentence is answered applies to the next one.
+      store_connectors(chat, "[" + std::to_string(seen.size()) + "]");
+      return inner(sentence, request);
+    };
+    const ap::AnsweringServices scripted = ap::install_answering_services(wrapped);
+    chat_reads = 0;
+    drain(ap::iter_nlchat_custom_view_content(chat, {.chat_just_read = just_read}));
+    ap::install_answering_services(scripted);
+    EXPECT_EQ(seen, (std::vector<Connectors>{std::nullopt, std::set<std::int64_t>{1}, std::set<std::int64_t>{2}}));
+    EXPECT_EQ(chat_reads.load(), just_read ? 2 : 3);
+  }
+  hostkit::db::set_statement_observer({});
 }
 
 TEST_F(ChatPage, PageIsTheJoinedStream) {
