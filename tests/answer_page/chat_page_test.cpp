@@ -335,6 +335,47 @@ TEST_F(ChatPage, AKeptStateServesOnlyTheSentencesItWasReachedWith) {
 // The tools are offered when an agent setting is on, and built once per
 // page when an agent first asks for them: a page whose asks no agent
 // answers builds (and reads) nothing of them.
+TEST_F(ChatPage, TheStateIsKeptAsTheSentencesStandAfterAnswering) {
+  struct Case {
+    const char* what;
+    // Done while the page answers its first sentence.
+    std::function<void(const hostkit::Record& chat)> meanwhile;
+    std::size_t answered_by_the_next_page;
+  };
+  const Case cases[] = {
+      {"answering wrote to its sentence",
+       [this](const hostkit::Record&) {
+         hostkit::Session session(hostkit::db::get_engine());
+         auto sentence = *session.get(hostkit::host_models().NLSentence, sentences_[0].get("eid"));
+         sentence.set("nl_sentence_name", "named while answered");
+         session.update(sentence);
+         session.commit();
+       },
+       1},
+      {"a sentence was added to the chat", [this](const hostkit::Record& chat) { add_sentence(chat, "show products"); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto chat = make_chat({"list customers"});
+    const hostkit::Record first = sentences_[0];
+    bool done = false;
+    ap::AnsweringServices wrapped;
+    wrapped.answer = [&, inner = ap::answering_services().answer](const hostkit::Record& sentence,
+                                                                    const ap::SentenceAnswerRequest& request) {
+      if (!done) c.meanwhile(chat);
+      done = true;
+      return inner(sentence, request);
+    };
+    const ap::AnsweringServices scripted = ap::install_answering_services(wrapped);
+    drain(ap::iter_nlchat_custom_view_content(chat));
+    ap::install_answering_services(scripted);
+    add_sentence(chat, "count invoices");
+    calls_.clear();
+    drain(ap::iter_nlchat_custom_view_content(chat, {.after_sentence = first.get("eid").as_int()}));
+    EXPECT_EQ(calls_.size(), c.answered_by_the_next_page);
+  }
+}
+
 TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageWhenAnAgentFirstAsksForThem) {
   const auto chat = make_chat({"a", "b", "c"});
   agent_asks_at_ = {1, 2};

@@ -251,12 +251,10 @@ class ChatPageState {
   void keep_answered_state() {
     if (sentences_.empty()) return;
     try {
-      std::vector<hostkit::Record> fresh = chat_sentences();
       // Kept only for the sentences answered: none deleted or added meanwhile.
-      if (fresh.size() != sentences_.size()) return;
-      for (std::size_t i = 0; i < fresh.size(); ++i)
-        if (!(fresh[i].get("eid") == sentences_[i].get("eid"))) return;
-      keep_answered_chat(chat_id_, answered_sentences_fingerprint(*session_, chat_id_, fresh), std::move(carried_));
+      std::optional<std::string> fingerprint = stored_sentences_fingerprint(*session_, chat_id_, sentences_);
+      if (!fingerprint) return;
+      keep_answered_chat(chat_id_, std::move(*fingerprint), std::move(carried_));
     } catch (const std::exception& e) {
       hostkit::pn_log(1, {"iter_nlchat_custom_view_content: the chat's answered state could not be kept:", e.what()});
     }
