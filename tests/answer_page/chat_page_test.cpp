@@ -39,6 +39,15 @@ std::vector<std::string> sentence_block(const hostkit::Record& s, const std::str
 
 std::string answer_of(const hostkit::Record& s) { return "<p>answer of " + eid(s) + "</p>"; }
 
+// Stores `text` in one field of a stored sentence.
+void store_sentence_field(const hostkit::Record& stored, const char* field, const std::string& text) {
+  hostkit::Session session(hostkit::db::get_engine());
+  auto sentence = *session.get(hostkit::host_models().NLSentence, stored.get("eid"));
+  sentence.set(field, text);
+  session.update(sentence);
+  session.commit();
+}
+
 using ChatPage = PageHost;
 
 TEST_F(ChatPage, NoSentencesGiveTheTwoOpeningChunksOnly) {
@@ -309,13 +318,7 @@ TEST_F(ChatPage, AKeptStateServesOnlyTheSentencesItWasReachedWith) {
   };
   const Case cases[] = {
       {"an earlier sentence edited",
-       [this](const hostkit::Record&) {
-         hostkit::Session session(hostkit::db::get_engine());
-         auto sentence = *session.get(hostkit::host_models().NLSentence, sentences_[0].get("eid"));
-         sentence.set("nl_sentence", "list suppliers");
-         session.update(sentence);
-         session.commit();
-       },
+       [this](const hostkit::Record&) { store_sentence_field(sentences_[0], "nl_sentence", "list suppliers"); },
        2},
       {"an earlier sentence answered anew", [this](const hostkit::Record&) { add_answer(sentences_[1], 0.9); }, 2},
       {"the settings changed", [this](const hostkit::Record&) { write_nlp_settings("row_limit = 50"); }, 2},
@@ -332,9 +335,8 @@ TEST_F(ChatPage, AKeptStateServesOnlyTheSentencesItWasReachedWith) {
   }
 }
 
-// The tools are offered when an agent setting is on, and built once per
-// page when an agent first asks for them: a page whose asks no agent
-// answers builds (and reads) nothing of them.
+// The state is kept as the stored sentences stand once the page has answered
+// them, and not kept when the chat's sentences changed meanwhile.
 TEST_F(ChatPage, TheStateIsKeptAsTheSentencesStandAfterAnswering) {
   struct Case {
     const char* what;
@@ -345,11 +347,7 @@ TEST_F(ChatPage, TheStateIsKeptAsTheSentencesStandAfterAnswering) {
   const Case cases[] = {
       {"answering wrote to its sentence",
        [this](const hostkit::Record&) {
-         hostkit::Session session(hostkit::db::get_engine());
-         auto sentence = *session.get(hostkit::host_models().NLSentence, sentences_[0].get("eid"));
-         sentence.set("nl_sentence_name", "named while answered");
-         session.update(sentence);
-         session.commit();
+         store_sentence_field(sentences_[0], "nl_sentence_name", "named while answered");
        },
        1},
       {"a sentence was added to the chat", [this](const hostkit::Record& chat) { add_sentence(chat, "show products"); }, 3},
@@ -376,6 +374,9 @@ TEST_F(ChatPage, TheStateIsKeptAsTheSentencesStandAfterAnswering) {
   }
 }
 
+// The tools are offered when an agent setting is on, and built once per
+// page when an agent first asks for them: a page whose asks no agent
+// answers builds (and reads) nothing of them.
 TEST_F(ChatPage, AgentToolsAreBuiltOncePerPageWhenAnAgentFirstAsksForThem) {
   const auto chat = make_chat({"a", "b", "c"});
   agent_asks_at_ = {1, 2};
