@@ -2,8 +2,11 @@
 // answering entry: the chunks for 0, 1 and 3 sentences, the model-download
 // notice, a failing sentence among others, an incomplete entry result, the
 // joined page, and the page's session (closed when the page ends or is
-// dropped, no transaction held between steps).
+// dropped, no transaction held between steps), and the chat a page was
+// handed just after reading it.
+#include <atomic>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/platform/pipeline_fetcher/fetch.h"
 #include "modules/nlp/platform/result_views/page_blocks.h"
 #include "modules/nlp/views/answer_page/answer_page.h"
@@ -34,6 +38,15 @@ std::vector<std::string> sentence_block(const hostkit::Record& s, const std::str
 }
 
 std::string answer_of(const hostkit::Record& s) { return "<p>answer of " + eid(s) + "</p>"; }
+
+// Stores `text` in one field of a stored sentence.
+void store_sentence_field(const hostkit::Record& stored, const char* field, const std::string& text) {
+  hostkit::Session session(hostkit::db::get_engine());
+  auto sentence = *session.get(hostkit::host_models().NLSentence, stored.get("eid"));
+  sentence.set(field, text);
+  session.update(sentence);
+  session.commit();
+}
 
 using ChatPage = PageHost;
 
@@ -172,6 +185,39 @@ TEST_F(ChatPage, FirstSentenceStartsFromTheDefaultDatabaseAndAnEmptyPool) {
   EXPECT_EQ(calls_[0].delimits, 0u);
 }
 
+TEST_F(ChatPage, AChatJustReadServesTheFirstAnswersScopeAndTheLaterAnswersReadTheChat) {
+  using Connectors = std::optional<std::set<std::int64_t>>;
+  const auto store_connectors = [](const hostkit::Record& chat, const std::string& list) {
+    auto c = hostkit::db::get_engine()->connect();
+    c->execute("UPDATE pn_nlchat SET scope_db_connector_eids = '" + list + "' WHERE eid = " + eid(chat));
+    c->commit();
+  };
+  std::atomic<int> chat_reads{0};
+  hostkit::db::set_statement_observer([&chat_reads](const hostkit::db::SentStatement& s) {
+    if (s.text.rfind("SELECT", 0) == 0 && s.text.find("pn_nlchat") != std::string::npos) ++chat_reads;
+  });
+  for (const bool just_read : {true, false}) {
+    SCOPED_TRACE(just_read ? "the chat just read" : "a chat handed without that note");
+    const auto chat = make_chat({"list customers", "show products", "count invoices"});
+    std::vector<Connectors> seen;
+    ap::AnsweringServices wrapped;
+    wrapped.answer = [&, inner = ap::answering_services().answer](const hostkit::Record& sentence,
+                                                                    const ap::SentenceAnswerRequest& request) {
+      seen.push_back(zembrota::scope_resolver::resolve_chat_scope(sentence).db_connector_eids);
+      // A scope saved while a sentence is answered applies to the next one.
+      store_connectors(chat, "[" + std::to_string(seen.size()) + "]");
+      return inner(sentence, request);
+    };
+    const ap::AnsweringServices scripted = ap::install_answering_services(wrapped);
+    chat_reads = 0;
+    drain(ap::iter_nlchat_custom_view_content(chat, {.chat_just_read = just_read}));
+    ap::install_answering_services(scripted);
+    EXPECT_EQ(seen, (std::vector<Connectors>{std::nullopt, std::set<std::int64_t>{1}, std::set<std::int64_t>{2}}));
+    EXPECT_EQ(chat_reads.load(), just_read ? 2 : 3);
+  }
+  hostkit::db::set_statement_observer({});
+}
+
 TEST_F(ChatPage, PageIsTheJoinedStream) {
   const auto chat = make_chat({"list customers", "show products", "count invoices"});
   fail_at_ = {2};
@@ -272,13 +318,7 @@ TEST_F(ChatPage, AKeptStateServesOnlyTheSentencesItWasReachedWith) {
   };
   const Case cases[] = {
       {"an earlier sentence edited",
-       [this](const hostkit::Record&) {
-         hostkit::Session session(hostkit::db::get_engine());
-         auto sentence = *session.get(hostkit::host_models().NLSentence, sentences_[0].get("eid"));
-         sentence.set("nl_sentence", "list suppliers");
-         session.update(sentence);
-         session.commit();
-       },
+       [this](const hostkit::Record&) { store_sentence_field(sentences_[0], "nl_sentence", "list suppliers"); },
        2},
       {"an earlier sentence answered anew", [this](const hostkit::Record&) { add_answer(sentences_[1], 0.9); }, 2},
       {"the settings changed", [this](const hostkit::Record&) { write_nlp_settings("row_limit = 50"); }, 2},
@@ -292,6 +332,45 @@ TEST_F(ChatPage, AKeptStateServesOnlyTheSentencesItWasReachedWith) {
     calls_.clear();
     drain(ap::iter_nlchat_custom_view_content(chat, {.after_sentence = sentences_[c.shown - 1].get("eid").as_int()}));
     EXPECT_EQ(calls_.size(), 3u) << c.what;
+  }
+}
+
+// The state is kept as the stored sentences stand once the page has answered
+// them, and not kept when the chat's sentences changed meanwhile.
+TEST_F(ChatPage, TheStateIsKeptAsTheSentencesStandAfterAnswering) {
+  struct Case {
+    const char* what;
+    // Done while the page answers its first sentence.
+    std::function<void(const hostkit::Record& chat)> meanwhile;
+    std::size_t answered_by_the_next_page;
+  };
+  const Case cases[] = {
+      {"answering wrote to its sentence",
+       [this](const hostkit::Record&) {
+         store_sentence_field(sentences_[0], "nl_sentence_name", "named while answered");
+       },
+       1},
+      {"a sentence was added to the chat", [this](const hostkit::Record& chat) { add_sentence(chat, "show products"); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto chat = make_chat({"list customers"});
+    const hostkit::Record first = sentences_[0];
+    bool done = false;
+    ap::AnsweringServices wrapped;
+    wrapped.answer = [&, inner = ap::answering_services().answer](const hostkit::Record& sentence,
+                                                                    const ap::SentenceAnswerRequest& request) {
+      if (!done) c.meanwhile(chat);
+      done = true;
+      return inner(sentence, request);
+    };
+    const ap::AnsweringServices scripted = ap::install_answering_services(wrapped);
+    drain(ap::iter_nlchat_custom_view_content(chat));
+    ap::install_answering_services(scripted);
+    add_sentence(chat, "count invoices");
+    calls_.clear();
+    drain(ap::iter_nlchat_custom_view_content(chat, {.after_sentence = first.get("eid").as_int()}));
+    EXPECT_EQ(calls_.size(), c.answered_by_the_next_page);
   }
 }
 

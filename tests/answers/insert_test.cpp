@@ -86,7 +86,7 @@ TEST_F(InsertPath, RequiredRelationsOfTypesWithoutRelationsOrExcluded) {
 }
 
 DataLakeEntry lake_entry(std::vector<std::pair<std::string, std::vector<Value>>> columns) {
-  return {data_substrate::PN_Rset(std::nullopt), Frame::from_columns(std::move(columns))};
+  return {Frame::from_columns(std::move(columns))};
 }
 
 TEST_F(InsertPath, DataLakeValues) {

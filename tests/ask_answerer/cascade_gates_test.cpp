@@ -42,7 +42,7 @@ class CascadeGates : public answertest::CascadeHost {
       ++attempt_;
       for (int i = 0; i < s.cards; ++i)
         rv::pn_append_view_content(*call.pn_render_views_content, {.element_to_render_as_view = "native card"});
-      call.DF_DataLake->push_back({zembrota::data_substrate::PN_Rset(std::nullopt), zembrota::Frame()});
+      call.DF_DataLake->push_back({zembrota::Frame()});
       call.SVO_sub_sentences_structures_to_append_to_sentences->push_back(
           zembrota::svo_reader::SVO_sub_sentence_class({.type = "Sentence"}));
       if (s.store_answer)
@@ -215,7 +215,7 @@ TEST_F(CascadeGates, ARelationRetryUndoesTheFailedAttemptAndGivesTheRetryNumberB
   sentence_ = nullptr;
   auto earlier = sentence("list the customers");
   views_.push_back({.element_to_render_as_view = "earlier card"});
-  lake_.push_back({zembrota::data_substrate::PN_Rset(std::nullopt), zembrota::Frame()});
+  lake_.push_back({zembrota::Frame()});
   delimit_.push_back(zembrota::svo_reader::SVO_sub_sentence_class({.type = "Sentence"}));
   testsupport::LogCapture log;
   cl::set_current_answer_retries(0);

@@ -3,12 +3,14 @@
 // on a real host database (SQLite, and PostgreSQL when it runs).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "confidence_ledger/ledger_fixture.h"
+#include "hostkit/db.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/answering/ask_answerer/entry.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
@@ -158,6 +160,42 @@ TEST_P(EntryRetry, SinglePassCalls) {
   Script tool{.confidences = {0.1, 0.1}, .next_answer = 200};
   aa::parse_and_execute_actions_for_all_sentences_with(nullptr, answer, {}, pass(tool));
   EXPECT_EQ(tool.retry_numbers, (std::vector<int>{4}));
+}
+
+TEST_P(EntryRetry, TheSentencesAnswersAreReadOnlyWhileARetryCanFollow) {
+  struct Case {
+    const char* name;
+    int retries;
+    bool answered_before;
+    std::vector<std::optional<double>> confidences;
+    int answer_reads;  // whether it has answers, then their best confidence after each pass
+  };
+  const std::vector<Case> cases = {
+      {"no retries configured", 0, false, {0.1}, 0},
+      {"answered before", 1, true, {0.1}, 1},
+      {"a new sentence answered well", 1, false, {0.9}, 2},
+      {"a new sentence retried once", 1, false, {0.1, 0.1}, 3},
+  };
+  std::atomic<int> reads{0};
+  hostkit::db::set_statement_observer([&reads](const hostkit::db::SentStatement& s) {
+    if (s.text.rfind("SELECT", 0) == 0 && s.text.find("is_interpreted_as") != std::string::npos) ++reads;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_->run("DELETE FROM is_interpreted_as");
+    db_->run("DELETE FROM pn_nlanswer");
+    if (c.answered_before) {
+      db_->run("INSERT INTO pn_nlanswer (eid, pn_answer_confidence) VALUES (1, 0.1)");
+      db_->run("INSERT INTO is_interpreted_as (eid_from, eid_to) VALUES (10, 1)");
+    }
+    settings(0.55, c.retries);
+    Script script{.confidences = c.confidences};
+    reads = 0;
+    aa::parse_and_execute_actions_for_all_sentences_with(nullptr, sentence(), {}, pass(script));
+    EXPECT_EQ(reads.load(), c.answer_reads);
+    EXPECT_EQ(script.retry_numbers.size(), c.confidences.size());
+  }
+  hostkit::db::set_statement_observer({});
 }
 
 TEST_P(EntryRetry, DelimitListStartsEveryAttemptAndIsRefilledFromTheLast) {

@@ -59,8 +59,7 @@ TEST_F(InsertChecklist, EarlierRowsFulfilThePrerequisitesAndTheCardSaysWhyNothin
   // An earlier result of the pass holds customers under the entity type's
   // name: the order's customer relation takes its values from those rows.
   auto sentence = this->sentence("insert a new order");
-  lake_.push_back({zembrota::data_substrate::PN_Rset(std::nullopt),
-                   zembrota::Frame::from_rows({"Customer"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
+  lake_.push_back({zembrota::Frame::from_rows({"Customer"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
   auto results = answer(sentence, "insert a new order");
   ASSERT_EQ(results.size(), 1u);
   const auto& r = results[0];
@@ -85,8 +84,7 @@ TEST_F(InsertChecklist, AnInsertWithNothingMissingCreatesNothingAndSaysWhy) {
     auto sentence = this->sentence(ask);
     // The category's one mandatory relation takes its products from an
     // earlier result of the pass.
-    lake_.push_back({zembrota::data_substrate::PN_Rset(std::nullopt),
-                     zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
+    lake_.push_back({  zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
     const auto count = [] {
       return zembrota::data_substrate::pn_execute_sql("SELECT COUNT(*) FROM category").rset.rset_df.column_at(0).at(0);
     };

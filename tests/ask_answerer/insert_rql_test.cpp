@@ -53,7 +53,7 @@ class InsertWithRql : public answertest::CascadeHost, public ::testing::WithPara
   zembrota::ask_answerer::CascadeResult insert_a_category(const hostkit::Record& sentence) {
     views_.clear();
     lake_.clear();
-    lake_.push_back({ds::PN_Rset(std::nullopt), zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
+    lake_.push_back({zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}, {hostkit::Value(2)}})});
     auto results = answer(sentence, "insert a new category");
     EXPECT_EQ(results.size(), 1u);
     return results.at(0);
@@ -114,7 +114,7 @@ TEST_P(InsertWithRql, APrepareRunsNothing) {
     throw std::runtime_error("not expected");
   });
   auto sentence = this->sentence("prepare a new category");
-  lake_.push_back({ds::PN_Rset(std::nullopt), zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}})});
+  lake_.push_back({zembrota::Frame::from_rows({"Product"}, {{hostkit::Value(1)}})});
   const long long categories = count("category");
   auto results = answer(sentence, "prepare a new category");
   ASSERT_EQ(results.size(), 1u);

@@ -21,7 +21,7 @@ sqb::SRO_sentence_schema_class schema_with(const std::string& sql) {
 }
 
 sqb::DataLakeEntry lake_entry(std::vector<std::vector<Value>> rows) {
-  return {zembrota::data_substrate::PN_Rset(std::nullopt), zembrota::Frame::from_rows({"n"}, rows)};
+  return {zembrota::Frame::from_rows({"n"}, rows)};
 }
 
 aa::RecordAnswer record(std::vector<aa::SchemaList> schemas, std::vector<sqb::DataLakeEntry> lake, bool answered) {

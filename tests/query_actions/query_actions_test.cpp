@@ -67,7 +67,7 @@ TEST_F(QueryActions, EveryActionWordOnTheDemoDatabase) {
     ASSERT_EQ(run.lake.size(), 1u);
     const zembrota::Frame& raw = run.lake[0].DF_DataFrame;
     EXPECT_EQ(static_cast<long long>(raw.rows()), expected_rows);
-    EXPECT_EQ(run.lake[0].Result_set.rowcount, expected_rows);
+    EXPECT_EQ(run.lake[0].rowcount, expected_rows);
 
     ASSERT_EQ(run.pool.items().size(), 1u);
     const auto& published = run.pool.items().front();

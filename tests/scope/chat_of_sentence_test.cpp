@@ -1,5 +1,6 @@
 // The chat of a sentence read from the link table, and read once per ask
-// inside a ChatOfSentenceMemo.
+// inside a ChatOfSentenceMemo; the scope of a chat just read taken from that
+// record.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +29,9 @@ class ChatOfSentence : public ::testing::Test {
     run("INSERT INTO pn_nlsentence (eid, nl_sentence) VALUES (10, 'List the orders'), (11, 'Count them')");
     run("INSERT INTO has_nl_sentence (eid, eid_from, eid_to) VALUES (100, 1, 10)");
     hostkit::db::set_statement_observer([this](const hostkit::db::SentStatement& s) {
-      if (s.text.rfind("SELECT", 0) == 0 && s.text.find("has_nl_sentence") != std::string::npos) ++link_reads;
+      if (s.text.rfind("SELECT", 0) != 0) return;
+      if (s.text.find("has_nl_sentence") != std::string::npos) ++link_reads;
+      else if (s.text.find("pn_nlchat") != std::string::npos) ++chat_reads;
     });
   }
   void TearDown() override {
@@ -51,6 +54,7 @@ class ChatOfSentence : public ::testing::Test {
   testsupport::TempDir dir;
   testsupport::ScopedCwd cwd{dir.path()};
   std::atomic<int> link_reads{0};
+  std::atomic<int> chat_reads{0};
 };
 
 TEST_F(ChatOfSentence, ReadEachTimeOutsideAMemo) {
@@ -89,6 +93,38 @@ TEST_F(ChatOfSentence, AChatIsItsOwnChat) {
   const scope::ChatOfSentenceMemo memo;
   EXPECT_EQ(scope::chat_eid_of(chat), 2);
   EXPECT_EQ(link_reads.load(), 0);
+}
+
+TEST_F(ChatOfSentence, AChatJustReadServesTheScopeOfItsOwnSentencesOnly) {
+  run("UPDATE pn_nlchat SET scope_db_connector_eids = '[3]' WHERE eid = 1");
+  const auto held = [](long long eid, const char* connectors) {
+    hostkit::Record chat(hostkit::host_models().NLChat);
+    chat.set("eid", Value(eid));
+    chat.set("scope_db_connector_eids", Value(connectors));
+    return chat;
+  };
+  const auto connectors_of_10 = [] { return scope::resolve_chat_scope(sentence(10)).db_connector_eids; };
+  using Ids = std::set<std::int64_t>;
+  EXPECT_EQ(connectors_of_10(), Ids{3});
+  EXPECT_EQ(chat_reads.load(), 1);
+  {
+    const hostkit::Record one = held(1, "[3]");
+    const scope::ChatJustRead just_read(one);
+    EXPECT_EQ(connectors_of_10(), Ids{3});
+    EXPECT_EQ(chat_reads.load(), 1) << "the chat held is not read again";
+    {
+      // The sentence's chat is not the one held: it is read.
+      const hostkit::Record two = held(2, "[5]");
+      const scope::ChatJustRead other(two);
+      EXPECT_EQ(connectors_of_10(), Ids{3});
+      EXPECT_EQ(chat_reads.load(), 2);
+    }
+    EXPECT_EQ(connectors_of_10(), Ids{3});
+    EXPECT_EQ(chat_reads.load(), 2);
+  }
+  run("UPDATE pn_nlchat SET scope_db_connector_eids = '[4]' WHERE eid = 1");
+  EXPECT_EQ(connectors_of_10(), Ids{4}) << "once it ends, the chat is read afresh";
+  EXPECT_EQ(chat_reads.load(), 3);
 }
 
 }  // namespace

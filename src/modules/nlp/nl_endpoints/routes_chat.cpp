@@ -168,6 +168,7 @@ void add_chat_content_routes(Router& router) {
             zembrota::nl_facade::ChatStreamOptions options;
             if (auto listed = args.text("blocks")) options.blocks_in_browser = zembrota::result_views::page_block_ids(*listed);
             options.after_sentence = args.integer("after_sentence");
+            options.chat_just_read = true;
             return zembrota::nl_facade::start_nlchat_content_stream(chat, session.get(), std::move(page.target_entities),
                                                                     std::move(options));
           });

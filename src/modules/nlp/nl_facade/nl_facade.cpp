@@ -97,7 +97,8 @@ hostkit::http::Response start_nlchat_content_stream(const hostkit::Record& nl_ch
   running->rest = lazy_chat_page(&answer_page::iter_nlchat_custom_view_content_joined, nl_chat,
                                  {.target_entities = std::move(target_entities),
                                   .blocks_in_browser = std::move(options.blocks_in_browser),
-                                  .after_sentence = options.after_sentence});
+                                  .after_sentence = options.after_sentence,
+                                  .chat_just_read = options.chat_just_read});
   running->first = running->rest();
   if (!running->first) running->rest = nullptr;
   hostkit::http::Response response;

@@ -47,6 +47,8 @@ std::string get_nlsentence_custom_view_content(const hostkit::Record& sentence, 
 struct ChatStreamOptions {
   std::set<std::string> blocks_in_browser = {};
   std::optional<long long> after_sentence = std::nullopt;
+  // `nl_chat` was read for this stream just before (answer_page::PageOptions).
+  bool chat_just_read = false;
 };
 hostkit::http::Response start_nlchat_content_stream(const hostkit::Record& nl_chat, hostkit::Session* session,
                                                     std::vector<hostkit::Record> target_entities = {},

@@ -187,7 +187,7 @@ void search_entity_type(const PhraseSearch& p, const std::string& type_name, std
                                     {.source_method = std::string(confidence_ledger::METHOD_NATIVE_SVO_SRO),
                                      .source_sentence_eid = eid.is_int() ? std::optional<long long>(eid.as_int()) : std::nullopt,
                                      .entity_type_map = titles.entity_type_map});
-    if (p.options.DF_DataLake) p.options.DF_DataLake->push_back({run.rset, raw});
+    if (p.options.DF_DataLake) p.options.DF_DataLake->push_back({raw, run.rset.rowcount});
     p.result.found.emplace_back(type_name, shown);
     if (run.rset.rowcount > 0) p.result.answered = true;
     if (p.options.sentence_action_to_execute == "goal_seeking") render_found(p, type_name, row, run.rset, shown);

@@ -62,7 +62,7 @@ bool import_stored_answer(const hostkit::View& self, const hostkit::Record& enti
     dataset_pool::publish_dataset(options.ROZ_UraveDozoViza, table,
                                   {.source_method = confidence_ledger::METHOD_NATIVE_SVO_SRO,
                                    .source_sentence_eid = sro_query_builder::source_sentence_eid(&entity)});
-  result.DF_DataLake->push_back({ds::PN_Rset(std::nullopt), *table});
+  result.DF_DataLake->push_back({*table});
   return true;
 }
 

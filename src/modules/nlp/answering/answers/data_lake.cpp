@@ -87,7 +87,7 @@ ExecutedCommand run_published_command(const hostkit::Record& entity, const std::
   LabelledRows labelled = labelled_rows(rows_with_ids, &result.rset,
                                         data_substrate::_is_local_connector(options.DbConnector_entity));
   publish_labelled(options.ROZ_UraveDozoViza, labelled, rows_with_ids, source_sentence_eid(&entity));
-  lake.push_back({result.rset, *rows_with_ids});
+  lake.push_back({*rows_with_ids, result.rset.rowcount});
   out.rset = std::move(result.rset);
   out.raw_df = std::move(rows_with_ids);
   out.labelled_df = std::move(labelled.df);

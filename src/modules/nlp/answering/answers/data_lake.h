@@ -1,9 +1,8 @@
 // The data lake of one answering pass and the query runner that fills it.
 //
-// Every command that the query runner executes adds one entry: its result set
-// and a copy of its rows taken before entity ids are replaced by display
-// labels, so later steps (the insert path) can read both the ids and their
-// labels. The lake belongs to one answering pass and is extended in place.
+// Every command that the query runner executes adds one entry: a copy of its
+// rows taken before entity ids are replaced by display labels, so later steps
+// (the insert path) can read both the ids and their labels, and its row count. The lake belongs to one answering pass and is extended in place.
 // Each result is also published into the chat's dataset pool (publishing.h).
 #pragma once
 
@@ -21,9 +20,12 @@
 
 namespace zembrota::sro_query_builder {
 
+// The result set itself stays with the caller: its rows are the frame's, and
+// a second copy of every cell per command is read by no step.
 struct DataLakeEntry {
-  data_substrate::PN_Rset Result_set;
   Frame DF_DataFrame;  // the rows with ids as stored
+  // The rows the command fetched or affected, as its result set counts them.
+  long long rowcount = 0;
 };
 using DataLake = std::vector<DataLakeEntry>;
 
@@ -73,7 +75,7 @@ struct ExecutedCommand {
 // database, and the database runs it in its read-only mode. Its values run as
 // bound parameters: those of its typed query when the command is that
 // query's text, else those read from the text (a stored command). A command that
-// ran adds (result set, raw rows) to `DF_DataLake` and publishes the labelled
+// ran adds its raw rows and row count to `DF_DataLake` and publishes the labelled
 // rows with the raw ones, source "native_svo_sro", the sentence's eid and the
 // entity type of each labelled column (a table without rows is not
 // registered). A failed command adds nothing and publishes nothing.

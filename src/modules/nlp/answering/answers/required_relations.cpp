@@ -75,7 +75,7 @@ std::pair<std::vector<Value>, std::vector<Value>> obtain_values_for_required_rel
   for (const DataLakeEntry& entry : DF_DataLake) {
     // The copy gets the display labels in place, under the same column names.
     Frame with_entity_names = entry.DF_DataFrame;
-    data_substrate::replace_df_values_with_rset_entity_names(&with_entity_names, &entry.Result_set);
+    data_substrate::replace_df_values_with_rset_entity_names(&with_entity_names, nullptr);
     if (entry.DF_DataFrame.rows() == 0) continue;
 
     const auto& columns = entry.DF_DataFrame.column_names();

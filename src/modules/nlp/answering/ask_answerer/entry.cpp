@@ -125,7 +125,8 @@ AnsweringResult parse_and_execute_actions_for_all_sentences(const hostkit::View*
   int max_retries = may_retry ? cl::get_too_low_answering_confidence_retries() : 0;
   const hostkit::Value nlsentence_eid = may_retry ? entity.get("eid") : hostkit::Value();
   // A sentence answered before is answered from its stored answers, once.
-  if (may_retry && cl::nlsentence_has_nlanswers(nlsentence_eid)) max_retries = 0;
+  // Without retries to allow, whether it has answers changes nothing.
+  if (may_retry && max_retries > 0 && cl::nlsentence_has_nlanswers(nlsentence_eid)) max_retries = 0;
   // The retry number goes back to what it was when the call ends, however it
   // ends: a failed pass must not leave a raised number to later stamps of
   // the request.
@@ -137,10 +138,11 @@ AnsweringResult parse_and_execute_actions_for_all_sentences(const hostkit::View*
     const SVO_structures start = chat_vorodov_SVO_structures;
     AnsweringResult result = pass ? pass(self, entity, options, start, delimit_context)
                                   : run_answering_pass(self, entity, options, start, delimit_context);
-    if (!may_retry) return keep_own_frames(std::move(result));
+    // With no retry left, the answers' confidence is not read: it would
+    // change nothing.
+    if (!may_retry || retries_done >= max_retries) return keep_own_frames(std::move(result));
     const std::optional<double> best_confidence = cl::get_best_confidence_for_nlsentence(nlsentence_eid);
-    if (!best_confidence || *best_confidence >= confidence_threshold || retries_done >= max_retries)
-      return keep_own_frames(std::move(result));
+    if (!best_confidence || *best_confidence >= confidence_threshold) return keep_own_frames(std::move(result));
     hostkit::pn_log(1,
                     "🔁 NLSentence " + nlsentence_eid.to_text() + " answer confidence " + number_text(*best_confidence) +
                         " is below the " + number_text(confidence_threshold) +

@@ -109,11 +109,15 @@ std::optional<long long> chat_eid_read(long long sentence_eid) {
 }
 
 thread_local ChatOfSentenceMemo* t_chat_memo = nullptr;
+thread_local ChatJustRead* t_chat_just_read = nullptr;
 
 }  // namespace
 
 ChatOfSentenceMemo::ChatOfSentenceMemo() : previous_(t_chat_memo) { t_chat_memo = this; }
 ChatOfSentenceMemo::~ChatOfSentenceMemo() { t_chat_memo = previous_; }
+
+ChatJustRead::ChatJustRead(const hostkit::Record& chat) : previous_(t_chat_just_read), chat_(chat) { t_chat_just_read = this; }
+ChatJustRead::~ChatJustRead() { t_chat_just_read = previous_; }
 
 std::optional<long long> chat_eid_of(const hostkit::Record& entity) {
   const std::string& kind = entity.model().class_name;
@@ -150,7 +154,9 @@ ChatScope resolve_chat_scope(const hostkit::Record& entity) {
   if (entity.model().class_name == "NLChat") {
     chat = entity;
   } else if (auto chat_eid = chat_eid_of(entity)) {
-    chat = chat_record(*chat_eid);
+    const ChatJustRead* read = t_chat_just_read;
+    if (read && read->chat_.model().class_name == "NLChat" && eid_of(read->chat_) == chat_eid) chat = read->chat_;
+    else chat = chat_record(*chat_eid);
   }
   if (!chat || !chat->model().column("scope_modules")) return scope;
   if (auto list = scope_list(*chat, "scope_modules")) scope.modules = text_members(*list);

@@ -67,6 +67,26 @@ class ChatOfSentenceMemo {
   std::vector<std::pair<long long, long long>> chats_;  // sentence eid, chat eid
 };
 
+// While one lives on a thread, resolve_chat_scope takes the scope of the chat
+// it holds from that record instead of reading the chat again: a caller that
+// has just read the chat (a chat page about to answer a sentence) spares the
+// second read. It holds the chat as read then: give it only for an answer
+// that starts right after that read, so that a scope saved later still
+// applies to the next sentence answered. A sentence whose (first) chat is
+// another chat reads that chat as before.
+class ChatJustRead {
+ public:
+  explicit ChatJustRead(const hostkit::Record& chat);
+  ~ChatJustRead();
+  ChatJustRead(const ChatJustRead&) = delete;
+  ChatJustRead& operator=(const ChatJustRead&) = delete;
+
+ private:
+  friend ChatScope resolve_chat_scope(const hostkit::Record& entity);
+  ChatJustRead* previous_;
+  const hostkit::Record& chat_;
+};
+
 // The connectors a stored answer was answered against, read from the link
 // table. Empty when the answer has no eid or the query fails (logged).
 std::set<long long> resolve_nlanswer_db_connector_eids(const hostkit::Record& nlanswer);

@@ -42,6 +42,10 @@ struct PageOptions {
   // state kept when a page answered exactly those (answered_chats.h), and
   // otherwise answers them again.
   std::optional<long long> after_sentence = std::nullopt;
+  // The chat record was read for this page just before it (a route's): the
+  // page's first answer takes the chat's scope from it rather than reading
+  // the chat again; later answers read it afresh.
+  bool chat_just_read = false;
 };
 
 // Does no work until pulled.

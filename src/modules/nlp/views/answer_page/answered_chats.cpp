@@ -1,10 +1,12 @@
 #include "modules/nlp/views/answer_page/answered_chats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <list>
 #include <map>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "hostkit/db.h"
@@ -91,6 +93,15 @@ void add_field(std::string& out, const hostkit::Value& value) {
   out += std::to_string(static_cast<int>(value.kind())) + ":" + std::to_string(text.size()) + ":" + text + ";";
 }
 
+// One sentence of a fingerprint: its fields in column order, then its latest
+// answer's eid (null without one).
+template <class Fields>
+void add_sentence(std::string& out, const Fields& fields, const hostkit::Value& latest_answer) {
+  for (const auto& value : fields) add_field(out, value);
+  add_field(out, latest_answer);
+  out += "|";
+}
+
 }  // namespace
 
 std::string answered_sentences_fingerprint(hostkit::Session& session, long long chat_eid,
@@ -108,11 +119,40 @@ std::string answered_sentences_fingerprint(hostkit::Session& session, long long 
   for (const auto& row : latest.rows)
     if (row.size() == 2 && row[0].is_int()) latest_of[row[0].as_int()] = row[1];
   for (const auto& s : sentences) {
-    for (const auto& value : s.values()) add_field(out, value);
     const hostkit::Value& eid = s.get("eid");
     const auto found = eid.is_int() ? latest_of.find(eid.as_int()) : latest_of.end();
-    add_field(out, found == latest_of.end() ? hostkit::Value() : found->second);
-    out += "|";
+    add_sentence(out, s.values(), found == latest_of.end() ? hostkit::Value() : found->second);
+  }
+  return out;
+}
+
+std::optional<std::string> stored_sentences_fingerprint(hostkit::Session& session, long long chat_eid,
+                                                        const std::vector<hostkit::Record>& sentences) {
+  const auto& models = hostkit::host_models();
+  const hostkit::Model& model = models.NLSentence;
+  const std::string dialect = session.dialect();
+  const auto quoted = [&](const std::string& name) { return hostkit::db::quote_identifier(name, dialect); };
+  // The record's columns in its model's order, as a select of the model reads
+  // them, and the latest answer's eid last.
+  std::string columns;
+  for (const auto& column : model.columns) columns += "s." + quoted(column.name) + ", ";
+  const auto rows = session.execute(
+      "SELECT " + columns + "(SELECT MAX(a.eid_to) FROM " + quoted(models.is_interpreted_as.table_name) +
+          " a WHERE a.eid_from = s." + quoted("eid") + ") FROM " + quoted(model.table_name) + " s WHERE s." +
+          quoted("eid") + " IN (SELECT eid_to FROM " + quoted(models.has_nl_sentence.table_name) +
+          " WHERE eid_from = :chat) ORDER BY s." + quoted("eid"),
+      {{"chat", hostkit::Value(chat_eid)}});
+  if (rows.rows.size() != sentences.size()) return std::nullopt;
+  const std::size_t eid_at = static_cast<std::size_t>(
+      std::find_if(model.columns.begin(), model.columns.end(), [](const auto& c) { return c.name == "eid"; }) -
+      model.columns.begin());
+  std::string out;
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    const auto& row = rows.rows[i];
+    if (row.size() != model.columns.size() + 1 || eid_at >= model.columns.size() ||
+        !(row[eid_at] == sentences[i].get("eid")))
+      return std::nullopt;
+    add_sentence(out, std::span(row.data(), model.columns.size()), row.back());
   }
   return out;
 }

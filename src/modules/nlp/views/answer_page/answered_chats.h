@@ -47,6 +47,11 @@ struct CarriedState {
 // answer links in `session`.
 std::string answered_sentences_fingerprint(hostkit::Session& session, long long chat_eid,
                                           const std::vector<hostkit::Record>& sentences);
+// The same fingerprint of the chat's sentences as they are stored now, read
+// with their latest answers in one statement in `session`; none when the chat
+// no longer holds exactly the sentences of `sentences` (by eid, in order).
+std::optional<std::string> stored_sentences_fingerprint(hostkit::Session& session, long long chat_eid,
+                                                        const std::vector<hostkit::Record>& sentences);
 
 // Keeps `state`, reached by answering the sentences of `fingerprint`, as the
 // state of chat `chat_eid` (replacing one kept before).

@@ -16,6 +16,7 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "hostkit/session.h"
+#include "modules/nlp/base/scope_resolver/scope_resolver.h"
 #include "modules/nlp/native_road/svo_reader/pipelines.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
@@ -250,12 +251,10 @@ class ChatPageState {
   void keep_answered_state() {
     if (sentences_.empty()) return;
     try {
-      std::vector<hostkit::Record> fresh = chat_sentences();
       // Kept only for the sentences answered: none deleted or added meanwhile.
-      if (fresh.size() != sentences_.size()) return;
-      for (std::size_t i = 0; i < fresh.size(); ++i)
-        if (!(fresh[i].get("eid") == sentences_[i].get("eid"))) return;
-      keep_answered_chat(chat_id_, answered_sentences_fingerprint(*session_, chat_id_, fresh), std::move(carried_));
+      std::optional<std::string> fingerprint = stored_sentences_fingerprint(*session_, chat_id_, sentences_);
+      if (!fingerprint) return;
+      keep_answered_chat(chat_id_, std::move(*fingerprint), std::move(carried_));
     } catch (const std::exception& e) {
       hostkit::pn_log(1, {"iter_nlchat_custom_view_content: the chat's answered state could not be kept:", e.what()});
     }
@@ -284,6 +283,11 @@ class ChatPageState {
     // not leave the next sentence a half-refilled list.
     const SvoStructures delimits_before = carried_.vorodov_svo_structures;
     std::string html;
+    // A chat read just before the page serves its first answer's scope; the
+    // later answers read the chat afresh.
+    std::optional<scope_resolver::ChatJustRead> chat_just_read;
+    if (options_.chat_just_read && !answered_once_) chat_just_read.emplace(chat_);
+    answered_once_ = true;
     try {
       SentenceAnswerRequest request;
       request.ROZ_UraveDozoViza = carried_.pool;
@@ -380,6 +384,7 @@ class ChatPageState {
   std::size_t index_ = 0;
   // The first sentences, whose state the page started from: not answered.
   std::size_t answered_before_ = 0;
+  bool answered_once_ = false;
 };
 
 }  // namespace
