@@ -2040,6 +2040,73 @@ class Accounting {
     });
   }
 
+  // "the mentor of each trainee", "whose coach lives in Ely" of a column by
+  // which a record points at another record of its own table (a key of
+  // numbers): the word names the record pointed at, and a statement that
+  // shows or groups by the stored key, never following the reference,
+  // answers with numbers nobody asked for, about the wrong record where
+  // something more is said of the one pointed at; grouped, its rows also
+  // count the records that point nowhere as one group. Said with the key's
+  // own word anywhere ("the mentor ids", "the coach number") the key is
+  // what is asked.
+  bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
+    if (!in_.links_between || !in_.naming || elements.empty()) return false;
+    const auto shown_raw = [&](const NamedElement& e) {
+      bool shown = false;
+      for (const ColumnUse& u : r_.columns) {
+        if (!same_name(u.column.column, e.column) || !same_name(u.column.table, e.table)) continue;
+        if (u.joins || !u.summaries.empty() || u.query_depth != 0) return false;
+        if (u.clause == Clause::Select || u.clause == Clause::GroupBy) shown = true;
+      }
+      return shown && !compares_element(e) && std::none_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+               return k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table);
+             });
+    };
+    bool any = false;
+    for (const NamedElement& e : elements) {
+      if (!element_used(e)) continue;
+      if (e.column.empty() || !shown_raw(e)) return false;
+      if (!refers_to_its_own_table(e) || key_said_of(e)) return false;
+      any = true;
+    }
+    return any;
+  }
+
+  // A word naming the column is, or stands beside, a word that names a key.
+  bool key_said_of(const NamedElement& e) const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::none_of(named.begin(), named.end(), [&](const NamedElement& n) {
+            return same_name(n.table, e.table) && same_name(n.column, e.column);
+          }))
+        continue;
+      for (std::size_t w = k == 0 ? 0 : k - 1; w < tokens_.size() && w <= k + 1; ++w)
+        if (says_a_key(tokens_[w].lower)) return true;
+    }
+    return false;
+  }
+
+  // The column holds keys of numbers pointing at records of its own table,
+  // not being its table's key.
+  bool refers_to_its_own_table(const NamedElement& e) const {
+    if (in_.naming->is_key(e.table, e.column) || !in_.naming->holds_numbers(e.table, e.column)) return false;
+    for (const auto& [referring, referred] : in_.links_between(e.table, e.table))
+      if (same_name(referring.table, e.table) && same_name(referring.column, e.column) &&
+          same_name(referred.table, e.table) && in_.naming->is_key(referred.table, referred.column))
+        return true;
+    return false;
+  }
+
+  // A word that names a key itself ("id", "number", "code").
+  bool says_a_key(const std::string& lowered_word) const {
+    if (lowered_word == "id" || lowered_word == "ids" || lowered_word == "key" || lowered_word == "keys" ||
+        lowered_word == "code" || lowered_word == "codes" || lowered_word == "clave" || lowered_word == "claves" ||
+        lowered_word == "código" || lowered_word == "códigos")
+      return true;
+    const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Kind, lowered_word);
+    return kind && *kind == "id";
+  }
+
   // "Who supervises Tobias?" of a column supervisor_id by which a row of a
   // table points at another row of it: the verb (its stem begins a word of
   // the column's name) relates two records of the table, and a statement
@@ -2285,6 +2352,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (names_a_reference_shown_as_its_key(elements)) {
+      add(t.text);
+      return;
+    }
     if (names_the_holder_of_every_record(i, elements)) {
       read_by_a_construct_.insert(i);
       return;
@@ -2687,6 +2758,30 @@ class Accounting {
     return out;
   }
 
+  // The tables named right before the verb, or before the "of" of the
+  // value that follows their noun ("did players of Zugo enter", "did the
+  // players of the club Zugo enter"): the records the value picks are
+  // still the ones that do what the verb says.
+  std::vector<std::string> tables_named_before_their_value(std::size_t i) const {
+    std::vector<std::string> out = tables_named_before(i);
+    if (!out.empty()) return out;
+    const std::optional<std::size_t> k = noun_before(i);
+    if (!k || tokens_[*k].pos != "PROPN") return out;
+    for (std::size_t of = *k; of-- > 0 && of + 6 >= *k;) {
+      const AskToken& w = tokens_[of];
+      if (w.pos == "PUNCT" || w.pos == "VERB" || w.pos == "AUX") break;
+      if (!is_of_word(w.lower)) continue;
+      for (std::size_t noun = of; noun-- > 0;) {
+        if (is_function_word(in_.locale, tokens_[noun].lower)) continue;
+        for (const NamedElement& e : named_by(tokens_[noun]))
+          if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
+        break;
+      }
+      break;
+    }
+    return out;
+  }
+
   // The nearest word before the verb, within five, past the words that tie
   // a relative clause to its noun.
   std::optional<std::size_t> noun_before(std::size_t i) const {
@@ -2903,7 +2998,7 @@ class Accounting {
     if (t.pos != "VERB" || t.lemma.size() <= 1 || t.seeded || is_frame_word(in_.locale, t.lower) ||
         vocabulary().is(reading::Construct::Frame, t.lower) || vocabulary().is(reading::Construct::Frame, t.lemma))
       return false;
-    const std::vector<std::string> subjects = tables_named_before(i);
+    const std::vector<std::string> subjects = tables_named_before_their_value(i);
     for (const Comparison& c : r_.comparisons) {
       if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
       for (const std::string& subject : subjects) {
@@ -2913,11 +3008,26 @@ class Accounting {
         if (related_through_an_unread_table(subject, joined)) return true;
         // "the gardeners who never lent a seed" joined to the seeds through
         // the plantings: the swaps relate gardeners and seeds too.
-        for (const std::string& beyond : r_.joined_to(joined))
-          if (!same_name(beyond, subject) && related_through_an_unread_table(subject, beyond)) return true;
+        for (const std::string& beyond : r_.joined_to(joined)) {
+          if (same_name(beyond, subject)) continue;
+          if (related_through_an_unread_table(subject, beyond)) return true;
+          // "the tournaments players of a club entered" joined as the
+          // players of the club that hosts the tournaments: both refer to
+          // the club, and the entries the statement does not read relate
+          // the two themselves.
+          if (refers_to(subject, joined) && refers_to(beyond, joined) && bridged_by_an_unread_table(subject, beyond))
+            return true;
+        }
       }
     }
     return false;
+  }
+
+  // A table the statement does not read whose rows refer to both.
+  bool bridged_by_an_unread_table(const std::string& a, const std::string& b) const {
+    if (!in_.tables_referring_to_both) return false;
+    const std::vector<std::string> between = in_.tables_referring_to_both(a, b);
+    return std::any_of(between.begin(), between.end(), [&](const std::string& t) { return !r_.reads_table(t); });
   }
 
   // "the club that sold the most players" joined by the players' own club:

@@ -1,0 +1,75 @@
+// Records that point at other records: a baker's mentor is another baker
+// (a key of the same table), a tournament's host is a club, and the
+// entries relate players and tournaments themselves. On SQLite,
+// PostgreSQL and MariaDB the asks that test such a reference, or count its
+// distinct keys, are answered; an ask about the record pointed at, answered
+// by the stored key shown or grouped by, is declined with the word that
+// names it; a verb relating two tables that a table of their own relates,
+// answered through a third both refer to, is declined with the verb.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& reference_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bakery",
+       {"CREATE TABLE baker (baker_id INTEGER PRIMARY KEY, name TEXT, town TEXT, mentor INTEGER REFERENCES "
+        "baker(baker_id))",
+        "INSERT INTO baker VALUES (1, 'Ilse Vang', 'Ely', NULL), (2, 'Oskar Berg', 'Wells', 1), (3, 'Maren Holt', "
+        "'Wells', 1), (4, 'Jens Dahl', 'Ely', 2), (5, 'Lone Ask', 'Ely', NULL)"},
+       "Bakers without a mentor\ten\tSELECT name FROM baker WHERE mentor IS NULL\n"
+       "How many different mentors are there?\ten\tSELECT count(DISTINCT mentor) FROM baker\n"},
+      {"chess_clubs",
+       {"CREATE TABLE club (club_id INTEGER PRIMARY KEY, name TEXT, city TEXT)",
+        "CREATE TABLE player (player_id INTEGER PRIMARY KEY, full_name TEXT, club_id INTEGER REFERENCES "
+        "club(club_id))",
+        "CREATE TABLE tournament (tournament_id INTEGER PRIMARY KEY, title TEXT, host INTEGER REFERENCES "
+        "club(club_id))",
+        "CREATE TABLE entry (tournament_id INTEGER REFERENCES tournament(tournament_id), player_id INTEGER "
+        "REFERENCES player(player_id), PRIMARY KEY (tournament_id, player_id))",
+        "INSERT INTO club VALUES (1, 'Tempo', 'Ely'), (2, 'Arabesque', 'Wells')",
+        "INSERT INTO player VALUES (1, 'Ines Roa', 1), (2, 'Tomas Lind', 1), (3, 'Ruth Ames', 2)",
+        "INSERT INTO tournament VALUES (1, 'Spring Open', 1), (2, 'Night Cup', 2), (3, 'Open Floor', 2)",
+        "INSERT INTO entry VALUES (2, 1), (3, 2), (1, 3)"},
+       "Which tournaments did Tempo host?\ten\tSELECT t.title FROM tournament t JOIN club c ON t.host = c.club_id "
+       "WHERE c.name = 'Tempo'\n"},
+  };
+  return databases;
+}
+
+class RecordReferenceAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RecordReferenceAsks, reference_databases())
+
+// The mentor's key stands in for the mentor: shown beside Jens Dahl, as a
+// group of its own (the bakers with none among them), beside the bakers
+// whose own town is Ely.
+TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Who is the mentor of Jens Dahl?", "en", "mentor"},
+      {0, "How many bakers does each mentor have?", "en", "mentor"},
+      {0, "Bakers whose mentor lives in Ely", "en", "mentor"},
+      {0, "Show each baker with their mentor", "en", "mentor"},
+  };
+  EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
+}
+
+// Read as the players of the club that hosts the tournaments, with the
+// entries left unread.
+TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {1, "Which tournaments did players of Tempo enter?", "en", "enter"},
+      {1, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
+      {1, "Which tournaments did players of Arabesque attend?", "en", "attend"},
+  };
+  EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
+}
+
+}  // namespace
