@@ -62,12 +62,14 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
 }
 
 // Read as the players of the club that hosts the tournaments, with the
-// entries left unread.
+// entries left unread; the club named between the players and the verb
+// does not do what the verb says.
 TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {1, "Which tournaments did players of Tempo enter?", "en", "enter"},
       {1, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
       {1, "Which tournaments did players of Arabesque attend?", "en", "attend"},
+      {1, "How many players from each club entered the Spring Open?", "en", "entered"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

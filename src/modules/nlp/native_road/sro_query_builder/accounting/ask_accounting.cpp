@@ -2683,6 +2683,7 @@ class Accounting {
     // reference of the records to others of their table, which no join
     // follows; the records' link to themselves says nothing of it.
     if (relates_by_an_unfollowed_self_reference(t)) return false;
+    if (joined_through_a_table_both_refer_to(i)) return false;
     std::vector<std::string> subjects = tables_named_before(i);
     const std::optional<std::string> measured = subjects.empty() ? table_of_the_measure_before(i) : std::nullopt;
     if (measured) subjects.push_back(*measured);
@@ -2758,26 +2759,21 @@ class Accounting {
     return out;
   }
 
-  // The tables named right before the verb, or before the "of" of the
-  // value that follows their noun ("did players of Zugo enter", "did the
-  // players of the club Zugo enter"): the records the value picks are
-  // still the ones that do what the verb says.
-  std::vector<std::string> tables_named_before_their_value(std::size_t i) const {
-    std::vector<std::string> out = tables_named_before(i);
-    if (!out.empty()) return out;
-    const std::optional<std::size_t> k = noun_before(i);
-    if (!k || tokens_[*k].pos != "PROPN") return out;
-    for (std::size_t of = *k; of-- > 0 && of + 6 >= *k;) {
-      const AskToken& w = tokens_[of];
+  // The tables named by the words of the verb's clause before it ("did
+  // players of Zugo enter", "how many players from each club entered"):
+  // the records of one of them do what the verb says, whatever values and
+  // groups are said of them on the way.
+  std::vector<std::string> tables_named_in_the_clause_before(std::size_t i) const {
+    constexpr std::size_t kWindow = 8;
+    std::vector<std::string> out;
+    for (std::size_t k = i; k-- > 0 && k + kWindow >= i;) {
+      const AskToken& w = tokens_[k];
       if (w.pos == "PUNCT" || w.pos == "VERB" || w.pos == "AUX") break;
-      if (!is_of_word(w.lower)) continue;
-      for (std::size_t noun = of; noun-- > 0;) {
-        if (is_function_word(in_.locale, tokens_[noun].lower)) continue;
-        for (const NamedElement& e : named_by(tokens_[noun]))
-          if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
-        break;
-      }
-      break;
+      if (is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w))
+        if (e.column.empty() && r_.reads_table(e.table) &&
+            std::none_of(out.begin(), out.end(), [&](const std::string& t) { return same_name(t, e.table); }))
+          out.push_back(e.table);
     }
     return out;
   }
@@ -2994,11 +2990,9 @@ class Accounting {
   // a table of roles the statement does not read: the verb may mean one of
   // those relations.
   bool relates_in_one_of_several_ways(std::size_t i) const {
-    const AskToken& t = tokens_[i];
-    if (t.pos != "VERB" || t.lemma.size() <= 1 || t.seeded || is_frame_word(in_.locale, t.lower) ||
-        vocabulary().is(reading::Construct::Frame, t.lower) || vocabulary().is(reading::Construct::Frame, t.lemma))
-      return false;
-    const std::vector<std::string> subjects = tables_named_before_their_value(i);
+    if (!is_a_verb_of_content(tokens_[i])) return false;
+    if (joined_through_a_table_both_refer_to(i)) return true;
+    const std::vector<std::string> subjects = tables_named_before(i);
     for (const Comparison& c : r_.comparisons) {
       if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
       for (const std::string& subject : subjects) {
@@ -3008,18 +3002,32 @@ class Accounting {
         if (related_through_an_unread_table(subject, joined)) return true;
         // "the gardeners who never lent a seed" joined to the seeds through
         // the plantings: the swaps relate gardeners and seeds too.
-        for (const std::string& beyond : r_.joined_to(joined)) {
-          if (same_name(beyond, subject)) continue;
-          if (related_through_an_unread_table(subject, beyond)) return true;
-          // "the tournaments players of a club entered" joined as the
-          // players of the club that hosts the tournaments: both refer to
-          // the club, and the entries the statement does not read relate
-          // the two themselves.
-          if (refers_to(subject, joined) && refers_to(beyond, joined) && bridged_by_an_unread_table(subject, beyond))
-            return true;
-        }
+        for (const std::string& beyond : r_.joined_to(joined))
+          if (!same_name(beyond, subject) && related_through_an_unread_table(subject, beyond)) return true;
       }
     }
+    return false;
+  }
+
+  bool is_a_verb_of_content(const AskToken& t) const {
+    return t.pos == "VERB" && t.lemma.size() > 1 && !t.seeded && !is_frame_word(in_.locale, t.lower) &&
+           !vocabulary().is(reading::Construct::Frame, t.lower) && !vocabulary().is(reading::Construct::Frame, t.lemma);
+  }
+
+  // "the tournaments players of a club entered", "how many players from
+  // each club entered the Spring Open" joined as the players of the club
+  // that hosts the tournaments: records of a table named before the verb
+  // and another's both refer to a third, and a table the statement does not
+  // read (the entries) relates the two themselves, as the verb does.
+  bool joined_through_a_table_both_refer_to(std::size_t i) const {
+    if (!is_a_verb_of_content(tokens_[i])) return false;
+    for (const std::string& subject : tables_named_in_the_clause_before(i))
+      for (const std::string& shared : r_.joined_to(subject)) {
+        if (!refers_to(subject, shared)) continue;
+        for (const std::string& other : r_.joined_to(shared))
+          if (!same_name(other, subject) && refers_to(other, shared) && bridged_by_an_unread_table(subject, other))
+            return true;
+      }
     return false;
   }
 
