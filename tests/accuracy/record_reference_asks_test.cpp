@@ -5,7 +5,9 @@
 // distinct keys, are answered; an ask about the record pointed at, answered
 // by the stored key shown or grouped by, is declined with the word that
 // names it; a verb relating two tables that a table of their own relates,
-// answered through a third both refer to, is declined with the verb.
+// answered through a third both refer to, is declined with the verb; a
+// question of which records, answered by listing them beside the rows of
+// the table its verb stands for, is declined as repeating them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,6 +42,20 @@ const std::vector<OwnDatabase>& reference_databases() {
         "INSERT INTO entry VALUES (2, 1), (3, 2), (1, 3)"},
        "Which tournaments did Tempo host?\ten\tSELECT t.title FROM tournament t JOIN club c ON t.host = c.club_id "
        "WHERE c.name = 'Tempo'\n"},
+      // two scores (one per criterion) of each entry a judge scored
+      {"judging",
+       {"CREATE TABLE Judge (JudgeID INTEGER PRIMARY KEY, JudgeName TEXT, Company TEXT)",
+        "CREATE TABLE Entry (EntryID INTEGER PRIMARY KEY, Title TEXT, Category TEXT)",
+        "CREATE TABLE Score (JudgeID INTEGER REFERENCES Judge(JudgeID), EntryID INTEGER REFERENCES "
+        "Entry(EntryID), Points INTEGER, Criterion VARCHAR(20), PRIMARY KEY (JudgeID, EntryID, Criterion))",
+        "INSERT INTO Judge VALUES (1, 'Rhea Lund', 'Kestrel'), (2, 'Ivo Marsh', 'Kestrel'), (3, 'Ada Quill', "
+        "'Solo')",
+        "INSERT INTO Entry VALUES (1, 'Tide Clock', 'design'), (2, 'Moss Lamp', 'craft'), (3, 'Reed Chair', "
+        "'design')",
+        "INSERT INTO Score VALUES (1, 1, 7, 'form'), (1, 1, 8, 'use'), (1, 3, 6, 'form'), (1, 3, 5, 'use'), "
+        "(2, 2, 9, 'form'), (2, 2, 8, 'use'), (2, 1, 4, 'form'), (2, 1, 6, 'use')"},
+       "Which entries were scored by Rhea Lund?\ten\tSELECT DISTINCT e.Title FROM Entry e JOIN Score s ON "
+       "s.EntryID = e.EntryID JOIN Judge j ON s.JudgeID = j.JudgeID WHERE j.JudgeName = 'Rhea Lund'\n"},
   };
   return databases;
 }
@@ -70,6 +86,16 @@ TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
       {1, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
       {1, "Which tournaments did players of Arabesque attend?", "en", "attend"},
       {1, "How many players from each club entered the Spring Open?", "en", "entered"},
+  };
+  EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
+}
+
+// Each judge listed once per score: beside the scores of design entries;
+// beside the scores whose entry is missing, which none is.
+TEST_F(RecordReferenceAsks, WhichRecordsListedBesideTheRowsOfTheVerbsTableIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {2, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
+      {2, "Which judges scored no entry?", "en", "records repeated per related row"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
