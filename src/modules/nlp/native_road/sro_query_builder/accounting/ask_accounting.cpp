@@ -4402,12 +4402,30 @@ class Accounting {
         }
         // Dates and numbers written as text are the composer's ranges.
         if (text.empty() || !has_letter(text)) continue;
+        if (names_another_read_table(text, c.column)) {
+          add(text);
+          continue;
+        }
         const std::optional<bool> stored =
             in_.stored_value && !c.pattern ? in_.stored_value(c.column, text) : std::nullopt;
         if (stored == true) continue;
         if (stored == false || made_of_non_values(text)) add(text);
       }
     }
+  }
+
+  // "¿cuántos traductores hay en cada ciudad?" counted as the translators
+  // whose assignments hold the role "translator": the one word read twice,
+  // as the records counted and as a value of another table's column. A
+  // value of one word that names a table the statement reads besides the
+  // column's own says what the records are, not which of them to keep.
+  bool names_another_read_table(const std::string& text, const ColumnRef& column) const {
+    if (!in_.naming || text.find(' ') != std::string::npos) return false;
+    for (const NamedElement& e : in_.naming->named_by(lowered(text)))
+      if (e.column.empty() && !same_name(e.table, column.table) && r_.reads_table(e.table) &&
+          r_.uses_table_columns(e.table))
+        return true;
+    return false;
   }
 
   // ---- values taken as alternatives
