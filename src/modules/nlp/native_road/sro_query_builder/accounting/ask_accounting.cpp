@@ -2040,6 +2040,29 @@ class Accounting {
     });
   }
 
+  // "List the players and the number of games they played": the records
+  // the ask's command lists first, with more said beside them, are rows of
+  // the answer; one summary over all of them (the statement groups nothing
+  // and shows only summaries) lists none.
+  bool lists_records_answered_by_one_summary(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (r_.grouped || !r_.set_operations.empty() || r_.columns.empty()) return false;
+    const bool summaries_only = std::all_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.clause != Clause::Select || u.query_depth != 0 || !u.summaries.empty();
+    });
+    if (!summaries_only) return false;
+    if (std::none_of(elements.begin(), elements.end(),
+                     [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); }))
+      return false;
+    std::size_t first = 0;
+    while (first < tokens_.size() && tokens_[first].pos == "PUNCT") ++first;
+    if (first >= i || !is_frame_word(in_.locale, tokens_[first].lower)) return false;
+    for (std::size_t k = first + 1; k < i; ++k)
+      if (!is_function_word(in_.locale, tokens_[k].lower) && tokens_[k].pos != "DET") return false;
+    if (i + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[i + 1];
+    return next.lower == "," || is_word_of_class(in_.locale, WordClass::Coordinator, next.lower);
+  }
+
   // "the mentor of each trainee", "whose coach lives in Ely" of a column by
   // which a record points at another record of its own table (a key of
   // numbers): the word names the record pointed at, and a statement that
@@ -2352,6 +2375,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (lists_records_answered_by_one_summary(i, elements)) {
+      add(t.text);
+      return;
+    }
     if (names_a_reference_shown_as_its_key(elements)) {
       add(t.text);
       return;
