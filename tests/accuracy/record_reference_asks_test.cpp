@@ -1,5 +1,6 @@
 // Records that point at other records: a baker's mentor is another baker
-// (a key of the same table), a tournament's host is a club, and the
+// (a key of the same table), a crew's skipper is a sailor, a tournament's
+// host is a club, and the
 // entries relate players and tournaments themselves. On SQLite,
 // PostgreSQL and MariaDB the asks that test such a reference, or count its
 // distinct keys, are answered; an ask about the record pointed at, answered
@@ -28,6 +29,14 @@ const std::vector<OwnDatabase>& reference_databases() {
         "'Wells', 1), (4, 'Jens Dahl', 'Ely', 2), (5, 'Lone Ask', 'Ely', NULL)"},
        "Bakers without a mentor\ten\tSELECT name FROM baker WHERE mentor IS NULL\n"
        "How many different mentors are there?\ten\tSELECT count(DISTINCT mentor) FROM baker\n"},
+      {"regatta",
+       {"CREATE TABLE Sailor (SailorID INTEGER PRIMARY KEY, FullName TEXT, HomePort TEXT)",
+        "CREATE TABLE Crew (CrewID INTEGER PRIMARY KEY, CrewName TEXT, SkipperID INTEGER REFERENCES "
+        "Sailor(SailorID))",
+        "INSERT INTO Sailor VALUES (1, 'Ada Finch', 'Ely'), (2, 'Bo Lind', 'Ely'), (3, 'Cy Marr', 'Wells')",
+        "INSERT INTO Crew VALUES (1, 'Gannets', 2), (2, 'Petrels', 3), (3, 'Skuas', NULL)"},
+       "Crews without a skipper\ten\tSELECT CrewName FROM Crew WHERE SkipperID IS NULL\n"
+       "Show the skipper id of the Gannets\ten\tSELECT SkipperID FROM Crew WHERE CrewName = 'Gannets'\n"},
       {"chess_clubs",
        {"CREATE TABLE club (club_id INTEGER PRIMARY KEY, name TEXT, city TEXT)",
         "CREATE TABLE player (player_id INTEGER PRIMARY KEY, full_name TEXT, club_id INTEGER REFERENCES "
@@ -66,13 +75,15 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RecordReferenceAsks, reference_databases())
 
 // The mentor's key stands in for the mentor: shown beside Jens Dahl, as a
 // group of its own (the bakers with none among them), beside the bakers
-// whose own town is Ely.
+// whose own town is Ely; the skipper's key for the skipper of one crew.
 TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Who is the mentor of Jens Dahl?", "en", "mentor"},
       {0, "How many bakers does each mentor have?", "en", "mentor"},
       {0, "Bakers whose mentor lives in Ely", "en", "mentor"},
       {0, "Show each baker with their mentor", "en", "mentor"},
+      {1, "Who is the skipper of the Gannets?", "en", "skipper"},
+      {1, "What is the skipper of Petrels?", "en", "skipper"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
@@ -82,10 +93,10 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
 // does not do what the verb says.
 TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {1, "Which tournaments did players of Tempo enter?", "en", "enter"},
-      {1, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
-      {1, "Which tournaments did players of Arabesque attend?", "en", "attend"},
-      {1, "How many players from each club entered the Spring Open?", "en", "entered"},
+      {2, "Which tournaments did players of Tempo enter?", "en", "enter"},
+      {2, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
+      {2, "Which tournaments did players of Arabesque attend?", "en", "attend"},
+      {2, "How many players from each club entered the Spring Open?", "en", "entered"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
@@ -94,8 +105,8 @@ TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
 // beside the scores whose entry is missing, which none is.
 TEST_F(RecordReferenceAsks, WhichRecordsListedBesideTheRowsOfTheVerbsTableIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {2, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
-      {2, "Which judges scored no entry?", "en", "records repeated per related row"},
+      {3, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
+      {3, "Which judges scored no entry?", "en", "records repeated per related row"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

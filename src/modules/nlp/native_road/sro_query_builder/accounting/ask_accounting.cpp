@@ -2069,9 +2069,11 @@ class Accounting {
   // shows or groups by the stored key, never following the reference,
   // answers with numbers nobody asked for, about the wrong record where
   // something more is said of the one pointed at; grouped, its rows also
-  // count the records that point nowhere as one group. Said with the key's
-  // own word anywhere ("the mentor ids", "the coach number") the key is
-  // what is asked.
+  // count the records that point nowhere as one group. So for a key of
+  // another table's records, where one record picked by its name is asked
+  // about ("the skipper of the Gannets"). Said with the key's own word
+  // anywhere ("the mentor ids", "the skipper number") the key is what is
+  // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
     if (!in_.links_between || !in_.naming || elements.empty()) return false;
     const auto shown_raw = [&](const NamedElement& e) {
@@ -2089,7 +2091,9 @@ class Accounting {
     for (const NamedElement& e : elements) {
       if (!element_used(e)) continue;
       if (e.column.empty() || !shown_raw(e)) return false;
-      if (!refers_to_its_own_table(e) || key_said_of(e)) return false;
+      if (key_said_of(e)) return false;
+      if (!refers_to_its_own_table(e) && !(refers_to_another_table(e) && picks_its_records_by_their_name(e.table)))
+        return false;
       any = true;
     }
     return any;
@@ -2107,6 +2111,31 @@ class Accounting {
         if (says_a_key(tokens_[w].lower)) return true;
     }
     return false;
+  }
+
+  // The column holds keys of numbers pointing at another table's records.
+  bool refers_to_another_table(const NamedElement& e) const {
+    if (in_.naming->is_key(e.table, e.column) || !in_.naming->holds_numbers(e.table, e.column)) return false;
+    for (const auto& [entity_type, table] : in_.naming->tables()) {
+      if (same_name(table, e.table)) continue;
+      for (const auto& [referring, referred] : in_.links_between(e.table, table))
+        if (same_name(referring.table, e.table) && same_name(referring.column, e.column) &&
+            in_.naming->is_key(referred.table, referred.column))
+          return true;
+    }
+    return false;
+  }
+
+  // "the captain of the Owls": the statement keeps the table's records to
+  // the name they are called by (a text compared with the column of their
+  // names), each shown once.
+  bool picks_its_records_by_their_name(const std::string& table) const {
+    if (r_.distinct) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && c.query_depth == 0 && same_name(c.column.table, table) &&
+             schema_loader::names_its_records(c.column.column) &&
+             std::any_of(c.texts.begin(), c.texts.end(), [](const std::string& text) { return has_letter(text); });
+    });
   }
 
   // The column holds keys of numbers pointing at records of its own table,
