@@ -2747,6 +2747,14 @@ class Accounting {
     std::optional<std::string> related = table_related_after(i, subjects);
     if (!related && ends_its_clause(i) && !measured) related = table_related_before(i, subjects);
     if (!related || (measured && same_name(*related, *measured))) return false;
+    // "how many properties were sold in each town" over a table of sales
+    // the statement does not read: the verb names columns of records that
+    // refer to the subject's (the sale's date, its agent), the events it
+    // says happened to them, which no condition keeps; what follows it is
+    // the subject's own column, no other records it relates them to.
+    const bool related_to_itself =
+        std::any_of(subjects.begin(), subjects.end(), [&](const std::string& s) { return same_name(s, *related); });
+    if (related_to_itself && names_only_columns_of_an_unread_referring_table(elements, subjects)) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
@@ -2765,6 +2773,17 @@ class Accounting {
       if (!on_the_link(table, subjects, *related)) return false;
     }
     return true;
+  }
+
+  bool names_only_columns_of_an_unread_referring_table(const std::vector<NamedElement>& elements,
+                                                     const std::vector<std::string>& subjects) const {
+    bool referring = false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() || r_.reads_table(e.table)) return false;
+      for (const std::string& subject : subjects)
+        if (refers_to(e.table, subject)) referring = true;
+    }
+    return referring;
   }
 
   // A verb, or a participle the tagger read as an adjective: tagged as a
