@@ -1,6 +1,6 @@
 // Records that point at other records: a baker's mentor is another baker
-// (a key of the same table), a crew's skipper is a sailor, a tournament's
-// host is a club, and the
+// (a key of the same table), a crew's skipper is a sailor, a property's
+// owner is a client, a tournament's host is a club, and the
 // entries relate players and tournaments themselves. On SQLite,
 // PostgreSQL and MariaDB the asks that test such a reference, or count its
 // distinct keys, are answered; an ask about the record pointed at, answered
@@ -37,6 +37,16 @@ const std::vector<OwnDatabase>& reference_databases() {
         "INSERT INTO Crew VALUES (1, 'Gannets', 2), (2, 'Petrels', 3), (3, 'Skuas', NULL)"},
        "Crews without a skipper\ten\tSELECT CrewName FROM Crew WHERE SkipperID IS NULL\n"
        "Show the skipper id of the Gannets\ten\tSELECT SkipperID FROM Crew WHERE CrewName = 'Gannets'\n"},
+      // the properties and their owners both have a town
+      {"lettings_owners",
+       {"CREATE TABLE Client (ClientNo INTEGER PRIMARY KEY, ClientNm TEXT, Town TEXT)",
+        "CREATE TABLE Property (PropNo INTEGER PRIMARY KEY, Addr TEXT, Town TEXT, Beds INTEGER, OwnerNo INTEGER "
+        "REFERENCES Client(ClientNo))",
+        "INSERT INTO Client VALUES (1, 'Ada Finch', 'Ely'), (2, 'Bo Lind', 'Wells'), (3, 'Cy Marr', 'Ely')",
+        "INSERT INTO Property VALUES (1, '4 Mill Road', 'Wells', 3, 1), (2, '9 Elm Close', 'Ely', 2, 2), (3, '2 "
+        "Quay Street', 'Ely', 4, 3), (4, '7 Hill View', 'Wells', 1, 2)"},
+       "Properties owned by Bo Lind\ten\tSELECT p.Addr FROM Property p JOIN Client c ON p.OwnerNo = c.ClientNo "
+       "WHERE c.ClientNm = 'Bo Lind'\n"},
       {"chess_clubs",
        {"CREATE TABLE club (club_id INTEGER PRIMARY KEY, name TEXT, city TEXT)",
         "CREATE TABLE player (player_id INTEGER PRIMARY KEY, full_name TEXT, club_id INTEGER REFERENCES "
@@ -75,7 +85,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RecordReferenceAsks, reference_databases())
 
 // The mentor's key stands in for the mentor: shown beside Jens Dahl, as a
 // group of its own (the bakers with none among them), beside the bakers
-// whose own town is Ely; the skipper's key for the skipper of one crew.
+// whose own town is Ely; the skipper's key for the skipper of one crew;
+// the owner's key beside the properties in the owner's town.
 TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Who is the mentor of Jens Dahl?", "en", "mentor"},
@@ -84,6 +95,7 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
       {0, "Show each baker with their mentor", "en", "mentor"},
       {1, "Who is the skipper of the Gannets?", "en", "skipper"},
       {1, "What is the skipper of Petrels?", "en", "skipper"},
+      {2, "Properties whose owner lives in Ely", "en", "owner"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
@@ -93,10 +105,10 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
 // does not do what the verb says.
 TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {2, "Which tournaments did players of Tempo enter?", "en", "enter"},
-      {2, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
-      {2, "Which tournaments did players of Arabesque attend?", "en", "attend"},
-      {2, "How many players from each club entered the Spring Open?", "en", "entered"},
+      {3, "Which tournaments did players of Tempo enter?", "en", "enter"},
+      {3, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
+      {3, "Which tournaments did players of Arabesque attend?", "en", "attend"},
+      {3, "How many players from each club entered the Spring Open?", "en", "entered"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
@@ -105,8 +117,8 @@ TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
 // beside the scores whose entry is missing, which none is.
 TEST_F(RecordReferenceAsks, WhichRecordsListedBesideTheRowsOfTheVerbsTableIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {3, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
-      {3, "Which judges scored no entry?", "en", "records repeated per related row"},
+      {4, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
+      {4, "Which judges scored no entry?", "en", "records repeated per related row"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

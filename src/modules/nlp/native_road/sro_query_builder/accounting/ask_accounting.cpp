@@ -2071,7 +2071,8 @@ class Accounting {
   // something more is said of the one pointed at; grouped, its rows also
   // count the records that point nowhere as one group. So for a key of
   // another table's records, where one record picked by its name is asked
-  // about ("the skipper of the Gannets"). Said with the key's own word
+  // about ("the skipper of the Gannets") or something is said of the one
+  // pointed at ("whose skipper lives in Ely"). Said with the key's own word
   // anywhere ("the mentor ids", "the skipper number") the key is what is
   // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
@@ -2092,11 +2093,26 @@ class Accounting {
       if (!element_used(e)) continue;
       if (e.column.empty() || !shown_raw(e)) return false;
       if (key_said_of(e)) return false;
-      if (!refers_to_its_own_table(e) && !(refers_to_another_table(e) && picks_its_records_by_their_name(e.table)))
+      if (!refers_to_its_own_table(e) &&
+          !(refers_to_another_table(e) && (picks_its_records_by_their_name(e.table) || said_after_whose(e))))
         return false;
       any = true;
     }
     return any;
+  }
+
+  // "the properties whose owner lives in Ely": what follows is said of the
+  // record the column points at.
+  bool said_after_whose(const NamedElement& e) const {
+    for (std::size_t k = 1; k < tokens_.size(); ++k) {
+      if (!is_word_of_class(in_.locale, WordClass::Whose, tokens_[k - 1].lower)) continue;
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
+            return same_name(n.table, e.table) && same_name(n.column, e.column);
+          }))
+        return true;
+    }
+    return false;
   }
 
   // A word naming the column is, or stands beside, a word that names a key.
