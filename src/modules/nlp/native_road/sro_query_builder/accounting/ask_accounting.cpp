@@ -143,7 +143,45 @@ class Accounting {
     judge_columns_of_a_relative_clause();
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
+    judge_ends_said_of_values();
     return std::move(out_);
+  }
+
+  // "shipments carried to Ridge Yard" joined to the depot by the courier's
+  // home depot: the word before the value says the end of a movement (to,
+  // from), a read table refers to the value's table by a column holding
+  // that end (the shipment's destination), and no join to it goes by one.
+  // The statement keeps other records than the ones at that end.
+  void judge_ends_said_of_values() {
+    if (!in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.texts.empty() || role_of_column(c.column.column) != LinkRole::None) continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || at->first == 0) continue;
+        std::size_t before = at->first - 1;
+        while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before].lower)) --before;
+        const LinkRole role = role_of_word_before_value(in_.locale, tokens_[before].lower);
+        if (role == LinkRole::None) continue;
+        const std::string& table = c.column.table;
+        const bool joined_by_the_end = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& j) {
+          if (!is_join(j)) return false;
+          const bool into = same_name(j.column.table, table) || same_name(j.other_column->table, table);
+          return into && (role_of_column(j.column.column) == role || role_of_column(j.other_column->column) == role);
+        });
+        if (joined_by_the_end) continue;
+        for (const std::string& other : r_.tables) {
+          if (same_name(other, table)) continue;
+          const auto links = in_.links_between(other, table);
+          if (std::any_of(links.begin(), links.end(), [&](const auto& link) {
+                return same_name(link.first.table, other) && role_of_column(link.first.column) == role;
+              })) {
+            add(tokens_[before].text);
+            return;
+          }
+        }
+      }
+    }
   }
 
   // "against whom did Ana Sol play at home?" answered by Ana Sol's own
