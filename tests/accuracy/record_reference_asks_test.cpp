@@ -1,14 +1,16 @@
 // Records that point at other records: a baker's mentor is another baker
-// (a key of the same table), a crew's skipper is a sailor, a property's
-// owner is a client, a tournament's host is a club, and the
-// entries relate players and tournaments themselves. On SQLite,
-// PostgreSQL and MariaDB the asks that test such a reference, or count its
-// distinct keys, are answered; an ask about the record pointed at, answered
-// by the stored key shown or grouped by, is declined with the word that
-// names it; a verb relating two tables that a table of their own relates,
-// answered through a third both refer to, is declined with the verb; a
-// question of which records, answered by listing them beside the rows of
-// the table its verb stands for, is declined as repeating them.
+// (a key of the same table), as a member's sponsor is another member; a
+// crew's skipper is a sailor, a property's owner is a client, a
+// tournament's host is a club, and the entries relate players and
+// tournaments themselves. On SQLite, PostgreSQL and MariaDB the asks that
+// test such a reference, or count its distinct keys, are answered; an ask
+// about the record pointed at, answered by the stored key shown or grouped
+// by, or by the record named instead of those pointing at it, is declined
+// with the word that names it; a verb relating two tables that a table of
+// their own relates, answered through a third both refer to, is declined
+// with the verb; a question of which records, answered by listing them
+// beside the rows of the table its verb stands for, is declined as
+// repeating them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,6 +31,13 @@ const std::vector<OwnDatabase>& reference_databases() {
         "'Wells', 1), (4, 'Jens Dahl', 'Ely', 2), (5, 'Lone Ask', 'Ely', NULL)"},
        "Bakers without a mentor\ten\tSELECT name FROM baker WHERE mentor IS NULL\n"
        "How many different mentors are there?\ten\tSELECT count(DISTINCT mentor) FROM baker\n"},
+      // Spanish names: a member's sponsor is another member
+      {"club_montana",
+       {"CREATE TABLE socios (id_socio INTEGER PRIMARY KEY, nombre TEXT, ciudad TEXT, id_padrino INTEGER "
+        "REFERENCES socios(id_socio))",
+        "INSERT INTO socios VALUES (1, 'Elena Ruiz', 'Jaca', NULL), (2, 'Unai Sanz', 'Huesca', 1), (3, 'Irene "
+        "Vidal', 'Jaca', 1), (4, 'Hugo Pastor', 'Jaca', 2), (5, 'Sara Molina', 'Huesca', NULL)"},
+       "Socios sin padrino\tes\tSELECT nombre FROM socios WHERE id_padrino IS NULL\n"},
       {"regatta",
        {"CREATE TABLE Sailor (SailorID INTEGER PRIMARY KEY, FullName TEXT, HomePort TEXT)",
         "CREATE TABLE Crew (CrewID INTEGER PRIMARY KEY, CrewName TEXT, SkipperID INTEGER REFERENCES "
@@ -93,9 +102,18 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
       {0, "How many bakers does each mentor have?", "en", "mentor"},
       {0, "Bakers whose mentor lives in Ely", "en", "mentor"},
       {0, "Show each baker with their mentor", "en", "mentor"},
-      {1, "Who is the skipper of the Gannets?", "en", "skipper"},
-      {1, "What is the skipper of Petrels?", "en", "skipper"},
-      {2, "Properties whose owner lives in Ely", "en", "owner"},
+      {2, "Who is the skipper of the Gannets?", "en", "skipper"},
+      {2, "What is the skipper of Petrels?", "en", "skipper"},
+      {3, "Properties whose owner lives in Ely", "en", "owner"},
+  };
+  EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
+}
+
+// "apadrinados" is made of the sponsor's noun: the member named is the
+// sponsor, not the one listed.
+TEST_F(RecordReferenceAsks, AVerbMadeOfTheNounOfASelfReferenceIsDeclinedUnfollowed) {
+  const std::vector<DeclinedAsk> asks = {
+      {1, "Socios apadrinados por Elena Ruiz", "es", "apadrinados"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
@@ -105,10 +123,10 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
 // does not do what the verb says.
 TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {3, "Which tournaments did players of Tempo enter?", "en", "enter"},
-      {3, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
-      {3, "Which tournaments did players of Arabesque attend?", "en", "attend"},
-      {3, "How many players from each club entered the Spring Open?", "en", "entered"},
+      {4, "Which tournaments did players of Tempo enter?", "en", "enter"},
+      {4, "Which tournaments did the players of the club Tempo enter?", "en", "enter"},
+      {4, "Which tournaments did players of Arabesque attend?", "en", "attend"},
+      {4, "How many players from each club entered the Spring Open?", "en", "entered"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }
@@ -117,8 +135,8 @@ TEST_F(RecordReferenceAsks, AVerbAnsweredThroughATableBothReferToIsDeclined) {
 // beside the scores whose entry is missing, which none is.
 TEST_F(RecordReferenceAsks, WhichRecordsListedBesideTheRowsOfTheVerbsTableIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {4, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
-      {4, "Which judges scored no entry?", "en", "records repeated per related row"},
+      {5, "Which judges scored entries in the design category?", "en", "records repeated per related row"},
+      {5, "Which judges scored no entry?", "en", "records repeated per related row"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

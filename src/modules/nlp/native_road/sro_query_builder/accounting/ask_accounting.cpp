@@ -2226,9 +2226,15 @@ class Accounting {
         if (!same_name(from.table, to.table) || r_.uses(from)) continue;
         for (const std::string& word : name_words(from.column))
           for (const std::string& stem : stems)
-            if (word.starts_with(stem)) return true;
+            if (word.starts_with(stem) || holds_the_noun(stem, word)) return true;
       }
     return false;
+  }
+
+  // "apadrin" of "apadrinar" holds "padrin" of "padrino": a verb made of
+  // the noun of one of the two roles, with a prefix before it.
+  static bool holds_the_noun(const std::string& stem, const std::string& noun) {
+    return noun.size() >= 6 && stem.find(noun.substr(0, noun.size() - 1)) != std::string::npos;
   }
 
   // The stems of a verb's lemma that begin the noun of who does it
