@@ -95,8 +95,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RecordReferenceAsks, reference_databases())
 // The mentor's key stands in for the mentor: shown beside Jens Dahl, as a
 // group of its own (the bakers with none among them), beside the bakers
 // whose own town is Ely; the skipper's key for the skipper of one crew;
-// the owner's key beside the properties in the owner's town, and as the
-// groups of a count per owner.
+// the owner's key beside the properties in the owner's town.
 TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Who is the mentor of Jens Dahl?", "en", "mentor"},
@@ -106,7 +105,6 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
       {2, "Who is the skipper of the Gannets?", "en", "skipper"},
       {2, "What is the skipper of Petrels?", "en", "skipper"},
       {3, "Properties whose owner lives in Ely", "en", "owner"},
-      {3, "How many properties does each owner have?", "en", "owner"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

@@ -2109,9 +2109,8 @@ class Accounting {
   // something more is said of the one pointed at; grouped, its rows also
   // count the records that point nowhere as one group. So for a key of
   // another table's records, where one record picked by its name is asked
-  // about ("the skipper of the Gannets"), something is said of the one
-  // pointed at ("whose skipper lives in Ely"), or the records are counted
-  // per key ("how many boats does each owner have"). Said with the key's own word
+  // about ("the skipper of the Gannets") or something is said of the one
+  // pointed at ("whose skipper lives in Ely"). Said with the key's own word
   // anywhere ("the mentor ids", "the skipper number") the key is what is
   // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
@@ -2133,8 +2132,7 @@ class Accounting {
       if (e.column.empty() || !shown_raw(e)) return false;
       if (key_said_of(e)) return false;
       if (!refers_to_its_own_table(e) &&
-          !(refers_to_another_table(e) &&
-            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || groups_by_column(e))))
+          !(refers_to_another_table(e) && (picks_its_records_by_their_name(e.table) || said_after_whose(e))))
         return false;
       any = true;
     }
