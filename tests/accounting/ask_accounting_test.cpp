@@ -114,10 +114,11 @@ TEST(AskAccounting, EveryPhraseFindsItsConstruct) {
   } cases[] = {
       {"how many vessels are there?", R"q(SELECT COUNT(*) FROM "vessel")q", {}},
       {"how many vessels are there?", R"q(SELECT "vessel"."vessel_name" FROM "vessel")q", {"how many"}},
-      // "their": a count per crew, so grouped
+      // "their": a count per crew, so grouped; the crew listed first are
+      // rows of the answer, which one count of every vessel lists none of
       {"list the crew and the number of their vessels",
        R"q(SELECT COUNT("vessel"."vessel_id") FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id")q",
-       {"number of"}},
+       {"number of", "crew"}},
       {"list the crew and the number of their vessels",
        R"q(SELECT "crew"."crew_name", COUNT("vessel"."vessel_id") FROM "crew", "vessel" WHERE "vessel"."crew_id" = "crew"."crew_id" GROUP BY "crew"."crew_name")q",
        {}},

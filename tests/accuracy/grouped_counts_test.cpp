@@ -211,6 +211,26 @@ TEST_F(GroupedCounts, ASummaryAfterAPossessiveIsNeverOneOfEveryRecord) {
   EXPECT_EQ(own_database::claimed_wrong_among(total, dir_), "");
 }
 
+// "List the players and the number of games they played as white": the
+// players listed first are rows of the answer; one count of every game
+// with a white player, beside no player, lists none. Declined.
+TEST_F(GroupedCounts, RecordsListedBesideACountAreNoSingleCount) {
+  const std::vector<OwnDatabase> databases = {
+      {"chess_games",
+       {"CREATE TABLE player (player_id INTEGER PRIMARY KEY, full_name TEXT, rating INTEGER)",
+        "CREATE TABLE game (game_id INTEGER PRIMARY KEY, white_id INTEGER REFERENCES player(player_id), black_id "
+        "INTEGER REFERENCES player(player_id), result TEXT)",
+        "INSERT INTO player VALUES (1, 'Ines Roa', 2100), (2, 'Tomas Lind', 1900), (3, 'Ruth Ames', 2300)",
+        "INSERT INTO game VALUES (1, 1, 2, '1-0'), (2, 2, 3, '0-1'), (3, 3, 1, 'draw'), (4, 1, 3, '0-1')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "List the players and the number of games they played as white", "en", "players"},
+      {0, "List the players, and how many games they played as white", "en", "players"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 // "the number of members for each sport kind" grouped by each sport (the
 // key of the table of kinds) beside its kind: five groups where the words
 // ask for three. Declined, in English and in Spanish names.

@@ -4,7 +4,10 @@
 // "hacia", "a"), and the value is compared whole on the column whose
 // name holds that end. Where no word says the end, neither column is
 // guessed, and a value only the other end holds is not read there: the ask
-// is declined. On databases of the tests' own, scored
+// is declined. A value of a related table said with its end ("carried to
+// Ridge Yard"), joined by a reference that holds no end (a courier's home
+// depot) where the records hold that end themselves, is declined with the
+// word of the end. On databases of the tests' own, scored
 // against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -71,6 +74,31 @@ TEST_F(MovementEndValues, AValueOfAnEndTheWordsDoNotSayIsDeclined) {
       {1, "travesías con KIR", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(movement_end_databases(), asks, dir_), "");
+}
+
+// The depot a shipment went to, and the depot its courier is based at.
+TEST_F(MovementEndValues, AnEndSaidOfAValueJoinedByNoEndIsDeclined) {
+  const OwnDatabase depots{
+      "courier_depots",
+      {"CREATE TABLE depot (depot_id INTEGER PRIMARY KEY, depot_name TEXT, region TEXT)",
+       "CREATE TABLE courier (courier_id INTEGER PRIMARY KEY, name TEXT, vehicle TEXT, home_depot INTEGER REFERENCES "
+       "depot(depot_id))",
+       "CREATE TABLE shipment (shipment_id INTEGER PRIMARY KEY, origin INTEGER REFERENCES depot(depot_id), "
+       "destination INTEGER REFERENCES depot(depot_id), weight_kg REAL, courier_id INTEGER REFERENCES "
+       "courier(courier_id))",
+       "INSERT INTO depot VALUES (1, 'North Hub', 'North'), (2, 'Ridge Yard', 'East'), (3, 'Mill Lane', 'North')",
+       "INSERT INTO courier VALUES (1, 'Ana Roa', 'van', 1), (2, 'Bo Lind', 'bike', 2), (3, 'Cy Marr', 'van', 2)",
+       "INSERT INTO shipment VALUES (1, 1, 2, 3.5, 1), (2, 2, 3, 1.0, 3), (3, 3, 2, 7.2, 3), (4, 1, 3, 2.0, 2), "
+       "(5, 2, 1, 4.4, 1), (6, 3, 2, 0.5, 2)"},
+      "How many shipments went to Ridge Yard?\ten\tSELECT count(*) FROM shipment s JOIN depot d ON s.destination "
+      "= d.depot_id WHERE d.depot_name = 'Ridge Yard'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(depots, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many shipments did couriers with a van carry to Ridge Yard?", "en", "to"},
+      {0, "How many shipments did couriers with a van carry from North Hub?", "en", "from"},
+  };
+  EXPECT_EQ(own_database::claimed_among({depots}, asks, dir_), "");
 }
 
 }  // namespace

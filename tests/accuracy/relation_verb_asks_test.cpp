@@ -7,7 +7,9 @@
 // A verb that ends its clause ("in how many towns are the depots located?")
 // relates its noun to what was named before it. A measure before the verb
 // ("the minutes sailed by the ferry Kittiwake") stands for the records
-// that have it, related so to another table's.
+// that have it, related so to another table's. A verb that names only
+// columns of a table of events of the records (a sale's date, of the boats
+// sold), answered by the records alone, is declined with the verb.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -252,6 +254,31 @@ TEST_F(RelationVerbAsks, AVerbAfterAMeasureSaidOfItsOwnRecordsIsDeclined) {
       {ferries, "What is the fare of the captain named Tom Reyes?", "en", "named"},
   };
   EXPECT_EQ(own_database::claimed_among(relation_databases(), asks, dir_), "");
+}
+
+// The boats and their sales: "sold" names the sales' columns, which a
+// statement over the boats alone never reads; the boats' own columns
+// still answer what they say of the boats.
+TEST_F(RelationVerbAsks, AVerbNamingColumnsOfTheRecordsEventsIsDeclinedWhereNoneIsRead) {
+  const OwnDatabase boats{"boat_sales",
+                          {"CREATE TABLE Boat (BoatNo INTEGER PRIMARY KEY, BoatNm TEXT, Harbour TEXT, AskPrice "
+                           "INTEGER)",
+                           "CREATE TABLE Sale (SaleNo INTEGER PRIMARY KEY, BoatNo INTEGER REFERENCES Boat(BoatNo), "
+                           "SoldOn TEXT, Price INTEGER)",
+                           "INSERT INTO Boat VALUES (1, 'Tern', 'Ely', 9000), (2, 'Skua', 'Ely', 12000), (3, "
+                           "'Eider', 'Wells', 7000), (4, 'Puffin', 'Wells', 15000)",
+                           "INSERT INTO Sale VALUES (1, 1, '2024-02-01', 8800), (2, 3, '2024-05-03', 7400)"},
+                          "How many boats are in each harbour?\ten\tSELECT Harbour, count(*) FROM Boat GROUP BY "
+                          "Harbour\n"
+                          "Which boat has the highest asking price?\ten\tSELECT BoatNm FROM Boat ORDER BY AskPrice "
+                          "DESC LIMIT 1\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(boats, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  const std::vector<DeclinedAsk> asks = {
+      {0, "How many boats were sold in each harbour?", "en", "sold"},
+      {0, "Which boat sold for the highest price?", "en", "sold"},
+  };
+  EXPECT_EQ(own_database::claimed_among({boats}, asks, dir_), "");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // that is also the name of another table (a table of supervisors) is the
 // column's value: the rows are kept to it, and the word is read as the value
 // compared, not as the other table's records. Scored against hand-written
-// SQL on SQLite, PostgreSQL and MariaDB.
+// SQL on SQLite, PostgreSQL and MariaDB. A word read both as the records
+// the statement counts and as a value of another table's column (the role
+// "nurse" of the shifts, for the nurses counted) is declined.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +13,7 @@
 
 namespace {
 
+using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& value_naming_a_table_databases() {
@@ -32,5 +35,26 @@ const std::vector<OwnDatabase>& value_naming_a_table_databases() {
 class ValueNamingATableAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(ValueNamingATableAsks, value_naming_a_table_databases())
+
+// The Spanish noun, read in English, names the nurses and is a stored role
+// of the shifts: counted as the nurses who worked a shift in that role.
+TEST_F(ValueNamingATableAsks, AWordReadAsTheRecordsAndAsAnotherTablesValueIsDeclined) {
+  static const std::vector<OwnDatabase> databases = {
+      {"ward_shifts",
+       {"CREATE TABLE nurse (nurse_id INTEGER PRIMARY KEY, name TEXT, city TEXT)",
+        "CREATE TABLE shift (shift_id INTEGER PRIMARY KEY, nurse_id INTEGER REFERENCES nurse(nurse_id), ward "
+        "TEXT, role TEXT)",
+        "INSERT INTO nurse VALUES (1, 'Ana Rius', 'Vigo'), (2, 'Pau Sol', 'Vigo'), (3, 'Eva Lago', 'Lugo'), "
+        "(4, 'Iker Mar', 'Lugo'), (5, 'Luz Paz', 'Vigo')",
+        "INSERT INTO shift VALUES (1, 1, 'north', 'nurse'), (2, 2, 'north', 'supervisor'), (3, 3, 'south', "
+        "'nurse'), (4, 1, 'south', 'supervisor'), (5, 4, 'east', 'supervisor')"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Número de enfermeros por ciudad", "es", "nurse"},
+      {0, "¿Cuántos enfermeros hay en cada ciudad?", "es", "nurse"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 }  // namespace

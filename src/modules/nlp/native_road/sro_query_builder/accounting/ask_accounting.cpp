@@ -143,7 +143,45 @@ class Accounting {
     judge_columns_of_a_relative_clause();
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
+    judge_ends_said_of_values();
     return std::move(out_);
+  }
+
+  // "shipments carried to Ridge Yard" joined to the depot by the courier's
+  // home depot: the word before the value says the end of a movement (to,
+  // from), a read table refers to the value's table by a column holding
+  // that end (the shipment's destination), and no join to it goes by one.
+  // The statement keeps other records than the ones at that end.
+  void judge_ends_said_of_values() {
+    if (!in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.texts.empty() || role_of_column(c.column.column) != LinkRole::None) continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || at->first == 0) continue;
+        std::size_t before = at->first - 1;
+        while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before].lower)) --before;
+        const LinkRole role = role_of_word_before_value(in_.locale, tokens_[before].lower);
+        if (role == LinkRole::None) continue;
+        const std::string& table = c.column.table;
+        const bool joined_by_the_end = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& j) {
+          if (!is_join(j)) return false;
+          const bool into = same_name(j.column.table, table) || same_name(j.other_column->table, table);
+          return into && (role_of_column(j.column.column) == role || role_of_column(j.other_column->column) == role);
+        });
+        if (joined_by_the_end) continue;
+        for (const std::string& other : r_.tables) {
+          if (same_name(other, table)) continue;
+          const auto links = in_.links_between(other, table);
+          if (std::any_of(links.begin(), links.end(), [&](const auto& link) {
+                return same_name(link.first.table, other) && role_of_column(link.first.column) == role;
+              })) {
+            add(tokens_[before].text);
+            return;
+          }
+        }
+      }
+    }
   }
 
   // "against whom did Ana Sol play at home?" answered by Ana Sol's own
@@ -2270,6 +2308,141 @@ class Accounting {
     });
   }
 
+  // "List the players and the number of games they played": the records
+  // the ask's command lists first, with more said beside them, are rows of
+  // the answer; one summary over all of them (the statement groups nothing
+  // and shows only summaries) lists none.
+  bool lists_records_answered_by_one_summary(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (r_.grouped || !r_.set_operations.empty() || r_.columns.empty()) return false;
+    const bool summaries_only = std::all_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.clause != Clause::Select || u.query_depth != 0 || !u.summaries.empty();
+    });
+    if (!summaries_only) return false;
+    if (std::none_of(elements.begin(), elements.end(),
+                     [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); }))
+      return false;
+    std::size_t first = 0;
+    while (first < tokens_.size() && tokens_[first].pos == "PUNCT") ++first;
+    if (first >= i || !is_frame_word(in_.locale, tokens_[first].lower)) return false;
+    for (std::size_t k = first + 1; k < i; ++k)
+      if (!is_function_word(in_.locale, tokens_[k].lower) && tokens_[k].pos != "DET") return false;
+    if (i + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[i + 1];
+    return next.lower == "," || is_word_of_class(in_.locale, WordClass::Coordinator, next.lower);
+  }
+
+  // "the mentor of each trainee", "whose coach lives in Ely" of a column by
+  // which a record points at another record of its own table (a key of
+  // numbers): the word names the record pointed at, and a statement that
+  // shows or groups by the stored key, never following the reference,
+  // answers with numbers nobody asked for, about the wrong record where
+  // something more is said of the one pointed at; grouped, its rows also
+  // count the records that point nowhere as one group. So for a key of
+  // another table's records, where one record picked by its name is asked
+  // about ("the skipper of the Gannets") or something is said of the one
+  // pointed at ("whose skipper lives in Ely"). Said with the key's own word
+  // anywhere ("the mentor ids", "the skipper number") the key is what is
+  // asked.
+  bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
+    if (!in_.links_between || !in_.naming || elements.empty()) return false;
+    const auto shown_raw = [&](const NamedElement& e) {
+      bool shown = false;
+      for (const ColumnUse& u : r_.columns) {
+        if (!same_name(u.column.column, e.column) || !same_name(u.column.table, e.table)) continue;
+        if (u.joins || !u.summaries.empty() || u.query_depth != 0) return false;
+        if (u.clause == Clause::Select || u.clause == Clause::GroupBy) shown = true;
+      }
+      return shown && !compares_element(e) && std::none_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+               return k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table);
+             });
+    };
+    bool any = false;
+    for (const NamedElement& e : elements) {
+      if (!element_used(e)) continue;
+      if (e.column.empty() || !shown_raw(e)) return false;
+      if (key_said_of(e)) return false;
+      if (!refers_to_its_own_table(e) &&
+          !(refers_to_another_table(e) && (picks_its_records_by_their_name(e.table) || said_after_whose(e))))
+        return false;
+      any = true;
+    }
+    return any;
+  }
+
+  // "the properties whose owner lives in Ely": what follows is said of the
+  // record the column points at.
+  bool said_after_whose(const NamedElement& e) const {
+    for (std::size_t k = 1; k < tokens_.size(); ++k) {
+      if (!is_word_of_class(in_.locale, WordClass::Whose, tokens_[k - 1].lower)) continue;
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
+            return same_name(n.table, e.table) && same_name(n.column, e.column);
+          }))
+        return true;
+    }
+    return false;
+  }
+
+  // A word naming the column is, or stands beside, a word that names a key.
+  bool key_said_of(const NamedElement& e) const {
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::none_of(named.begin(), named.end(), [&](const NamedElement& n) {
+            return same_name(n.table, e.table) && same_name(n.column, e.column);
+          }))
+        continue;
+      for (std::size_t w = k == 0 ? 0 : k - 1; w < tokens_.size() && w <= k + 1; ++w)
+        if (says_a_key(tokens_[w].lower)) return true;
+    }
+    return false;
+  }
+
+  // The column holds keys of numbers pointing at another table's records.
+  bool refers_to_another_table(const NamedElement& e) const {
+    if (in_.naming->is_key(e.table, e.column) || !in_.naming->holds_numbers(e.table, e.column)) return false;
+    for (const auto& [entity_type, table] : in_.naming->tables()) {
+      if (same_name(table, e.table)) continue;
+      for (const auto& [referring, referred] : in_.links_between(e.table, table))
+        if (same_name(referring.table, e.table) && same_name(referring.column, e.column) &&
+            in_.naming->is_key(referred.table, referred.column))
+          return true;
+    }
+    return false;
+  }
+
+  // "the captain of the Owls": the statement keeps the table's records to
+  // the name they are called by (a text compared with the column of their
+  // names), each shown once.
+  bool picks_its_records_by_their_name(const std::string& table) const {
+    if (r_.distinct) return false;
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return !is_join(c) && c.query_depth == 0 && same_name(c.column.table, table) &&
+             schema_loader::names_its_records(c.column.column) &&
+             std::any_of(c.texts.begin(), c.texts.end(), [](const std::string& text) { return has_letter(text); });
+    });
+  }
+
+  // The column holds keys of numbers pointing at records of its own table,
+  // not being its table's key.
+  bool refers_to_its_own_table(const NamedElement& e) const {
+    if (in_.naming->is_key(e.table, e.column) || !in_.naming->holds_numbers(e.table, e.column)) return false;
+    for (const auto& [referring, referred] : in_.links_between(e.table, e.table))
+      if (same_name(referring.table, e.table) && same_name(referring.column, e.column) &&
+          same_name(referred.table, e.table) && in_.naming->is_key(referred.table, referred.column))
+        return true;
+    return false;
+  }
+
+  // A word that names a key itself ("id", "number", "code").
+  bool says_a_key(const std::string& lowered_word) const {
+    if (lowered_word == "id" || lowered_word == "ids" || lowered_word == "key" || lowered_word == "keys" ||
+        lowered_word == "code" || lowered_word == "codes" || lowered_word == "clave" || lowered_word == "claves" ||
+        lowered_word == "código" || lowered_word == "códigos")
+      return true;
+    const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Kind, lowered_word);
+    return kind && *kind == "id";
+  }
+
   // "Who supervises Tobias?" of a column supervisor_id by which a row of a
   // table points at another row of it: the verb (its stem begins a word of
   // the column's name) relates two records of the table, and a statement
@@ -2283,9 +2456,15 @@ class Accounting {
         if (!same_name(from.table, to.table) || r_.uses(from)) continue;
         for (const std::string& word : name_words(from.column))
           for (const std::string& stem : stems)
-            if (word.starts_with(stem)) return true;
+            if (word.starts_with(stem) || holds_the_noun(stem, word)) return true;
       }
     return false;
+  }
+
+  // "apadrin" of "apadrinar" holds "padrin" of "padrino": a verb made of
+  // the noun of one of the two roles, with a prefix before it.
+  static bool holds_the_noun(const std::string& stem, const std::string& noun) {
+    return noun.size() >= 6 && stem.find(noun.substr(0, noun.size() - 1)) != std::string::npos;
   }
 
   // The stems of a verb's lemma that begin the noun of who does it
@@ -2515,6 +2694,14 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (lists_records_answered_by_one_summary(i, elements)) {
+      add(t.text);
+      return;
+    }
+    if (names_a_reference_shown_as_its_key(elements)) {
+      add(t.text);
+      return;
+    }
     if (names_the_holder_of_every_record(i, elements)) {
       read_by_a_construct_.insert(i);
       return;
@@ -2846,6 +3033,7 @@ class Accounting {
     // reference of the records to others of their table, which no join
     // follows; the records' link to themselves says nothing of it.
     if (relates_by_an_unfollowed_self_reference(t)) return false;
+    if (joined_through_a_table_both_refer_to(i)) return false;
     std::vector<std::string> subjects = tables_named_before(i);
     const std::optional<std::string> measured = subjects.empty() ? table_of_the_measure_before(i) : std::nullopt;
     if (measured) subjects.push_back(*measured);
@@ -2853,6 +3041,14 @@ class Accounting {
     std::optional<std::string> related = table_related_after(i, subjects);
     if (!related && ends_its_clause(i) && !measured) related = table_related_before(i, subjects);
     if (!related || (measured && same_name(*related, *measured))) return false;
+    // "how many properties were sold in each town" over a table of sales
+    // the statement does not read: the verb names columns of records that
+    // refer to the subject's (the sale's date, its agent), the events it
+    // says happened to them, which no condition keeps; what follows it is
+    // the subject's own column, no other records it relates them to.
+    const bool related_to_itself =
+        std::any_of(subjects.begin(), subjects.end(), [&](const std::string& s) { return same_name(s, *related); });
+    if (related_to_itself && names_only_columns_of_an_unread_referring_table(elements, subjects)) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
@@ -2871,6 +3067,17 @@ class Accounting {
       if (!on_the_link(table, subjects, *related)) return false;
     }
     return true;
+  }
+
+  bool names_only_columns_of_an_unread_referring_table(const std::vector<NamedElement>& elements,
+                                                     const std::vector<std::string>& subjects) const {
+    bool referring = false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty() || r_.reads_table(e.table)) return false;
+      for (const std::string& subject : subjects)
+        if (refers_to(e.table, subject)) referring = true;
+    }
+    return referring;
   }
 
   // A verb, or a participle the tagger read as an adjective: tagged as a
@@ -2918,6 +3125,25 @@ class Accounting {
     if (!k) return out;
     for (const NamedElement& e : named_by(tokens_[*k]))
       if (e.column.empty() && r_.reads_table(e.table)) out.push_back(e.table);
+    return out;
+  }
+
+  // The tables named by the words of the verb's clause before it ("did
+  // players of Zugo enter", "how many players from each club entered"):
+  // the records of one of them do what the verb says, whatever values and
+  // groups are said of them on the way.
+  std::vector<std::string> tables_named_in_the_clause_before(std::size_t i) const {
+    constexpr std::size_t kWindow = 8;
+    std::vector<std::string> out;
+    for (std::size_t k = i; k-- > 0 && k + kWindow >= i;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "PUNCT" || w.pos == "VERB" || w.pos == "AUX") break;
+      if (is_function_word(in_.locale, w.lower)) continue;
+      for (const NamedElement& e : named_by(w))
+        if (e.column.empty() && r_.reads_table(e.table) &&
+            std::none_of(out.begin(), out.end(), [&](const std::string& t) { return same_name(t, e.table); }))
+          out.push_back(e.table);
+    }
     return out;
   }
 
@@ -3133,10 +3359,8 @@ class Accounting {
   // a table of roles the statement does not read: the verb may mean one of
   // those relations.
   bool relates_in_one_of_several_ways(std::size_t i) const {
-    const AskToken& t = tokens_[i];
-    if (t.pos != "VERB" || t.lemma.size() <= 1 || t.seeded || is_frame_word(in_.locale, t.lower) ||
-        vocabulary().is(reading::Construct::Frame, t.lower) || vocabulary().is(reading::Construct::Frame, t.lemma))
-      return false;
+    if (!is_a_verb_of_content(tokens_[i])) return false;
+    if (joined_through_a_table_both_refer_to(i)) return true;
     const std::vector<std::string> subjects = tables_named_before(i);
     for (const Comparison& c : r_.comparisons) {
       if (!is_join(c) || same_name(c.column.table, c.other_column->table)) continue;
@@ -3152,6 +3376,35 @@ class Accounting {
       }
     }
     return false;
+  }
+
+  bool is_a_verb_of_content(const AskToken& t) const {
+    return t.pos == "VERB" && t.lemma.size() > 1 && !t.seeded && !is_frame_word(in_.locale, t.lower) &&
+           !vocabulary().is(reading::Construct::Frame, t.lower) && !vocabulary().is(reading::Construct::Frame, t.lemma);
+  }
+
+  // "the tournaments players of a club entered", "how many players from
+  // each club entered the Spring Open" joined as the players of the club
+  // that hosts the tournaments: records of a table named before the verb
+  // and another's both refer to a third, and a table the statement does not
+  // read (the entries) relates the two themselves, as the verb does.
+  bool joined_through_a_table_both_refer_to(std::size_t i) const {
+    if (!is_a_verb_of_content(tokens_[i])) return false;
+    for (const std::string& subject : tables_named_in_the_clause_before(i))
+      for (const std::string& shared : r_.joined_to(subject)) {
+        if (!refers_to(subject, shared)) continue;
+        for (const std::string& other : r_.joined_to(shared))
+          if (!same_name(other, subject) && refers_to(other, shared) && bridged_by_an_unread_table(subject, other))
+            return true;
+      }
+    return false;
+  }
+
+  // A table the statement does not read whose rows refer to both.
+  bool bridged_by_an_unread_table(const std::string& a, const std::string& b) const {
+    if (!in_.tables_referring_to_both) return false;
+    const std::vector<std::string> between = in_.tables_referring_to_both(a, b);
+    return std::any_of(between.begin(), between.end(), [&](const std::string& t) { return !r_.reads_table(t); });
   }
 
   // "the club that sold the most players" joined by the players' own club:
@@ -4604,12 +4857,30 @@ class Accounting {
         }
         // Dates and numbers written as text are the composer's ranges.
         if (text.empty() || !has_letter(text)) continue;
+        if (names_another_read_table(text, c.column)) {
+          add(text);
+          continue;
+        }
         const std::optional<bool> stored =
             in_.stored_value && !c.pattern ? in_.stored_value(c.column, text) : std::nullopt;
         if (stored == true) continue;
         if (stored == false || made_of_non_values(text)) add(text);
       }
     }
+  }
+
+  // "¿cuántos traductores hay en cada ciudad?" counted as the translators
+  // whose assignments hold the role "translator": the one word read twice,
+  // as the records counted and as a value of another table's column. A
+  // value of one word that names a table the statement reads besides the
+  // column's own says what the records are, not which of them to keep.
+  bool names_another_read_table(const std::string& text, const ColumnRef& column) const {
+    if (!in_.naming || text.find(' ') != std::string::npos) return false;
+    for (const NamedElement& e : in_.naming->named_by(lowered(text)))
+      if (e.column.empty() && !same_name(e.table, column.table) && r_.reads_table(e.table) &&
+          r_.uses_table_columns(e.table))
+        return true;
+    return false;
   }
 
   // ---- values taken as alternatives

@@ -573,7 +573,21 @@ class DemandCheck {
           std::none_of(shown_tables.begin(), shown_tables.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
         shown_tables.push_back(u.column.table);
     const bool through_a_clause = shown_tables.size() > 1;
-    if (through_a_clause) shown_tables = tables_named_outside_relative_clauses(shown_tables);
+    if (through_a_clause) {
+      const std::vector<std::string> all_shown = shown_tables;
+      shown_tables = tables_named_outside_relative_clauses(all_shown);
+      // "Which judges scored projects in the health track?": the question
+      // asks for the records of the noun after its word; the rows of a
+      // table no noun names (the scores, read for the verb), shown beside
+      // them, are no records it asks for.
+      if (shown_tables.size() > 1 &&
+          std::any_of(all_shown.begin(), all_shown.end(), [&](const std::string& t) { return named_by_no_noun(t); })) {
+        std::vector<std::string> asked;
+        for (const std::string& t : all_shown)
+          if (asks_which_records_of(t)) asked.push_back(t);
+        if (asked.size() == 1) shown_tables = asked;
+      }
+    }
     if (shown_tables.size() != 1) return false;
     const std::vector<std::string> outer = outer_tables();
     for (const std::string& other : outer) {
@@ -593,6 +607,19 @@ class DemandCheck {
           return true;
     }
     return false;
+  }
+
+  // No word of the part but a verb names the table ("scored" of a table of
+  // scores).
+  bool named_by_no_noun(const std::string& table) const {
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const std::vector<NamedElement>& named = binder_.named_by_word(i);
+      if (r_.words[i].pos != "VERB" && std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+            return e.column.empty() && same_table_name(e.table, table);
+          }))
+        return false;
+    }
+    return true;
   }
 
   // "the pass types whose price is over 100": the kinds are asked for, by
