@@ -49,6 +49,16 @@ const std::vector<OwnDatabase>& spelling_databases() {
         "INSERT INTO puesto VALUES (1, 'Cádiz', 12), (2, 'Cadiz', 8), (3, 'Jaén', 20), (4, 'Cádiz', 6), "
         "(5, 'Lugo', 9)"},
        ""},
+      // A region and a country kept both written out and as a short form in
+      // capitals, and weights written with their unit in several ways.
+      {"courier",
+       {"CREATE TABLE parcel (parcel_id INTEGER PRIMARY KEY, region TEXT, country TEXT, weight TEXT)",
+        "INSERT INTO parcel VALUES (1, 'North East', 'Netherlands', '2 kg'), (2, 'NE', 'NL', '2kg'), "
+        "(3, 'Highlands', 'Belgium', '3.5 kg'), (4, 'North East', 'NL', '10 kg'), "
+        "(5, 'Highlands', 'Netherlands', '2 kg'), (6, 'Wales', 'Belgium', '3.5 kg')"},
+       "How many parcels are in the Highlands region?\ten\tSELECT count(*) FROM parcel WHERE region = 'Highlands'\n"
+       "How many parcels go to Belgium?\ten\tSELECT count(*) FROM parcel WHERE country = 'Belgium'\n"
+       "How many parcels weigh 10 kg?\ten\tSELECT count(*) FROM parcel WHERE weight = '10 kg'\n"},
   };
   return databases;
 }
@@ -92,6 +102,34 @@ TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredWithOuterBlanksIsDeclined) {
       {0, "How many planks are kept in the depot Leeds?", "en", nullptr},
       {0, "Which woods are stored in Leeds?", "en", nullptr},
       {0, "How many planks of pine are there?", "en", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, AValueOfOneSpellingBesideShortFormsIsAnswered) {
+  const auto score =
+      own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[4], dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
+// "NL" beside "Netherlands", "NE" beside "North East": a comparison with one
+// of the two leaves the rows of the other out, and groups split the value.
+TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredAsItsShortFormIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {4, "How many parcels are in the North East region?", "en", nullptr},
+      {4, "How many parcels go to NL?", "en", nullptr},
+      {4, "How many parcels are for the Netherlands?", "en", nullptr},
+      {4, "How many parcels are there in each region?", "en", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+// "2 kg" beside "2kg": a number written with its unit in several ways is
+// missed in the rows of the other ways by a comparison of the text.
+TEST_F(ValueInSeveralSpellingsAsks, ANumberWrittenWithOtherMarksIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {4, "How many parcels weigh 2 kg?", "en", nullptr},
+      {4, "How many parcels are there per weight?", "en", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }
