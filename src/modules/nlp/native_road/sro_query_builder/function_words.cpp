@@ -32,7 +32,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"coordinator", bit_of(WordClass::Coordinator)},
       {"place_pointer", bit_of(WordClass::PlacePointer)},
       {"having", bit_of(WordClass::Having)},
-      {"record_pointer", bit_of(WordClass::RecordPointer)}};
+      {"record_pointer", bit_of(WordClass::RecordPointer)},
+      {"inside", bit_of(WordClass::Inside)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

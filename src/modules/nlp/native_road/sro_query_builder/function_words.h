@@ -33,6 +33,7 @@ enum class WordClass {
   PlacePointer, // "there", "allí"
   Having,       // "with", "has", "tiene"
   RecordPointer,  // "them", "those", "los": the records named before
+  Inside,       // "in", "at", "en": places things inside what follows it
 };
 
 // True when `word` (lower case) is of the class in the locale's language

@@ -2236,6 +2236,10 @@ class Accounting {
     if (!vocabulary().is(reading::Construct::Definite, tokens_[i - 1].lower)) return false;
     const std::string& before = tokens_[i - 2].pos;
     if (before != "ADP" && before != "AUX" && before != "VERB") return false;
+    // "the animals in the zoo" keeps the records in the thing; "sent to the
+    // lab", "came from the depot" move some of them to or from it, and say
+    // which ones, a condition nothing of the schema reads.
+    if (before == "ADP" && !is_word_of_class(in_.locale, WordClass::Inside, tokens_[i - 2].lower)) return false;
     // Nothing but the closing verb ("... have?") and punctuation after it.
     std::size_t k = i + 1;
     if (k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX")) ++k;
