@@ -2207,8 +2207,11 @@ class Accounting {
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     // "How many regions are listed?", "the values shown": a participle of
-    // a verb that frames asks.
-    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
+    // a verb that frames asks. Not that of an auxiliary ("done" of "do"):
+    // "how many tasks are done?" says a state of them.
+    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma) &&
+        !is_function_word(in_.locale, t.lemma))
+      return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
