@@ -2733,6 +2733,9 @@ class Accounting {
     if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
     for (; k < tokens_.size() && k <= i + 6; ++k) {
       const AskToken& w = tokens_[k];
+      // "the vans that are leased and have a tow bar": what follows the
+      // "and" is said by the next verb, not related by this one.
+      if (!w.quoted && joins_or_offers(w) && opens_a_predicate(k + 1)) return std::nullopt;
       if (!w.quoted && (w.pos == "PUNCT" || w.text == "\"" || w.pos == "DET" || in_phrase_[k] ||
                         detail::is_numeric_word(w.text) || is_function_word(in_.locale, w.lower)))
         continue;
@@ -2805,6 +2808,13 @@ class Accounting {
       });
     }
     return false;
+  }
+
+  // A verb starts at the token, after any adverbs ("have", "do not keep"):
+  // the words from there on say another thing of the records.
+  bool opens_a_predicate(std::size_t k) const {
+    while (k < tokens_.size() && (tokens_[k].pos == "ADV" || tokens_[k].pos == "PART")) ++k;
+    return k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX");
   }
 
   // Nothing but a word of relation follows the verb in its clause ("...
