@@ -271,6 +271,23 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }
 
+// A yes/no column whose rows keep a state in two words ("Y" and "yes", as
+// exports merged from two systems do): a comparison with one word misses
+// the rows of the other, so the state is named as not understood.
+TEST_F(StateAsks, AStateKeptInTwoWordsIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"allotments",
+       {"CREATE TABLE plot (plot_id INTEGER PRIMARY KEY, holder TEXT, watered TEXT)",
+        "INSERT INTO plot VALUES (1, 'Ada', 'Y'), (2, 'Bo', 'yes'), (3, 'Cy', 'N'), (4, 'Di', 'no'), "
+        "(5, 'Ed', 'Y'), (6, 'Flo', 'N')"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "How many plots are watered?", "en", "watered"},
+      {0, "Which plots are not watered?", "en", "watered"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 // A participle that says only that the records are there ("how many
 // workshops are offered?", "¿cuántos talleres son ofrecidos?") is met by

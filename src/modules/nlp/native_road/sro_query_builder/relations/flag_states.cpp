@@ -354,6 +354,9 @@ std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& in
     std::string& kept = *truth == "true" ? texts.yes : texts.no;
     if (kept.empty()) kept = value;
     else if (kept != value && detail::lower(kept) == detail::lower(value)) texts.letter_case_varies = true;
+    // "Y" beside "yes": a comparison with either word misses the rows of
+    // the other, so the column keeps no one text for the state.
+    else if (kept != value) return std::nullopt;
   }
   if (texts.yes.empty() || texts.no.empty()) return std::nullopt;
   return texts;
