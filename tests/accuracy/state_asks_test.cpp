@@ -17,6 +17,15 @@ using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& state_databases() {
   static const std::vector<OwnDatabase> databases = {
+      // a yes/no column of words that also keeps empty texts: the negated
+      // state is the column's "no", not every row without its "yes"
+      {"kitchen_garden",
+       {"CREATE TABLE bed (bed_id INTEGER PRIMARY KEY, crop TEXT, netted TEXT)",
+        "INSERT INTO bed VALUES (1, 'kale', 'yes'), (2, 'leek', 'no'), (3, 'bean', ''), (4, 'pea', 'no'), "
+        "(5, 'chard', 'yes'), (6, 'onion', NULL), (7, 'beet', '')"},
+       "How many beds are not netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'no'\n"
+       "Which beds are not netted?\ten\tSELECT * FROM bed WHERE netted = 'no'\n"
+       "How many beds are netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'yes'\n"},
       // a yes/no column of words named by a noun after a copula: the state
       // is the column's "yes", not the column shown beside every hiker
       {"trail_club",

@@ -974,7 +974,8 @@ class Accounting {
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
         return r_.negation ||
-               std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
+               std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; }) ||
+               holds_the_other_state(p);
       case Demand::Comparison: {
         if (says_equal(p)) return compares_the_number_said_after(p);
         if (p.first == p.last && tells_a_joined_end(tokens_[p.first])) return true;
@@ -2815,6 +2816,20 @@ class Accounting {
   bool opens_a_predicate(std::size_t k) const {
     while (k < tokens_.size() && (tokens_[k].pos == "ADV" || tokens_[k].pos == "PART")) ++k;
     return k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX");
+  }
+
+  // "not insured" of a column that keeps "yes" and "no": the statement
+  // compares the column the word after the negation names with its word
+  // for no, which says the negation.
+  bool holds_the_other_state(const DemandPhrase& p) const {
+    if (!in_.naming || p.last + 1 >= tokens_.size()) return false;
+    const std::vector<NamedElement>& named = named_by(tokens_[p.last + 1]);
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.truth && !*c.truth && !c.negated && c.query_depth == 0 &&
+             std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+               return same_name(e.column, c.column.column) && (c.column.table.empty() || same_name(e.table, c.column.table));
+             });
+    });
   }
 
   // Nothing but a word of relation follows the verb in its clause ("...

@@ -449,7 +449,11 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .column = named->column->column,
                                     .must_hold = predicate || having.has_value()};
     if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary)) {
-      flag.negated = true;
+      // A column that keeps both states as words says "not insured" with its
+      // word for no: the negation of its "yes" would count the rows that
+      // keep an empty text as well.
+      if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = !flag.holds;
+      else flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);
     }
     const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
