@@ -2818,12 +2818,15 @@ class Accounting {
     return k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX");
   }
 
-  // "not insured" of a column that keeps "yes" and "no": the statement
-  // compares the column the word after the negation names with its word
-  // for no, which says the negation.
+  // "not insured", "no están ocupadas" of a column that keeps "yes" and
+  // "no": the statement compares the column a word just after the negation
+  // names with its word for no, which says the negation.
   bool holds_the_other_state(const DemandPhrase& p) const {
-    if (!in_.naming || p.last + 1 >= tokens_.size()) return false;
-    const std::vector<NamedElement>& named = named_by(tokens_[p.last + 1]);
+    constexpr std::size_t kWordsAfter = 3;
+    if (!in_.naming) return false;
+    std::vector<NamedElement> named;
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + kWordsAfter; ++k)
+      for (const NamedElement& e : named_by(tokens_[k])) named.push_back(e);
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return c.truth && !*c.truth && !c.negated && c.query_depth == 0 &&
              std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {

@@ -2810,12 +2810,13 @@ class DemandCheck {
 
   // "not insured" of a column that keeps "yes" and "no": the statement
   // compares the column the negation's words name with its word for no.
-  // The state may be the word right after the negation ("not insured").
+  // The state may be a word just after the negation ("not insured", "no
+  // están ocupadas").
   bool holds_the_other_state(const rd::Demand& d) const {
+    constexpr std::size_t kWordsAfter = 3;
     auto columns = all_columns_of(d.of);
-    const std::size_t after = d.words.last + 1;
-    if (after < r_.words.size())
-      for (const NamedElement& e : in_.naming->named_by(r_.words[after].lower))
+    for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + kWordsAfter; ++k)
+      for (const NamedElement& e : in_.naming->named_by(r_.words[k].lower))
         if (!e.column.empty()) columns.push_back(e);
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
       return c.truth && !*c.truth && !c.negated && c.query_depth == 0 && !columns.empty() && among(c.column, columns);
