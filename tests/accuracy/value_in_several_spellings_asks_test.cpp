@@ -59,6 +59,17 @@ const std::vector<OwnDatabase>& spelling_databases() {
        "How many parcels are in the Highlands region?\ten\tSELECT count(*) FROM parcel WHERE region = 'Highlands'\n"
        "How many parcels go to Belgium?\ten\tSELECT count(*) FROM parcel WHERE country = 'Belgium'\n"
        "How many parcels weigh 10 kg?\ten\tSELECT count(*) FROM parcel WHERE weight = '10 kg'\n"},
+      // A district kept with and without its article.
+      {"fincas",
+       {"CREATE TABLE finca (id_finca INTEGER PRIMARY KEY, comarca TEXT, hectareas INTEGER)",
+        "INSERT INTO finca VALUES (1, 'El Bierzo', 12), (2, 'Bierzo', 30), (3, 'Rueda', 8), (4, 'El Bierzo', 5), "
+        "(5, 'Rueda', 14)"},
+       "¿Cuántas fincas hay en Rueda?\tes\tSELECT count(*) FROM finca WHERE comarca = 'Rueda'\n"},
+      // "at Leeds" is an away match, another value than "Leeds".
+      {"fixtures",
+       {"CREATE TABLE fixture (fixture_id INTEGER PRIMARY KEY, opponent TEXT, goals INTEGER)",
+        "INSERT INTO fixture VALUES (1, 'Leeds', 2), (2, 'at Leeds', 0), (3, 'York', 1), (4, 'Leeds', 3)"},
+       "How many fixtures had the opponent Leeds?\ten\tSELECT count(*) FROM fixture WHERE opponent = 'Leeds'\n"},
   };
   return databases;
 }
@@ -106,10 +117,24 @@ TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredWithOuterBlanksIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }
 
-TEST_F(ValueInSeveralSpellingsAsks, AValueOfOneSpellingBesideShortFormsIsAnswered) {
-  const auto score =
-      own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[4], dir_.path()), {});
-  EXPECT_EQ(own_database::failures(score), "");
+TEST_F(ValueInSeveralSpellingsAsks, AValueOfOneSpellingBesideOthersIsAnswered) {
+  for (std::size_t k : {4u, 5u, 6u}) {
+    const auto score =
+        own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[k], dir_.path()), {});
+    EXPECT_EQ(own_database::failures(score), "") << spelling_databases()[k].name;
+  }
+}
+
+// "El Bierzo" beside "Bierzo": the value is kept with and without its
+// article, and a comparison with one spelling misses the other's rows.
+TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredWithItsArticleIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {5, "¿Cuántas fincas hay en El Bierzo?", "es", nullptr},
+      {5, "¿Qué fincas hay en Bierzo?", "es", nullptr},
+      {5, "Lista las fincas de El Bierzo.", "es", nullptr},
+      {5, "¿Cuántas fincas hay en cada comarca?", "es", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }
 
 // "NL" beside "Netherlands", "NE" beside "North East": a comparison with one
