@@ -50,4 +50,29 @@ TEST_F(NumbersWrittenWithMarksAsks, ASummaryOrRankOfMarkedNumbersIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(marked_number_databases(), asks, dir_), "");
 }
 
+// Plain numbers kept as text beside empty texts ("12", "", "9"): read as
+// numbers, each blank is a 0 no row holds. The average, the minimum, the
+// record of the lowest and a "below" comparison take it in and are
+// declined; the maximum and an "above" comparison do not, and are answered.
+TEST_F(NumbersWrittenWithMarksAsks, BlanksAmongNumbersKeptAsTextAreNoZeros) {
+  const std::vector<OwnDatabase> databases = {
+      {"pond_survey",
+       {"CREATE TABLE survey (survey_id INTEGER PRIMARY KEY, pond TEXT, depth TEXT)",
+        "INSERT INTO survey VALUES (1, 'Alder', '12'), (2, 'Birch', ''), (3, 'Cedar', '15'), (4, 'Dogwood', '9'), "
+        "(5, 'Elm', NULL), (6, 'Fir', '20')"},
+       "What is the highest depth?\ten\tSELECT max(CAST(depth AS REAL)) FROM survey\n"
+       "How many surveys have a depth above 10?\ten\tSELECT count(*) FROM survey WHERE CAST(depth AS REAL) > 10\n"},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "What is the average depth?", "en", "depth"},
+      {0, "What is the lowest depth?", "en", "depth"},
+      {0, "Which pond has the lowest depth?", "en", "depth"},
+      {0, "How many surveys have a depth below 10?", "en", "depth"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
+}
+
 }  // namespace

@@ -4811,6 +4811,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : marked_numbers_read_as_numbers(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : blanks_read_as_zero(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : spellings_missed(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : spellings_told_apart(input, reading))

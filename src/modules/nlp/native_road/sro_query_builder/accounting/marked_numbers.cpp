@@ -62,4 +62,31 @@ std::vector<std::string> marked_numbers_read_as_numbers(const AccountingInput& i
   return out;
 }
 
+std::vector<std::string> blanks_read_as_zero(const AccountingInput& input, const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.keeps_numbers_beside_blanks) return out;
+  std::vector<ColumnRef> columns;
+  auto add = [&](const ColumnRef& column) {
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+  };
+  // The summaries a 0 for a blank row moves (a sum and a maximum of
+  // numbers above 0 stay).
+  auto moved_by_a_zero = [](const std::vector<std::string>& summaries) {
+    return !summaries.empty() && (summaries.front() == "avg" || summaries.front() == "min");
+  };
+  for (const ColumnUse& use : statement.columns)
+    if (moved_by_a_zero(use.summaries)) add(use.column);
+  for (const query::OrderFact& order : statement.order)
+    if (order.column && !order.descending && (order.summaries.empty() || moved_by_a_zero(order.summaries)))
+      add(*order.column);
+  for (const Comparison& c : statement.comparisons)
+    if ((c.op == "<" || c.op == "<=" || c.op == "between") && !c.numbers.empty() && c.summaries.empty()) add(c.column);
+  for (const ColumnRef& column : columns) {
+    if (!input.keeps_numbers_beside_blanks(column)) continue;
+    for (const std::string& word : words_naming_the_column(input, column))
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+  }
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder::accounting
