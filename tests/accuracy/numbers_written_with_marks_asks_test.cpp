@@ -1,8 +1,9 @@
 // A text column that keeps numbers written with marks (a currency sign,
-// thousands separators, a unit: "$1,215.00", "2.5 h", "1.213,50 €") orders
-// as text by its first characters: its maximum, minimum, total or ranking
-// as the database gives them is not the number asked, and such an ask is
-// declined with the words of the column listed. A column of plain numbers
+// thousands separators, a unit: "$1,215.00", "2.5 h", "1.213,50 €"), or
+// numbers beside a word for none ("n/a"), orders as text by its first
+// characters: its maximum, minimum, total or ranking as the database gives
+// them is not the number asked, and such an ask is declined with the words
+// of the column listed. A column of plain numbers
 // kept as text, and asks that only list or count the values, are answered.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ const std::vector<OwnDatabase>& marked_number_databases() {
         "INSERT INTO coccion VALUES (1, 'Norte', '1.213,50 €'), (2, 'Sur', '980,00 €'), (3, 'Norte', '85,50 €'), "
         "(4, 'Este', '2.040,00 €')"},
        ""},
+      // plain numbers beside a word for none: "n/a" orders above "9" as text
+      {"glaze_tests",
+       {"CREATE TABLE glaze_test (test_id INTEGER PRIMARY KEY, glaze TEXT, gloss TEXT)",
+        "INSERT INTO glaze_test VALUES (1, 'Celadon', '12'), (2, 'Shino', 'n/a'), (3, 'Tenmoku', '9'), "
+        "(4, 'Ash', '15'), (5, 'Raku', 'N/A')"},
+       ""},
   };
   return databases;
 }
@@ -46,6 +53,9 @@ TEST_F(NumbersWrittenWithMarksAsks, ASummaryOrRankOfMarkedNumbersIsDeclined) {
       {0, "Which kiln had the firing with the highest fee?", "en", nullptr},
       {0, "What is the longest hrs of a firing?", "en", nullptr},
       {1, "¿Cuál es el importe máximo?", "es", "importe"},
+      {2, "What is the highest gloss?", "en", "gloss"},
+      {2, "Which glaze has the highest gloss?", "en", "gloss"},
+      {2, "List the glazes by gloss.", "en", "gloss"},
   };
   EXPECT_EQ(own_database::claimed_among(marked_number_databases(), asks, dir_), "");
 }

@@ -158,7 +158,8 @@ TEST_F(ValueIndexOnSqlite, PublishedPerConnectorWithItsSchema) {
 }
 
 // Numbers written with a currency, a unit, thousands separators or a
-// decimal comma are told from plain numbers, from days and from words.
+// decimal comma, or beside a word standing for none ("n/a"), are told from
+// plain numbers, from days and from other words.
 TEST(ValueIndexNumbersWrittenWithMarks, ToldFromPlainNumbersDaysAndWords) {
   const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
       {{"$1,215.00", "$980.00", "85"}, true},
@@ -171,7 +172,10 @@ TEST(ValueIndexNumbersWrittenWithMarks, ToldFromPlainNumbersDaysAndWords) {
       {{"2019-03-04", "2020-11-30"}, false},
       {{"04/03/2019", "12/30/2020"}, false},
       {{"March 4, 2019"}, false},
-      {{"$1,215.00", "n/a"}, false},
+      {{"$1,215.00", "n/a"}, true},
+      {{"12", "N/A", "15"}, true},
+      {{"$1,215.00", "pending"}, false},
+      {{"n/a", "none"}, false},
       {{"Level 3", "Level 12"}, false},
       {{"1-0", "2-1"}, false},
   };

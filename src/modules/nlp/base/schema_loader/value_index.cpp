@@ -414,6 +414,17 @@ std::pair<bool, bool> writes_a_grouped_number(std::string_view text) {
   return {false, false};
 }
 
+// A word a column of numbers keeps where it has none ("n/a", "none",
+// "TBD"): the database orders it among the numbers as a text.
+bool stands_for_no_number(std::string_view text) {
+  std::string word;
+  for (char c : text)
+    if (c != ' ') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view none : {"n/a", "na", "n.a.", "none", "nil", "null", "tbd", "tba", "unknown"})
+    if (word == none) return true;
+  return false;
+}
+
 // The number a text writes, with or without marks ("$1,215.00", "12 kg",
 // "17%", "1.213,50 €"); none for a text that writes no number.
 std::optional<double> number_written(std::string_view text) {
@@ -483,14 +494,20 @@ bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
 
 bool ValueIndex::work_out_numbers_written_with_marks(std::size_t column) const {
   if (column >= positions_of_column_.size() || positions_of_column_[column].empty()) return false;
-  bool some_marked = false;
+  bool some_marked = false, some_number = false;
   for (std::size_t position : positions_of_column_[column]) {
-    const auto [number, outer_marks] = without_number_marks(values_[position].value);
+    const std::string& value = values_[position].value;
+    if (stands_for_no_number(value)) {
+      some_marked = true;
+      continue;
+    }
+    const auto [number, outer_marks] = without_number_marks(value);
     const auto [written, inner_marks] = writes_a_grouped_number(number);
     if (!written) return false;
+    some_number = true;
     some_marked = some_marked || outer_marks || inner_marks;
   }
-  return some_marked;
+  return some_number && some_marked;
 }
 
 namespace {

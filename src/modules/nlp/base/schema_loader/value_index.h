@@ -77,11 +77,12 @@ class ValueIndex {
   // "-2.5"): a column declared as text that stores numbers. False for a
   // column without values, or one that also holds a word ("null", "n/a").
   bool holds_only_numbers(std::size_t column) const;
-  // True when every value read of the column writes a number, and some
-  // write it with marks a plain number lacks: a currency sign or code, a
-  // unit after it, thousands separators or a decimal comma ("$1,215.00",
-  // "2.5 h", "1.213,50 €"). As text such values order by their first
-  // characters, not as the numbers they write. False for days ("2019-03-04",
+  // True when every value read of the column writes a number or is a word
+  // standing for none ("n/a", "none"), and some write it with marks a plain
+  // number lacks (a currency sign or code, a unit after it, thousands
+  // separators or a decimal comma: "$1,215.00", "2.5 h", "1.213,50 €") or
+  // are such a word. As text such values order by their first characters,
+  // not as the numbers they write. False for days ("2019-03-04",
   // "04/03/2019") and for a column of plain numbers.
   bool holds_numbers_written_with_marks(std::size_t column) const;
   // True when two values read of the column are one text but for letter
