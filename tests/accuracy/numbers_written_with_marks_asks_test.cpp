@@ -85,4 +85,25 @@ TEST_F(NumbersWrittenWithMarksAsks, BlanksAmongNumbersKeptAsTextAreNoZeros) {
             "");
 }
 
+// Days kept as text beside empty texts: an empty text comes before every
+// day, so the earliest day and the records ranked from the first take it
+// in and are declined; the latest day is answered.
+TEST_F(NumbersWrittenWithMarksAsks, BlanksAmongTextsComeBeforeEveryText) {
+  const std::vector<OwnDatabase> databases = {
+      {"guest_house",
+       {"CREATE TABLE booking (booking_id INTEGER PRIMARY KEY, guest TEXT, arrival TEXT)",
+        "INSERT INTO booking VALUES (1, 'Ada', '2022-05-01'), (2, 'Bo', ''), (3, 'Cy', '2023-02-11'), "
+        "(4, 'Di', '2021-12-30'), (5, 'Ed', NULL), (6, 'Flo', '2023-07-04')"},
+       "What is the latest arrival?\ten\tSELECT max(arrival) FROM booking\n"},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "What is the earliest arrival?", "en", "arrival"},
+      {0, "List the guests by arrival.", "en", "arrival"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
+}
+
 }  // namespace

@@ -609,6 +609,13 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
       return index->holds_empty_texts(c.entity_type_name, c.attribute_name);
     };
   if (index)
+    input.keeps_texts_beside_blanks = [index, indexed_column](const ac::ColumnRef& column) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      if (!i || index->holds_only_numbers(*i)) return false;
+      const schema_loader::IndexedColumn& c = index->columns()[*i];
+      return index->holds_empty_texts(c.entity_type_name, c.attribute_name);
+    };
+  if (index)
     input.keeps_marked_numbers = [index, indexed_column](const ac::ColumnRef& column) {
       const std::optional<std::size_t> i = indexed_column(column);
       return i && index->holds_numbers_written_with_marks(*i);
