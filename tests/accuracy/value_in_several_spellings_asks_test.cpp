@@ -159,4 +159,21 @@ TEST_F(ValueInSeveralSpellingsAsks, ANumberWrittenWithOtherMarksIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
 }
 
+// A blank picker is no picker: a count of the different values of a column
+// that keeps empty texts counts the empty text as one of them, and is
+// declined with the column's words listed.
+TEST_F(ValueInSeveralSpellingsAsks, ABlankIsNoValueToCount) {
+  const std::vector<OwnDatabase> databases = {
+      {"orchard_crates",
+       {"CREATE TABLE crate (crate_id INTEGER PRIMARY KEY, picker TEXT, kilos INTEGER)",
+        "INSERT INTO crate VALUES (1, 'Ana', 12), (2, '', 9), (3, 'Bo', 14), (4, NULL, 8), (5, 'Ana', 11), "
+        "(6, 'Cai', 10)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many different pickers are there?", "en", "pickers"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace
