@@ -1398,9 +1398,32 @@ class Accounting {
     };
     for (const ElementWords& e : in_.elements)
       if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e) && !rides_on_a_common_word(e, t) &&
-          !lends_a_noun_to_one_of_twins(e, t))
+          !lends_a_noun_to_one_of_twins(e, t) && !rides_as_an_unknown_word(e, t))
         return true;
     return false;
+  }
+
+  // "the LLC customers" found for a column customer by "customers": the
+  // word before it, written in capitals, is none the lexicon knows and names
+  // nothing of the schema (a code, a short form, a value not stored), so the
+  // column's name does not explain it; it may say which customers. (A word
+  // in small letters the lexicon does not know is more often a misspelling
+  // of a word of the name.)
+  bool rides_as_an_unknown_word(const ElementWords& e, const AskToken& t) const {
+    if (!in_.naming || is_spanish(in_.locale) || e.words.size() < 2 || t.text.size() < 2) return false;
+    if (!std::all_of(t.text.begin(), t.text.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+    if (word_names_element(t.lower, e.element) || word_names_element(t.lemma, e.element)) return false;
+    if (!named_by(t).empty() || !hinted_by(t).empty()) return false;
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (const std::string* w : {&t.lower, &t.lemma})
+      if (lex.is_noun(*w) || lex.is_adjective(*w) || !lex.verb_bases(*w).empty()) return false;
+    // Written together with the word beside it, it may name the element
+    // ("play list").
+    for (std::size_t k = 0; k + 1 < e.words.size(); ++k)
+      if ((e.words[k] == t.lower || e.words[k + 1] == t.lower) &&
+          word_names_element(e.words[k] + e.words[k + 1], e.element, false))
+        return false;
+    return true;
   }
 
   // "the temperature range" found for max_temperature beside min_temperature
