@@ -42,4 +42,17 @@ TEST_F(HolderNouns, AGradedAdjectiveHoldsNoRecord) {
   EXPECT_EQ(own_database::claimed_among(holder_databases(), asks, dir_), "");
 }
 
+// A thing said after a preposition of a movement ("sent to the yard",
+// "came from the depot") is where some of the records went or came from:
+// it says which ones, and nothing of the schema reads it, so the ask is
+// declined rather than answered with every record.
+TEST_F(HolderNouns, AThingMovedToOrFromSaysWhichRecords) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many rafts were sent to the yard?", "en", "yard"},
+      {0, "How many otters came from the zoo?", "en", "zoo"},
+      {0, "How many rafts were lent to the school?", "en", "school"},
+  };
+  EXPECT_EQ(own_database::claimed_among(holder_databases(), asks, dir_), "");
+}
+
 }  // namespace

@@ -279,6 +279,27 @@ TEST_F(RelationVerbAsks, AVerbNamingColumnsOfTheRecordsEventsIsDeclinedWhereNone
       {0, "Which boat sold for the highest price?", "en", "sold"},
   };
   EXPECT_EQ(own_database::claimed_among({boats}, asks, dir_), "");
+
+// A participle followed by "and" and another verb ends its own predicate:
+// the value said after the second verb is that verb's, not what the
+// participle relates the vans to, and the participle states what no
+// column keeps. Both states said of the vans, answered, stay answered.
+TEST_F(RelationVerbAsks, AParticipleBeforeAnotherPredicateRelatesNothing) {
+  const std::vector<OwnDatabase> databases = {
+      {"van_pool",
+       {"CREATE TABLE van (van_id INTEGER PRIMARY KEY, plate TEXT, colour TEXT, seats INTEGER)",
+        "INSERT INTO van VALUES (1, 'KX-104', 'red', 3), (2, 'KX-221', 'white', 2), (3, 'LM-310', 'red', 6), "
+        "(4, 'LM-512', 'blue', 3)"},
+       "How many vans are red and have 3 seats?\ten\tSELECT count(*) FROM van WHERE colour = 'red' AND seats = 3\n"},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which vans are leased and have the colour red?", "en", "leased"},
+      {0, "How many vans are insured and are red?", "en", "insured"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
 }
 
 }  // namespace

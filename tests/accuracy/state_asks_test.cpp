@@ -17,6 +17,15 @@ using own_database::OwnDatabase;
 
 const std::vector<OwnDatabase>& state_databases() {
   static const std::vector<OwnDatabase> databases = {
+      // a yes/no column of words that also keeps empty texts: the negated
+      // state is the column's "no", not every row without its "yes"
+      {"kitchen_garden",
+       {"CREATE TABLE bed (bed_id INTEGER PRIMARY KEY, crop TEXT, netted TEXT)",
+        "INSERT INTO bed VALUES (1, 'kale', 'yes'), (2, 'leek', 'no'), (3, 'bean', ''), (4, 'pea', 'no'), "
+        "(5, 'chard', 'yes'), (6, 'onion', NULL), (7, 'beet', '')"},
+       "How many beds are not netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'no'\n"
+       "Which beds are not netted?\ten\tSELECT * FROM bed WHERE netted = 'no'\n"
+       "How many beds are netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'yes'\n"},
       // a yes/no column of words named by a noun after a copula: the state
       // is the column's "yes", not the column shown beside every hiker
       {"trail_club",
@@ -277,6 +286,23 @@ TEST_F(StateAsks, AStateNoColumnHoldsIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(stateless_databases(), asks, dir_), "");
 }
 
+// A yes/no column whose rows keep a state in two words ("Y" and "yes", as
+// exports merged from two systems do): a comparison with one word misses
+// the rows of the other, so the state is named as not understood.
+TEST_F(StateAsks, AStateKeptInTwoWordsIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"allotments",
+       {"CREATE TABLE plot (plot_id INTEGER PRIMARY KEY, holder TEXT, watered TEXT)",
+        "INSERT INTO plot VALUES (1, 'Ada', 'Y'), (2, 'Bo', 'yes'), (3, 'Cy', 'N'), (4, 'Di', 'no'), "
+        "(5, 'Ed', 'Y'), (6, 'Flo', 'N')"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "How many plots are watered?", "en", "watered"},
+      {0, "Which plots are not watered?", "en", "watered"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 // A participle that says only that the records are there ("how many
 // workshops are offered?", "¿cuántos talleres son ofrecidos?") is met by

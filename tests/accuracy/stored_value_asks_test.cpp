@@ -72,6 +72,14 @@ const std::vector<OwnDatabase>& stored_value_databases() {
        "How many consignments are in transit?\ten\tSELECT count(*) FROM consignments WHERE stage = 'in transit'\n"
        "How many consignments went to the depot The Lantern Inn?\ten\tSELECT count(*) FROM consignments WHERE depot = "
        "'The Lantern Inn'\n"},
+      // A state stored as the participle "done" is a value, no auxiliary.
+      {"print_room",
+       {"CREATE TABLE task (task_id INTEGER PRIMARY KEY, title TEXT, state TEXT, pages INTEGER)",
+        "INSERT INTO task VALUES (1, 'Menu', 'done', 4), (2, 'Flyer', 'queued', 2), (3, 'Poster', 'done', 1), "
+        "(4, 'Invoice', 'failed', 3)"},
+       "How many tasks are done?\ten\tSELECT count(*) FROM task WHERE state = 'done'\n"
+       "What is the total number of pages of the tasks that are done?\ten\tSELECT sum(pages) FROM task "
+       "WHERE state = 'done'\n"},
   };
   return databases;
 }
@@ -105,6 +113,15 @@ TEST_F(StoredValueAsks, AValueOfTwoColumnsIsDeclined) {
       {1, "muestra el peso medio de todos los perros", "es", "perros"},
   };
   EXPECT_EQ(own_database::claimed_among(values_of_two_columns(), asks, dir_), "");
+}
+
+// "done" where no column stores it says a state nothing reads: the records
+// are not all of them.
+TEST_F(StoredValueAsks, AStateNoColumnStoresIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {5, "How many consignments are done?", "en", "done"},
+  };
+  EXPECT_EQ(own_database::claimed_among(stored_value_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -95,4 +95,26 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(thin_evidence_databases(), asks, dir_), "");
 }
 
+// A short form in capitals before the noun that found a column ("the LLC
+// clients") is none of the column's words: it says which clients, and no
+// condition reads it.
+TEST_F(ThinEvidenceAsks, ACapitalShortFormBeforeAColumnsNounIsNoWordOfIt) {
+  const std::vector<OwnDatabase> databases = {
+      {"sign_shop",
+       {"CREATE TABLE sign_order (order_id INTEGER PRIMARY KEY, client TEXT, letters INTEGER)",
+        "INSERT INTO sign_order VALUES (1, 'Nolan LLC', 12), (2, 'Ruiz Family', 30), (3, 'Nolan LLC', 8), "
+        "(4, 'Park Bakery', 15)"},
+       "How many different clients are there?\ten\tSELECT count(DISTINCT client) FROM sign_order\n"
+       "List the clients.\ten\tSELECT DISTINCT client FROM sign_order\n"},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many different LLC clients are there?", "en", "LLC"},
+      {0, "List the LLC clients.", "en", "LLC"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
+}
+
 }  // namespace

@@ -49,6 +49,27 @@ const std::vector<OwnDatabase>& spelling_databases() {
         "INSERT INTO puesto VALUES (1, 'Cádiz', 12), (2, 'Cadiz', 8), (3, 'Jaén', 20), (4, 'Cádiz', 6), "
         "(5, 'Lugo', 9)"},
        ""},
+      // A region and a country kept both written out and as a short form in
+      // capitals, and weights written with their unit in several ways.
+      {"courier",
+       {"CREATE TABLE parcel (parcel_id INTEGER PRIMARY KEY, region TEXT, country TEXT, weight TEXT)",
+        "INSERT INTO parcel VALUES (1, 'North East', 'Netherlands', '2 kg'), (2, 'NE', 'NL', '2kg'), "
+        "(3, 'Highlands', 'Belgium', '3.5 kg'), (4, 'North East', 'NL', '10 kg'), "
+        "(5, 'Highlands', 'Netherlands', '2 kg'), (6, 'Wales', 'Belgium', '3.5 kg')"},
+       "How many parcels are in the Highlands region?\ten\tSELECT count(*) FROM parcel WHERE region = 'Highlands'\n"
+       "How many parcels go to Belgium?\ten\tSELECT count(*) FROM parcel WHERE country = 'Belgium'\n"
+       "How many parcels weigh 10 kg?\ten\tSELECT count(*) FROM parcel WHERE weight = '10 kg'\n"},
+      // A district kept with and without its article.
+      {"fincas",
+       {"CREATE TABLE finca (id_finca INTEGER PRIMARY KEY, comarca TEXT, hectareas INTEGER)",
+        "INSERT INTO finca VALUES (1, 'El Bierzo', 12), (2, 'Bierzo', 30), (3, 'Rueda', 8), (4, 'El Bierzo', 5), "
+        "(5, 'Rueda', 14)"},
+       "¿Cuántas fincas hay en Rueda?\tes\tSELECT count(*) FROM finca WHERE comarca = 'Rueda'\n"},
+      // "at Leeds" is an away match, another value than "Leeds".
+      {"fixtures",
+       {"CREATE TABLE fixture (fixture_id INTEGER PRIMARY KEY, opponent TEXT, goals INTEGER)",
+        "INSERT INTO fixture VALUES (1, 'Leeds', 2), (2, 'at Leeds', 0), (3, 'York', 1), (4, 'Leeds', 3)"},
+       "How many fixtures had the opponent Leeds?\ten\tSELECT count(*) FROM fixture WHERE opponent = 'Leeds'\n"},
   };
   return databases;
 }
@@ -94,6 +115,65 @@ TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredWithOuterBlanksIsDeclined) {
       {0, "How many planks of pine are there?", "en", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+TEST_F(ValueInSeveralSpellingsAsks, AValueOfOneSpellingBesideOthersIsAnswered) {
+  for (std::size_t k : {4u, 5u, 6u}) {
+    const auto score =
+        own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[k], dir_.path()), {});
+    EXPECT_EQ(own_database::failures(score), "") << spelling_databases()[k].name;
+  }
+}
+
+// "El Bierzo" beside "Bierzo": the value is kept with and without its
+// article, and a comparison with one spelling misses the other's rows.
+TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredWithItsArticleIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {5, "¿Cuántas fincas hay en El Bierzo?", "es", nullptr},
+      {5, "¿Qué fincas hay en Bierzo?", "es", nullptr},
+      {5, "Lista las fincas de El Bierzo.", "es", nullptr},
+      {5, "¿Cuántas fincas hay en cada comarca?", "es", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+// "NL" beside "Netherlands", "NE" beside "North East": a comparison with one
+// of the two leaves the rows of the other out, and groups split the value.
+TEST_F(ValueInSeveralSpellingsAsks, AValueAlsoStoredAsItsShortFormIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {4, "How many parcels are in the North East region?", "en", nullptr},
+      {4, "How many parcels go to NL?", "en", nullptr},
+      {4, "How many parcels are for the Netherlands?", "en", nullptr},
+      {4, "How many parcels are there in each region?", "en", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+// "2 kg" beside "2kg": a number written with its unit in several ways is
+// missed in the rows of the other ways by a comparison of the text.
+TEST_F(ValueInSeveralSpellingsAsks, ANumberWrittenWithOtherMarksIsDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {4, "How many parcels weigh 2 kg?", "en", nullptr},
+      {4, "How many parcels are there per weight?", "en", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(spelling_databases(), asks, dir_), "");
+}
+
+// A blank picker is no picker: a count of the different values of a column
+// that keeps empty texts counts the empty text as one of them, and is
+// declined with the column's words listed.
+TEST_F(ValueInSeveralSpellingsAsks, ABlankIsNoValueToCount) {
+  const std::vector<OwnDatabase> databases = {
+      {"orchard_crates",
+       {"CREATE TABLE crate (crate_id INTEGER PRIMARY KEY, picker TEXT, kilos INTEGER)",
+        "INSERT INTO crate VALUES (1, 'Ana', 12), (2, '', 9), (3, 'Bo', 14), (4, NULL, 8), (5, 'Ana', 11), "
+        "(6, 'Cai', 10)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many different pickers are there?", "en", "pickers"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

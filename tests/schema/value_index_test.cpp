@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "hostkit/db.h"
 #include "hostkit/nl_models.h"
@@ -157,7 +158,8 @@ TEST_F(ValueIndexOnSqlite, PublishedPerConnectorWithItsSchema) {
 }
 
 // Numbers written with a currency, a unit, thousands separators or a
-// decimal comma are told from plain numbers, from days and from words.
+// decimal comma, or beside a word standing for none ("n/a"), are told from
+// plain numbers, from days and from other words.
 TEST(ValueIndexNumbersWrittenWithMarks, ToldFromPlainNumbersDaysAndWords) {
   const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
       {{"$1,215.00", "$980.00", "85"}, true},
@@ -170,7 +172,10 @@ TEST(ValueIndexNumbersWrittenWithMarks, ToldFromPlainNumbersDaysAndWords) {
       {{"2019-03-04", "2020-11-30"}, false},
       {{"04/03/2019", "12/30/2020"}, false},
       {{"March 4, 2019"}, false},
-      {{"$1,215.00", "n/a"}, false},
+      {{"$1,215.00", "n/a"}, true},
+      {{"12", "N/A", "15"}, true},
+      {{"$1,215.00", "pending"}, false},
+      {{"n/a", "none"}, false},
       {{"Level 3", "Level 12"}, false},
       {{"1-0", "2-1"}, false},
   };
@@ -199,6 +204,53 @@ TEST(ValueIndexNumbersWrittenWithMarks, KeptUntilAValueIsAdded) {
   const ValueIndex copy = index;
   EXPECT_TRUE(copy.holds_numbers_written_with_marks(fee));
   EXPECT_TRUE(copy.holds_a_value_in_several_spellings(glaze));
+}
+
+// A short form in capitals beside the text it shortens, or one number
+// written with its marks in two ways, is a value kept in several spellings;
+// capitals that shorten none of the texts, words that merely start alike,
+// or a column that writes every value in capitals, are not.
+TEST(ValueIndexSeveralSpellings, ShortFormsAndNumbersWrittenTwoWays) {
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{"North Yorkshire", "NY", "Kent"}, true},
+      {{"Tennessee", "TN", "Ohio"}, true},
+      {{"NJ", "New Jersey "}, true},
+      {{"Kent", "NY", "Surrey"}, false},
+      {{"Ohio", "OK", "Utah"}, false},
+      {{"Al", "Alabama"}, false},
+      {{"IT", "HR", "Sales"}, false},
+      {{"ROY", "RODNEY", "AMY"}, false},
+      {{"12 kg", "12kg", "4 kg"}, true},
+      {{"$1,215.00", "1215", "$980.00"}, true},
+      {{"12 kg", "4 kg", "7.5 kg"}, false},
+  };
+  for (const auto& [values, several] : cases) {
+    ValueIndex index;
+    const std::size_t column = index.add_column({"depot", "area"});
+    for (const std::string& v : values) index.add_value(column, v);
+    EXPECT_EQ(index.holds_a_value_in_several_spellings(column), several) << values.front() << ", " << values[1];
+  }
+}
+
+// A compared text is missed in another spelling's rows: its short form or
+// the text a short form of it shortens, or, among numbers written with
+// marks, the same number in other marks (the compared text need not be
+// stored then). A short form typed in small letters is one where the column
+// keeps it in capitals too ("dn" beside "DN"); "do" alone is a word.
+TEST(ValueIndexSeveralSpellings, AnotherSpellingOfTheComparedText) {
+  ValueIndex index;
+  const std::size_t area = index.add_column({"depot", "area"});
+  const std::size_t load = index.add_column({"depot", "load"});
+  for (const char* v : {"North Yorkshire", "NY", "Kent", "Devon", "DN", "dn", "Dorset", "do"}) index.add_value(area, v);
+  for (const char* v : {"12 kg", "12kg", "4 kg"}) index.add_value(load, v);
+  const std::vector<std::tuple<std::size_t, std::string, bool>> cases = {
+      {area, "NY", true},  {area, "North Yorkshire", true}, {area, "Kent", false},
+      {area, "Devon", true},  {area, "dn", true},   {area, "do", false},
+      {load, "12 kg", true},  {load, "12", true},
+      {load, "4 kg", false},  {load, "7 kg", false},
+  };
+  for (const auto& [column, text, missed] : cases)
+    EXPECT_EQ(index.stores_another_spelling(column, text, false), missed) << text;
 }
 
 // A text column whose values all write numbers is marked as a measure

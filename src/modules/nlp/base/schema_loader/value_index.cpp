@@ -414,6 +414,39 @@ std::pair<bool, bool> writes_a_grouped_number(std::string_view text) {
   return {false, false};
 }
 
+// A word a column of numbers keeps where it has none ("n/a", "none",
+// "TBD"): the database orders it among the numbers as a text.
+bool stands_for_no_number(std::string_view text) {
+  std::string word;
+  for (char c : text)
+    if (c != ' ') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view none : {"n/a", "na", "n.a.", "none", "nil", "null", "tbd", "tba", "unknown"})
+    if (word == none) return true;
+  return false;
+}
+
+// The number a text writes, with or without marks ("$1,215.00", "12 kg",
+// "17%", "1.213,50 €"); none for a text that writes no number.
+std::optional<double> number_written(std::string_view text) {
+  const auto [number, outer_marks] = without_number_marks(text);
+  const auto [written, inner_marks] = writes_a_grouped_number(number);
+  if (!written) return std::nullopt;
+  std::string digits(number);
+  // "1.213,50" and "12,5" point with a comma; "1,215.00" groups with it.
+  const std::size_t comma = digits.rfind(','), point = digits.rfind('.');
+  const bool comma_points = comma != std::string::npos && (point == std::string::npos || point < comma) &&
+                            (point != std::string::npos || digits.size() - comma - 1 != 3);
+  std::string plain;
+  for (char c : digits) {
+    if (c == (comma_points ? '.' : ',')) continue;
+    plain += c == ',' ? '.' : c;
+  }
+  char* end = nullptr;
+  const double value = std::strtod(plain.c_str(), &end);
+  if (end == plain.c_str() || *end != '\0') return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 ValueIndex::KeptColumnFacts& ValueIndex::KeptColumnFacts::operator=(const KeptColumnFacts&) {
@@ -461,14 +494,20 @@ bool ValueIndex::holds_a_value_in_several_spellings(std::size_t column) const {
 
 bool ValueIndex::work_out_numbers_written_with_marks(std::size_t column) const {
   if (column >= positions_of_column_.size() || positions_of_column_[column].empty()) return false;
-  bool some_marked = false;
+  bool some_marked = false, some_number = false;
   for (std::size_t position : positions_of_column_[column]) {
-    const auto [number, outer_marks] = without_number_marks(values_[position].value);
+    const std::string& value = values_[position].value;
+    if (stands_for_no_number(value)) {
+      some_marked = true;
+      continue;
+    }
+    const auto [number, outer_marks] = without_number_marks(value);
     const auto [written, inner_marks] = writes_a_grouped_number(number);
     if (!written) return false;
+    some_number = true;
     some_marked = some_marked || outer_marks || inner_marks;
   }
-  return some_marked;
+  return some_number && some_marked;
 }
 
 namespace {
@@ -497,15 +536,94 @@ std::string spelling_key(const std::string& value) {
   return plain ? lexicon::folded(value) : in_lower_case(without_outer_blanks(value));
 }
 
+// A short form in capitals: two to four letters, all of them capitals
+// ("NY", "CT", "HR").
+bool is_capital_short_form(const std::string& text) {
+  return text.size() >= 2 && text.size() <= 4 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The words of a text of letters and blanks alone, in lower case; none when
+// the text holds another mark (a digit, a point, a hyphen).
+std::vector<std::string> plain_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalpha(u)) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (c == ' ') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      return {};
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// True when `code` (a short form in capitals) shortens the written-out
+// `full`: the first letters of its words ("NY" for "New York"), or, for a
+// single word of at least five letters, its first letter and then letters of
+// it in their order ("CT" for "Connecticut", "TX" for "Texas"); `full` is
+// written with small letters. Rows typed by hand keep one value both ways,
+// which no comparison with one of the two finds whole.
+bool shortens(const std::string& code, const std::string& full) {
+  if (!is_capital_short_form(code)) return false;
+  // A text in capitals alone ("RODNEY" beside "ROY") is written as the
+  // column writes every value, not spelt out beside a short form.
+  if (std::none_of(full.begin(), full.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+  const std::vector<std::string> words = plain_words(full);
+  const std::string letters = in_lower_case(code);
+  if (words.size() >= 2) {
+    if (words.size() != letters.size()) return false;
+    for (std::size_t i = 0; i < words.size(); ++i)
+      if (words[i].front() != letters[i]) return false;
+    return true;
+  }
+  if (words.size() != 1 || letters.size() > 3) return false;
+  const std::string& word = words.front();
+  if (word.size() < 5 || word.front() != letters.front()) return false;
+  std::size_t at = 1;
+  for (std::size_t i = 1; i < letters.size(); ++i) {
+    at = word.find(letters[i], at);
+    if (at == std::string::npos) return false;
+    ++at;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ValueIndex::work_out_a_value_in_several_spellings(std::size_t column) const {
   if (column >= positions_of_column_.size()) return false;
   std::set<std::string> spellings;
+  std::set<std::string> short_forms;
   for (std::size_t position : positions_of_column_[column]) {
+    std::string bare = without_outer_blanks(values_[position].value);
+    if (is_capital_short_form(bare)) short_forms.insert(std::move(bare));
     std::string folded = spelling_key(values_[position].value);
     if (folded.empty()) continue;
     if (!spellings.insert(std::move(folded)).second) return true;
+  }
+  // "12 kg" beside "12kg" or "12": one number in two spellings.
+  if (holds_numbers_written_with_marks(column)) {
+    std::map<double, std::string> spelling_of_number;
+    for (std::size_t position : positions_of_column_[column]) {
+      const std::optional<double> number = number_written(values_[position].value);
+      if (!number) continue;
+      const std::string key = spelling_key(values_[position].value);
+      const auto [it, added] = spelling_of_number.emplace(*number, key);
+      if (!added && it->second != key) return true;
+    }
+  }
+  if (short_forms.empty()) return false;
+  for (std::size_t position : positions_of_column_[column]) {
+    const std::string full = without_outer_blanks(values_[position].value);
+    if (std::any_of(short_forms.begin(), short_forms.end(),
+                    [&](const std::string& code) { return shortens(code, full); }))
+      return true;
   }
   return false;
 }
@@ -514,10 +632,33 @@ bool ValueIndex::stores_another_spelling(std::size_t column, std::string_view te
   if (column >= positions_of_column_.size()) return false;
   const std::string wanted = in_lower_case(without_outer_blanks(text));
   if (wanted.empty()) return false;
+  const std::string bare = without_outer_blanks(text);
+  // A column of numbers written with marks: a row writing the compared
+  // number in other marks ("12kg" for "12 kg", "17%" for "17") is missed
+  // whether or not the compared text itself is stored.
+  if (holds_numbers_written_with_marks(column))
+    if (const std::optional<double> number = number_written(text)) {
+      for (std::size_t position : positions_of_column_[column]) {
+        const std::string& value = values_[position].value;
+        if (in_lower_case(without_outer_blanks(value)) == wanted) continue;
+        if (number_written(value) == number) return true;
+      }
+    }
+  // "ct" compared where the column keeps "CT" too is that short form.
+  std::string code = bare;
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool stored_in_capitals = std::any_of(
+      positions_of_column_[column].begin(), positions_of_column_[column].end(),
+      [&](std::size_t position) { return without_outer_blanks(values_[position].value) == code; });
+  if (!stored_in_capitals) code = bare;
   bool as_compared = false, other = false;
   for (std::size_t position : positions_of_column_[column]) {
     const std::string& value = values_[position].value;
-    if (in_lower_case(without_outer_blanks(value)) != wanted) continue;
+    if (in_lower_case(without_outer_blanks(value)) != wanted) {
+      const std::string stored = without_outer_blanks(value);
+      other = other || shortens(stored, bare) || shortens(code, stored);
+      continue;
+    }
     const bool same = letter_case ? value == text : in_lower_case(value) == in_lower_case(std::string(text));
     (same ? as_compared : other) = true;
   }

@@ -77,22 +77,30 @@ class ValueIndex {
   // "-2.5"): a column declared as text that stores numbers. False for a
   // column without values, or one that also holds a word ("null", "n/a").
   bool holds_only_numbers(std::size_t column) const;
-  // True when every value read of the column writes a number, and some
-  // write it with marks a plain number lacks: a currency sign or code, a
-  // unit after it, thousands separators or a decimal comma ("$1,215.00",
-  // "2.5 h", "1.213,50 €"). As text such values order by their first
-  // characters, not as the numbers they write. False for days ("2019-03-04",
+  // True when every value read of the column writes a number or is a word
+  // standing for none ("n/a", "none"), and some write it with marks a plain
+  // number lacks (a currency sign or code, a unit after it, thousands
+  // separators or a decimal comma: "$1,215.00", "2.5 h", "1.213,50 €") or
+  // are such a word. As text such values order by their first characters,
+  // not as the numbers they write. False for days ("2019-03-04",
   // "04/03/2019") and for a column of plain numbers.
   bool holds_numbers_written_with_marks(std::size_t column) const;
   // True when two values read of the column are one text but for letter
   // case, outer blanks and, in a text of letters, digits and blanks, written
-  // accents ("Hot" and "hot", "Reno" and "Reno ", "Cádiz" and "Cadiz"): the
+  // accents ("Hot" and "hot", "Reno" and "Reno ", "Cádiz" and "Cadiz"), or
+  // when it keeps a short form in capitals beside the text it shortens ("NV"
+  // and "Nevada", "HR" and "Human Resources"), or, in a column of numbers
+  // written with marks, one number in two ways ("12 kg" and "12kg"): the
   // column keeps a value in several spellings.
   bool holds_a_value_in_several_spellings(std::size_t column) const;
   // True when the column stores `text` as written (letter case aside
   // without `letter_case`) and also in another spelling: with outer blanks
-  // ("Reno " beside "Reno"), or, with `letter_case`, in another letter case
-  // ("reno"). A column that keeps the text in one spelling alone is false.
+  // ("Reno " beside "Reno"), as a short form in capitals of it or as the
+  // text that it shortens ("NV" beside "Nevada"), or, with `letter_case`, in
+  // another letter case ("reno"). A column of numbers written with marks is
+  // true where another value writes the number of `text` in other marks
+  // ("12kg" or "12" beside "12 kg"), even when `text` itself is not stored.
+  // A column that keeps the text in one spelling alone is false.
   bool stores_another_spelling(std::size_t column, std::string_view text, bool letter_case) const;
   // The values read of the column, as stored, in the order they were added.
   std::vector<std::string> values_of(std::size_t column) const;

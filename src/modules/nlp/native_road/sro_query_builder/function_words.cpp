@@ -33,7 +33,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"place_pointer", bit_of(WordClass::PlacePointer)},
       {"having", bit_of(WordClass::Having)},
       {"record_pointer", bit_of(WordClass::RecordPointer)},
-      {"passive", bit_of(WordClass::Passive)}};
+      {"passive", bit_of(WordClass::Passive)},
+      {"inside", bit_of(WordClass::Inside)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

@@ -1179,7 +1179,8 @@ class Accounting {
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
         return r_.negation ||
-               std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; });
+               std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; }) ||
+               holds_the_other_state(p);
       case Demand::Comparison: {
         if (compares_a_time_by_another_measure(p)) return false;
         if (says_equal(p)) return compares_the_number_said_after(p);
@@ -1632,9 +1633,32 @@ class Accounting {
     };
     for (const ElementWords& e : in_.elements)
       if (element_used(e.element) && holds_the_word(e) && found_by_its_names(e) && !rides_on_a_common_word(e, t) &&
-          !lends_a_noun_to_one_of_twins(e, t))
+          !lends_a_noun_to_one_of_twins(e, t) && !rides_as_an_unknown_word(e, t))
         return true;
     return false;
+  }
+
+  // "the LLC customers" found for a column customer by "customers": the
+  // word before it, written in capitals, is none the lexicon knows and names
+  // nothing of the schema (a code, a short form, a value not stored), so the
+  // column's name does not explain it; it may say which customers. (A word
+  // in small letters the lexicon does not know is more often a misspelling
+  // of a word of the name.)
+  bool rides_as_an_unknown_word(const ElementWords& e, const AskToken& t) const {
+    if (!in_.naming || is_spanish(in_.locale) || e.words.size() < 2 || t.text.size() < 2) return false;
+    if (!std::all_of(t.text.begin(), t.text.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+    if (word_names_element(t.lower, e.element) || word_names_element(t.lemma, e.element)) return false;
+    if (!named_by(t).empty() || !hinted_by(t).empty()) return false;
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (const std::string* w : {&t.lower, &t.lemma})
+      if (lex.is_noun(*w) || lex.is_adjective(*w) || !lex.verb_bases(*w).empty()) return false;
+    // Written together with the word beside it, it may name the element
+    // ("play list").
+    for (std::size_t k = 0; k + 1 < e.words.size(); ++k)
+      if ((e.words[k] == t.lower || e.words[k + 1] == t.lower) &&
+          word_names_element(e.words[k] + e.words[k + 1], e.element, false))
+        return false;
+    return true;
   }
 
   // "the temperature range" found for max_temperature beside min_temperature
@@ -2616,8 +2640,11 @@ class Accounting {
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     // "How many regions are listed?", "the values shown": a participle of
-    // a verb that frames asks.
-    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
+    // a verb that frames asks. Not that of an auxiliary ("done" of "do"):
+    // "how many tasks are done?" says a state of them.
+    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma) &&
+        !is_function_word(in_.locale, t.lemma))
+      return true;
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
@@ -2645,6 +2672,10 @@ class Accounting {
     if (!vocabulary().is(reading::Construct::Definite, tokens_[i - 1].lower)) return false;
     const std::string& before = tokens_[i - 2].pos;
     if (before != "ADP" && before != "AUX" && before != "VERB") return false;
+    // "the animals in the zoo" keeps the records in the thing; "sent to the
+    // lab", "came from the depot" move some of them to or from it, and say
+    // which ones, a condition nothing of the schema reads.
+    if (before == "ADP" && !is_word_of_class(in_.locale, WordClass::Inside, tokens_[i - 2].lower)) return false;
     // Nothing but the closing verb ("... have?") and punctuation after it.
     std::size_t k = i + 1;
     if (k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX")) ++k;
@@ -3186,6 +3217,9 @@ class Accounting {
     if (k < tokens_.size() && is_relation_word(tokens_[k])) ++k;
     for (; k < tokens_.size() && k <= i + 6; ++k) {
       const AskToken& w = tokens_[k];
+      // "the vans that are leased and have a tow bar": what follows the
+      // "and" is said by the next verb, not related by this one.
+      if (!w.quoted && joins_or_offers(w) && opens_a_predicate(k + 1)) return std::nullopt;
       if (!w.quoted && (w.pos == "PUNCT" || w.text == "\"" || w.pos == "DET" || in_phrase_[k] ||
                         detail::is_numeric_word(w.text) || is_function_word(in_.locale, w.lower)))
         continue;
@@ -3258,6 +3292,30 @@ class Accounting {
       });
     }
     return false;
+  }
+
+  // A verb starts at the token, after any adverbs ("have", "do not keep"):
+  // the words from there on say another thing of the records.
+  bool opens_a_predicate(std::size_t k) const {
+    while (k < tokens_.size() && (tokens_[k].pos == "ADV" || tokens_[k].pos == "PART")) ++k;
+    return k < tokens_.size() && (tokens_[k].pos == "VERB" || tokens_[k].pos == "AUX");
+  }
+
+  // "not insured", "no están ocupadas" of a column that keeps "yes" and
+  // "no": the statement compares the column a word just after the negation
+  // names with its word for no, which says the negation.
+  bool holds_the_other_state(const DemandPhrase& p) const {
+    constexpr std::size_t kWordsAfter = 3;
+    if (!in_.naming) return false;
+    std::vector<NamedElement> named;
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + kWordsAfter; ++k)
+      for (const NamedElement& e : named_by(tokens_[k])) named.push_back(e);
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.truth && !*c.truth && !c.negated && c.query_depth == 0 &&
+             std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+               return same_name(e.column, c.column.column) && (c.column.table.empty() || same_name(e.table, c.column.table));
+             });
+    });
   }
 
   // Nothing but a word of relation follows the verb in its clause ("...
@@ -5436,9 +5494,13 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : marked_numbers_read_as_numbers(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : blanks_read_as_zero(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : spellings_missed(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : spellings_told_apart(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : blanks_told_apart(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))

@@ -78,6 +78,12 @@ struct AccountingInput {
   // Whether the column is a text column that keeps numbers written with
   // marks ("$1,215.00", "2.5 h"); null: none is known to.
   std::function<bool(const ColumnRef& column)> keeps_marked_numbers;
+  // Whether the column is a text column of numbers that also keeps empty
+  // texts, which the number read of it takes for 0; null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_numbers_beside_blanks;
+  // Whether the column is a text column of other values that also keeps
+  // empty texts, which come before every text; null: none is known to.
+  std::function<bool(const ColumnRef& column)> keeps_texts_beside_blanks;
   // Whether the column is a text column that keeps a value in several
   // spellings ("Hot" and "hot", "Reno" and "Reno "); null: none is known to.
   std::function<bool(const ColumnRef& column)> keeps_several_spellings;

@@ -2930,6 +2930,7 @@ class DemandCheck {
         std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
     if (excepted) return true;
     if (negates_a_value_held_missing(d)) return true;
+    if (holds_the_other_state(d)) return true;
     if (!s_.negation) return false;
     // "the home towns that no gymnast comes from", "the labels that never
     // put out an album with a producer": said of a column's values, the
@@ -2971,6 +2972,21 @@ class DemandCheck {
       if (!e.column.empty() && std::find(by_noun.begin(), by_noun.end(), e) != by_noun.end()) columns.push_back(e);
     return std::any_of(s_.columns.begin(), s_.columns.end(),
                        [&](const ColumnUse& u) { return !u.joins && among(u.column, columns); });
+  }
+
+  // "not insured" of a column that keeps "yes" and "no": the statement
+  // compares the column the negation's words name with its word for no.
+  // The state may be a word just after the negation ("not insured", "no
+  // están ocupadas").
+  bool holds_the_other_state(const rd::Demand& d) const {
+    constexpr std::size_t kWordsAfter = 3;
+    auto columns = all_columns_of(d.of);
+    for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + kWordsAfter; ++k)
+      for (const NamedElement& e : in_.naming->named_by(r_.words[k].lower))
+        if (!e.column.empty()) columns.push_back(e);
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.truth && !*c.truth && !c.negated && c.query_depth == 0 && !columns.empty() && among(c.column, columns);
+    });
   }
 
   // "with no email", "no tienen teléfono": the negation says the column its

@@ -62,4 +62,46 @@ std::vector<std::string> marked_numbers_read_as_numbers(const AccountingInput& i
   return out;
 }
 
+std::vector<std::string> blanks_read_as_zero(const AccountingInput& input, const StatementReading& statement) {
+  std::vector<std::string> out;
+  // The columns read from their lowest end: `numbers` those read as
+  // numbers (an average too), the others as texts.
+  std::vector<ColumnRef> numbers, texts;
+  auto add = [](std::vector<ColumnRef>& columns, const ColumnRef& column) {
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+  };
+  // The summaries a 0 for a blank row moves (a sum and a maximum of
+  // numbers above 0 stay); an empty text moves only the minimum.
+  auto first = [](const std::vector<std::string>& summaries) {
+    return summaries.empty() ? std::string() : summaries.front();
+  };
+  for (const ColumnUse& use : statement.columns) {
+    const std::string f = first(use.summaries);
+    if (f == "avg" || f == "min") add(numbers, use.column);
+    if (f == "min") add(texts, use.column);
+  }
+  for (const query::OrderFact& order : statement.order) {
+    if (!order.column || order.descending) continue;
+    const std::string f = first(order.summaries);
+    if (f.empty() || f == "avg" || f == "min") add(numbers, *order.column);
+    if (f.empty() || f == "min") add(texts, *order.column);
+  }
+  for (const Comparison& c : statement.comparisons) {
+    if ((c.op != "<" && c.op != "<=" && c.op != "between") || !c.summaries.empty()) continue;
+    if (!c.numbers.empty()) add(numbers, c.column);
+    if (!c.texts.empty()) add(texts, c.column);
+  }
+  const auto list = [&](const std::vector<ColumnRef>& columns, const std::function<bool(const ColumnRef&)>& keeps) {
+    if (!keeps) return;
+    for (const ColumnRef& column : columns) {
+      if (!keeps(column)) continue;
+      for (const std::string& word : words_naming_the_column(input, column))
+        if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+    }
+  };
+  list(numbers, input.keeps_numbers_beside_blanks);
+  list(texts, input.keeps_texts_beside_blanks);
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder::accounting

@@ -23,4 +23,15 @@ std::vector<std::string> words_naming_the_column(const AccountingInput& input, c
 std::vector<std::string> marked_numbers_read_as_numbers(const AccountingInput& input,
                                                         const StatementReading& statement);
 
+// A text column of numbers that also keeps empty texts ("12", "", "9") is
+// read as numbers with each empty text taken for 0: its average and its
+// minimum take in a 0 no row holds, its records ranked from the lowest put
+// the blank ones first, and a "below" comparison keeps them. The words (or
+// the name) of each such column the statement reads that way, each once.
+// A text column of other values with empty texts ("2021-03-04", "") puts
+// them before every text: its minimum, its records ranked from the first
+// and a "before" comparison of it take them in, and its columns' words are
+// listed too.
+std::vector<std::string> blanks_read_as_zero(const AccountingInput& input, const StatementReading& statement);
+
 }  // namespace zembrota::sro_query_builder::accounting

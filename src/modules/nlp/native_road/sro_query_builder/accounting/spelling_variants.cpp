@@ -36,6 +36,26 @@ std::vector<std::string> spellings_told_apart(const AccountingInput& input, cons
   return out;
 }
 
+std::vector<std::string> blanks_told_apart(const AccountingInput& input, const StatementReading& statement) {
+  std::vector<std::string> out;
+  const auto keeps_blanks = [&](const ColumnRef& column) {
+    return (input.keeps_texts_beside_blanks && input.keeps_texts_beside_blanks(column)) ||
+           (input.keeps_numbers_beside_blanks && input.keeps_numbers_beside_blanks(column));
+  };
+  for (const ColumnUse& use : statement.columns) {
+    const bool counted = !use.summaries.empty() && use.summaries.front() == "count";
+    if (!use.distinct || !counted || !keeps_blanks(use.column)) continue;
+    // Held to a value, the column counts no blank.
+    const bool held = std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
+      return c.column == use.column && !c.negated && !c.texts.empty() && c.query_depth == use.query_depth;
+    });
+    if (held) continue;
+    for (const std::string& word : words_naming_the_column(input, use.column))
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+  }
+  return out;
+}
+
 std::vector<std::string> spellings_missed(const AccountingInput& input, const StatementReading& statement) {
   std::vector<std::string> out;
   if (!input.stores_another_spelling) return out;

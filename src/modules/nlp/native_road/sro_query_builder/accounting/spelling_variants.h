@@ -27,4 +27,10 @@ std::vector<std::string> spellings_missed(const AccountingInput& input, const St
 // several spellings, each once.
 std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement);
 
+// The words (or the name) of each column the statement counts the distinct
+// values of while the column keeps empty texts: the empty text is one of
+// the values it counts ("how many beekeepers are there?" counting a blank
+// one), though no row holds a value there.
+std::vector<std::string> blanks_told_apart(const AccountingInput& input, const StatementReading& statement);
+
 }  // namespace zembrota::sro_query_builder::accounting

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/derived_files.h"
@@ -20,6 +21,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
@@ -45,6 +47,57 @@ schema_loader::DerivationKey naming_key(const TableRef& entity_types, const Attr
 
 // The naming of a schema is read once for as long as its tables live: the
 // schema loader hands every ask of a database the same tables.
+// The text in lower case, without outer blanks and with one blank between
+// its words.
+std::string words_of_text(const std::string& text) {
+  std::string out;
+  for (const std::string& word : detail::split_words(detail::lower(text))) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The text without the definite article that opens it ("la rioja" ->
+// "rioja", "the hague" -> "hague"); empty when it opens with none or is the
+// article alone. Articles of either language count: stored values are not
+// always in the ask's. A preposition stays: "at Leeds" (an away match) is
+// another value than "Leeds".
+std::string without_an_opening_article(const std::string& words) {
+  static const auto english = reading::Vocabulary::of("en");
+  static const auto castilian = reading::Vocabulary::of("es");
+  const std::size_t blank = words.find(' ');
+  if (blank == std::string::npos) return {};
+  const std::string first = words.substr(0, blank);
+  if (!english->is(reading::Construct::Definite, first) && !castilian->is(reading::Construct::Definite, first))
+    return {};
+  return words.substr(blank + 1);
+}
+
+// "La Rioja" beside "Rioja": the column keeps the compared text also with an
+// article before it, or without the one it opens with. A comparison with
+// one leaves the rows of the other out.
+bool stores_it_with_an_article_before(const schema_loader::ValueIndex& index, std::size_t column,
+                                           const std::string& text) {
+  const std::string wanted = words_of_text(text);
+  if (wanted.empty()) return false;
+  const std::string shorter = without_an_opening_article(wanted);
+  bool as_compared = false, other = false;
+  for (const std::string& value : index.values_of(column)) {
+    const std::string words = words_of_text(value);
+    if (words == wanted) as_compared = true;
+    else if ((!shorter.empty() && words == shorter) || without_an_opening_article(words) == wanted) other = true;
+  }
+  return as_compared && other;
+}
+
+// Some value the column keeps is kept as well with an article before it.
+bool keeps_a_value_with_an_article_before(const schema_loader::ValueIndex& index, std::size_t column) {
+  std::set<std::string> kept;
+  for (const std::string& value : index.values_of(column)) kept.insert(words_of_text(value));
+  return std::any_of(kept.begin(), kept.end(), [&](const std::string& words) {
+    const std::string shorter = without_an_opening_article(words);
+    return !shorter.empty() && kept.count(shorter) > 0;
+  });
+}
+
 std::shared_ptr<const ac::SchemaNaming> naming_of(const TableRef& entity_types, const AttributeTable& attributes,
                                                   const SynonymsTable& vocabulary, const std::string& locale) {
   struct Entry {
@@ -549,6 +602,20 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     return std::nullopt;
   };
   if (index)
+    input.keeps_numbers_beside_blanks = [index, indexed_column](const ac::ColumnRef& column) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      if (!i || !index->holds_only_numbers(*i)) return false;
+      const schema_loader::IndexedColumn& c = index->columns()[*i];
+      return index->holds_empty_texts(c.entity_type_name, c.attribute_name);
+    };
+  if (index)
+    input.keeps_texts_beside_blanks = [index, indexed_column](const ac::ColumnRef& column) {
+      const std::optional<std::size_t> i = indexed_column(column);
+      if (!i || index->holds_only_numbers(*i)) return false;
+      const schema_loader::IndexedColumn& c = index->columns()[*i];
+      return index->holds_empty_texts(c.entity_type_name, c.attribute_name);
+    };
+  if (index)
     input.keeps_marked_numbers = [index, indexed_column](const ac::ColumnRef& column) {
       const std::optional<std::size_t> i = indexed_column(column);
       return i && index->holds_numbers_written_with_marks(*i);
@@ -557,12 +624,13 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
     input.stores_another_spelling = [index, indexed_column](const ac::ColumnRef& column, const std::string& text,
                                                             bool letter_case) {
       const std::optional<std::size_t> i = indexed_column(column);
-      return i && index->stores_another_spelling(*i, text, letter_case);
+      return i && (index->stores_another_spelling(*i, text, letter_case) ||
+                   stores_it_with_an_article_before(*index, *i, text));
     };
   if (index)
     input.keeps_several_spellings = [index, indexed_column](const ac::ColumnRef& column) {
       const std::optional<std::size_t> i = indexed_column(column);
-      return i && index->holds_a_value_in_several_spellings(*i);
+      return i && (index->holds_a_value_in_several_spellings(*i) || keeps_a_value_with_an_article_before(*index, *i));
     };
   if (index)
     input.columns_storing = [index](const std::string& text) {

@@ -354,6 +354,9 @@ std::optional<TruthTexts> stored_truth_texts(const schema_loader::ValueIndex& in
     std::string& kept = *truth == "true" ? texts.yes : texts.no;
     if (kept.empty()) kept = value;
     else if (kept != value && detail::lower(kept) == detail::lower(value)) texts.letter_case_varies = true;
+    // "Y" beside "yes": a comparison with either word misses the rows of
+    // the other, so the column keeps no one text for the state.
+    else if (kept != value) return std::nullopt;
   }
   if (texts.yes.empty() || texts.no.empty()) return std::nullopt;
   return texts;
@@ -446,7 +449,11 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                                     .column = named->column->column,
                                     .must_hold = predicate || having.has_value()};
     if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary)) {
-      flag.negated = true;
+      // A column that keeps both states as words says "not insured" with its
+      // word for no: the negation of its "yes" would count the rows that
+      // keep an empty text as well.
+      if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = !flag.holds;
+      else flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);
     }
     const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {

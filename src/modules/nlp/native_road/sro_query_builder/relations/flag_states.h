@@ -47,13 +47,15 @@ bool declared_yes_no(std::string_view declared_type);
 // True when the values a connector's index read of a column say yes and no:
 // 0 and 1 of an integer column, or texts that are each a truth value of
 // either language's vocabulary ("Y" and "N", "si" and "no"), both states
-// among them. A column read with one state alone may keep something else.
+// among them, each in one word. A column read with one state alone may keep
+// something else.
 bool indexed_as_yes_or_no(const schema_loader::ValueIndex& index, std::string_view entity_type_name,
                           std::string_view attribute_name);
 
 // The texts, as stored, that a column keeping yes or no as words holds for
-// true and for false ("Y" and "N"); none for a column of other values, or
-// one that keeps either state alone.
+// true and for false ("Y" and "N"); none for a column of other values, one
+// that keeps either state alone, or one that keeps a state in two words
+// ("Y" and "yes").
 struct TruthTexts {
   std::string yes, no;
   // A state's word is stored in more than one letter case ("Yes", "yes",
