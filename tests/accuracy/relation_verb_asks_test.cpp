@@ -279,6 +279,7 @@ TEST_F(RelationVerbAsks, AVerbNamingColumnsOfTheRecordsEventsIsDeclinedWhereNone
       {0, "Which boat sold for the highest price?", "en", "sold"},
   };
   EXPECT_EQ(own_database::claimed_among({boats}, asks, dir_), "");
+}
 
 // A participle followed by "and" and another verb ends its own predicate:
 // the value said after the second verb is that verb's, not what the
