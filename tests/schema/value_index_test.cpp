@@ -223,6 +223,10 @@ TEST(ValueIndexSeveralSpellings, ShortFormsAndNumbersWrittenTwoWays) {
       {{"12 kg", "12kg", "4 kg"}, true},
       {{"$1,215.00", "1215", "$980.00"}, true},
       {{"12 kg", "4 kg", "7.5 kg"}, false},
+      // letters of their own on both sides: grades and units, not spellings
+      {{"6a", "6b", "6c", "7a"}, false},
+      {{"12 kg", "12 lb", "4 kg"}, false},
+      {{"6a", "6A", "7b"}, true},
   };
   for (const auto& [values, several] : cases) {
     ValueIndex index;
@@ -247,7 +251,7 @@ TEST(ValueIndexSeveralSpellings, AnotherSpellingOfTheComparedText) {
       {area, "NY", true},  {area, "North Yorkshire", true}, {area, "Kent", false},
       {area, "Devon", true},  {area, "dn", true},   {area, "do", false},
       {load, "12 kg", true},  {load, "12", true},
-      {load, "4 kg", false},  {load, "7 kg", false},
+      {load, "4 kg", false},  {load, "7 kg", false}, {load, "12 lb", false},
   };
   for (const auto& [column, text, missed] : cases)
     EXPECT_EQ(index.stores_another_spelling(column, text, false), missed) << text;

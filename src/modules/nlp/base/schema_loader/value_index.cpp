@@ -536,6 +536,26 @@ std::string spelling_key(const std::string& value) {
   return plain ? lexicon::folded(value) : in_lower_case(without_outer_blanks(value));
 }
 
+// The letters a text writes beside its number, in lower case ("kg" of
+// "12 kg", "a" of "6a"); none for "$1,215.00" or "17%".
+std::string letters_beside_the_number(const std::string& value) {
+  std::string letters;
+  for (char c : value)
+    if (std::isalpha(static_cast<unsigned char>(c))) letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return letters;
+}
+
+// True when two texts writing one number are spellings of one value: their
+// marks differ only in blanks, case and signs, or one of them writes the
+// number bare ("12 kg", "12kg" and "12"). Letters of their own on both
+// sides keep them apart: "6a" and "6b" are two grades, "12 kg" and "12 lb"
+// two weights.
+bool spell_one_value(const std::string& a, const std::string& b) {
+  if (spelling_key(a) == spelling_key(b)) return false;
+  const std::string letters_a = letters_beside_the_number(a), letters_b = letters_beside_the_number(b);
+  return letters_a.empty() || letters_b.empty() || letters_a == letters_b;
+}
+
 // A short form in capitals: two to four letters, all of them capitals
 // ("NY", "CT", "HR").
 bool is_capital_short_form(const std::string& text) {
@@ -609,13 +629,17 @@ bool ValueIndex::work_out_a_value_in_several_spellings(std::size_t column) const
   }
   // "12 kg" beside "12kg" or "12": one number in two spellings.
   if (holds_numbers_written_with_marks(column)) {
-    std::map<double, std::string> spelling_of_number;
+    // Each number's distinct writings, by their spelling key.
+    std::map<double, std::map<std::string, const std::string*>> writings_of_number;
     for (std::size_t position : positions_of_column_[column]) {
-      const std::optional<double> number = number_written(values_[position].value);
+      const std::string& value = values_[position].value;
+      const std::optional<double> number = number_written(value);
       if (!number) continue;
-      const std::string key = spelling_key(values_[position].value);
-      const auto [it, added] = spelling_of_number.emplace(*number, key);
-      if (!added && it->second != key) return true;
+      auto& writings = writings_of_number[*number];
+      if (!writings.emplace(spelling_key(value), &value).second) continue;
+      if (std::any_of(writings.begin(), writings.end(),
+                      [&](const auto& other) { return spell_one_value(*other.second, value); }))
+        return true;
     }
   }
   if (short_forms.empty()) return false;
@@ -641,7 +665,7 @@ bool ValueIndex::stores_another_spelling(std::size_t column, std::string_view te
       for (std::size_t position : positions_of_column_[column]) {
         const std::string& value = values_[position].value;
         if (in_lower_case(without_outer_blanks(value)) == wanted) continue;
-        if (number_written(value) == number) return true;
+        if (number_written(value) == number && spell_one_value(value, bare)) return true;
       }
     }
   // "ct" compared where the column keeps "CT" too is that short form.
