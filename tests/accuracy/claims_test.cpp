@@ -380,6 +380,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // one average over the ferries, not each ferry's own capacity
       {22, "What is the mean capacity of ferries that made more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
            "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
+      // the ferries keep no sort of ferry: one group per ferry is none of sorts
+      {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
+      {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},
       // a number written as a word counts the horses, which nothing compares
       {8, "Give the first names for keepers who have one horse.\ten\tSELECT k.first_name FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id HAVING count(*) = 1\n"},
