@@ -275,6 +275,13 @@ const std::vector<OwnDatabase>& claim_databases() {
        "DESC LIMIT 1\n"
        "Give the venue with the lowest average attendance.\ten\tSELECT venue_name FROM venue ORDER BY "
        "Average_Attendance LIMIT 1\n"},
+      // how old a warden is is told by the birth year, not by the day of joining
+      {"wardens",
+       {"CREATE TABLE warden (warden_id INTEGER PRIMARY KEY, warden_name TEXT, birth_year INTEGER, joined_date TEXT)",
+        "INSERT INTO warden VALUES (1, 'Ola Brandt', 1990, '2004-05-01'), (2, 'Rui Sequeira', 1958, '2016-09-12'), "
+        "(3, 'Edie Marr', 1975, '2010-02-20')"},
+       "Which warden is the oldest?\ten\tSELECT warden_name FROM warden ORDER BY birth_year LIMIT 1\n"
+       "Who is the youngest warden?\ten\tSELECT warden_name FROM warden ORDER BY birth_year DESC LIMIT 1\n"},
   };
   return databases;
 }
