@@ -387,6 +387,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // one average over the ferries, not each ferry's own capacity
       {22, "What is the mean capacity of ferries that made more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
            "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
+      // words have no high or low end: the last in the alphabet is no best one
+      {10, "What is the best category?\ten\tSELECT category FROM products WHERE 0\n"},
+      {10, "What is the finest product name?\ten\tSELECT product_name FROM products WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

@@ -2137,6 +2137,9 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
       const bool moments = in_.naming->holds_moments(u.column.table, u.column.column);
+      // "the best crop" as the last crop in the alphabet: words have no
+      // high or low end, a number or a moment has.
+      if (!moments && !in_.naming->holds_numbers(u.column.table, u.column.column)) continue;
       const int wanted = rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments);
       if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
         return true;
