@@ -282,6 +282,11 @@ const std::vector<OwnDatabase>& claim_databases() {
         "(3, 'Edie Marr', 1975, '2010-02-20')"},
        "Which warden is the oldest?\ten\tSELECT warden_name FROM warden ORDER BY birth_year LIMIT 1\n"
        "Who is the youngest warden?\ten\tSELECT warden_name FROM warden ORDER BY birth_year DESC LIMIT 1\n"},
+      // the keepers' key is named for them: "keepers" alone finds the key
+      {"beekeepers",
+       {"CREATE TABLE beekeeper (keeper_id INTEGER PRIMARY KEY, keeper_name TEXT, birth_year INTEGER)",
+        "INSERT INTO beekeeper VALUES (1, 'Tove Lind', 1961), (2, 'Amos Okoro', 1990), (40, 'Lia Brun', 1975)"},
+       "List the keepers with keeper id over 30.\ten\tSELECT keeper_name FROM beekeeper WHERE keeper_id > 30\n"},
   };
   return databases;
 }
@@ -390,6 +395,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // words have no high or low end: the last in the alphabet is no best one
       {10, "What is the best category?\ten\tSELECT category FROM products WHERE 0\n"},
       {10, "What is the finest product name?\ten\tSELECT product_name FROM products WHERE 0\n"},
+      // a number said of the keepers compares no key: their key measures nothing of them
+      {26, "Which keepers are under 30?\ten\tSELECT keeper_name FROM beekeeper WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},
