@@ -287,6 +287,14 @@ const std::vector<OwnDatabase>& claim_databases() {
        {"CREATE TABLE beekeeper (keeper_id INTEGER PRIMARY KEY, keeper_name TEXT, birth_year INTEGER)",
         "INSERT INTO beekeeper VALUES (1, 'Tove Lind', 1961), (2, 'Amos Okoro', 1990), (40, 'Lia Brun', 1975)"},
        "List the keepers with keeper id over 30.\ten\tSELECT keeper_name FROM beekeeper WHERE keeper_id > 30\n"},
+      // the lighthouses refer to their keepers, a table "keepers" does not name
+      {"lighthouses",
+       {"CREATE TABLE lightkeeper (keeper_id INTEGER PRIMARY KEY, first_name TEXT, birth_year INTEGER)",
+        "CREATE TABLE lighthouse (lighthouse_id INTEGER PRIMARY KEY, lighthouse_name TEXT, keeper_id INTEGER "
+        "REFERENCES lightkeeper(keeper_id))",
+        "INSERT INTO lightkeeper VALUES (1, 'Tove', 1961), (2, 'Amos', 1990), (40, 'Lia', 1975)",
+        "INSERT INTO lighthouse VALUES (1, 'Grenen', 1), (2, 'Hirtshals Fyr', 2), (3, 'Rubjerg', 40)"},
+       "Show the lighthouses and their keeper ids.\ten\tSELECT lighthouse_name, keeper_id FROM lighthouse\n"},
   };
   return databases;
 }
@@ -397,6 +405,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {10, "What is the finest product name?\ten\tSELECT product_name FROM products WHERE 0\n"},
       // a number said of the keepers compares no key: their key measures nothing of them
       {26, "Which keepers are under 30?\ten\tSELECT keeper_name FROM beekeeper WHERE 0\n"},
+      // the keepers are the records the lighthouses refer to, not the lighthouses
+      {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

@@ -2015,6 +2015,40 @@ class Accounting {
     });
   }
 
+  // "list the keepers" over the lighthouses' keeper_id, which refers to a
+  // table of keepers the statement never reads: a plural noun that names
+  // references by the records they refer to asks for those records, not for
+  // the rows that hold the references. Counted, the references count them.
+  bool names_references_to_unread_records(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    if (!is_plural_noun(t) || !in_.links_between || !in_.naming) return false;
+    bool any = false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty()) return false;
+      if (!element_used(e)) continue;
+      // "the keeper ids", "the keeper numbers": the reference's own word.
+      const std::vector<std::string>& name = name_words(e.column);
+      if (name.empty() || lexicon::folded(t.lemma) == lexicon::folded(name.back())) return false;
+      const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Kind, t.lower);
+      if (kind && !kind->empty()) return false;
+      bool refers = false;
+      for (const auto& [entity_type, table] : in_.naming->tables())
+        for (const auto& [referring, referred] : in_.links_between(e.table, table)) {
+          if (!same_name(referring.table, e.table) || !same_name(referring.column, e.column) ||
+              same_name(referred.table, e.table))
+            continue;
+          if (r_.reads_table(referred.table)) return false;
+          refers = true;
+        }
+      if (!refers) return false;
+      const bool summarised = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return !u.summaries.empty() && same_name(u.column.column, e.column) && same_name(u.column.table, e.table);
+      });
+      if (summarised) return false;
+      any = true;
+    }
+    return any;
+  }
+
   bool is_plural_noun(const AskToken& t) const {
     if (t.pos != "NOUN" && t.pos != "PROPN") return false;
     if (is_spanish(in_.locale)) return t.lower.size() > 3 && t.lower.back() == 's' && t.lemma != t.lower;
@@ -2285,6 +2319,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (names_references_to_unread_records(t, elements)) {
+      add(t.text);
+      return;
+    }
     if (names_the_holder_of_every_record(i, elements)) {
       read_by_a_construct_.insert(i);
       return;
