@@ -295,6 +295,12 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO lightkeeper VALUES (1, 'Tove', 1961), (2, 'Amos', 1990), (40, 'Lia', 1975)",
         "INSERT INTO lighthouse VALUES (1, 'Grenen', 1), (2, 'Hirtshals Fyr', 2), (3, 'Rubjerg', 40)"},
        "Show the lighthouses and their keeper ids.\ten\tSELECT lighthouse_name, keeper_id FROM lighthouse\n"},
+      // kayaks rented and brought back, or not yet
+      {"kayaks",
+       {"CREATE TABLE rental (rental_id INTEGER PRIMARY KEY, kayak_code TEXT, rental_date TEXT, return_date TEXT)",
+        "INSERT INTO rental VALUES (1, 'K-1', '2024-05-01', '2024-05-02'), (2, 'K-2', '2024-05-03', NULL), "
+        "(3, 'K-1', '2024-06-10', '2024-06-12')"},
+       "How many rentals are listed?\ten\tSELECT count(*) FROM rental\n"},
   };
   return databases;
 }
@@ -407,6 +413,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {26, "Which keepers are under 30?\ten\tSELECT keeper_name FROM beekeeper WHERE 0\n"},
       // the keepers are the records the lighthouses refer to, not the lighthouses
       {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
+      // "returned" frames no ask here: it says a state of the rentals their return date keeps
+      {28, "How many rentals were returned?\ten\tSELECT count(*) FROM rental WHERE return_date IS NOT NULL\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

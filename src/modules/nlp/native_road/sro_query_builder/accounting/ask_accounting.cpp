@@ -2241,8 +2241,12 @@ class Accounting {
   bool frames_the_ask(std::size_t i, const std::vector<NamedElement>& elements) const {
     const AskToken& t = tokens_[i];
     // "How many regions are listed?", "the values shown": a participle of
-    // a verb that frames asks.
-    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma)) return true;
+    // a verb that frames asks. Not one that names a column of the records
+    // read: "how many loans were returned" says a state of them (their
+    // return date), which only a condition answers.
+    if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma))
+      return std::none_of(elements.begin(), elements.end(),
+                          [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
