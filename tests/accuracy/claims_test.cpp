@@ -282,11 +282,11 @@ const std::vector<OwnDatabase>& claim_databases() {
         "(3, 'Edie Marr', 1975, '2010-02-20')"},
        "Which warden is the oldest?\ten\tSELECT warden_name FROM warden ORDER BY birth_year LIMIT 1\n"
        "Who is the youngest warden?\ten\tSELECT warden_name FROM warden ORDER BY birth_year DESC LIMIT 1\n"},
-      // the keepers' key is named for them: "keepers" alone finds the key
-      {"beekeepers",
-       {"CREATE TABLE beekeeper (keeper_id INTEGER PRIMARY KEY, keeper_name TEXT, birth_year INTEGER)",
-        "INSERT INTO beekeeper VALUES (1, 'Tove Lind', 1961), (2, 'Amos Okoro', 1990), (40, 'Lia Brun', 1975)"},
-       "List the keepers with keeper id over 30.\ten\tSELECT keeper_name FROM beekeeper WHERE keeper_id > 30\n"},
+      // the staff's key is named for its employees: "employees" alone finds the key
+      {"staff_keys",
+       {"CREATE TABLE staff (employee_id INTEGER PRIMARY KEY, full_name TEXT, birth_year INTEGER)",
+        "INSERT INTO staff VALUES (1, 'Tove Lind', 1961), (2, 'Amos Okoro', 1990), (40, 'Lia Brun', 1975)"},
+       "List the employees with employee id over 30.\ten\tSELECT full_name FROM staff WHERE employee_id > 30\n"},
       // the lighthouses refer to their keepers, a table "keepers" does not name
       {"lighthouses",
        {"CREATE TABLE lightkeeper (keeper_id INTEGER PRIMARY KEY, first_name TEXT, birth_year INTEGER)",
@@ -301,6 +301,12 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO rental VALUES (1, 'K-1', '2024-05-01', '2024-05-02'), (2, 'K-2', '2024-05-03', NULL), "
         "(3, 'K-1', '2024-06-10', '2024-06-12')"},
        "How many rentals are listed?\ten\tSELECT count(*) FROM rental\n"},
+      // repairs and the workshops that made them
+      {"repairs",
+       {"CREATE TABLE repair (repair_id INTEGER PRIMARY KEY, repair_date TEXT, cost REAL, workshop TEXT)",
+        "INSERT INTO repair VALUES (1, '2024-03-14', 40.5, 'Bench Row'), (2, '2024-04-02', 12, 'Fixwell'), "
+        "(3, '2024-05-20', 66, 'Bench Row')"},
+       "How many repairs are there?\ten\tSELECT count(*) FROM repair\n"},
   };
   return databases;
 }
@@ -409,8 +415,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // words have no high or low end: the last in the alphabet is no best one
       {10, "What is the best category?\ten\tSELECT category FROM products WHERE 0\n"},
       {10, "What is the finest product name?\ten\tSELECT product_name FROM products WHERE 0\n"},
-      // a number said of the keepers compares no key: their key measures nothing of them
-      {26, "Which keepers are under 30?\ten\tSELECT keeper_name FROM beekeeper WHERE 0\n"},
+      // a number said of the employees compares no key: their key measures nothing of them
+      {26, "Which employees are under 30?\ten\tSELECT full_name FROM staff WHERE 0\n"},
       // the keepers are the records the lighthouses refer to, not the lighthouses
       {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
       // "returned" frames no ask here: it says a state of the rentals their return date keeps
@@ -436,6 +442,20 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
     EXPECT_FALSE(score.asks.front().claimed) << c.asks << score.asks.front().sql;
     EXPECT_FALSE(score.asks.front().unread.empty()) << c.asks;
   }
+}
+
+// A word the lexicon knows, of a base of its own, is no misspelling of a
+// table's name that it happens to resemble: the repairers are not the
+// repairs, the answer is not claimed.
+TEST_F(Claims, AWordOfItsOwnIsNoMisspellingOfATable) {
+  const OwnDatabase& db = claim_databases()[29];
+  const auto score = own_database::aa::score_ask_set(
+      own_database::make_ask_set({"repairers", db.statements,
+                                  "Which repairers are there?\ten\tSELECT DISTINCT workshop FROM repair\n"},
+                                 dir_.path()),
+      {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 // When every group measures the same, none is the most or the least: the
