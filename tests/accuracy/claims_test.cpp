@@ -307,6 +307,12 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO repair VALUES (1, '2024-03-14', 40.5, 'Bench Row'), (2, '2024-04-02', 12, 'Fixwell'), "
         "(3, '2024-05-20', 66, 'Bench Row')"},
        "How many repairs are there?\ten\tSELECT count(*) FROM repair\n"},
+      // tenants who keep an age and the year they started, asked in Spanish
+      {"tenants",
+       {"CREATE TABLE tenant (tenant_id INTEGER PRIMARY KEY, full_name TEXT, age INTEGER, start_year INTEGER)",
+        "INSERT INTO tenant VALUES (1, 'Aurelio Bastos', 47, 2010), (2, 'Birgit Haller', 24, 1998), (3, 'Caoimhe "
+        "Doyle', 84, 2021)"},
+       "¿Cuántos inquilinos hay?\tes\tSELECT count(*) FROM tenant\n"},
   };
   return databases;
 }
@@ -421,6 +427,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
       // "returned" frames no ask here: it says a state of the rentals their return date keeps
       {28, "How many rentals were returned?\ten\tSELECT count(*) FROM rental WHERE return_date IS NOT NULL\n"},
+      // years had are an age: no year the tenants started in is under 30
+      {30, "¿Qué inquilinos tienen menos de 30 años?\tes\tSELECT full_name FROM tenant WHERE age < 30\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

@@ -2692,6 +2692,11 @@ class DemandCheck {
       if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
         return true;
       if (key_read_from_the_records_word(c.column, spans)) return false;
+      // "los inquilinos que tienen menos de 30 años": an age in years is no
+      // year of a column of moments ("año de inicio"), which 30 is not.
+      if ((age_said || years_had(d)) && in_.naming->holds_moments(c.column.table, c.column.column) &&
+          !is_year(numbers.front()))
+        return false;
       return among(c.column, columns);
     };
     auto op_for = [&](const Comparison& c) {
