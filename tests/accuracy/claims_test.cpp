@@ -313,6 +313,14 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO tenant VALUES (1, 'Aurelio Bastos', 47, 2010), (2, 'Birgit Haller', 24, 1998), (3, 'Caoimhe "
         "Doyle', 84, 2021)"},
        "¿Cuántos inquilinos hay?\tes\tSELECT count(*) FROM tenant\n"},
+      // nurses and patients that both keep a ward
+      {"wards",
+       {"CREATE TABLE nurse (nurse_id INTEGER PRIMARY KEY, nurse_name TEXT, ward TEXT)",
+        "CREATE TABLE patient (patient_id INTEGER PRIMARY KEY, patient_name TEXT, ward TEXT, nurse_id INTEGER "
+        "REFERENCES nurse(nurse_id))",
+        "INSERT INTO nurse VALUES (1, 'Ada Kerr', 'North'), (2, 'Bea Lund', 'South'), (3, 'Cy Dorn', 'North')",
+        "INSERT INTO patient VALUES (1, 'Dan Ek', 'North', 1), (2, 'Eva Ro', 'South', 2), (3, 'Fin Oz', 'North', 3)"},
+       "Which nurses work in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
   };
   return databases;
 }
@@ -429,6 +437,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {28, "How many rentals were returned?\ten\tSELECT count(*) FROM rental WHERE return_date IS NOT NULL\n"},
       // years had are an age: no year the tenants started in is under 30
       {30, "¿Qué inquilinos tienen menos de 30 años?\tes\tSELECT full_name FROM tenant WHERE age < 30\n"},
+      // "who" names neither the nurses nor the patients, and both keep the ward
+      {31, "Who works in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

@@ -143,7 +143,33 @@ class Accounting {
     judge_columns_of_a_relative_clause();
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
+    judge_a_person_asked_of_a_value_others_keep();
     return std::move(out_);
+  }
+
+  // "Who is in the North ward?" over nurses and patients that both keep a
+  // ward: "who" names no table, and the value compared is kept by the
+  // records of another table the statement does not read as well; which
+  // of them the ask is about it does not say.
+  void judge_a_person_asked_of_a_value_others_keep() {
+    if (!in_.columns_storing || !in_.naming) return;
+    std::optional<std::size_t> who;
+    for (std::size_t i = 0; i < tokens_.size() && !who; ++i)
+      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
+        who = i;
+    if (!who) return;
+    for (const AskToken& t : tokens_)
+      for (const NamedElement& e : named_by(t))
+        if (e.column.empty()) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || c.texts.empty()) continue;
+      for (const std::string& text : c.texts)
+        for (const ColumnRef& other : in_.columns_storing(text))
+          if (!same_name(other.table, c.column.table) && !r_.reads_table(other.table)) {
+            add(tokens_[*who].text);
+            return;
+          }
+    }
   }
 
   // "against whom did Ana Sol play at home?" answered by Ana Sol's own
