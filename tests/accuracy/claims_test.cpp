@@ -439,6 +439,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {30, "¿Qué inquilinos tienen menos de 30 años?\tes\tSELECT full_name FROM tenant WHERE age < 30\n"},
       // "who" names neither the nurses nor the patients, and both keep the ward
       {31, "Who works in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
+      // what the nurses did, which nothing of the schema keeps, is no count of them all
+      {31, "How many nurses resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

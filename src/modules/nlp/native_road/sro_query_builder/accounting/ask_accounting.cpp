@@ -2075,6 +2075,22 @@ class Accounting {
     return any;
   }
 
+  // "how many members borrowed?": a verb that names nothing of the schema
+  // and ends the ask right after the noun of the records the statement
+  // reads says what they did, which only a condition on what they did
+  // answers; it glues nothing. ("How many members are there" has no verb
+  // of its own.)
+  bool says_what_the_records_did(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (i == 0 || t.pos != "VERB" || t.quoted || t.seeded) return false;
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k)
+      if (tokens_[k].pos != "PUNCT") return false;
+    if (vocabulary().is(reading::Construct::Presence, t.lower)) return false;
+    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    return std::any_of(before.begin(), before.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
+  }
+
   bool is_plural_noun(const AskToken& t) const {
     if (t.pos != "NOUN" && t.pos != "PROPN") return false;
     if (is_spanish(in_.locale)) return t.lower.size() > 3 && t.lower.back() == 's' && t.lemma != t.lower;
@@ -2455,6 +2471,10 @@ class Accounting {
       return;
     }
     if (is_glue_verb(t) && relates_by_an_unfollowed_self_reference(t)) {
+      add(t.text);
+      return;
+    }
+    if (says_what_the_records_did(i)) {
       add(t.text);
       return;
     }
