@@ -321,6 +321,12 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO nurse VALUES (1, 'Ada Kerr', 'North'), (2, 'Bea Lund', 'South'), (3, 'Cy Dorn', 'North')",
         "INSERT INTO patient VALUES (1, 'Dan Ek', 'North', 1), (2, 'Eva Ro', 'South', 2), (3, 'Fin Oz', 'North', 3)"},
        "Which nurses work in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
+      // members dated by the day they joined, and by nothing else they did
+      {"joined_members",
+       {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, member_name TEXT, joined_date DATE)",
+        "INSERT INTO member VALUES (1, 'Ines Mora', '2022-04-01'), (2, 'Tom Reed', '2023-02-11'), (3, 'Ada Holt', "
+        "'2023-09-30'), (4, 'Bo Lind', '2024-01-15')"},
+       "How many members joined in 2023?\ten\tSELECT count(*) FROM member WHERE joined_date LIKE '2023%'\n"},
   };
   return databases;
 }
@@ -441,6 +447,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {31, "Who works in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
       // what the nurses did, which nothing of the schema keeps, is no count of them all
       {31, "How many nurses resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
+      // the day they joined is no day they renewed
+      {32, "How many members renewed in 2023?\ten\tSELECT count(*) FROM member WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

@@ -1939,6 +1939,52 @@ class Accounting {
     return false;
   }
 
+  // "how many members renewed in 2023" over a signup date: a column of
+  // moments named for how the records began (signed up, joined, founded,
+  // born) dates only that beginning; a verb of something else the records
+  // did places them in no year of it. A verb of beginning ("joined",
+  // "started") or one naming the column says it.
+  bool dates_another_beginning(const AskToken& verb) const {
+    static const std::set<std::string> beginning = [] {
+      std::set<std::string> words;
+      for (const char* w : {"join", "joined", "signup", "sign", "start", "started", "begin", "began", "hire", "hired",
+                            "register", "registered", "registration", "enrol", "enroll", "enrolled", "enrolment",
+                            "enrollment", "found", "founded", "foundation", "establish", "established", "open",
+                            "opened", "opening", "create", "created", "creation", "launch", "launched", "release",
+                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission",
+                            // Spanish: the nouns of such columns and the lemmas of their verbs
+                            "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
+                            "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
+                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer"})
+        words.insert(lexicon::folded(w));
+      return words;
+    }();
+    const auto begins = [&](const std::string& w) { return beginning.count(lexicon::folded(w)) > 0; };
+    if (begins(verb.lower) || begins(verb.lemma)) return false;
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || !in_.naming->holds_moments(c.column.table, c.column.column)) continue;
+      const std::vector<std::string> words = schema_loader::read_name(c.column.column).singular_words;
+      const bool of_beginning = std::any_of(words.begin(), words.end(), begins);
+      const bool named = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+        const std::string f = lexicon::folded(w);
+        return f == lexicon::folded(verb.lemma) || f == lexicon::folded(verb.lower);
+      });
+      if (of_beginning && !named) return true;
+    }
+    return false;
+  }
+
+  // "renewed in 2023", "quit before May 2024": right after the verb, past
+  // its prepositions and articles, a year or a date the ask reads.
+  bool placed_in_time_right_after(std::size_t i) const {
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if ((w.text.size() == 4 && detail::is_numeric_word(w.text)) || is_date_token(k)) return true;
+      if (w.pos != "ADP" && w.pos != "DET" && w.lower != "year") return false;
+    }
+    return false;
+  }
+
   // "In 2019, how many boats were built?": the ask places the records in a
   // year the statement compares, or in a period it reads; a participle
   // that ends the clause then says when they came about, no state.
@@ -2389,7 +2435,11 @@ class Accounting {
     }
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
-    if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) {
+      if (!dates_another_beginning(t)) return;
+      add(t.text);
+      return;
+    }
     if (says_a_compared_code(t)) {
       read_by_a_construct_.insert(i);
       return;
@@ -2474,7 +2524,8 @@ class Accounting {
       add(t.text);
       return;
     }
-    if (says_what_the_records_did(i)) {
+    if (says_what_the_records_did(i) ||
+        (t.pos == "VERB" && placed_in_time_right_after(i) && dates_another_beginning(t))) {
       add(t.text);
       return;
     }
