@@ -447,6 +447,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {31, "Who works in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
       // what the nurses did, which nothing of the schema keeps, is no count of them all
       {31, "How many nurses resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
+      {31, "How many nurses have resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
       // the day they joined is no day they renewed
       {32, "How many members renewed in 2023?\ten\tSELECT count(*) FROM member WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts

@@ -2132,7 +2132,13 @@ class Accounting {
     for (std::size_t k = i + 1; k < tokens_.size(); ++k)
       if (tokens_[k].pos != "PUNCT") return false;
     if (vocabulary().is(reading::Construct::Presence, t.lower)) return false;
-    const std::vector<NamedElement>& before = named_by(tokens_[i - 1]);
+    // past its auxiliaries ("how many nurses have resigned")
+    std::size_t noun = i - 1;
+    const auto auxiliary = [](const AskToken& w) {
+      return w.pos == "AUX" || w.lemma == "have" || w.lemma == "be" || w.lemma == "do";
+    };
+    while (noun > 0 && auxiliary(tokens_[noun])) --noun;
+    const std::vector<NamedElement>& before = named_by(tokens_[noun]);
     return std::any_of(before.begin(), before.end(),
                        [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
   }
