@@ -450,6 +450,8 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {31, "How many nurses have resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
       // the day they joined is no day they renewed
       {32, "How many members renewed in 2023?\ten\tSELECT count(*) FROM member WHERE 0\n"},
+      // "who" asks for someone named: repairs shown by their dates name no one
+      {29, "Who works at Bench Row?\ten\tSELECT workshop FROM repair WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts
       {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
       {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},

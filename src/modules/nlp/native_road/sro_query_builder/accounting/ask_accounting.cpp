@@ -144,7 +144,23 @@ class Accounting {
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
     judge_a_person_asked_of_a_value_others_keep();
+    judge_a_person_answered_by_no_name();
     return std::move(out_);
+  }
+
+  // "Who works at Fixright?" answered by the repairs the workshop made,
+  // shown by their dates: "who" asks for someone, named, and a statement
+  // that shows no column naming its records answers it with no one.
+  void judge_a_person_answered_by_no_name() {
+    std::optional<std::size_t> who;
+    for (std::size_t i = 0; i < tokens_.size() && !who; ++i)
+      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
+        who = i;
+    if (!who) return;
+    const bool names_someone = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select && !u.joins && names_the_records(u.column.column);
+    });
+    if (!names_someone) add(tokens_[*who].text);
   }
 
   // "Who is in the North ward?" over nurses and patients that both keep a
