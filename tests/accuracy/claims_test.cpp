@@ -448,6 +448,7 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // what the nurses did, which nothing of the schema keeps, is no count of them all
       {31, "How many nurses resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
       {31, "How many nurses have resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
+      {31, "¿Cuántas enfermeras se han ido?\tes\tSELECT count(*) FROM nurse WHERE 0\n"},
       // the day they joined is no day they renewed
       {32, "How many members renewed in 2023?\ten\tSELECT count(*) FROM member WHERE 0\n"},
       // "who" asks for someone named: repairs shown by their dates name no one

@@ -1957,10 +1957,10 @@ class Accounting {
 
   // "how many members renewed in 2023" over a signup date: a column of
   // moments named for how the records began (signed up, joined, founded,
-  // born) dates only that beginning; a verb of something else the records
-  // did places them in no year of it. A verb of beginning ("joined",
-  // "started") or one naming the column says it.
-  bool dates_another_beginning(const AskToken& verb) const {
+  // born) dates only that beginning, and a verb of something else the
+  // records did places them in no year of it; a verb of beginning
+  // ("joined", "started") or one naming the column says it.
+  bool places_in_another_moment(const AskToken& verb) const {
     static const std::set<std::string> beginning = [] {
       std::set<std::string> words;
       for (const char* w : {"join", "joined", "signup", "sign", "start", "started", "begin", "began", "hire", "hired",
@@ -1976,16 +1976,15 @@ class Accounting {
       return words;
     }();
     const auto begins = [&](const std::string& w) { return beginning.count(lexicon::folded(w)) > 0; };
-    if (begins(verb.lower) || begins(verb.lemma)) return false;
+    const bool verb_begins = begins(verb.lower) || begins(verb.lemma);
     for (const Comparison& c : r_.comparisons) {
       if (c.query_depth != 0 || !in_.naming->holds_moments(c.column.table, c.column.column)) continue;
       const std::vector<std::string> words = schema_loader::read_name(c.column.column).singular_words;
-      const bool of_beginning = std::any_of(words.begin(), words.end(), begins);
       const bool named = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
         const std::string f = lexicon::folded(w);
         return f == lexicon::folded(verb.lemma) || f == lexicon::folded(verb.lower);
       });
-      if (of_beginning && !named) return true;
+      if (!named && !verb_begins && std::any_of(words.begin(), words.end(), begins)) return true;
     }
     return false;
   }
@@ -2148,10 +2147,12 @@ class Accounting {
     for (std::size_t k = i + 1; k < tokens_.size(); ++k)
       if (tokens_[k].pos != "PUNCT") return false;
     if (vocabulary().is(reading::Construct::Presence, t.lower)) return false;
-    // past its auxiliaries ("how many nurses have resigned")
+    // past its auxiliaries ("how many nurses have resigned", "¿cuántas
+    // herramientas se han reparado?")
     std::size_t noun = i - 1;
     const auto auxiliary = [](const AskToken& w) {
-      return w.pos == "AUX" || w.lemma == "have" || w.lemma == "be" || w.lemma == "do";
+      return w.pos == "AUX" || w.lemma == "have" || w.lemma == "be" || w.lemma == "do" || w.lemma == "haber" ||
+             w.lemma == "ser" || w.lemma == "estar" || (w.pos == "PRON" && w.lower == "se");
     };
     while (noun > 0 && auxiliary(tokens_[noun])) --noun;
     const std::vector<NamedElement>& before = named_by(tokens_[noun]);
@@ -2458,7 +2459,7 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) {
-      if (!dates_another_beginning(t)) return;
+      if (!places_in_another_moment(t)) return;
       add(t.text);
       return;
     }
@@ -2547,7 +2548,7 @@ class Accounting {
       return;
     }
     if (says_what_the_records_did(i) ||
-        (t.pos == "VERB" && placed_in_time_right_after(i) && dates_another_beginning(t))) {
+        (t.pos == "VERB" && placed_in_time_right_after(i) && places_in_another_moment(t))) {
       add(t.text);
       return;
     }
