@@ -275,6 +275,58 @@ const std::vector<OwnDatabase>& claim_databases() {
        "DESC LIMIT 1\n"
        "Give the venue with the lowest average attendance.\ten\tSELECT venue_name FROM venue ORDER BY "
        "Average_Attendance LIMIT 1\n"},
+      // how old a warden is is told by the birth year, not by the day of joining
+      {"wardens",
+       {"CREATE TABLE warden (warden_id INTEGER PRIMARY KEY, warden_name TEXT, birth_year INTEGER, joined_date TEXT)",
+        "INSERT INTO warden VALUES (1, 'Ola Brandt', 1990, '2004-05-01'), (2, 'Rui Sequeira', 1958, '2016-09-12'), "
+        "(3, 'Edie Marr', 1975, '2010-02-20')"},
+       "Which warden is the oldest?\ten\tSELECT warden_name FROM warden ORDER BY birth_year LIMIT 1\n"
+       "Who is the youngest warden?\ten\tSELECT warden_name FROM warden ORDER BY birth_year DESC LIMIT 1\n"},
+      // the staff's key is named for its employees: "employees" alone finds the key
+      {"staff_keys",
+       {"CREATE TABLE staff (employee_id INTEGER PRIMARY KEY, full_name TEXT, birth_year INTEGER)",
+        "INSERT INTO staff VALUES (1, 'Tove Lind', 1961), (2, 'Amos Okoro', 1990), (40, 'Lia Brun', 1975)"},
+       "List the employees with employee id over 30.\ten\tSELECT full_name FROM staff WHERE employee_id > 30\n"},
+      // the lighthouses refer to their keepers, a table "keepers" does not name
+      {"lighthouses",
+       {"CREATE TABLE lightkeeper (keeper_id INTEGER PRIMARY KEY, first_name TEXT, birth_year INTEGER)",
+        "CREATE TABLE lighthouse (lighthouse_id INTEGER PRIMARY KEY, lighthouse_name TEXT, keeper_id INTEGER "
+        "REFERENCES lightkeeper(keeper_id))",
+        "INSERT INTO lightkeeper VALUES (1, 'Tove', 1961), (2, 'Amos', 1990), (40, 'Lia', 1975)",
+        "INSERT INTO lighthouse VALUES (1, 'Grenen', 1), (2, 'Hirtshals Fyr', 2), (3, 'Rubjerg', 40)"},
+       "Show the lighthouses and their keeper ids.\ten\tSELECT lighthouse_name, keeper_id FROM lighthouse\n"},
+      // kayaks rented and brought back, or not yet
+      {"kayaks",
+       {"CREATE TABLE rental (rental_id INTEGER PRIMARY KEY, kayak_code TEXT, rental_date TEXT, return_date TEXT)",
+        "INSERT INTO rental VALUES (1, 'K-1', '2024-05-01', '2024-05-02'), (2, 'K-2', '2024-05-03', NULL), "
+        "(3, 'K-1', '2024-06-10', '2024-06-12')"},
+       "How many rentals are listed?\ten\tSELECT count(*) FROM rental\n"},
+      // repairs and the workshops that made them
+      {"repairs",
+       {"CREATE TABLE repair (repair_id INTEGER PRIMARY KEY, repair_date TEXT, cost REAL, workshop TEXT)",
+        "INSERT INTO repair VALUES (1, '2024-03-14', 40.5, 'Bench Row'), (2, '2024-04-02', 12, 'Fixwell'), "
+        "(3, '2024-05-20', 66, 'Bench Row')"},
+       "How many repairs are there?\ten\tSELECT count(*) FROM repair\n"},
+      // tenants who keep an age and the year they started, asked in Spanish
+      {"tenants",
+       {"CREATE TABLE tenant (tenant_id INTEGER PRIMARY KEY, full_name TEXT, age INTEGER, start_year INTEGER)",
+        "INSERT INTO tenant VALUES (1, 'Aurelio Bastos', 47, 2010), (2, 'Birgit Haller', 24, 1998), (3, 'Caoimhe "
+        "Doyle', 84, 2021)"},
+       "¿Cuántos inquilinos hay?\tes\tSELECT count(*) FROM tenant\n"},
+      // nurses and patients that both keep a ward
+      {"wards",
+       {"CREATE TABLE nurse (nurse_id INTEGER PRIMARY KEY, nurse_name TEXT, ward TEXT)",
+        "CREATE TABLE patient (patient_id INTEGER PRIMARY KEY, patient_name TEXT, ward TEXT, nurse_id INTEGER "
+        "REFERENCES nurse(nurse_id))",
+        "INSERT INTO nurse VALUES (1, 'Ada Kerr', 'North'), (2, 'Bea Lund', 'South'), (3, 'Cy Dorn', 'North')",
+        "INSERT INTO patient VALUES (1, 'Dan Ek', 'North', 1), (2, 'Eva Ro', 'South', 2), (3, 'Fin Oz', 'North', 3)"},
+       "Which nurses work in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
+      // members dated by the day they joined, and by nothing else they did
+      {"joined_members",
+       {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, member_name TEXT, joined_date DATE)",
+        "INSERT INTO member VALUES (1, 'Ines Mora', '2022-04-01'), (2, 'Tom Reed', '2023-02-11'), (3, 'Ada Holt', "
+        "'2023-09-30'), (4, 'Bo Lind', '2024-01-15')"},
+       "How many members joined in 2023?\ten\tSELECT count(*) FROM member WHERE joined_date LIKE '2023%'\n"},
   };
   return databases;
 }
@@ -380,6 +432,30 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // one average over the ferries, not each ferry's own capacity
       {22, "What is the mean capacity of ferries that made more than one crossing?\ten\tSELECT avg(capacity) FROM ferry "
            "WHERE ferry_id IN (SELECT ferry_id FROM crossing GROUP BY ferry_id HAVING count(*) > 1)\n"},
+      // words have no high or low end: the last in the alphabet is no best one
+      {10, "What is the best category?\ten\tSELECT category FROM products WHERE 0\n"},
+      {10, "What is the finest product name?\ten\tSELECT product_name FROM products WHERE 0\n"},
+      // a number said of the employees compares no key: their key measures nothing of them
+      {26, "Which employees are under 30?\ten\tSELECT full_name FROM staff WHERE 0\n"},
+      // the keepers are the records the lighthouses refer to, not the lighthouses
+      {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
+      // "returned" frames no ask here: it says a state of the rentals their return date keeps
+      {28, "How many rentals were returned?\ten\tSELECT count(*) FROM rental WHERE return_date IS NOT NULL\n"},
+      // years had are an age: no year the tenants started in is under 30
+      {30, "¿Qué inquilinos tienen menos de 30 años?\tes\tSELECT full_name FROM tenant WHERE age < 30\n"},
+      // "who" names neither the nurses nor the patients, and both keep the ward
+      {31, "Who works in the North ward?\ten\tSELECT nurse_name FROM nurse WHERE ward = 'North'\n"},
+      // what the nurses did, which nothing of the schema keeps, is no count of them all
+      {31, "How many nurses resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
+      {31, "How many nurses have resigned?\ten\tSELECT count(*) FROM nurse WHERE 0\n"},
+      {31, "¿Cuántas enfermeras se han ido?\tes\tSELECT count(*) FROM nurse WHERE 0\n"},
+      // the day they joined is no day they renewed
+      {32, "How many members renewed in 2023?\ten\tSELECT count(*) FROM member WHERE 0\n"},
+      // "who" asks for someone named: repairs shown by their dates name no one
+      {29, "Who works at Bench Row?\ten\tSELECT workshop FROM repair WHERE 0\n"},
+      // the ferries keep no sort of ferry: one group per ferry is none of sorts
+      {22, "How many ferries of each sort are there?\ten\tSELECT count(*) FROM ferry WHERE 0\n"},
+      {22, "How many crossings of each sort are there?\ten\tSELECT count(*) FROM crossing WHERE 0\n"},
       // a number written as a word counts the horses, which nothing compares
       {8, "Give the first names for keepers who have one horse.\ten\tSELECT k.first_name FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id HAVING count(*) = 1\n"},
@@ -398,6 +474,20 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
     EXPECT_FALSE(score.asks.front().claimed) << c.asks << score.asks.front().sql;
     EXPECT_FALSE(score.asks.front().unread.empty()) << c.asks;
   }
+}
+
+// A word the lexicon knows, of a base of its own, is no misspelling of a
+// table's name that it happens to resemble: the repairers are not the
+// repairs, the answer is not claimed.
+TEST_F(Claims, AWordOfItsOwnIsNoMisspellingOfATable) {
+  const OwnDatabase& db = claim_databases()[29];
+  const auto score = own_database::aa::score_ask_set(
+      own_database::make_ask_set({"repairers", db.statements,
+                                  "Which repairers are there?\ten\tSELECT DISTINCT workshop FROM repair\n"},
+                                 dir_.path()),
+      {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_FALSE(score.asks.front().claimed) << score.asks.front().sql;
 }
 
 // When every group measures the same, none is the most or the least: the

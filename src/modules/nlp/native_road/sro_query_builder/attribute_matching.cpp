@@ -1176,6 +1176,15 @@ std::optional<WordsAround> name_written_around(const std::string& name, const st
   return std::nullopt;
 }
 
+// True when the term is a word for the kind of a record ("sort", "kinds"):
+// it names the column that tells the records apart by kind, never their key.
+bool is_a_kind_word(std::string_view term) {
+  const std::optional<std::vector<std::string>> forms = one_word_name_forms(term);
+  return forms && std::any_of(forms->begin(), forms->end(), [](const std::string& form) {
+           return schema_loader::is_kind_word(form);
+         });
+}
+
 // True when a group of the modifiers holds a word: words the ask writes
 // around the term that may complete a column's name.
 bool has_modifier_words(const ModifierListPtr& modifiers) {
@@ -1390,12 +1399,16 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // Where a word of the term found a column of its own, one found so must
     // still carry a word of the term: "cada categoría" over a column
     // categoria is no id_producto because the subject, "productos", spells
-    // that one whole. (A letter, "starts with 'C'", names no column.)
+    // that one whole. (A letter, "starts with 'C'", names no column.) So
+    // must one for a word of kind, found or not: "the tools of each sort"
+    // are told apart by a column of sorts, and the subject's own key makes
+    // one group of each tool.
+    const bool kind_of_the_records = is_a_kind_word(attribute_name);
     if (SVO_sub_sentence && std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
       for (const std::string& subject_text : SVO_sub_sentence->subjects) {
         Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
         const bool had_rows = r.attribute_names_df.rows() > 0;
-        if (had_rows && selected.rows() > 0 && is_a_word(attribute_name) &&
+        if (had_rows && (selected.rows() > 0 || kind_of_the_records) && is_a_word(attribute_name) &&
             !names_a_word_of(r.attribute_names_df, attribute_name))
           break;
         take(std::move(r));

@@ -98,12 +98,29 @@ struct TierOutcome {
   Frame matching_rows;
 };
 
-// Tier 2: the entity-type synonyms by fuzzy ratio.
+// Two words the lexicon knows as nouns of other bases: "repairers" is a
+// word of its own, no misspelling of "repairs" (nor "employers" of
+// "employees").
+bool other_known_nouns(std::string_view written, std::string_view name) {
+  const std::string a = lexicon::folded(std::string(written)), b = lexicon::folded(std::string(name));
+  if (a.find(' ') != std::string::npos || b.find(' ') != std::string::npos) return false;
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  const std::vector<std::string> bases_a = lex.noun_bases(a), bases_b = lex.noun_bases(b);
+  const auto known = [&](const std::vector<std::string>& bases) {
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& base) { return lex.is_noun(base); });
+  };
+  if (!known(bases_a) || !known(bases_b)) return false;
+  return std::none_of(bases_a.begin(), bases_a.end(), [&](const std::string& base) {
+    return std::find(bases_b.begin(), bases_b.end(), base) != bases_b.end();
+  });
+}
+
+// Tier 2: the entity-type synonyms by fuzzy ratio, for words mistyped.
 void fuzzy_synonym_tier(TierOutcome& out, std::string_view SO_name, const SynonymsIndex& index,
                         double match_probability_threshold) {
   if (index.entity_rows.empty()) return;
   const BestTextMatch m = best_text_match(SO_name, index.entity_synonyms, match_probability_threshold);
-  if (!m.match_found) return;
+  if (!m.match_found || other_known_nouns(SO_name, *m.best_match_text)) return;
   std::size_t first = 0;
   for (std::size_t k = 0; k < index.entity_rows.size(); ++k)
     if (index.synonyms[index.entity_rows[k]] == *m.best_match_text) {
@@ -197,7 +214,7 @@ void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Fram
   names_then_labels.insert(names_then_labels.end(), columns.labels.begin(), columns.labels.end());
   const BestTextMatch m = best_text_match(SO_name, names_then_labels, match_probability_threshold);
   out.probability = m.match_probability;
-  if (m.match_found) {
+  if (m.match_found && !other_known_nouns(SO_name, *m.best_match_text)) {
     const std::string& best = *m.best_match_text;
     out.matching_rows = rows_where(schema_entity_types,
                                    [&](std::size_t i) { return columns.names[i] == best || columns.labels[i] == best; });
@@ -205,8 +222,8 @@ void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Fram
   }
   const WordByWordMatch w =
       best_word_by_word_name_or_label_match(SO_name, columns.names, &columns.labels, match_probability_threshold);
-  out.probability = w.match_probability;
-  if (w.match_probability > 0) {
+  out.probability = other_known_nouns(SO_name, w.matched_text) ? 0 : w.match_probability;
+  if (out.probability > 0) {
     const auto& compared = w.matched_label ? columns.labels : columns.names;
     out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return compared[i] == w.matched_text; });
   } else {

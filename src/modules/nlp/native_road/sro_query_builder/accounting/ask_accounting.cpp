@@ -144,6 +144,8 @@ class Accounting {
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
     judge_ends_said_of_values();
+    judge_a_person_asked_of_a_value_others_keep();
+    judge_a_person_answered_by_no_name();
     return std::move(out_);
   }
 
@@ -181,6 +183,46 @@ class Accounting {
           }
         }
       }
+    }
+  }
+
+  // "Who works at Fixright?" answered by the repairs the workshop made,
+  // shown by their dates: "who" asks for someone, named, and a statement
+  // that shows no column naming its records answers it with no one.
+  void judge_a_person_answered_by_no_name() {
+    std::optional<std::size_t> who;
+    for (std::size_t i = 0; i < tokens_.size() && !who; ++i)
+      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
+        who = i;
+    if (!who) return;
+    const bool names_someone = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::Select && !u.joins && names_the_records(u.column.column);
+    });
+    if (!names_someone) add(tokens_[*who].text);
+  }
+
+  // "Who is in the North ward?" over nurses and patients that both keep a
+  // ward: "who" names no table, and the value compared is kept by the
+  // records of another table the statement does not read as well; which
+  // of them the ask is about it does not say.
+  void judge_a_person_asked_of_a_value_others_keep() {
+    if (!in_.columns_storing || !in_.naming) return;
+    std::optional<std::size_t> who;
+    for (std::size_t i = 0; i < tokens_.size() && !who; ++i)
+      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
+        who = i;
+    if (!who) return;
+    for (const AskToken& t : tokens_)
+      for (const NamedElement& e : named_by(t))
+        if (e.column.empty()) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || c.texts.empty()) continue;
+      for (const std::string& text : c.texts)
+        for (const ColumnRef& other : in_.columns_storing(text))
+          if (!same_name(other.table, c.column.table) && !r_.reads_table(other.table)) {
+            add(tokens_[*who].text);
+            return;
+          }
     }
   }
 
@@ -2205,6 +2247,51 @@ class Accounting {
     return false;
   }
 
+  // "how many members renewed in 2023" over a signup date: a column of
+  // moments named for how the records began (signed up, joined, founded,
+  // born) dates only that beginning, and a verb of something else the
+  // records did places them in no year of it; a verb of beginning
+  // ("joined", "started") or one naming the column says it.
+  bool places_in_another_moment(const AskToken& verb) const {
+    static const std::set<std::string> beginning = [] {
+      std::set<std::string> words;
+      for (const char* w : {"join", "joined", "signup", "sign", "start", "started", "begin", "began", "hire", "hired",
+                            "register", "registered", "registration", "enrol", "enroll", "enrolled", "enrolment",
+                            "enrollment", "found", "founded", "foundation", "establish", "established", "open",
+                            "opened", "opening", "create", "created", "creation", "launch", "launched", "release",
+                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission",
+                            // Spanish: the nouns of such columns and the lemmas of their verbs
+                            "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
+                            "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
+                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer"})
+        words.insert(lexicon::folded(w));
+      return words;
+    }();
+    const auto begins = [&](const std::string& w) { return beginning.count(lexicon::folded(w)) > 0; };
+    const bool verb_begins = begins(verb.lower) || begins(verb.lemma);
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || !in_.naming->holds_moments(c.column.table, c.column.column)) continue;
+      const std::vector<std::string> words = schema_loader::read_name(c.column.column).singular_words;
+      const bool named = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+        const std::string f = lexicon::folded(w);
+        return f == lexicon::folded(verb.lemma) || f == lexicon::folded(verb.lower);
+      });
+      if (!named && !verb_begins && std::any_of(words.begin(), words.end(), begins)) return true;
+    }
+    return false;
+  }
+
+  // "renewed in 2023", "quit before May 2024": right after the verb, past
+  // its prepositions and articles, a year or a date the ask reads.
+  bool placed_in_time_right_after(std::size_t i) const {
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
+      const AskToken& w = tokens_[k];
+      if ((w.text.size() == 4 && detail::is_numeric_word(w.text)) || is_date_token(k)) return true;
+      if (w.pos != "ADP" && w.pos != "DET" && w.lower != "year") return false;
+    }
+    return false;
+  }
+
   // "In 2019, how many boats were built?": the ask places the records in a
   // year the statement compares, or in a period it reads; a participle
   // that ends the clause then says when they came about, no state.
@@ -2305,6 +2392,64 @@ class Accounting {
     return std::any_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
       return in_.naming->is_key(c.table, c.column) && words_before_id(name_words(c.column)) == name_words(e.column);
     });
+  }
+
+  // "list the keepers" over the lighthouses' keeper_id, which refers to a
+  // table of keepers the statement never reads: a plural noun that names
+  // references by the records they refer to asks for those records, not for
+  // the rows that hold the references. Counted, the references count them.
+  bool names_references_to_unread_records(const AskToken& t, const std::vector<NamedElement>& elements) const {
+    if (!is_plural_noun(t) || !in_.links_between || !in_.naming) return false;
+    bool any = false;
+    for (const NamedElement& e : elements) {
+      if (e.column.empty()) return false;
+      if (!element_used(e)) continue;
+      // "the keeper ids", "the keeper numbers": the reference's own word.
+      const std::vector<std::string>& name = name_words(e.column);
+      if (name.empty() || lexicon::folded(t.lemma) == lexicon::folded(name.back())) return false;
+      const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Kind, t.lower);
+      if (kind && !kind->empty()) return false;
+      bool refers = false;
+      for (const auto& [entity_type, table] : in_.naming->tables())
+        for (const auto& [referring, referred] : in_.links_between(e.table, table)) {
+          if (!same_name(referring.table, e.table) || !same_name(referring.column, e.column) ||
+              same_name(referred.table, e.table))
+            continue;
+          if (r_.reads_table(referred.table)) return false;
+          refers = true;
+        }
+      if (!refers) return false;
+      const bool summarised = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return !u.summaries.empty() && same_name(u.column.column, e.column) && same_name(u.column.table, e.table);
+      });
+      if (summarised) return false;
+      any = true;
+    }
+    return any;
+  }
+
+  // "how many members borrowed?": a verb that names nothing of the schema
+  // and ends the ask right after the noun of the records the statement
+  // reads says what they did, which only a condition on what they did
+  // answers; it glues nothing. ("How many members are there" has no verb
+  // of its own.)
+  bool says_what_the_records_did(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (i == 0 || t.pos != "VERB" || t.quoted || t.seeded) return false;
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k)
+      if (tokens_[k].pos != "PUNCT") return false;
+    if (vocabulary().is(reading::Construct::Presence, t.lower)) return false;
+    // past its auxiliaries ("how many nurses have resigned", "¿cuántas
+    // herramientas se han reparado?")
+    std::size_t noun = i - 1;
+    const auto auxiliary = [](const AskToken& w) {
+      return w.pos == "AUX" || w.lemma == "have" || w.lemma == "be" || w.lemma == "do" || w.lemma == "haber" ||
+             w.lemma == "ser" || w.lemma == "estar" || (w.pos == "PRON" && w.lower == "se");
+    };
+    while (noun > 0 && auxiliary(tokens_[noun])) --noun;
+    const std::vector<NamedElement>& before = named_by(tokens_[noun]);
+    return std::any_of(before.begin(), before.end(),
+                       [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
   }
 
   bool is_plural_noun(const AskToken& t) const {
@@ -2641,10 +2786,13 @@ class Accounting {
     const AskToken& t = tokens_[i];
     // "How many regions are listed?", "the values shown": a participle of
     // a verb that frames asks. Not that of an auxiliary ("done" of "do"):
-    // "how many tasks are done?" says a state of them.
+    // "how many tasks are done?" says a state of them; nor one that names a
+    // column of the records read: "how many loans were returned" says a
+    // state of them (their return date), which only a condition answers.
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma) &&
         !is_function_word(in_.locale, t.lemma))
-      return true;
+      return std::none_of(elements.begin(), elements.end(),
+                          [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
@@ -2729,7 +2877,7 @@ class Accounting {
       add(t.text);
       return;
     }
-    if (names_a_reference_shown_as_its_key(elements)) {
+    if (names_a_reference_shown_as_its_key(elements) || names_references_to_unread_records(t, elements)) {
       add(t.text);
       return;
     }
@@ -2757,7 +2905,11 @@ class Accounting {
     }
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
-    if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) return;
+    if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) {
+      if (!places_in_another_moment(t)) return;
+      add(t.text);
+      return;
+    }
     if (says_a_compared_code(t)) {
       read_by_a_construct_.insert(i);
       return;
@@ -2839,6 +2991,11 @@ class Accounting {
       return;
     }
     if (is_glue_verb(t) && relates_by_an_unfollowed_self_reference(t)) {
+      add(t.text);
+      return;
+    }
+    if (says_what_the_records_did(i) ||
+        (t.pos == "VERB" && placed_in_time_right_after(i) && places_in_another_moment(t))) {
       add(t.text);
       return;
     }

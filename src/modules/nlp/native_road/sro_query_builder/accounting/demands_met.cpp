@@ -2303,6 +2303,9 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
       const bool moments = in_.naming->holds_moments(u.column.table, u.column.column);
+      // "the best crop" as the last crop in the alphabet: words have no
+      // high or low end, a number or a moment has.
+      if (!moments && !in_.naming->holds_numbers(u.column.table, u.column.column)) continue;
       const int wanted = rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments);
       if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
         return true;
@@ -2806,6 +2809,28 @@ class DemandCheck {
     return unit && !unit->adjective && unit->unit == data_substrate::PeriodUnit::year;
   }
 
+  // "the keepers under 30" over a key keeper_id: the word that names the
+  // records found their key, and a number compared with it measures
+  // nothing of them. Said with the key's own word ("keeper ids under 30",
+  // "the keeper numbers") it is asked; a key of moments (a season's year)
+  // is a measure.
+  bool key_read_from_the_records_word(const ColumnRef& column, const std::vector<rd::Span>& spans) const {
+    if (!in_.naming->is_key(column.table, column.column) || in_.naming->holds_moments(column.table, column.column))
+      return false;
+    const std::vector<std::string> name = schema_loader::read_name(column.column).words;
+    if (name.size() < 2) return false;
+    const std::string own = lexicon::folded(name.back());
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (const rd::Span& span : spans)
+      for (std::size_t k = span.first; k <= span.last && k < r_.words.size(); ++k) {
+        const std::string& word = r_.words[k].lower;
+        if (lexicon::folded(word) == own || lexicon::folded(word) == own + "s") return false;
+        const std::optional<std::string> kind = vocabulary->value_of(Construct::Kind, word);
+        if (kind && *kind == own) return false;
+      }
+    return true;
+  }
+
   bool comparison_met_by_words(const rd::Demand& d) const {
     std::vector<double> numbers;
     for (const rd::WrittenValue& v : d.values)
@@ -2832,6 +2857,12 @@ class DemandCheck {
       // though the key orders records by how old they are.
       if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
         return true;
+      if (key_read_from_the_records_word(c.column, spans)) return false;
+      // "los inquilinos que tienen menos de 30 años": an age in years is no
+      // year of a column of moments ("año de inicio"), which 30 is not.
+      if ((age_said || years_had(d)) && in_.naming->holds_moments(c.column.table, c.column.column) &&
+          !is_year(numbers.front()))
+        return false;
       return among(c.column, columns);
     };
     auto op_for = [&](const Comparison& c) {
