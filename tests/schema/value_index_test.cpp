@@ -285,16 +285,18 @@ TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {
 
 // A text column whose values all write ISO days is marked as dates stored as
 // text (with a time when one is written), even where it holds too many
-// distinct values to be indexed; a column with another text, or an
-// impossible day, is not. The marks survive the serialised form.
+// distinct values to be indexed, and one whose other rows keep an empty
+// text; a column with another text, or an impossible day, is not. The marks
+// survive the serialised form.
 TEST(ValueIndexMomentsStoredAsText, MarkedOnlyWhereEveryValueWritesAnIsoDay) {
   testsupport::TempDir dir;
   const std::string url = "sqlite:///" + (dir.path() / "visits.db").string();
   schematest::run_sql(url, {
-      "CREATE TABLE visit (id INTEGER PRIMARY KEY, seen_on TEXT, checked_in TEXT, due TEXT, ref TEXT, note TEXT)",
-      "INSERT INTO visit VALUES (1, '2024-03-14', '2024-03-14 09:30', '2024-04-01', '2024-13-01', 'ok'),"
-      " (2, '2024-03-15', '2024-03-15T10:05:12.250', 'soon', '2024-02-30x', 'late'),"
-      " (3, '2023-12-31', NULL, '2024-05-01', '2024-01-01', 'ok')",
+      "CREATE TABLE visit (id INTEGER PRIMARY KEY, seen_on TEXT, checked_in TEXT, due TEXT, ref TEXT, note TEXT,"
+      " left_on TEXT)",
+      "INSERT INTO visit VALUES (1, '2024-03-14', '2024-03-14 09:30', '2024-04-01', '2024-13-01', 'ok', ''),"
+      " (2, '2024-03-15', '2024-03-15T10:05:12.250', 'soon', '2024-02-30x', 'late', '2024-03-20'),"
+      " (3, '2023-12-31', NULL, '2024-05-01', '2024-01-01', 'ok', '  ')",
   });
   ValueIndexCaps caps;
   caps.max_distinct_per_column = 2;
@@ -303,6 +305,7 @@ TEST(ValueIndexMomentsStoredAsText, MarkedOnlyWhereEveryValueWritesAnIsoDay) {
   for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
     EXPECT_EQ(index.moment_type_of("visit", "seen_on"), std::optional<std::string>(DATE_STORED_AS_TEXT_TYPE));
     EXPECT_EQ(index.moment_type_of("visit", "checked_in"), std::optional<std::string>(MOMENT_STORED_AS_TEXT_TYPE));
+    EXPECT_EQ(index.moment_type_of("visit", "left_on"), std::optional<std::string>(DATE_STORED_AS_TEXT_TYPE));
     for (const char* column : {"due", "ref", "note", "id"}) EXPECT_FALSE(index.moment_type_of("visit", column)) << column;
   }
   std::map<std::string, std::string> types = marked_types(got);

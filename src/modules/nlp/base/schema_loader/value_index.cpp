@@ -287,13 +287,16 @@ bool holds_an_empty_text(const std::vector<hostkit::db::Row>& rows) {
   });
 }
 
-// Marks the column when every text read of it writes an ISO day.
+// Marks the column when every text read of it writes an ISO day. An empty
+// text, like a null, writes no day: a record that lacks one may keep it.
 void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const std::vector<hostkit::db::Row>& rows) {
   bool with_time = false, any = false;
   for (const auto& row : rows) {
     if (row.empty() || row.front().is_null()) continue;
     if (!row.front().is_text()) return;
-    const auto day = data_substrate::read_iso_day(row.front().as_text());
+    const std::string& text = row.front().as_text();
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; })) continue;
+    const auto day = data_substrate::read_iso_day(text);
     if (!day) return;
     with_time = with_time || day->with_time;
     any = true;
@@ -726,7 +729,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 7";
+constexpr std::string_view kIndexFormat = "zembrota value index 8";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
