@@ -69,7 +69,7 @@ TEST_F(KeyNumberAsks, ARecordsNumberIsNotReadAsADay) {
        ""},
   };
   const std::vector<DeclinedAsk> asks = {
-      {0, "What is the date of rental 17?", "en", "17"},
+      {0, "Show the date of rental 17.", "en", "17"},
       {0, "Show the date of rental 5", "en", "5"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");

@@ -1,6 +1,6 @@
 // "la ciudad con más voluntarios": the value of a column held by the most
 // records of its own table, said in Spanish with the word of degree alone
-// before the plural that names the records, as "the city with the most
+// before the plural that names the records, as "the town with the most
 // volunteers" says it. A noun of a column's name after the word ("más
 // árboles" of num_arboles) is a measure the records are ordered by. On
 // databases of the tests' own, scored against hand-written SQL on SQLite,

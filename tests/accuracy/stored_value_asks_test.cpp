@@ -78,7 +78,7 @@ const std::vector<OwnDatabase>& stored_value_databases() {
         "INSERT INTO task VALUES (1, 'Menu', 'done', 4), (2, 'Flyer', 'queued', 2), (3, 'Poster', 'done', 1), "
         "(4, 'Invoice', 'failed', 3)"},
        "How many tasks are done?\ten\tSELECT count(*) FROM task WHERE state = 'done'\n"
-       "What is the total number of pages of the tasks that are done?\ten\tSELECT sum(pages) FROM task "
+       "Give the total number of pages of the tasks that are done.\ten\tSELECT sum(pages) FROM task "
        "WHERE state = 'done'\n"},
   };
   return databases;

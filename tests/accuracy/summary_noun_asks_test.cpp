@@ -33,8 +33,8 @@ const std::vector<OwnDatabase>& summary_noun_databases() {
        {"CREATE TABLE bills (bill_id INTEGER PRIMARY KEY, customer TEXT, total REAL)",
         "INSERT INTO bills VALUES (1, 'Ruth', 12.5), (2, 'Omar', 30), (3, 'Ruth', 8), (4, 'Lena', 19.5), "
         "(5, 'Omar', 4)"},
-       "what is the total of all bills?\ten\tSELECT sum(total) FROM bills\n"
-       "what is the total of the bills per customer?\ten\tSELECT customer, sum(total) FROM bills GROUP BY customer\n"},
+       "show the total of all bills\ten\tSELECT sum(total) FROM bills\n"
+       "give the total of the bills per customer\ten\tSELECT customer, sum(total) FROM bills GROUP BY customer\n"},
   };
   return databases;
 }

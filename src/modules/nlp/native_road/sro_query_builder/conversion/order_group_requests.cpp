@@ -149,7 +149,7 @@ void record_aggregate_request(ConversionRun& run) {
   const std::string svo_name = svo_name_of(last);
   if (!run.sentence_has_explicit_group_request && svo_name != *aggregate_modifier_object_word) {
     // "average price per category": the other object groups the aggregate;
-    // in "the total of all invoices" it is the aggregated attribute's own
+    // in "the total of every bill" it is the aggregated attribute's own
     // entity type, the scope of the aggregate, not a group.
     if (owns_a_sentence_attribute(run, last)) {
       if (const Element* named = attribute_named_by(run, *aggregate_modifier_object_word))

@@ -337,7 +337,7 @@ std::optional<Token> placeholder_content(const Token& placeholder) {
 // may take a Spanish "total" opening an ask for) over the values it sums up,
 // a plural or a mass noun said bare. A noun with its article or possessive
 // names records whose own column the word may be: "el total de la factura",
-// "the total of all invoices", "of our invoices" ask for the column "total".
+// "the total of every bill", "of our bills" ask for the column "total".
 bool has_determiner(const Token& noun) {
   for (const auto& c : noun.children())
     if (c != noun && c.i() < noun.i() &&
