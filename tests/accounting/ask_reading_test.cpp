@@ -44,6 +44,9 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "count[how many](of: invoices) | content: invoices, paid, 2023"},
       {"what is the average price of the tools?", "en",
        "average[average](of: price) | content: price, tools"},
+      // a phrasal verb of a total: no content verb left for the binding
+      {"add up the weights of the parcels sent to Bergen", "en",
+       "sum[add up](of: weights) | content: weights, parcels, sent, Bergen"},
       {"list the 3 oldest keepers", "en",
        "extreme[oldest](older; rows: 3; of: oldest / keepers) | content: 3, keepers"},
       {"which builder made the most designs?", "en",

@@ -327,6 +327,12 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO member VALUES (1, 'Ines Mora', '2022-04-01'), (2, 'Tom Reed', '2023-02-11'), (3, 'Ada Holt', "
         "'2023-09-30'), (4, 'Bo Lind', '2024-01-15')"},
        "How many members joined in 2023?\ten\tSELECT count(*) FROM member WHERE joined_date LIKE '2023%'\n"},
+      // towns kept by a code of their state, one of which is written like the key's name
+      {"town_codes",
+       {"CREATE TABLE TOWN_STATS (TOWN_ID INTEGER PRIMARY KEY, TOWN_NAME TEXT, STATE_CODE TEXT, SEAT_TYPE TEXT)",
+        "INSERT INTO TOWN_STATS VALUES (1, 'ALDER FLAT', 'ID', 'County seat'), (2, 'BIRCH GAP', 'WA', 'County seat'), "
+        "(3, 'CEDAR RUN', 'ID', 'None'), (4, 'DELL CROSS', 'OR', 'County seat'), (5, 'ELM FORD', 'ID', 'County seat')"},
+       "List the town names.\ten\tSELECT TOWN_NAME FROM TOWN_STATS\n"},
   };
   return databases;
 }
@@ -451,6 +457,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {31, "¿Cuántas enfermeras se han ido?\tes\tSELECT count(*) FROM nurse WHERE 0\n"},
       // the day they joined is no day they renewed
       {32, "How many members renewed in 2023?\ten\tSELECT count(*) FROM member WHERE 0\n"},
+      // a stored code read as the name of the key, the towns it keeps lost
+      {33, "How many towns in ID are county seats?\ten\tSELECT count(*) FROM TOWN_STATS WHERE STATE_CODE = 'ID' AND "
+           "SEAT_TYPE = 'County seat'\n"},
       // "who" asks for someone named: repairs shown by their dates name no one
       {29, "Who works at Bench Row?\ten\tSELECT workshop FROM repair WHERE 0\n"},
       // the ferries keep no sort of ferry: one group per ferry is none of sorts

@@ -4,6 +4,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/spelling_variants.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
 
+#include <cctype>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -146,7 +147,34 @@ class Accounting {
     judge_ends_said_of_values();
     judge_a_person_asked_of_a_value_others_keep();
     judge_a_person_answered_by_no_name();
+    judge_codes_read_as_columns();
     return std::move(out_);
+  }
+
+  // "how many depots in NW are open?" over a column region_code holding
+  // 'NW' and a column nw_share: a word written in capitals, inside the ask,
+  // that a column of a table the statement reads stores whole is a code the
+  // ask keeps records by. Where the statement compares nothing with it, the
+  // word was read as some column's name, and the records it keeps were lost.
+  void judge_codes_read_as_columns() {
+    if (!in_.columns_storing) return;
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (t.quoted || !written_as_a_code(t.text) || in_compared_literal(t)) continue;
+      const std::vector<ColumnRef> storing = in_.columns_storing(t.text);
+      if (std::any_of(storing.begin(), storing.end(), [&](const ColumnRef& c) { return r_.reads_table(c.table); }))
+        add(t.text);
+    }
+  }
+
+  // Two or more letters, all capitals, perhaps with digits ("NW", "T2B").
+  static bool written_as_a_code(const std::string& text) {
+    std::size_t letters = 0;
+    for (const unsigned char ch : text) {
+      if (std::isupper(ch)) ++letters;
+      else if (!std::isdigit(ch)) return false;
+    }
+    return letters >= 2;
   }
 
   // "shipments carried to Ridge Yard" joined to the depot by the courier's
