@@ -546,15 +546,26 @@ class Accounting {
   }
 
   // True when the word at `word` follows the ask's question word ("which
-  // colour", "qué color") and an extreme of counts comes after it.
+  // colour", "qué color") and an extreme of counts is said of it: the verb
+  // after it is followed by the extreme with no noun between ("which colour
+  // has the most sales", not "which venue held the gala with the most
+  // speakers", where the extreme ranks the galas).
   bool asked_by_the_question_word_before_an_extreme_of_counts(std::size_t word) const {
     if (word == 0) return false;
     const std::string& before = tokens_[word - 1].lower;
     const bool question_word = tokens_[word - 1].tag == "WDT" || before == "which" || before == "what" ||
                                before == "qué" || before == "cuál";
     if (!question_word) return false;
-    return std::any_of(phrases_.begin(), phrases_.end(),
-                       [&](const DemandPhrase& p) { return p.demand == Demand::Extreme && p.first > word && counts(p); });
+    return std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+      if (p.demand != Demand::Extreme || p.first <= word || !counts(p)) return false;
+      bool after_the_verb = false;
+      for (std::size_t i = word + 1; i < p.first; ++i) {
+        const std::string& pos = tokens_[i].pos;
+        if (pos == "VERB" || pos == "AUX") after_the_verb = true;
+        else if (after_the_verb && (pos == "NOUN" || pos == "PROPN")) return false;
+      }
+      return after_the_verb;
+    });
   }
 
   bool groups_by_the_key_of(const std::string& table) const {
