@@ -66,4 +66,32 @@ class RecordsRankedByCount : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsRankedByCount, ranked_record_databases())
 
+// Two depots share a region: the region with the most trucks (North, four)
+// is not the region of the depot with the most (South, three). Asked by the
+// question word, the region is what is ranked, and a ranking of the depots
+// that shows each one's region is declined; the region of the depot ranked
+// first is answered.
+TEST_F(RecordsRankedByCount, AColumnAskedByTheQuestionWordIsWhatIsRanked) {
+  const std::vector<OwnDatabase> databases = {
+      {"depots",
+       {"CREATE TABLE depot (depot_id INTEGER PRIMARY KEY, depot_name TEXT, region TEXT)",
+        "CREATE TABLE truck (truck_id INTEGER PRIMARY KEY, depot_id INTEGER REFERENCES depot(depot_id), plate TEXT)",
+        "INSERT INTO depot VALUES (1, 'Quayside', 'North'), (2, 'Hilltop', 'North'), (3, 'Riverbank', 'South')",
+        "INSERT INTO truck VALUES (1, 1, 'KX-101'), (2, 1, 'KX-102'), (3, 2, 'KX-201'), (4, 2, 'KX-202'), "
+        "(5, 3, 'KX-301'), (6, 3, 'KX-302'), (7, 3, 'KX-303')"},
+       "What is the region of the depot with the most trucks?\ten\tSELECT d.region FROM depot d JOIN truck t ON "
+       "t.depot_id = d.depot_id GROUP BY d.depot_id ORDER BY count(*) DESC LIMIT 1\n"
+       "Which depot has the most trucks?\ten\tSELECT d.depot_name FROM depot d JOIN truck t ON t.depot_id = "
+       "d.depot_id GROUP BY d.depot_id ORDER BY count(*) DESC LIMIT 1\n"},
+  };
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[0], dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which region of depot has the most trucks?", "en", "region"},
+      {0, "Which region has the most trucks?", "en", nullptr},
+      {0, "¿Qué región tiene más camiones?", "es", nullptr},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace

@@ -8,7 +8,8 @@
 // spelling, so a count or a total per group, or the group ranked first, is
 // not the value's: those asks are declined too, unless the groups are the
 // records themselves (grouped by their key too). A column whose values are
-// each written one way is answered.
+// each written one way is answered, and values told apart only by their
+// marks ("B+", "B-") are not spellings of one value.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,6 +71,19 @@ const std::vector<OwnDatabase>& spelling_databases() {
        {"CREATE TABLE fixture (fixture_id INTEGER PRIMARY KEY, opponent TEXT, goals INTEGER)",
         "INSERT INTO fixture VALUES (1, 'Leeds', 2), (2, 'at Leeds', 0), (3, 'York', 1), (4, 'Leeds', 3)"},
        "How many fixtures had the opponent Leeds?\ten\tSELECT count(*) FROM fixture WHERE opponent = 'Leeds'\n"},
+      // Marks that make values of their own: "B+", "B" and "B-" are three
+      // grades, though their letters are the same.
+      {"marks",
+       {"CREATE TABLE student (student_id INTEGER PRIMARY KEY, full_name TEXT, final_grade TEXT, age INTEGER)",
+        "INSERT INTO student VALUES (1, 'Ines Roa', 'B-', 24), (2, 'Tomas Gil', 'B+', 31), (3, 'Lea Pons', 'B', 22), "
+        "(4, 'Hugo Sanz', 'B+', 27), (5, 'Eva Mir', 'A-', 35), (6, 'Pau Vila', 'B-', 29), (7, 'Ona Cruz', 'A', 40), "
+        "(8, 'Max Ruiz', 'B+', 23)"},
+       "List students with final grade B+ who are not older than 30.\ten\tSELECT full_name FROM student WHERE "
+       "final_grade = 'B+' AND age <= 30\n"
+       "List students with final grade B+.\ten\tSELECT full_name FROM student WHERE final_grade = 'B+'\n"
+       "How many students have the final grade B+?\ten\tSELECT count(*) FROM student WHERE final_grade = 'B+'\n"
+       "Which students with final grade A- are older than 30?\ten\tSELECT full_name FROM student WHERE "
+       "final_grade = 'A-' AND age > 30\n"},
   };
   return databases;
 }
@@ -123,6 +137,15 @@ TEST_F(ValueInSeveralSpellingsAsks, AValueOfOneSpellingBesideOthersIsAnswered) {
         own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[k], dir_.path()), {});
     EXPECT_EQ(own_database::failures(score), "") << spelling_databases()[k].name;
   }
+}
+
+// A value written with its marks is the stored value of those marks, not
+// another whose letters are the same ("B+" is not "B-"), also where a mark
+// closing the sentence follows it.
+TEST_F(ValueInSeveralSpellingsAsks, AValueOfItsOwnMarksIsNotAnotherOfItsLetters) {
+  const auto score =
+      own_database::aa::score_ask_set(own_database::make_ask_set(spelling_databases()[7], dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
 }
 
 // "El Bierzo" beside "Bierzo": the value is kept with and without its

@@ -305,6 +305,14 @@ bool names_another_value_in_the_other_language(std::string_view locale, const st
   return false;
 }
 
+// The text without the marks that close a sentence or a clause after it
+// ("B+." of "grade B+.").
+std::string without_closing_marks(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && std::string_view(".,;:?!").find(text[end - 1]) != std::string_view::npos) --end;
+  return text.substr(0, end);
+}
+
 StoredValueMatch search_value_index(std::string_view locale, const std::string& text, const Frame& attributes,
                                     const std::vector<std::string>& sentence_entity_types,
                                     const data_substrate::DbConnector& connector, double factor) {
@@ -316,15 +324,29 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
     // no less ("dog" a species and a breed), is told to the caller. A column
     // of the same name in another table (a code and the key it refers to)
     // stores the same thing.
+    //
+    // The index compares values without their marks, so "B+" and "B-" (or
+    // "C++" and "C#") are one key: of such values in one column, the one
+    // written as the ask writes it is the value meant.
     std::vector<EntityTypeAndAttribute> tied;
+    bool as_written = false;
     for (const schema_loader::ValueHit& hit : index->find(form)) {
       const schema_loader::IndexedColumn& column = index->columns()[hit.column];
       if (!has_attribute(attributes, column.entity_type_name, column.attribute_name)) continue;
       const double weight = contains(sentence_entity_types, column.entity_type_name) ? factor : 1.0;
       const EntityTypeAndAttribute names{column.entity_type_name, column.attribute_name};
+      const bool written_alike = detail::lower(hit.value) == detail::lower(form) ||
+                                 detail::lower(hit.value) == detail::lower(without_closing_marks(form));
+      if (kPerfectMatch * weight == out.weighted_match_probability && names == out.names && written_alike &&
+          !as_written) {
+        out.found_value = hit.value;
+        as_written = true;
+        continue;
+      }
       if (kPerfectMatch * weight == out.weighted_match_probability && !same_attribute_name(names, out.names))
         tied.push_back(names);
       if (kPerfectMatch * weight <= out.weighted_match_probability) continue;
+      as_written = written_alike;
       out.names = names;
       out.found_value = hit.value;
       out.weighted_match_probability = kPerfectMatch * weight;

@@ -573,6 +573,29 @@ class Accounting {
     return false;
   }
 
+  // True when the word at `word` follows the ask's question word ("which
+  // colour", "qué color") and an extreme of counts is said of it: the verb
+  // after it is followed by the extreme with no noun between ("which colour
+  // has the most sales", not "which venue held the gala with the most
+  // speakers", where the extreme ranks the galas).
+  bool asked_by_the_question_word_before_an_extreme_of_counts(std::size_t word) const {
+    if (word == 0) return false;
+    const std::string& before = tokens_[word - 1].lower;
+    const bool question_word = tokens_[word - 1].tag == "WDT" || before == "which" || before == "what" ||
+                               before == "qué" || before == "cuál";
+    if (!question_word) return false;
+    return std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+      if (p.demand != Demand::Extreme || p.first <= word || !counts(p)) return false;
+      bool after_the_verb = false;
+      for (std::size_t i = word + 1; i < p.first; ++i) {
+        const std::string& pos = tokens_[i].pos;
+        if (pos == "VERB" || pos == "AUX") after_the_verb = true;
+        else if (after_the_verb && (pos == "NOUN" || pos == "PROPN")) return false;
+      }
+      return after_the_verb;
+    });
+  }
+
   bool groups_by_the_key_of(const std::string& table) const {
     return in_.naming && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
              return g.clause == Clause::GroupBy && g.query_depth == 0 && same_name(g.column.table, table) &&
@@ -3765,8 +3788,14 @@ class Accounting {
           }))
         continue;
       // A column of the records grouped by their key is one value per group:
-      // its maximum is the value shown.
-      if ((f == "max" || f == "min") && groups_by_the_key_of(u.column.table)) continue;
+      // its maximum is the value shown. Not where the ask's question word
+      // names the column and an extreme of counts follows ("which colour has
+      // the most sales?"): the values themselves are the groups ranked, and
+      // records that share one are counted apart.
+      if ((f == "max" || f == "min") && groups_by_the_key_of(u.column.table)) {
+        if (asked_by_the_question_word_before_an_extreme_of_counts(*word)) add(tokens_[*word].text);
+        continue;
+      }
       // "each plan with its number of clients" over a column client_number:
       // a word of a phrase asking for a construct names no column shown.
       if ((f == "max" || f == "min") && !named_outside_phrases(u.column)) continue;
