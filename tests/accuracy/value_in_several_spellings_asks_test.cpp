@@ -200,3 +200,44 @@ TEST_F(ValueInSeveralSpellingsAsks, ABlankIsNoValueToCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link kept as text, typed with and without its leading zeros ("0003"
+// beside "3"), pairs by = only the rows written as the other side writes
+// them, and its groups split one record's rows: such asks are declined with
+// the link's column named. The same asks where every row writes the link as
+// its record does are answered.
+#define KILN_TABLES                                                                              \
+  "CREATE TABLE batch (batch_no TEXT PRIMARY KEY, glaze TEXT, potter TEXT)",                     \
+      "CREATE TABLE firing (firing_id INTEGER PRIMARY KEY, batch_no TEXT, peak_c INTEGER)",      \
+      "INSERT INTO batch VALUES ('0001', 'celadon', 'Ines'), ('0002', 'tenmoku', 'Ravi'), "      \
+      "('0003', 'celadon', 'Ravi'), ('0004', 'shino', 'Ines')"
+
+const char* const kiln_asks =
+    "How many firings were there per batch?\ten\tSELECT batch_no, count(*) FROM firing GROUP BY batch_no\n"
+    "How many firings had a celadon glaze?\ten\tSELECT count(*) FROM firing f JOIN batch b ON f.batch_no = "
+    "b.batch_no WHERE b.glaze = 'celadon'\n";
+
+TEST_F(ValueInSeveralSpellingsAsks, ALinkOfSeveralSpellingsIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"kiln_even",
+       {KILN_TABLES, "INSERT INTO firing VALUES (1, '0001', 1260), (2, '0001', 1240), (3, '0002', 1280), "
+                     "(4, '0003', 1250), (5, '0003', 1300), (6, '0003', 1230), (7, '0004', 1210)"},
+       kiln_asks},
+      {"kiln_mixed",
+       {KILN_TABLES, "INSERT INTO firing VALUES (1, '0001', 1260), (2, '1', 1240), (3, '0002', 1280), "
+                     "(4, '0003', 1250), (5, '3', 1300), (6, '0003', 1230), (7, '0004', 1210)"},
+       ""},
+  };
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[0], dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  const std::vector<own_database::DeclinedAsk> declined = {
+      {1, "How many firings were there per batch?", "en", nullptr},
+      {1, "How many firings had a celadon glaze?", "en", "batch_no"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, declined, dir_), "");
+}
+#undef KILN_TABLES
+
+}  // namespace

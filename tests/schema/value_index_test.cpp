@@ -227,6 +227,12 @@ TEST(ValueIndexSeveralSpellings, ShortFormsAndNumbersWrittenTwoWays) {
       {{"6a", "6b", "6c", "7a"}, false},
       {{"12 kg", "12 lb", "4 kg"}, false},
       {{"6a", "6A", "7b"}, true},
+      // a code or a link of plain numbers typed with and without its
+      // leading zeros; each number written one way, however wide, is not
+      {{"0042", "42", "0007"}, true},
+      {{"7", "7.0", "12"}, true},
+      {{"0042", "0007", "0130"}, false},
+      {{"42", "7", "130"}, false},
   };
   for (const auto& [values, several] : cases) {
     ValueIndex index;
@@ -390,6 +396,32 @@ TEST(ValueIndexReferencesOnce, MarkedOnlyWhereNoRecordIsNamedTwice) {
   }
   caps.scan_rows = 100;
   EXPECT_TRUE(index_of(url, caps).index->refers_once("badge", "guard_id")) << "rows without a guard name none";
+}
+
+// A reference of numbers kept as text that writes one number in two ways
+// ("0002" beside "2") is marked; one that writes each number one way and an
+// integer reference are not. The links are read from their names, as an
+// export declares none. The marks survive the serialised form.
+TEST(ValueIndexReferencesOfSeveralSpellings, MarkedWhereANumberIsWrittenTwoWays) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "crates.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE lot (lot_no TEXT PRIMARY KEY, grower TEXT)",
+      "CREATE TABLE crate (id INTEGER PRIMARY KEY, lot_no TEXT, kilos INTEGER)",
+      "CREATE TABLE sample (id INTEGER PRIMARY KEY, lot_no TEXT)",
+      "CREATE TABLE picker (id INTEGER PRIMARY KEY, crate_id INTEGER REFERENCES crate(id))",
+      "INSERT INTO lot VALUES ('0001', 'Ona'), ('0002', 'Ivo')",
+      "INSERT INTO crate VALUES (1, '0001', 12), (2, '2', 9), (3, '0002', 14)",
+      "INSERT INTO sample VALUES (1, '0001'), (2, '0002'), (3, '0002')",
+      "INSERT INTO picker VALUES (1, 1), (2, 2), (3, 2)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.refers_in_several_spellings("crate", "lot_no"));
+    EXPECT_TRUE(index.refers_in_several_spellings("CRATE", "Lot_No"));
+    EXPECT_FALSE(index.refers_in_several_spellings("sample", "lot_no")) << "each number written one way";
+    EXPECT_FALSE(index.refers_in_several_spellings("picker", "crate_id")) << "integers";
+  }
 }
 
 // Bad input: a table of a million rows, names in other scripts, a database of

@@ -351,6 +351,17 @@ bool ValueIndex::refers_once(std::string_view entity_type_name, std::string_view
   return once_references_.count({lower(std::string(entity_type_name)), lower(std::string(attribute_name))}) > 0;
 }
 
+void ValueIndex::note_reference_of_several_spellings(IndexedColumn column) {
+  read_form_digest_.reset();
+  references_of_several_spellings_.emplace(lower(column.entity_type_name), lower(column.attribute_name));
+}
+
+bool ValueIndex::refers_in_several_spellings(std::string_view entity_type_name,
+                                             std::string_view attribute_name) const {
+  return references_of_several_spellings_.count(
+             {lower(std::string(entity_type_name)), lower(std::string(attribute_name))}) > 0;
+}
+
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
 }
@@ -630,6 +641,19 @@ bool ValueIndex::work_out_a_value_in_several_spellings(std::size_t column) const
     if (folded.empty()) continue;
     if (!spellings.insert(std::move(folded)).second) return true;
   }
+  // "0042" beside "42" in a column of plain numbers kept as text (a code or
+  // a link typed with and without its leading zeros): one number in two
+  // spellings, which = and groups tell apart.
+  if (holds_only_numbers(column)) {
+    std::map<double, std::string> writing_of_number;
+    for (std::size_t position : positions_of_column_[column]) {
+      std::string bare = without_outer_blanks(values_[position].value);
+      const std::optional<double> number = number_written(bare);
+      if (!number) continue;
+      const auto [kept, added] = writing_of_number.emplace(*number, bare);
+      if (!added && kept->second != bare) return true;
+    }
+  }
   // "12 kg" beside "12kg" or "12": one number in two spellings.
   if (holds_numbers_written_with_marks(column)) {
     // Each number's distinct writings, by their spelling key.
@@ -729,7 +753,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 8";
+constexpr std::string_view kIndexFormat = "zembrota value index 9";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -759,7 +783,8 @@ std::string ValueIndex::serialize() const {
     out.text(column.second);
     out.number(with_time ? 1 : 0);
   }
-  for (const auto* marked : {&zero_or_one_columns_, &once_references_, &empty_text_columns_}) {
+  for (const auto* marked :
+       {&zero_or_one_columns_, &once_references_, &empty_text_columns_, &references_of_several_spellings_}) {
     out.number(marked->size());
     for (const auto& [type, attribute] : *marked) {
       out.text(type);
@@ -810,6 +835,10 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();
       index.note_empty_texts({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.note_reference_of_several_spellings({std::move(type), in.text()});
     }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
@@ -888,6 +917,43 @@ void note_references_naming_once(ValueIndex& index, hostkit::db::Connection& con
   }
 }
 
+// Reads the distinct values of each reference kept as text, after the other
+// reads and within what is left of the build's time budget, and marks those
+// of numbers that write one number in several ways ("0042" and "42"): a
+// link an export wrote otherwise than its key, so the rows of a whole way
+// are lost to the join. A stray blank or letter case in a reference of
+// words loses its own row alone, which few asks reach, and is not marked.
+// A reference of more distinct values than a column of the index may hold
+// is left unread.
+template <typename Elapsed>
+void note_references_of_several_spellings(ValueIndex& index, hostkit::db::Connection& connection,
+                                          const std::string& dialect, const std::vector<Candidate>& references,
+                                          const ValueIndexCaps& caps, const Elapsed& elapsed_ms) {
+  for (const Candidate& c : references) {
+    if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+      index.stats.capped = true;
+      return;
+    }
+    const auto sql = distinct_values_sql(dialect, c.table, c.column, caps.scan_rows, caps.max_distinct_per_column + 1);
+    if (!sql) return;
+    const std::optional<hostkit::db::Result> result = read_column(connection, *sql, c);
+    if (!result || static_cast<long long>(result->rows.size()) > caps.max_distinct_per_column) continue;
+    // The spellings are told apart by an index of the reference's values alone.
+    ValueIndex values;
+    const std::size_t column = values.add_column({c.entity_type_name, c.attribute_name});
+    bool texts = true;
+    for (const hostkit::db::Row& row : result->rows) {
+      if (row.empty() || !row.front().is_text()) {
+        texts = false;
+        break;
+      }
+      values.add_value(column, row.front().as_text());
+    }
+    if (texts && values.holds_only_numbers(column) && values.holds_a_value_in_several_spellings(column))
+      index.note_reference_of_several_spellings({c.entity_type_name, c.attribute_name});
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
@@ -949,6 +1015,7 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
   }
   note_zero_or_one_columns(*index, *connection, dialect, integers, caps, elapsed_ms);
   note_references_naming_once(*index, *connection, dialect, references, caps, elapsed_ms);
+  note_references_of_several_spellings(*index, *connection, dialect, references, caps, elapsed_ms);
   try {
     connection->rollback();
     connection->close();

@@ -126,6 +126,11 @@ class ValueIndex {
   // record of the table it refers to.
   void note_refers_once(IndexedColumn column);
   bool refers_once(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks a reference of numbers kept as text whose rows write one number
+  // in several ways ("0042" and "42"): a join through it by = pairs only the
+  // rows written as the key they refer to writes it.
+  void note_reference_of_several_spellings(IndexedColumn column);
+  bool refers_in_several_spellings(std::string_view entity_type_name, std::string_view attribute_name) const;
   // The position of the entity type's attribute among columns(); none when
   // the column was not indexed.
   std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
@@ -162,6 +167,7 @@ class ValueIndex {
   std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
   std::set<std::pair<std::string, std::string>> once_references_;
+  std::set<std::pair<std::string, std::string>> references_of_several_spellings_;
   std::set<std::pair<std::string, std::string>> empty_text_columns_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
   // (entity type, attribute) -> position in columns_ (the first added, as a

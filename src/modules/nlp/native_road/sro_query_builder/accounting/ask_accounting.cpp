@@ -5714,6 +5714,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : spellings_told_apart(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : links_of_several_spellings(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : blanks_told_apart(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;

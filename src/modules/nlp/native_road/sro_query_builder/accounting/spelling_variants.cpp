@@ -18,22 +18,35 @@ bool groups_the_records_of(const AccountingInput& input, const StatementReading&
   });
 }
 
-}  // namespace
-
-std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement) {
+// The words (or the name) of each column of the uses `counted` keeps while
+// the column keeps a value in several spellings, each once.
+template <typename Counted>
+std::vector<std::string> words_of_several_spellings(const AccountingInput& input, const StatementReading& statement,
+                                                    const Counted& counted) {
   std::vector<std::string> out;
   if (!input.keeps_several_spellings) return out;
   std::vector<ColumnRef> seen;
   for (const ColumnUse& use : statement.columns) {
-    if (!use.distinct && use.clause != Clause::GroupBy) continue;
-    if (!use.distinct && groups_the_records_of(input, statement, use.column)) continue;
-    if (std::find(seen.begin(), seen.end(), use.column) != seen.end()) continue;
+    if (!counted(use) || std::find(seen.begin(), seen.end(), use.column) != seen.end()) continue;
     seen.push_back(use.column);
     if (!input.keeps_several_spellings(use.column)) continue;
     for (const std::string& word : words_naming_the_column(input, use.column))
       if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement) {
+  return words_of_several_spellings(input, statement, [&](const ColumnUse& use) {
+    if (use.distinct) return true;
+    return use.clause == Clause::GroupBy && !groups_the_records_of(input, statement, use.column);
+  });
+}
+
+std::vector<std::string> links_of_several_spellings(const AccountingInput& input, const StatementReading& statement) {
+  return words_of_several_spellings(input, statement, [](const ColumnUse& use) { return use.joins; });
 }
 
 std::vector<std::string> blanks_told_apart(const AccountingInput& input, const StatementReading& statement) {

@@ -27,6 +27,12 @@ std::vector<std::string> spellings_missed(const AccountingInput& input, const St
 // several spellings, each once.
 std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement);
 
+// The words (or the name) of each column the statement joins on while the
+// column keeps a value in several spellings ("0042" and "42", "Reno" and
+// "reno"): the equality of the join pairs only the rows written as the other
+// side writes them, and the rows of the other spellings are left out.
+std::vector<std::string> links_of_several_spellings(const AccountingInput& input, const StatementReading& statement);
+
 // The words (or the name) of each column the statement counts the distinct
 // values of while the column keeps empty texts: the empty text is one of
 // the values it counts ("how many beekeepers are there?" counting a blank

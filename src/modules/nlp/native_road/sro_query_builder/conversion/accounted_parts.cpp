@@ -630,7 +630,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (index)
     input.keeps_several_spellings = [index, indexed_column](const ac::ColumnRef& column) {
       const std::optional<std::size_t> i = indexed_column(column);
-      return i && (index->holds_a_value_in_several_spellings(*i) || keeps_a_value_with_an_article_before(*index, *i));
+      if (!i) return index->refers_in_several_spellings(column.table, column.column);
+      return index->holds_a_value_in_several_spellings(*i) || keeps_a_value_with_an_article_before(*index, *i);
     };
   if (index)
     input.columns_storing = [index](const std::string& text) {
