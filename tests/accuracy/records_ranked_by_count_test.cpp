@@ -66,7 +66,7 @@ class RecordsRankedByCount : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsRankedByCount, ranked_record_databases())
 
-// Two depots share a region: the region with the most trucks (North, four)
+// Two depots share a region: North, the region holding the most trucks (four),
 // is not the region of the depot with the most (South, three). Asked by the
 // question word, the region is what is ranked, and a ranking of the depots
 // that shows each one's region is declined; the region of the depot ranked
