@@ -278,12 +278,15 @@ bool writes_a_number(std::string_view text) {
   return digit;
 }
 
+// True for an empty text, or one of blanks alone.
+bool is_blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
 // True when a text read is empty, or blanks alone.
 bool holds_an_empty_text(const std::vector<hostkit::db::Row>& rows) {
   return std::any_of(rows.begin(), rows.end(), [](const hostkit::db::Row& row) {
-    if (row.empty() || !row.front().is_text()) return false;
-    const std::string& text = row.front().as_text();
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    return !row.empty() && row.front().is_text() && is_blank(row.front().as_text());
   });
 }
 
@@ -295,7 +298,7 @@ void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const
     if (row.empty() || row.front().is_null()) continue;
     if (!row.front().is_text()) return;
     const std::string& text = row.front().as_text();
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; })) continue;
+    if (is_blank(text)) continue;
     const auto day = data_substrate::read_iso_day(text);
     if (!day) return;
     with_time = with_time || day->with_time;
@@ -641,21 +644,11 @@ bool ValueIndex::work_out_a_value_in_several_spellings(std::size_t column) const
     if (folded.empty()) continue;
     if (!spellings.insert(std::move(folded)).second) return true;
   }
-  // "0042" beside "42" in a column of plain numbers kept as text (a code or
-  // a link typed with and without its leading zeros): one number in two
-  // spellings, which = and groups tell apart.
-  if (holds_only_numbers(column)) {
-    std::map<double, std::string> writing_of_number;
-    for (std::size_t position : positions_of_column_[column]) {
-      std::string bare = without_outer_blanks(values_[position].value);
-      const std::optional<double> number = number_written(bare);
-      if (!number) continue;
-      const auto [kept, added] = writing_of_number.emplace(*number, bare);
-      if (!added && kept->second != bare) return true;
-    }
-  }
-  // "12 kg" beside "12kg" or "12": one number in two spellings.
-  if (holds_numbers_written_with_marks(column)) {
+  // One number in two spellings: "0042" beside "42" in a column of plain
+  // numbers kept as text (a code or a link typed with and without its
+  // leading zeros), which = and groups tell apart; "12 kg" beside "12kg" or
+  // "12" in a column of numbers written with marks.
+  if (holds_only_numbers(column) || holds_numbers_written_with_marks(column)) {
     // Each number's distinct writings, by their spelling key.
     std::map<double, std::map<std::string, const std::string*>> writings_of_number;
     for (std::size_t position : positions_of_column_[column]) {
