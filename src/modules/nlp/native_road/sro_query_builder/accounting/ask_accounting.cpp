@@ -218,10 +218,7 @@ class Accounting {
   // shown by their dates: "who" asks for someone, named, and a statement
   // that shows no column naming its records answers it with no one.
   void judge_a_person_answered_by_no_name() {
-    std::optional<std::size_t> who;
-    for (std::size_t i = 0; i < tokens_.size() && !who; ++i)
-      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
-        who = i;
+    const std::optional<std::size_t> who = question_asking_for_someone();
     if (!who) return;
     const bool names_someone = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
       return u.query_depth == 0 && u.clause == Clause::Select && !u.joins && names_the_records(u.column.column);
@@ -235,10 +232,7 @@ class Accounting {
   // of them the ask is about it does not say.
   void judge_a_person_asked_of_a_value_others_keep() {
     if (!in_.columns_storing || !in_.naming) return;
-    std::optional<std::size_t> who;
-    for (std::size_t i = 0; i < tokens_.size() && !who; ++i)
-      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
-        who = i;
+    const std::optional<std::size_t> who = question_asking_for_someone();
     if (!who) return;
     for (const AskToken& t : tokens_)
       for (const NamedElement& e : named_by(t))
@@ -261,13 +255,20 @@ class Accounting {
   // named one; a pronoun after a noun ("the players who won") is no
   // question.
   void judge_a_person_asked_beside_the_one_named() {
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      const AskToken& t = tokens_[i];
-      if (t.quoted || !vocabulary().is(reading::Construct::Person, t.lower) || !opens_a_question(i)) continue;
-      if (i + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Copula, tokens_[i + 1].lower)) continue;
-      if (shows_a_record_held_by_its_name()) add(t.text);
-      return;
-    }
+    const std::optional<std::size_t> who = question_asking_for_someone();
+    if (!who) return;
+    if (*who + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Copula, tokens_[*who + 1].lower)) return;
+    if (shows_a_record_held_by_its_name()) add(tokens_[*who].text);
+  }
+
+  // The pronoun that opens a question asking for someone ("who", "¿contra
+  // quién"); only punctuation and prepositions may stand before it, so an
+  // ask holds one at most.
+  std::optional<std::size_t> question_asking_for_someone() const {
+    for (std::size_t i = 0; i < tokens_.size(); ++i)
+      if (!tokens_[i].quoted && vocabulary().is(reading::Construct::Person, tokens_[i].lower) && opens_a_question(i))
+        return i;
+    return std::nullopt;
   }
 
   // A column whose name ends in "name" or whose first or last word is a
