@@ -49,16 +49,17 @@ std::vector<std::string> words_naming_the_column(const AccountingInput& input, c
   return out;
 }
 
+void add_words_naming_the_column(std::vector<std::string>& out, const AccountingInput& input, const ColumnRef& column) {
+  for (const std::string& word : words_naming_the_column(input, column))
+    if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+}
+
 std::vector<std::string> marked_numbers_read_as_numbers(const AccountingInput& input,
                                                         const StatementReading& statement) {
   std::vector<std::string> out;
   if (!input.keeps_marked_numbers) return out;
-  auto add = [&](const std::string& word) {
-    if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
-  };
   for (const ColumnRef& column : columns_read_as_numbers(statement))
-    if (input.keeps_marked_numbers(column))
-      for (const std::string& word : words_naming_the_column(input, column)) add(word);
+    if (input.keeps_marked_numbers(column)) add_words_naming_the_column(out, input, column);
   return out;
 }
 
@@ -93,11 +94,8 @@ std::vector<std::string> blanks_read_as_zero(const AccountingInput& input, const
   }
   const auto list = [&](const std::vector<ColumnRef>& columns, const std::function<bool(const ColumnRef&)>& keeps) {
     if (!keeps) return;
-    for (const ColumnRef& column : columns) {
-      if (!keeps(column)) continue;
-      for (const std::string& word : words_naming_the_column(input, column))
-        if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
-    }
+    for (const ColumnRef& column : columns)
+      if (keeps(column)) add_words_naming_the_column(out, input, column);
   };
   list(numbers, input.keeps_numbers_beside_blanks);
   list(texts, input.keeps_texts_beside_blanks);

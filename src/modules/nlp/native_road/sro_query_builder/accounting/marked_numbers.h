@@ -16,6 +16,8 @@ namespace zembrota::sro_query_builder::accounting {
 // The words of the ask that named the column, each once; its name where no
 // words did.
 std::vector<std::string> words_naming_the_column(const AccountingInput& input, const ColumnRef& column);
+// Adds those words to `out`, each word once in all.
+void add_words_naming_the_column(std::vector<std::string>& out, const AccountingInput& input, const ColumnRef& column);
 
 // The words (or, where no words named it, the name) of each column the
 // statement reads as a number while the column keeps numbers written with

@@ -29,9 +29,7 @@ std::vector<std::string> words_of_several_spellings(const AccountingInput& input
   for (const ColumnUse& use : statement.columns) {
     if (!counted(use) || std::find(seen.begin(), seen.end(), use.column) != seen.end()) continue;
     seen.push_back(use.column);
-    if (!input.keeps_several_spellings(use.column)) continue;
-    for (const std::string& word : words_naming_the_column(input, use.column))
-      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+    if (input.keeps_several_spellings(use.column)) add_words_naming_the_column(out, input, use.column);
   }
   return out;
 }
@@ -62,9 +60,7 @@ std::vector<std::string> blanks_told_apart(const AccountingInput& input, const S
     const bool held = std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
       return c.column == use.column && !c.negated && !c.texts.empty() && c.query_depth == use.query_depth;
     });
-    if (held) continue;
-    for (const std::string& word : words_naming_the_column(input, use.column))
-      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+    if (!held) add_words_naming_the_column(out, input, use.column);
   }
   return out;
 }
