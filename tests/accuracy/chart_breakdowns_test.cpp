@@ -57,4 +57,31 @@ class ChartBreakdowns : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(ChartBreakdowns, chart_databases())
 
+// Broken down by a table reached through another one (the guests' towns lie
+// in regions), the chart counts the records it names, not the towns of the
+// path besides: one measure, one pie.
+TEST_F(ChartBreakdowns, ATableOnThePathIsNotCountedBesideTheRecords) {
+  const OwnDatabase asks{
+      "lodging",
+      {"CREATE TABLE region (region_id INTEGER PRIMARY KEY, region_name TEXT)",
+       "CREATE TABLE town (town_id INTEGER PRIMARY KEY, town_name TEXT, region_id INTEGER REFERENCES "
+       "region(region_id))",
+       "CREATE TABLE guest (guest_id INTEGER PRIMARY KEY, guest_name TEXT, town_id INTEGER REFERENCES town(town_id))",
+       "INSERT INTO region VALUES (1, 'Highlands'), (2, 'Lowlands')",
+       "INSERT INTO town VALUES (1, 'Brae', 1), (2, 'Glen', 1), (3, 'Ford', 2)",
+       "INSERT INTO guest VALUES (1, 'Ada', 1), (2, 'Bea', 1), (3, 'Cai', 2), (4, 'Dov', 3)"},
+      "pie chart of guests by region\ten\tSELECT r.region_name, count(*) FROM guest g JOIN town t ON t.town_id = "
+      "g.town_id JOIN region r ON r.region_id = t.region_id GROUP BY r.region_name\n"
+      "bar chart of the guests per region\ten\tSELECT r.region_name, count(*) FROM guest g JOIN town t ON t.town_id "
+      "= g.town_id JOIN region r ON r.region_id = t.region_id GROUP BY r.region_name\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 2u);
+  for (const auto& ask : score.asks) {
+    EXPECT_TRUE(ask.passed && ask.claimed) << ask.ask.ask << ": " << ask.why << " " << ask.sql;
+    std::size_t counts = 0;
+    for (std::size_t at = ask.sql.find("COUNT("); at != std::string::npos; at = ask.sql.find("COUNT(", at + 1)) ++counts;
+    EXPECT_EQ(counts, 1u) << ask.ask.ask << ": " << ask.sql;
+  }
+}
+
 }  // namespace

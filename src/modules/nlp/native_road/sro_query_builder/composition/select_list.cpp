@@ -162,6 +162,33 @@ struct SelectListCall {
     return first_summary_function(state, element, element_modifier_lists(element), command_type).empty();
   }
 
+  // An object the path between two named tables added to a sub-sentence:
+  // it stands after the objects its words were read as, with no word of its
+  // own.
+  bool joined_as_a_path_only(const std::string& svo_name) const {
+    if (is_blank_name(svo_name)) return false;
+    for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence) {
+      if (!record.objects) continue;
+      const std::size_t worded = record.object_tokens ? record.object_tokens->size() : 0;
+      for (std::size_t i = 0; i < record.objects->size(); ++i)
+        if ((*record.objects)[i] == svo_name) return i >= worded;
+    }
+    return false;
+  }
+
+  // "a pie chart of the customers by country", grouped by the countries
+  // through the cities the customers live in: the cities are a path no word
+  // named, and counted by the grouping alone they would draw a second
+  // measure nobody asked for beside the customers' count.
+  bool path_counted_by_the_grouping_alone(const Element& element, const SummaryDecision& summary) const {
+    const schema_entity_type_class* entity_type = element.entity_type();
+    if (!entity_type || !summary.aggregate.counts() || !joined_as_a_path_only(entity_type->svo_name)) return false;
+    if (!first_summary_function(state, element, element_modifier_lists(element), command_type).empty()) return false;
+    return std::any_of(any_clause.items.begin(), any_clause.items.end(), [](const query::SelectItem& item) {
+      return item.value.kind == query::Expression::Kind::Summary || item.value.kind == query::Expression::Kind::RowCount;
+    });
+  }
+
   bool selectable(const std::string& var_name) const {
     return !is_blank_name(var_name) && !any_clause.holds(ElementKey::variable(var_name));
   }
@@ -258,7 +285,8 @@ struct SelectListCall {
         !options.from_joins_tables || options.entity_types_one_row_per_record.count(*name) > 0;
     if (already_shown_as_it_is(element, summary) ||
         (element.entity_type() && (summarised_beside_its_own_key(element, *name, summary) ||
-                                   title_summarised_by_the_grouping_alone(element, summary))))
+                                   title_summarised_by_the_grouping_alone(element, summary) ||
+                                   path_counted_by_the_grouping_alone(element, summary))))
       return row_limit;
     // The summary the ORDER BY reuses is the one of the column shown: a later
     // element of the same column (the ordering's own, with its direction
