@@ -2,8 +2,8 @@
 // invoices are paid?", "¿cuántas facturas están vencidas?") on databases of
 // the tests' own: it is a condition on the stored value of the records that
 // says it, or on the yes/no column that keeps it, on SQLite, PostgreSQL and
-// MariaDB; where no column holds it, or two could, the ask is declined with
-// the word named as not understood.
+// MariaDB, negated where a negation is said of it; where no column holds it,
+// or two could, the ask is declined with the word named as not understood.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -42,14 +42,17 @@ const std::vector<OwnDatabase>& state_databases() {
         "'Pending'), (5, 2, 55, 'Paid'), (6, 3, 990, 'Overdue'), (7, 1, 20, 'Paid'), (8, 2, 310, 'Cancelled')"},
        "how many invoices are paid?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Paid'\n"
        "how many invoices are overdue?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Overdue'\n"
-       "how many invoices are cancelled?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Cancelled'\n"},
+       "how many invoices are cancelled?\ten\tSELECT count(*) FROM inv WHERE inv_status = 'Cancelled'\n"
+       // the state negated where it is the sentence's verb
+       "how many invoices are not paid?\ten\tSELECT count(*) FROM inv WHERE inv_status != 'Paid'\n"},
       // CamelCase
       {"claims",
        {"CREATE TABLE Expense (ExpenseID INTEGER PRIMARY KEY, Amount REAL, ExpenseStatus TEXT)",
         "INSERT INTO Expense VALUES (1, 120.5, 'approved'), (2, 45, 'rejected'), (3, 300, 'approved'), "
         "(4, 80, 'pending'), (5, 15.25, 'approved'), (6, 60, 'rejected')"},
        "how many expenses are approved?\ten\tSELECT count(*) FROM Expense WHERE ExpenseStatus = 'approved'\n"
-       "how many expenses are rejected?\ten\tSELECT count(*) FROM Expense WHERE ExpenseStatus = 'rejected'\n"},
+       "how many expenses are rejected?\ten\tSELECT count(*) FROM Expense WHERE ExpenseStatus = 'rejected'\n"
+       "how many expenses were not approved?\ten\tSELECT count(*) FROM Expense WHERE ExpenseStatus != 'approved'\n"},
       // Spanish names and values
       {"cobranza",
        {"CREATE TABLE facturas (id_factura INTEGER PRIMARY KEY, importe REAL, estado TEXT)",
@@ -60,7 +63,9 @@ const std::vector<OwnDatabase>& state_databases() {
         "'2024-02-10'), (4, 'cancelado', NULL), (5, 'enviado', '2024-03-01'), (6, 'entregado', '2024-03-15')"},
        "¿cuántas facturas están vencidas?\tes\tSELECT count(*) FROM facturas WHERE estado = 'vencida'\n"
        "¿cuántas facturas están pagadas?\tes\tSELECT count(*) FROM facturas WHERE estado = 'pagada'\n"
-       "¿cuántos pedidos están cancelados?\tes\tSELECT count(*) FROM pedidos WHERE estado = 'cancelado'\n"},
+       "¿cuántos pedidos están cancelados?\tes\tSELECT count(*) FROM pedidos WHERE estado = 'cancelado'\n"
+       // the negation before the copula
+       "¿cuántas facturas no están pagadas?\tes\tSELECT count(*) FROM facturas WHERE estado != 'pagada'\n"},
   };
   return databases;
 }

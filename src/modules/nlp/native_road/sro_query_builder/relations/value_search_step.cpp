@@ -1158,9 +1158,11 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   // its records may name their state, a stored value. Only a keyword as
   // written keeps it from doing so ("paid" is near the action word "add");
   // a noun near a keyword stays kept from it, as it names the records as often.
-  std::set<std::string> predicate_words;
-  for (const accounting::AskToken& token : sentence_ask_tokens(state))
+  std::set<std::string> predicate_words, auxiliaries;
+  for (const accounting::AskToken& token : sentence_ask_tokens(state)) {
     if (token.pos == "VERB" || token.pos == "ADJ") predicate_words.insert(token.lower);
+    if (token.pos == "AUX") auxiliaries.insert(token.lower);
+  }
   const auto says_a_state = [&](const std::string& text) { return predicate_words.count(detail::lower(text)) > 0; };
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   std::vector<bool> used(words.size(), false);
@@ -1229,7 +1231,15 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       std::optional<schema_attribute_class> record =
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
       if (!record) continue;
-      record->schema_attribute_modifiers = new_modifier_list({{match.found_value}});
+      // "how many sessions are not cancelled?", "¿cuántas facturas no están
+      // pagadas?": the negation said of the state word, right before it or
+      // before its copula, negates its condition as it does written beside it.
+      std::size_t before = start;
+      if (before > 0 && auxiliaries.count(lowered_words[before - 1])) --before;
+      const bool negated = before > 0 && length == 1 && says_a_state(written) && is_negation_term(lowered_words[before - 1]);
+      record->schema_attribute_modifiers =
+          new_modifier_list({negated ? std::vector<std::string>{lowered_words[before - 1], match.found_value}
+                                     : std::vector<std::string>{match.found_value}});
       if (start > 0) read_the_naming_word(state, words[start - 1], names.schema_attribute_name);
       detail::log_lines(1, {"", kUnderscores77,
                             detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
