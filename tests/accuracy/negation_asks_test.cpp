@@ -11,7 +11,8 @@
 // that never refereed a fixture"); a child
 // table named after its parent ("Glasshouse_Sensors"). A "not" on a value of the
 // records' own column keeps its plain negation, also said of the related
-// record of the records kept. Then what must stay declined: negations the
+// record of the records kept, and on a stored value the ask names ("all
+// tutors except ..."). Then what must stay declined: negations the
 // statement cannot write as the ask says them.
 #include <gtest/gtest.h>
 
@@ -208,6 +209,18 @@ const std::vector<OwnDatabase>& negation_databases() {
        // a condition on the kept records stays outside the negation
        "muestra los clientes de Sevilla que no tienen pedidos\tes\tSELECT nombre FROM clientes WHERE ciudad = "
        "'Sevilla' AND id NOT IN (SELECT cliente_id FROM pedidos)\n"},
+      // a stored value the ask leaves out ("except", "excepto") or says the
+      // records are not in, with a copula and an article between
+      {"pottery_course",
+       {"CREATE TABLE tutor (tutor_id INTEGER PRIMARY KEY, tutor_name TEXT, craft TEXT)",
+        "CREATE TABLE class (class_id INTEGER PRIMARY KEY, tutor_id INTEGER REFERENCES tutor(tutor_id), room TEXT)",
+        "INSERT INTO tutor VALUES (1, 'Ola Brekke', 'glazing'), (2, 'Tim Garside', 'throwing'), (3, 'Ana Sola', "
+        "'glazing')",
+        "INSERT INTO class VALUES (1, 1, 'studio'), (2, 2, 'annex'), (3, 3, 'studio'), (4, 2, 'yard'), (5, 1, "
+        "'studio')"},
+       "list all tutors except Ola Brekke\ten\tSELECT tutor_name FROM tutor WHERE tutor_name <> 'Ola Brekke'\n"
+       "how many classes are not in the studio?\ten\tSELECT count(*) FROM class WHERE room <> 'studio'\n"
+       "muestra los tutores excepto Ola Brekke\tes\tSELECT tutor_name FROM tutor WHERE tutor_name <> 'Ola Brekke'\n"},
   };
   return databases;
 }

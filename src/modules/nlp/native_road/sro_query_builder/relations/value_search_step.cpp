@@ -1145,6 +1145,37 @@ std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSea
   return {std::move(match), std::move(text)};
 }
 
+// The words of a phrase that negates the value written at `start` ("not",
+// "except", "other than", "neither" ... "nor"), ending right before it or
+// before the function words and copula between them; empty when none does.
+// A negation that stands on its own ("never", "without") negates a relation,
+// not a value.
+std::vector<std::string> negation_of_the_value_at(const reading::Vocabulary& vocabulary,
+                                                  const std::vector<std::string>& words, std::size_t start,
+                                                  const std::set<std::string>& auxiliaries, std::string_view locale) {
+  for (std::size_t end = start; end > 0; --end) {
+    for (std::size_t at = end > 3 ? end - 3 : 0; at < end; ++at) {
+      const reading::VocabularyRow* row =
+          vocabulary.longest_at(words, at, {reading::Construct::Negation, reading::Construct::Comparison});
+      if (!row || at + row->words.size() != end) continue;
+      if (row->construct == reading::Construct::Negation ? row->value != "alone" : row->value == "<>")
+        return {words.begin() + static_cast<long>(at), words.begin() + static_cast<long>(end)};
+    }
+    const std::string& between = words[end - 1];
+    if (!auxiliaries.count(between) && !without_outer_function_words(locale, between).empty()) break;
+  }
+  return {};
+}
+
+// The word that negates what follows it in the language ("not", "no"): the
+// condition of a value is negated by it whatever phrase said the negation.
+std::string negation_word(const reading::Vocabulary& vocabulary) {
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (row.construct == reading::Construct::Negation && row.value == "follows" && row.words.size() == 1)
+      return row.words.front();
+  return "not";
+}
+
 }  // namespace
 
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
@@ -1232,14 +1263,15 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
       if (!record) continue;
       // "how many sessions are not cancelled?", "¿cuántas facturas no están
-      // pagadas?": the negation said of the state word, right before it or
-      // before its copula, negates its condition as it does written beside it.
-      std::size_t before = start;
-      if (before > 0 && auxiliaries.count(lowered_words[before - 1])) --before;
-      const bool negated = before > 0 && length == 1 && says_a_state(written) && is_negation_term(lowered_words[before - 1]);
-      record->schema_attribute_modifiers =
-          new_modifier_list({negated ? std::vector<std::string>{lowered_words[before - 1], match.found_value}
-                                     : std::vector<std::string>{match.found_value}});
+      // pagadas?", "the artists other than Ada Moss": the negation said of
+      // the value negates its condition, as it does written beside it.
+      std::vector<std::string> condition = negation_of_the_value_at(*vocabulary, lowered_words, start, auxiliaries, search.locale);
+      if (!condition.empty()) {
+        state.words_read_as_conditions.insert(condition.begin(), condition.end());
+        condition = {negation_word(*vocabulary)};
+      }
+      condition.push_back(match.found_value);
+      record->schema_attribute_modifiers = new_modifier_list({condition});
       if (start > 0) read_the_naming_word(state, words[start - 1], names.schema_attribute_name);
       detail::log_lines(1, {"", kUnderscores77,
                             detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
