@@ -515,6 +515,27 @@ bool is_negation(const std::string& word, const ModifierValueSearch& search) {
   return is_negation_term(keyword);
 }
 
+// The number of words of a negating phrase of the construct vocabulary at
+// `at` ("except", "other than", "distinto de"): a negation that does not
+// stand on its own, or a comparison of "not equal"; 0 when none starts there.
+std::size_t negating_phrase_length(const reading::Vocabulary& vocabulary, const std::vector<std::string>& lowered,
+                                   std::size_t at) {
+  const reading::VocabularyRow* row =
+      vocabulary.longest_at(lowered, at, {reading::Construct::Negation, reading::Construct::Comparison});
+  if (!row) return 0;
+  const bool negates = row->construct == reading::Construct::Negation ? row->value != "alone" : row->value == "<>";
+  return negates ? row->words.size() : 0;
+}
+
+// The word that negates what follows it in the language ("not", "no"): a
+// value's condition is negated by it whatever phrase said the negation.
+std::string negation_word_of(const reading::Vocabulary& vocabulary) {
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (row.construct == reading::Construct::Negation && row.value == "follows" && row.words.size() == 1)
+      return row.words.front();
+  return "not";
+}
+
 // A word that may be a value: a content word that is no structural keyword
 // (comparison, ordering, grouping...) and names no schema element.
 bool may_be_a_value(const std::string& word, const ModifierValueSearch& search, const Frame& attributes) {
@@ -530,6 +551,9 @@ struct ValueSegment {
   std::string conjunction;       // "or", "and" or "" (none: the group's first run)
   std::string conjunction_word;  // the ask's own word for it ("or", "o", "y", ...)
   std::string negation_word;     // the ask's negation before it ("not", "no"); "" for none
+  // The ask's words of a negating phrase the language's negation word stands
+  // for ("other than", "except"); empty when the ask wrote that word.
+  std::vector<std::string> negation_phrase;
   // A word that is also a keyword or a schema name was taken because it
   // follows the name of an attribute ("payment method Card"): only a stored
   // value equal to the words makes it a value.
@@ -552,6 +576,10 @@ std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, 
   // Madrid or Barcelona" is neither.
   std::vector<ValueSegment> segments(1);
   std::string negation_word;
+  std::vector<std::string> negation_phrase;
+  const auto vocabulary = reading::Vocabulary::of(search.locale);
+  std::vector<std::string> lowered;
+  for (const std::string& word : group) lowered.push_back(detail::lower(word));
   for (std::size_t at = 0; at < group.size(); ++at) {
     const std::string& word = group[at];
     if (const std::string conjunction = conjunction_of(word, search); !conjunction.empty()) {
@@ -559,12 +587,20 @@ std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, 
       segments.back().conjunction = conjunction;
       segments.back().conjunction_word = word;
       segments.back().negation_word = negation_word;
+      segments.back().negation_phrase = negation_phrase;
       continue;
     }
-    if (is_negation(word, search)) {
+    const bool negation = is_negation(word, search);
+    const std::size_t phrase = negation ? 0 : negating_phrase_length(*vocabulary, lowered, at);
+    if (negation || phrase > 0) {
       if (!segments.back().words.empty()) segments.emplace_back();
-      negation_word = word;
-      segments.back().negation_word = word;
+      negation_word = negation ? word : negation_word_of(*vocabulary);
+      negation_phrase = negation ? std::vector<std::string>{}
+                                 : std::vector<std::string>(lowered.begin() + static_cast<long>(at),
+                                                            lowered.begin() + static_cast<long>(at + phrase));
+      segments.back().negation_word = negation_word;
+      segments.back().negation_phrase = negation_phrase;
+      if (phrase > 0) at += phrase - 1;
       continue;
     }
     if (may_be_a_value(word, search, attributes)) {
@@ -596,6 +632,7 @@ struct FoundModifierValue {
   std::string conjunction;  // the conjunction before those words in the group ("or", "and", "")
   std::string conjunction_word;
   std::string negation_word;  // "" unless the ask negates the value
+  std::vector<std::string> negation_phrase;
 
   // A whole stored value of a connector's index is compared as stored
   // ("Japón" names "Japan").
@@ -617,7 +654,7 @@ std::vector<FoundModifierValue> find_modifier_values(const ValueSegment& segment
   };
   auto found = [&](StoredValueMatch match, const std::string& text) {
     return FoundModifierValue{std::move(match), text, segment.conjunction, segment.conjunction_word,
-                              segment.negation_word};
+                              segment.negation_word, segment.negation_phrase};
   };
   std::vector<std::string> tries{detail::join(words, " ")};
   if (const std::string one = without_plural_ending(words.back()); one != words.back()) {
@@ -925,6 +962,8 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
           value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string(),
                                first_synonym_of_term(search.synonyms_df, "conjunction_operand", "and"));
       for (const FoundModifierValue& value : bucket.values)
+        state.words_read_as_conditions.insert(value.negation_phrase.begin(), value.negation_phrase.end());
+      for (const FoundModifierValue& value : bucket.values)
         detail::log_lines(1, {"", kUnderscores77,
                               detail::line({"Modifier value", value.text, "found in stored values of",
                                             names.schema_entity_type_name, names.schema_attribute_name, "as",
@@ -1148,32 +1187,17 @@ std::pair<StoredValueMatch, std::string> search_run_value(const ModifierValueSea
 // The words of a phrase that negates the value written at `start` ("not",
 // "except", "other than", "neither" ... "nor"), ending right before it or
 // before the function words and copula between them; empty when none does.
-// A negation that stands on its own ("never", "without") negates a relation,
-// not a value.
 std::vector<std::string> negation_of_the_value_at(const reading::Vocabulary& vocabulary,
                                                   const std::vector<std::string>& words, std::size_t start,
                                                   const std::set<std::string>& auxiliaries, std::string_view locale) {
   for (std::size_t end = start; end > 0; --end) {
-    for (std::size_t at = end > 3 ? end - 3 : 0; at < end; ++at) {
-      const reading::VocabularyRow* row =
-          vocabulary.longest_at(words, at, {reading::Construct::Negation, reading::Construct::Comparison});
-      if (!row || at + row->words.size() != end) continue;
-      if (row->construct == reading::Construct::Negation ? row->value != "alone" : row->value == "<>")
+    for (std::size_t at = end > 3 ? end - 3 : 0; at < end; ++at)
+      if (negating_phrase_length(vocabulary, words, at) == end - at)
         return {words.begin() + static_cast<long>(at), words.begin() + static_cast<long>(end)};
-    }
     const std::string& between = words[end - 1];
     if (!auxiliaries.count(between) && !without_outer_function_words(locale, between).empty()) break;
   }
   return {};
-}
-
-// The word that negates what follows it in the language ("not", "no"): the
-// condition of a value is negated by it whatever phrase said the negation.
-std::string negation_word(const reading::Vocabulary& vocabulary) {
-  for (const reading::VocabularyRow& row : vocabulary.rows())
-    if (row.construct == reading::Construct::Negation && row.value == "follows" && row.words.size() == 1)
-      return row.words.front();
-  return "not";
 }
 
 }  // namespace
@@ -1268,7 +1292,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       std::vector<std::string> condition = negation_of_the_value_at(*vocabulary, lowered_words, start, auxiliaries, search.locale);
       if (!condition.empty()) {
         state.words_read_as_conditions.insert(condition.begin(), condition.end());
-        condition = {negation_word(*vocabulary)};
+        condition = {negation_word_of(*vocabulary)};
       }
       condition.push_back(match.found_value);
       record->schema_attribute_modifiers = new_modifier_list({condition});
