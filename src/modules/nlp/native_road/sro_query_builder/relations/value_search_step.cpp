@@ -1213,10 +1213,11 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   // its records may name their state, a stored value. Only a keyword as
   // written keeps it from doing so ("paid" is near the action word "add");
   // a noun near a keyword stays kept from it, as it names the records as often.
-  std::set<std::string> predicate_words, auxiliaries;
+  std::set<std::string> predicate_words, auxiliaries, nouns;
   for (const accounting::AskToken& token : sentence_ask_tokens(state)) {
     if (token.pos == "VERB" || token.pos == "ADJ") predicate_words.insert(token.lower);
     if (token.pos == "AUX") auxiliaries.insert(token.lower);
+    if (token.pos == "NOUN") nouns.insert(token.lower);
   }
   const auto says_a_state = [&](const std::string& text) { return predicate_words.count(detail::lower(text)) > 0; };
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
@@ -1290,6 +1291,14 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // pagadas?", "the artists other than Ada Moss": the negation said of
       // the value negates its condition, as it does written beside it.
       std::vector<std::string> condition = negation_of_the_value_at(*vocabulary, lowered_words, start, auxiliaries, search.locale);
+      // "the seal no of CX-104": an English negation word that is also a
+      // short form of a noun, written right after a noun, ends a column's name.
+      if (condition.size() == 1 && search.locale.substr(0, 2) == "en" &&
+          schema_loader::expand_abbreviation(condition.front()) != condition.front()) {
+        std::size_t at = start;
+        while (at > 0 && lowered_words[at - 1] != condition.front()) --at;
+        if (at > 1 && nouns.count(lowered_words[at - 2])) condition.clear();
+      }
       if (!condition.empty()) {
         state.words_read_as_conditions.insert(condition.begin(), condition.end());
         condition = {negation_word_of(*vocabulary)};
