@@ -1,7 +1,8 @@
 // A unit adjective beside one figure of a measure ("the lowest annual
 // salary", "el salario anual medio") says what the measure is counted per:
 // the figure is one, not one per year of some date of the records. Beside
-// records counted, "per year" still breaks them down. On databases of the
+// records counted, "per year" still breaks them down, also where another
+// table keeps a column of years. On databases of the
 // tests' own in three naming styles, scored against hand-written SQL on
 // SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
@@ -32,6 +33,19 @@ const std::vector<OwnDatabase>& measure_period_databases() {
        "What is the average annual salary?\ten\tSELECT avg(sal) FROM emp\n"
        "How many employees were hired per year?\ten\tSELECT strftime('%Y', hire_dt), count(*) FROM emp GROUP BY "
        "strftime('%Y', hire_dt)\n"},
+      // another table keeps a year column: "year" after the group word is
+      // still the period of the visits' dates
+      {"climbing_gym",
+       {"CREATE TABLE members (member_id INTEGER PRIMARY KEY, member_name TEXT, join_year INTEGER)",
+        "CREATE TABLE visits (visit_id INTEGER PRIMARY KEY, member_id INTEGER REFERENCES members(member_id), "
+        "visit_date DATE)",
+        "INSERT INTO members VALUES (1, 'Ines', 2019), (2, 'Kofi', 2021), (3, 'Lena', 2021)",
+        "INSERT INTO visits VALUES (1, 1, '2021-03-02'), (2, 2, '2021-06-11'), (3, 1, '2022-01-09'), (4, 3, "
+        "'2022-02-20'), (5, 3, '2022-05-05'), (6, 2, '2023-04-01')"},
+       "How many visits per year?\ten\tSELECT strftime('%Y', visit_date), count(*) FROM visits GROUP BY "
+       "strftime('%Y', visit_date)\n"
+       "how many visits were there in each year?\ten\tSELECT strftime('%Y', visit_date), count(*) FROM visits "
+       "GROUP BY strftime('%Y', visit_date)\n"},
       {"nomina",
        {"CREATE TABLE empleados (id_empleado INTEGER PRIMARY KEY, nombre TEXT, fecha_alta DATE, salario REAL)",
         "INSERT INTO empleados VALUES (1, 'Irene', '2019-02-01', 42000), (2, 'Jorge', '2020-05-11', 36000), "

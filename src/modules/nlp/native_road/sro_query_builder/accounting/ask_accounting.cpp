@@ -1700,6 +1700,25 @@ class Accounting {
     return false;
   }
 
+  // "how many visits per year", grouped by the year of a column of moments:
+  // the period right after the group word is what the statement groups by,
+  // whatever other column of the schema its word names (a birth year). Only
+  // records counted per period: a measure per period may be a rate ("the
+  // price per day").
+  bool names_the_period_grouped_by(std::size_t i) const {
+    const auto unit = data_substrate::read_period_unit(tokens_[i].lower);
+    if (!unit || unit->adjective) return false;
+    if (r_.summaries.empty() || std::any_of(r_.summaries.begin(), r_.summaries.end(),
+                                            [](const std::string& f) { return f != "count"; }))
+      return false;
+    const bool after_a_group_word = std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+      return p.demand == Demand::Group && p.last + 1 == i;
+    });
+    return after_a_group_word && std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+             return u.clause == Clause::GroupBy && u.query_depth == 0 && holds_moments(u.column);
+           });
+  }
+
   bool groups_by_column(const NamedElement& e) const {
     return !e.column.empty() && std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
              return u.clause == Clause::GroupBy && same_name(u.column.column, e.column) &&
@@ -2909,6 +2928,10 @@ class Accounting {
       return;
     }
     if (in_.read_words.count(t.lower)) return;
+    if (names_the_period_grouped_by(i)) {
+      read_by_a_construct_.insert(i);
+      return;
+    }
     if (says_the_unit_of_a_compared_number(i) || places_a_compared_value(i) || says_the_unit_of_a_named_column(i)) {
       read_by_a_construct_.insert(i);
       return;

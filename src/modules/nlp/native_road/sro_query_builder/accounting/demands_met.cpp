@@ -2484,6 +2484,7 @@ class DemandCheck {
     if (opens_the_name_of_a_used_column(d)) return true;
     if (stands_inside_the_name_of_a_used_column(d)) return true;
     if (!s_.grouped) return s_.summaries.empty();
+    if (groups_by_the_period_it_names(d)) return true;
     const auto columns = all_columns_of(d.of);
     const auto tables = tables_of(d.of);
     if (columns.empty() && tables.empty()) return true;
@@ -2493,6 +2494,19 @@ class DemandCheck {
       return u.clause == Clause::GroupBy && (among(u.column, columns) || in_tables(u.column.table, tables));
     });
     return grouped_so && each_listed_key_grouped(d, columns);
+  }
+
+  // "how many sessions per year" grouped by the year of a column of moments:
+  // the one word after the group word names the period, whatever column of
+  // the schema its word also names (a birth year of the clients).
+  bool groups_by_the_period_it_names(const rd::Demand& d) const {
+    if (d.of.empty() || d.of.front().first != d.of.front().last || d.of.front().first >= r_.words.size()) return false;
+    const auto unit = data_substrate::read_period_unit(r_.words[d.of.front().first].lower);
+    if (!unit || unit->adjective) return false;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && u.query_depth == 0 &&
+             in_.naming->holds_moments(u.column.table, u.column.column);
+    });
   }
 
   // "the most hours per week" grouped by a column hours_per_week: the
