@@ -256,6 +256,27 @@ TEST_F(NegationAsks, NegationsNotWrittenAreDeclined) {
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
 }
 
+// Two values of one column, one asserted and one negated by a phrase ("but
+// no", "nor" after a value whose "neither" the parse put elsewhere): the
+// negation must not spread to the asserted value, nor be left out.
+TEST_F(NegationAsks, APhraseNegatingOneOfTwoValuesOfAColumnIsNotClaimedWrong) {
+  const OwnDatabase asks{"pottery_rooms",
+                         {"CREATE TABLE tutor (tutor_id INTEGER PRIMARY KEY, tutor_name TEXT)",
+                          "CREATE TABLE class (class_id INTEGER PRIMARY KEY, tutor_id INTEGER REFERENCES "
+                          "tutor(tutor_id), room TEXT)",
+                          "INSERT INTO tutor VALUES (1, 'Ola Brekke'), (2, 'Tim Garside'), (3, 'Ana Sola')",
+                          "INSERT INTO class VALUES (1, 1, 'studio'), (2, 2, 'annex'), (3, 3, 'studio'), (4, 2, "
+                          "'studio'), (5, 1, 'yard')"},
+                         "Which tutors have studio classes but no annex classes?\ten\tSELECT t.tutor_name FROM tutor t "
+                         "JOIN class c ON c.tutor_id = t.tutor_id WHERE c.room = 'studio' EXCEPT SELECT t.tutor_name "
+                         "FROM tutor t JOIN class c ON c.tutor_id = t.tutor_id WHERE c.room = 'annex'\n"
+                         "which classes are neither in the studio nor in the yard?\ten\tSELECT class_id FROM class "
+                         "WHERE room NOT IN ('studio', 'yard')\n"
+                         "which classes are not in the studio but in the yard?\ten\tSELECT class_id FROM class WHERE "
+                         "room = 'yard'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 // A verb whose lemma names a table says the records have related rows
 // there: with two links to that table (which one the verb means is not
 // told) the ask declines instead of answering every record.

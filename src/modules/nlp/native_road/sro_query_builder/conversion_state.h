@@ -128,6 +128,18 @@ struct ConversionState {
   // The words (lower case) that said how a condition compares and that no
   // command writes: "substring" of "names that contain the substring 'Al'".
   std::set<std::string> words_read_as_conditions;
+  // The conditions on stored values that a negating phrase of the ask
+  // negated ("other than", "except", a "not" said of a state word), with the
+  // condition as it reads without the negation and the phrase's words: a
+  // column that holds another condition of the ask merges them into one
+  // list, where the negation would hold for all of them.
+  struct PhraseNegatedValue {
+    ModifierListPtr modifiers;
+    ModifierList positive;
+    std::vector<std::string> phrase;
+    std::string entity_type_name, attribute_name;
+  };
+  std::vector<PhraseNegatedValue> values_negated_by_phrases;
   // The columns that keep how many did what a verb of the ask says, read
   // from the counted noun and the verb ("the number of pupils enrolled" of
   // a column enrollment), with those words (lower case): the column answers

@@ -367,6 +367,12 @@ void take_counting_determiners_of_subjects(ConversionRun& run) {
 // and modifiers of the reader did not bring in (a connector's value index,
 // or the host's own records).
 void add_sentence_values(ConversionRun& run) {
+  // Whatever is found here, the conditions the modifiers' values negated
+  // are checked once the search is over.
+  struct CheckNegationsAtTheEnd {
+    ConversionRun& run;
+    ~CheckNegationsAtTheEnd() { keep_phrase_negations_of_single_conditions(run.state, *run.sentence_schema_attributes); }
+  } check{run};
   if (!run.determine_attributes_from_classification) return;
   std::string first_entity_type;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})

@@ -54,6 +54,11 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
 std::size_t add_attributes_of_sentence_values(ConversionState& state, const ModifierValueSearch& search,
                                               std::string_view sentence_text);
 
+// The negations a phrase of the ask gave to conditions on stored values are
+// taken back where another condition of the ask is on the same column: the
+// condition reads as written without them, and their words stay unread.
+void keep_phrase_negations_of_single_conditions(ConversionState& state, const ElementList& schema_attribute_elements);
+
 // True when the word names an entity type or a part of an attribute name of
 // the attribute table ("status" of order_status, "segment"), in the singular
 // or plural: such a word names the schema, it is no value.

@@ -590,8 +590,28 @@ std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, 
       segments.back().negation_phrase = negation_phrase;
       continue;
     }
+    // "not in the studio but in the yard": a contrast ends the negation;
+    // the values after it are asserted unless a negation follows it.
+    if (is_word_of_class(search.locale, WordClass::Contrast, lowered[at])) {
+      if (!segments.back().words.empty()) segments.emplace_back();
+      negation_word.clear();
+      negation_phrase.clear();
+      segments.back().negation_word.clear();
+      segments.back().negation_phrase.clear();
+      continue;
+    }
     const bool negation = is_negation(word, search);
-    const std::size_t phrase = negation ? 0 : negating_phrase_length(*vocabulary, lowered, at);
+    std::size_t phrase = negation ? 0 : negating_phrase_length(*vocabulary, lowered, at);
+    // A phrase after a value the group asserts ("Italy nor Austria", its
+    // "neither" said elsewhere) does not tell whether it negates that value
+    // too: it negates nothing here, and its words stay unread.
+    const bool after_an_asserted_value = std::any_of(segments.begin(), segments.end(), [](const ValueSegment& s) {
+      return !s.words.empty() && s.negation_word.empty();
+    });
+    if (phrase > 0 && after_an_asserted_value) {
+      at += phrase - 1;
+      continue;
+    }
     if (negation || phrase > 0) {
       if (!segments.back().words.empty()) segments.emplace_back();
       negation_word = negation ? word : negation_word_of(*vocabulary);
@@ -958,11 +978,22 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
       // the attribute before it; otherwise both conditions hold.
       const FoundModifierValue& first = bucket.values.front();
       const bool or_with_previous = an_attribute_of_the_group_was_added && first.conjunction == "or";
-      record->schema_attribute_modifiers =
-          value_modifier_lists(bucket.values, or_with_previous ? first.conjunction_word : std::string(),
-                               first_synonym_of_term(search.synonyms_df, "conjunction_operand", "and"));
-      for (const FoundModifierValue& value : bucket.values)
-        state.words_read_as_conditions.insert(value.negation_phrase.begin(), value.negation_phrase.end());
+      const std::string or_word = or_with_previous ? first.conjunction_word : std::string();
+      const std::string and_word = first_synonym_of_term(search.synonyms_df, "conjunction_operand", "and");
+      record->schema_attribute_modifiers = value_modifier_lists(bucket.values, or_word, and_word);
+      std::vector<FoundModifierValue> unnegated = bucket.values;
+      std::vector<std::string> phrase;
+      for (FoundModifierValue& value : unnegated) {
+        if (value.negation_phrase.empty()) continue;
+        phrase.insert(phrase.end(), value.negation_phrase.begin(), value.negation_phrase.end());
+        value.negation_word.clear();
+      }
+      if (!phrase.empty()) {
+        state.words_read_as_conditions.insert(phrase.begin(), phrase.end());
+        state.values_negated_by_phrases.push_back({record->schema_attribute_modifiers,
+                                                   *value_modifier_lists(unnegated, or_word, and_word), phrase,
+                                                   names.schema_entity_type_name, names.schema_attribute_name});
+      }
       for (const FoundModifierValue& value : bucket.values)
         detail::log_lines(1, {"", kUnderscores77,
                               detail::line({"Modifier value", value.text, "found in stored values of",
@@ -1299,12 +1330,16 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
         while (at > 0 && lowered_words[at - 1] != condition.front()) --at;
         if (at > 1 && nouns.count(lowered_words[at - 2])) condition.clear();
       }
-      if (!condition.empty()) {
-        state.words_read_as_conditions.insert(condition.begin(), condition.end());
-        condition = {negation_word_of(*vocabulary)};
-      }
+      const std::vector<std::string> phrase = condition;
+      if (!phrase.empty()) condition = {negation_word_of(*vocabulary)};
       condition.push_back(match.found_value);
       record->schema_attribute_modifiers = new_modifier_list({condition});
+      if (!phrase.empty()) {
+        state.words_read_as_conditions.insert(phrase.begin(), phrase.end());
+        state.values_negated_by_phrases.push_back({record->schema_attribute_modifiers,
+                                                   *new_modifier_list({{match.found_value}}), phrase,
+                                                   names.schema_entity_type_name, names.schema_attribute_name});
+      }
       if (start > 0) read_the_naming_word(state, words[start - 1], names.schema_attribute_name);
       detail::log_lines(1, {"", kUnderscores77,
                             detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
@@ -1316,6 +1351,36 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
     if (length == 1) break;
   }
   return added;
+}
+
+void keep_phrase_negations_of_single_conditions(ConversionState& state, const ElementList& schema_attribute_elements) {
+  const auto words_of = [](const ModifierList& modifiers) {
+    std::set<std::string> words;
+    for (const ModifierItem& item : modifiers)
+      if (item.is_group())
+        for (const std::string& word : group_words(item)) words.insert(detail::lower(word));
+    return words;
+  };
+  // Another condition on the column compares a value the negated one does
+  // not hold (the same value found twice is one condition).
+  const auto beside_another_condition = [&](const ConversionState::PhraseNegatedValue& negated) {
+    const std::set<std::string> own = words_of(*negated.modifiers);
+    return std::any_of(schema_attribute_elements.begin(), schema_attribute_elements.end(), [&](const Element& e) {
+      const schema_attribute_class* attribute = e.attribute();
+      if (!attribute || !attribute->schema_attribute_modifiers || attribute->schema_attribute_modifiers == negated.modifiers ||
+          attribute->schema_attribute_subject_name != negated.entity_type_name ||
+          attribute->schema_attribute_name != negated.attribute_name)
+        return false;
+      const std::set<std::string> other = words_of(*attribute->schema_attribute_modifiers);
+      return std::any_of(other.begin(), other.end(), [&](const std::string& w) { return !own.count(w); });
+    });
+  };
+  for (ConversionState::PhraseNegatedValue& negated : state.values_negated_by_phrases) {
+    if (!negated.modifiers || !beside_another_condition(negated)) continue;
+    *negated.modifiers = negated.positive;
+    for (const std::string& word : negated.phrase) state.words_read_as_conditions.erase(word);
+  }
+  state.values_negated_by_phrases.clear();
 }
 
 }  // namespace zembrota::sro_query_builder
