@@ -45,7 +45,10 @@ const std::vector<OwnDatabase>& measure_period_databases() {
        "How many visits per year?\ten\tSELECT strftime('%Y', visit_date), count(*) FROM visits GROUP BY "
        "strftime('%Y', visit_date)\n"
        "how many visits were there in each year?\ten\tSELECT strftime('%Y', visit_date), count(*) FROM visits "
-       "GROUP BY strftime('%Y', visit_date)\n"},
+       "GROUP BY strftime('%Y', visit_date)\n"
+       // years of a column of moments as the bounds of a range
+       "List the visits between 2021 and 2022.\ten\tSELECT visit_id FROM visits WHERE visit_date BETWEEN "
+       "'2021-01-01' AND '2022-12-31'\n"},
       {"nomina",
        {"CREATE TABLE empleados (id_empleado INTEGER PRIMARY KEY, nombre TEXT, fecha_alta DATE, salario REAL)",
         "INSERT INTO empleados VALUES (1, 'Irene', '2019-02-01', 42000), (2, 'Jorge', '2020-05-11', 36000), "

@@ -2889,11 +2889,13 @@ class DemandCheck {
       const double low = std::min(numbers[0], numbers[1]), high = std::max(numbers[0], numbers[1]);
       for (const Comparison& c : s_.comparisons)
         if (c.op == "between" && compares_number(c, low) && compares_number(c, high) && on_measure(c)) return true;
+      // Years of a column of moments are written as the bounds of their
+      // days ("between 2019 and 2021": from 2019-01-01 to before 2022-01-01).
       bool from = false, to = false;
       for (const Comparison& c : s_.comparisons) {
-        if (!on_measure(c)) continue;
-        from = from || ((c.op == ">=" || c.op == ">") && compares_number(c, low));
-        to = to || ((c.op == "<=" || c.op == "<") && compares_number(c, high));
+        if (!on_measure(c) && !(columns.empty() && compares_year_as_dates(c, low))) continue;
+        from = from || ((c.op == ">=" || c.op == ">") && (compares_number(c, low) || compares_year_as_dates(c, low)));
+        to = to || ((c.op == "<=" || c.op == "<") && (compares_number(c, high) || compares_year_as_dates(c, high)));
       }
       return from && to;
     }
