@@ -154,6 +154,13 @@ class Intent : public svotest::PipelineTest {
   }
 };
 
+// "laid" of a value before the noun read as the verb, the question's own
+// verb joined to it with nothing below it: one ask, not two.
+TEST_F(Intent, AVerbWithNoWordOfItsOwnIsNoRequest) {
+  const std::string text = "How many completed sailings did laid up vessels make?";
+  EXPECT_EQ(split(text), std::vector<std::string>{text});
+}
+
 TEST_F(Intent, CompoundAsksSplitInOrder) {
   EXPECT_EQ(split("Show the customers and create a bar chart of their sales."),
             (std::vector<std::string>{"Show the customers", "create a bar chart of their sales"}));

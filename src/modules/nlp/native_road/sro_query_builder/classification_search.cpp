@@ -16,6 +16,7 @@
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/compat.h"
+#include "modules/nlp/platform/data_substrate/db_urls.h"
 #include "modules/nlp/platform/data_substrate/executors.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -677,6 +678,66 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search
                                       best.names.schema_attribute_name}),
                         ""});
   return best.names;
+}
+
+std::optional<bool> columns_hold_the_value_apart(const data_substrate::DbConnector& connector, const Frame& attributes,
+                                                 const std::string& entity_type_name, const std::string& first,
+                                                 const std::string& second, const std::string& value) {
+  if (!attributes.has_column("ATTR_TYPE_ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_DB_NAME"))
+    return std::nullopt;
+  const auto index = schema_loader::value_index_for(connector);
+  if (!index) return std::nullopt;
+  // Each column's own forms of the value as stored ("Shanghai" and
+  // "Shànghǎi" are one value of a name and of its spelling).
+  struct Column {
+    std::string db_name;
+    std::vector<std::string> stored;
+  };
+  std::string table;
+  std::map<std::string, Column> columns{{first, {}}, {second, {}}};
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type_name) continue;
+    const auto it = columns.find(detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
+    if (it == columns.end()) continue;
+    const std::string owner = detail::cell_text(attributes.at(i, "ATTR_TYPE_ENTITY_TYPE_NAME"));
+    if (owner.empty() || (!table.empty() && owner != table)) return std::nullopt;
+    table = owner;
+    it->second.db_name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_DB_NAME"));
+  }
+  for (const schema_loader::ValueHit& hit : index->find(value)) {
+    const schema_loader::IndexedColumn& column = index->columns()[hit.column];
+    if (column.entity_type_name != entity_type_name) continue;
+    const auto it = columns.find(column.attribute_name);
+    if (it != columns.end()) it->second.stored.push_back(hit.value);
+  }
+  if (table.empty()) return std::nullopt;
+  for (const auto& [name, column] : columns)
+    if (column.db_name.empty() || column.stored.empty()) return std::nullopt;
+  std::optional<long long> timeout_ms;
+  if (ValueSearchBudget* budget = ValueSearchBudget::current())
+    if (!budget->take_query(timeout_ms)) return std::nullopt;
+  std::string dialect = data_substrate::_normalise_driver(detail::cell_text(connector.get("database_server_type")));
+  dialect = dialect.substr(0, dialect.find('+'));
+  hostkit::db::Params parameters;
+  const auto holds = [&](const Column& column) {
+    std::vector<std::string> markers;
+    for (const std::string& stored : column.stored) {
+      const std::string name = "stored_value_" + std::to_string(parameters.size());
+      parameters.push_back(hostkit::db::Param(name, stored));
+      markers.push_back(":" + name);
+    }
+    return "CASE WHEN CAST(" + hostkit::db::quote_identifier(column.db_name, dialect) + " AS " +
+           text_type_for(dialect) + ") IN (" + detail::join(markers, ", ") + ") THEN 1 ELSE 0 END";
+  };
+  const std::string sql = "SELECT 1 FROM " + hostkit::db::quote_identifier(table, dialect) + " WHERE " +
+                          holds(columns[first]) + " <> " + holds(columns[second]) + " LIMIT 1";
+  auto result = data_substrate::pn_execute_sql(sql, {.sql_command_parameters = parameters,
+                                                     .log_level = 2,
+                                                     .use_db_query_if_available = false,
+                                                     .DbConnector_entity = &connector,
+                                                     .timeout_ms = timeout_ms});
+  if (!result.success) return std::nullopt;
+  return result.df().rows() > 0;
 }
 
 namespace testing {

@@ -7,6 +7,7 @@
 // changes anything.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,17 @@ std::vector<EntityTypeAndAttribute> host_text_columns_of(const Frame* schema_ent
 // stores wins; another attribute storing it too is told (other_columns).
 StoredValueMatch search_whole_value_of_records(std::string_view locale, std::string_view text,
                                                const std::vector<EntityTypeAndAttribute>& candidates);
+
+// Whether a record of the table holds the value in one of the two columns
+// but not in the other, on a connector's database, each column compared with
+// the forms its value index holds of the value: then the columns name
+// different records by it ("Blue" the name of one dye, the colour of others),
+// unlike a name and its spelling in another script. None when the database
+// was not asked (columns or forms not found, the ask's budget spent, a
+// failure).
+std::optional<bool> columns_hold_the_value_apart(const data_substrate::DbConnector& connector, const Frame& attributes,
+                                                 const std::string& entity_type_name, const std::string& first,
+                                                 const std::string& second, const std::string& value);
 
 // The pattern of the value search: the text with "!", "%" and "_" escaped by
 // "!", between two "%".

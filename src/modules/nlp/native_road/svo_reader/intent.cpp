@@ -159,6 +159,15 @@ class IntentSplit {
     }
   }
 
+  // "how many completed sailings did laid up vessels make?" tagged "laid"
+  // the verb and "make" a verb joined to it: a verb with no word below it
+  // but punctuation asks for nothing of its own.
+  static bool has_words_of_its_own(const Token& t) {
+    for (const auto& c : t.children())
+      if (c != t && c.dep_() != "punct" && c.dep_() != "cc") return true;
+    return false;
+  }
+
   void collect_intent_verbs(const Token& verb) {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
@@ -172,7 +181,7 @@ class IntentSplit {
       }
       // "the record 'Let There Be Blues'": a quoted value, not a request.
       if (_is_base_form_or_imperative_verb(t) && !is_lead_in_(t) && object_of(verb) && !refers_back(t) &&
-          !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()))
+          !is_a_field_listed(t) && !quoted_text::inside(quoted_, t.idx()) && has_words_of_its_own(t))
         intent_verbs_.push_back(t);
       collect_intent_verbs(t);
     }

@@ -1898,8 +1898,21 @@ class Accounting {
   // "the mean weight of the fruit sold" where a category is stored as
   // "fruit": the noun is a value of a table the statement reads, and no
   // condition compares it (the phrase it was read in is no condition).
+  // "which shows in Leeds are farces?" tags the plural noun after the copula
+  // as a verb: written as the plural of a value a read table stores
+  // ("farce" of a genre), it is that value all the same.
   bool is_an_uncompared_stored_value(const AskToken& t) const {
-    return in_.naming && (t.pos == "NOUN" || t.pos == "PROPN") && stored_by_a_read_table(t);
+    if (!in_.naming) return false;
+    if (t.pos == "NOUN" || t.pos == "PROPN") return stored_by_a_read_table(t);
+    if (t.pos != "VERB" || t.quoted || !in_.stored_value) return false;
+    for (const std::string& singular : lexicon::folded_singular_forms(t.lower)) {
+      if (singular == lexicon::folded(t.lower)) continue;
+      for (const auto& [owner, column] : in_.naming->columns()) {
+        const std::string table = in_.naming->table_of(owner.first);
+        if (r_.reads_table(table) && in_.stored_value({table, column}, singular).value_or(false)) return true;
+      }
+    }
+    return false;
   }
 
   // "¿qué clientes usaron tarjeta?" where the invoices store "tarjeta": a

@@ -290,15 +290,17 @@ bool holds_one_kind_in_two_roles(const StoredValueMatch& match) {
 }
 
 // The one column of a value several columns store that the sentence's
-// words tell (the_column_the_ask_tells), at the first place the sentence
-// writes the value's words. Where they tell none: a blank one when the
-// columns hold both ends of a movement or one kind in two roles (a guessed
-// column answers another ask), else none, as when the sentence does not
-// write the words.
+// words tell (the_column_the_ask_tells; first, where two columns of one
+// table hold it on different records, the_column_the_value_is_said_as), at
+// the first place the sentence writes the value's words. Where they tell
+// none: a blank one when the columns hold both ends of a movement, one kind
+// in two roles or the value on different records (a guessed column answers
+// another ask), else none, as when the sentence does not write the words.
 // The sentence's words (lower case) and the first place they write a
 // value's words; none where they do not.
 struct ValuePlace {
   std::vector<std::string> words;
+  std::vector<std::string> tags;  // the part of speech of each word
   std::size_t first = 0, length = 0;
 };
 std::optional<ValuePlace> place_of_value(const ConversionState& state, const std::string& text) {
@@ -307,10 +309,63 @@ std::optional<ValuePlace> place_of_value(const ConversionState& state, const std
   if (places.empty()) return std::nullopt;
   ValuePlace place;
   place.words.reserve(tokens.size());
-  for (const accounting::AskToken& token : tokens) place.words.push_back(token.lower);
+  for (const accounting::AskToken& token : tokens) {
+    place.words.push_back(token.lower);
+    place.tags.push_back(token.pos);
+  }
   place.first = places.front().first;
   place.length = places.front().second - places.front().first + 1;
   return place;
+}
+
+// Whether two columns of one table store the value on different records
+// ("Blue" the name of one dye and the colour of others): the column it is
+// compared on picks which records.
+bool holds_it_on_different_records(const ConversionState& state, const StoredValueMatch& match) {
+  if (!state.DbConnector_entity_element || !state.schema_entity_attributes) return false;
+  const std::vector<EntityTypeAndAttribute> columns = columns_storing(match);
+  for (std::size_t a = 0; a < columns.size(); ++a)
+    for (std::size_t b = a + 1; b < columns.size(); ++b)
+      if (columns[a].schema_entity_type_name == columns[b].schema_entity_type_name &&
+          columns_hold_the_value_apart(*state.DbConnector_entity_element, *state.schema_entity_attributes,
+                                       columns[a].schema_entity_type_name, columns[a].schema_attribute_name,
+                                       columns[b].schema_attribute_name, match.found_value) == true)
+        return true;
+  return false;
+}
+
+// Whether a word of the ask names a table's records: the last word of its
+// name, in the singular or the plural ("dyes" of dye, "boat" of sail_boat).
+bool names_the_records_of(const std::string& word, const std::string& entity_type_name) {
+  const std::vector<std::string> name = schema_loader::name_words(entity_type_name);
+  if (name.empty()) return false;
+  const std::string last = lexicon::folded(name.back());
+  const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+  return std::find(forms.begin(), forms.end(), last) != forms.end();
+}
+
+// Of the columns of a value that name different records by it, the one the
+// words around the value tell: "the dye Blue", "a boat named Ada" (the word
+// before it names the records or says what they are called) is the column
+// that names its records; else a value of one adjective ("the blue dyes",
+// "dyes that are blue") the one column that does not. None when not one
+// column is so told.
+std::optional<EntityTypeAndAttribute> the_column_the_value_is_said_as(const StoredValueMatch& match,
+                                                                      const ValuePlace& place,
+                                                                      std::string_view locale) {
+  std::string before = place.first > 0 ? place.words[place.first - 1] : std::string();
+  while (!before.empty() && std::ispunct(static_cast<unsigned char>(before.back()))) before.pop_back();
+  const bool an_adjective = place.length == 1 && place.first < place.tags.size() && place.tags[place.first] == "ADJ";
+  std::optional<EntityTypeAndAttribute> told;
+  for (const EntityTypeAndAttribute& column : columns_storing(match)) {
+    const bool names_records = schema_loader::names_its_records(column.schema_attribute_name);
+    const bool said_as_a_name = !before.empty() && (reading::naming_kind(locale, before).has_value() ||
+                                                    names_the_records_of(before, column.schema_entity_type_name));
+    if (!(said_as_a_name ? names_records : an_adjective && !names_records)) continue;
+    if (told) return std::nullopt;
+    told = column;
+  }
+  return told;
 }
 
 std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const ConversionState& state,
@@ -318,8 +373,12 @@ std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const Conver
                                                                     const std::string& text, std::string_view locale) {
   const std::optional<ValuePlace> place = place_of_value(state, text);
   if (!place) return std::nullopt;
+  const bool on_different_records = holds_it_on_different_records(state, match);
+  if (on_different_records)
+    if (auto told = the_column_the_value_is_said_as(match, *place, locale)) return told;
   if (auto told = the_column_the_ask_tells(match, place->words, place->first, place->length, locale)) return told;
-  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match)) return EntityTypeAndAttribute{};
+  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match) || on_different_records)
+    return EntityTypeAndAttribute{};
   return std::nullopt;
 }
 
