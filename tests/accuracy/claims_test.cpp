@@ -333,6 +333,18 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO TOWN_STATS VALUES (1, 'ALDER FLAT', 'ID', 'County seat'), (2, 'BIRCH GAP', 'WA', 'County seat'), "
         "(3, 'CEDAR RUN', 'ID', 'None'), (4, 'DELL CROSS', 'OR', 'County seat'), (5, 'ELM FORD', 'ID', 'County seat')"},
        "List the town names.\ten\tSELECT TOWN_NAME FROM TOWN_STATS\n"},
+      // messages that refer to the members twice: who sent them and who received them
+      {"member_messages",
+       {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, full_name TEXT, trade TEXT)",
+        "CREATE TABLE message (message_id INTEGER PRIMARY KEY, sender_id INTEGER REFERENCES member(member_id), "
+        "recipient_id INTEGER REFERENCES member(member_id), sent_year INTEGER)",
+        "INSERT INTO member VALUES (1, 'Ada Lind', 'poet'), (2, 'Bo Varga', 'smith'), (3, 'Cleo Marr', 'poet'), "
+        "(4, 'Dov Sato', 'baker')",
+        "INSERT INTO message VALUES (1, 1, 2, 1901), (2, 1, 3, 1902), (3, 2, 4, 1903), (4, 1, 2, 1904), "
+        "(5, 3, 1, 1905)"},
+       "How many messages are there?\ten\tSELECT count(*) FROM message\n"
+       // the key itself, asked by its own word
+       "What is the sender id of each message?\ten\tSELECT message_id, sender_id FROM message\n"},
   };
   return databases;
 }
@@ -471,6 +483,20 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
+      // the members read by who sent the messages: the recipients' keys shown are no recipients
+      {34, "List the recipients of the messages sent by Ada Lind.\ten\tSELECT DISTINCT r.full_name FROM message m "
+           "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
+           "s.full_name = 'Ada Lind'\n"},
+      // the key of the one who sent each message is no sender
+      {34, "Show the sender of each message.\ten\tSELECT m.message_id, s.full_name FROM message m JOIN member s ON "
+           "s.member_id = m.sender_id\n"},
+      {34, "Show the sender and the recipient of every message\ten\tSELECT m.message_id, s.full_name, r.full_name "
+           "FROM message m JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id\n"},
+      {34, "List every message with its sender\ten\tSELECT m.message_id, s.full_name FROM message m JOIN member s ON "
+           "s.member_id = m.sender_id\n"},
+      {34, "Show the recipients of messages that Ada Lind sent\ten\tSELECT DISTINCT r.full_name FROM message m "
+           "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
+           "s.full_name = 'Ada Lind'\n"},
   };
   int made = 0;
   for (const auto& c : cases) {

@@ -2450,6 +2450,9 @@ class Accounting {
   // table of keepers the statement never reads: a plural noun that names
   // references by the records they refer to asks for those records, not for
   // the rows that hold the references. Counted, the references count them.
+  // A table read by another of its references is not read by this one: "the
+  // buyers of the lots sold by Ada" reads the persons by the seller, and
+  // the buyer's key shown is no buyer.
   bool names_references_to_unread_records(const AskToken& t, const std::vector<NamedElement>& elements) const {
     if (!is_plural_noun(t) || !in_.links_between || !in_.naming) return false;
     bool any = false;
@@ -2467,7 +2470,7 @@ class Accounting {
           if (!same_name(referring.table, e.table) || !same_name(referring.column, e.column) ||
               same_name(referred.table, e.table))
             continue;
-          if (r_.reads_table(referred.table)) return false;
+          if (r_.reads_table(referred.table) && follows_reference(e)) return false;
           refers = true;
         }
       if (!refers) return false;
@@ -2478,6 +2481,14 @@ class Accounting {
       any = true;
     }
     return any;
+  }
+
+  // The statement joins by the column: it reads the record the column
+  // points at.
+  bool follows_reference(const NamedElement& e) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.joins && same_name(u.column.column, e.column) && same_name(u.column.table, e.table);
+    });
   }
 
   // "how many members borrowed?": a verb that names nothing of the schema
@@ -2560,8 +2571,9 @@ class Accounting {
   // something more is said of the one pointed at; grouped, its rows also
   // count the records that point nowhere as one group. So for a key of
   // another table's records, where one record picked by its name is asked
-  // about ("the skipper of the Gannets") or something is said of the one
-  // pointed at ("whose skipper lives in Ely"). Said with the key's own word
+  // about ("the skipper of the Gannets"), something is said of the one
+  // pointed at ("whose skipper lives in Ely"), or each record's is listed
+  // ("the skipper of each boat"). Said with the key's own word
   // anywhere ("the mentor ids", "the skipper number") the key is what is
   // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
@@ -2583,7 +2595,8 @@ class Accounting {
       if (e.column.empty() || !shown_raw(e)) return false;
       if (key_said_of(e)) return false;
       if (!refers_to_its_own_table(e) &&
-          !(refers_to_another_table(e) && (picks_its_records_by_their_name(e.table) || said_after_whose(e))))
+          !(refers_to_another_table(e) &&
+            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e))))
         return false;
       any = true;
     }
@@ -2599,6 +2612,38 @@ class Accounting {
       if (std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
             return same_name(n.table, e.table) && same_name(n.column, e.column);
           }))
+        return true;
+    }
+    return false;
+  }
+
+  // "the winner of each bout", "the sender and the recipient of every
+  // letter", "every letter with its sender": the word of the reference,
+  // with the words it is listed with, is said of each record that holds
+  // it; each row answers with the record pointed at.
+  bool said_of_each_record(const NamedElement& e) const {
+    const auto names_the_holder = [&](const AskToken& t) {
+      const std::vector<NamedElement> holder = named_by(t);
+      return std::any_of(holder.begin(), holder.end(),
+                         [&](const NamedElement& n) { return n.column.empty() && same_name(n.table, e.table); });
+    };
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::none_of(named.begin(), named.end(), [&](const NamedElement& n) {
+            return same_name(n.table, e.table) && same_name(n.column, e.column);
+          }))
+        continue;
+      // "its", "their" after the holder's noun: the holder's own reference
+      if (k >= 2 && is_word_of_class(in_.locale, WordClass::Possessive, tokens_[k - 1].lower) &&
+          std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(k - 1), names_the_holder))
+        return true;
+      std::size_t w = k + 1;
+      while (w < tokens_.size() && tokens_[w].pos != "ADP" &&
+             (tokens_[w].pos == "NOUN" || tokens_[w].pos == "DET" ||
+              is_word_of_class(in_.locale, WordClass::Coordinator, tokens_[w].lower)))
+        ++w;
+      if (w + 2 >= tokens_.size() || tokens_[w].pos != "ADP") continue;
+      if (vocabulary().is(reading::Construct::Group, tokens_[w + 1].lower) && names_the_holder(tokens_[w + 2]))
         return true;
     }
     return false;
