@@ -344,7 +344,10 @@ const std::vector<OwnDatabase>& claim_databases() {
         "(5, 3, 1, 1905)"},
        "How many messages are there?\ten\tSELECT count(*) FROM message\n"
        // the key itself, asked by its own word
-       "What is the sender id of each message?\ten\tSELECT message_id, sender_id FROM message\n"},
+       "What is the sender id of each message?\ten\tSELECT message_id, sender_id FROM message\n"
+       // two trades written in the plural, either of which will do
+       "List the poets and the smiths\ten\tSELECT full_name FROM member WHERE trade IN ('poet', 'smith')\n"
+       "Which members are poets or smiths?\ten\tSELECT full_name FROM member WHERE trade IN ('poet', 'smith')\n"},
   };
   return databases;
 }
@@ -494,6 +497,10 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "FROM message m JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id\n"},
       {34, "List every message with its sender\ten\tSELECT m.message_id, s.full_name FROM message m JOIN member s ON "
            "s.member_id = m.sender_id\n"},
+      // one trade of who wrote and another of whom they wrote to, not either trade
+      {34, "List the poets who wrote to a smith\ten\tSELECT DISTINCT s.full_name FROM message m JOIN member s ON "
+           "s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE s.trade = 'poet' AND "
+           "r.trade = 'smith'\n"},
       {34, "Show the recipients of messages that Ada Lind sent\ten\tSELECT DISTINCT r.full_name FROM message m "
            "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
            "s.full_name = 'Ada Lind'\n"},

@@ -5207,6 +5207,18 @@ class Accounting {
     return position_of_value(tokens_, value);
   }
 
+  // Where the ask writes the value, as it is stored or, a value of one
+  // word, as a form of it ("painters" of a stored "painter").
+  std::optional<std::pair<std::size_t, std::size_t>> value_position_in_any_form(const std::string& value) const {
+    if (const auto position = value_position(value)) return position;
+    const std::vector<AskToken> words = tokens_of_text(value);
+    if (words.size() != 1) return std::nullopt;
+    const std::string folded = lexicon::folded(words.front().text);
+    for (std::size_t k = 0; k < tokens_.size(); ++k)
+      if (!tokens_[k].lemma.empty() && lexicon::folded(tokens_[k].lemma) == folded) return std::make_pair(k, k);
+    return std::nullopt;
+  }
+
   // A word that joins alternatives of one list ("A, B and C", "A or B",
   // "ni A ni B") or stands around a value (quotes, a column's article).
   bool joins_alternatives(const AskToken& t) const {
@@ -5272,7 +5284,7 @@ class Accounting {
       if (values.size() < 2) continue;
       std::vector<std::pair<std::size_t, std::size_t>> positions;
       for (const std::string& value : values)
-        if (const auto position = value_position(value)) positions.push_back(*position);
+        if (const auto position = value_position_in_any_form(value)) positions.push_back(*position);
       std::sort(positions.begin(), positions.end());
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
