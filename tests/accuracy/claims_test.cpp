@@ -501,6 +501,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {34, "List the poets who wrote to a smith\ten\tSELECT DISTINCT s.full_name FROM message m JOIN member s ON "
            "s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE s.trade = 'poet' AND "
            "r.trade = 'smith'\n"},
+      // the one Ada Lind wrote to is another member than Ada Lind
+      {34, "How many members did Ada Lind write to?\ten\tSELECT count(DISTINCT m.recipient_id) FROM message m JOIN "
+           "member s ON s.member_id = m.sender_id WHERE s.full_name = 'Ada Lind'\n"},
       {34, "Show the recipients of messages that Ada Lind sent\ten\tSELECT DISTINCT r.full_name FROM message m "
            "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
            "s.full_name = 'Ada Lind'\n"},
