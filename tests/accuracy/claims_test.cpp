@@ -348,6 +348,20 @@ const std::vector<OwnDatabase>& claim_databases() {
        // two trades written in the plural, either of which will do
        "List the poets and the smiths\ten\tSELECT full_name FROM member WHERE trade IN ('poet', 'smith')\n"
        "Which members are poets or smiths?\ten\tSELECT full_name FROM member WHERE trade IN ('poet', 'smith')\n"},
+      // games that refer to the players who won and lost them
+      {"cup_games",
+       {"CREATE TABLE Player (PlayerId INTEGER PRIMARY KEY, FullName TEXT, Club TEXT)",
+        "CREATE TABLE Cup (CupId INTEGER PRIMARY KEY, CupName TEXT, Season INTEGER)",
+        "CREATE TABLE Game (GameId INTEGER PRIMARY KEY, CupId INTEGER REFERENCES Cup(CupId), WinnerId INTEGER "
+        "REFERENCES Player(PlayerId), LoserId INTEGER REFERENCES Player(PlayerId), Points INTEGER, Stage TEXT)",
+        "INSERT INTO Player VALUES (1, 'Ines Mora', 'Kestrel'), (2, 'Tom Reed', 'Heron'), (3, 'Ada Holt', "
+        "'Kestrel'), (4, 'Bo Lind', 'Heron')",
+        "INSERT INTO Cup VALUES (1, 'Oakvale Cup', 2022), (2, 'Frost Cup', 2023)",
+        "INSERT INTO Game VALUES (1, 1, 1, 2, 11, 'semifinal'), (2, 1, 3, 4, 9, 'semifinal'), (3, 1, 1, 3, 12, "
+        "'final'), (4, 2, 2, 1, 10, 'final')"},
+       // the key asked by its own word
+       "Show the stage and the winner id of the games in the Oakvale Cup\ten\tSELECT g.Stage, g.WinnerId FROM Game g "
+       "JOIN Cup c ON c.CupId = g.CupId WHERE c.CupName = 'Oakvale Cup'\n"},
   };
   return databases;
 }
@@ -504,6 +518,10 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // the one Ada Lind wrote to is another member than Ada Lind
       {34, "How many members did Ada Lind write to?\ten\tSELECT count(DISTINCT m.recipient_id) FROM message m JOIN "
            "member s ON s.member_id = m.sender_id WHERE s.full_name = 'Ada Lind'\n"},
+      // a name asked of the winner: the winner's key is no name
+      {35, "Show the stage and the winner name of the games in the Oakvale Cup\ten\tSELECT g.Stage, p.FullName FROM "
+           "Game g JOIN Player p ON p.PlayerId = g.WinnerId JOIN Cup c ON c.CupId = g.CupId WHERE c.CupName = "
+           "'Oakvale Cup'\n"},
       {34, "Show the recipients of messages that Ada Lind sent\ten\tSELECT DISTINCT r.full_name FROM message m "
            "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
            "s.full_name = 'Ada Lind'\n"},

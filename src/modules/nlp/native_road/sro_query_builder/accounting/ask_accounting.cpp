@@ -367,6 +367,7 @@ class Accounting {
     judge_join_roles();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
+    judge_keys_shown_for_names();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
     judge_extremes_measured_through_a_table_of_links();
@@ -2578,17 +2579,6 @@ class Accounting {
   // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
     if (!in_.links_between || !in_.naming || elements.empty()) return false;
-    const auto shown_raw = [&](const NamedElement& e) {
-      bool shown = false;
-      for (const ColumnUse& u : r_.columns) {
-        if (!same_name(u.column.column, e.column) || !same_name(u.column.table, e.table)) continue;
-        if (u.joins || !u.summaries.empty() || u.query_depth != 0) return false;
-        if (u.clause == Clause::Select || u.clause == Clause::GroupBy) shown = true;
-      }
-      return shown && !compares_element(e) && std::none_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
-               return k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table);
-             });
-    };
     bool any = false;
     for (const NamedElement& e : elements) {
       if (!element_used(e)) continue;
@@ -2601,6 +2591,34 @@ class Accounting {
       any = true;
     }
     return any;
+  }
+
+  // The column is shown or grouped by as it is stored, in the outer query,
+  // never joined, summarised, compared or ordered by.
+  bool shown_raw(const NamedElement& e) const {
+    bool shown = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (!same_name(u.column.column, e.column) || !same_name(u.column.table, e.table)) continue;
+      if (u.joins || !u.summaries.empty() || u.query_depth != 0) return false;
+      if (u.clause == Clause::Select || u.clause == Clause::GroupBy) shown = true;
+    }
+    return shown && !compares_element(e) && std::none_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+             return k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table);
+           });
+  }
+
+  // "the winner name of each bout" read as a bout's winner_id: a word that
+  // asks for a name, read as a reference shown as its stored key, gets a
+  // number where the name of the record pointed at was asked.
+  void judge_keys_shown_for_names() {
+    if (!in_.links_between || !in_.naming) return;
+    for (const ElementWords& w : in_.elements) {
+      const NamedElement& e = w.element;
+      if (e.column.empty() || !element_used(e) || !shown_raw(e) || schema_loader::names_its_records(e.column)) continue;
+      if (!refers_to_its_own_table(e) && !refers_to_another_table(e)) continue;
+      for (const std::string& word : w.words)
+        if (schema_loader::names_its_records(word)) add(word);
+    }
   }
 
   // "the properties whose owner lives in Ely": what follows is said of the
