@@ -362,6 +362,17 @@ const std::vector<OwnDatabase>& claim_databases() {
        // the key asked by its own word
        "Show the stage and the winner id of the games in the Oakvale Cup\ten\tSELECT g.Stage, g.WinnerId FROM Game g "
        "JOIN Cup c ON c.CupId = g.CupId WHERE c.CupName = 'Oakvale Cup'\n"},
+      // a table of links between reports and members that keeps how many times each is mentioned
+      {"report_mentions",
+       {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, full_name TEXT, trade TEXT)",
+        "CREATE TABLE report (report_id INTEGER PRIMARY KEY, headline TEXT, report_year INTEGER)",
+        "CREATE TABLE mention (report_id INTEGER REFERENCES report(report_id), member_id INTEGER REFERENCES "
+        "member(member_id), times INTEGER, PRIMARY KEY (report_id, member_id))",
+        "INSERT INTO member VALUES (1, 'Ada Lind', 'poet'), (2, 'Bo Varga', 'smith'), (3, 'Cleo Marr', 'poet')",
+        "INSERT INTO report VALUES (1, 'Quay works begin', 1901), (2, 'Fair at the green', 1902), (3, 'Mill reopens', "
+        "1903)",
+        "INSERT INTO mention VALUES (1, 1, 2), (1, 2, 5), (2, 2, 1), (3, 2, 3), (3, 1, 4)"},
+       "How many mentions are there?\ten\tSELECT count(*) FROM mention\n"},
   };
   return databases;
 }
@@ -522,6 +533,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {35, "Show the stage and the winner name of the games in the Oakvale Cup\ten\tSELECT g.Stage, p.FullName FROM "
            "Game g JOIN Player p ON p.PlayerId = g.WinnerId JOIN Cup c ON c.CupId = g.CupId WHERE c.CupName = "
            "'Oakvale Cup'\n"},
+      // the verb parsed as a plural noun is no list of mentions ranked whole: one report is asked
+      {36, "Which report mentions Bo Varga the most times?\ten\tSELECT m.report_id FROM mention m JOIN member p ON "
+           "p.member_id = m.member_id WHERE p.full_name = 'Bo Varga' ORDER BY m.times DESC LIMIT 1\n"},
       {34, "Show the recipients of messages that Ada Lind sent\ten\tSELECT DISTINCT r.full_name FROM message m "
            "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
            "s.full_name = 'Ada Lind'\n"},
