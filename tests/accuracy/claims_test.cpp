@@ -333,6 +333,46 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO TOWN_STATS VALUES (1, 'ALDER FLAT', 'ID', 'County seat'), (2, 'BIRCH GAP', 'WA', 'County seat'), "
         "(3, 'CEDAR RUN', 'ID', 'None'), (4, 'DELL CROSS', 'OR', 'County seat'), (5, 'ELM FORD', 'ID', 'County seat')"},
        "List the town names.\ten\tSELECT TOWN_NAME FROM TOWN_STATS\n"},
+      // messages that refer to the members twice: who sent them and who received them
+      {"member_messages",
+       {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, full_name TEXT, trade TEXT)",
+        "CREATE TABLE message (message_id INTEGER PRIMARY KEY, sender_id INTEGER REFERENCES member(member_id), "
+        "recipient_id INTEGER REFERENCES member(member_id), sent_year INTEGER)",
+        "INSERT INTO member VALUES (1, 'Ada Lind', 'poet'), (2, 'Bo Varga', 'smith'), (3, 'Cleo Marr', 'poet'), "
+        "(4, 'Dov Sato', 'baker')",
+        "INSERT INTO message VALUES (1, 1, 2, 1901), (2, 1, 3, 1902), (3, 2, 4, 1903), (4, 1, 2, 1904), "
+        "(5, 3, 1, 1905)"},
+       "How many messages are there?\ten\tSELECT count(*) FROM message\n"
+       // the key itself, asked by its own word
+       "What is the sender id of each message?\ten\tSELECT message_id, sender_id FROM message\n"
+       // two trades written in the plural, either of which will do
+       "List the poets and the smiths\ten\tSELECT full_name FROM member WHERE trade IN ('poet', 'smith')\n"
+       "Which members are poets or smiths?\ten\tSELECT full_name FROM member WHERE trade IN ('poet', 'smith')\n"},
+      // games that refer to the players who won and lost them
+      {"cup_games",
+       {"CREATE TABLE Player (PlayerId INTEGER PRIMARY KEY, FullName TEXT, Club TEXT)",
+        "CREATE TABLE Cup (CupId INTEGER PRIMARY KEY, CupName TEXT, Season INTEGER)",
+        "CREATE TABLE Game (GameId INTEGER PRIMARY KEY, CupId INTEGER REFERENCES Cup(CupId), WinnerId INTEGER "
+        "REFERENCES Player(PlayerId), LoserId INTEGER REFERENCES Player(PlayerId), Points INTEGER, Stage TEXT)",
+        "INSERT INTO Player VALUES (1, 'Ines Mora', 'Kestrel'), (2, 'Tom Reed', 'Heron'), (3, 'Ada Holt', "
+        "'Kestrel'), (4, 'Bo Lind', 'Heron')",
+        "INSERT INTO Cup VALUES (1, 'Oakvale Cup', 2022), (2, 'Frost Cup', 2023)",
+        "INSERT INTO Game VALUES (1, 1, 1, 2, 11, 'semifinal'), (2, 1, 3, 4, 9, 'semifinal'), (3, 1, 1, 3, 12, "
+        "'final'), (4, 2, 2, 1, 10, 'final')"},
+       // the key asked by its own word
+       "Show the stage and the winner id of the games in the Oakvale Cup\ten\tSELECT g.Stage, g.WinnerId FROM Game g "
+       "JOIN Cup c ON c.CupId = g.CupId WHERE c.CupName = 'Oakvale Cup'\n"},
+      // a table of links between reports and members that keeps how many times each is mentioned
+      {"report_mentions",
+       {"CREATE TABLE member (member_id INTEGER PRIMARY KEY, full_name TEXT, trade TEXT)",
+        "CREATE TABLE report (report_id INTEGER PRIMARY KEY, headline TEXT, report_year INTEGER)",
+        "CREATE TABLE mention (report_id INTEGER REFERENCES report(report_id), member_id INTEGER REFERENCES "
+        "member(member_id), times INTEGER, PRIMARY KEY (report_id, member_id))",
+        "INSERT INTO member VALUES (1, 'Ada Lind', 'poet'), (2, 'Bo Varga', 'smith'), (3, 'Cleo Marr', 'poet')",
+        "INSERT INTO report VALUES (1, 'Quay works begin', 1901), (2, 'Fair at the green', 1902), (3, 'Mill reopens', "
+        "1903)",
+        "INSERT INTO mention VALUES (1, 1, 2), (1, 2, 5), (2, 2, 1), (3, 2, 3), (3, 1, 4)"},
+       "How many mentions are there?\ten\tSELECT count(*) FROM mention\n"},
   };
   return databases;
 }
@@ -471,6 +511,34 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // grouped by the keepers' town is no group of each keeper
       {8, "Show the town and the number of horses for every keeper.\ten\tSELECT k.town, count(*) FROM keepers k "
           "JOIN horses h ON h.keeper_id = k.keeper_id GROUP BY k.keeper_id\n"},
+      // the members read by who sent the messages: the recipients' keys shown are no recipients
+      {34, "List the recipients of the messages sent by Ada Lind.\ten\tSELECT DISTINCT r.full_name FROM message m "
+           "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
+           "s.full_name = 'Ada Lind'\n"},
+      // the key of the one who sent each message is no sender
+      {34, "Show the sender of each message.\ten\tSELECT m.message_id, s.full_name FROM message m JOIN member s ON "
+           "s.member_id = m.sender_id\n"},
+      {34, "Show the sender and the recipient of every message\ten\tSELECT m.message_id, s.full_name, r.full_name "
+           "FROM message m JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id\n"},
+      {34, "List every message with its sender\ten\tSELECT m.message_id, s.full_name FROM message m JOIN member s ON "
+           "s.member_id = m.sender_id\n"},
+      // one trade of who wrote and another of whom they wrote to, not either trade
+      {34, "List the poets who wrote to a smith\ten\tSELECT DISTINCT s.full_name FROM message m JOIN member s ON "
+           "s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE s.trade = 'poet' AND "
+           "r.trade = 'smith'\n"},
+      // the one Ada Lind wrote to is another member than Ada Lind
+      {34, "How many members did Ada Lind write to?\ten\tSELECT count(DISTINCT m.recipient_id) FROM message m JOIN "
+           "member s ON s.member_id = m.sender_id WHERE s.full_name = 'Ada Lind'\n"},
+      // a name asked of the winner: the winner's key is no name
+      {35, "Show the stage and the winner name of the games in the Oakvale Cup\ten\tSELECT g.Stage, p.FullName FROM "
+           "Game g JOIN Player p ON p.PlayerId = g.WinnerId JOIN Cup c ON c.CupId = g.CupId WHERE c.CupName = "
+           "'Oakvale Cup'\n"},
+      // the verb parsed as a plural noun is no list of mentions ranked whole: one report is asked
+      {36, "Which report mentions Bo Varga the most times?\ten\tSELECT m.report_id FROM mention m JOIN member p ON "
+           "p.member_id = m.member_id WHERE p.full_name = 'Bo Varga' ORDER BY m.times DESC LIMIT 1\n"},
+      {34, "Show the recipients of messages that Ada Lind sent\ten\tSELECT DISTINCT r.full_name FROM message m "
+           "JOIN member s ON s.member_id = m.sender_id JOIN member r ON r.member_id = m.recipient_id WHERE "
+           "s.full_name = 'Ada Lind'\n"},
   };
   int made = 0;
   for (const auto& c : cases) {

@@ -367,6 +367,7 @@ class Accounting {
     judge_join_roles();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
+    judge_keys_shown_for_names();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
     judge_extremes_measured_through_a_table_of_links();
@@ -2482,6 +2483,9 @@ class Accounting {
   // table of keepers the statement never reads: a plural noun that names
   // references by the records they refer to asks for those records, not for
   // the rows that hold the references. Counted, the references count them.
+  // A table read by another of its references is not read by this one: "the
+  // buyers of the lots sold by Ada" reads the persons by the seller, and
+  // the buyer's key shown is no buyer.
   bool names_references_to_unread_records(const AskToken& t, const std::vector<NamedElement>& elements) const {
     if (!is_plural_noun(t) || !in_.links_between || !in_.naming) return false;
     bool any = false;
@@ -2499,7 +2503,7 @@ class Accounting {
           if (!same_name(referring.table, e.table) || !same_name(referring.column, e.column) ||
               same_name(referred.table, e.table))
             continue;
-          if (r_.reads_table(referred.table)) return false;
+          if (r_.reads_table(referred.table) && follows_reference(e)) return false;
           refers = true;
         }
       if (!refers) return false;
@@ -2510,6 +2514,14 @@ class Accounting {
       any = true;
     }
     return any;
+  }
+
+  // The statement joins by the column: it reads the record the column
+  // points at.
+  bool follows_reference(const NamedElement& e) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.joins && same_name(u.column.column, e.column) && same_name(u.column.table, e.table);
+    });
   }
 
   // "how many members borrowed?": a verb that names nothing of the schema
@@ -2592,34 +2604,53 @@ class Accounting {
   // something more is said of the one pointed at; grouped, its rows also
   // count the records that point nowhere as one group. So for a key of
   // another table's records, where one record picked by its name is asked
-  // about ("the skipper of the Gannets") or something is said of the one
-  // pointed at ("whose skipper lives in Ely"). Said with the key's own word
+  // about ("the skipper of the Gannets"), something is said of the one
+  // pointed at ("whose skipper lives in Ely"), or each record's is listed
+  // ("the skipper of each boat"). Said with the key's own word
   // anywhere ("the mentor ids", "the skipper number") the key is what is
   // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
     if (!in_.links_between || !in_.naming || elements.empty()) return false;
-    const auto shown_raw = [&](const NamedElement& e) {
-      bool shown = false;
-      for (const ColumnUse& u : r_.columns) {
-        if (!same_name(u.column.column, e.column) || !same_name(u.column.table, e.table)) continue;
-        if (u.joins || !u.summaries.empty() || u.query_depth != 0) return false;
-        if (u.clause == Clause::Select || u.clause == Clause::GroupBy) shown = true;
-      }
-      return shown && !compares_element(e) && std::none_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
-               return k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table);
-             });
-    };
     bool any = false;
     for (const NamedElement& e : elements) {
       if (!element_used(e)) continue;
       if (e.column.empty() || !shown_raw(e)) return false;
       if (key_said_of(e)) return false;
       if (!refers_to_its_own_table(e) &&
-          !(refers_to_another_table(e) && (picks_its_records_by_their_name(e.table) || said_after_whose(e))))
+          !(refers_to_another_table(e) &&
+            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e))))
         return false;
       any = true;
     }
     return any;
+  }
+
+  // The column is shown or grouped by as it is stored, in the outer query,
+  // never joined, summarised, compared or ordered by.
+  bool shown_raw(const NamedElement& e) const {
+    bool shown = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (!same_name(u.column.column, e.column) || !same_name(u.column.table, e.table)) continue;
+      if (u.joins || !u.summaries.empty() || u.query_depth != 0) return false;
+      if (u.clause == Clause::Select || u.clause == Clause::GroupBy) shown = true;
+    }
+    return shown && !compares_element(e) && std::none_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+             return k.column && same_name(k.column->column, e.column) && same_name(k.column->table, e.table);
+           });
+  }
+
+  // "the winner name of each bout" read as a bout's winner_id: a word that
+  // asks for a name, read as a reference shown as its stored key, gets a
+  // number where the name of the record pointed at was asked.
+  void judge_keys_shown_for_names() {
+    if (!in_.links_between || !in_.naming) return;
+    for (const ElementWords& w : in_.elements) {
+      const NamedElement& e = w.element;
+      if (e.column.empty() || !element_used(e) || !shown_raw(e) || schema_loader::names_its_records(e.column)) continue;
+      if (!refers_to_its_own_table(e) && !refers_to_another_table(e)) continue;
+      for (const std::string& word : w.words)
+        if (schema_loader::names_its_records(word)) add(word);
+    }
   }
 
   // "the properties whose owner lives in Ely": what follows is said of the
@@ -2631,6 +2662,38 @@ class Accounting {
       if (std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
             return same_name(n.table, e.table) && same_name(n.column, e.column);
           }))
+        return true;
+    }
+    return false;
+  }
+
+  // "the winner of each bout", "the sender and the recipient of every
+  // letter", "every letter with its sender": the word of the reference,
+  // with the words it is listed with, is said of each record that holds
+  // it; each row answers with the record pointed at.
+  bool said_of_each_record(const NamedElement& e) const {
+    const auto names_the_holder = [&](const AskToken& t) {
+      const std::vector<NamedElement> holder = named_by(t);
+      return std::any_of(holder.begin(), holder.end(),
+                         [&](const NamedElement& n) { return n.column.empty() && same_name(n.table, e.table); });
+    };
+    for (std::size_t k = 0; k < tokens_.size(); ++k) {
+      const std::vector<NamedElement> named = named_by(tokens_[k]);
+      if (std::none_of(named.begin(), named.end(), [&](const NamedElement& n) {
+            return same_name(n.table, e.table) && same_name(n.column, e.column);
+          }))
+        continue;
+      // "its", "their" after the holder's noun: the holder's own reference
+      if (k >= 2 && is_word_of_class(in_.locale, WordClass::Possessive, tokens_[k - 1].lower) &&
+          std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(k - 1), names_the_holder))
+        return true;
+      std::size_t w = k + 1;
+      while (w < tokens_.size() && tokens_[w].pos != "ADP" &&
+             (tokens_[w].pos == "NOUN" || tokens_[w].pos == "DET" ||
+              is_word_of_class(in_.locale, WordClass::Coordinator, tokens_[w].lower)))
+        ++w;
+      if (w + 2 >= tokens_.size() || tokens_[w].pos != "ADP") continue;
+      if (vocabulary().is(reading::Construct::Group, tokens_[w + 1].lower) && names_the_holder(tokens_[w + 2]))
         return true;
     }
     return false;
@@ -5198,6 +5261,18 @@ class Accounting {
     return position_of_value(tokens_, value);
   }
 
+  // Where the ask writes the value, as it is stored or, a value of one
+  // word, as a form of it ("painters" of a stored "painter").
+  std::optional<std::pair<std::size_t, std::size_t>> value_position_in_any_form(const std::string& value) const {
+    if (const auto position = value_position(value)) return position;
+    const std::vector<AskToken> words = tokens_of_text(value);
+    if (words.size() != 1) return std::nullopt;
+    const std::string folded = lexicon::folded(words.front().text);
+    for (std::size_t k = 0; k < tokens_.size(); ++k)
+      if (!tokens_[k].lemma.empty() && lexicon::folded(tokens_[k].lemma) == folded) return std::make_pair(k, k);
+    return std::nullopt;
+  }
+
   // A word that joins alternatives of one list ("A, B and C", "A or B",
   // "ni A ni B") or stands around a value (quotes, a column's article).
   bool joins_alternatives(const AskToken& t) const {
@@ -5263,7 +5338,7 @@ class Accounting {
       if (values.size() < 2) continue;
       std::vector<std::pair<std::size_t, std::size_t>> positions;
       for (const std::string& value : values)
-        if (const auto position = value_position(value)) positions.push_back(*position);
+        if (const auto position = value_position_in_any_form(value)) positions.push_back(*position);
       std::sort(positions.begin(), positions.end());
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)

@@ -2468,13 +2468,24 @@ class DemandCheck {
     // The records said before ("the customers with the highest credit
     // limit"), else the noun after ("the cheapest tools").
     for (std::size_t k = d.words.first; k-- > 0 && k + 6 > d.words.first;) {
-      if (r_.words[k].pos == "PUNCT" || r_.words[k].pos == "VERB") break;
+      if (r_.words[k].pos == "PUNCT" || r_.words[k].pos == "VERB" || verb_parsed_as_a_plural(k)) break;
       if (r_.words[k].pos == "NOUN" && r_.words[k].plural) return true;
     }
     if (!d.counts_following_noun)
       for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 3; ++k)
         if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN") return r_.words[k].plural;
     return false;
+  }
+
+  // "which letter mentions Ada the most times": a plural noun the parse
+  // roots the sentence at, right after the singular noun a question word
+  // opens, is the verb of that noun (-s of the third person); the records
+  // asked for are the one noun, no plural list.
+  bool verb_parsed_as_a_plural(std::size_t k) const {
+    if (k < 2 || r_.words[k].pos != "NOUN" || !r_.words[k].plural || r_.words[k].dep != "ROOT") return false;
+    const rd::Word& noun = r_.words[k - 1];
+    const rd::Word& question = r_.words[k - 2];
+    return noun.pos == "NOUN" && !noun.plural && (question.tag == "WDT" || question.tag == "WP");
   }
 
   bool group_met(const rd::Demand& d) const {

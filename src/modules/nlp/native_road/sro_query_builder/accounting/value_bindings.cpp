@@ -207,6 +207,7 @@ class ValueBindings {
   void judge_relating_verb(const Comparison& c, const std::string& text) {
     if (c.negated || c.pattern || !schema_loader::names_its_records(c.column.column)) return;
     const auto at = position_of(text);
+    if (at) judge_verb_with_its_preposition_last(c, *at);
     if (!at || at->first < 2) return;
     const AskToken& preposition = tokens_[at->first - 1];
     const AskToken& verb = tokens_[at->first - 2];
@@ -223,6 +224,24 @@ class ValueBindings {
     if (opens_the_clause && subject > 0) --subject;
     if (!names_table(tokens_[subject], c.column.table) || joins_the_table_to_itself(c.column.table)) return;
     add(verb.text);
+  }
+
+  // "how many clerks does Ines answer to?", "which members did Ada write
+  // to?": the value is the verb's subject, the preposition that ends the
+  // question relates it to the records named before. Compared on the
+  // records' own name, the value finds the records themselves.
+  void judge_verb_with_its_preposition_last(const Comparison& c, const std::pair<std::size_t, std::size_t>& at) {
+    const std::size_t verb = at.second + 1;
+    if (at.first == 0 || verb + 1 >= tokens_.size()) return;
+    if (tokens_[verb].pos != "VERB" || tokens_[verb].quoted || tokens_[verb + 1].pos != "ADP") return;
+    for (std::size_t k = verb + 2; k < tokens_.size(); ++k)
+      if (tokens_[k].pos != "PUNCT") return;
+    if (std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) { return names_column(t, c.column); }))
+      return;
+    bool named_before = false;
+    for (std::size_t k = 0; k < at.first; ++k) named_before = named_before || names_table(tokens_[k], c.column.table);
+    if (!named_before || joins_the_table_to_itself(c.column.table)) return;
+    add(tokens_[verb].text);
   }
 
   // The columns of a table named by a word and a number ("yard_400",
