@@ -885,6 +885,47 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// Grouped by a record, an average or a total of the record's own column, or
+// of a column of the one record it refers to, takes one value per group:
+// it summarises nothing, and the words meant another summary.
+TEST(AskAccounting, ASummaryOfOneValuePerGroupIsNoSummary) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"kiln", "kiln_id", true}, {"kiln", "kiln_name", false}, {"kiln", "shelf_count", false},
+       {"firing", "firing_id", true}, {"firing", "kiln_id", false}, {"firing", "hours", false},
+       {"firing", "fired_on", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto links = [](const std::string& table, const std::string& other) {
+    std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> links;
+    if ((table == "firing" && other == "kiln") || (table == "kiln" && other == "firing"))
+      links.push_back({{"firing", "kiln_id"}, {"kiln", "kiln_id"}});
+    return links;
+  };
+  const std::string per_firing =
+      R"q( FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "firing"."firing_id", "firing"."fired_on")q";
+  const std::string per_kiln =
+      R"q( FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "kiln"."kiln_id", "kiln"."kiln_name")q";
+  const std::string flagged = "a summary of one value per group";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool one_value;
+  } cases[] = {
+      {"the average number of shelves per firing",
+       R"q(SELECT "firing"."fired_on", AVG("kiln"."shelf_count"))q" + per_firing, true},
+      {"the total hours of each firing", R"q(SELECT "firing"."fired_on", SUM("firing"."hours"))q" + per_firing, true},
+      {"the average hours per kiln", R"q(SELECT "kiln"."kiln_name", AVG("firing"."hours"))q" + per_kiln, false},
+      {"the number of firings per kiln", R"q(SELECT "kiln"."kiln_name", COUNT(*))q" + per_kiln, false},
+      {"the average number of shelves per firing date",
+       R"q(SELECT "firing"."fired_on", AVG("kiln"."shelf_count") FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "firing"."fired_on")q",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Parts parts = unasked_parts_of(c.ask, c.statement, naming, links);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), flagged) != parts.end(), c.one_value);
+  }
+}
+
 // A unit said after a preposition right after the word naming a column whose
 // name ends with that unit is the rest of the column's name ("weight in
 // kilos" of weight_kg); another unit, or one said of no such column, is not.

@@ -1029,6 +1029,23 @@ class DemandCheck {
     return false;
   }
 
+  // "the average number of players per play" answered with the average of
+  // each play's one game's seat limit: an average or a total taken per group
+  // of a column the group holds one value of (a column of the grouped
+  // record, or of a record it refers to) summarises nothing, and stands for
+  // another question: the average over the records, or a count per group.
+  bool summarises_one_value_per_group() const {
+    if (!s_.grouped) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty()) return false;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty() || u.column.column == "*")
+        return false;
+      const std::string& outer = u.summaries.back();
+      return (outer == "avg" || outer == "sum") && one_value_per_group(u.column, keys);
+    });
+  }
+
   // "the average grade per inspector" answered with the average of every
   // record and one inspector beside it: a count, total or average of all
   // the rows kept, shown beside a column no group holds, shows that
@@ -1318,6 +1335,7 @@ class DemandCheck {
     if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
     if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
+    if (summarises_one_value_per_group()) out.push_back("a summary of one value per group");
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
