@@ -926,6 +926,36 @@ TEST(AskAccounting, ASummaryOfOneValuePerGroupIsNoSummary) {
   }
 }
 
+// Records named after an indefinite article ("sung in a concert") are said
+// to exist: grouping by each of them is asked by no word; "in each concert"
+// asks it.
+TEST(AskAccounting, RecordsSaidToExistAreNoGroups) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"singer", "singer_id", true}, {"singer", "singer_name", false}, {"singer", "town", false},
+       {"concert", "concert_id", true}, {"concert", "title", false}, {"appearance", "singer_id", false},
+       {"appearance", "concert_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const std::string statement =
+      R"q(SELECT COUNT(DISTINCT "singer"."singer_id"), "singer"."town", "concert"."concert_id", "concert"."title" FROM "singer", "concert", "appearance" WHERE "appearance"."singer_id" = "singer"."singer_id" AND "appearance"."concert_id" = "concert"."concert_id" GROUP BY "singer"."town", "concert"."concert_id", "concert"."title")q";
+  const std::string flagged = "a group of each record said to exist";
+  for (const auto& [determiner, flags] : {std::pair{"a", true}, std::pair{"each", false}}) {
+    SCOPED_TRACE(determiner);
+    const std::vector<rd::Word> words = {
+        parsed_word("how", "ADV", "advmod", 1),      parsed_word("many", "ADJ", "amod", 2),
+        parsed_word("singers", "NOUN", "nsubj", 7),  parsed_word("from", "ADP", "prep", 2),
+        parsed_word("each", "DET", "det", 5),        parsed_word("town", "NOUN", "pobj", 3),
+        parsed_word("have", "AUX", "aux", 7),        parsed_word("sung", "VERB", "ROOT", -1),
+        parsed_word("in", "ADP", "prep", 7),         parsed_word(determiner, "DET", "det", 10),
+        parsed_word("concert", "NOUN", "pobj", 8)};
+    const rd::AskReading reading = rd::read_ask(words, "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+    const Parts parts = ac::unasked_parts(input);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), flagged) != parts.end(), flags);
+  }
+}
+
 // A unit said after a preposition right after the word naming a column whose
 // name ends with that unit is the rest of the column's name ("weight in
 // kilos" of weight_kg); another unit, or one said of no such column, is not.
