@@ -885,10 +885,11 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
-// Grouped by a record, an average or a total of the record's own column, or
-// of a column of the one record it refers to, takes one value per group:
-// it summarises nothing, and the words meant another summary.
-TEST(AskAccounting, ASummaryOfOneValuePerGroupIsNoSummary) {
+// Grouped by a record, an average of the record's own column, or of a
+// column of the one record it refers to, takes one value per group: it
+// averages nothing, and the words meant another summary. A total of one
+// value is the value itself, which a count kept in a column is.
+TEST(AskAccounting, AnAverageOfOneValuePerGroupIsNoAverage) {
   static const Frame attributes = keyed_attribute_table(
       {{"kiln", "kiln_id", true}, {"kiln", "kiln_name", false}, {"kiln", "shelf_count", false},
        {"firing", "firing_id", true}, {"firing", "kiln_id", false}, {"firing", "hours", false},
@@ -904,7 +905,7 @@ TEST(AskAccounting, ASummaryOfOneValuePerGroupIsNoSummary) {
       R"q( FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "firing"."firing_id", "firing"."fired_on")q";
   const std::string per_kiln =
       R"q( FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "kiln"."kiln_id", "kiln"."kiln_name")q";
-  const std::string flagged = "a summary of one value per group";
+  const std::string flagged = "an average of one value per group";
   struct Case {
     const char* ask;
     std::string statement;
@@ -912,7 +913,8 @@ TEST(AskAccounting, ASummaryOfOneValuePerGroupIsNoSummary) {
   } cases[] = {
       {"the average number of shelves per firing",
        R"q(SELECT "firing"."fired_on", AVG("kiln"."shelf_count"))q" + per_firing, true},
-      {"the total hours of each firing", R"q(SELECT "firing"."fired_on", SUM("firing"."hours"))q" + per_firing, true},
+      {"the average hours of each firing", R"q(SELECT "firing"."fired_on", AVG("firing"."hours"))q" + per_firing, true},
+      {"the total hours of each firing", R"q(SELECT "firing"."fired_on", SUM("firing"."hours"))q" + per_firing, false},
       {"the average hours per kiln", R"q(SELECT "kiln"."kiln_name", AVG("firing"."hours"))q" + per_kiln, false},
       {"the number of firings per kiln", R"q(SELECT "kiln"."kiln_name", COUNT(*))q" + per_kiln, false},
       {"the average number of shelves per firing date",

@@ -1060,11 +1060,13 @@ class DemandCheck {
   }
 
   // "the average number of players per play" answered with the average of
-  // each play's one game's seat limit: an average or a total taken per group
-  // of a column the group holds one value of (a column of the grouped
-  // record, or of a record it refers to) summarises nothing, and stands for
-  // another question: the average over the records, or a count per group.
-  bool summarises_one_value_per_group() const {
+  // each play's one game's seat limit: an average taken per group of a
+  // column the group holds one value of (a column of the grouped record, or
+  // of a record it refers to) summarises nothing, and stands for another
+  // question: the average over the records, or a count per group. A total
+  // of one value is that value, which the words may ask for ("how many
+  // trucks does each depot have" of a column of the number of its trucks).
+  bool averages_one_value_per_group() const {
     if (!s_.grouped) return false;
     const std::vector<ColumnRef> keys = outer_group_keys();
     if (keys.empty()) return false;
@@ -1072,7 +1074,7 @@ class DemandCheck {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty() || u.column.column == "*")
         return false;
       const std::string& outer = u.summaries.back();
-      return (outer == "avg" || outer == "sum") && one_value_per_group(u.column, keys);
+      return outer == "avg" && one_value_per_group(u.column, keys);
     });
   }
 
@@ -1365,7 +1367,7 @@ class DemandCheck {
     if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
     if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
-    if (summarises_one_value_per_group()) out.push_back("a summary of one value per group");
+    if (averages_one_value_per_group()) out.push_back("an average of one value per group");
     if (groups_by_records_named_indefinitely()) out.push_back("a group of each record said to exist");
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
