@@ -885,6 +885,79 @@ TEST(AskAccounting, TheLargestOfManyValuesPerGroupIsNoValueOfTheGroup) {
   }
 }
 
+// Grouped by a record, an average of the record's own column, or of a
+// column of the one record it refers to, takes one value per group: it
+// averages nothing, and the words meant another summary. A total of one
+// value is the value itself, which a count kept in a column is.
+TEST(AskAccounting, AnAverageOfOneValuePerGroupIsNoAverage) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"kiln", "kiln_id", true}, {"kiln", "kiln_name", false}, {"kiln", "shelf_count", false},
+       {"firing", "firing_id", true}, {"firing", "kiln_id", false}, {"firing", "hours", false},
+       {"firing", "fired_on", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const auto links = [](const std::string& table, const std::string& other) {
+    std::vector<std::pair<ac::ColumnRef, ac::ColumnRef>> links;
+    if ((table == "firing" && other == "kiln") || (table == "kiln" && other == "firing"))
+      links.push_back({{"firing", "kiln_id"}, {"kiln", "kiln_id"}});
+    return links;
+  };
+  const std::string per_firing =
+      R"q( FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "firing"."firing_id", "firing"."fired_on")q";
+  const std::string per_kiln =
+      R"q( FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "kiln"."kiln_id", "kiln"."kiln_name")q";
+  const std::string flagged = "an average of one value per group";
+  struct Case {
+    const char* ask;
+    std::string statement;
+    bool one_value;
+  } cases[] = {
+      {"the average number of shelves per firing",
+       R"q(SELECT "firing"."fired_on", AVG("kiln"."shelf_count"))q" + per_firing, true},
+      {"the average hours of each firing", R"q(SELECT "firing"."fired_on", AVG("firing"."hours"))q" + per_firing, true},
+      {"the total hours of each firing", R"q(SELECT "firing"."fired_on", SUM("firing"."hours"))q" + per_firing, false},
+      {"the average hours per kiln", R"q(SELECT "kiln"."kiln_name", AVG("firing"."hours"))q" + per_kiln, false},
+      {"the number of firings per kiln", R"q(SELECT "kiln"."kiln_name", COUNT(*))q" + per_kiln, false},
+      {"the average number of shelves per firing date",
+       R"q(SELECT "firing"."fired_on", AVG("kiln"."shelf_count") FROM "firing", "kiln" WHERE "firing"."kiln_id" = "kiln"."kiln_id" GROUP BY "firing"."fired_on")q",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    const Parts parts = unasked_parts_of(c.ask, c.statement, naming, links);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), flagged) != parts.end(), c.one_value);
+  }
+}
+
+// Records named after an indefinite article ("sung in a concert") are said
+// to exist: grouping by each of them is asked by no word; "in each concert"
+// asks it.
+TEST(AskAccounting, RecordsSaidToExistAreNoGroups) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"singer", "singer_id", true}, {"singer", "singer_name", false}, {"singer", "town", false},
+       {"concert", "concert_id", true}, {"concert", "title", false}, {"appearance", "singer_id", false},
+       {"appearance", "concert_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const std::string statement =
+      R"q(SELECT COUNT(DISTINCT "singer"."singer_id"), "singer"."town", "concert"."concert_id", "concert"."title" FROM "singer", "concert", "appearance" WHERE "appearance"."singer_id" = "singer"."singer_id" AND "appearance"."concert_id" = "concert"."concert_id" GROUP BY "singer"."town", "concert"."concert_id", "concert"."title")q";
+  const std::string flagged = "a group of each record said to exist";
+  for (const auto& [determiner, flags] : {std::pair{"a", true}, std::pair{"each", false}}) {
+    SCOPED_TRACE(determiner);
+    const std::vector<rd::Word> words = {
+        parsed_word("how", "ADV", "advmod", 1),      parsed_word("many", "ADJ", "amod", 2),
+        parsed_word("singers", "NOUN", "nsubj", 7),  parsed_word("from", "ADP", "prep", 2),
+        parsed_word("each", "DET", "det", 5),        parsed_word("town", "NOUN", "pobj", 3),
+        parsed_word("have", "AUX", "aux", 7),        parsed_word("sung", "VERB", "ROOT", -1),
+        parsed_word("in", "ADP", "prep", 7),         parsed_word(determiner, "DET", "det", 10),
+        parsed_word("concert", "NOUN", "pobj", 8)};
+    const rd::AskReading reading = rd::read_ask(words, "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+    const Parts parts = ac::unasked_parts(input);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), flagged) != parts.end(), flags);
+  }
+}
+
 // A unit said after a preposition right after the word naming a column whose
 // name ends with that unit is the rest of the column's name ("weight in
 // kilos" of weight_kg); another unit, or one said of no such column, is not.

@@ -1029,6 +1029,55 @@ class DemandCheck {
     return false;
   }
 
+  // "how many singers from each town have appeared in a concert", grouped by
+  // town and by concert: records named after an indefinite article ("a
+  // concert", "un concierto") are some record or other, said to exist; no
+  // group is asked of each of them.
+  bool groups_by_records_named_indefinitely() const {
+    static const std::set<std::string> indefinite = {"a", "an", "un", "una"};
+    if (!in_.naming) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty()) return false;
+    const auto indefinitely = [&](std::size_t i) {
+      for (std::size_t k = 0; k < r_.words.size(); ++k)
+        if (r_.words[k].head == static_cast<int>(i) && r_.words[k].dep == "det" && indefinite.count(r_.words[k].lower))
+          return true;
+      return false;
+    };
+    for (const ColumnRef& key : keys) {
+      if (!in_.naming->is_key(key.table, key.column)) continue;
+      const std::string& table = key.table;
+      bool named = false, each_indefinitely = true;
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+        for (const NamedElement& e : binder_.named_by_word(i)) {
+          if (!e.column.empty() || !same_table_name(e.table, table)) continue;
+          named = true;
+          each_indefinitely = each_indefinitely && indefinitely(i);
+        }
+      if (named && each_indefinitely) return true;
+    }
+    return false;
+  }
+
+  // "the average number of players per play" answered with the average of
+  // each play's one game's seat limit: an average taken per group of a
+  // column the group holds one value of (a column of the grouped record, or
+  // of a record it refers to) summarises nothing, and stands for another
+  // question: the average over the records, or a count per group. A total
+  // of one value is that value, which the words may ask for ("how many
+  // trucks does each depot have" of a column of the number of its trucks).
+  bool averages_one_value_per_group() const {
+    if (!s_.grouped) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty()) return false;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty() || u.column.column == "*")
+        return false;
+      const std::string& outer = u.summaries.back();
+      return outer == "avg" && one_value_per_group(u.column, keys);
+    });
+  }
+
   // "the average grade per inspector" answered with the average of every
   // record and one inspector beside it: a count, total or average of all
   // the rows kept, shown beside a column no group holds, shows that
@@ -1318,6 +1367,8 @@ class DemandCheck {
     if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
     if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
+    if (averages_one_value_per_group()) out.push_back("an average of one value per group");
+    if (groups_by_records_named_indefinitely()) out.push_back("a group of each record said to exist");
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);

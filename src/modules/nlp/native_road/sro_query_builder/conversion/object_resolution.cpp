@@ -710,8 +710,10 @@ bool is_a_number_of(const std::vector<std::string>& words, std::size_t at) {
   return words.size() == at + 2 && ascii_lower(words[at]) == "number" && ascii_lower(words[at + 1]) == "of";
 }
 
+// `passive_verb`: the participle whose doer a "by" of these words leads
+// ("the cars carried by the vessels"), empty when none does.
 std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std::vector<std::string>& words,
-                                            bool sentence_aggregates) {
+                                            bool sentence_aggregates, const std::string& passive_verb = {}) {
   for (std::size_t at = 0; at + 1 < words.size(); ++at) {
     // The order word must be followed by "by": "order" alone is as often the
     // noun of an attribute name ("order status").
@@ -724,7 +726,11 @@ std::optional<RequestSpan> request_in_words(const ConversionRun& run, const std:
     }
     // "the total amount of the orders by customer": with an aggregate in the
     // sentence, what follows "by" is what the aggregate is broken down by.
-    if (sentence_aggregates && at > 0 && is_by_word(run, words[at]))
+    // A "by" that leads the doer of a participle ("the total of the cars
+    // carried by the vessels based in Palma") names who did it, not a
+    // breakdown.
+    if (sentence_aggregates && at > 0 && is_by_word(run, words[at]) &&
+        (passive_verb.empty() || ascii_lower(words[at - 1]) != passive_verb))
       return RequestSpan{.at = at, .what = at + 1, .request = TermRequest::Group};
     // "the highest credit limit": a limit word before an attribute asks to
     // order by it, in the direction the limit word gives; before a measuring
@@ -803,6 +809,12 @@ std::optional<std::string> leading_limit_word(const ConversionRun& run) {
 
 // "the matches won by the visitors": "by" leads the doer of a verb in the
 // passive, no order, unless that verb orders or groups ("sorted by age").
+bool orders_or_groups(const ConversionRun& run, const langpipe::Token& verb) {
+  for (const std::string& word : {std::string(verb.text()), std::string(verb.lemma_())})
+    if (exact_keyword(run, word, "order_type") || exact_keyword(run, word, "group_type")) return true;
+  return false;
+}
+
 bool leads_the_doer_of_a_passive(const ConversionRun& run, std::size_t seq) {
   const langpipe::Token* term = object_token_at(*run.SVO_sub_sentence, seq);
   if (!term) return false;
@@ -810,9 +822,41 @@ bool leads_the_doer_of_a_passive(const ConversionRun& run, std::size_t seq) {
   if (by == *term || by.dep_() != "agent" || !is_by_word(run, std::string(by.text()))) return false;
   const langpipe::Token verb = by.head();
   if (verb == by) return false;
-  for (const std::string& word : {std::string(verb.text()), std::string(verb.lemma_())})
-    if (exact_keyword(run, word, "order_type") || exact_keyword(run, word, "group_type")) return false;
-  return true;
+  return !orders_or_groups(run, verb);
+}
+
+// A doer named after "by" as records of their own: in the plural ("by
+// trucks") or led by a determiner ("by the trucks based in Leeds"), unless
+// that determiner asks for groups ("by each truck"). A noun alone in the
+// singular ("by truck") names what to break a total down by.
+bool names_doers(const ConversionRun& run, const langpipe::Token& by) {
+  for (const langpipe::Token& noun : by.children()) {
+    if (noun.dep_() != "pobj") continue;
+    bool determined = false;
+    for (const langpipe::Token& word : noun.children()) {
+      if (word.dep_() != "det" && word.dep_() != "poss") continue;
+      if (reading::construct_file_value(run.locale, reading::Construct::Group, ascii_lower(std::string(word.text()))))
+        return false;
+      determined = true;
+    }
+    return determined || noun.tag_() == "NNS" || noun.tag_() == "NNPS";
+  }
+  return false;
+}
+
+// The participle written with an object term whose "by" leads its doer
+// ("cars carried by the vessels"), in lower case; empty when the term has
+// none, or when that verb itself orders or groups ("sorted by").
+std::string passive_verb_of_term(const ConversionRun& run, std::size_t seq) {
+  const langpipe::Token* term = object_token_at(*run.SVO_sub_sentence, seq);
+  if (!term) return {};
+  for (const langpipe::Token& verb : term->children()) {
+    if (verb.tag_() != "VBN" || orders_or_groups(run, verb)) continue;
+    for (const langpipe::Token& by : verb.children())
+      if (by.dep_() == "agent" && is_by_word(run, std::string(by.text())) && names_doers(run, by))
+        return ascii_lower(std::string(verb.text()));
+  }
+  return {};
 }
 
 // An object term written after "by" alone ("the top 5 products by unit
@@ -1075,7 +1119,7 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
         handed_back.push_back({(*record.objects)[seq], TermRequest::Order, {}});
         continue;
       }
-      const std::optional<RequestSpan> span = request_in_words(run, words, aggregates);
+      const std::optional<RequestSpan> span = request_in_words(run, words, aggregates, passive_verb_of_term(run, seq));
       // "for each warehouse, how many parcels are there": the parser may hang
       // the place word on the group phrase; the group asks for its own term.
       if (span && span->request == TermRequest::Group && span->what < words.size() &&

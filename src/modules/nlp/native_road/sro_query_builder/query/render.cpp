@@ -418,17 +418,27 @@ class Renderer {
   }
 
   // When several groups all measure the same, none is the most or the least:
-  // the best is then NULL and no group is kept.
+  // the best is then NULL and no group is kept. The group of the rows that
+  // hold no value of a grouped column ("the most common voice part" where
+  // some singers have none) is no value at all: it is neither measured nor
+  // kept.
   std::string best_groups(const BestGroups& b) {
     const std::string measure = expression(b.measure);
+    std::string present;
+    for (const GroupKey& key : b.group_by)
+      if (!key.record_column && key.value.kind == Expression::Kind::Column)
+        present += (present.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
     std::string measured = "SELECT " + measure + " AS group_measure FROM " + tables(b.from);
-    if (b.where) measured += " WHERE " + condition(*b.where);
+    if (b.where && present.empty()) measured += " WHERE " + condition(*b.where);
+    else if (b.where) measured += " WHERE ( " + trimmed(condition(*b.where)) + " ) AND " + present;
+    else if (!present.empty()) measured += " WHERE " + present;
     measured += " GROUP BY " + group_keys(b.group_by);
     const std::string best = std::string(b.highest ? "MAX(" : "MIN(") + "measured_groups.group_measure)";
     const std::string one_stands_out =
         "COUNT(*) = 1 OR MIN(measured_groups.group_measure) < MAX(measured_groups.group_measure)";
-    return " " + measure + " = ( SELECT CASE WHEN " + one_stands_out + " THEN " + best + " END FROM ( " + measured +
-           " ) measured_groups ) ";
+    const std::string kept = " " + measure + " = ( SELECT CASE WHEN " + one_stands_out + " THEN " + best +
+                             " END FROM ( " + measured + " ) measured_groups ) ";
+    return present.empty() ? kept : kept + "AND " + present + " ";
   }
 
   std::string count_compared(const CountCompared& c) {
