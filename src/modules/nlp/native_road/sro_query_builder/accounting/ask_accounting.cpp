@@ -2301,7 +2301,7 @@ class Accounting {
 
   // "how many members renewed in 2023" over a signup date: a column of
   // moments named for how the records began (signed up, joined, founded,
-  // born) dates only that beginning, and a verb of something else the
+  // born, built) dates only that beginning, and a verb of something else the
   // records did places them in no year of it; a verb of beginning
   // ("joined", "started") or one naming the column says it.
   bool places_in_another_moment(const AskToken& verb) const {
@@ -2311,7 +2311,8 @@ class Accounting {
                             "register", "registered", "registration", "enrol", "enroll", "enrolled", "enrolment",
                             "enrollment", "found", "founded", "foundation", "establish", "established", "open",
                             "opened", "opening", "create", "created", "creation", "launch", "launched", "release",
-                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission",
+                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission", "build",
+                            "built", "make", "made", "construct", "constructed", "construction",
                             // Spanish: the nouns of such columns and the lemmas of their verbs
                             "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
                             "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
