@@ -2854,6 +2854,12 @@ class Accounting {
     if (i > 0 && i + 1 < tokens_.size() && t.pos == "NOUN" && tokens_[i - 1].pos == "NOUN" &&
         tokens_[i + 1].pos == "NOUN" && schema_loader::is_kind_word(lexicon::folded(t.lower)))
       return false;
+    // "of each kind", "for every type": a kind word right after a word of
+    // grouping says what the groups are, a column of kinds; a grouping by
+    // anything else (each record by its key) does not answer it.
+    if (i > 0 && vocabulary().is(reading::Construct::Group, tokens_[i - 1].lower) &&
+        (schema_loader::is_kind_word(lexicon::folded(t.lower)) || schema_loader::is_kind_word(lexicon::folded(t.lemma))))
+      return false;
     return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
            t.pos == "DET" || t.pos == "ADV";
   }
