@@ -2316,7 +2316,9 @@ class Accounting {
                             // Spanish: the nouns of such columns and the lemmas of their verbs
                             "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
                             "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
-                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer"})
+                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer",
+                            "construir", "construcción", "fabricar", "fabricación", "edificar", "hacer",
+                            "manufacture", "manufactured"})
         words.insert(lexicon::folded(w));
       return words;
     }();
