@@ -2,8 +2,8 @@
 // of records that keep the year they began in a column of numbers named
 // only by that beginning ("opened", "born"), with no word "year" in it, is
 // read on that column, the oldest having the earliest year. Records that keep
-// a moment of something else (an inspection year) or two beginnings (built
-// and launched) tell no age by it, and the order their keys were numbered in
+// a moment of something else (an inspection year, a number named
+// "first_painted") or two beginnings (built and launched) tell no age by it, and the order their keys were numbered in
 // is no stand-in for one: those asks are declined, as is a verb of another
 // thing the records went through ("resurfaced") placed in a year of their
 // beginning. Scored against
@@ -50,12 +50,16 @@ TEST_F(BeginningYearSuperlativeAsks, NoAgeReadOnAKeyOrOnOneOfTwoBeginnings) {
         "CREATE TABLE hulls (hull_id INTEGER PRIMARY KEY, hull_name TEXT, built INTEGER, launched INTEGER)",
         "INSERT INTO hulls VALUES (1, 'Skerry', 1950, 1952), (2, 'Brent', 1931, 1949), (3, 'Heron', 1968, 1969)",
         "CREATE TABLE slipways (slipway_id INTEGER PRIMARY KEY, slipway_name TEXT, built INTEGER)",
-        "INSERT INTO slipways VALUES (1, 'East', 1902), (2, 'Harbour', 1955), (3, 'Old Quay', 1871)"},
+        "INSERT INTO slipways VALUES (1, 'East', 1902), (2, 'Harbour', 1955), (3, 'Old Quay', 1871)",
+        "CREATE TABLE buoys (buoy_id INTEGER PRIMARY KEY, buoy_label TEXT, first_painted INTEGER)",
+        "INSERT INTO buoys VALUES (1, 'Red 4', 1999), (2, 'Green 7', 1987), (3, 'Yellow 2', 2004)"},
        ""}};
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Which is the oldest mooring?", "en"},
       {0, "Which is the newest mooring?", "en"},
       {0, "Which is the oldest hull?", "en"},
+      // a number named by what happened to the records may keep its year
+      {0, "Which is the newest buoy?", "en"},
       // the year a record began places no other thing it went through
       {0, "How many slipways were resurfaced after 1950?", "en", "resurfaced"},
   };

@@ -597,9 +597,25 @@ bool holds_moments(const ConversionRun& run, const schema_attribute_class& attri
   return false;
 }
 
-// True when the entity type keeps a moment of its own beside its key: its
-// records are dated, and the order they were numbered in is no stand-in for
-// their age.
+// True when a number column is named by what happened to its records
+// ("restored", "first_baked", "last_serviced"): it may keep the year of it,
+// so the records may be dated by it.
+bool may_keep_years(const std::string& type, const std::string& name) {
+  if (!is_measure_type(type)) return false;
+  const Lexicon& lex = Lexicon::instance();
+  const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
+  return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+    const std::string w = ascii_lower(word);
+    if (w == "first" || w == "last") return true;
+    if (w.size() < 5 || !w.ends_with("ed")) return false;
+    const std::vector<std::string> bases = lex.verb_bases(w);
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& base) { return base != w; });
+  });
+}
+
+// True when the entity type keeps a moment of its own beside its key, or a
+// number that may be one: its records are dated, and the order they were
+// numbered in is no stand-in for their age.
 bool keeps_moments(const ConversionRun& run, const std::string& entity_type) {
   if (!run.state.schema_entity_attributes) return false;
   const Frame& attributes = *run.state.schema_entity_attributes;
@@ -608,9 +624,9 @@ bool keeps_moments(const ConversionRun& run, const std::string& entity_type) {
     const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
     const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
     if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
-    if (column_holds_moments(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")),
-                             detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"))))
-      return true;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    if (column_holds_moments(type, name) || may_keep_years(type, name)) return true;
   }
   return false;
 }
