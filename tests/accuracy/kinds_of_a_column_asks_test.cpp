@@ -84,4 +84,18 @@ TEST_F(ColumnKinds, ValuesTheQuestionAsksForAreNotClaimedOncePerRecord) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "How many lamps are there of each kind?" over lamps with a style and no
+// column named by a kind noun: the kind says what the groups are, and a
+// count per lamp (grouped by its key) is no count per kind.
+TEST_F(ColumnKinds, AGroupOfKindsIsNoGroupOfEachRecord) {
+  static const OwnDatabase asks = {
+      "lamps",
+      {"CREATE TABLE lamp (lamp_id INTEGER PRIMARY KEY, model TEXT, style TEXT, watts INTEGER)",
+       "INSERT INTO lamp VALUES (1, 'Ayla', 'desk', 40), (2, 'Bryn', 'floor', 60), (3, 'Cato', 'desk', 25), "
+       "(4, 'Dee', 'wall', 40)"},
+      "How many lamps are there of each kind?\ten\tSELECT style, count(*) FROM lamp GROUP BY style\n"
+      "What is the average wattage of lamps of each sort?\ten\tSELECT style, avg(watts) FROM lamp GROUP BY style\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 }  // namespace

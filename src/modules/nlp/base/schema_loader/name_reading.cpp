@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "modules/nlp/base/schema_loader/person_names.h"
@@ -243,6 +244,22 @@ bool names_its_records(std::string_view column_name) {
   // An abbreviated name ("supplier_nm", "STAFF_NM") names its records too.
   const std::vector<std::string> words = name_words(column_name);
   return words.size() > 1 && expand_abbreviation(words.back()) == "name";
+}
+
+bool names_a_beginning(std::string_view column_name) {
+  static const std::set<std::string> event = {
+      "born",    "birth",       "birthday", "dob",     "founded",  "foundation", "created",  "creation",
+      "built",   "established", "opened",   "started", "released", "launched",   "registered", "joined",
+      "hired",   "debut",       "nacimiento", "fundación", "creación", "fundado", "fundada"};
+  static const std::set<std::string> moment = {"date", "time", "year", "yr", "day", "at", "on", "in", "since",
+                                               "fecha", "año", "en", "de"};
+  bool said = false;
+  for (const std::string& word : read_name(column_name).singular_words) {
+    const std::string w = lower(word);
+    if (event.count(w)) said = true;
+    else if (!moment.count(w)) return false;
+  }
+  return said;
 }
 
 namespace {

@@ -72,6 +72,13 @@ bool names_the_doer_of_its_records(std::string_view column_name, std::string_vie
 // "common_name").
 bool names_another_thing(std::string_view column_name, std::string_view table_name);
 
+// A column named only by the moment its record began ("born", "founded",
+// "opened_on", "date_launched"): kept as a number, it holds the year that
+// happened, though no word of its name says "year". A verb alone ("start",
+// "build") may name a position or a count: only a participle or a noun of
+// birth or founding says the beginning.
+bool names_a_beginning(std::string_view column_name);
+
 // A column that sorts its records into a few kinds ("cust_type",
 // "OrderStatus"): many records share each of its values.
 bool classifies_its_records(std::string_view column_name);

@@ -2334,7 +2334,7 @@ class Accounting {
 
   // "how many members renewed in 2023" over a signup date: a column of
   // moments named for how the records began (signed up, joined, founded,
-  // born) dates only that beginning, and a verb of something else the
+  // born, built) dates only that beginning, and a verb of something else the
   // records did places them in no year of it; a verb of beginning
   // ("joined", "started") or one naming the column says it.
   bool places_in_another_moment(const AskToken& verb) const {
@@ -2344,11 +2344,14 @@ class Accounting {
                             "register", "registered", "registration", "enrol", "enroll", "enrolled", "enrolment",
                             "enrollment", "found", "founded", "foundation", "establish", "established", "open",
                             "opened", "opening", "create", "created", "creation", "launch", "launched", "release",
-                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission",
+                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission", "build",
+                            "built", "make", "made", "construct", "constructed", "construction",
                             // Spanish: the nouns of such columns and the lemmas of their verbs
                             "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
                             "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
-                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer"})
+                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer",
+                            "construir", "construcción", "fabricar", "fabricación", "edificar", "hacer",
+                            "manufacture", "manufactured"})
         words.insert(lexicon::folded(w));
       return words;
     }();
@@ -2947,6 +2950,12 @@ class Accounting {
     // word of the name, no "what kind of".
     if (i > 0 && i + 1 < tokens_.size() && t.pos == "NOUN" && tokens_[i - 1].pos == "NOUN" &&
         tokens_[i + 1].pos == "NOUN" && schema_loader::is_kind_word(lexicon::folded(t.lower)))
+      return false;
+    // "of each kind", "for every type": a kind word right after a word of
+    // grouping says what the groups are, a column of kinds; a grouping by
+    // anything else (each record by its key) does not answer it.
+    if (i > 0 && vocabulary().is(reading::Construct::Group, tokens_[i - 1].lower) &&
+        (schema_loader::is_kind_word(lexicon::folded(t.lower)) || schema_loader::is_kind_word(lexicon::folded(t.lemma))))
       return false;
     return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
            t.pos == "DET" || t.pos == "ADV";

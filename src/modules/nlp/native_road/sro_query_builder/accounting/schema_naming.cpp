@@ -74,7 +74,8 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     ordered_columns_.push_back(element);
     const std::string type_name = detail::lower(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME"));
     if (type_name.find("date") != std::string::npos || type_name.find("time") != std::string::npos ||
-        names_moments(column))
+        names_moments(column) ||
+        (schema_loader::_is_numeric_column_type(std::string_view(type_name)) && schema_loader::names_a_beginning(column)))
       moments_.insert({detail::lower(table), detail::lower(column)});
     if (schema_loader::_is_numeric_column_type(std::string_view(type_name)))
       numbers_.insert({detail::lower(table), detail::lower(column)});

@@ -480,7 +480,8 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
     for (const std::string& word : schema_loader::read_name(entity_type).singular_words)
       own_words.push_back(ascii_lower(word));
     std::erase_if(candidates, [&](const Candidate& candidate) {
-      const bool moment = candidate.dated || std::any_of(candidate.words.begin(), candidate.words.end(), [](const std::string& w) {
+      const bool moment = candidate.dated || schema_loader::names_a_beginning(candidate.name) ||
+                          std::any_of(candidate.words.begin(), candidate.words.end(), [](const std::string& w) {
                             const std::string l = ascii_lower(w);
                             return l == "year" || l == "yr" || l == "año";
                           });
@@ -502,9 +503,20 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
   }
   // An adjective of time ("recent", "late") measures a date however the
   // schema names it ("opened_at"): the entity type's first attribute of dates.
-  if (std::find(measured.begin(), measured.end(), "date") != measured.end())
+  if (std::find(measured.begin(), measured.end(), "date") != measured.end()) {
     for (const Candidate& candidate : candidates)
       if (candidate.dated) return candidate.name;
+    // Else the one number column that keeps the year the record began ("the
+    // oldest station" of stations with a "launched" year); of two such
+    // columns the adjective picks neither.
+    std::optional<std::string> begun;
+    for (const Candidate& candidate : candidates)
+      if (schema_loader::names_a_beginning(candidate.name)) {
+        if (begun) return std::nullopt;
+        begun = candidate.name;
+      }
+    return begun;
+  }
   return std::nullopt;
 }
 
@@ -560,8 +572,19 @@ bool measures_age(const std::string& adjective) {
          std::find(row->second.words.begin(), row->second.words.end(), "age") != row->second.words.end();
 }
 
-// True when the attribute holds moments: dates, or years written as numbers
-// ("founded_year", "año").
+// True when a column of this type and name holds moments: dates, or years
+// written as numbers ("founded_year", "año", "launched").
+bool column_holds_moments(const std::string& type, const std::string& name) {
+  if (is_date_type(type)) return true;
+  if (!is_measure_type(type)) return false;
+  const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
+  for (const std::string& word : words) {
+    const std::string w = ascii_lower(word);
+    if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
+  }
+  return schema_loader::names_a_beginning(name);
+}
+
 bool holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
   const Frame& attributes = *run.state.schema_entity_attributes;
@@ -569,14 +592,41 @@ bool holds_moments(const ConversionRun& run, const schema_attribute_class& attri
     if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
         detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
       continue;
+    return column_holds_moments(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")), attribute.schema_attribute_name);
+  }
+  return false;
+}
+
+// True when a number column is named by what happened to its records
+// ("restored", "first_baked", "last_serviced"): it may keep the year of it,
+// so the records may be dated by it.
+bool may_keep_years(const std::string& type, const std::string& name) {
+  if (!is_measure_type(type)) return false;
+  const Lexicon& lex = Lexicon::instance();
+  const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
+  return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+    const std::string w = ascii_lower(word);
+    if (w == "first" || w == "last") return true;
+    if (w.size() < 5 || !w.ends_with("ed")) return false;
+    const std::vector<std::string> bases = lex.verb_bases(w);
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& base) { return base != w; });
+  });
+}
+
+// True when the entity type keeps a moment of its own beside its key, or a
+// number that may be one: its records are dated, and the order they were
+// numbered in is no stand-in for their age.
+bool keeps_moments(const ConversionRun& run, const std::string& entity_type) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity_type) continue;
+    const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
+    const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
+    if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
     const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
-    if (is_date_type(type)) return true;
-    if (!is_measure_type(type)) return false;
-    for (const std::string& word : schema_loader::read_name(attribute.schema_attribute_name).singular_words) {
-      const std::string w = ascii_lower(word);
-      if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
-    }
-    return false;
+    const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    if (column_holds_moments(type, name) || may_keep_years(type, name)) return true;
   }
   return false;
 }
@@ -826,7 +876,7 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     // "the most recent 10 tickets" of records that keep no date: the latest
     // are the ones added last, the highest numbers of their key.
     bool key_for_time = false;
-    if (!record && measures_time(found->adjectives.front()))
+    if (!record && measures_time(found->adjectives.front()) && !keeps_moments(run, entity_type.schema_entity_type_name))
       if (const auto key = numbered_key(run, entity_type.schema_entity_type_name)) {
         record = attribute_record(run, entity_type.schema_entity_type_name, *key);
         key_for_time = record.has_value();
