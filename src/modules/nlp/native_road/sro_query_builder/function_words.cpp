@@ -34,7 +34,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"having", bit_of(WordClass::Having)},
       {"record_pointer", bit_of(WordClass::RecordPointer)},
       {"passive", bit_of(WordClass::Passive)},
-      {"inside", bit_of(WordClass::Inside)}};
+      {"inside", bit_of(WordClass::Inside)},
+      {"article", bit_of(WordClass::Article)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

@@ -35,6 +35,7 @@ enum class WordClass {
   RecordPointer,  // "them", "those", "los": the records named before
   Passive,      // "se" of "se vendieron": the verb after it says what was done to its subject
   Inside,       // "in", "at", "en": places things inside what follows it
+  Article,      // "a", "the": opens a noun phrase
 };
 
 // True when `word` (lower case) is of the class in the locale's language
