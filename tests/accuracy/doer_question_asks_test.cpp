@@ -1,8 +1,9 @@
 // "Who owns the boat Skua?", "who manages the Rovers?": a question of who
 // opened by a verb whose doer a table is named for (an owner, a manager)
 // asks for that doer of the records after the verb, as "who is the boat
-// Skua's owner?" does, on SQLite, PostgreSQL and MariaDB. A verb no table
-// names the doer of stays as it was read, and declined.
+// Skua's owner?" does, on SQLite, PostgreSQL and MariaDB; so does one of
+// "a boat". A verb no table names the doer of stays as it was read, and
+// declined.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,6 +45,18 @@ TEST_F(DoerQuestionAsks, AVerbNoTableNamesTheDoerOfIsDeclined) {
       {0, "Who sails the boat Skua?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(doer_question_databases(), asks, dir_), "");
+}
+
+// "Who owns a boat ...": after an indefinite article the verb asks for the
+// doer as well; the boats themselves are no answer to it.
+TEST_F(DoerQuestionAsks, TheDoerIsAskedBeforeAnIndefiniteArticle) {
+  const OwnDatabase asks = {
+      doer_question_databases()[0].name, doer_question_databases()[0].statements,
+      "Who owns a boat longer than 9 metres?\ten\tSELECT T2.owner_name FROM boat AS T1 JOIN owner AS T2 ON "
+      "T1.owner_id = T2.owner_id WHERE T1.length_m > 9\n"
+      "Who manages a team?\ten\tSELECT T2.manager_name FROM team AS T1 JOIN manager AS T2 ON T1.manager_id = "
+      "T2.manager_id\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace

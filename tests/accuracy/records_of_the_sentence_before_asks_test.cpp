@@ -46,4 +46,20 @@ class RecordsOfTheSentenceBeforeAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsOfTheSentenceBeforeAsks, ticket_databases())
 
+// "Give name and town." after the owners of more than two boats: "town" is
+// no name the schema gives the home city, yet it is read as that column.
+// Read alone the sentence would list every owner; it is not claimed so.
+TEST_F(RecordsOfTheSentenceBeforeAsks, WordsTheSchemaDoesNotNameAreNotShownOfEveryRecord) {
+  const OwnDatabase asks = {
+      "moorings",
+      {"CREATE TABLE owner (owner_id INTEGER PRIMARY KEY, name TEXT, home_city TEXT)",
+       "CREATE TABLE boat (boat_id INTEGER PRIMARY KEY, boat_name TEXT, owner_id INTEGER REFERENCES "
+       "owner(owner_id))",
+       "INSERT INTO owner VALUES (1, 'Ida Lind', 'Rye'), (2, 'Bo Hale', 'Deal'), (3, 'Cai Moor', 'Rye')",
+       "INSERT INTO boat VALUES (1, 'Skua', 1), (2, 'Tern', 2), (3, 'Auk', 1), (4, 'Eider', 1), (5, 'Smew', 3)"},
+      "Which owners have over two boats? Give name and town.\ten\tSELECT o.name, o.home_city FROM owner o JOIN "
+      "boat b ON b.owner_id = o.owner_id GROUP BY o.owner_id HAVING COUNT(*) > 2\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 }  // namespace

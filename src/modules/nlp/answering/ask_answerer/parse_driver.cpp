@@ -155,7 +155,7 @@ std::function<std::string(const std::string&, const std::string&)> doer_named_by
     if (!nouns) nouns = last_nouns_of_the_tables();
     if (nouns->empty() || nouns->count(verb)) return "";
     if (sro_query_builder::is_function_word(locale, next) &&
-        !sro_query_builder::reading::Vocabulary::of(locale)->is(sro_query_builder::reading::Construct::Definite, next))
+        !sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Article, next))
       return "";
     for (const std::string& stem : stems_of_verb_form(verb))
       for (const std::string& doer : {stem + "er", stem + "r", stem + "or"})

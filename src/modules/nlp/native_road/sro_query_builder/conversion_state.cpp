@@ -13,6 +13,7 @@ void ConversionState::reset_candidate_working_state() {
   entity_types_joined_for_values.clear();
   words_read_as_superlatives.clear();
   words_read_as_conditions.clear();
+  groups_of_records.clear();
   stored_counts.clear();
   flag_states.clear();
   missing_values.clear();

@@ -35,7 +35,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"record_pointer", bit_of(WordClass::RecordPointer)},
       {"passive", bit_of(WordClass::Passive)},
       {"inside", bit_of(WordClass::Inside)},
-      {"contrast", bit_of(WordClass::Contrast)}};
+      {"contrast", bit_of(WordClass::Contrast)},
+      {"article", bit_of(WordClass::Article)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

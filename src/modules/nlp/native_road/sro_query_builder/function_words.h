@@ -36,6 +36,7 @@ enum class WordClass {
   Passive,      // "se" of "se vendieron": the verb after it says what was done to its subject
   Inside,       // "in", "at", "en": places things inside what follows it
   Contrast,     // "but", "pero": what follows is said against what went before
+  Article,      // "a", "the": opens a noun phrase
 };
 
 // True when `word` (lower case) is of the class in the locale's language

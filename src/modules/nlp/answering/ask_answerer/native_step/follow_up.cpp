@@ -208,7 +208,9 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const std::set<std::string> referred_before = tables_referred_to_by(s, naming, tables_before);
   // Nothing of its own to filter, order or summarise by.
   std::vector<bool> in_phrase(tokens.size(), false);
+  bool names_a_count = false;
   for (const ac::DemandPhrase& p : ac::demand_phrases(s.call.locale, tokens)) {
+    names_a_count = true;
     const std::optional<std::size_t> counted = count_read_before(tokens, p, naming, tables_before, s.call.locale);
     if (!names_the_count(tokens, p, s.call.locale) && !counted) return FollowUp::None;
     for (std::size_t k = p.first; k <= counted.value_or(p.last) && k < tokens.size(); ++k) in_phrase[k] = true;
@@ -220,7 +222,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
       s.call.sentence_before_answered
           ? sro_query_builder::identify_a_populated_SRO_sentence_schema(before) && *s.call.sentence_before_answered
           : schemas_were_answered(before);
-  bool names_a_column = false, names_a_table = false, beyond_what_was_read = false;
+  bool names_a_column = false, names_a_table = false, beyond_what_was_read = false, unnamed = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];
     if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
@@ -233,7 +235,12 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
     if (named.empty() && is_name_word(t.lower, s.call.locale) && i > 0)
       for (const ac::NamedElement& e : naming.named_by(tokens[i - 1].lower))
         if (e.column.empty()) named.push_back({e.table, "*"});
-    if (named.empty()) return FollowUp::None;
+    // A word the schema's names do not give ("town" for a home city) may
+    // still be read as a column, of the records of the sentence before.
+    if (named.empty()) {
+      unnamed = true;
+      continue;
+    }
     // A word naming a table names its records, not a column of them ("List
     // the categories" is a request of its own).
     if (!names_a_whole_table(naming, t.lower, named)) names_a_column = true;
@@ -247,6 +254,12 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
         }))
       beyond_what_was_read = true;
   }
+  // "Which owners have over two boats? Give name and town.": what to show
+  // in words some of which the schema's names do not give, and no table
+  // named. Read alone it would show every record; read with the sentence
+  // before, the unnamed words may not be read. (One that names the count
+  // too, "the nation and the count", reads that count again on its own.)
+  if (unnamed && !names_a_table && !names_a_count) return FollowUp::PointsBackUnread;
   if (!names_a_column) return FollowUp::None;
   // "Who keeps the club's books? Give the age and the first name.": columns of
   // records the sentence before did not read, and no table named for them.

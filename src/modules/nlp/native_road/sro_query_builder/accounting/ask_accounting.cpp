@@ -148,7 +148,70 @@ class Accounting {
     judge_a_person_asked_of_a_value_others_keep();
     judge_a_person_answered_by_no_name();
     judge_codes_read_as_columns();
+    judge_words_naming_a_whole_column_elsewhere();
     return std::move(out_);
+  }
+
+  // "how many players played in total" over a room's max_players and a
+  // booking's players: a word that is the whole name of a column of a table
+  // the statement does not read, taken for the last word of a longer name of
+  // a column it summarises whose words before it the ask does not say (nor
+  // the name of that column's table), names the other table's column: the
+  // statement totals other values than those asked for. A word naming a
+  // table the statement reads is that table's.
+  void judge_words_naming_a_whole_column_elsewhere() {
+    if (!in_.naming) return;
+    for (const AskToken& t : tokens_) {
+      if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
+      const std::vector<NamedElement>& named = named_by(t);
+      if (std::any_of(named.begin(), named.end(),
+                      [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); }))
+        continue;
+      const std::vector<std::string> said = in_.naming->forms_of(t.text);
+      bool whole_elsewhere = false, part_of_a_used_one = false;
+      for (const NamedElement& e : named) {
+        if (e.column.empty()) continue;
+        std::vector<std::string> words = schema_loader::name_words(e.column);
+        if (!r_.reads_table(e.table) && words.size() == 1 && shares_a_form(said, words.front()))
+          whole_elsewhere = true;
+        const bool summarised = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return !u.summaries.empty() && same_name(u.column.table, e.table) && same_name(u.column.column, e.column);
+        });
+        if (!summarised || words.size() < 2 || !shares_a_form(said, words.back())) continue;
+        words.pop_back();
+        if (has_a_word_unsaid(e, words)) part_of_a_used_one = true;
+      }
+      if (whole_elsewhere && part_of_a_used_one) add(t.text);
+    }
+  }
+
+  bool shares_a_form(const std::vector<std::string>& said, const std::string& word) const {
+    for (const std::string& f : in_.naming->forms_of(word))
+      if (std::find(said.begin(), said.end(), f) != said.end()) return true;
+    return false;
+  }
+
+  // One of the words, written nowhere in the ask and no word of the name of
+  // the column's table. A word of the ask of the same stem says it
+  // ("opened" of opening_year, "maximum" of max_); a letter or two stands
+  // for something the ask need not spell out.
+  bool has_a_word_unsaid(const NamedElement& e, const std::vector<std::string>& words) const {
+    const std::vector<std::string> table_words = schema_loader::name_words(e.table);
+    for (const std::string& w : words) {
+      if (w.size() < 3) continue;
+      const std::string lw = lowered(w);
+      const std::string full = lowered(schema_loader::expand_abbreviation(w));
+      const auto is_w = [&](const std::string& x) {
+        const std::string lx = lowered(x);
+        if (lx == lw || lx == full || shares_a_form(in_.naming->forms_of(x), w)) return true;
+        const std::size_t stem = std::min<std::size_t>(4, std::min(lx.size(), lw.size()));
+        return stem >= 3 && lx.compare(0, stem, lw, 0, stem) == 0;
+      };
+      if (std::any_of(table_words.begin(), table_words.end(), is_w)) continue;
+      if (std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& o) { return is_w(o.text); })) continue;
+      return true;
+    }
+    return false;
   }
 
   // "how many depots in NW are open?" over a column region_code holding

@@ -271,6 +271,9 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::GroupBy || u.query_depth != 0) continue;
       any = true;
+      // The key beside another column of its table keeps that column's
+      // groups one per record; the other column is what the words name.
+      if (in_.naming->is_key(u.column.table, u.column.column) && beside_a_column_of_its_table(u)) continue;
       bool named = false;
       for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
         if (r_.construct_word[i] || in_what_is_counted(i) || said_of_the_counted_by_their_verb(i)) continue;
@@ -280,6 +283,14 @@ class DemandCheck {
       if (!named) return false;
     }
     return any;
+  }
+
+  bool beside_a_column_of_its_table(const ColumnUse& key) const {
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::GroupBy && u.query_depth == 0 && u.column.table == key.column.table &&
+          u.column.column != key.column.column)
+        return true;
+    return false;
   }
 
   // "how many vessels have a car deck?": the words under the verb whose

@@ -62,6 +62,15 @@ void add_schema_element_to_group_by_clause(const ConversionState& state, std::st
         group_by_clause.keys.push_back(
             {.value = shown_attribute(state, schema_entity_types,
                                       schema_table(state.schema_entity_attributes, "attribute"), *attribute)});
+        // A title grouping per record keeps records of one title apart.
+        const std::string& entity_type_name = attribute->schema_attribute_subject_name;
+        if (state.groups_of_records.count({entity_type_name, attribute->schema_attribute_name})) {
+          const std::string table = entity_type_table_name(schema_entity_types, entity_type_name);
+          if (const std::optional<std::string> key = record_key_column(state, table, entity_type_name);
+              key && *key != attribute->schema_attribute_name)
+            group_by_clause.keys.push_back(
+                {.value = query::Expression::column_of(table, *key), .continues_previous = true});
+        }
       } else {
         // An entity type of which no column is known adds no item: an empty
         // grouping expression would break the query.

@@ -5,8 +5,11 @@
 // summary per value of those columns, as a statement that selects both would
 // read; without the grouping the columns would be summarised or dropped.
 #include <algorithm>
+#include <set>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -85,12 +88,18 @@ void group_by_the_columns_shown_beside_a_summary(ConversionRun& run) {
   if (!run.state.schema_entity_attributes) return;
   // The records or the column summarised.
   std::vector<std::string> summarised_records;
+  // The tables whose records or columns are summarised.
+  std::set<std::string> summarised_tables;
   bool any_summary = false;
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
     for (const Element& e : *list)
       if (is_summarised(run, e)) {
         any_summary = true;
-        if (const auto* r = e.entity_type()) summarised_records.push_back(r->schema_entity_type_name);
+        if (const auto* r = e.entity_type()) {
+          summarised_records.push_back(r->schema_entity_type_name);
+          summarised_tables.insert(r->schema_entity_type_name);
+        }
+        if (const auto* a = e.attribute()) summarised_tables.insert(a->schema_attribute_subject_name);
       }
   if (!any_summary) return;
   ElementList shown;
@@ -107,7 +116,21 @@ void group_by_the_columns_shown_beside_a_summary(ConversionRun& run) {
     if (!contains_equal(shown, e)) shown.push_back(e);
   }
   if (shown.empty()) return;
-  for (const Element& e : shown) run.state.sentence_schema_groups->push_back(e);
+  for (const Element& e : shown) {
+    run.state.sentence_schema_groups->push_back(e);
+    // "each owner's name and the number of boats": the title of records of
+    // another table than the summarised one names one group per record.
+    const schema_attribute_class& attribute = *e.attribute();
+    const std::string& table = attribute.schema_attribute_subject_name;
+    if (summarised_tables.count(table) || !run.state.schema_entity_types) continue;
+    const std::vector<std::string> titles =
+        main_attribute_names(*run.state.schema_entity_types, "ENTITY_TYPE_NAME", table);
+    // A title that names the records ("name", "full_name"), not a code or
+    // a kind that stands as the table's title for want of a name.
+    if (std::find(titles.begin(), titles.end(), attribute.schema_attribute_name) != titles.end() &&
+        schema_loader::names_its_records(attribute.schema_attribute_name))
+      run.state.groups_of_records.insert({table, attribute.schema_attribute_name});
+  }
   // The records counted stand once: an element added only to own a column
   // shown ("genre" of the bands) would be selected in their place.
   for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
