@@ -353,6 +353,7 @@ class Accounting {
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
+    judge_columns_of_counted_groups();
     judge_summaries_of_one_value();
     if (!words_left) judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
@@ -4160,6 +4161,22 @@ class Accounting {
       });
       if (shown) continue;
       if (const std::optional<std::size_t> word = word_naming(g.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "each name and the total number of operators with over 10 trips"
+  // answered by the count of those operators alone: the groups a count
+  // condition keeps are counted in a derived table, so a column of theirs
+  // the ask names (not one it compares) is shown on no row.
+  void judge_columns_of_counted_groups() {
+    if (!r_.counts_kept_groups) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 1 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      const bool compared = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return same_name(c.column.column, u.column.column) && same_name(c.column.table, u.column.table);
+      });
+      if (compared) continue;
+      if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
     }
   }
 
