@@ -2730,6 +2730,28 @@ class Accounting {
     return true;
   }
 
+  // "how many exams did each pupil pass?" over sittings with a yes/no column
+  // passed: the verb says the state that column keeps, of the records a
+  // read table holds, and a statement that never compares the column counts
+  // every sitting, passed or not.
+  bool says_an_uncompared_state_of_a_read_table(const AskToken& t) const {
+    if (!in_.naming || !in_.keeps_yes_or_no || t.pos != "VERB" || t.quoted || t.lemma.size() < 3) return false;
+    const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+    const std::string lemma = lexicon::folded(t.lemma);
+    for (const std::string& table : r_.tables)
+      for (const NamedElement& e : in_.naming->columns_of_table(table)) {
+        const ColumnRef column{e.table, e.column};
+        if (r_.uses(column) || !in_.keeps_yes_or_no(column)) continue;
+        for (const std::string& word : schema_loader::name_words(e.column)) {
+          const std::string folded = lexicon::folded(word);
+          if (folded == lemma) return true;
+          for (const std::string& base : lexicon.verb_bases(folded))
+            if (lexicon::folded(base) == lemma) return true;
+        }
+      }
+    return false;
+  }
+
   // "drivers who got fined", "hotels that were reviewed": a verb whose
   // lemma or stem names a table says the records have related rows there,
   // so it is read only when the statement reads that table; not glue.
@@ -2965,6 +2987,10 @@ class Accounting {
     }
     if (says_a_compared_code(t)) {
       read_by_a_construct_.insert(i);
+      return;
+    }
+    if (is_glue_verb(t) && says_an_uncompared_state_of_a_read_table(t)) {
+      add(t.text);
       return;
     }
     if (relates_what_the_statement_links(i, elements)) {
