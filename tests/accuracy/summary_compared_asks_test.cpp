@@ -4,6 +4,8 @@
 // loads kept) answers another ask, so it is declined with the summary's word
 // named, in English and Spanish. A comparison said of the rows themselves
 // ("the parcels with a load above 30") still holds them before the summary.
+// A value said of the records a compared summary measures is no condition
+// of the rows compared with it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,7 +27,9 @@ const std::vector<OwnDatabase>& depot_databases() {
         "INSERT INTO parcel VALUES (1, 1, 40, 5), (2, 1, 35, 7), (3, 1, 30, 2), (4, 2, 20, 9), (5, 2, 25, 4), "
         "(6, 3, 95, 6)"},
        "Give the mean fee of the parcels whose load is more than 30.\ten\tSELECT avg(fee) FROM parcel WHERE load > "
-       "30\n"},
+       "30\n"
+       "Show the parcels whose load exceeds the average load.\ten\tSELECT parcel_id FROM parcel WHERE load > "
+       "(SELECT avg(load) FROM parcel)\n"},
       // Spanish names and words
       {"almacen",
        {"CREATE TABLE cuadrilla (id_cuadrilla INTEGER PRIMARY KEY, nombre TEXT, sede TEXT)",
@@ -49,6 +53,18 @@ TEST_F(SummaryComparedAsks, ASummaryComparedIsNotARowComparison) {
       {0, "Show the crews with a total load above 90", "en", "total"},
       {0, "Show the crews whose total load is higher than 90", "en", "total"},
       {1, "muestra las cuadrillas con una carga total mayor que 90", "es", "total"},
+  };
+  EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
+}
+
+// A value said in the phrase of the summary compared with ("the average
+// load of the parcels of the North crew") keeps the records that summary
+// measures: a statement holding it of the parcels compared, against the
+// average of every parcel, is declined with the value named.
+TEST_F(SummaryComparedAsks, AValueOfTheSummarysRecordsIsNotKeptOfTheComparedRows) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Find the parcels whose load is above the average load of parcels of the North crew.", "en", "North"},
+      {0, "Which parcels have a fee above the average fee of the parcels from Ferrol?", "en", "Ferrol"},
   };
   EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
 }

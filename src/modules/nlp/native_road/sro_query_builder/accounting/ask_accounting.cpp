@@ -354,6 +354,7 @@ class Accounting {
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
+    judge_values_said_of_a_compared_summary();
     judge_summaries_of_one_value();
     if (!words_left) judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
@@ -4204,6 +4205,71 @@ class Accounting {
       if (compared) continue;
       if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
     }
+  }
+
+  // "the commissions whose price is above the average price of commissions
+  // by Wen Li": a value said in the phrase of the summary a column is
+  // compared with keeps the records that summary measures. A statement that
+  // keeps it of the compared records instead (and measures every record)
+  // answers another question, so the value is left unread.
+  void judge_values_said_of_a_compared_summary() {
+    const bool compared_with_a_query = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+      return c.with_query && c.query_depth == 0 && c.clause == Clause::Where;
+    });
+    if (!compared_with_a_query) return;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Average && p.demand != Demand::Maximum && p.demand != Demand::Minimum &&
+          p.demand != Demand::Sum)
+        continue;
+      if (!after_a_comparison(p.first)) continue;
+      // The summary's phrase runs to the end of its clause.
+      std::size_t end = p.last + 1;
+      while (end < tokens_.size() && !ends_a_summary_phrase(end)) ++end;
+      for (const Comparison& c : r_.comparisons) {
+        if (c.query_depth != 0 || c.clause != Clause::Where || c.with_query || c.other_column) continue;
+        if (kept_in_a_nested_query_as_well(c)) continue;
+        for (const std::string& value : c.texts)
+          if (said_between(value, p.last + 1, end)) add(value);
+        for (const std::string& value : c.numbers)
+          if (said_between(value, p.last + 1, end)) add(value);
+      }
+    }
+  }
+
+  // A comparison phrase ("above", "more than") before the summary, in its
+  // clause.
+  bool after_a_comparison(std::size_t first) const {
+    return std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& q) {
+      if (q.demand != Demand::Comparison || q.last >= first) return false;
+      for (std::size_t k = q.last + 1; k < first; ++k)
+        if (ends_a_summary_phrase(k)) return false;
+      return true;
+    });
+  }
+
+  // A word that ends the noun phrase of a summary: a verb, a conjunction,
+  // a relative word or a mark between clauses.
+  bool ends_a_summary_phrase(std::size_t k) const {
+    const AskToken& t = tokens_[k];
+    return t.pos == "VERB" || t.pos == "AUX" || t.pos == "CCONJ" || t.pos == "SCONJ" || t.tag == "WDT" ||
+           t.tag == "WP" || t.lower == "," || t.lower == ";" || t.lower == "?" || t.lower == ".";
+  }
+
+  bool kept_in_a_nested_query_as_well(const Comparison& outer) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth > 0 && same_name(c.column.column, outer.column.column) &&
+             same_name(c.column.table, outer.column.table) && c.texts == outer.texts && c.numbers == outer.numbers;
+    });
+  }
+
+  // Whether the value's first word is a token in [first, end).
+  bool said_between(const std::string& value, std::size_t first, std::size_t end) const {
+    const std::vector<std::string> words = detail::split_words(value);
+    if (words.empty()) return false;
+    const std::string word = lexicon::folded(words.front());
+    for (std::size_t k = first; k < end && k < tokens_.size(); ++k)
+      if (lexicon::folded(tokens_[k].text) == word) return true;
+    return false;
   }
 
   bool used_beyond_the_select_list(const ColumnRef& column) const {
