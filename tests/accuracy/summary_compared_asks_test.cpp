@@ -69,4 +69,27 @@ TEST_F(SummaryComparedAsks, AValueOfTheSummarysRecordsIsNotKeptOfTheComparedRows
   EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
 }
 
+// "more than 4 players per booking on average": the average said after the
+// number, the column and the "per" phrase is what is compared. The teams'
+// bookings of more than 4 players, averaged, answer another ask.
+TEST_F(SummaryComparedAsks, AnAverageSaidAfterTheComparedColumnIsNotARowComparison) {
+  const std::vector<OwnDatabase> databases = {
+      {"club_nights",
+       {"CREATE TABLE team (team_id INTEGER PRIMARY KEY, team_name TEXT, home_city TEXT)",
+        "CREATE TABLE booking (booking_id INTEGER PRIMARY KEY, team_id INTEGER REFERENCES team(team_id), play_date "
+        "TEXT, players INTEGER)",
+        "INSERT INTO team VALUES (1, 'Night Owls', 'Leeds'), (2, 'Quiz Kids', 'York'), (3, 'Red Herrings', 'Hull')",
+        "INSERT INTO booking VALUES (1, 1, '2024-01-02', 6), (2, 1, '2024-02-03', 2), (3, 1, '2024-03-04', 3), "
+        "(4, 2, '2024-01-05', 5), (5, 2, '2024-02-06', 6), (6, 3, '2024-03-07', 2), (7, 3, '2024-04-08', 6)"},
+       "Which bookings have more than 4 players?\ten\tSELECT booking_id FROM booking WHERE players > 4\n"},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which teams bring more than 4 players per booking on average?", "en", "on average"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
+}
+
 }  // namespace

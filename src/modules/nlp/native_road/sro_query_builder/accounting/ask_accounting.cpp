@@ -4392,9 +4392,47 @@ class Accounting {
   void judge_rows_compared_for_a_summary() {
     for (const DemandPhrase& p : phrases_) {
       if (p.demand != Demand::Comparison) continue;
-      const std::optional<DemandPhrase> summary = summary_of_the_column_before(p);
+      std::optional<DemandPhrase> summary = summary_of_the_column_before(p);
+      if (!summary) summary = summary_of_the_column_after(p);
       if (summary) add(phrase_text(*summary));
     }
+  }
+
+  // "more than 4 players per booking on average": the average said after
+  // the number and the column compared (and a "per" phrase of the records
+  // it is taken over) summarises what the comparison compares.
+  std::optional<DemandPhrase> summary_of_the_column_after(const DemandPhrase& p) const {
+    bool column_named = false;
+    bool after_a_group_word = false;
+    for (std::size_t k = p.last + 1; k < tokens_.size(); ++k) {
+      const auto phrase = std::find_if(phrases_.begin(), phrases_.end(),
+                                       [&](const DemandPhrase& q) { return q.first <= k && k <= q.last; });
+      if (phrase != phrases_.end() && (phrase->demand == Demand::Sum || phrase->demand == Demand::Average))
+        return column_named ? std::optional<DemandPhrase>(*phrase) : std::nullopt;
+      if (phrase != phrases_.end() && phrase->demand == Demand::Group) {
+        after_a_group_word = true;
+        k = phrase->last;
+        continue;
+      }
+      const AskToken& t = tokens_[k];
+      // The records a "per" phrase takes the summary over (a noun the
+      // tagger may take for a verb's -ing form).
+      if (after_a_group_word && names_a_table_alone(t)) continue;
+      if (t.pos == "CCONJ" || t.pos == "VERB" || t.pos == "AUX" || t.tag == "WDT" || t.lower == ",") break;
+      if (t.pos == "NUM") continue;
+      if (is_function_word(in_.locale, t.lower)) continue;
+      if (!after_a_group_word && compares_rows_of_a_column_named_by(t)) {
+        column_named = true;
+        continue;
+      }
+      break;
+    }
+    return std::nullopt;
+  }
+
+  bool names_a_table_alone(const AskToken& t) const {
+    const std::vector<NamedElement>& named = named_by(t);
+    return std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
   }
 
   // The sum or average phrase in the words right before the comparison
