@@ -355,6 +355,7 @@ class Accounting {
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
     judge_values_said_of_a_compared_summary();
+    judge_records_grouped_beside_the_asked_group();
     judge_summaries_of_one_value();
     if (!words_left) judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
@@ -4270,6 +4271,45 @@ class Accounting {
     for (std::size_t k = first; k < end && k < tokens_.size(); ++k)
       if (lexicon::folded(tokens_[k].text) == word) return true;
     return false;
+  }
+
+  // "for each venue, how many bookings were made for its rooms?" answered
+  // by a count per venue and room: the one group the ask names is the
+  // venue's, and the statement also groups by the key of records that refer
+  // to the venue's (many of them to a venue) and that no group word names,
+  // so each row summarises only some of a venue's bookings. Records the group's
+  // own refer to (a telescope's one type) split no group.
+  void judge_records_grouped_beside_the_asked_group() {
+    if (!in_.naming || r_.summaries.empty()) return;
+    const bool summarised = std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty();
+    });
+    if (!summarised) return;
+    std::set<std::string> grouped_tables;  // the tables the group phrases name
+    std::vector<const DemandPhrase*> groups;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Group) continue;
+      groups.push_back(&p);
+      for (std::size_t k : noun_after(p))
+        for (const NamedElement& e : named_by(tokens_[k]))
+          if (e.column.empty()) grouped_tables.insert(lexicon::folded(e.table));
+    }
+    if (groups.size() != 1 || grouped_tables.empty()) return;
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      if (grouped_tables.count(lexicon::folded(g.column.table))) continue;
+      if (!in_.naming->is_key(g.column.table, g.column.column)) continue;
+      // The key of records of another table, many to each group, grouped by
+      // as well.
+      const bool many_to_a_group = std::any_of(grouped_tables.begin(), grouped_tables.end(), [&](const std::string& t) {
+        return std::any_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& table) {
+          return lexicon::folded(table) == t && refers_to(g.column.table, table);
+        });
+      });
+      if (!many_to_a_group) continue;
+      add(phrase_text(*groups.front()));
+      return;
+    }
   }
 
   bool used_beyond_the_select_list(const ColumnRef& column) const {
