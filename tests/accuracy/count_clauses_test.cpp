@@ -183,6 +183,17 @@ TEST_F(CountClauses, ACountOfRecordsReadAsTheirKeyIsNoGroupPerKey) {
   EXPECT_EQ(own_database::claimed_wrong_among(key_named_database(), dir_), "");
 }
 
+// The records a count keeps, counted, while the ask also names a column of
+// them: the single count has no row to show the names on, so neither reading
+// (the count alone, or each record with its own count) is claimed.
+TEST_F(CountClauses, ACountOfKeptRecordsIsNotClaimedBesideTheirColumns) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Give each name and the total number of operators with at least 2 trips.", "en"},
+      {0, "Give the names together with the total number of operators with at least 2 trips.", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(count_clause_databases(), asks, dir_), "");
+}
+
 // A counted noun tried among the groups of a listed column and not kept
 // leaves the sentence as it was. It used to stay among the sentence's
 // records and be tried again in turn, so that the ask below never finished

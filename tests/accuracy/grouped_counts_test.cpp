@@ -346,4 +346,33 @@ TEST_F(GroupedCounts, GroupsOfAnotherTablesRecordsAreNotShownByTheirNumbersAlone
   EXPECT_EQ(own_database::failures(score), "");
 }
 
+// "for each venue, how many bookings were made for its rooms?": the one
+// group asked is the venue's. A count per venue and room (grouped by the
+// rooms' key as well) gives each venue several rows, so the group phrase is
+// left unread; the count per venue stays answered.
+TEST_F(GroupedCounts, RecordsOfAnotherTableGroupedBesideTheAskedGroupAreDeclined) {
+  static const std::vector<OwnDatabase> databases = {
+      {"lock_rooms",
+       {"CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, name TEXT, city TEXT)",
+        "CREATE TABLE room (room_id INTEGER PRIMARY KEY, venue_id INTEGER REFERENCES venue(venue_id), title TEXT, "
+        "price REAL)",
+        "CREATE TABLE booking (booking_id INTEGER PRIMARY KEY, room_id INTEGER REFERENCES room(room_id), play_date "
+        "TEXT, players INTEGER)",
+        "INSERT INTO venue VALUES (1, 'Lantern Yard', 'Leeds'), (2, 'Owl House', 'York')",
+        "INSERT INTO room VALUES (1, 1, 'Vault', 80), (2, 1, 'Cabin', 70), (3, 2, 'Tomb', 90), (4, 2, 'Lab', 60)",
+        "INSERT INTO booking VALUES (1, 1, '2024-01-01', 4), (2, 1, '2024-01-02', 3), (3, 2, '2024-01-03', 5), "
+        "(4, 3, '2024-01-04', 2), (5, 4, '2024-01-05', 6), (6, 4, '2024-01-06', 4), (7, 4, '2024-01-07', 3)"},
+       "For each venue, show the number of bookings.\ten\tSELECT v.venue_id, v.name, count(*) FROM venue v JOIN room "
+       "r ON r.venue_id = v.venue_id JOIN booking b ON b.room_id = r.room_id GROUP BY v.venue_id\n"
+       "Count the bookings of each room.\ten\tSELECT r.room_id, r.title, count(*) FROM room r JOIN booking b ON "
+       "b.room_id = r.room_id GROUP BY r.room_id\n"},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "For each venue, how many bookings were made for its rooms?", "en", "For each"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases.front(), dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
 }  // namespace

@@ -303,4 +303,35 @@ TEST_F(RelationVerbAsks, AParticipleBeforeAnotherPredicateRelatesNothing) {
             "");
 }
 
+// Sittings of exams with a yes/no column of whether each was passed: "pass"
+// says that state, so the pupils' counts of every exam sat answer another
+// question; the state compared, and counts the verb does not qualify, stay
+// answered.
+TEST_F(RelationVerbAsks, AVerbSayingAStateNoConditionKeepsIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"exam_hall",
+       {"CREATE TABLE pupil (pupil_id INTEGER PRIMARY KEY, pupil_name TEXT)",
+        "CREATE TABLE exam (exam_id INTEGER PRIMARY KEY, subject TEXT)",
+        "CREATE TABLE sitting (sitting_id INTEGER PRIMARY KEY, pupil_id INTEGER REFERENCES pupil(pupil_id), "
+        "exam_id INTEGER REFERENCES exam(exam_id), passed INTEGER)",
+        "INSERT INTO pupil VALUES (1, 'Ana Roy'), (2, 'Ben Cole'), (3, 'Cid Vane')",
+        "INSERT INTO exam VALUES (1, 'algebra'), (2, 'botany'), (3, 'chemistry')",
+        "INSERT INTO sitting VALUES (1, 1, 1, 1), (2, 1, 2, 0), (3, 1, 3, 1), (4, 2, 1, 0), (5, 2, 2, 0), "
+        "(6, 3, 3, 1), (7, 3, 1, 1), (8, 2, 3, 0)"},
+       "How many sittings are there for each pupil?\ten\tSELECT p.pupil_id, p.pupil_name, count(*) FROM pupil p "
+       "JOIN sitting s ON s.pupil_id = p.pupil_id GROUP BY p.pupil_id\n"
+       "List the pupils who passed chemistry.\ten\tSELECT p.pupil_name FROM pupil p WHERE EXISTS (SELECT 1 FROM "
+       "sitting s JOIN exam e ON e.exam_id = s.exam_id WHERE s.pupil_id = p.pupil_id AND s.passed = 1 AND "
+       "e.subject = 'chemistry')\n"},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "How many exams did each pupil pass?", "en", "pass"},
+      {0, "For each pupil, how many exams did they pass?", "en", "pass"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // loads kept) answers another ask, so it is declined with the summary's word
 // named, in English and Spanish. A comparison said of the rows themselves
 // ("the parcels with a load above 30") still holds them before the summary.
+// A value said of the records a compared summary measures is no condition
+// of the rows compared with it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,7 +27,9 @@ const std::vector<OwnDatabase>& depot_databases() {
         "INSERT INTO parcel VALUES (1, 1, 40, 5), (2, 1, 35, 7), (3, 1, 30, 2), (4, 2, 20, 9), (5, 2, 25, 4), "
         "(6, 3, 95, 6)"},
        "Give the mean fee of the parcels whose load is more than 30.\ten\tSELECT avg(fee) FROM parcel WHERE load > "
-       "30\n"},
+       "30\n"
+       "Show the parcels whose load exceeds the average load.\ten\tSELECT parcel_id FROM parcel WHERE load > "
+       "(SELECT avg(load) FROM parcel)\n"},
       // Spanish names and words
       {"almacen",
        {"CREATE TABLE cuadrilla (id_cuadrilla INTEGER PRIMARY KEY, nombre TEXT, sede TEXT)",
@@ -51,6 +55,41 @@ TEST_F(SummaryComparedAsks, ASummaryComparedIsNotARowComparison) {
       {1, "muestra las cuadrillas con una carga total mayor que 90", "es", "total"},
   };
   EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
+}
+
+// A value said in the phrase of the summary compared with ("the average
+// load of the parcels of the North crew") keeps the records that summary
+// measures: a statement holding it of the parcels compared, against the
+// average of every parcel, is declined with the value named.
+TEST_F(SummaryComparedAsks, AValueOfTheSummarysRecordsIsNotKeptOfTheComparedRows) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Find the parcels whose load is above the average load of parcels of the North crew.", "en", "North"},
+      {0, "Which parcels have a fee above the average fee of the parcels from Ferrol?", "en", "Ferrol"},
+  };
+  EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
+}
+
+// "more than 4 players per booking on average": the average said after the
+// number, the column and the "per" phrase is what is compared. The teams'
+// bookings of more than 4 players, averaged, answer another ask.
+TEST_F(SummaryComparedAsks, AnAverageSaidAfterTheComparedColumnIsNotARowComparison) {
+  const std::vector<OwnDatabase> databases = {
+      {"club_nights",
+       {"CREATE TABLE team (team_id INTEGER PRIMARY KEY, team_name TEXT, home_city TEXT)",
+        "CREATE TABLE booking (booking_id INTEGER PRIMARY KEY, team_id INTEGER REFERENCES team(team_id), play_date "
+        "TEXT, players INTEGER)",
+        "INSERT INTO team VALUES (1, 'Night Owls', 'Leeds'), (2, 'Quiz Kids', 'York'), (3, 'Red Herrings', 'Hull')",
+        "INSERT INTO booking VALUES (1, 1, '2024-01-02', 6), (2, 1, '2024-02-03', 2), (3, 1, '2024-03-04', 3), "
+        "(4, 2, '2024-01-05', 5), (5, 2, '2024-02-06', 6), (6, 3, '2024-03-07', 2), (7, 3, '2024-04-08', 6)"},
+       "Which bookings have more than 4 players?\ten\tSELECT booking_id FROM booking WHERE players > 4\n"},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which teams bring more than 4 players per booking on average?", "en", "on average"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
 }
 
 }  // namespace

@@ -416,6 +416,9 @@ class Accounting {
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
     judge_columns_grouped_unshown();
+    judge_columns_of_counted_groups();
+    judge_values_said_of_a_compared_summary();
+    judge_records_grouped_beside_the_asked_group();
     judge_summaries_of_one_value();
     if (!words_left) judge_columns_shown_as_their_asked_values();
     judge_rows_compared_for_a_summary();
@@ -2890,6 +2893,28 @@ class Accounting {
     return true;
   }
 
+  // "how many exams did each pupil pass?" over sittings with a yes/no column
+  // passed: the verb says the state that column keeps, of the records a
+  // read table holds, and a statement that never compares the column counts
+  // every sitting, passed or not.
+  bool says_an_uncompared_state_of_a_read_table(const AskToken& t) const {
+    if (!in_.naming || !in_.keeps_yes_or_no || t.pos != "VERB" || t.quoted || t.lemma.size() < 3) return false;
+    const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
+    const std::string lemma = lexicon::folded(t.lemma);
+    for (const std::string& table : r_.tables)
+      for (const NamedElement& e : in_.naming->columns_of_table(table)) {
+        const ColumnRef column{e.table, e.column};
+        if (r_.uses(column) || !in_.keeps_yes_or_no(column)) continue;
+        for (const std::string& word : schema_loader::name_words(e.column)) {
+          const std::string folded = lexicon::folded(word);
+          if (folded == lemma) return true;
+          for (const std::string& base : lexicon.verb_bases(folded))
+            if (lexicon::folded(base) == lemma) return true;
+        }
+      }
+    return false;
+  }
+
   // "drivers who got fined", "hotels that were reviewed": a verb whose
   // lemma or stem names a table says the records have related rows there,
   // so it is read only when the statement reads that table; not glue.
@@ -3135,6 +3160,10 @@ class Accounting {
     }
     if (says_a_compared_code(t)) {
       read_by_a_construct_.insert(i);
+      return;
+    }
+    if (is_glue_verb(t) && says_an_uncompared_state_of_a_read_table(t)) {
+      add(t.text);
       return;
     }
     if (relates_what_the_statement_links(i, elements)) {
@@ -4334,6 +4363,126 @@ class Accounting {
     }
   }
 
+  // "each name and the total number of operators with over 10 trips"
+  // answered by the count of those operators alone: the groups a count
+  // condition keeps are counted in a derived table, so a column of theirs
+  // the ask names (not one it compares) is shown on no row.
+  void judge_columns_of_counted_groups() {
+    if (!r_.counts_kept_groups) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 1 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      const bool compared = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return same_name(c.column.column, u.column.column) && same_name(c.column.table, u.column.table);
+      });
+      if (compared) continue;
+      if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "the commissions whose price is above the average price of commissions
+  // by Wen Li": a value said in the phrase of the summary a column is
+  // compared with keeps the records that summary measures. A statement that
+  // keeps it of the compared records instead (and measures every record)
+  // answers another question, so the value is left unread.
+  void judge_values_said_of_a_compared_summary() {
+    const bool compared_with_a_query = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+      return c.with_query && c.query_depth == 0 && c.clause == Clause::Where;
+    });
+    if (!compared_with_a_query) return;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Average && p.demand != Demand::Maximum && p.demand != Demand::Minimum &&
+          p.demand != Demand::Sum)
+        continue;
+      if (!after_a_comparison(p.first)) continue;
+      // The summary's phrase runs to the end of its clause.
+      std::size_t end = p.last + 1;
+      while (end < tokens_.size() && !ends_a_summary_phrase(end)) ++end;
+      for (const Comparison& c : r_.comparisons) {
+        if (c.query_depth != 0 || c.clause != Clause::Where || c.with_query || c.other_column) continue;
+        if (kept_in_a_nested_query_as_well(c)) continue;
+        for (const std::string& value : c.texts)
+          if (said_between(value, p.last + 1, end)) add(value);
+        for (const std::string& value : c.numbers)
+          if (said_between(value, p.last + 1, end)) add(value);
+      }
+    }
+  }
+
+  // A comparison phrase ("above", "more than") before the summary, in its
+  // clause.
+  bool after_a_comparison(std::size_t first) const {
+    return std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& q) {
+      if (q.demand != Demand::Comparison || q.last >= first) return false;
+      for (std::size_t k = q.last + 1; k < first; ++k)
+        if (ends_a_summary_phrase(k)) return false;
+      return true;
+    });
+  }
+
+  // A word that ends the noun phrase of a summary: a verb, a conjunction,
+  // a relative word or a mark between clauses.
+  bool ends_a_summary_phrase(std::size_t k) const {
+    const AskToken& t = tokens_[k];
+    return t.pos == "VERB" || t.pos == "AUX" || t.pos == "CCONJ" || t.pos == "SCONJ" || t.tag == "WDT" ||
+           t.tag == "WP" || t.lower == "," || t.lower == ";" || t.lower == "?" || t.lower == ".";
+  }
+
+  bool kept_in_a_nested_query_as_well(const Comparison& outer) const {
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth > 0 && same_name(c.column.column, outer.column.column) &&
+             same_name(c.column.table, outer.column.table) && c.texts == outer.texts && c.numbers == outer.numbers;
+    });
+  }
+
+  // Whether the value's first word is a token in [first, end).
+  bool said_between(const std::string& value, std::size_t first, std::size_t end) const {
+    const std::vector<std::string> words = detail::split_words(value);
+    if (words.empty()) return false;
+    const std::string word = lexicon::folded(words.front());
+    for (std::size_t k = first; k < end && k < tokens_.size(); ++k)
+      if (lexicon::folded(tokens_[k].text) == word) return true;
+    return false;
+  }
+
+  // "for each venue, how many bookings were made for its rooms?" answered
+  // by a count per venue and room: the one group the ask names is the
+  // venue's, and the statement also groups by the key of records that refer
+  // to the venue's (many of them to a venue) and that no group word names,
+  // so each row summarises only some of a venue's bookings. Records the group's
+  // own refer to (a telescope's one type) split no group.
+  void judge_records_grouped_beside_the_asked_group() {
+    if (!in_.naming || r_.summaries.empty()) return;
+    const bool summarised = std::any_of(r_.columns.begin(), r_.columns.end(), [](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && !u.summaries.empty();
+    });
+    if (!summarised) return;
+    std::set<std::string> grouped_tables;  // the tables the group phrases name
+    std::vector<const DemandPhrase*> groups;
+    for (const DemandPhrase& p : phrases_) {
+      if (p.demand != Demand::Group) continue;
+      groups.push_back(&p);
+      for (std::size_t k : noun_after(p))
+        for (const NamedElement& e : named_by(tokens_[k]))
+          if (e.column.empty()) grouped_tables.insert(lexicon::folded(e.table));
+    }
+    if (groups.size() != 1 || grouped_tables.empty()) return;
+    for (const ColumnUse& g : r_.columns) {
+      if (g.clause != Clause::GroupBy || g.query_depth != 0) continue;
+      if (grouped_tables.count(lexicon::folded(g.column.table))) continue;
+      if (!in_.naming->is_key(g.column.table, g.column.column)) continue;
+      // The key of records of another table, many to each group, grouped by
+      // as well.
+      const bool many_to_a_group = std::any_of(grouped_tables.begin(), grouped_tables.end(), [&](const std::string& t) {
+        return std::any_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& table) {
+          return lexicon::folded(table) == t && refers_to(g.column.table, table);
+        });
+      });
+      if (!many_to_a_group) continue;
+      add(phrase_text(*groups.front()));
+      return;
+    }
+  }
+
   bool used_beyond_the_select_list(const ColumnRef& column) const {
     const auto same = [&](const ColumnRef& other) {
       return same_name(other.column, column.column) && same_name(other.table, column.table);
@@ -4454,9 +4603,47 @@ class Accounting {
   void judge_rows_compared_for_a_summary() {
     for (const DemandPhrase& p : phrases_) {
       if (p.demand != Demand::Comparison) continue;
-      const std::optional<DemandPhrase> summary = summary_of_the_column_before(p);
+      std::optional<DemandPhrase> summary = summary_of_the_column_before(p);
+      if (!summary) summary = summary_of_the_column_after(p);
       if (summary) add(phrase_text(*summary));
     }
+  }
+
+  // "more than 4 players per booking on average": the average said after
+  // the number and the column compared (and a "per" phrase of the records
+  // it is taken over) summarises what the comparison compares.
+  std::optional<DemandPhrase> summary_of_the_column_after(const DemandPhrase& p) const {
+    bool column_named = false;
+    bool after_a_group_word = false;
+    for (std::size_t k = p.last + 1; k < tokens_.size(); ++k) {
+      const auto phrase = std::find_if(phrases_.begin(), phrases_.end(),
+                                       [&](const DemandPhrase& q) { return q.first <= k && k <= q.last; });
+      if (phrase != phrases_.end() && (phrase->demand == Demand::Sum || phrase->demand == Demand::Average))
+        return column_named ? std::optional<DemandPhrase>(*phrase) : std::nullopt;
+      if (phrase != phrases_.end() && phrase->demand == Demand::Group) {
+        after_a_group_word = true;
+        k = phrase->last;
+        continue;
+      }
+      const AskToken& t = tokens_[k];
+      // The records a "per" phrase takes the summary over (a noun the
+      // tagger may take for a verb's -ing form).
+      if (after_a_group_word && names_a_table_alone(t)) continue;
+      if (t.pos == "CCONJ" || t.pos == "VERB" || t.pos == "AUX" || t.tag == "WDT" || t.lower == ",") break;
+      if (t.pos == "NUM") continue;
+      if (is_function_word(in_.locale, t.lower)) continue;
+      if (!after_a_group_word && compares_rows_of_a_column_named_by(t)) {
+        column_named = true;
+        continue;
+      }
+      break;
+    }
+    return std::nullopt;
+  }
+
+  bool names_a_table_alone(const AskToken& t) const {
+    const std::vector<NamedElement>& named = named_by(t);
+    return std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
   }
 
   // The sum or average phrase in the words right before the comparison

@@ -60,6 +60,7 @@ class FactsBuilder {
 
   void statement(const TypedQuery& q) {
     if (!q.kept_groups_counted_as) return query(q.rows, 0);
+    out_.counts_kept_groups = true;
     use_expression(Expression::row_count(), Clause::Select, 0);
     nested([&] { query(q.rows, 1); });
   }
@@ -445,6 +446,7 @@ QueryFacts facts_of(const std::vector<std::shared_ptr<const TypedQuery>>& querie
     all.distinct = all.distinct || f.distinct;
     all.grouped = all.grouped || f.grouped;
     all.having = all.having || f.having;
+    all.counts_kept_groups = all.counts_kept_groups || f.counts_kept_groups;
     all.exists = all.exists || f.exists;
     all.negation = all.negation || f.negation;
     all.disjunction = all.disjunction || f.disjunction;

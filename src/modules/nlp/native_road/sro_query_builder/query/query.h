@@ -431,6 +431,9 @@ struct QueryFacts {
   bool grouped = false;  // grouped at any depth
   bool having = false;
   std::optional<long long> limit;  // of the outermost query
+  // The groups a count condition kept are counted: the grouped query is a
+  // derived table one level down and only its row count is shown.
+  bool counts_kept_groups = false;
   std::vector<std::string> set_operations;
   bool exists = false;       // a block of related rows
   bool negation = false;     // anything negated
