@@ -2416,7 +2416,7 @@ class Accounting {
                             "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
                             "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
                             "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer",
-                            "construir", "construcción", "fabricar", "fabricación", "edificar", "hacer",
+                            "construir", "construcción", "fabricar", "fabricación", "edificar",
                             "manufacture", "manufactured"})
         words.insert(lexicon::folded(w));
       return words;
