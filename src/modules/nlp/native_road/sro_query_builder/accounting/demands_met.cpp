@@ -2918,6 +2918,37 @@ class DemandCheck {
     return true;
   }
 
+  // The summary a comparison is said of, when the words it compares are a
+  // summary's own ("a total of more than 60", "an average above 4"): the
+  // SQL function that summary is written with.
+  struct SummaryCompared {
+    std::string_view function;
+    rd::Span words;
+  };
+  std::optional<SummaryCompared> summary_said_of(const rd::Demand& d) const {
+    for (const rd::Demand& s : r_.demands) {
+      std::string_view f;
+      switch (s.construct) {
+        case Construct::Sum: f = "sum"; break;
+        case Construct::Average: f = "avg"; break;
+        default: continue;
+      }
+      for (const rd::Span& span : d.of)
+        if (s.words.first >= span.first && s.words.last <= span.last) return SummaryCompared{f, s.words};
+    }
+    return std::nullopt;
+  }
+
+  // "whose total score is over 300" over a column total_score: the summary's
+  // word is a word of the column's name, and the column holds the total.
+  bool column_named_with(const ColumnRef& column, const rd::Span& words) const {
+    const std::vector<std::string> name = schema_loader::read_name(column.column).words;
+    for (std::size_t k = words.first; k <= words.last && k < r_.words.size(); ++k)
+      for (const std::string& part : name)
+        if (lexicon::folded(part) == lexicon::folded(r_.words[k].lower)) return true;
+    return false;
+  }
+
   bool comparison_met_by_words(const rd::Demand& d) const {
     std::vector<double> numbers;
     for (const rd::WrittenValue& v : d.values)
@@ -2936,20 +2967,28 @@ class DemandCheck {
       for (const NamedElement& c : binder_.named_by_age()) columns.push_back(c);
     const auto counted = d.unit ? binder_.bind(*d.unit).tables : std::vector<NamedElement>{};
     const std::optional<std::string> unit = unit_written_after(d);
+    const std::optional<SummaryCompared> summary_compared = summary_said_of(d);
     auto on_measure = [&](const Comparison& c) {
+      // "a total of more than 60 guests": the number bounds the summary of
+      // the records' values, and a bound on each row's value answers
+      // another question.
+      if (summary_compared && !has_summary(c.summaries, summary_compared->function) &&
+          !column_named_with(c.column, summary_compared->words))
+        return false;
       if (has_summary(c.summaries, "count")) return !counted.empty() || columns.empty();
       if (unit && unit_a_column_is_in(c.column.column) == unit) return true;
       // "teams older than 1990": an age said of a year, the one column of
       // moments of the records. A number compared with a key is no age,
       // though the key orders records by how old they are.
-      if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
-        return true;
-      if (key_read_from_the_records_word(c.column, spans)) return false;
-      // "los inquilinos que tienen menos de 30 años": an age in years is no
-      // year of a column of moments ("año de inicio"), which 30 is not.
+      // "los inquilinos que tienen menos de 30 años", "the guides older than
+      // 50": an age in years is no year of a column of moments (a birth
+      // year, "año de inicio"), which 30 or 50 is not.
       if ((age_said || years_had(d)) && in_.naming->holds_moments(c.column.table, c.column.column) &&
           !is_year(numbers.front()))
         return false;
+      if (age_said && !in_.naming->is_key(c.column.table, c.column.column) && measures_time(d, d.end, c.column))
+        return true;
+      if (key_read_from_the_records_word(c.column, spans)) return false;
       return among(c.column, columns);
     };
     auto op_for = [&](const Comparison& c) {

@@ -407,6 +407,14 @@ class Reader {
       if (found && !keep_demand(*found)) found.reset();
       std::optional<Demand> written;
       for (const VocabularyRow* candidate : vocabulary_.phrases_at(lowered_, i)) {
+        if (candidate->construct == Construct::Range) {
+          if (!numbers_joined_after(i, *candidate)) continue;
+          Demand d{.construct = Construct::Comparison, .words = {i, i + candidate->words.size() - 1},
+                   .op = CompareOp::Between};
+          if (!keep_demand(d)) continue;
+          written = std::move(d);
+          break;
+        }
         if (candidate->construct == Construct::End || candidate->construct == Construct::Than ||
             candidate->construct == Construct::Extent ||
             candidate->construct == Construct::Frame || candidate->construct == Construct::Record ||
@@ -756,7 +764,8 @@ class Reader {
 
   // The values written right after `from`: one, or two joined by "and"
   // (between), or several joined by "or"/"and"/commas.
-  std::vector<WrittenValue> values_after(std::size_t from, bool two_for_between) const {
+  std::vector<WrittenValue> values_after(std::size_t from, bool two_for_between,
+                                         std::string_view range_joint = {}) const {
     std::vector<WrittenValue> out;
     std::size_t k = skip_to_value(from);
     auto v = value_or_word_at(k);
@@ -764,11 +773,32 @@ class Reader {
     out.push_back(*v);
     if (two_for_between) {
       std::size_t next = v->span.last + 1;
-      // "between 100 and 300 hours", "entre 10 y 20"
-      if (next < size() && joins(w()[next]))
+      // "between 100 and 300 hours", "entre 10 y 20", "from 100 to 300"
+      if (next < size() && (joins(w()[next]) || (!range_joint.empty() && w()[next].lower == range_joint)))
         if (auto second = value_or_word_at(next + 1)) out.push_back(*second);
     }
     return out;
+  }
+
+  // "from 50 to 90": a phrase that opens a range, a number, the range's
+  // joining word and a second number. Said of numbers, both bounds are
+  // compared as "between" compares them; said of anything else ("from Lima
+  // to Quito") the words name no range of values.
+  bool numbers_joined_after(std::size_t i, const VocabularyRow& row) const {
+    const std::size_t k = i + row.words.size();
+    const std::optional<WrittenValue> low = value_at(k);
+    if (!low || low->kind != WrittenValue::Kind::Number) return false;
+    const std::size_t joint = low->span.last + 1;
+    if (joint >= size() || w()[joint].lower != row.value) return false;
+    const std::optional<WrittenValue> high = value_at(joint + 1);
+    return high && high->kind == WrittenValue::Kind::Number;
+  }
+
+  // The joining word of the range phrase opening at `i` ("to" of "from").
+  std::string_view range_joint_at(std::size_t i) const {
+    for (const VocabularyRow* row : vocabulary_.phrases_at(lowered_, i))
+      if (row->construct == Construct::Range && numbers_joined_after(i, *row)) return row->value;
+    return {};
   }
 
   void complete(Demand& d) {
@@ -1024,7 +1054,8 @@ class Reader {
         d.op = end_direction(d.end, false) < 0 ? CompareOp::Lt : CompareOp::Gt;
       }
     }
-    d.values = values_after(value_from, d.op == CompareOp::Between);
+    d.values = values_after(value_from, d.op == CompareOp::Between,
+                            d.op == CompareOp::Between ? range_joint_at(d.words.first) : std::string_view{});
     // "older than 20": the adjective measures; "whose price is more than 10",
     // "a price higher than 10": the noun before does.
     const Word& first = w()[d.words.first];
