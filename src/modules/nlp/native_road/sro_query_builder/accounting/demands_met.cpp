@@ -2450,7 +2450,9 @@ class DemandCheck {
         continue;
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
-      if (counts) measures = counted;
+      // "the most bookings" counts bookings: a count of the trips the
+      // bookings are joined through ranks by something else.
+      if (counts) measures = counted && (!key.column || tables.empty() || counts_one_of(*key.column, tables));
       else if (key.column)
         measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column) &&
                    !names_what_most_counts(d, *key.column);
@@ -2464,11 +2466,23 @@ class DemandCheck {
                                            in_.naming->is_key(key.column->table, key.column->column)));
       const int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
       if (wanted != 0 && end_taken(key) != wanted) return false;
-      (void)tables;
       return true;
     }
     // A summary of the measure ("the maximum price" as MAX(price)) meets
     // "maximum"/"minimum" without rows picked.
+    return false;
+  }
+
+  // A count of this column counts records of one of the tables: it is their
+  // column, or one that refers to them (the course_id of an enrolment).
+  bool counts_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
+    if (in_tables(column.table, tables)) return true;
+    if (!in_.links_between) return true;
+    for (const NamedElement& t : tables)
+      for (const auto& [referring, referred] : in_.links_between(column.table, t.table))
+        if (same_table_name(referring.table, column.table) && same_table_name(referred.table, t.table) &&
+            detail::lower(referring.column) == detail::lower(column.column))
+          return true;
     return false;
   }
 
