@@ -7,7 +7,9 @@
 // beside its due_date), is still the one it measures. "Long" and "short"
 // measure a length or a time: of paddling trips that keep a distance and a
 // duration, "the longest trip" names neither; a moment of the records
-// (start_time) is no rival of their length.
+// (start_time) is no rival of their length. "High" measures an amount or a
+// height: of lamps with a price and a height, "the highest lamp" names
+// neither.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,6 +59,10 @@ const std::vector<OwnDatabase>& depth_databases() {
         "(2, 'Rafe Dunn', 12.0, '2024-05-04 09:40:00'), (3, 'Suki Vale', 5.0, '2024-05-04 10:35:00')"},
        "Which leg is the longest?\ten\tSELECT runner FROM leg ORDER BY length_km DESC LIMIT 1\n"
        "Which leg is the shortest?\ten\tSELECT runner FROM leg ORDER BY length_km ASC LIMIT 1\n"},
+      {"lamp_shop",
+       {"CREATE TABLE lamp (lamp_id INTEGER PRIMARY KEY, lamp_name VARCHAR(20), price REAL, height_cm REAL)",
+        "INSERT INTO lamp VALUES (1, 'Arc', 240.0, 180.0), (2, 'Bulb', 35.0, 22.0), (3, 'Cone', 410.0, 60.0)"},
+       "Which lamp has the highest price?\ten\tSELECT lamp_name FROM lamp ORDER BY price DESC LIMIT 1\n"},
   };
   return databases;
 }
@@ -74,6 +80,8 @@ TEST_F(TwinMeasureAdjective, TwinsNamedByNoWordAreNotCompared) {
       {4, "Which trip is the longest?", "en"},
       {4, "Name the shortest trip.", "en"},
       {4, "¿Cuál es la excursión más larga?", "es"},
+      {6, "Which lamp is the highest?", "en"},
+      {6, "Name the lowest lamp.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(depth_databases(), asks, dir_), "");
 }
