@@ -1214,7 +1214,12 @@ class DemandCheck {
                   Construct::Counter}) &&
           (!asked({Construct::Group, Construct::By}) || asks_which_records_of(u.column.table).has_value()))
         return "count";
-      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
+      // A group's unasked total or average stands for its values ("the price
+      // for each kind"); ranked by an extreme ("the earliest year for each
+      // kind") it answers which group, which no word asks.
+      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By}) &&
+          !(s_.having && asked({Construct::Extreme, Construct::Maximum, Construct::Minimum})))
+        continue;
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
         return "total";
       if (f == "avg" && !asked({Construct::Average}) && !written(Construct::Average)) return "average";
