@@ -64,6 +64,19 @@ TEST(CandidateMatcher, SummaryWordsAndSynonymsPrepareTheTerm) {
             std::vector<std::string>{"unit_price"});
 }
 
+TEST(CandidateMatcher, AWordOfANameOutweighsANearMatchOfItsLetters) {
+  srotest::QuietLog quiet;
+  // "wage" is one letter from "age", and a word of daily_wage; "rate" is
+  // close to "date" and a word of hourly_rate.
+  const Frame rows = candidates({{"age", "age"}, {"daily_wage", "daily_wage"}, {"date", "date"},
+                                 {"hourly_rate", "hourly_rate"}});
+  for (const auto& [term, column] : std::vector<std::pair<std::string, std::string>>{
+           {"wage", "daily_wage"}, {"rate", "hourly_rate"}, {"age", "age"}, {"date", "date"}})
+    EXPECT_EQ(names_of(matcher().determine_attributes_from_possible_attributes(rows, term).attribute_names_df),
+              std::vector<std::string>{column})
+        << term;
+}
+
 TEST(CandidateMatcher, FactorLowersTheThresholdAndRaisesTheScore) {
   srotest::QuietLog quiet;
   // "Quantity" against "quantity_on_hand": 2*8/24, a ratio of 67.

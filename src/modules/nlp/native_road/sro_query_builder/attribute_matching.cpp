@@ -795,6 +795,29 @@ Result AttributeCandidateMatcher::find_the_count_of_the_term(const Frame& possib
   return found;
 }
 
+namespace {
+
+// True when a name other than the near match holds the term's words as they
+// are written ("wage" of a daily_wage, beside an age that is one letter from
+// it): the letters of a near match say less than a word of a name does, so
+// the near match is no reading of the term.
+bool another_name_holds_the_words(const std::string& term, const std::string& near_match,
+                                  const std::vector<std::string>& names) {
+  std::vector<std::string> wanted;
+  for (const std::string& word : detail::split_words(term)) wanted.push_back(lexicon::folded(word));
+  if (wanted.empty()) return false;
+  const auto holds = [&](const std::string& name) {
+    std::vector<std::string> words;
+    for (const std::string& word : schema_loader::name_words(name)) words.push_back(lexicon::folded(word));
+    return std::search(words.begin(), words.end(), wanted.begin(), wanted.end()) != words.end();
+  };
+  if (holds(near_match)) return false;
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return name != near_match && holds(name); });
+}
+
+}  // namespace
+
 Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,
                                                                            std::string_view attribute_name,
                                                                            double factor,
@@ -826,7 +849,7 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
     names_then_labels.insert(names_then_labels.end(), labels.begin(), labels.end());
     const BestTextMatch m = best_text_match(term, names_then_labels, threshold);
     result.match_probability = m.match_probability * factor;
-    if (m.match_found) {
+    if (m.match_found && !another_name_holds_the_words(term, *m.best_match_text, names_then_labels)) {
       const std::string& best = *m.best_match_text;
       result.attribute_names_df =
           rows_where(possible, [&](std::size_t i) { return names[i] == best || labels[i] == best; });

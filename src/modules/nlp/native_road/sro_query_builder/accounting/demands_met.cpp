@@ -1214,7 +1214,12 @@ class DemandCheck {
                   Construct::Counter}) &&
           (!asked({Construct::Group, Construct::By}) || asks_which_records_of(u.column.table).has_value()))
         return "count";
-      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By})) continue;
+      // A group's unasked total or average stands for its values ("the price
+      // for each kind"); ranked by an extreme ("the earliest year for each
+      // kind") it answers which group, which no word asks.
+      if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By}) &&
+          !(s_.having && asked({Construct::Extreme, Construct::Maximum, Construct::Minimum})))
+        continue;
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
         return "total";
       if (f == "avg" && !asked({Construct::Average}) && !written(Construct::Average)) return "average";
@@ -2450,7 +2455,9 @@ class DemandCheck {
         continue;
       const bool counted = has_summary(key.summaries, "count");
       bool measures = false;
-      if (counts) measures = counted;
+      // "the most bookings" counts bookings: a count of the trips the
+      // bookings are joined through ranks by something else.
+      if (counts) measures = counted && (!key.column || tables.empty() || counts_one_of(*key.column, tables));
       else if (key.column)
         measures = !columns.empty() && among(*key.column, columns) && measures_an_end(end, *key.column) &&
                    !names_what_most_counts(d, *key.column);
@@ -2464,11 +2471,23 @@ class DemandCheck {
                                            in_.naming->is_key(key.column->table, key.column->column)));
       const int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
       if (wanted != 0 && end_taken(key) != wanted) return false;
-      (void)tables;
       return true;
     }
     // A summary of the measure ("the maximum price" as MAX(price)) meets
     // "maximum"/"minimum" without rows picked.
+    return false;
+  }
+
+  // A count of this column counts records of one of the tables: it is their
+  // column, or one that refers to them (the course_id of an enrolment).
+  bool counts_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
+    if (in_tables(column.table, tables)) return true;
+    if (!in_.links_between) return true;
+    for (const NamedElement& t : tables)
+      for (const auto& [referring, referred] : in_.links_between(column.table, t.table))
+        if (same_table_name(referring.table, column.table) && same_table_name(referred.table, t.table) &&
+            detail::lower(referring.column) == detail::lower(column.column))
+          return true;
     return false;
   }
 

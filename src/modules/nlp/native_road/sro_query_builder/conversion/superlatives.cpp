@@ -41,6 +41,10 @@ using lexicon::Lexicon;
 struct AdjectiveRow {
   bool high = true;
   std::vector<std::string> words;
+  // The words again, parted by the kind of measure they name when the
+  // adjective measures more than one ("long": a length, or a time); one part
+  // otherwise.
+  std::vector<std::vector<std::string>> kinds;
 };
 using AdjectiveTable = std::map<std::string, AdjectiveRow>;
 
@@ -51,7 +55,16 @@ AdjectiveTable read_adjective_rows(const std::string& file) {
   for (const std::string& line : data_substrate::nlp_config_csv_lines("config/adjectives/" + file, "adjectives/" + file)) {
     const auto first = line.find(','), second = line.find(',', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
-    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", split_words(line.substr(second + 1))};
+    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", {}, {{}}};
+    // A lone "|" among the words parts the kinds of measure.
+    for (std::string& word : split_words(line.substr(second + 1))) {
+      if (word == "|") {
+        row.kinds.emplace_back();
+        continue;
+      }
+      row.words.push_back(word);
+      row.kinds.back().push_back(std::move(word));
+    }
     out.emplace(ascii_lower(line.substr(0, first)), std::move(row));
   }
   return out;
@@ -520,9 +533,36 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
   return std::nullopt;
 }
 
+bool column_holds_moments(const std::string& type, const std::string& name);
+
+// True when the entity type's attribute of this name holds moments.
+bool attribute_holds_moments(const ConversionRun& run, const std::string& entity_type, const std::string& name) {
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i)
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) == entity_type &&
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) == name)
+      return column_holds_moments(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")), name);
+  return false;
+}
+
+// An adjective that measures two kinds of thing ("long": a distance, or a
+// time) picks none of two columns of the records that keep one kind each
+// ("the longest trip" of trips with a distance_km and a duration_hours): it
+// names neither, so no column is ordered in their stead.
 std::optional<std::string> measured_attribute(const ConversionRun& run, const std::string& entity_type,
                                               const std::string& adjective) {
-  return attribute_of_measured_words(run, entity_type, measured_words(adjective), measures_age(adjective));
+  const bool of_age = measures_age(adjective);
+  if (auto row = adjective_table().find(adjective); row != adjective_table().end() && row->second.kinds.size() > 1) {
+    std::optional<std::string> one_kind;
+    for (const std::vector<std::string>& kind : row->second.kinds) {
+      const auto attribute = attribute_of_measured_words(run, entity_type, kind, of_age);
+      // A moment ("start_time") is no length of time.
+      if (!attribute || attribute_holds_moments(run, entity_type, *attribute)) continue;
+      if (one_kind && *one_kind != *attribute) return std::nullopt;
+      one_kind = attribute;
+    }
+  }
+  return attribute_of_measured_words(run, entity_type, measured_words(adjective), of_age);
 }
 
 // The attribute a superlative measures on the entity type: what the verb of

@@ -1,0 +1,42 @@
+// "The earliest year a quilt was made for each style" asks one earliest year
+// a style; a statement that averages the years of each style and keeps the
+// style whose average is the earliest answers which style, with an average
+// no word asks for. It is declined by that word. The highest price of each
+// style, read as the largest price of its quilts, is answered.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& quilt_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"quilts",
+       {"CREATE TABLE quilt (quilt_id INTEGER PRIMARY KEY, quilt_name TEXT, style TEXT, year_made INTEGER, "
+        "price REAL)",
+        "INSERT INTO quilt VALUES (1, 'Log Cabin Blue', 'log cabin', 1998, 420.0), (2, 'Star Burst', 'star', 2011, "
+        "650.0), (3, 'Cabin Dusk', 'log cabin', 2016, 380.0), (4, 'Evening Star', 'star', 2003, 910.0), "
+        "(5, 'Nine Patch Red', 'nine patch', 2020, 300.0), (6, 'Patchwork Sky', 'nine patch', 1987, 515.0)"},
+       "What is the highest price for each style?\ten\tSELECT style, max(price) FROM quilt GROUP BY style\n"
+       "What is the average price for each style?\ten\tSELECT style, avg(price) FROM quilt GROUP BY style\n"},
+  };
+  return databases;
+}
+
+class ExtremeForEachGroupAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(ExtremeForEachGroupAsks, quilt_databases())
+
+TEST_F(ExtremeForEachGroupAsks, AnUnaskedAverageRankingTheGroupsIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "What is the earliest year a quilt was made for each style?", "en", "average"},
+  };
+  EXPECT_EQ(own_database::claimed_among(quilt_databases(), asks, dir_), "");
+}
+
+}  // namespace
