@@ -2795,14 +2795,14 @@ class Accounting {
     return false;
   }
 
-  // "the captain of the Owls": the statement keeps the table's records to
-  // the name they are called by (a text compared with the column of their
-  // names), each shown once.
+  // "the captain of the Owls", "the editor of Slow Rivers": the statement
+  // keeps the table's records to the name or title they are called by (a
+  // text compared with the column that names them), each shown once.
   bool picks_its_records_by_their_name(const std::string& table) const {
     if (r_.distinct) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return !is_join(c) && c.query_depth == 0 && same_name(c.column.table, table) &&
-             schema_loader::names_its_records(c.column.column) &&
+             names_the_records(c.column.column) &&
              std::any_of(c.texts.begin(), c.texts.end(), [](const std::string& text) { return has_letter(text); });
     });
   }
