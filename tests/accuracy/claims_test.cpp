@@ -493,6 +493,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {26, "Which employees are under 30?\ten\tSELECT full_name FROM staff WHERE 0\n"},
       // the keepers are the records the lighthouses refer to, not the lighthouses
       {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
+      // "with a return date" keeps the rentals brought back: the dates shown beside all of them keep none
+      {28, "List the return dates of rentals with a return date.\ten\tSELECT return_date FROM rental WHERE return_date "
+           "IS NOT NULL\n"},
       // "returned" frames no ask here: it says a state of the rentals their return date keeps
       {28, "How many rentals were returned?\ten\tSELECT count(*) FROM rental WHERE return_date IS NOT NULL\n"},
       // years had are an age: no year the tenants started in is under 30
