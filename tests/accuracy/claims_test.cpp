@@ -281,7 +281,10 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO warden VALUES (1, 'Ola Brandt', 1990, '2004-05-01'), (2, 'Rui Sequeira', 1958, '2016-09-12'), "
         "(3, 'Edie Marr', 1975, '2010-02-20')"},
        "Which warden is the oldest?\ten\tSELECT warden_name FROM warden ORDER BY birth_year LIMIT 1\n"
-       "Who is the youngest warden?\ten\tSELECT warden_name FROM warden ORDER BY birth_year DESC LIMIT 1\n"},
+       "Who is the youngest warden?\ten\tSELECT warden_name FROM warden ORDER BY birth_year DESC LIMIT 1\n"
+       // "who has" asks for the one among the wardens that has it
+       "Who has the lowest birth year among the wardens?\ten\tSELECT warden_name FROM warden ORDER BY birth_year "
+       "LIMIT 1\n"},
       // the staff's key is named for its employees: "employees" alone finds the key
       {"staff_keys",
        {"CREATE TABLE staff (employee_id INTEGER PRIMARY KEY, full_name TEXT, birth_year INTEGER)",
@@ -468,6 +471,11 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "WHERE v.title = 'North Wind'\n"},
       {19, "¿Quién escribió North Wind?\tes\tSELECT w.full_name FROM writer w JOIN volume v ON v.writer_id = "
            "w.writer_id WHERE v.title = 'North Wind'\n"},
+      // "who" and its verb ask for the writer: the volumes written are not who wrote them
+      {19, "Who wrote volumes of over 300 pages?\ten\tSELECT DISTINCT w.full_name FROM writer w JOIN volume v ON "
+           "v.writer_id = w.writer_id WHERE v.pages > 300\n"},
+      {19, "¿Quién escribió volúmenes de más de 300 páginas?\tes\tSELECT DISTINCT w.full_name FROM writer w JOIN "
+           "volume v ON v.writer_id = w.writer_id WHERE v.pages > 300\n"},
       // the volumes keep no date: the year is no catalogue number
       {19, "Which volumes were written in March 2023?\ten\tSELECT title FROM volume WHERE 0\n"},
       // the boss is another record of the staff: its key names nobody
@@ -485,6 +493,9 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       {26, "Which employees are under 30?\ten\tSELECT full_name FROM staff WHERE 0\n"},
       // the keepers are the records the lighthouses refer to, not the lighthouses
       {27, "List the keepers with keeper id over 30.\ten\tSELECT first_name FROM lightkeeper WHERE keeper_id > 30\n"},
+      // "with a return date" keeps the rentals brought back: the dates shown beside all of them keep none
+      {28, "List the return dates of rentals with a return date.\ten\tSELECT return_date FROM rental WHERE return_date "
+           "IS NOT NULL\n"},
       // "returned" frames no ask here: it says a state of the rentals their return date keeps
       {28, "How many rentals were returned?\ten\tSELECT count(*) FROM rental WHERE return_date IS NOT NULL\n"},
       // years had are an age: no year the tenants started in is under 30

@@ -94,7 +94,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RecordReferenceAsks, reference_databases())
 
 // The mentor's key stands in for the mentor: shown beside Jens Dahl, as a
 // group of its own (the bakers with none among them), beside the bakers
-// whose own town is Ely; the skipper's key for the skipper of one crew;
+// whose own town is Ely; the skipper's key for the skipper of one crew,
+// as the host's key for the host of a tournament picked by its title;
 // the owner's key beside the properties in the owner's town.
 TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
@@ -105,6 +106,8 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
       {2, "Who is the skipper of the Gannets?", "en", "skipper"},
       {2, "What is the skipper of Petrels?", "en", "skipper"},
       {3, "Properties whose owner lives in Ely", "en", "owner"},
+      {4, "Who is the host of the Night Cup?", "en", "host"},
+      {4, "What is the host of Spring Open?", "en", "host"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

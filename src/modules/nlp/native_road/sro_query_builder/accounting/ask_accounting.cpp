@@ -147,6 +147,7 @@ class Accounting {
     judge_ends_said_of_values();
     judge_a_person_asked_of_a_value_others_keep();
     judge_a_person_answered_by_no_name();
+    judge_a_person_answered_by_the_verbs_object();
     judge_codes_read_as_columns();
     judge_words_naming_a_whole_column_elsewhere();
     return std::move(out_);
@@ -287,6 +288,41 @@ class Accounting {
       return u.query_depth == 0 && u.clause == Clause::Select && !u.joins && names_the_records(u.column.column);
     });
     if (!names_someone) add(tokens_[*who].text);
+  }
+
+  // "Who repaired bikes of over 20 kilos?" answered by the bikes: the verb
+  // after "who" says what someone did to the records its object names, and
+  // a statement that shows names of those records alone answers with what
+  // was done, not with who did it. A shown column named for the one who
+  // does it ("director" of "directed"), or a name of another thing the
+  // records keep ("maker_name" of the bikes), names someone.
+  void judge_a_person_answered_by_the_verbs_object() {
+    const std::optional<std::size_t> who = question_asking_for_someone();
+    if (!who || *who + 1 >= tokens_.size()) return;
+    const AskToken& verb = tokens_[*who + 1];
+    // "who has the lowest weight among the rowers?" has the one who has it
+    // among the records named.
+    if (verb.pos != "VERB" || is_word_of_class(in_.locale, WordClass::Copula, verb.lower) ||
+        is_word_of_class(in_.locale, WordClass::Having, verb.lower))
+      return;
+    std::vector<std::string> objects;
+    for (std::size_t k = *who + 2; k < tokens_.size(); ++k)
+      for (const NamedElement& e : named_by(tokens_[k]))
+        if (e.column.empty()) objects.push_back(e.table);
+    const std::vector<std::string> stems = stems_naming_an_agent(verb);
+    bool shows_the_objects = false;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins) continue;
+      for (const std::string& word : name_words(u.column.column))
+        for (const std::string& stem : stems)
+          if (word.starts_with(stem)) return;
+      if (!names_the_records(u.column.column)) continue;
+      if (schema_loader::names_another_thing(u.column.column, u.column.table)) return;
+      if (std::none_of(objects.begin(), objects.end(), [&](const std::string& t) { return same_name(t, u.column.table); }))
+        return;
+      shows_the_objects = true;
+    }
+    if (shows_the_objects) add(verb.text);
   }
 
   // "Who is in the North ward?" over nurses and patients that both keep a
@@ -2795,14 +2831,14 @@ class Accounting {
     return false;
   }
 
-  // "the captain of the Owls": the statement keeps the table's records to
-  // the name they are called by (a text compared with the column of their
-  // names), each shown once.
+  // "the captain of the Owls", "the editor of Slow Rivers": the statement
+  // keeps the table's records to the name or title they are called by (a
+  // text compared with the column that names them), each shown once.
   bool picks_its_records_by_their_name(const std::string& table) const {
     if (r_.distinct) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return !is_join(c) && c.query_depth == 0 && same_name(c.column.table, table) &&
-             schema_loader::names_its_records(c.column.column) &&
+             names_the_records(c.column.column) &&
              std::any_of(c.texts.begin(), c.texts.end(), [](const std::string& text) { return has_letter(text); });
     });
   }

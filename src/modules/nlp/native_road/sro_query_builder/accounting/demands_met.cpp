@@ -1279,6 +1279,33 @@ class DemandCheck {
     return out;
   }
 
+  // The tables named by the noun a preposition of having ("with", "con")
+  // is said of; none of another preposition.
+  std::vector<NamedElement> tables_said_to_have(std::size_t preposition) const {
+    std::vector<NamedElement> out;
+    if (preposition >= r_.words.size() || r_.words[preposition].head < 0 ||
+        !is_word_of_class(r_.locale, WordClass::Having, r_.words[preposition].lower))
+      return out;
+    // The noun names the table, or columns of tables the statement reads
+    // ("the names of the rowers with ...", the phrase said of "names").
+    const std::vector<NamedElement>& named = binder_.named_by_word(static_cast<std::size_t>(r_.words[preposition].head));
+    for (const NamedElement& e : named)
+      if (e.column.empty()) out.push_back(e);
+    if (out.empty())
+      for (const NamedElement& e : named)
+        if (s_.reads_table(e.table)) out.push_back(NamedElement{e.table, ""});
+    return out;
+  }
+
+  // The noun opens with an article of its own ("a", "una"), no possessive.
+  bool said_with_an_article(std::size_t noun) const {
+    for (std::size_t j = in_.first; j < noun && j < r_.words.size(); ++j)
+      if (r_.words[j].head == static_cast<int>(noun) && r_.words[j].dep == "det" &&
+          is_word_of_class(r_.locale, WordClass::Article, r_.words[j].lower))
+        return true;
+    return false;
+  }
+
   // Whether the statement shows a column in its outermost list.
   bool shown_plainly(const NamedElement& e) const {
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
@@ -1305,14 +1332,21 @@ class DemandCheck {
   // subject names the records, naming a column of theirs, asks for the
   // records holding something there. That column shown beside every
   // record, with nothing asked of it, answers another question.
+  // So does "the employees with a termination date": a column of the
+  // records, after "with" and an article, said of the noun that names them.
   bool shows_what_its_records_are_said_to_have() const {
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       const rd::Word& object = r_.words[i];
-      if ((object.dep != "dobj" && object.dep != "obj") || object.head < 0 || object.quoted) continue;
-      // An object asked before its verb ("which postal code does the depot
-      // have?") is what the answer shows.
-      if (static_cast<int>(i) < object.head) continue;
-      const std::vector<NamedElement> tables = tables_said_to_act(static_cast<std::size_t>(object.head));
+      if (object.head < 0 || object.quoted) continue;
+      std::vector<NamedElement> tables;
+      if (object.dep == "dobj" || object.dep == "obj") {
+        // An object asked before its verb ("which postal code does the
+        // depot have?") is what the answer shows.
+        if (static_cast<int>(i) < object.head) continue;
+        tables = tables_said_to_act(static_cast<std::size_t>(object.head));
+      } else if (object.dep == "pobj" && said_with_an_article(i)) {
+        tables = tables_said_to_have(static_cast<std::size_t>(object.head));
+      }
       if (tables.empty()) continue;
       const std::vector<NamedElement>& named = binder_.named_by_word(i);
       if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) continue;
