@@ -213,7 +213,10 @@ const std::vector<OwnDatabase>& claim_databases() {
         "INSERT INTO depots VALUES (1, 'North Yard', 'Port Royal City'), (2, 'South Yard', 'Elmford')",
         "INSERT INTO drivers VALUES (1, 'Ines Roca', 'Port Royal', 1), (2, 'Tom Hale', 'Vale', 1), (3, 'Una Kerr', "
         "'Port Royal', 2), (4, 'Ravi Shah', 'Vale', 2)"},
-       "How many drivers are there?\ten\tSELECT count(*) FROM drivers\n"},
+       "How many drivers are there?\ten\tSELECT count(*) FROM drivers\n"
+       // the words of the depots' city are no drivers' state, though a state is stored alike
+       "Find the number of drivers in the depots at Port Royal City.\ten\tSELECT count(*) FROM drivers d JOIN "
+       "depots p ON p.depot_id = d.depot_id WHERE p.city = 'Port Royal City'\n"},
       // places in a ranking: the first place is the smallest number
       {"riders",
        {"CREATE TABLE rider (Rider_ID INTEGER PRIMARY KEY, Rider_name TEXT, Debut_Year INTEGER, Rank INTEGER)",
@@ -454,9 +457,6 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
       // a noun before an ordering verb names data, though "sorted" says how to show it
       {15, "What is the list of region capitals sorted by number of towns?\ten\tSELECT region_name FROM regions "
            "ORDER BY number_towns\n"},
-      // the words of the city read again as the drivers' state
-      {16, "Find the number of drivers in the depots at Port Royal City.\ten\tSELECT count(*) FROM drivers d JOIN "
-           "depots p ON p.depot_id = d.depot_id WHERE p.city = 'Port Royal City'\n"},
       // "the number of them": the products of each category, not one count of categories
       {10, "Find all categories of product and number of them.\ten\tSELECT category, count(*) FROM products GROUP BY "
            "category\n"},

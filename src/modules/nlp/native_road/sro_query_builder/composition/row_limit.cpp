@@ -1,10 +1,13 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 
+#include <algorithm>
+
 
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::sro_query_builder {
@@ -69,6 +72,25 @@ RowLimitRequest group_row_limit(const std::vector<std::string>& words) {
   return request;
 }
 
+// "by score from highest to lowest": the reader may leave the end of the
+// phrase ("to lowest") among the records' groups. Every word of such a group
+// stands in a phrase of order the sentence writes: it says the direction of
+// the order, it asks for no top row.
+bool inside_an_order_phrase(const ConversionState& state, std::string_view locale, const std::vector<std::string>& words) {
+  std::vector<std::string> text = detail::letter_digit_words(state.sentence_text);
+  for (std::string& w : text) w = detail::lower(w);
+  const std::vector<bool> ordering = reading::Vocabulary::of(std::string(locale))->covered_by(text, reading::Construct::Order);
+  std::vector<std::string> own;
+  for (const std::string& word : words)
+    for (const std::string& w : detail::letter_digit_words(word)) own.push_back(detail::lower(w));
+  if (own.empty()) return false;
+  return std::all_of(own.begin(), own.end(), [&](const std::string& w) {
+    for (std::size_t at = 0; at < text.size(); ++at)
+      if (ordering[at] && text[at] == w) return true;
+    return false;
+  });
+}
+
 }  // namespace
 
 // Any limit word among the groups makes the element limited; the number is
@@ -81,7 +103,9 @@ RowLimitRequest group_row_limit(const std::vector<std::string>& words) {
 std::optional<RowLimitRequest> read_row_limit_request(const ConversionState& state, const ModifierListPtr& modifiers,
                                                       std::string_view locale) {
   if (!modifiers) return std::nullopt;
-  const ModifierList& groups = *modifiers;
+  ModifierList groups;
+  for (const ModifierItem& group : *modifiers)
+    if (!inside_an_order_phrase(state, locale, words_of(group))) groups.push_back(group);
   if (!holds_a_limit_word(state, locale, groups)) return std::nullopt;
   std::optional<RowLimitRequest> request;
   for (const ModifierItem& group : groups) {

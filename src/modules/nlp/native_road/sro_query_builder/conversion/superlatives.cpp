@@ -577,6 +577,41 @@ std::optional<std::string> superlative_attribute(const ConversionRun& run, const
   return std::nullopt;
 }
 
+// "the longest trip distance" of trips that keep a duration and a distance:
+// the adjective measures both, and the ask names the distance after it, a
+// column shown with no condition of its own: that column is the one ranked.
+// None when the ask names no such column, or names two; "the distance of
+// the longest trip" says nothing of which measure makes the trip longest.
+std::optional<std::string> measure_the_ask_names(const ConversionRun& run, const std::string& entity_type,
+                                                 const Superlative& found, const std::string& superlative_word) {
+  if (!found.verb_measured.empty() || found.limit_word_alone) return std::nullopt;
+  const std::vector<std::string> text = detail::letter_digit_words(ascii_lower(run.SVO_sub_sentence->nl_sub_sentence_text));
+  const auto at = std::find(text.begin(), text.end(), ascii_lower(superlative_word));
+  if (at == text.end()) return std::nullopt;
+  std::optional<std::string> named;
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const schema_attribute_class* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name != entity_type) continue;
+    const std::vector<std::string> term = detail::letter_digit_words(ascii_lower(attribute->svo_name));
+    if (term.empty() || std::search(at + 1, text.end(), term.begin(), term.end()) == text.end()) continue;
+    if (attribute->schema_attribute_modifiers &&
+        std::any_of(attribute->schema_attribute_modifiers->begin(), attribute->schema_attribute_modifiers->end(),
+                    [](const ModifierItem& item) { return !item.is_group() || !modifier_words(item.group()).empty(); }))
+      continue;
+    bool measured = false;
+    for (const std::string& adjective : found.adjectives) {
+      if (measures_age(adjective)) continue;
+      for (const std::string& word : measured_words(adjective))
+        measured = measured || attribute_of_measured_words(run, entity_type, {word}, false) ==
+                                   std::optional<std::string>(attribute->schema_attribute_name);
+    }
+    if (!measured || named == attribute->schema_attribute_name) continue;
+    if (named) return std::nullopt;
+    named = attribute->schema_attribute_name;
+  }
+  return named;
+}
+
 // The name of the entity type's key when it is a whole number: records
 // numbered as they are added, the order of their keys is the order they came in.
 std::optional<std::string> numbered_key(const ConversionRun& run, const std::string& entity_type) {
@@ -904,9 +939,10 @@ void order_entity_type(ConversionRun& run, const schema_entity_type_class& entit
     if (!found) continue;
     if (found->limit_word_alone && !limit_word_said_of(run, words[found->word], entity_type.svo_name)) continue;
     std::optional<schema_attribute_class> record = attribute_named_after_the_superlative(run, entity_type, words, *found);
-    std::optional<std::string> attribute =
-        record ? std::optional<std::string>(record->schema_attribute_name)
-               : superlative_attribute(run, entity_type.schema_entity_type_name, *found);
+    std::optional<std::string> attribute = record ? std::optional<std::string>(record->schema_attribute_name)
+                                           : measure_the_ask_names(run, entity_type.schema_entity_type_name, *found,
+                                                                   words[found->word]);
+    if (!attribute) attribute = superlative_attribute(run, entity_type.schema_entity_type_name, *found);
     // A limit word alone names the records' dates only where they keep one:
     // else it limits the rows as it always did.
     if (!attribute && (!found->verb_measured.empty() || found->limit_word_alone)) continue;

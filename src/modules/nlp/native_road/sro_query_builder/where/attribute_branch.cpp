@@ -225,6 +225,32 @@ ModifierListPtr without_the_rest_of_its_name(const ConversionState& state, const
   return std::make_shared<ModifierList>(std::move(kept));
 }
 
+// The words of the several-word values the other attributes of the entry
+// store whole and are compared with ("Little Bear 3" of a name column): a
+// word of such a value, the "3", is no value of another attribute.
+std::vector<std::vector<std::string>> values_of_the_other_attributes(const ConversionState& state,
+                                                                     const std::vector<schema_attribute_class>& records,
+                                                                     std::size_t own) {
+  std::vector<std::vector<std::string>> values;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const schema_attribute_class& other = records[i];
+    if (i == own || !other.schema_attribute_modifiers ||
+        (other.schema_attribute_name == records[own].schema_attribute_name &&
+         other.schema_attribute_subject_name == records[own].schema_attribute_subject_name))
+      continue;
+    const std::optional<IndexedAttribute> indexed = indexed_attribute(state, other);
+    if (!indexed) continue;
+    for (const ModifierItem& item : *other.schema_attribute_modifiers) {
+      if (!item.is_group()) continue;
+      for (const std::string& text : modifier_words(item.group())) {
+        std::vector<std::string> words = detail::letter_digit_words(ascii_lower(text));
+        if (words.size() > 1 && indexed->stores(text)) values.push_back(std::move(words));
+      }
+    }
+  }
+  return values;
+}
+
 }  // namespace
 
 void add_attribute_conditions(ConversionState& state, std::string_view executable_command_type,
@@ -240,7 +266,8 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
   }
   const std::vector<schema_attribute_class> deduplicated = deduplicate_schema_attributes_and_combine_their_modifiers(records);
   hostkit::pn_log(kTraceRelevance, {"one_schema_element_for_where_clause:", records_repr(deduplicated)});
-  for (const schema_attribute_class& record : deduplicated) {
+  for (std::size_t own = 0; own < deduplicated.size(); ++own) {
+    const schema_attribute_class& record = deduplicated[own];
     const std::string modifiers_repr = modifier_list_repr(record.schema_attribute_modifiers);
     hostkit::pn_log(kTraceRelevance, "");
     hostkit::pn_log(kTraceRelevance, {"schema_element_for_where_clause:", record.str()});
@@ -290,6 +317,7 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .stores_whole = whole_values_of(state, record),
         .quoted = quoted_texts_of(state),
         .read_as_a_verb = verbs_of(state),
+        .values_of_other_attributes = values_of_the_other_attributes(state, deduplicated, own),
     });
     if (is_sql_command_type(executable_command_type))
       append_attribute_condition(acc, condition.condition,

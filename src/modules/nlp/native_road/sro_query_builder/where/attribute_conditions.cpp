@@ -401,6 +401,16 @@ Words without_parts_of_longer_values(const Words& candidates) {
   return kept;
 }
 
+// "the score of Little Bear 3", the name a stored value of another
+// attribute: its "3" was written as a word of that name, not as a score.
+Words without_parts_of_values_of_other_attributes(const AttributeConditionRequest& request, const Words& candidates) {
+  Words kept;
+  for (const std::string& candidate : candidates)
+    if (!is_part_of_a_longer_candidate_value(word_runs(candidate), request.values_of_other_attributes))
+      kept.push_back(candidate);
+  return kept;
+}
+
 Words without_possessive_pronouns(const AttributeConditionRequest& request, const Words& candidates) {
   Words kept;
   for (const std::string& candidate : candidates) {
@@ -578,6 +588,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     candidates = without_leading_words_of_the_column(request, list, candidates);
     candidates = without_words_of_keyword_phrases(request, list.raw_schema_attribute_modifiers_list, candidates);
     candidates = without_parts_of_longer_values(candidates);
+    candidates = without_parts_of_values_of_other_attributes(request, candidates);
     candidates = without_possessive_pronouns(request, candidates);
     list.schema_attribute_modifiers_possibly_being_values = candidates;
     const long long values_before = running.applied_modifier_list_element_count;

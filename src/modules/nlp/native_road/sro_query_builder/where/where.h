@@ -161,6 +161,9 @@ struct AttributeConditionRequest {
   // unquoted ("managed" of "the depots managed by Ines"): the clause's verb,
   // no value. Null: none known.
   std::function<bool(std::string_view word)> read_as_a_verb;
+  // The words of the several-word values other attributes of the sentence
+  // store and are compared with: a part of one is no value of this one.
+  std::vector<std::vector<std::string>> values_of_other_attributes;
 };
 
 struct AttributeCondition {
