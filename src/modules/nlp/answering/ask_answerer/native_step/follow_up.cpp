@@ -258,7 +258,7 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   // in words some of which the schema's names do not give, and no table
   // named. Read alone it would show every record; read with the sentence
   // before, the unnamed words may not be read. (One that names the count
-  // too, "the nation and the count", reads that count again on its own.)
+  // too, "the region and the count", reads that count again on its own.)
   if (unnamed && !names_a_table && !names_a_count) return FollowUp::PointsBackUnread;
   if (!names_a_column) return FollowUp::None;
   // "Who keeps the club's books? Give the age and the first name.": columns of

@@ -773,7 +773,7 @@ class Reader {
     out.push_back(*v);
     if (two_for_between) {
       std::size_t next = v->span.last + 1;
-      // "between 100 and 300 hours", "entre 10 y 20", "from 100 to 300"
+      // "between 20 and 45 minutes", "entre 10 y 20", "from 50 to 90"
       if (next < size() && (joins(w()[next]) || (!range_joint.empty() && w()[next].lower == range_joint)))
         if (auto second = value_or_word_at(next + 1)) out.push_back(*second);
     }
@@ -1076,7 +1076,7 @@ class Reader {
     if (classes_.is_adjective_or_adverb(first) && end_of_adjective(first) != End::None)
       push_of(d, Span{d.words.first, d.words.first});
     if (!measuring_adjective && d.comparative) push_of(d, Span{d.words.first, d.words.first});
-    // "more than 3 airports", "between 100 and 300 hours": the noun right
+    // "more than 3 airports", "between 20 and 45 minutes": the noun right
     // after the value is counted or is the measure's unit.
     if (!d.values.empty()) {
       const std::size_t k = d.values.back().span.last + 1;

@@ -75,7 +75,7 @@ struct Demand {
   PatternKind pattern = PatternKind::Contains;  // pattern
   std::vector<WrittenValue> values;          // comparison, pattern, both, either
   // The noun written right after a compared value ("more than 3 airports",
-  // "between 100 and 300 hours"): what is counted, or the measure's unit.
+  // "between 20 and 45 minutes"): what is counted, or the measure's unit.
   std::optional<Span> unit;
   std::optional<long long> rows;             // limit: how many rows ("top 5")
   bool counts_following_noun = false;        // extreme: "the most orders"
