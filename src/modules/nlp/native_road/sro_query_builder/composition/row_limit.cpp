@@ -77,21 +77,27 @@ RowLimitRequest group_row_limit(const std::vector<std::string>& words) {
 // stands in a phrase of order the sentence writes: it says the direction of
 // the order, it asks for no top row.
 bool inside_an_order_phrase(const ConversionState& state, std::string_view locale, const std::vector<std::string>& words) {
-  std::vector<std::string> text = detail::letter_digit_words(state.sentence_text);
-  for (std::string& w : text) w = detail::lower(w);
-  const std::vector<bool> ordering = reading::Vocabulary::of(std::string(locale))->covered_by(text, reading::Construct::Order);
+  const std::vector<std::string> ordering = words_in_order_phrases(locale, state.sentence_text);
   std::vector<std::string> own;
   for (const std::string& word : words)
     for (const std::string& w : detail::letter_digit_words(word)) own.push_back(detail::lower(w));
   if (own.empty()) return false;
   return std::all_of(own.begin(), own.end(), [&](const std::string& w) {
-    for (std::size_t at = 0; at < text.size(); ++at)
-      if (ordering[at] && text[at] == w) return true;
-    return false;
+    return std::find(ordering.begin(), ordering.end(), w) != ordering.end();
   });
 }
 
 }  // namespace
+
+std::vector<std::string> words_in_order_phrases(std::string_view locale, std::string_view text) {
+  std::vector<std::string> words = detail::letter_digit_words(text);
+  for (std::string& w : words) w = detail::lower(w);
+  const std::vector<bool> ordering = reading::Vocabulary::of(std::string(locale))->covered_by(words, reading::Construct::Order);
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < words.size(); ++at)
+    if (ordering[at]) out.push_back(words[at]);
+  return out;
+}
 
 // Any limit word among the groups makes the element limited; the number is
 // then read group after group, each starting again at 1, and the last group

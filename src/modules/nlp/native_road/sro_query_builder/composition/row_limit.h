@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
 
@@ -32,6 +33,11 @@ struct RowLimitRequest {
 };
 std::optional<RowLimitRequest> read_row_limit_request(const ConversionState& state, const ModifierListPtr& modifiers,
                                                       std::string_view locale);
+
+// The lower-case words of `text` that stand inside a phrase of order of the
+// locale's vocabulary ("sorted from oldest to newest"): they say the
+// direction of an order, no extreme and no top row.
+std::vector<std::string> words_in_order_phrases(std::string_view locale, std::string_view text);
 
 // The row limit a sentence record asks for (its row_limit setting): none when
 // unset, zero, or not a whole number.

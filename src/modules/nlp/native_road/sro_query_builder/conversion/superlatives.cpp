@@ -18,6 +18,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
@@ -211,13 +212,8 @@ bool is_limit_word_of_a_measure(const ConversionRun& run, const std::vector<std:
 // from oldest to newest"): the direction of an order, no extreme.
 bool inside_an_order_phrase(const ConversionRun& run, const std::string& word) {
   if (!run.SVO_sub_sentence) return false;
-  std::vector<std::string> text = detail::letter_digit_words(run.SVO_sub_sentence->nl_sub_sentence_text);
-  for (std::string& w : text) w = ascii_lower(w);
-  const std::vector<bool> ordering = reading::Vocabulary::of(run.locale)->covered_by(text, reading::Construct::Order);
-  const std::string wanted = ascii_lower(word);
-  for (std::size_t at = 0; at < text.size(); ++at)
-    if (ordering[at] && text[at] == wanted) return true;
-  return false;
+  const std::vector<std::string> ordering = words_in_order_phrases(run.locale, run.SVO_sub_sentence->nl_sub_sentence_text);
+  return std::find(ordering.begin(), ordering.end(), detail::lower(word)) != ordering.end();
 }
 
 // A word that names an end of a measure by itself ("mayor", "menor"):
