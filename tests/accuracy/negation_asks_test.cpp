@@ -90,7 +90,7 @@ const std::vector<OwnDatabase>& negation_databases() {
       {"glasshouse",
        {"CREATE TABLE Glasshouses (glasshouse_id INTEGER PRIMARY KEY, glasshouse_name TEXT)",
         "CREATE TABLE Glasshouse_Sensors (glasshouse_id INTEGER REFERENCES Glasshouses(glasshouse_id), "
-        "sensor_code TEXT, PRIMARY KEY (glasshouse_id, sensor_code))",
+        "sensor_code VARCHAR(20), PRIMARY KEY (glasshouse_id, sensor_code))",
         "CREATE TABLE Crop (crop_id INTEGER PRIMARY KEY, crop_name TEXT)",
         "CREATE TABLE Crop_blight (blight_id INTEGER PRIMARY KEY, blight_name TEXT)",
         "CREATE TABLE Has_blight (crop_id INTEGER REFERENCES Crop(crop_id), blight_id INTEGER REFERENCES "
