@@ -64,12 +64,12 @@ const std::vector<OwnDatabase>& column_values_databases() {
       // a table named after its column: the compound says the column's label
       // whole, so the owner's word in it does not ask for the records
       {"workshop",
-       {"CREATE TABLE Weed_Type (Weed TEXT PRIMARY KEY, WeedType TEXT)",
+       {"CREATE TABLE Weed_Type (Weed VARCHAR(40) PRIMARY KEY, WeedType TEXT)",
         "INSERT INTO Weed_Type VALUES ('thistle', 'perennial'), ('chickweed', 'annual'), ('dock', 'perennial'), "
         "('fat hen', 'annual'), ('bindweed', 'perennial')"},
        "Show all weed types.\ten\tSELECT DISTINCT WeedType FROM Weed_Type\n"},
       {"plumbing",
-       {"CREATE TABLE leak_kind (leak TEXT PRIMARY KEY, leak_kind TEXT)",
+       {"CREATE TABLE leak_kind (leak VARCHAR(40) PRIMARY KEY, leak_kind TEXT)",
         "INSERT INTO leak_kind VALUES ('drip', 'pipe'), ('seep', 'roof'), ('burst', 'pipe'), "
         "('trickle', 'roof'), ('spray', 'pipe')"},
        "Show all leak kinds.\ten\tSELECT DISTINCT leak_kind FROM leak_kind\n"},

@@ -23,9 +23,9 @@ const std::vector<OwnDatabase>& shown_values_databases() {
   static const std::vector<OwnDatabase> databases = {
       // A table keyed by two columns with no name column of its own.
       {"transit",
-       {"CREATE TABLE depots (depot_cd TEXT PRIMARY KEY, depot_nm TEXT, city TEXT)",
-        "CREATE TABLE trips (route_no INTEGER, trip_no INTEGER, orig_depot TEXT REFERENCES depots(depot_cd), "
-        "dest_depot TEXT REFERENCES depots(depot_cd), PRIMARY KEY (route_no, trip_no))",
+       {"CREATE TABLE depots (depot_cd VARCHAR(10) PRIMARY KEY, depot_nm TEXT, city TEXT)",
+        "CREATE TABLE trips (route_no INTEGER, trip_no INTEGER, orig_depot VARCHAR(10) REFERENCES depots(depot_cd), "
+        "dest_depot VARCHAR(10) REFERENCES depots(depot_cd), PRIMARY KEY (route_no, trip_no))",
         "INSERT INTO depots VALUES ('NTH', 'North Yard', 'Hull'), ('STH', 'South Yard', 'Leeds'), "
         "('EST', 'East Yard', 'Hull')",
         "INSERT INTO trips VALUES (1, 1, 'NTH', 'STH'), (1, 2, 'STH', 'NTH'), (2, 1, 'EST', 'STH'), "

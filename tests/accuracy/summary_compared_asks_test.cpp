@@ -21,15 +21,15 @@ const std::vector<OwnDatabase>& depot_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"depot",
        {"CREATE TABLE crew (crew_id INTEGER PRIMARY KEY, crew_name TEXT, base TEXT)",
-        "CREATE TABLE parcel (parcel_id INTEGER PRIMARY KEY, crew_id INTEGER REFERENCES crew(crew_id), load REAL, "
+        "CREATE TABLE parcel (parcel_id INTEGER PRIMARY KEY, crew_id INTEGER REFERENCES crew(crew_id), load_kg REAL, "
         "fee INTEGER)",
         "INSERT INTO crew VALUES (1, 'North', 'Ferrol'), (2, 'South', 'Cadiz'), (3, 'East', 'Reus')",
         "INSERT INTO parcel VALUES (1, 1, 40, 5), (2, 1, 35, 7), (3, 1, 30, 2), (4, 2, 20, 9), (5, 2, 25, 4), "
         "(6, 3, 95, 6)"},
-       "Give the mean fee of the parcels whose load is more than 30.\ten\tSELECT avg(fee) FROM parcel WHERE load > "
+       "Give the mean fee of the parcels whose load is more than 30.\ten\tSELECT avg(fee) FROM parcel WHERE load_kg > "
        "30\n"
-       "Show the parcels whose load exceeds the average load.\ten\tSELECT parcel_id FROM parcel WHERE load > "
-       "(SELECT avg(load) FROM parcel)\n"},
+       "Show the parcels whose load exceeds the average load.\ten\tSELECT parcel_id FROM parcel WHERE load_kg > "
+       "(SELECT avg(load_kg) FROM parcel)\n"},
       // Spanish names and words
       {"almacen",
        {"CREATE TABLE cuadrilla (id_cuadrilla INTEGER PRIMARY KEY, nombre TEXT, sede TEXT)",
