@@ -49,14 +49,18 @@ std::optional<std::string> publish_labelled(const dataset_pool::DatasetSink& sin
 ExecutedCommand run_published_command(const hostkit::Record& entity, const std::string& command, DataLake& lake,
                                       const QueryCommandOptions& options) {
   ExecutedCommand out{.rset = data_substrate::PN_Rset(std::nullopt)};
-  if (auto refusal = data_substrate::refused_read_statement(command)) {
+  // Read as the connector's engine reads quotes and comments: the statement
+  // was written for it. Read as every engine might, the ESCAPE '\' of a
+  // pattern leaves its quote open where a backslash escapes, and a '#' in a
+  // later value ("Classic #31") starts a comment there.
+  const SqlDialect dialect = sql_dialect_of_connector(options.DbConnector_entity);
+  if (auto refusal = data_substrate::refused_read_statement(command, sql_dialect_name(dialect))) {
     hostkit::pn_log(1, {"execute_query_type_commands: the command was not run:", *refusal});
     out.failure = *refusal;
     return out;
   }
   // The composed values run as bound parameters; a command whose literals do
   // not close is not run.
-  const SqlDialect dialect = sql_dialect_of_connector(options.DbConnector_entity);
   BoundCommand bound;
   if (options.typed_query && query::line_breaks_normalised(query::sql_text(*options.typed_query, dialect)) == command) {
     bound = query::bound_statement(*options.typed_query, dialect);
