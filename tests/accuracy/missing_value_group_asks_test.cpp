@@ -1,4 +1,4 @@
-// "what is the most common glaze?" where more pots have no glaze than any
+// "which glaze do the most pots have?" where more pots have no glaze than any
 // one glaze: the rows without a value of the grouped column are no group of
 // a value, so the most (or least) common value is among the values held,
 // on SQLite, PostgreSQL and MariaDB.

@@ -1,4 +1,4 @@
-// "each keeper's name and the number of hives": the title column of one
+// "every keeper's name beside how many hives they keep": the title column of one
 // table shown beside a count or a total of another table's records names
 // one group per record, so two keepers of one name are two groups, each with
 // its own count, on SQLite, PostgreSQL and MariaDB. A summary of the title's

@@ -142,9 +142,9 @@ struct ConversionState {
   };
   std::vector<PhraseNegatedValue> values_negated_by_phrases;
   // The title columns (entity type, column) shown beside a summary of other
-  // records: each group is one of their records ("each owner's name and the
-  // number of boats"), so the grouping takes the record's key as well and
-  // two owners of one name stay two groups.
+  // records: each group is one of their records ("every skipper's name
+  // beside how many boats they sail"), so the grouping takes the record's key
+  // as well and two skippers of one name stay two groups.
   std::set<std::pair<std::string, std::string>> groups_of_records;
   // The columns that keep how many did what a verb of the ask says, read
   // from the counted noun and the verb ("the number of pupils enrolled" of

@@ -118,8 +118,9 @@ void group_by_the_columns_shown_beside_a_summary(ConversionRun& run) {
   if (shown.empty()) return;
   for (const Element& e : shown) {
     run.state.sentence_schema_groups->push_back(e);
-    // "each owner's name and the number of boats": the title of records of
-    // another table than the summarised one names one group per record.
+    // "every skipper's name beside how many boats they sail": the title of
+    // records of another table than the summarised one names one group per
+    // record.
     const schema_attribute_class& attribute = *e.attribute();
     const std::string& table = attribute.schema_attribute_subject_name;
     if (summarised_tables.count(table) || !run.state.schema_entity_types) continue;
