@@ -576,13 +576,16 @@ bool is_negation(const std::string& word, const ModifierValueSearch& search) {
 
 // The number of words of a negating phrase of the construct vocabulary at
 // `at` ("except", "other than", "distinto de"): a negation that does not
-// stand on its own, or a comparison of "not equal"; 0 when none starts there.
+// negate a relation on its own ("never", "nunca": those stand alone or only
+// repeat another), or a comparison of "not equal"; 0 when none starts there.
 std::size_t negating_phrase_length(const reading::Vocabulary& vocabulary, const std::vector<std::string>& lowered,
                                    std::size_t at) {
   const reading::VocabularyRow* row =
       vocabulary.longest_at(lowered, at, {reading::Construct::Negation, reading::Construct::Comparison});
   if (!row) return 0;
-  const bool negates = row->construct == reading::Construct::Negation ? row->value != "alone" : row->value == "<>";
+  const bool negates = row->construct == reading::Construct::Negation
+                           ? row->value != reading::kNegatesAlone && row->value != reading::kNegatesAgain
+                           : reading::compare_value(*row) == reading::CompareOp::Ne;
   return negates ? row->words.size() : 0;
 }
 
@@ -590,7 +593,8 @@ std::size_t negating_phrase_length(const reading::Vocabulary& vocabulary, const 
 // value's condition is negated by it whatever phrase said the negation.
 std::string negation_word_of(const reading::Vocabulary& vocabulary) {
   for (const reading::VocabularyRow& row : vocabulary.rows())
-    if (row.construct == reading::Construct::Negation && row.value == "follows" && row.words.size() == 1)
+    if (row.construct == reading::Construct::Negation && row.value == reading::kNegatesWhatFollows &&
+        row.words.size() == 1)
       return row.words.front();
   return "not";
 }
