@@ -154,6 +154,33 @@ TEST(SchemaNaming, ColumnsOfATableInAnyLetterCase) {
   EXPECT_EQ(columns("ñandu"), "") << "an accent is a letter of its own";
 }
 
+// A column is found by each word of its name as a person reads it, in the
+// singular and folded, whatever the naming style; by no part of a word.
+TEST(SchemaNaming, ColumnsAreFoundByTheWordsOfTheirNames) {
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [type, column] : std::vector<std::pair<const char*, const char*>>{
+           {"voyage", "number_of_crews"}, {"voyage", "CrewCount"}, {"voyage", "captain"}, {"harbour", "crew_nm"},
+           {"harbour", "Año_Fundación"}})
+    rows.push_back({Value(type), Value(column), Value(column), Value(""), Value(""), Value("")});
+  const Frame attrs = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME",
+                                        "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                                       rows);
+  const ac::SchemaNaming built(nullptr, attrs, nullptr, "en");
+  const auto read = ac::SchemaNaming::from_form(built.form());
+  for (const ac::SchemaNaming* naming : {&built, read.get()}) {
+    const auto columns = [&](const std::string& word) {
+      std::string out;
+      for (const ac::NamedElement& e : naming->columns_named_with(word)) out += e.table + "." + e.column + " ";
+      return out;
+    };
+    EXPECT_EQ(columns("crew"), "voyage.number_of_crews voyage.CrewCount harbour.crew_nm ");
+    EXPECT_EQ(columns("count"), "voyage.CrewCount ");
+    EXPECT_EQ(columns("fundacion"), "harbour.Año_Fundación ") << "folded";
+    EXPECT_EQ(columns("cap"), "");
+    EXPECT_EQ(columns("crews"), "") << "the singular is the form looked up";
+  }
+}
+
 // The form a new process reads instead of building the naming: every answer
 // the naming gives, the one read back gives too.
 TEST(SchemaNaming, ReadBackFromItsFormItNamesWhatTheBuiltOneNames) {

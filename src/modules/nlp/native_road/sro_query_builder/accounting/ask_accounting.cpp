@@ -79,6 +79,16 @@ int direction_of_first_end(reading::End end, bool moments) { return -reading::en
 
 bool is_age_end(reading::End end) { return end == reading::End::Older || end == reading::End::Younger; }
 
+// The first words of the locale's count phrases ("number" of "number of",
+// "count"): a column that keeps how many records of a table there are has
+// one of them in its name.
+std::vector<std::string> count_phrase_heads(const reading::Vocabulary& vocabulary) {
+  std::set<std::string> heads;
+  for (const reading::VocabularyRow& row : vocabulary.rows())
+    if (row.construct == reading::Construct::Count && !row.words.empty()) heads.insert(row.words.front());
+  return {heads.begin(), heads.end()};
+}
+
 class Accounting {
  public:
   // The accounting of `tokens`: the part of the sentence the statement
@@ -4093,11 +4103,11 @@ class Accounting {
     if (!r_.comparisons.empty() || r_.grouped || r_.exists || r_.nested_queries > 0) return false;
     if (!counts_one_keyed_table_whole(r_, *in_.naming)) return false;  // (of one table read)
     const std::string& counted = r_.tables.front();
-    for (const auto& [entity_type, table] : in_.naming->tables()) {
-      if (same_name(table, counted)) continue;
-      for (const NamedElement& column : in_.naming->columns_of_table(table))
-        if (keeps_how_many_of(column, counted)) return true;
-    }
+    // Only the columns named with a count word can keep a count: looked up
+    // by that word, not by a scan of every column of the schema.
+    for (const std::string& head : reading::built_from_vocabulary<count_phrase_heads>(in_.locale))
+      for (const NamedElement& column : in_.naming->columns_named_with(head))
+        if (!same_name(column.table, counted) && keeps_how_many_of(column, counted)) return true;
     return false;
   }
 

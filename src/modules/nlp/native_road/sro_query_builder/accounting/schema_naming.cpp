@@ -92,6 +92,7 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     elements_by_name[detail::lower(type)].push_back({table, ""});
     elements_by_name[detail::lower(text_of(attributes, r, "ENTITY_ATTR_NAME"))].push_back(element);
   }
+  index_columns();
   add_record_naming_words();
   if (!vocabulary || !vocabulary->has_column("term") || !vocabulary->has_column("synonym") ||
       !vocabulary->has_column("keyword_type"))
@@ -273,14 +274,30 @@ bool SchemaNaming::holds_numbers(const std::string& table, const std::string& co
   return numbers_.count({detail::lower(table), detail::lower(column)}) > 0;
 }
 
-std::vector<NamedElement> SchemaNaming::columns_of_table(const std::string& table) const {
-  std::vector<NamedElement> out;
-  // Asked for again and again by the accounting, over every column of the
-  // schema: the table is lowered once, and each column's in place.
-  const std::string lowered = detail::lower(table);
-  for (const NamedElement& e : ordered_columns_)
-    if (detail::lower_equals(e.table, lowered)) out.push_back(e);
-  return out;
+void SchemaNaming::index_columns() {
+  columns_by_table_.clear();
+  for (const NamedElement& e : ordered_columns_) columns_by_table_[detail::lower(e.table)].push_back(e);
+  keyed_tables_.clear();
+  for (const auto& key : keys_) keyed_tables_.insert(key.first);
+}
+
+const std::vector<NamedElement>& SchemaNaming::columns_of_table(const std::string& table) const {
+  static const std::vector<NamedElement> kNone;
+  const auto found = columns_by_table_.find(detail::lower(table));
+  return found == columns_by_table_.end() ? kNone : found->second;
+}
+
+const std::vector<NamedElement>& SchemaNaming::columns_named_with(const std::string& folded_word) const {
+  std::call_once(columns_by_name_word_built_, [this] {
+    for (const NamedElement& e : ordered_columns_) {
+      std::set<std::string> words;
+      for (const std::string& w : schema_loader::read_name(e.column).singular_words) words.insert(lexicon::folded(w));
+      for (const std::string& w : words) columns_by_name_word_[w].push_back(e);
+    }
+  });
+  static const std::vector<NamedElement> kNone;
+  const auto found = columns_by_name_word_.find(folded_word);
+  return found == columns_by_name_word_.end() ? kNone : found->second;
 }
 
 bool SchemaNaming::is_key(const std::string& table, const std::string& column) const {
@@ -288,8 +305,7 @@ bool SchemaNaming::is_key(const std::string& table, const std::string& column) c
   if (keys_.count({t, c})) return true;
   // A table whose schema marks no key (the host's own models) is keyed by
   // its record id.
-  for (const auto& [key_table, key_column] : keys_)
-    if (key_table == t) return false;
+  if (keyed_tables_.count(t)) return false;
   return c == "eid" || c == "id";
 }
 
@@ -297,9 +313,7 @@ bool SchemaNaming::is_key(const std::string& table, const std::string& column) c
 // one record each, as its key would be.
 bool SchemaNaming::identifies_records(const std::string& table, const std::string& column) const {
   if (is_key(table, column)) return true;
-  const std::string t = detail::lower(table);
-  for (const auto& [key_table, key_column] : keys_)
-    if (key_table == t) return false;
+  if (keyed_tables_.count(detail::lower(table))) return false;
   const std::vector<std::string> table_words = schema_loader::read_name(table).singular_words;
   const std::vector<std::string> column_words = schema_loader::read_name(column).singular_words;
   if (table_words.empty() || column_words.size() != 2 || detail::lower(column_words[1]) != "id") return false;

@@ -67,8 +67,12 @@ class SchemaNaming {
   bool holds_moments(const std::string& table, const std::string& column) const;
   // Whether a column is typed as numbers.
   bool holds_numbers(const std::string& table, const std::string& column) const;
-  // The columns of a table (by the statement's names), in schema order.
-  std::vector<NamedElement> columns_of_table(const std::string& table) const;
+  // The columns of a table (by the statement's names, any letter case), in
+  // schema order; none for a table the schema does not hold.
+  const std::vector<NamedElement>& columns_of_table(const std::string& table) const;
+  // The columns whose names hold the word, read as a person reads them,
+  // singular and folded ("crew" of number_of_crew), in schema order.
+  const std::vector<NamedElement>& columns_named_with(const std::string& folded_word) const;
 
   // The elements the word names; none for a function word.
   std::vector<NamedElement> named_by(std::string_view word) const;
@@ -132,6 +136,15 @@ class SchemaNaming {
   std::set<std::pair<std::string, std::string>> moments_;  // lower case
   std::set<std::pair<std::string, std::string>> numbers_;  // lower case
   std::vector<NamedElement> ordered_columns_;
+  // Found from the columns above once the naming holds them all: the
+  // accounting asks for a table's columns and keys many times an ask, and
+  // a scan of every column of the schema each time grows with the schema.
+  void index_columns();
+  std::unordered_map<std::string, std::vector<NamedElement>> columns_by_table_;  // lower-case table
+  std::unordered_set<std::string> keyed_tables_;                                 // lower case
+  // Built the first time it is asked for: most asks never do.
+  mutable std::once_flag columns_by_name_word_built_;
+  mutable std::unordered_map<std::string, std::vector<NamedElement>> columns_by_name_word_;
 };
 
 }  // namespace zembrota::sro_query_builder::accounting

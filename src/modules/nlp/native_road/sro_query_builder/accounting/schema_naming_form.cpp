@@ -103,6 +103,7 @@ std::shared_ptr<const SchemaNaming> SchemaNaming::from_form(std::string_view byt
   naming->ordered_columns_.resize(in.count(2));
   for (NamedElement& e : naming->ordered_columns_) e = read_element(in);
   in.expect_end();
+  naming->index_columns();
   return naming;
 }
 
