@@ -173,6 +173,21 @@ const std::vector<OwnDatabase>& flag_databases() {
         "INSERT INTO tbl_machine VALUES (1, 'Auger', 1), (2, 'Breaker', 0), (3, 'Chainsaw', 1), (4, 'Drill', 1)"},
        "Which machines are available?\ten\tSELECT machine_nm FROM tbl_machine WHERE is_avail = 1\n"
        "How many machines are not available?\ten\tSELECT count(*) FROM tbl_machine WHERE is_avail = 0\n"},
+      // a state said in the several words of the column's name, after a
+      // copula or, with a preposition, right after the records: the column
+      // holds it, never a count per value of the column
+      {"pottery_loans",
+       {"CREATE TABLE Mug (Mug_ID INTEGER PRIMARY KEY, Glaze TEXT, Price TEXT, Hand_Painted TEXT)",
+        "CREATE TABLE book (book_id INTEGER PRIMARY KEY, title TEXT, value REAL, on_loan TEXT)",
+        "INSERT INTO Mug VALUES (1, 'celadon', '12.50', 'Y'), (2, 'tenmoku', '9.00', 'N'), (3, 'shino', '15.00', 'Y'), "
+        "(4, 'celadon', '7.25', 'N'), (5, 'ash', '11.00', 'N')",
+        "INSERT INTO book VALUES (1, 'Kiln Craft', 20, 'yes'), (2, 'Clay Bodies', 35, 'no'), (3, 'Raku', 12, 'yes'), "
+        "(4, 'Throwing', 18, 'no'), (5, 'Glazes', 40, 'no'), (6, 'Slips', 9, 'yes')"},
+       "How many mugs are hand painted?\ten\tSELECT count(*) FROM Mug WHERE Hand_Painted = 'Y'\n"
+       "How many mugs are not hand painted?\ten\tSELECT count(*) FROM Mug WHERE Hand_Painted = 'N'\n"
+       "How many books are on loan?\ten\tSELECT count(*) FROM book WHERE on_loan = 'yes'\n"
+       "What is the total value of books on loan?\ten\tSELECT sum(value) FROM book WHERE on_loan = 'yes'\n"
+       "How many books are not on loan?\ten\tSELECT count(*) FROM book WHERE on_loan = 'no'\n"},
   };
   return databases;
 }
