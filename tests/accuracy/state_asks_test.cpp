@@ -264,6 +264,21 @@ TEST_F(StateAsks, AStateWordAndTheOtherStatesValueAreNotBothHeld) {
   EXPECT_EQ(own_database::claimed_wrong_among(kennels, dir_), "");
 }
 
+// A yes/no column named by a noun of its name beside a summary ("need a
+// signature") says which records are summarised, or nothing understood:
+// never one summary per yes and per no, claimed as the answer.
+TEST_F(StateAsks, AYesNoColumnBesideASummaryIsNoGroup) {
+  const OwnDatabase couriers{
+      "courier_rounds",
+      {"CREATE TABLE delivery (delivery_id INTEGER PRIMARY KEY, town TEXT, weight_kg REAL, signature_required TEXT)",
+       "INSERT INTO delivery VALUES (1, 'Ayr', 2.5, 'Y'), (2, 'Ely', 1.0, 'N'), (3, 'Ayr', 4.2, 'N'), "
+       "(4, 'Rye', 0.8, 'Y'), (5, 'Ely', 3.3, 'N'), (6, 'Rye', 2.0, 'N')"},
+      "What is the total weight of deliveries that need a signature?\ten\tSELECT sum(weight_kg) FROM delivery WHERE "
+      "signature_required = 'Y'\n"
+      "How many deliveries needed a signature?\ten\tSELECT count(*) FROM delivery WHERE signature_required = 'Y'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(couriers, dir_), "");
+}
+
 // A follow-up that names what to show of the records a state picked
 // ("Give the title.") is seeded with the earlier sentence's elements, which
 // do not hold the state: its statement is not claimed over every record.

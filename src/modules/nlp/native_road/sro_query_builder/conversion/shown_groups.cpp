@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -71,9 +72,20 @@ bool is_key(const ConversionRun& run, const schema_attribute_class& attribute) {
   return false;
 }
 
+// A column that keeps yes or no ("Y" and "N", 0 and 1): named beside a
+// summary with no group asked for, it says the state of the records
+// summarised ("orders that used gift wrap"), not one summary per state.
+bool keeps_yes_or_no(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.DbConnector_entity_element || data_substrate::_is_local_connector(run.state.DbConnector_entity_element))
+    return false;
+  const auto index = schema_loader::value_index_for(*run.state.DbConnector_entity_element);
+  return index && indexed_as_yes_or_no(*index, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
+}
+
 // A column that names groups: words and dates, or a table's key; numbers
 // are measures, summed rather than grouped by.
 bool groups_by_value(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (keeps_yes_or_no(run, attribute)) return false;
   const std::string type = type_of(run, attribute);
   const bool numeric = type.find("INT") != std::string::npos || type.find("REAL") != std::string::npos ||
                        type.find("NUM") != std::string::npos || type.find("DEC") != std::string::npos ||

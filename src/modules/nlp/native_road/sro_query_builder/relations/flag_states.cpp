@@ -349,9 +349,10 @@ std::optional<Named> column_of_word(const std::vector<FlagColumn>& columns, cons
 }
 
 // Where the ask says a column's state in the words of its name, in a row
-// ("were gift wrapped", "are not in stock", "hats in stock"): after a copula
-// of the records, or, for a state said with a preposition, right after a
-// noun. The position of its first word; none when the ask says it nowhere so.
+// ("were gift wrapped", "are not in stock", "have a car ramp", "hats in
+// stock"): after a copula of the records or a verb of having, or, for a
+// state said with a preposition, right after a noun. The position of its
+// first word; none when the ask says it nowhere so.
 std::optional<std::size_t> phrase_said_of_records(const std::vector<accounting::AskToken>& tokens,
                                                   const std::vector<std::string>& phrase, const Vocabulary& vocabulary) {
   if (phrase.empty()) return std::nullopt;
@@ -367,7 +368,7 @@ std::optional<std::size_t> phrase_said_of_records(const std::vector<accounting::
     const accounting::AskToken& before = tokens[lead];
     const bool after_a_copula = before.pos == "AUX";
     const bool after_a_noun = tokens[at].pos == "ADP" && (before.pos == "NOUN" || before.pos == "PROPN");
-    if (after_a_copula || after_a_noun) return at;
+    if (after_a_copula || after_a_noun || having_verb_before(tokens, at, vocabulary)) return at;
   }
   return std::nullopt;
 }
@@ -483,7 +484,10 @@ void read_states_said_in_several_words(ConversionState& state, const std::vector
                                     .column = column.column,
                                     .must_hold = true};
     for (std::size_t k = 0; k < column.phrase.size(); ++k) flag.words.push_back(tokens[*at + k].lower);
-    if (const auto negation = flags::negation_before(tokens, *at, vocabulary)) {
+    // "boats that do not have a car ramp": the negation stands before the
+    // verb of having.
+    const std::optional<std::size_t> having = flags::having_verb_before(tokens, *at, vocabulary);
+    if (const auto negation = flags::negation_before(tokens, having ? *having : *at, vocabulary)) {
       if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = false;
       else flag.negated = true;
       flag.words.push_back(tokens[*negation].lower);
