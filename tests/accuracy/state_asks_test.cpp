@@ -275,7 +275,10 @@ TEST_F(StateAsks, AYesNoColumnBesideASummaryIsNoGroup) {
        "(4, 'Rye', 0.8, 'Y'), (5, 'Ely', 3.3, 'N'), (6, 'Rye', 2.0, 'N')"},
       "What is the total weight of deliveries that need a signature?\ten\tSELECT sum(weight_kg) FROM delivery WHERE "
       "signature_required = 'Y'\n"
-      "How many deliveries needed a signature?\ten\tSELECT count(*) FROM delivery WHERE signature_required = 'Y'\n"};
+      "How many deliveries needed a signature?\ten\tSELECT count(*) FROM delivery WHERE signature_required = 'Y'\n"
+      // named in the list of what to show, the column names the groups
+      "Show the signature required value and the number of deliveries.\ten\tSELECT signature_required, count(*) FROM "
+      "delivery GROUP BY signature_required\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(couriers, dir_), "");
 }
 
