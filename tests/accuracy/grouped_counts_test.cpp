@@ -267,23 +267,22 @@ TEST_F(GroupedCounts, GroupsOfRecordsAreNoGroupsOfTheirKind) {
 
 // "how many hives have an excluder?": the column the verb says of the
 // counted hives tells which hives count, so a count per value of it
-// answers another question. Declined, whatever letters keep the state.
+// answers another question: the state is the condition, or the ask is
+// declined, whatever letters keep the state.
 TEST_F(GroupedCounts, AColumnTheVerbSaysOfTheCountedRecordsIsNoGroup) {
   const std::vector<OwnDatabase> databases = {
       {"apiary",
        {"CREATE TABLE hives (hive_id INTEGER PRIMARY KEY, site TEXT, has_excluder TEXT)",
         "INSERT INTO hives VALUES (1, 'Orchard', 'Y'), (2, 'Orchard', 'N'), (3, 'Meadow', 'Y'), (4, 'Heath', 'Y')"},
-       ""},
+       "How many hives have an excluder?\ten\tSELECT count(*) FROM hives WHERE has_excluder = 'Y'\n"},
       {"ferries",
        {"CREATE TABLE Boat (BoatId INTEGER PRIMARY KEY, BoatName TEXT, CarRamp TEXT)",
-        "INSERT INTO Boat VALUES (1, 'Tern', 'yes'), (2, 'Skua', 'no'), (3, 'Eider', 'yes')"},
-       ""},
+        "INSERT INTO Boat VALUES (1, 'Tern', 'yes'), (2, 'Skua', 'no'), (3, 'Eider', 'yes'), (4, 'Auk', 'no'), "
+        "(5, 'Gannet', 'no')"},
+       "How many boats have a car ramp?\ten\tSELECT count(*) FROM Boat WHERE CarRamp = 'yes'\n"
+       "Which boats do not have a car ramp?\ten\tSELECT BoatName FROM Boat WHERE CarRamp = 'no'\n"},
   };
-  const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "How many hives have an excluder?", "en", "group"},
-      {1, "How many boats have a car ramp?", "en", "group"},
-  };
-  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  for (const OwnDatabase& db : databases) EXPECT_EQ(own_database::claimed_wrong_among(db, dir_), "") << db.name;
 }
 
 // "the lighthouse that has the maximum height" asks for the lighthouse at

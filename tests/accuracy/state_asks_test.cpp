@@ -173,6 +173,21 @@ const std::vector<OwnDatabase>& flag_databases() {
         "INSERT INTO tbl_machine VALUES (1, 'Auger', 1), (2, 'Breaker', 0), (3, 'Chainsaw', 1), (4, 'Drill', 1)"},
        "Which machines are available?\ten\tSELECT machine_nm FROM tbl_machine WHERE is_avail = 1\n"
        "How many machines are not available?\ten\tSELECT count(*) FROM tbl_machine WHERE is_avail = 0\n"},
+      // a state said in the several words of the column's name, after a
+      // copula or, with a preposition, right after the records: the column
+      // holds it, never a count per value of the column
+      {"pottery_loans",
+       {"CREATE TABLE Mug (Mug_ID INTEGER PRIMARY KEY, Glaze TEXT, Price TEXT, Hand_Painted TEXT)",
+        "CREATE TABLE book (book_id INTEGER PRIMARY KEY, title TEXT, value REAL, on_loan TEXT)",
+        "INSERT INTO Mug VALUES (1, 'celadon', '12.50', 'Y'), (2, 'tenmoku', '9.00', 'N'), (3, 'shino', '15.00', 'Y'), "
+        "(4, 'celadon', '7.25', 'N'), (5, 'ash', '11.00', 'N')",
+        "INSERT INTO book VALUES (1, 'Kiln Craft', 20, 'yes'), (2, 'Clay Bodies', 35, 'no'), (3, 'Raku', 12, 'yes'), "
+        "(4, 'Throwing', 18, 'no'), (5, 'Glazes', 40, 'no'), (6, 'Slips', 9, 'yes')"},
+       "How many mugs are hand painted?\ten\tSELECT count(*) FROM Mug WHERE Hand_Painted = 'Y'\n"
+       "How many mugs are not hand painted?\ten\tSELECT count(*) FROM Mug WHERE Hand_Painted = 'N'\n"
+       "How many books are on loan?\ten\tSELECT count(*) FROM book WHERE on_loan = 'yes'\n"
+       "What is the total value of books on loan?\ten\tSELECT sum(value) FROM book WHERE on_loan = 'yes'\n"
+       "How many books are not on loan?\ten\tSELECT count(*) FROM book WHERE on_loan = 'no'\n"},
   };
   return databases;
 }
@@ -247,6 +262,24 @@ TEST_F(StateAsks, AStateWordAndTheOtherStatesValueAreNotBothHeld) {
       "How many kennels are heated \"No\"?\ten\tSELECT count(*) FROM kennels WHERE heated = 'No'\n"
       "How many kennels are heated?\ten\tSELECT count(*) FROM kennels WHERE heated = 'Yes'\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(kennels, dir_), "");
+}
+
+// A yes/no column named by a noun of its name beside a summary ("need a
+// signature") says which records are summarised, or nothing understood:
+// never one summary per yes and per no, claimed as the answer.
+TEST_F(StateAsks, AYesNoColumnBesideASummaryIsNoGroup) {
+  const OwnDatabase couriers{
+      "courier_rounds",
+      {"CREATE TABLE delivery (delivery_id INTEGER PRIMARY KEY, town TEXT, weight_kg REAL, signature_required TEXT)",
+       "INSERT INTO delivery VALUES (1, 'Ayr', 2.5, 'Y'), (2, 'Ely', 1.0, 'N'), (3, 'Ayr', 4.2, 'N'), "
+       "(4, 'Rye', 0.8, 'Y'), (5, 'Ely', 3.3, 'N'), (6, 'Rye', 2.0, 'N')"},
+      "What is the total weight of deliveries that need a signature?\ten\tSELECT sum(weight_kg) FROM delivery WHERE "
+      "signature_required = 'Y'\n"
+      "How many deliveries needed a signature?\ten\tSELECT count(*) FROM delivery WHERE signature_required = 'Y'\n"
+      // named in the list of what to show, the column names the groups
+      "Show the signature required value and the number of deliveries.\ten\tSELECT signature_required, count(*) FROM "
+      "delivery GROUP BY signature_required\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(couriers, dir_), "");
 }
 
 // A follow-up that names what to show of the records a state picked

@@ -11,10 +11,12 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -71,9 +73,40 @@ bool is_key(const ConversionRun& run, const schema_attribute_class& attribute) {
   return false;
 }
 
+// A column that keeps yes or no ("Y" and "N", 0 and 1).
+bool keeps_yes_or_no(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.DbConnector_entity_element || data_substrate::_is_local_connector(run.state.DbConnector_entity_element))
+    return false;
+  const auto index = schema_loader::value_index_for(*run.state.DbConnector_entity_element);
+  return index && indexed_as_yes_or_no(*index, attribute.schema_attribute_subject_name, attribute.schema_attribute_name);
+}
+
+// A column named as the object of a verb of the records ("orders that used
+// gift wrap", "deliveries that need a signature") or after their copula
+// ("jobs that were emergencies"): the verb before its word, over
+// determiners, not the ask's command ("Show the ..."), nor the copula of a
+// question ("What is the ..."). Such a column of yes and no says which
+// records are summarised, not one summary per state; one named in the list
+// of what to show names the groups.
+bool named_as_the_object_of_a_verb(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const std::vector<std::string> words = detail::split_words(detail::lower(attribute.svo_name));
+  if (words.empty()) return false;
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(run.state);
+  for (std::size_t at = 1; at < tokens.size(); ++at) {
+    if (tokens[at].lower != words.front()) continue;
+    std::size_t k = at;
+    while (k > 0 && tokens[k - 1].pos == "DET") --k;
+    if (k >= 2 && tokens[k - 1].pos == "VERB") return true;
+    const bool after_the_records = k >= 2 && (tokens[k - 2].pos == "NOUN" || tokens[k - 2].pos == "PRON");
+    if (tokens[k - 1].pos == "AUX" && after_the_records) return true;
+  }
+  return false;
+}
+
 // A column that names groups: words and dates, or a table's key; numbers
 // are measures, summed rather than grouped by.
 bool groups_by_value(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (keeps_yes_or_no(run, attribute) && named_as_the_object_of_a_verb(run, attribute)) return false;
   const std::string type = type_of(run, attribute);
   const bool numeric = type.find("INT") != std::string::npos || type.find("REAL") != std::string::npos ||
                        type.find("NUM") != std::string::npos || type.find("DEC") != std::string::npos ||

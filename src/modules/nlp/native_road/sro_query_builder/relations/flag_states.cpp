@@ -68,6 +68,21 @@ std::optional<std::string> state_word_of_name(std::string_view name, const MarkV
   return found;
 }
 
+// The words of a column's name that say its state, function words kept ("in
+// stock" of "In_Stock", "gift wrapped" of "is_gift_wrapped"): the name's
+// words without those that only mark a yes/no column; empty when fewer than
+// two are left.
+std::vector<std::string> state_phrase_of_name(std::string_view name, const MarkVocabularies& marks) {
+  std::vector<std::string> phrase;
+  for (const std::string& word : schema_loader::name_words(name)) {
+    const std::string lowered = detail::lower(word);
+    if (marks.english->is(Construct::FlagMark, lowered) || marks.castilian->is(Construct::FlagMark, lowered)) continue;
+    phrase.push_back(lowered);
+  }
+  if (phrase.size() < 2) phrase.clear();
+  return phrase;
+}
+
 // A column's name without its leading word when that word stands for the
 // column's table ("active" of CustActive in tblCustomer, the table's own
 // leading words set aside); "" when none does.
@@ -94,6 +109,10 @@ struct FlagColumn {
   std::optional<TruthTexts> texts;  // of a column keeping the states as words
   std::set<std::string> keys;
   std::string table, column;
+  // The words of a name that says its state in several ("gift_wrapped",
+  // "in_stock"), as the ask says them in a row; empty for a name of one
+  // word, read by its keys.
+  std::vector<std::string> phrase;
 };
 
 // The verbs a Spanish participle may be of, as the dictionary lists verbs:
@@ -220,10 +239,13 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
       const std::string rest = name_without_table_word(attribute, text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME));
       if (!rest.empty()) word = state_word_of_name(rest, *marks);
     }
-    if (!word) continue;
+    std::vector<std::string> phrase = state_phrase_of_name(attribute, *marks);
+    if (!word && phrase.empty()) continue;
     out.push_back({entity_type, attribute, integers, texts,
-                   keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks),
-                   text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME)});
+                   word ? keys_of(*word, text_at(attributes, row, col::ENTITY_ATTR_NAME_LOCALE), *marks)
+                        : std::set<std::string>{},
+                   text_at(attributes, row, col::ATTR_TYPE_ENTITY_TYPE_NAME), text_at(attributes, row, col::ENTITY_ATTR_DB_NAME),
+                   std::move(phrase)});
   }
   return out;
 }
@@ -326,6 +348,31 @@ std::optional<Named> column_of_word(const std::vector<FlagColumn>& columns, cons
   return std::nullopt;
 }
 
+// Where the ask says a column's state in the words of its name, in a row
+// ("were gift wrapped", "are not in stock", "have a car ramp", "hats in
+// stock"): after a copula of the records or a verb of having, or, for a
+// state said with a preposition, right after a noun. The position of its
+// first word; none when the ask says it nowhere so.
+std::optional<std::size_t> phrase_said_of_records(const std::vector<accounting::AskToken>& tokens,
+                                                  const std::vector<std::string>& phrase, const Vocabulary& vocabulary) {
+  if (phrase.empty()) return std::nullopt;
+  for (std::size_t at = 1; at + phrase.size() <= tokens.size(); ++at) {
+    bool same = true;
+    for (std::size_t k = 0; k < phrase.size() && same; ++k) {
+      const accounting::AskToken& token = tokens[at + k];
+      same = !token.quoted && (token.lower == phrase[k] || detail::lower(token.lemma) == phrase[k]);
+    }
+    if (!same) continue;
+    // A negation may stand between ("were not gift wrapped").
+    const std::size_t lead = vocabulary.is(Construct::Negation, tokens[at - 1].lower) && at > 1 ? at - 2 : at - 1;
+    const accounting::AskToken& before = tokens[lead];
+    const bool after_a_copula = before.pos == "AUX";
+    const bool after_a_noun = tokens[at].pos == "ADP" && (before.pos == "NOUN" || before.pos == "PROPN");
+    if (after_a_copula || after_a_noun || having_verb_before(tokens, at, vocabulary)) return at;
+  }
+  return std::nullopt;
+}
+
 }  // namespace flags
 }  // namespace
 
@@ -411,6 +458,56 @@ std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
   return flag_state_words(state, statements).read;
 }
 
+namespace {
+
+// "How many orders were gift wrapped?", "hats not in stock": the words of a
+// yes/no column's name said of its records name its state, not a column to
+// show or to group by; the column's element is dropped, as its words are
+// the state's.
+void read_states_said_in_several_words(ConversionState& state, const std::vector<flags::FlagColumn>& columns,
+                                       const std::vector<accounting::AskToken>& tokens,
+                                       const reading::Vocabulary& vocabulary) {
+  for (const flags::FlagColumn& column : columns) {
+    const std::optional<std::size_t> at = flags::phrase_said_of_records(tokens, column.phrase, vocabulary);
+    if (!at) continue;
+    const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
+      return f.entity_type_name == column.entity_type_name && f.attribute_name == column.attribute_name;
+    });
+    if (known) continue;
+    ConversionState::FlagState flag{.entity_type_name = column.entity_type_name,
+                                    .attribute_name = column.attribute_name,
+                                    .kept_as_integer = column.kept_as_integer,
+                                    .true_text = column.texts ? column.texts->yes : std::string(),
+                                    .false_text = column.texts ? column.texts->no : std::string(),
+                                    .texts_in_any_case = column.texts && column.texts->letter_case_varies,
+                                    .table = column.table,
+                                    .column = column.column,
+                                    .must_hold = true};
+    for (std::size_t k = 0; k < column.phrase.size(); ++k) flag.words.push_back(tokens[*at + k].lower);
+    // "boats that do not have a car ramp": the negation stands before the
+    // verb of having.
+    const std::optional<std::size_t> having = flags::having_verb_before(tokens, *at, vocabulary);
+    if (const auto negation = flags::negation_before(tokens, having ? *having : *at, vocabulary)) {
+      if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = false;
+      else flag.negated = true;
+      flag.words.push_back(tokens[*negation].lower);
+    }
+    for (ElementListRef* list : {&state.sentence_schema_subjects, &state.sentence_schema_objects,
+                                 &state.sentence_schema_attributes})
+      if (*list)
+        std::erase_if(**list, [&](const Element& e) {
+          const auto* attribute = e.attribute();
+          return attribute && attribute->schema_attribute_subject_name == column.entity_type_name &&
+                 attribute->schema_attribute_name == column.attribute_name;
+        });
+    hostkit::pn_log(2, {"state", detail::join(column.phrase, " "), "read as",
+                        flag.entity_type_name + "." + flag.attribute_name, flag.holds != flag.negated ? "true" : "false"});
+    state.flag_states.push_back(std::move(flag));
+  }
+}
+
+}  // namespace
+
 void read_flag_states(ConversionState& state, const std::vector<std::string>& entity_type_names) {
   using namespace flags;
   const std::vector<FlagColumn> columns = flag_columns(state, entity_type_names);
@@ -464,6 +561,7 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
                         flag.holds != flag.negated ? "true" : "false"});
     state.flag_states.push_back(std::move(flag));
   }
+  read_states_said_in_several_words(state, columns, tokens, *vocabulary);
 }
 
 }  // namespace zembrota::sro_query_builder

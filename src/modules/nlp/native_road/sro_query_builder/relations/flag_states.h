@@ -3,8 +3,10 @@
 // participle or an adjective the ask says of its records names the column
 // whose name says that state (a declared boolean, or an integer column that
 // holds only 0 and 1); the condition is the column true, or false under a
-// negation or a negating prefix. A word that names no such column, or two of
-// them, is left unread.
+// negation or a negating prefix. A name that says the state in several words
+// ("hand_painted", "on_loan") is read where the ask says them in a row of its
+// records ("are hand painted", "books on loan"). A word that names no such
+// column, or two of them, is left unread.
 #pragma once
 
 #include <memory>
