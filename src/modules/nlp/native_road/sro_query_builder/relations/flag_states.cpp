@@ -484,7 +484,7 @@ void read_states_said_in_several_words(ConversionState& state, const std::vector
                                     .column = column.column,
                                     .must_hold = true};
     for (std::size_t k = 0; k < column.phrase.size(); ++k) flag.words.push_back(tokens[*at + k].lower);
-    // "boats that do not have a car ramp": the negation stands before the
+    // "which boats do not have a car ramp": the negation stands before the
     // verb of having.
     const std::optional<std::size_t> having = flags::having_verb_before(tokens, *at, vocabulary);
     if (const auto negation = flags::negation_before(tokens, having ? *having : *at, vocabulary)) {
