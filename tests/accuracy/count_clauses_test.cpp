@@ -99,6 +99,16 @@ const std::vector<OwnDatabase>& count_clause_databases() {
        "Which breeds have more than 4 hounds?\ten\tSELECT breed FROM hound GROUP BY breed HAVING count(*) > 4\n"
        "Which hounds have more than 4 litters?\ten\tSELECT hound_name FROM hound WHERE litters > 4\n"
        "List the hounds that have more than 4 litters.\ten\tSELECT hound_name FROM hound WHERE litters > 4\n"},
+      // the counted records named in a plural whose letters are far from
+      // the table's name ("bakeries" of bakery), after the column's words
+      // have found that table
+      {"bakeries",
+       {"CREATE TABLE bakery (bakery_id INTEGER PRIMARY KEY, bakery_name TEXT, district TEXT)",
+        "INSERT INTO bakery VALUES (1, 'Crumb', 'Old Town'), (2, 'Rye and Co', 'Harbour'), (3, 'Flourish', 'Old Town'), "
+        "(4, 'Proof', 'Harbour'), (5, 'Knead', 'Old Town'), (6, 'Hearth', 'Northfield')"},
+       "Which districts have fewer than 2 bakeries?\ten\tSELECT district FROM bakery GROUP BY district HAVING count(*) < 2\n"
+       "List the districts that have more than two bakeries.\ten\tSELECT district FROM bakery GROUP BY district HAVING "
+       "count(*) > 2\n"},
       {"perreras",
        {"CREATE TABLE sabueso (id_sabueso INTEGER PRIMARY KEY, nombre TEXT, raza TEXT, camadas INTEGER)",
         "INSERT INTO sabueso VALUES (1, 'Rufo', 'beagle', 1), (2, 'Nela', 'collie', 3), (3, 'Maza', 'beagle', 4), "

@@ -241,8 +241,14 @@ EntityTypeAndRelation determine_SO_entity_type_and_relation_in_schema(
   names_so_far = data_substrate::pn_unique_list(names_so_far);
 
   const bool enforce = options.enforce_schema_relations_among_entity_types;
+  // The term names a table the sentence has found already: near in letters,
+  // or its plural, which the letters' ratio may score low ("wineries" of a
+  // table winery, "ciudades" of ciudad).
   const bool identity_match_found =
-      !names_so_far.empty() && best_text_match(term, names_so_far, options.match_probability_threshold).match_found;
+      !names_so_far.empty() &&
+      (best_text_match(term, names_so_far, options.match_probability_threshold).match_found ||
+       std::any_of(names_so_far.begin(), names_so_far.end(),
+                   [&](const std::string& name) { return written_in_the_plural(term, name); }));
 
   EntityTypeAndRelation out;
   RelationWorking w{.subject_name = std::string(determine_schema_subject_name_in_same_sub_sentence)};
