@@ -1534,6 +1534,43 @@ TEST(AskAccounting, ANounThatIsOnlyAnActionsWordIsNoPresentation) {
   EXPECT_EQ(unread("Plot how many routes"), Parts{}) << "the command, tagged as a noun";
 }
 
+// A noun of ordering said of one record of several ("each order", "an
+// order") names records the schema calls otherwise, not how the answer is
+// laid out, whatever the statement orders by: an answer that leaves those
+// records out is no answer.
+TEST(AskAccounting, ANounOfOrderingSaidOfOneRecordNamesRecords) {
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    static const Frame english = attribute_table(false);
+    static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (ac::AskToken& t : input.tokens)
+      if (t.lower == "order" || t.lower == "orders") t.pos = "NOUN", t.lemma = "order";
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    const auto layout = [](const std::string& w) { return w == "order" || w == "orders"; };
+    input.is_presentation_word = layout;
+    input.is_presentation_noun = layout;
+    return ac::unaccounted_parts(input);
+  };
+  const std::string tonnages = R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q";
+  struct Case {
+    const char* ask;
+    const std::string statement;
+    Parts unread;
+  } cases[] = {
+      {"what is the tonnage of each order?", tonnages, {"order"}},
+      {"show the largest tonnage of an order", R"q(SELECT MAX("vessel"."tonnage") FROM "vessel")q", {"order"}},
+      // whatever the statement orders by
+      {"what is the tonnage of each order?",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {"order"}},
+      // the statement lays its rows out so
+      {"show the vessel names and tonnage in order of tonnage",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
 // A summary of a column the statement holds equal to a value answers that
 // value: the value was said of something else.
 TEST(AskAccounting, ASummaryOfAColumnHeldToOneValueAnswersNothing) {

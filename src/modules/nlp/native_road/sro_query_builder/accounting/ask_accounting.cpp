@@ -3302,6 +3302,18 @@ class Accounting {
       const bool opens_the_ask = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
                                              [](const AskToken& before) { return before.pos == "PUNCT"; });
       const bool as_noun = t.pos == "NOUN" && in_.is_presentation_noun && !opens_the_ask;
+      // "the highest fee paid for an order", "the rate of each order": a
+      // noun of ordering said of one record of several (after "each", "an")
+      // names records the schema does not call so, not how the answer is
+      // laid out, whatever the statement orders by.
+      if (as_noun && i > 0 &&
+          (vocabulary().is(reading::Construct::Order, t.lower) || vocabulary().is(reading::Construct::Order, t.lemma))) {
+        const std::string& before = tokens_[i - 1].lower;
+        if (vocabulary().is(reading::Construct::Group, before) || before == "a" || before == "an") {
+          add(t.text);
+          return;
+        }
+      }
       const auto presents = [&](const std::string& words) {
         return as_noun ? in_.is_presentation_noun(words) : in_.is_presentation_word(words);
       };
