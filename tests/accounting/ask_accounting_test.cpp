@@ -1571,6 +1571,34 @@ TEST(AskAccounting, ANounOfOrderingSaidOfOneRecordNamesRecords) {
   for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
+// "Show pay of the crew": the tagger may read the noun right after the
+// opening command, before "of", as a verb in the base form. It joins
+// nothing there; it is the thing asked for, which an element must answer.
+TEST(AskAccounting, ANounAfterTheCommandTaggedAsAVerbIsStillAsked) {
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    static const Frame english = attribute_table(false);
+    static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
+    ac::AccountingInput input;
+    input.tokens = ac::tokens_of_text(ask);
+    for (std::size_t k = 0; k < 2 && k < input.tokens.size(); ++k) {
+      input.tokens[k].pos = "VERB";
+      input.tokens[k].tag = "VB";
+    }
+    input.statements = {typed_statement(statement)};
+    input.naming = &naming;
+    return ac::unaccounted_parts(input);
+  };
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"show pay of the crew", R"q(SELECT "crew"."crew_name" FROM "crew")q", {"pay"}},
+      {"show tonnage of the vessels", R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
 // A summary of a column the statement holds equal to a value answers that
 // value: the value was said of something else.
 TEST(AskAccounting, ASummaryOfAColumnHeldToOneValueAnswersNothing) {

@@ -2177,7 +2177,19 @@ class Accounting {
   // letter is a word the tagger took for a past form ("red" -> "r"): no verb
   // at all, so it is read as a word of its own.
   bool is_glue_verb(const AskToken& t) const {
-    return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t)));
+    return (t.pos == "VERB" || t.pos == "AUX") &&
+           (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t) && !is_noun_read_as_a_command(t)));
+  }
+
+  // "Show pay of the handler of ...", "Explain cost of each ...": right
+  // after the command that opens the ask and before "of", the tagger may
+  // read the noun asked for as a second verb in the base form. No verb
+  // joins anything there: it is a word of content, which some element
+  // must answer.
+  bool is_noun_read_as_a_command(const AskToken& t) const {
+    if (in_.locale.substr(0, 2) != "en" || t.tag != "VB" || t.quoted || tokens_.size() < 3 || &t != &tokens_[1])
+      return false;
+    return tokens_[0].pos == "VERB" && tokens_[2].lower == "of";
   }
 
   // Whether the token of the ask is followed by a noun.
