@@ -57,6 +57,24 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 
 using Parts = std::vector<std::string>;
 
+// The same over tokens tagged as a parse would tag them (`tag` sets a token's
+// part of speech, tag and lemma), with the words that say how an answer is
+// shown where given.
+Parts unaccounted_as_tagged(const std::string& ask, const std::string& statement,
+                            const std::function<void(std::size_t, ac::AskToken&)>& tag,
+                            const std::function<bool(const std::string&)>& presentation = nullptr) {
+  static const Frame english = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
+  ac::AccountingInput input;
+  input.tokens = ac::tokens_of_text(ask);
+  for (std::size_t k = 0; k < input.tokens.size(); ++k) tag(k, input.tokens[k]);
+  input.statements = {typed_statement(statement)};
+  input.naming = &naming;
+  input.is_presentation_word = presentation;
+  input.is_presentation_noun = presentation;
+  return ac::unaccounted_parts(input);
+}
+
 // The parts of an English ask's statement that no demand of its reading asked
 // for, over the naming and, where given, the links between its tables.
 Parts unasked_parts_of(const std::string& ask, const std::string& statement, const ac::SchemaNaming& naming,
@@ -1540,18 +1558,13 @@ TEST(AskAccounting, ANounThatIsOnlyAnActionsWordIsNoPresentation) {
 // records out is no answer.
 TEST(AskAccounting, ANounOfOrderingSaidOfOneRecordNamesRecords) {
   const auto unread = [](const std::string& ask, const std::string& statement) {
-    static const Frame english = attribute_table(false);
-    static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
-    ac::AccountingInput input;
-    input.tokens = ac::tokens_of_text(ask);
-    for (ac::AskToken& t : input.tokens)
-      if (t.lower == "order" || t.lower == "orders") t.pos = "NOUN", t.lemma = "order";
-    input.statements = {typed_statement(statement)};
-    input.naming = &naming;
-    const auto layout = [](const std::string& w) { return w == "order" || w == "orders"; };
-    input.is_presentation_word = layout;
-    input.is_presentation_noun = layout;
-    return ac::unaccounted_parts(input);
+    const auto orders = [](const std::string& w) { return w == "order" || w == "orders"; };
+    return unaccounted_as_tagged(
+        ask, statement,
+        [&](std::size_t, ac::AskToken& t) {
+          if (orders(t.lower)) t.pos = "NOUN", t.lemma = "order";
+        },
+        orders);
   };
   const std::string tonnages = R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q";
   struct Case {
@@ -1576,17 +1589,9 @@ TEST(AskAccounting, ANounOfOrderingSaidOfOneRecordNamesRecords) {
 // nothing there; it is the thing asked for, which an element must answer.
 TEST(AskAccounting, ANounAfterTheCommandTaggedAsAVerbIsStillAsked) {
   const auto unread = [](const std::string& ask, const std::string& statement) {
-    static const Frame english = attribute_table(false);
-    static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
-    ac::AccountingInput input;
-    input.tokens = ac::tokens_of_text(ask);
-    for (std::size_t k = 0; k < 2 && k < input.tokens.size(); ++k) {
-      input.tokens[k].pos = "VERB";
-      input.tokens[k].tag = "VB";
-    }
-    input.statements = {typed_statement(statement)};
-    input.naming = &naming;
-    return ac::unaccounted_parts(input);
+    return unaccounted_as_tagged(ask, statement, [](std::size_t k, ac::AskToken& t) {
+      if (k < 2) t.pos = "VERB", t.tag = "VB";
+    });
   };
   struct Case {
     const char* ask;
