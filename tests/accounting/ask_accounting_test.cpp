@@ -57,6 +57,24 @@ std::vector<std::string> unaccounted(const std::string& ask, const std::string& 
 
 using Parts = std::vector<std::string>;
 
+// The same over tokens tagged as a parse would tag them (`tag` sets a token's
+// part of speech, tag and lemma), with the words that say how an answer is
+// shown where given.
+Parts unaccounted_as_tagged(const std::string& ask, const std::string& statement,
+                            const std::function<void(std::size_t, ac::AskToken&)>& tag,
+                            const std::function<bool(const std::string&)>& presentation = nullptr) {
+  static const Frame english = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, english, nullptr, "en");
+  ac::AccountingInput input;
+  input.tokens = ac::tokens_of_text(ask);
+  for (std::size_t k = 0; k < input.tokens.size(); ++k) tag(k, input.tokens[k]);
+  input.statements = {typed_statement(statement)};
+  input.naming = &naming;
+  input.is_presentation_word = presentation;
+  input.is_presentation_noun = presentation;
+  return ac::unaccounted_parts(input);
+}
+
 // The parts of an English ask's statement that no demand of its reading asked
 // for, over the naming and, where given, the links between its tables.
 Parts unasked_parts_of(const std::string& ask, const std::string& statement, const ac::SchemaNaming& naming,
@@ -1532,6 +1550,58 @@ TEST(AskAccounting, ANounThatIsOnlyAnActionsWordIsNoPresentation) {
   EXPECT_EQ(unread("how many routes ended in a draw"), (Parts{"draw"}));
   EXPECT_EQ(unread("how many routes in a chart"), Parts{});
   EXPECT_EQ(unread("Plot how many routes"), Parts{}) << "the command, tagged as a noun";
+}
+
+// A noun of ordering said of one record of several ("each order", "an
+// order") names records the schema calls otherwise, not how the answer is
+// laid out, whatever the statement orders by: an answer that leaves those
+// records out is no answer.
+TEST(AskAccounting, ANounOfOrderingSaidOfOneRecordNamesRecords) {
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    const auto orders = [](const std::string& w) { return w == "order" || w == "orders"; };
+    return unaccounted_as_tagged(
+        ask, statement,
+        [&](std::size_t, ac::AskToken& t) {
+          if (orders(t.lower)) t.pos = "NOUN", t.lemma = "order";
+        },
+        orders);
+  };
+  const std::string tonnages = R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q";
+  struct Case {
+    const char* ask;
+    const std::string statement;
+    Parts unread;
+  } cases[] = {
+      {"what is the tonnage of each order?", tonnages, {"order"}},
+      {"show the largest tonnage of an order", R"q(SELECT MAX("vessel"."tonnage") FROM "vessel")q", {"order"}},
+      // whatever the statement orders by
+      {"what is the tonnage of each order?",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {"order"}},
+      // the statement lays its rows out so
+      {"show the vessel names and tonnage in order of tonnage",
+       R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel" ORDER BY "vessel"."tonnage")q", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
+}
+
+// "Show pay of the crew": the tagger may read the noun right after the
+// opening command, before "of", as a verb in the base form. It joins
+// nothing there; it is the thing asked for, which an element must answer.
+TEST(AskAccounting, ANounAfterTheCommandTaggedAsAVerbIsStillAsked) {
+  const auto unread = [](const std::string& ask, const std::string& statement) {
+    return unaccounted_as_tagged(ask, statement, [](std::size_t k, ac::AskToken& t) {
+      if (k < 2) t.pos = "VERB", t.tag = "VB";
+    });
+  };
+  struct Case {
+    const char* ask;
+    const char* statement;
+    Parts unread;
+  } cases[] = {
+      {"show pay of the crew", R"q(SELECT "crew"."crew_name" FROM "crew")q", {"pay"}},
+      {"show tonnage of the vessels", R"q(SELECT "vessel"."vessel_name", "vessel"."tonnage" FROM "vessel")q", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unread(c.ask, c.statement), c.unread) << c.ask << "\n" << c.statement;
 }
 
 // A summary of a column the statement holds equal to a value answers that

@@ -2187,7 +2187,19 @@ class Accounting {
   // letter is a word the tagger took for a past form ("red" -> "r"): no verb
   // at all, so it is read as a word of its own.
   bool is_glue_verb(const AskToken& t) const {
-    return (t.pos == "VERB" || t.pos == "AUX") && (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t)));
+    return (t.pos == "VERB" || t.pos == "AUX") &&
+           (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t) && !is_noun_read_as_a_command(t)));
+  }
+
+  // "Show pay of the handler of ...", "Explain cost of each ...": right
+  // after the command that opens the ask and before "of", the tagger may
+  // read the noun asked for as a second verb in the base form. No verb
+  // joins anything there: it is a word of content, which some element
+  // must answer.
+  bool is_noun_read_as_a_command(const AskToken& t) const {
+    if (in_.locale.substr(0, 2) != "en" || t.tag != "VB" || t.quoted || tokens_.size() < 3 || &t != &tokens_[1])
+      return false;
+    return tokens_[0].pos == "VERB" && tokens_[2].lower == "of";
   }
 
   // Whether the token of the ask is followed by a noun.
@@ -3312,6 +3324,18 @@ class Accounting {
       const bool opens_the_ask = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
                                              [](const AskToken& before) { return before.pos == "PUNCT"; });
       const bool as_noun = t.pos == "NOUN" && in_.is_presentation_noun && !opens_the_ask;
+      // "the highest fee paid for an order", "the rate of each order": a
+      // noun of ordering said of one record of several (after "each", "an")
+      // names records the schema does not call so, not how the answer is
+      // laid out, whatever the statement orders by.
+      if (as_noun && i > 0 &&
+          (vocabulary().is(reading::Construct::Order, t.lower) || vocabulary().is(reading::Construct::Order, t.lemma))) {
+        const std::string& before = tokens_[i - 1].lower;
+        if (vocabulary().is(reading::Construct::Group, before) || before == "a" || before == "an") {
+          add(t.text);
+          return;
+        }
+      }
       const auto presents = [&](const std::string& words) {
         return as_noun ? in_.is_presentation_noun(words) : in_.is_presentation_word(words);
       };
