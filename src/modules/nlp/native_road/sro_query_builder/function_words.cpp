@@ -36,7 +36,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"passive", bit_of(WordClass::Passive)},
       {"inside", bit_of(WordClass::Inside)},
       {"contrast", bit_of(WordClass::Contrast)},
-      {"article", bit_of(WordClass::Article)}};
+      {"article", bit_of(WordClass::Article)},
+      {"indefinite", bit_of(WordClass::Indefinite)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

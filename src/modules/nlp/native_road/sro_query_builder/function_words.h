@@ -37,6 +37,7 @@ enum class WordClass {
   Inside,       // "in", "at", "en": places things inside what follows it
   Contrast,     // "but", "pero": what follows is said against what went before
   Article,      // "a", "the": opens a noun phrase
+  Indefinite,   // "a", "una": an article of one thing of several
 };
 
 // True when `word` (lower case) is of the class in the locale's language

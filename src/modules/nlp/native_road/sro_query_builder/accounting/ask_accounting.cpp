@@ -3331,7 +3331,8 @@ class Accounting {
       if (as_noun && i > 0 &&
           (vocabulary().is(reading::Construct::Order, t.lower) || vocabulary().is(reading::Construct::Order, t.lemma))) {
         const std::string& before = tokens_[i - 1].lower;
-        if (vocabulary().is(reading::Construct::Group, before) || before == "a" || before == "an") {
+        if (vocabulary().is(reading::Construct::Group, before) ||
+            is_word_of_class(in_.locale, WordClass::Indefinite, before)) {
           add(t.text);
           return;
         }
