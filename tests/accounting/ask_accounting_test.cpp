@@ -1967,6 +1967,33 @@ TEST(AskWords, AnOrderRunsBetweenTwoWordsOfAnEnd) {
   }
 }
 
+// "numbers of" counts right after a possessive ("their numbers of kites");
+// after a noun ("the serial numbers of the kites") it names a column. The
+// tokens carry the tags a parse gives, and without one the words that point
+// back say it.
+TEST(AskWords, NumbersOfCountOnlyAfterAPossessive) {
+  const struct {
+    const char* ask;
+    bool tagged;
+    bool counts;
+  } cases[] = {
+      {"list the clubs and their numbers of kites", true, true},
+      {"list the clubs and their numbers of kites", false, true},
+      {"list the serial numbers of the kites", true, false},
+      {"list the serial numbers of the kites", false, false},
+      {"list the clubs and the number of kites", true, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<ac::AskToken> tokens = ac::tokens_of_text(c.ask);
+    if (c.tagged)
+      for (ac::AskToken& t : tokens) t.tag = t.lower == "their" ? "PRP$" : "NN";
+    const auto phrases = ac::demand_phrases("en", tokens);
+    const bool counts = std::any_of(phrases.begin(), phrases.end(),
+                                    [](const ac::DemandPhrase& p) { return p.demand == ac::Demand::Count; });
+    EXPECT_EQ(counts, c.counts) << c.ask << (c.tagged ? " (tagged)" : "");
+  }
+}
+
 }  // namespace
 
 // "the crate that shipped the most parcels" joined by the parcels' own
