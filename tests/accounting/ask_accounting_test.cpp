@@ -976,6 +976,60 @@ TEST(AskAccounting, RecordsSaidToExistAreNoGroups) {
   }
 }
 
+// Records named in the plural with no determiner as what a verb does ("each
+// guest booked nights in") are records in general, the means of what is
+// counted: grouping by each of them is asked by no word. A determiner or a
+// possessive names particular records, a singular names no set of them, the
+// verb that asks to show ("show nights") names what is shown, and a verb
+// with no doer says nothing of who did it to them.
+TEST(AskAccounting, RecordsNamedInGeneralByAVerbAreNoGroups) {
+  static const Frame attributes = keyed_attribute_table(
+      {{"guest", "guest_id", true}, {"guest", "guest_name", false}, {"room", "room_id", true},
+       {"room", "room_no", false}, {"night", "night_id", true}, {"night", "guest_id", false},
+       {"night", "room_id", false}});
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  const std::string statement =
+      R"q(SELECT COUNT(DISTINCT "room"."room_id"), "guest"."guest_id", "guest"."guest_name", "night"."night_id" FROM "guest", "room", "night" WHERE "night"."guest_id" = "guest"."guest_id" AND "night"."room_id" = "room"."room_id" GROUP BY "guest"."guest_id", "guest"."guest_name", "night"."night_id")q";
+  const std::string flagged = "a group of each record said to exist";
+  struct Case {
+    const char* verb;
+    const char* determiner;  // "" for none
+    const char* determiner_dep;
+    const char* object;
+    const char* guest_dep;
+    bool flags;
+  } cases[] = {
+      {"booked", "", "", "nights", "nsubj", true},
+      {"booked", "the", "det", "nights", "nsubj", false},
+      {"booked", "their", "poss", "nights", "nsubj", false},
+      {"booked", "", "", "night", "nsubj", false},
+      {"show", "", "", "nights", "nsubj", false},
+      {"booked", "", "", "nights", "npadvmod", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.verb) + " " + c.determiner + " " + c.object + " " + c.guest_dep);
+    std::vector<rd::Word> words = {
+        parsed_word("how", "ADV", "advmod", 1),     parsed_word("many", "ADJ", "amod", 3),
+        parsed_word("different", "ADJ", "amod", 3), parsed_word("rooms", "NOUN", "nsubj", 4),
+        parsed_word("has", "VERB", "ROOT", -1),     parsed_word("each", "DET", "det", 6),
+        parsed_word("guest", "NOUN", c.guest_dep, 7), parsed_word(c.verb, "VERB", "ccomp", 4)};
+    const bool determined = std::string(c.determiner).size() > 0;
+    const int object = determined ? 9 : 8;
+    if (determined) {
+      words.push_back(parsed_word(c.determiner, "DET", c.determiner_dep, object));
+      if (std::string(c.determiner_dep) == "poss") words.back().possessive = true;
+    }
+    words.push_back(parsed_word(c.object, "NOUN", "dobj", 7));
+    words.push_back(parsed_word("in", "ADP", "advmod", object));
+    const rd::AskReading reading = rd::read_ask(words, "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+    const Parts parts = ac::unasked_parts(input);
+    EXPECT_EQ(std::find(parts.begin(), parts.end(), flagged) != parts.end(), c.flags);
+  }
+}
+
 // A unit said after a preposition right after the word naming a column whose
 // name ends with that unit is the rest of the column's name ("weight in
 // kilos" of weight_kg); another unit, or one said of no such column, is not.
@@ -1980,6 +2034,33 @@ TEST(AskWords, AnOrderRunsBetweenTwoWordsOfAnEnd) {
     const bool ordered = std::any_of(phrases.begin(), phrases.end(),
                                      [](const ac::DemandPhrase& p) { return p.demand == ac::Demand::Order; });
     EXPECT_EQ(ordered, c.ordered) << c.ask;
+  }
+}
+
+// "numbers of" counts right after a possessive ("their numbers of kites");
+// after a noun ("the serial numbers of the kites") it names a column. The
+// tokens carry the tags a parse gives, and without one the words that point
+// back say it.
+TEST(AskWords, NumbersOfCountOnlyAfterAPossessive) {
+  const struct {
+    const char* ask;
+    bool tagged;
+    bool counts;
+  } cases[] = {
+      {"list the clubs and their numbers of kites", true, true},
+      {"list the clubs and their numbers of kites", false, true},
+      {"list the serial numbers of the kites", true, false},
+      {"list the serial numbers of the kites", false, false},
+      {"list the clubs and the number of kites", true, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<ac::AskToken> tokens = ac::tokens_of_text(c.ask);
+    if (c.tagged)
+      for (ac::AskToken& t : tokens) t.tag = t.lower == "their" ? "PRP$" : "NN";
+    const auto phrases = ac::demand_phrases("en", tokens);
+    const bool counts = std::any_of(phrases.begin(), phrases.end(),
+                                    [](const ac::DemandPhrase& p) { return p.demand == ac::Demand::Count; });
+    EXPECT_EQ(counts, c.counts) << c.ask << (c.tagged ? " (tagged)" : "");
   }
 }
 

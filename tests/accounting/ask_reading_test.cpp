@@ -57,6 +57,11 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
        "pattern[starts with](starts Oak; of: name) | content: products, name, Oak"},
       {"list the harbours with more than 40 berths", "en",
        "comparison[more than](> 40; of: harbours; unit: berths) | content: harbours, 40, berths"},
+      // "numbers of" counts after a possessive, which groups by the records
+      // before it; "the phone numbers of" names a column
+      {"list the keepers and their numbers of visits", "en",
+       "group[their](of: keepers) count[numbers of](of: visits) | content: keepers, visits"},
+      {"show the phone numbers of the keepers", "en", "| content: phone, numbers, keepers"},
       {"count the couriers in each city", "en",
        "count[count](of: couriers) group[each](of: city) | content: couriers, city"},
       {"show the different towns of the keepers", "en",

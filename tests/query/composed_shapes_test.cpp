@@ -152,6 +152,18 @@ TEST_F(ComposedShapes, AGroupKeptByItsCount) {
   EXPECT_EQ(s.row_count, 2);
 }
 
+// Grouped by the column that refers to the makers, the groups are makers:
+// kits of no maker form none.
+TEST_F(ComposedShapes, AGroupByAReferringColumnIsAGroupOfTheRecordsReferredTo) {
+  const auto s = answer("how many kits are there per maker id?");
+  ASSERT_TRUE(s.typed_query);
+  bool referring = false;
+  for (const q::GroupKey& key : s.typed_query->rows.group_by)
+    if (key.value.column == q::Column{"kits", "maker_id"}) referring = key.refers_to_records;
+  EXPECT_TRUE(referring) << s.sql;
+  EXPECT_NE(s.sql.find(R"x("kits"."maker_id" IS NOT NULL)x"), std::string::npos) << s.sql;
+}
+
 TEST_F(ComposedShapes, RelatedRowsThatMustNotExist) {
   const auto s = answer("list the makers without any kit");
   ASSERT_TRUE(s.typed_query);

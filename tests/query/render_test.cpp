@@ -208,6 +208,30 @@ TEST(Rendering, KeptGroupsAreCountedInADerivedTable) {
             R"x(SELECT COUNT(*) as "MAKER(count)" FROM ( SELECT "parts"."maker" as "maker" FROM "parts" GROUP BY "parts"."maker" HAVING COUNT(*) >= 2 ) kept_groups)x");
 }
 
+// Grouped by a column that refers to another table's records, the rows that
+// refer to none are no group of those records; a column of the rows' own
+// keeps its group of missing values, and any condition of the query stays.
+TEST(Rendering, RowsReferringToNoRecordAreNoGroupOfThem) {
+  const auto per_maker = [](bool refers, bool kept_by_price) {
+    q::TypedQuery typed;
+    typed.rows.select = {{.value = column("parts", "maker_id"), .label = "maker"},
+                         {.value = q::Expression::row_count(), .label = "parts"}};
+    typed.rows.from = {"parts"};
+    if (kept_by_price)
+      typed.rows.where = q::Condition{q::Filter{.subject = column("parts", "price"),
+                                                .op = q::Comparator::Greater,
+                                                .operand = {.kind = q::Operand::Kind::Number, .value = "5"}}};
+    typed.rows.group_by = {{.value = column("parts", "maker_id"), .refers_to_records = refers}};
+    return one_line(q::sql_text(typed, D::Sqlite));
+  };
+  const std::string select = R"x(SELECT "parts"."maker_id" as "maker" , COUNT(*) as "parts" FROM "parts")x";
+  const std::string group = R"x(GROUP BY "parts"."maker_id")x";
+  EXPECT_EQ(per_maker(false, false), select + " " + group);
+  EXPECT_EQ(per_maker(true, false), select + R"x( WHERE "parts"."maker_id" IS NOT NULL )x" + group);
+  EXPECT_EQ(per_maker(true, true),
+            select + R"x( WHERE ( "parts"."price" > 5 ) AND "parts"."maker_id" IS NOT NULL )x" + group);
+}
+
 // Stored answers keep the text and later visits compare it: its spacing is
 // the composer's own.
 TEST(Rendering, TheTextIsSpacedAsAnswersStoreIt) {

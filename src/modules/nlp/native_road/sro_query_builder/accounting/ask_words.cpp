@@ -25,7 +25,19 @@ struct PhraseEntry {
   bool before_a_number = false;
   // An order word that says no direction ("sorted", "rank").
   bool undirected_order = false;
+  // A count only right after a possessive ("their numbers of players").
+  bool after_a_possessive = false;
 };
+
+// A possessive word before `at` ("their", "its"): by its tag, or without a
+// parse by the vocabulary's words that point back.
+bool after_a_possessive_word(const reading::Vocabulary& vocabulary, const std::vector<AskToken>& tokens,
+                             std::size_t at) {
+  if (at == 0) return false;
+  const AskToken& before = tokens[at - 1];
+  if (!before.tag.empty()) return before.tag == "PRP$";
+  return vocabulary.is(reading::Construct::Back, before.lower);
+}
 
 // Whether a noun of ordering that says no direction asks for an order
 // where it stands: "in order of", "in alphabetical order", "Rank them by";
@@ -86,7 +98,8 @@ PhraseIndex index_of(const reading::Vocabulary& vocabulary) {
     if (!demand || row.words.empty()) continue;
     index.by_first_word.emplace(row.words.front(), index.entries.size());
     index.entries.push_back({row.words, *demand, row.construct == reading::Construct::Limit,
-                             row.construct == reading::Construct::Order && row.value.empty()});
+                             row.construct == reading::Construct::Order && row.value.empty(),
+                             row.construct == reading::Construct::Count && row.value == reading::kAfterAPossessive});
   }
   return index;
 }
@@ -294,6 +307,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
       if (!matches_at(tokens, i, entry.words) || (best && entry.words.size() <= best->words.size())) continue;
       const std::size_t next = i + entry.words.size();
       if (entry.before_a_number && (next >= tokens.size() || !detail::is_numeric_word(tokens[next].text))) continue;
+      if (entry.after_a_possessive && !after_a_possessive_word(*vocabulary, tokens, i)) continue;
       // A comparative alone ("the larger rooms") compares only before its
       // "than"; the tags and the "than" say so below.
       if (entry.demand == Demand::Comparison && entry.words.size() == 1 &&

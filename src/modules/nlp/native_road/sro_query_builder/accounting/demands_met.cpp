@@ -1043,17 +1043,42 @@ class DemandCheck {
   // "how many singers from each town have appeared in a concert", grouped by
   // town and by concert: records named after an indefinite article ("a
   // concert", "un concierto") are some record or other, said to exist; no
-  // group is asked of each of them.
+  // group is asked of each of them. So are records named in the plural with
+  // no determiner as what someone's verb does ("how many rooms has each
+  // guest booked nights in", "guests who booked nights in ..."): nights in
+  // general, the means of what is counted, not a group of each; the verb
+  // that asks to show ("list rooms and ...") names what is shown.
   bool groups_by_records_named_indefinitely() const {
     static const std::set<std::string> indefinite = {"a", "an", "un", "una"};
     if (!in_.naming) return false;
     const std::vector<ColumnRef> keys = outer_group_keys();
     if (keys.empty()) return false;
+    const auto in_general = [&](std::size_t i) {
+      const rd::Word& w = r_.words[i];
+      if (!w.plural || w.possessive || (w.dep != "dobj" && w.dep != "obj") || w.head < 0 ||
+          static_cast<std::size_t>(w.head) >= r_.words.size())
+        return false;
+      const rd::Word& verb = r_.words[static_cast<std::size_t>(w.head)];
+      const auto vocabulary = rd::Vocabulary::of(r_.locale);
+      if (verb.pos != "VERB" || vocabulary->is(Construct::Frame, verb.lower) ||
+          vocabulary->is(Construct::Frame, verb.lemma))
+        return false;
+      bool done_by_someone = verb.dep == "relcl" || verb.dep == "acl";
+      for (std::size_t k = 0; k < r_.words.size(); ++k) {
+        if (r_.words[k].head == static_cast<int>(i) &&
+            (r_.words[k].dep == "det" || r_.words[k].dep == "poss" || r_.words[k].dep == "nummod" ||
+             r_.words[k].possessive))
+          return false;
+        if (r_.words[k].head == w.head && (r_.words[k].dep == "nsubj" || r_.words[k].dep == "nsubjpass"))
+          done_by_someone = true;
+      }
+      return done_by_someone;
+    };
     const auto indefinitely = [&](std::size_t i) {
       for (std::size_t k = 0; k < r_.words.size(); ++k)
         if (r_.words[k].head == static_cast<int>(i) && r_.words[k].dep == "det" && indefinite.count(r_.words[k].lower))
           return true;
-      return false;
+      return in_general(i);
     };
     for (const ColumnRef& key : keys) {
       if (!in_.naming->is_key(key.table, key.column)) continue;

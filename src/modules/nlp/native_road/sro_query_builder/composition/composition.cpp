@@ -443,6 +443,22 @@ void keep_records_once_through_a_link(const ConversionState& state, std::string_
   });
 }
 
+// A column grouped alone that refers to another table's records (a boat's
+// owner) groups those records.
+void mark_group_keys_that_refer_to_records(const ConversionState& state, std::vector<query::GroupKey>& keys) {
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming || !state.schema_relations) return;
+  const std::vector<TableLink> links = table_links(*state.schema_relations, *naming);
+  for (query::GroupKey& key : keys) {
+    if (key.record_column || key.value.kind != query::Expression::Kind::Column) continue;
+    const query::Column& column = key.value.column;
+    key.refers_to_records = std::any_of(links.begin(), links.end(), [&](const TableLink& link) {
+      return detail::lower_equals(link.from.table, detail::lower(column.table)) &&
+             detail::lower_equals(link.from.column, detail::lower(column.column));
+    });
+  }
+}
+
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
   return clause.empty() ? std::string() : std::string(keyword) + clause;
 }
@@ -503,6 +519,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   compose_order_by_clause(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& group : lists.groups)
     add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
+  mark_group_keys_that_refer_to_records(state, clauses.group_by.keys);
   if (hostkit::pn_log_enabled(2))
     hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                         compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});

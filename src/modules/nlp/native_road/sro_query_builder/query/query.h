@@ -112,6 +112,9 @@ struct GroupKey {
   // type (its key and title columns); the first of them opens the element.
   bool record_column = false;
   bool continues_previous = false;
+  // The column refers to the records of another table: its groups are
+  // those records, and the rows that refer to none form no group of them.
+  bool refers_to_records = false;
   friend bool operator==(const GroupKey&, const GroupKey&) = default;
 };
 

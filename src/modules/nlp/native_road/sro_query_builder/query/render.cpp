@@ -223,7 +223,14 @@ class Renderer {
     }
     const std::string select = q.select.empty() ? std::string("* ") : select_list(q.select);
     const std::string from = tables(q.from);
-    const std::string where = q.where ? condition(*q.where) : std::string();
+    std::string where = q.where ? condition(*q.where) : std::string();
+    // "the number of boats each owner has", grouped by the boats' owner
+    // column: the boats of no owner are no owner's group.
+    std::string referring;
+    for (const GroupKey& key : q.group_by)
+      if (key.refers_to_records && key.value.kind == Expression::Kind::Column)
+        referring += (referring.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
+    if (!referring.empty()) where = where.empty() ? referring : "( " + trimmed(where) + " ) AND " + referring;
     const std::string group_by = group_keys(q.group_by);
     const std::string having = q.having ? condition(*q.having) : std::string();
     const std::string order_by = order_keys(q.order_by);

@@ -486,6 +486,8 @@ class Reader {
   bool phrase_stays_whole(std::size_t i, const VocabularyRow& row) const {
     for (std::size_t k = i; k < i + row.words.size() && k < size(); ++k)
       if (w()[k].quoted) return false;
+    if (row.construct == Construct::Count && row.value == kAfterAPossessive && (i == 0 || !w()[i - 1].possessive))
+      return false;
     // "las ciudades distintas de los cuidadores": before a determiner the
     // phrase's last word says whose, no value differed from ("distintas de
     // Madrid"); the shorter phrase is read instead.

@@ -252,6 +252,11 @@ std::optional<CodePair> code_pair_named(std::string_view value);
 // ask names.
 inline constexpr std::string_view kOfOccurrences = "occurrences";
 
+// The detail of a "count" phrase that counts only right after a possessive
+// ("the teams and their numbers of players"); elsewhere its words are read as
+// they would be without it ("the phone numbers of the customers").
+inline constexpr std::string_view kAfterAPossessive = "after possessive";
+
 // The detail of an "either" phrase that opens a list of alternatives.
 inline constexpr std::string_view kOpensAlternatives = "opens";
 
