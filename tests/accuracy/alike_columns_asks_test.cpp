@@ -33,6 +33,8 @@ const std::vector<OwnDatabase>& alike_columns_databases() {
        "list the logs felled in 2021\ten\tSELECT log_label FROM logs WHERE felled_on LIKE '2021%'\n"
        "show the logs whose max width is over 42\ten\tSELECT log_label FROM logs WHERE max_width_cm > 42\n"
        "show the logs whose max grade is over 3\ten\tSELECT log_label FROM logs WHERE max_grade > 3\n"
+       // "min" of a column's name asks no minimum of the records
+       "show the logs whose min width is under 30\ten\tSELECT log_label FROM logs WHERE min_width_cm < 30\n"
        "how many deliveries were there in 2022?\ten\tSELECT count(*) FROM deliveries WHERE delivery_date LIKE "
        "'2022%'\n"},
   };
