@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <cmath>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -578,10 +578,6 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
                          (named.rows() == 0 || shares_an_attribute(result.attribute_names_df, named)) &&
                          !rest_names_another_candidate(possible, synonyms.non_keywords, result, factor);
       if (found_by_synonym) term = synonyms.keywords;
-      if (result.undecided) {
-        log_closing(term, result);
-        return result;
-      }
     }
     if (!found_by_synonym) {
       // Aggregate and comparison words ("sum", "greater") are no part of the
@@ -841,6 +837,28 @@ bool another_name_holds_the_words(const std::string& term, const std::string& ne
                      [&](const std::string& name) { return name != near_match && holds(name); });
 }
 
+// The words folded and in the singular, each in all its forms.
+std::set<std::string> singular_folded_words(const std::vector<std::string>& words) {
+  std::set<std::string> out;
+  for (const std::string& word : words)
+    for (const std::string& form : lexicon::folded_singular_forms(word)) out.insert(form);
+  return out;
+}
+
+// True when every word of the column's name is one of its owner's name or
+// one of `said`: "invoice_id" of an invoice for "id" is the said thing itself
+// on its record; a column that adds a word of its own ("min" of min_stock)
+// is one kind of it.
+bool adds_only_its_owners_words(const std::string& column, const std::string& owner, const std::set<std::string>& said) {
+  const std::set<std::string> own = singular_folded_words(schema_loader::read_name(owner).words);
+  for (const std::string& word : schema_loader::read_name(column).words) {
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+    if (!std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return said.count(f) || own.count(f); }))
+      return false;
+  }
+  return true;
+}
+
 Frame rows_named_whole(const Frame& rows, std::string_view term);
 
 // Which column of its record a match of a measure picks when others of the
@@ -1084,25 +1102,6 @@ bool is_measure_type(const std::string& type) {
   for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
     if (t.find(kind) != std::string::npos) return true;
   return false;
-}
-
-std::set<std::string> singular_folded_words(const std::vector<std::string>& words) {
-  std::set<std::string> out;
-  for (const std::string& word : words)
-    for (const std::string& form : lexicon::folded_singular_forms(word)) out.insert(form);
-  return out;
-}
-
-// Such a column is the said thing itself on its record; one that adds a word
-// of its own ("min" of min_stock) is one kind of it.
-bool adds_only_its_owners_words(const std::string& column, const std::string& owner, const std::set<std::string>& said) {
-  const std::set<std::string> own = singular_folded_words(schema_loader::read_name(owner).words);
-  for (const std::string& word : schema_loader::read_name(column).words) {
-    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
-    if (!std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return said.count(f) || own.count(f); }))
-      return false;
-  }
-  return true;
 }
 
 bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,

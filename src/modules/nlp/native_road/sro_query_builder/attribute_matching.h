@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,12 +108,6 @@ bool words_run_in_an_attribute_name(const Frame& schema_entity_attributes, const
 // True when the words, all of them, are an attribute's name of the table as
 // written or read ("credit limit", "returned").
 bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words);
-// True when every word of the column's name is one of its owner's name or
-// one of `said` (folded, in the singular): "invoice_id" of an invoice for
-// "id", where a client_id adds a word of its own.
-bool adds_only_its_owners_words(const std::string& column, const std::string& owner, const std::set<std::string>& said);
-// The words folded and in the singular, each in all its forms.
-std::set<std::string> singular_folded_words(const std::vector<std::string>& words);
 // True when a column of this type holds numbers or dates: measures.
 bool is_measure_type(const std::string& type);
 
