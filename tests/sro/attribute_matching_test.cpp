@@ -13,9 +13,9 @@ using zembrota::Frame;
 using hostkit::Value;
 
 Frame candidates(const std::vector<std::pair<std::string, std::string>>& name_and_label,
-                 const std::string& owner = "Task") {
+                 const std::string& owner = "Task", const std::string& type = "VARCHAR") {
   std::vector<std::vector<Value>> rows;
-  for (const auto& [name, label] : name_and_label) rows.push_back({owner, owner, name, label, "VARCHAR"});
+  for (const auto& [name, label] : name_and_label) rows.push_back({owner, owner, name, label, type});
   return Frame::from_rows(
       {"ENTITY_TYPE_NAME", "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME", "ENTITY_ATTR_NAME_LOCALE", "ATTRIBUTE_TYPE_NAME"},
       rows);
@@ -122,6 +122,65 @@ TEST(CandidateMatcher, OfLabelsTiedWordByWordTheFirstIsKept) {
                            .attribute_names_df),
               std::vector<std::string>{c.kept})
         << c.kept;
+}
+
+TEST(CandidateMatcher, AWordTwoMeasuresOfOneRecordHoldAlikeNamesNeither) {
+  srotest::QuietLog quiet;
+  // A term that two measures of its record match alike, each adding a word
+  // of its own, does not say which; one named whole, each column's own
+  // word, or the record's own measure beside another's does.
+  const struct {
+    const char* owner;
+    std::vector<std::pair<std::string, std::string>> columns;
+    const char* term;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"Product", {{"min_stock", "Min Stock"}, {"max_stock", "Max Stock"}, {"name", "Name"}}, "stock", {}},
+      {"Product", {{"min_stock", "Min Stock"}, {"max_stock", "Max Stock"}, {"name", "Name"}}, "max stock", {"max_stock"}},
+      {"Lot", {{"StartDate", "Start Date"}, {"EndDate", "End Date"}}, "date", {}},
+      {"Lot", {{"StartDate", "Start Date"}, {"EndDate", "End Date"}}, "end date", {"EndDate"}},
+      {"Visit", {{"amt_billed", "Amount Billed"}, {"amt_paid", "Amount Paid"}}, "amount", {}},
+      {"Visit", {{"amt_billed", "Amount Billed"}, {"amt_paid", "Amount Paid"}}, "amount paid", {"amt_paid"}},
+      {"Visit", {{"amt_billed", "Amount Billed"}, {"amt_paid", "Amount Paid"}}, "amount 800", {}},
+      {"Order", {{"ship_date", "Ship Date"}, {"order_date", "Order Date"}}, "date", {"order_date"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(names_of(matcher()
+                           .find_attributes_from_possible_attributes(candidates(c.columns, c.owner, "INTEGER"), c.term, 1.5)
+                           .attribute_names_df),
+              c.kept)
+        << c.owner << " / " << c.term;
+}
+
+TEST(CandidateMatcher, TiedMeasuresTheAskNamesWholeOrOfTwoOwnersKeepAMatch) {
+  srotest::QuietLog quiet;
+  const Frame airport = candidates({{"Domestic_Passengers", "Domestic Passengers"},
+                                    {"Total_Passengers", "Total Passengers"}},
+                                   "airport", "INTEGER");
+  // The ask writes "total" though the term lost it to the summary words.
+  const AttributeCandidateMatcher hearing(false, "en", 85, srotest::vocabulary("en"),
+                                          "airports with more total passengers than 100");
+  EXPECT_EQ(names_of(hearing.find_attributes_from_possible_attributes(airport, "passengers", 1.5).attribute_names_df),
+            std::vector<std::string>{"Total_Passengers"});
+  EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(airport, "passengers", 1.5).attribute_names_df),
+            std::vector<std::string>{});
+  // Texts and a term naming the owner itself keep the nearer name.
+  EXPECT_EQ(names_of(matcher()
+                         .find_attributes_from_possible_attributes(
+                             candidates({{"home_city", "Home City"}, {"work_city", "Work City"}}, "Person"), "city", 1.5)
+                         .attribute_names_df),
+            std::vector<std::string>{"home_city"});
+  EXPECT_EQ(names_of(matcher()
+                         .find_attributes_from_possible_attributes(
+                             candidates({{"club_size", "Club Size"}, {"club_year", "Club Year"}}, "club", "INTEGER"), "club",
+                             1.5)
+                         .attribute_names_df),
+            std::vector<std::string>{"club_size"});
+  // The nearer name of two owners' dates stays.
+  Frame two_owners = candidates({{"start_date", "Start Date"}}, "Shift", "DATE");
+  two_owners.append_row({"Contract", "Contract", "end_date", "End Date", "DATE"});
+  EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(two_owners, "date", 1.5).attribute_names_df),
+            std::vector<std::string>{"end_date"});
 }
 
 TEST(CandidateMatcher, ExactModeMatchesNamesIgnoringCaseAndScoresThem) {

@@ -2,8 +2,11 @@
 #include "modules/nlp/platform/column_memo.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -566,8 +569,11 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
     bool found_by_synonym = false;
     if (!synonyms.keywords.empty() && synonyms.keywords != " ") {
       // A synonym may name an attribute these candidates lack (the vocabulary
-      // of another schema): the term as written is matched then.
-      result = find_attributes_from_possible_attributes(possible, synonyms.keywords, factor);
+      // of another schema): the term as written is matched then. Of columns
+      // a synonym matches alike the nearer is kept: the ask's word is gone,
+      // and the accounting reads it as the synonym's column whichever is
+      // taken, so declining here would leave the word explained by another.
+      result = find_attributes_from_possible_attributes(possible, synonyms.keywords, factor, 200, false);
       found_by_synonym = result.attribute_names_df.rows() > 0 &&
                          (named.rows() == 0 || shares_an_attribute(result.attribute_names_df, named)) &&
                          !rest_names_another_candidate(possible, synonyms.non_keywords, result, factor);
@@ -588,11 +594,16 @@ Result AttributeCandidateMatcher::determine_attributes_from_possible_attributes(
       } else {
         result = find_attributes_from_possible_attributes(possible, term, factor);
       }
-      if (result.attribute_names_df.rows() == 0) result = find_in_the_singular(possible, term, factor);
-      if (result.attribute_names_df.rows() == 0) result = find_the_count_of_the_term(possible, term, factor);
-      if (result.attribute_names_df.rows() == 0) result = find_the_part_of_a_name(possible, term, factor);
-      if (result.attribute_names_df.rows() == 0) result = find_by_a_word_of_its_meaning(possible, term, factor);
-      if (result.attribute_names_df.rows() == 0) result = find_by_its_initials(possible, term, factor);
+      if (result.undecided) {
+        log_closing(term, result);
+        return result;
+      }
+      const auto open = [&] { return result.attribute_names_df.rows() == 0 && !result.undecided; };
+      if (open()) result = find_in_the_singular(possible, term, factor);
+      if (open()) result = find_the_count_of_the_term(possible, term, factor);
+      if (open()) result = find_the_part_of_a_name(possible, term, factor);
+      if (open()) result = find_by_a_word_of_its_meaning(possible, term, factor);
+      if (open()) result = find_by_its_initials(possible, term, factor);
     }
   }
   log_closing(term, result);
@@ -614,6 +625,12 @@ bool AttributeCandidateMatcher::rest_names_another_candidate(const Frame& possib
     if (contains(synonym_tables, table)) return false;
   return true;
 }
+
+namespace {
+// Keeps the match a tie of two columns of one record leaves (defined below).
+void settle_a_tie(Result& result, const Frame& possible, const std::string& term, std::string& chosen,
+                  const std::function<bool(std::size_t)>& ties, const std::string& ask_text);
+}  // namespace
 
 Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, const std::string& term,
                                                       double factor) const {
@@ -645,6 +662,9 @@ Result AttributeCandidateMatcher::find_in_the_singular(const Frame& possible, co
     found.attribute_names_df = rows_where(possible, names_it);
     if (found.attribute_names_df.rows() == 0) continue;
     found.match_probability = match_probability_threshold_ * factor;
+    // "prices" of a list_price beside a sale_price: both end with it.
+    std::string chosen = detail::cell_text(found.attribute_names_df.at(0, "ENTITY_ATTR_NAME"));
+    settle_a_tie(found, possible, detail::join(words, " "), chosen, names_it, ask_text_);
     return found;
   }
   return {};
@@ -693,7 +713,8 @@ Result AttributeCandidateMatcher::find_by_a_word_of_its_meaning(const Frame& pos
   };
   for (const std::string& other : others) {
     if (names_a_table(other)) continue;
-    Result found = find_attributes_from_possible_attributes(possible, other, factor);
+    // Columns the other word matches alike keep the nearer, as a synonym's.
+    Result found = find_attributes_from_possible_attributes(possible, other, factor, 200, false);
     if (found.attribute_names_df.rows() == 0) found = find_in_the_singular(possible, other, factor);
     if (found.attribute_names_df.rows() == 0) continue;
     if (read_otherwise()) return {};
@@ -816,12 +837,149 @@ bool another_name_holds_the_words(const std::string& term, const std::string& ne
                      [&](const std::string& name) { return name != near_match && holds(name); });
 }
 
+// The words folded and in the singular, each in all its forms.
+std::set<std::string> singular_folded_words(const std::vector<std::string>& words) {
+  std::set<std::string> out;
+  for (const std::string& word : words)
+    for (const std::string& form : lexicon::folded_singular_forms(word)) out.insert(form);
+  return out;
+}
+
+// True when every word of the column's name is one of its owner's name or
+// one of `said`: "invoice_id" of an invoice for "id" is the said thing itself
+// on its record; a column that adds a word of its own ("min" of min_stock)
+// is one kind of it.
+bool adds_only_its_owners_words(const std::string& column, const std::string& owner, const std::set<std::string>& said) {
+  const std::set<std::string> own = singular_folded_words(schema_loader::read_name(owner).words);
+  for (const std::string& word : schema_loader::read_name(column).words) {
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+    if (!std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return said.count(f) || own.count(f); }))
+      return false;
+  }
+  return true;
+}
+
+Frame rows_named_whole(const Frame& rows, std::string_view term);
+
+// Which column of its record a match of a measure picks when others of the
+// same owner match the term as well (`ties`, by row): of those, the one whose
+// every word the ask writes ("total passengers" of Total_Passengers beside
+// Domestic_Passengers), else the one that adds nothing to the term but its
+// owner's words, when there is one alone; else none, the ask does not say
+// which. Keys, texts, a term that names the owner itself or the records'
+// name, and columns of other owners are told apart elsewhere.
+struct TiedColumns {
+  bool ambiguous = false;
+  std::string plain;  // the column to keep in the chosen one's stead
+};
+
+bool flag_set(const Frame& rows, const char* column, std::size_t i) {
+  if (!rows.has_column(column)) return false;
+  const Value& flag = rows.at(i, column);
+  return flag.is_bool() && flag.as_bool();
+}
+
+bool name_holds_the_words(const std::string& name, const std::vector<std::string>& wanted);
+
+TiedColumns columns_tied_with(const Frame& possible, const std::string& term, const std::string& chosen,
+                              const std::function<bool(std::size_t)>& ties, const std::string& ask_text) {
+  if (!possible.has_column("ENTITY_TYPE_NAME") || !possible.has_column("ATTRIBUTE_TYPE_NAME")) return {};
+  const std::vector<std::string> term_list = detail::split_words(term);
+  if (std::any_of(term_list.begin(), term_list.end(), is_records_name_noun)) return {};
+  const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+  const std::vector<std::string> labels = column_texts(possible, "ENTITY_ATTR_NAME_LOCALE");
+  const std::vector<std::string> owners = column_texts(possible, "ENTITY_TYPE_NAME");
+  const auto measure = [&](std::size_t i) {
+    return is_measure_type(detail::cell_text(possible.at(i, "ATTRIBUTE_TYPE_NAME"))) &&
+           !flag_set(possible, "ENTITY_ATTR_IS_PK", i) && !flag_set(possible, "ENTITY_ATTR_IS_FK", i);
+  };
+  const std::set<std::string> term_words = singular_folded_words(term_list);
+  std::set<std::string> choosing;  // the owners of the chosen column, a measure
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if ((names[i] == chosen || labels[i] == chosen) && measure(i)) {
+      const std::set<std::string> own = singular_folded_words(schema_loader::read_name(owners[i]).words);
+      if (!std::includes(own.begin(), own.end(), term_words.begin(), term_words.end())) choosing.insert(owners[i]);
+    }
+  std::map<std::string, std::set<std::string>> tied;  // owner -> its columns matched as well
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (choosing.count(owners[i]) && measure(i) && (names[i] == chosen || labels[i] == chosen || ties(i)))
+      tied[owners[i]].insert(names[i]);
+  std::vector<std::string> ask_words;
+  for (const std::string& word : detail::split_words(detail::lower(ask_text))) {
+    std::string letters;
+    for (char c : word)
+      if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) letters += c;
+    if (!letters.empty()) ask_words.push_back(lexicon::folded(letters));
+  }
+  TiedColumns out;
+  for (const auto& [owner, columns] : tied) {
+    if (columns.size() < 2) continue;
+    std::vector<std::string> said, plain;
+    for (const std::string& column : columns) {
+      std::vector<std::string> read;
+      for (const std::string& word : schema_loader::name_words(column)) read.push_back(lexicon::folded(word));
+      // The ask writes each word of the column's name ("the total number of
+      // passengers" of Total_Passengers).
+      const bool written = read.size() > 1 && std::all_of(read.begin(), read.end(), [&](const std::string& word) {
+        return std::any_of(ask_words.begin(), ask_words.end(),
+                           [&](const std::string& asked) { return name_holds_the_words(asked, {word}); });
+      });
+      if (written) said.push_back(column);
+      if (adds_only_its_owners_words(column, owner, term_words)) plain.push_back(column);
+    }
+    // "the low and high estimates": the ask names each of them.
+    if (said.size() == columns.size()) continue;
+    if (said.size() == 1) out.plain = said.front();
+    else if (plain.size() == 1) out.plain = plain.front();
+    else return {true, {}};
+  }
+  return out;
+}
+
+// Whether the name, read, holds the term's words in a run (folded, plurals
+// in the singular).
+bool name_holds_the_words(const std::string& name, const std::vector<std::string>& wanted) {
+  if (wanted.empty()) return false;
+  std::vector<std::string> words;
+  for (const std::string& word : schema_loader::name_words(name)) words.push_back(lexicon::folded(word));
+  const auto same = [](const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::vector<std::string> of_a = lexicon::folded_singular_forms(a);
+    const std::vector<std::string> of_b = lexicon::folded_singular_forms(b);
+    return std::any_of(of_a.begin(), of_a.end(),
+                       [&](const std::string& f) { return std::find(of_b.begin(), of_b.end(), f) != of_b.end(); });
+  };
+  return std::search(words.begin(), words.end(), wanted.begin(), wanted.end(), same) != words.end();
+}
+
+// Keeps the match a tie leaves: the plain column in its stead, or none.
+void settle_a_tie(Result& result, const Frame& possible, const std::string& term, std::string& chosen,
+                  const std::function<bool(std::size_t)>& ties, const std::string& ask_text) {
+  if (result.attribute_names_df.rows() == 0) return;
+  const TiedColumns tie = columns_tied_with(possible, term, chosen, ties, ask_text);
+  if (tie.ambiguous || !tie.plain.empty())
+    hostkit::pn_log(1, {"Columns tied for", term, "with", chosen, tie.ambiguous ? "name none" : "keep " + tie.plain});
+  if (tie.ambiguous) {
+    // "stock" of a min_stock beside a max_stock: the words name two columns
+    // of one record alike, and which one is meant is not said.
+    result.attribute_names_df = possible.head(0);
+    result.match_probability = 0;
+    result.undecided = true;
+    chosen = " ";
+  } else if (!tie.plain.empty() && tie.plain != chosen) {
+    chosen = tie.plain;
+    const std::vector<std::string> names = column_texts(possible, "ENTITY_ATTR_NAME");
+    result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return names[k] == tie.plain; });
+  }
+}
+
 }  // namespace
 
 Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const Frame& possible,
                                                                            std::string_view attribute_name,
                                                                            double factor,
-                                                                           std::size_t max_len_for_word_by_word) const {
+                                                                           std::size_t max_len_for_word_by_word,
+                                                                           bool tell_tied_columns_apart) const {
   Result result;
   const std::string term(attribute_name);
   if (term.empty()) {
@@ -850,9 +1008,22 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
     const BestTextMatch m = best_text_match(term, names_then_labels, threshold);
     result.match_probability = m.match_probability * factor;
     if (m.match_found && !another_name_holds_the_words(term, *m.best_match_text, names_then_labels)) {
-      const std::string& best = *m.best_match_text;
+      std::string best = *m.best_match_text;
       result.attribute_names_df =
           rows_where(possible, [&](std::size_t i) { return names[i] == best || labels[i] == best; });
+      // A term written whole in the match's name ("date" of "End Date") is
+      // matched by the shortest name that holds it: every column of the
+      // record that holds it is as near in meaning. A number of the term
+      // ("amount 800") is a value, no word of a name.
+      std::vector<std::string> wanted;
+      for (const std::string& word : detail::split_words(term))
+        if (!detail::is_numeric_word(word)) wanted.push_back(lexicon::folded(word));
+      if (tell_tied_columns_apart && !rows_named_whole(result.attribute_names_df, term).rows() &&
+          name_holds_the_words(best, wanted))
+        settle_a_tie(result, possible, term, best, [&](std::size_t i) {
+          return name_holds_the_words(names[i], wanted) || name_holds_the_words(labels[i], wanted);
+        }, ask_text_);
+      if (result.attribute_names_df.rows() == 0) result.match_probability = 0;
     } else if (possible.rows() <= max_len_for_word_by_word) {
       // Every text is scored once per call: names repeat across entity types.
       std::unordered_map<std::string, double> percentage_of;
@@ -883,6 +1054,10 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
           result.attribute_names_df = rows_where(possible, [&](std::size_t k) { return labels[k] == best_text; });
         }
       }
+      if (tell_tied_columns_apart && best_score > 0)
+        settle_a_tie(result, possible, term, best_text, [&](std::size_t i) {
+          return std::fabs(score(names[i]) - best_score) < 1e-9 || std::fabs(score(labels[i]) - best_score) < 1e-9;
+        }, ask_text_);
       if (hostkit::pn_log_enabled(2))
         detail::log_lines(2, {"",
                               detail::line({"Found word by word similarity best match for:", term, "with:", best_text,
@@ -921,6 +1096,13 @@ std::shared_ptr<const std::unordered_set<std::string>> attribute_names_read(cons
 }
 
 }  // namespace
+
+bool is_measure_type(const std::string& type) {
+  const std::string t = detail::lower(type);
+  for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
+    if (t.find(kind) != std::string::npos) return true;
+  return false;
+}
 
 bool words_begin_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words,
                                    std::size_t at) {
@@ -1340,7 +1522,9 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
   }
 
   const AttributeCandidateMatcher matcher(options.find_exact_attribute_name, options.locale,
-                                          options.match_probability_threshold, synonyms_df);
+                                          options.match_probability_threshold, synonyms_df,
+                                          SVO_sub_sentence ? std::string_view(SVO_sub_sentence->text)
+                                                           : std::string_view(options.ask_text));
   const double factor = options.attribute_found_in_schema_entities_so_far_probability_factor;
   Frame selected;
   double best = 0;
@@ -1364,7 +1548,11 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     auto owned_by = [&](std::size_t i, const std::vector<std::string>& names) {
       return contains(names, owners[i]) || contains(names, owner_labels[i]);
     };
+    // Two columns of one record of the sentence matched alike: the term is
+    // not looked for farther off.
+    bool undecided = false;
     auto take = [&](Result r) {
+      undecided = undecided || (r.undecided && selected.rows() == 0);
       if (r.match_probability > best) {
         best = r.match_probability;
         selected = std::move(r.attribute_names_df);
@@ -1427,7 +1615,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // are told apart by a column of sorts, and the subject's own key makes
     // one group of each tool.
     const bool kind_of_the_records = is_a_kind_word(attribute_name);
-    if (SVO_sub_sentence && std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
+    if (!undecided && SVO_sub_sentence &&
+        std::none_of(SVO_sub_sentence->subjects.begin(), SVO_sub_sentence->subjects.end(), is_the_term))
       for (const std::string& subject_text : SVO_sub_sentence->subjects) {
         Result r = matcher.determine_attributes_from_possible_attributes(sentence_rows, subject_text, factor);
         const bool had_rows = r.attribute_names_df.rows() > 0;
@@ -1539,7 +1728,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     // 5.4 the whole schema; of several owners of the attribute found, the
     // one a term of the sub-sentence names first ("the unit price of the
     // parcels" before the parcels are resolved).
-    if (selected.rows() == 0) {
+    if (selected.rows() == 0 && !undecided) {
       // "the harbour name with the most fishing boats": of the entity
       // types the term's own words name, then of those the sub-sentence
       // names; a closer name of another table ("band name" for "the name of
@@ -1567,7 +1756,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     }
 
     // 5.5 meaning, within the sentence's entity types and the subject.
-    if (selected.rows() == 0 && options.use_semantic_matching && semantic_fallback::semantic_matching_is_enabled()) {
+    if (selected.rows() == 0 && !undecided && options.use_semantic_matching &&
+        semantic_fallback::semantic_matching_is_enabled()) {
       std::vector<std::string> scope = entities;
       if (!is_blank_name(schema_subject_name)) scope.emplace_back(schema_subject_name);
       if (!scope.empty()) {

@@ -29,16 +29,22 @@ namespace zembrota::sro_query_builder {
 // settings of the call that made it.
 class AttributeCandidateMatcher {
  public:
+  // `ask_text`, the words of the ask the term comes from, settles which of
+  // two columns of a record alike is meant when it writes one's whole name.
   AttributeCandidateMatcher(bool find_exact_attribute_name, std::string locale, double match_probability_threshold,
-                            SynonymsTable synonyms_df)
+                            SynonymsTable synonyms_df, std::string_view ask_text = {})
       : find_exact_attribute_name_(find_exact_attribute_name),
         locale_(std::move(locale)),
         match_probability_threshold_(match_probability_threshold),
-        synonyms_df_(std::move(synonyms_df)) {}
+        synonyms_df_(std::move(synonyms_df)),
+        ask_text_(ask_text) {}
 
   struct Result {
     Frame attribute_names_df;  // matched rows (labels kept), empty when nothing matched
     double match_probability = 0;
+    // Nothing matched because two columns of one record matched alike: no
+    // column farther off is to be taken in their stead.
+    bool undecided = false;
   };
 
   // The entry: the term shortened to its leading attribute label when only
@@ -50,11 +56,14 @@ class AttributeCandidateMatcher {
 
   // The tiers: exact (exact mode only; a match scores 100 times the factor),
   // fuzzy over names and labels, and word by word over at most
-  // `max_len_for_word_by_word_similarity_matching` rows.
+  // `max_len_for_word_by_word_similarity_matching` rows. With
+  // `tell_tied_columns_apart`, a term two measures of one record match alike
+  // matches neither unless the ask's words settle which.
   Result find_attributes_from_possible_attributes(const Frame& possible_attribute_names_df,
                                                   std::string_view attribute_name,
                                                   double attribute_probability_factor = 1.0,
-                                                  std::size_t max_len_for_word_by_word_similarity_matching = 200) const;
+                                                  std::size_t max_len_for_word_by_word_similarity_matching = 200,
+                                                  bool tell_tied_columns_apart = true) const;
 
   // Text form, "_" as blanks, trimmed, lower-cased: "item_name" -> "item name".
   static std::string normalize_attribute_label(const Value& attribute_label);
@@ -85,6 +94,7 @@ class AttributeCandidateMatcher {
   std::string locale_;
   double match_probability_threshold_;
   SynonymsTable synonyms_df_;
+  std::string ask_text_;
 };
 
 // True when the words from `at` on begin with the name of an attribute of
@@ -98,6 +108,8 @@ bool words_run_in_an_attribute_name(const Frame& schema_entity_attributes, const
 // True when the words, all of them, are an attribute's name of the table as
 // written or read ("credit limit", "returned").
 bool words_are_an_attribute_name(const Frame& schema_entity_attributes, const std::vector<std::string>& words);
+// True when a column of this type holds numbers or dates: measures.
+bool is_measure_type(const std::string& type);
 
 struct AttributeMatchOptions {
   // Which modifier list of the sub-sentence gives the element's groups.
@@ -112,6 +124,9 @@ struct AttributeMatchOptions {
   std::size_t schema_attribute_max_row_to_select = 0;
   double attribute_found_in_schema_entities_so_far_probability_factor = 1.5;
   bool use_semantic_matching = false;
+  // The ask's words where no sub-sentence is given: they may write the whole
+  // name of one of two columns a term matches alike.
+  std::string ask_text;
 };
 
 struct AttributeMatch {

@@ -83,6 +83,7 @@ ClassificationData reader_data(const sro::ClassificationData& data) {
 
 sro::SvoSubSentenceRef matcher_view_of(const SVO_sub_sentence_class& record) {
   sro::SvoSubSentenceRef ref;
+  ref.text = record.nl_sub_sentence_text;
   ref.subjects = *record.subjects;
   if (record.objects) ref.objects = *record.objects;
   ref.subject_modifiers = matcher_modifiers(*record.subject_modifiers);

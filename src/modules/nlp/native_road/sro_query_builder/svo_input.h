@@ -36,6 +36,7 @@ struct SvoToken {
 
 // The parts of one SVO sub-sentence that the term matcher reads or changes.
 struct SvoSubSentenceRef {
+  std::string text;  // the sub-sentence as written
   std::vector<std::string> subjects;
   // The object terms, with those handed back from the modifiers ("country"
   // of "the name of the country").

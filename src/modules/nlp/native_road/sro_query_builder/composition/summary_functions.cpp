@@ -9,6 +9,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -518,6 +519,20 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
                                          const ModifierItem& attribute_modifier_list,
                                          std::string_view executable_command_type) {
   std::vector<std::string> texts = texts_beside_the_own_label(element, attribute_modifier_list);
+  // "the logs whose min width is under 30": a phrase of the records' group
+  // that a column of theirs is named by (min_width_cm) is that column's, and
+  // its "min" asks no minimum of the records.
+  if (const auto* entity_type = element.entity_type(); entity_type && state.schema_entity_attributes) {
+    const Frame& attributes = *state.schema_entity_attributes;
+    const Value owner(entity_type->schema_entity_type_name);
+    const Frame own = attributes.filter([&](const RowRef& row) { return row["ENTITY_TYPE_NAME"] == owner; });
+    const std::size_t before = texts.size();
+    std::erase_if(texts, [&](const std::string& text) {
+      const std::vector<std::string> words = detail::split_words(text);
+      return words.size() >= 2 && words_run_in_an_attribute_name(own, words);
+    });
+    if (texts.empty() && before > 0) return {};
+  }
   SummaryFunction found;
   if (texts.size() == texts_of(attribute_modifier_list).size())
     found = identify_summary_function(state, attribute_modifier_list, executable_command_type);

@@ -99,7 +99,9 @@ bool in_sentence(const ConversionRun& run, const std::string& entity_type) {
 std::optional<schema_attribute_class> attribute_named(const ConversionRun& run, const std::string& words) {
   AttributeMatch match = determine_attribute_in_schema(
       "", words, 0, nullptr, run.state.schema_entity_attributes.get(), run.sentence_schema_subjects.get(),
-      run.sentence_schema_objects.get(), run.synonyms_df, {.locale = run.locale});
+      run.sentence_schema_objects.get(), run.synonyms_df,
+      {.locale = run.locale,
+       .ask_text = run.SVO_sub_sentence ? run.SVO_sub_sentence->nl_sub_sentence_text : std::string()});
   if (match.schema_attributes.empty()) return std::nullopt;
   schema_attribute_class record = std::move(match.schema_attributes.front());
   if (!in_sentence(run, record.schema_attribute_subject_name)) return std::nullopt;

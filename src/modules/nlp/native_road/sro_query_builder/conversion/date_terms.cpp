@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
@@ -174,6 +175,7 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
   if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
   std::optional<schema_attribute_class> best;
   std::size_t best_score = 0;
+  std::vector<std::pair<std::string, std::string>> tied;  // the best's owner's dates named as much, with labels
   const bool objects_first = acts_on_a_direct_object(run);
   // The owner column is found when a row is first read (a table without it
   // fails there, as a row's own look-up would).
@@ -194,8 +196,12 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
                                       ? detail::cell_text(attributes->at(r, "ENTITY_ATTR_NAME_LOCALE"))
                                       : name;
         const std::size_t score = hint_score(hints, attribute_vocabulary(run, name, label), schema_loader::name_words(name));
+        if (best && score == best_score && best->schema_attribute_subject_name == owner->schema_entity_type_name &&
+            std::none_of(tied.begin(), tied.end(), [&](const auto& t) { return t.first == name; }))
+          tied.emplace_back(name, label);
         if (best && score <= best_score) continue;
         best_score = score;
+        tied = {{name, label}};
         best = schema_attribute_class{.schema_attribute_name = name,
                                       .schema_attribute_var_name =
                                           owner->schema_entity_type_var_name + "_" + detail::upper(name),
@@ -205,6 +211,34 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
                                       .match_probability = MatchProbability(100.0)};
       }
     }
+  }
+  if (best && tied.size() > 1) {
+    // Two dates of the record named alike ("dated" of a start and an end
+    // date): the record's own date ("order_date" of an order beside its
+    // ship_date) is meant, else the ask does not say which.
+    static const std::set<std::string> dating = {"date", "time", "day", "datetime", "timestamp", "dt",
+                                                 "on", "at", "of", "fecha", "de"};
+    // A word of the owner's name may be written as its act ("date_loaned"
+    // of loans), which begins with it; "shipped_on" of shipments does not.
+    Words owner_words = schema_loader::read_name(best->schema_attribute_subject_name).singular_words;
+    for (std::string& own : owner_words) own = ascii_lower(own);
+    const auto owners_or_dating = [&](const std::string& column) {
+      for (const std::string& word : schema_loader::read_name(column).singular_words) {
+        const std::string w = ascii_lower(word);
+        if (dating.count(w)) continue;
+        if (std::none_of(owner_words.begin(), owner_words.end(),
+                         [&](const std::string& own) { return w.starts_with(own); }))
+          return false;
+      }
+      return true;
+    };
+    std::vector<std::pair<std::string, std::string>> own;
+    for (const auto& date : tied)
+      if (owners_or_dating(date.first)) own.push_back(date);
+    if (own.size() != 1) return std::nullopt;
+    best->schema_attribute_name = own.front().first;
+    best->schema_attribute_var_name = best->schema_attribute_subject_var_name + "_" + detail::upper(own.front().first);
+    best->schema_attribute_label = own.front().second;
   }
   return best;
 }

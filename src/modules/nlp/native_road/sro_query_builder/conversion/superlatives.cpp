@@ -322,13 +322,6 @@ bool is_date_type(const std::string& type) {
   return t.find("date") != std::string::npos || t.find("time") != std::string::npos;
 }
 
-bool is_measure_type(const std::string& type) {
-  std::string t = ascii_lower(type);
-  for (const char* kind : {"int", "num", "dec", "real", "float", "double", "money", "date", "time", "year"})
-    if (t.find(kind) != std::string::npos) return true;
-  return false;
-}
-
 // True when the attribute holds numbers or dates: only those have a top.
 bool is_measure_attribute(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
