@@ -927,7 +927,7 @@ TiedColumns columns_tied_with(const Frame& possible, const std::string& term, co
       if (written) said.push_back(column);
       if (adds_only_its_owners_words(column, owner, term_words)) plain.push_back(column);
     }
-    // "the low and high estimates": the ask names each of them.
+    // "the low and high bids" of low_bid and high_bid: the ask names each.
     if (said.size() == columns.size()) continue;
     if (said.size() == 1) out.plain = said.front();
     else if (plain.size() == 1) out.plain = plain.front();
