@@ -33,6 +33,9 @@ const std::vector<const char*>& swim_club() {
       "pool_id INTEGER REFERENCES pool(pool_id), status TEXT)",
       "CREATE TABLE complaint (complaint_id INTEGER PRIMARY KEY, swimmer_id INTEGER REFERENCES swimmer(swimmer_id), "
       "pool_id INTEGER REFERENCES pool(pool_id))",
+      "CREATE TABLE kit (kit_id INTEGER PRIMARY KEY, item TEXT)",
+      "CREATE TABLE loan (loan_id INTEGER PRIMARY KEY, kit_id INTEGER REFERENCES kit(kit_id), swimmer_id INTEGER "
+      "REFERENCES swimmer(swimmer_id), returned TEXT)",
       "INSERT INTO trainer VALUES (1, 'Rhea Holt'), (2, 'Ivo Marsh'), (3, 'Una Pike')",
       "INSERT INTO swimmer VALUES (1, 'Ada Finn'), (2, 'Bo Reyes'), (3, 'Cy Dunn'), (4, 'Di Lowe'), (5, 'Ed Ames')",
       "INSERT INTO squad VALUES (1, 'butterfly', 1), (2, 'backstroke', 2), (3, 'crawl', 1)",
@@ -44,7 +47,9 @@ const std::vector<const char*>& swim_club() {
       "INSERT INTO pool VALUES (1, 'Eastgate'), (2, 'Lido'), (3, 'Northside')",
       "INSERT INTO reservation VALUES (1, 1, 1, 'kept'), (2, 1, 2, 'cancelled'), (3, 2, 1, 'cancelled'), "
       "(4, 2, 1, 'kept'), (5, 3, 3, 'kept'), (6, 4, 2, 'cancelled'), (7, 1, 3, 'kept')",
-      "INSERT INTO complaint VALUES (1, 1, 1), (2, 3, 2), (3, 5, 3), (4, 5, 1)"};
+      "INSERT INTO complaint VALUES (1, 1, 1), (2, 3, 2), (3, 5, 3), (4, 5, 1)",
+      "INSERT INTO kit VALUES (1, 'goggles'), (2, 'fins'), (3, 'kickboard'), (4, 'snorkel')",
+      "INSERT INTO loan VALUES (1, 1, 2, 'yes'), (2, 2, 2, 'no'), (3, 3, 4, 'yes')"};
   return statements;
 }
 
@@ -79,6 +84,9 @@ TEST_F(VerbMeaningAsks, AVerbStoredAsAStateIsReadOrDeclined) {
       {0, "Show the names of swimmers who passed a trial.", "en", "passed"},
       // stored as the verb's participle
       {0, "How many reservations did each swimmer cancel?", "en", "cancel"},
+      // the participle of a verb that frames asks ("Return the ...") is the
+      // whole name of the loans' column returned
+      {0, "How many kits were returned?", "en", "returned"},
   };
   EXPECT_EQ(own_database::claimed_among(verb_meaning_databases(), asks, dir_), "");
 }
@@ -94,6 +102,8 @@ TEST_F(VerbMeaningAsks, AVerbSayingARelationTheStatementDoesNotTakeIsDeclined) {
       // complaints; the bare verb after "did" names the reservations as its
       // past form would.
       {0, "How many different pools did each swimmer reserve?", "en", "reserve"},
+      // ... and a verb that names neither table does not say which.
+      {0, "How many different pools did each swimmer visit?", "en", "visit"},
   };
   EXPECT_EQ(own_database::claimed_among(verb_meaning_databases(), asks, dir_), "");
 }

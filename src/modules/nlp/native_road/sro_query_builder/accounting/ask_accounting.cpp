@@ -3090,6 +3090,15 @@ class Accounting {
     });
   }
 
+  bool is_the_whole_name_of_a_column(const std::string& lowered) const {
+    if (!in_.naming) return false;
+    const std::string folded = lexicon::folded(lowered);
+    return std::any_of(in_.naming->columns().begin(), in_.naming->columns().end(), [&](const auto& named) {
+      const std::vector<std::string> words = schema_loader::name_words(named.second);
+      return words.size() == 1 && lexicon::folded(words.front()) == folded;
+    });
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -3100,9 +3109,12 @@ class Accounting {
     // "how many tasks are done?" says a state of them; nor one that names a
     // column of the records read: "how many loans were returned" says a
     // state of them (their return date), which only a condition answers.
+    // Nor one that is the whole name of a column of any table ("how many
+    // cameras were returned?" of the sales' column returned).
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma) &&
         !is_function_word(in_.locale, t.lemma))
-      return std::none_of(elements.begin(), elements.end(),
+      return !is_the_whole_name_of_a_column(t.lower) &&
+             std::none_of(elements.begin(), elements.end(),
                           [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
@@ -3314,7 +3326,7 @@ class Accounting {
       read_by_a_construct_.insert(i);
       return;
     }
-    if (relates_in_one_of_several_ways(i)) {
+    if (relates_in_one_of_several_ways(i) || relates_through_one_of_two_tables_of_links(i, elements)) {
       add(t.text);
       return;
     }
@@ -3545,6 +3557,7 @@ class Accounting {
     // right after the participle relates the records; the participle only
     // says a state of them, which no join says.
     if (followed_by_the_clause_verb(i)) return false;
+    if (relates_through_one_of_two_tables_of_links(i, elements)) return false;
     // "the pupils tutored by Ana" kept as Ana herself: the verb names the
     // reference of the records to others of their table, which no join
     // follows; the records' link to themselves says nothing of it.
@@ -3921,6 +3934,51 @@ class Accounting {
           if (!same_name(beyond, subject) && related_through_an_unread_table(subject, beyond)) return true;
       }
     }
+    return false;
+  }
+
+  // "how many cameras did each clerk sell?" read through the repairs: the
+  // statement relates two tables through a table whose rows refer to both,
+  // and another such table it does not read relates them too (the sales).
+  // A verb that names none of those tables says which is meant, and the
+  // statement may have taken the other.
+  bool relates_through_one_of_two_tables_of_links(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    // (The imperative opening the ask, "Explain ...", relates nothing.)
+    if (i == 0 || !is_a_verb_of_content(t) || !in_.tables_referring_to_both) return false;
+    std::vector<std::string> named = tables_named_by_the_stem(t);
+    for (const std::string& table : tables_named_by_a_bare_verb(i)) named.push_back(table);
+    for (const NamedElement& e : elements) named.push_back(e.table);
+    const auto is_named = [&](const std::string& table) {
+      return std::any_of(named.begin(), named.end(), [&](const std::string& n) { return same_name(n, table); });
+    };
+    // The tables the verb relates: named in its clause before it (past the
+    // question's "did") and in what follows it up to the next clause.
+    std::vector<std::string> related;
+    const auto take = [&](const AskToken& w) {
+      if (is_function_word(in_.locale, w.lower)) return;
+      for (const NamedElement& e : named_by(w))
+        if (e.column.empty() && r_.reads_table(e.table)) related.push_back(e.table);
+    };
+    for (std::size_t k = i; k-- > 0 && k + 8 >= i;) {
+      if (tokens_[k].pos == "PUNCT" || tokens_[k].pos == "VERB") break;
+      take(tokens_[k]);
+    }
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 6; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "PUNCT" || w.pos == "VERB" || w.pos == "AUX" || w.tag == "WDT") break;
+      take(w);
+    }
+    for (std::size_t a = 0; a < related.size(); ++a)
+      for (std::size_t b = a + 1; b < related.size(); ++b) {
+        if (same_name(related[a], related[b])) continue;
+        bool read = false, unread = false;
+        for (const std::string& between : in_.tables_referring_to_both(related[a], related[b])) {
+          if (is_named(between)) return false;
+          (r_.reads_table(between) ? read : unread) = true;
+        }
+        if (read && unread) return true;
+      }
     return false;
   }
 
@@ -5836,7 +5894,8 @@ class Accounting {
                column_names_the_doer(u.column.column, t.lemma);
       });
     };
-    for (const AskToken& t : tokens_) {
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
       if (t.quoted || !is_a_verb_of_content(t) || a_used_reference_names_the_doer(t)) continue;
       for (const auto& type_and_table : in_.naming->tables())
         for (const std::string& read : r_.tables) {
