@@ -1,5 +1,6 @@
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -64,6 +65,19 @@ LinkRole role_of_word_before_value(std::string_view locale, std::string_view low
   return role_of_word(lowered_word);
 }
 
+namespace {
+
+bool is_vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+}  // namespace
+
+bool ends_in_a_doubling_consonant(std::string_view word) {
+  const std::size_t n = word.size();
+  if (n < 3) return false;
+  const char last = word[n - 1];
+  return !is_vowel(last) && last != 'w' && last != 'x' && last != 'y' && is_vowel(word[n - 2]) && !is_vowel(word[n - 3]);
+}
+
 std::vector<std::string> doer_nouns(std::string_view lemma) {
   const std::string verb(lemma);
   if (verb.size() < 3) return {};
@@ -73,7 +87,12 @@ std::vector<std::string> doer_nouns(std::string_view lemma) {
   // Spanish infinitives: the stem with its vowel and "-dor".
   if (ends("ar") || ends("er") || ends("ir")) return {verb.substr(0, verb.size() - 1) + "dor", verb + "er", verb + "or"};
   if (ends("e")) return {verb + "r", verb.substr(0, verb.size() - 1) + "or"};
-  return {verb + "er", verb + "or"};
+  std::vector<std::string> doers{verb + "er", verb + "or"};
+  // A verb of one syllable (so stressed on it) doubles its last consonant:
+  // "win" -> "winner", "bid" -> "bidder", "ship" -> "shipper".
+  if (std::count_if(verb.begin(), verb.end(), is_vowel) == 1 && ends_in_a_doubling_consonant(verb))
+    doers.push_back(verb + verb.back() + "er");
+  return doers;
 }
 
 bool column_names_the_doer(std::string_view column_name, std::string_view verb_lemma) {

@@ -28,6 +28,12 @@ LinkRole role_of_word(std::string_view lowered_word);
 // article).
 LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word);
 
+// Whether an English word ends in a consonant after a single vowel after a
+// consonant ("win", "drop", "cancel"; not "own", "box", "stay", "seat"):
+// where the word is stressed there, an ending that starts with a vowel
+// doubles that consonant ("winner", "dropped").
+bool ends_in_a_doubling_consonant(std::string_view word);
+
 // The nouns for one who does what a verb says, formed by the regular
 // endings: "manage" -> "manager", "own" -> "owner", "direct" -> "director",
 // "administrar" -> "administrador". `lemma` is lower case.

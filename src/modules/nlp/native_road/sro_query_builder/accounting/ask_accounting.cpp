@@ -2028,6 +2028,43 @@ class Accounting {
     return false;
   }
 
+  // "which pupils failed two tests?" where the tests' outcome stores "fail":
+  // the verb, as written or by its lemma, is the state a condition on that
+  // column must say, though it relates two things the statement joins
+  // ("how many pupils passed a test?"); a statement that compares no such
+  // value keeps every test, failed or passed.
+  // "how many bookings did each guest cancel?" of a status "cancelled": the
+  // state is stored as the verb's participle as well.
+  bool is_a_verb_stored_as_an_uncompared_state(const AskToken& t) const {
+    if (t.quoted || !is_a_verb_of_content(t) || is_word_of_class(in_.locale, WordClass::Copula, t.lower) ||
+        is_word_of_class(in_.locale, WordClass::Having, t.lower) || in_compared_literal(t))
+      return false;
+    if (stored_by_a_read_table(t)) return true;
+    if (!in_.stored_value || is_spanish(in_.locale)) return false;
+    const std::vector<std::string> participles = regular_participles(lexicon::folded(t.lemma));
+    if (a_compared_text_holds(participles)) return false;
+    for (const std::string& participle : participles)
+      for (const auto& [owner, column] : in_.naming->columns()) {
+        const std::string table = in_.naming->table_of(owner.first);
+        if (r_.reads_table(table) && in_.stored_value({table, column}, participle).value_or(false)) return true;
+      }
+    return false;
+  }
+
+  // The past participles English makes of a verb by its regular endings:
+  // "complete" -> "completed", "drop" -> "dropped", "cancel" -> "cancelled"
+  // (and "canceled"), "bury" -> "buried". The consonant is doubled wherever
+  // it may be ("admitted"; "visitted" is never stored, and so harmless).
+  static std::vector<std::string> regular_participles(const std::string& lemma) {
+    if (lemma.size() < 3) return {};
+    if (lemma.back() == 'e') return {lemma + "d"};
+    if (lemma.back() == 'y' && std::string_view("aeiou").find(lemma[lemma.size() - 2]) == std::string_view::npos)
+      return {lemma.substr(0, lemma.size() - 1) + "ied"};
+    std::vector<std::string> out{lemma + "ed"};
+    if (ends_in_a_doubling_consonant(lemma)) out.push_back(lemma + lemma.back() + "ed");
+    return out;
+  }
+
   // "¿qué clientes usaron tarjeta?" where the invoices store "tarjeta": a
   // word that could say how the answer is shown ("card") is a stored value
   // of the schema there, whatever table the statement reads.
@@ -3075,6 +3112,15 @@ class Accounting {
     });
   }
 
+  bool is_the_whole_name_of_a_column(const std::string& lowered) const {
+    if (!in_.naming) return false;
+    const std::string folded = lexicon::folded(lowered);
+    return std::any_of(in_.naming->columns().begin(), in_.naming->columns().end(), [&](const auto& named) {
+      const std::vector<std::string> words = schema_loader::name_words(named.second);
+      return words.size() == 1 && lexicon::folded(words.front()) == folded;
+    });
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -3085,9 +3131,12 @@ class Accounting {
     // "how many tasks are done?" says a state of them; nor one that names a
     // column of the records read: "how many loans were returned" says a
     // state of them (their return date), which only a condition answers.
+    // Nor one that is the whole name of a column of any table ("how many
+    // cameras were returned?" of the sales' column returned).
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma) &&
         !is_function_word(in_.locale, t.lemma))
-      return std::none_of(elements.begin(), elements.end(),
+      return !is_the_whole_name_of_a_column(t.lower) &&
+             std::none_of(elements.begin(), elements.end(),
                           [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
@@ -3220,7 +3269,10 @@ class Accounting {
       read_by_a_construct_.insert(i);
       return;
     }
-    if (is_glue_verb(t) && says_an_uncompared_state_of_a_read_table(t)) {
+    // (A verb naming a column the statement uses, "aging" of months aged,
+    // is that column's word, whatever state a status spells alike.)
+    if (is_glue_verb(t) && (says_an_uncompared_state_of_a_read_table(t) ||
+                            (!any_used(elements) && is_a_verb_stored_as_an_uncompared_state(t)))) {
       add(t.text);
       return;
     }
@@ -3296,7 +3348,7 @@ class Accounting {
       read_by_a_construct_.insert(i);
       return;
     }
-    if (relates_in_one_of_several_ways(i)) {
+    if (relates_in_one_of_several_ways(i) || relates_through_one_of_two_tables_of_links(i, elements)) {
       add(t.text);
       return;
     }
@@ -3540,6 +3592,7 @@ class Accounting {
     // right after the participle relates the records; the participle only
     // says a state of them, which no join says.
     if (followed_by_the_clause_verb(i)) return false;
+    if (relates_through_one_of_two_tables_of_links(i, elements)) return false;
     // "the pupils tutored by Ana" kept as Ana herself: the verb names the
     // reference of the records to others of their table, which no join
     // follows; the records' link to themselves says nothing of it.
@@ -3563,6 +3616,9 @@ class Accounting {
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
     std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
+    for (const std::string& table : tables_named_by_a_bare_verb(i))
+      if (std::find(named_by_verb.begin(), named_by_verb.end(), table) == named_by_verb.end())
+        named_by_verb.push_back(table);
     for (const NamedElement& e : elements)
       if (e.column.empty()) named_by_verb.push_back(e.table);
     // "the pupils residing in town Lyon" compared on the pupils' own town:
@@ -3913,6 +3969,51 @@ class Accounting {
           if (!same_name(beyond, subject) && related_through_an_unread_table(subject, beyond)) return true;
       }
     }
+    return false;
+  }
+
+  // "how many cameras did each clerk sell?" read through the repairs: the
+  // statement relates two tables through a table whose rows refer to both,
+  // and another such table it does not read relates them too (the sales).
+  // A verb that names none of those tables says which is meant, and the
+  // statement may have taken the other.
+  bool relates_through_one_of_two_tables_of_links(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    // (The imperative opening the ask, "Explain ...", relates nothing.)
+    if (i == 0 || !is_a_verb_of_content(t) || !in_.tables_referring_to_both) return false;
+    std::vector<std::string> named = tables_named_by_the_stem(t);
+    for (const std::string& table : tables_named_by_a_bare_verb(i)) named.push_back(table);
+    for (const NamedElement& e : elements) named.push_back(e.table);
+    const auto is_named = [&](const std::string& table) {
+      return std::any_of(named.begin(), named.end(), [&](const std::string& n) { return same_name(n, table); });
+    };
+    // The tables the verb relates: named in its clause before it (past the
+    // question's "did") and in what follows it up to the next clause.
+    std::vector<std::string> related;
+    const auto take = [&](const AskToken& w) {
+      if (is_function_word(in_.locale, w.lower)) return;
+      for (const NamedElement& e : named_by(w))
+        if (e.column.empty() && r_.reads_table(e.table)) related.push_back(e.table);
+    };
+    for (std::size_t k = i; k-- > 0 && k + 8 >= i;) {
+      if (tokens_[k].pos == "PUNCT" || tokens_[k].pos == "VERB") break;
+      take(tokens_[k]);
+    }
+    for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 6; ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "PUNCT" || w.pos == "VERB" || w.pos == "AUX" || w.tag == "WDT") break;
+      take(w);
+    }
+    for (std::size_t a = 0; a < related.size(); ++a)
+      for (std::size_t b = a + 1; b < related.size(); ++b) {
+        if (same_name(related[a], related[b])) continue;
+        bool read = false, unread = false;
+        for (const std::string& between : in_.tables_referring_to_both(related[a], related[b])) {
+          if (is_named(between)) return false;
+          (r_.reads_table(between) ? read : unread) = true;
+        }
+        if (read && unread) return true;
+      }
     return false;
   }
 
@@ -5815,6 +5916,38 @@ class Accounting {
           }
         }
     }
+    // "how many pupils did each trainer train?" joined through the heats'
+    // judge: a reference named for the verb's doer (a squad's trainer_id)
+    // refers to a table the statement reads and joins, and goes unused,
+    // wherever it is: the verb says a relation the statement does not take.
+    // (The key of the doer's own table, "trainer_id" of the trainers, and its
+    // name column name the doer too, and tell nothing of the relation taken.)
+    if (!in_.links_between) return;
+    const auto a_used_reference_names_the_doer = [&](const AskToken& t) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return (u.joins || names_a_reference(u.column.column)) && !in_.naming->is_key(u.column.table, u.column.column) &&
+               column_names_the_doer(u.column.column, t.lemma);
+      });
+    };
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (t.quoted || !is_a_verb_of_content(t) || a_used_reference_names_the_doer(t)) continue;
+      for (const auto& type_and_table : in_.naming->tables())
+        for (const std::string& read : r_.tables) {
+          // Records of the doer's table read alone ("which language does
+          // Ann translate?" of the translators) take no relation the verb
+          // could tell.
+          if (r_.joined_to(read).empty()) continue;
+          for (const auto& link : in_.links_between(type_and_table.second, read)) {
+            const ColumnRef& mine = same_name(link.first.table, type_and_table.second) ? link.first : link.second;
+            if (in_.naming->is_key(mine.table, mine.column) || !column_names_the_doer(mine.column, t.lemma) ||
+                used(NamedElement{mine.table, mine.column}))
+              continue;
+            add(t.text);
+            return;
+          }
+        }
+    }
   }
 
   // "how many projects does each employee work on" joined by the project's
@@ -5983,6 +6116,26 @@ class Accounting {
           if (e.column.empty() && (noun == stem || named_whole_by(e.table, noun)) &&
               std::find(out.begin(), out.end(), e.table) == out.end())
             out.push_back(e.table);
+    return out;
+  }
+
+  // "how many cars did each member rent?": the bare verb after the question's
+  // "did" is surely a verb, and names a table by its stem as its past form
+  // does (a table of rentals).
+  std::vector<std::string> tables_named_by_a_bare_verb(std::size_t i) const {
+    std::vector<std::string> out;
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || is_spanish(in_.locale) || t.pos != "VERB" || t.tag != "VB" || t.quoted ||
+        t.lemma != t.lower || t.lower.size() < 3 || !is_a_verb_of_content(t))
+      return out;
+    const bool after_do = std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
+    if (!after_do) return out;
+    for (const std::string& noun : nouns_of_a_verb(t.lemma))
+      for (const NamedElement& e : in_.naming->named_by(noun))
+        if (e.column.empty() && (noun == t.lemma || named_whole_by(e.table, noun)) &&
+            std::find(out.begin(), out.end(), e.table) == out.end())
+          out.push_back(e.table);
     return out;
   }
 
