@@ -81,7 +81,7 @@ TEST_F(VerbMeaningAsks, AVerbStoredAsAStateIsReadOrDeclined) {
       {0, "How many swimmers passed a trial?", "en", "passed"},
       {0, "Which swimmers failed a trial?", "en", "failed"},
       {0, "Which swimmer failed the most trials?", "en", "failed"},
-      {0, "Show the names of swimmers who passed a trial.", "en", "passed"},
+      {0, "List every swimmer that passed a trial by name.", "en", "passed"},
       // stored as the verb's participle
       {0, "How many reservations did each swimmer cancel?", "en", "cancel"},
       // the participle of a verb that frames asks ("Return the ...") is the

@@ -2033,7 +2033,7 @@ class Accounting {
   // column must say, though it relates two things the statement joins
   // ("how many pupils passed a test?"); a statement that compares no such
   // value keeps every test, failed or passed.
-  // "how many bookings did each guest cancel?" of a status "cancelled": the
+  // "how many rentals did each member cancel?" of a status "cancelled": the
   // state is stored as the verb's participle as well.
   bool is_a_verb_stored_as_an_uncompared_state(const AskToken& t) const {
     if (t.quoted || !is_a_verb_of_content(t) || is_word_of_class(in_.locale, WordClass::Copula, t.lower) ||
