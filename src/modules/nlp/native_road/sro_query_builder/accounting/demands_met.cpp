@@ -577,7 +577,9 @@ class DemandCheck {
   // repeats once per related row. Where the stored rows of the reference
   // name each record once, no record repeats.
   bool lists_records_once_per_related_row() const {
-    if (s_.distinct || s_.grouped || !s_.summaries.empty() || !in_.links_between) return false;
+    // A nested query's summary ("cost above the average cost") leaves the
+    // outer rows listed as they are.
+    if (s_.distinct || s_.grouped || summarises_outside() || !in_.links_between) return false;
     std::vector<std::string> shown_tables;
     for (const ColumnUse& u : s_.columns)
       if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins &&
@@ -618,6 +620,17 @@ class DemandCheck {
           return true;
     }
     return false;
+  }
+
+  // The outermost query summarises its rows (a count shown, a sum held in
+  // its condition, an order by a maximum).
+  bool summarises_outside() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [](const ColumnUse& u) { return u.query_depth == 0 && !u.summaries.empty(); }) ||
+           std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                       [](const Comparison& c) { return c.query_depth == 0 && !c.summaries.empty(); }) ||
+           std::any_of(s_.order.begin(), s_.order.end(),
+                       [](const query::OrderFact& o) { return o.query_depth == 0 && !o.summaries.empty(); });
   }
 
   // No word of the part but a verb names the table ("scored" of a table of
@@ -757,13 +770,34 @@ class DemandCheck {
   }
 
   // Whether word `i` stands in a relative clause ("who donated to the
-  // campaigns"): one of the words from it up to the root heads one.
+  // campaigns"): one of the words from it up to the root heads one. A
+  // participle after a noun ("the halls booked by the choirs") is such a
+  // clause without its "that".
   bool in_relative_clause(std::size_t i) const {
     const std::vector<rd::Word>& words = r_.words;
     for (std::size_t steps = 0; i < words.size() && steps <= words.size(); ++steps) {
       if (words[i].dep == "relcl" || words[i].dep == "acl:relcl") return true;
+      if (words[i].dep == "acl" && (words[i].tag == "VBN" || words[i].tag == "VBG") && words[i].head >= 0 &&
+          words[static_cast<std::size_t>(words[i].head)].pos == "NOUN")
+        return true;
+      if (opens_a_whose_clause(i)) return true;
       if (words[i].head < 0) return false;
       i = static_cast<std::size_t>(words[i].head);
+    }
+    return false;
+  }
+
+  // "an event whose fee is above ...", its clause parsed as a clause of
+  // the sentence: the word's subject has "whose" after a noun, so the
+  // clause says which of that noun's records.
+  bool opens_a_whose_clause(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      if (words[k].head != static_cast<int>(i) || (words[k].dep != "nsubj" && words[k].dep != "nsubjpass")) continue;
+      for (std::size_t m = in_.first + 1; m < words.size(); ++m)
+        if (words[m].head == static_cast<int>(k) && words[m].tag == "WP$" &&
+            (words[m - 1].pos == "NOUN" || words[m - 1].pos == "PROPN"))
+          return true;
     }
     return false;
   }
@@ -782,8 +816,12 @@ class DemandCheck {
       if (u.clause == Clause::Select && u.query_depth == 0 && u.column.column == "*" &&
           std::none_of(out.begin(), out.end(), [&](const std::string& o) { return same_table_name(o, u.column.table); }))
         out.push_back(u.column.table);
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       if (in_relative_clause(i)) continue;
+      // "Show the names of ...": the verb asks for the answer to be shown,
+      // and names no records, even where a table's name holds it.
+      if (r_.words[i].pos == "VERB" && vocabulary->is(Construct::Display, r_.words[i].lower)) continue;
       std::vector<NamedElement> owners;
       if (const auto owner = owner_noun(i)) owners = binder_.bind(rd::Span{*owner, *owner}).tables;
       const std::vector<NamedElement> named = binder_.named_by_word(i);
@@ -835,6 +873,88 @@ class DemandCheck {
               joined_by(referring, referred) && !in_.naming->is_key(referring.table, referring.column))
             return true;
       }
+    }
+    return false;
+  }
+
+  // "How many ponds and how many fish are there?" counted over ponds joined
+  // to their fish: the two counts are asked side by side, each of its own
+  // records, and the join keeps only the ponds that hold a fish, so a pond
+  // without one is never counted. A count asked of the records that have
+  // related rows ("how many ponds hold fish") names them by one phrase, not
+  // by two coordinated ones.
+  bool counts_records_only_where_related_rows_are() const {
+    if (!in_.links_between || !in_.naming) return false;
+    const std::vector<std::string> outer = outer_tables();
+    // The largest key of a group's rows only shows one of them; it
+    // summarises nothing the ask says.
+    const auto shows_one_key = [&](const ColumnUse& u) {
+      return (has_summary(u.summaries, "max") || has_summary(u.summaries, "min")) &&
+             in_.naming->is_key(u.column.table, u.column.column);
+    };
+    std::vector<std::string> summarised;
+    for (const ColumnUse& u : s_.columns)
+      if (u.query_depth == 0 && u.clause == Clause::Select && !u.summaries.empty() && !u.column.table.empty() &&
+          !shows_one_key(u) &&
+          std::none_of(summarised.begin(), summarised.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
+        summarised.push_back(u.column.table);
+    if (summarised.size() < 2) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.column.column == "*" || !has_summary(u.summaries, "count"))
+        continue;
+      const std::string& counted = u.column.table;
+      bool loses_records = false;
+      for (const std::string& other : outer) {
+        if (same_table_name(other, counted)) continue;
+        for (const auto& [referring, referred] : in_.links_between(other, counted))
+          if (same_table_name(referring.table, other) && same_table_name(referred.table, counted) &&
+              joined_by(referring, referred))
+            loses_records = true;
+      }
+      if (!loses_records) continue;
+      for (const std::string& beside : summarised)
+        if (!same_table_name(beside, counted) && tables_named_side_by_side(counted, beside)) return true;
+    }
+    return false;
+  }
+
+  // A word naming one table and a word naming the other stand in two
+  // coordinated phrases ("the ponds and the fish", "the number of ponds and
+  // the total weight of the fish").
+  bool tables_named_side_by_side(const std::string& first, const std::string& second) const {
+    const auto naming = [&](const std::string& table) {
+      std::vector<std::size_t> out;
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+        for (const NamedElement& e : binder_.named_by_word(i))
+          if (e.column.empty() && same_table_name(e.table, table)) {
+            out.push_back(i);
+            break;
+          }
+      return out;
+    };
+    const std::vector<std::size_t> firsts = naming(first), seconds = naming(second);
+    for (std::size_t a : firsts)
+      for (std::size_t b : seconds)
+        if (a != b && (coordinated_above(a, b) || coordinated_above(b, a))) return true;
+    return false;
+  }
+
+  // A word on the way from `b` up to the root is a conjunct of one on the
+  // way from `a` (itself included), and not itself on `a`'s way.
+  bool coordinated_above(std::size_t a, std::size_t b) const {
+    const std::vector<rd::Word>& words = r_.words;
+    std::vector<std::size_t> way;
+    for (std::size_t i = a, steps = 0; i < words.size() && steps <= words.size(); ++steps) {
+      way.push_back(i);
+      if (words[i].head < 0) break;
+      i = static_cast<std::size_t>(words[i].head);
+    }
+    const auto on_way = [&](std::size_t i) { return std::find(way.begin(), way.end(), i) != way.end(); };
+    for (std::size_t i = b, steps = 0; i < words.size() && steps <= words.size(); ++steps) {
+      if (on_way(i)) return false;
+      if (words[i].dep == "conj" && words[i].head >= 0 && on_way(static_cast<std::size_t>(words[i].head))) return true;
+      if (words[i].head < 0) break;
+      i = static_cast<std::size_t>(words[i].head);
     }
     return false;
   }
@@ -1158,6 +1278,34 @@ class DemandCheck {
     return opening;
   }
 
+  // "Which ship has the most sailings?" over sailings that keep their
+  // ship's name ("ship_name"), grouped by each sailing: the question word
+  // asks for a thing the column names, one that many records share, and
+  // the groups are the records, each its own. The word, where it names
+  // that column and not its table.
+  std::optional<std::string> groups_records_where_a_named_thing_is_asked() const {
+    if (!in_.naming) return std::nullopt;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    const std::optional<std::size_t> opening = opening_question_word();
+    if (keys.empty() || !opening) return std::nullopt;
+    const std::size_t i = *opening + 1;
+    if (i > in_.last || i >= r_.words.size() || r_.words[i].quoted) return std::nullopt;
+    const std::vector<NamedElement>& named = binder_.named_by_word(i);
+    if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return std::nullopt;
+    for (const NamedElement& e : named) {
+      if (in_.naming->is_key(e.table, e.column) || !schema_loader::names_another_thing(e.column, e.table)) continue;
+      const bool column_grouped = std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) {
+        return same_table_name(k.table, e.table) && detail::lower(k.column) == detail::lower(e.column);
+      });
+      const bool records_grouped = std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) {
+        return same_table_name(k.table, e.table) && in_.naming->is_key(k.table, k.column);
+      });
+      if ((column_grouped || shows_column(e)) && records_grouped) return r_.words[i].text;
+    }
+    return std::nullopt;
+  }
+
   // The question word that opens the part ("which", "in which", "¿qué"),
   // past its punctuation and one preposition; none where the part opens
   // otherwise (after a noun such a word opens a clause about that noun
@@ -1410,12 +1558,14 @@ class DemandCheck {
     if (lists_asked_values_once_per_record()) out.push_back("values repeated per record");
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
+    if (counts_records_only_where_related_rows_are()) out.push_back("records counted only where related rows are");
     if (ranges_taken_as_alternatives()) out.push_back("and");
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
     if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
+    if (const auto word = groups_records_where_a_named_thing_is_asked()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (averages_one_value_per_group()) out.push_back("an average of one value per group");
     if (groups_by_records_named_indefinitely()) out.push_back("a group of each record said to exist");
