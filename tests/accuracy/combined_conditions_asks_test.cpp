@@ -4,8 +4,9 @@
 // that have related rows; records listed through a clause ("the acts that
 // appeared at a show whose fee is above the average fee", "the sites
 // visited by trips whose ...") repeat once per related row; a question word that asks for a
-// thing a column names ("which ship") is no group of each record. None of
-// these is claimed. "Both" of the values of records linked to the ones asked
+// thing a column names ("which ship") is no group of each record; a value
+// said of the rows an average is of ("the average year of drivers from
+// Leeds") is no condition on the records listed. None of these is claimed. "Both" of the values of records linked to the ones asked
 // for lists those records by what names them.
 #include <gtest/gtest.h>
 
@@ -71,6 +72,14 @@ std::vector<const char*> ferry_tickets() {
           "30)"};
 }
 
+// Drivers of two depots and the year each was hired: the average of the
+// Westgate drivers' years (2009) is not the average of all (2010.8).
+std::vector<const char*> depot_drivers() {
+  return {"CREATE TABLE driver (driver_id INTEGER PRIMARY KEY, name TEXT, depot TEXT, hired_year INTEGER)",
+          "INSERT INTO driver VALUES (1, 'Aled Brook', 'Westgate', 2001), (2, 'Bea Cole', 'Westgate', 2011), (3, "
+          "'Cai Dunn', 'Eastfield', 2008), (4, 'Dora Finch', 'Eastfield', 2019), (5, 'Eli Grove', 'Westgate', 2015)"};
+}
+
 class CombinedConditions : public own_database::AskSuite {};
 
 TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
@@ -79,6 +88,7 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {"variety_bill", variety_bill(), ""},
       {"guided_trips", guided_trips(), ""},
       {"ferry_tickets", ferry_tickets(), ""},
+      {"depot_drivers", depot_drivers(), ""},
   };
   const std::vector<own_database::DeclinedAsk> asks = {
       // Counted over ponds joined to their fish, the pond without fish is lost.
@@ -93,6 +103,10 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
        "records repeated per related row"},
       // One group per sailing, where the ships are asked for.
       {3, "Which ship has the most tickets?", "en", "ship"},
+      // The depot picks the drivers averaged, not the drivers listed.
+      {4, "Find the names of drivers whose hired year is later than the average hired year of drivers from Westgate.",
+       "en", "Westgate"},
+      {4, "Which drivers were hired later than the average hired year of drivers from Eastfield?", "en", "Eastfield"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -877,6 +877,41 @@ class DemandCheck {
     return false;
   }
 
+  // "the drivers hired later than the average hiring year of drivers from
+  // Leeds": a value written after the average's word, with no "and" or
+  // comma between, picks the rows averaged. Held on the listed records
+  // instead, the nested average is of every row, and the records are only
+  // those from Leeds. The value, where it is so held.
+  std::optional<std::string> condition_of_a_nested_average_held_outside() const {
+    const bool nested_average = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && has_summary(u.summaries, "avg");
+    });
+    if (!nested_average) return std::nullopt;
+    const std::vector<rd::Word>& words = r_.words;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t a = in_.first; a <= in_.last && a < words.size(); ++a) {
+      if (!vocabulary->is(Construct::Average, words[a].lower)) continue;
+      for (const rd::WrittenValue& v : r_.values) {
+        if (v.span.first <= a || v.span.last > in_.last || v.span.first >= words.size()) continue;
+        bool apart = false;
+        for (std::size_t k = a + 1; k < v.span.first; ++k)
+          apart = apart || words[k].pos == "CCONJ" || words[k].pos == "PUNCT";
+        if (apart) continue;
+        const bool held_outside = std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                              [&](const Comparison& c) { return holds_value(c, v); });
+        const bool held_inside = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+          if (c.query_depth == 0 || c.other_column) return false;
+          if (v.number && compares_number(c, *v.number)) return true;
+          const std::string value = detail::lower(v.text);
+          return std::any_of(c.texts.begin(), c.texts.end(),
+                             [&](const std::string& t) { return detail::lower(t) == value; });
+        });
+        if (held_outside && !held_inside) return v.text;
+      }
+    }
+    return std::nullopt;
+  }
+
   // "How many ponds and how many fish are there?" counted over ponds joined
   // to their fish: the two counts are asked side by side, each of its own
   // records, and the join keeps only the ponds that hold a fish, so a pond
@@ -1559,6 +1594,7 @@ class DemandCheck {
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
     if (counts_records_only_where_related_rows_are()) out.push_back("records counted only where related rows are");
+    if (const auto value = condition_of_a_nested_average_held_outside()) out.push_back(*value);
     if (ranges_taken_as_alternatives()) out.push_back("and");
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
