@@ -1,13 +1,15 @@
 // Asks that combine a condition with related records, or two summaries of
 // different tables, where the join that reads them changes what is counted
-// or listed: two counts asked side by side over a join keep only the records
-// that have related rows; records listed through a clause ("the acts that
-// appeared at a show whose fee is above the average fee", "the sites
-// visited by trips whose ...") repeat once per related row; a question word that asks for a
-// thing a column names ("which ship") is no group of each record; a value
-// said of the rows an average is of ("the average year of drivers from
-// Leeds") is no condition on the records listed. None of these is claimed. "Both" of the values of records linked to the ones asked
-// for lists those records by what names them.
+// or listed. Two counts asked side by side over a join keep only the
+// records that have related rows; records listed through a clause ("the
+// acts that appeared at a show whose fee is above the average fee", "the
+// sites visited by trips whose ...") repeat once per related row, and
+// beside the rows of two tables that each refer to them, once per pair; a
+// question word that asks for a thing a column names ("which ship") is no
+// group of each record; a value said of the rows an average is of ("the
+// average year of drivers from Leeds") is no condition on the records
+// listed. None of these is claimed. "Both" of the values of records linked
+// to the ones asked for lists those records by what names them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -80,6 +82,25 @@ std::vector<const char*> depot_drivers() {
           "'Cai Dunn', 'Eastfield', 2008), (4, 'Dora Finch', 'Eastfield', 2019), (5, 'Eli Grove', 'Westgate', 2015)"};
 }
 
+// Birds with their appearances at shows and their training sessions: only
+// 'Storm' has a score above 9 and a session with a kite, twice each.
+std::vector<const char*> raptor_training() {
+  return {"CREATE TABLE bird (bird_id INTEGER PRIMARY KEY, bird_name TEXT, species TEXT, weight_grams INTEGER)",
+          "CREATE TABLE show_event (event_id INTEGER PRIMARY KEY, title TEXT, venue TEXT)",
+          "CREATE TABLE appearance (event_id INTEGER REFERENCES show_event(event_id), bird_id INTEGER REFERENCES "
+          "bird(bird_id), flight_minutes INTEGER, judge_score REAL, PRIMARY KEY (event_id, bird_id))",
+          "CREATE TABLE training_session (session_id INTEGER PRIMARY KEY, bird_id INTEGER REFERENCES bird(bird_id), "
+          "session_date TEXT, lure_type TEXT, duration_minutes INTEGER)",
+          "INSERT INTO bird VALUES (1, 'Storm', 'Kestrel', 180), (2, 'Pip', 'Merlin', 200), (3, 'Ash', 'Barn Owl', "
+          "600), (4, 'Luna', 'Kestrel', 190)",
+          "INSERT INTO show_event VALUES (1, 'Spring Flight', 'Castle Park'), (2, 'Raptor Day', 'Riverside'), (3, "
+          "'Open Day', 'Riverside')",
+          "INSERT INTO appearance VALUES (1, 1, 12, 9.5), (2, 1, 10, 9.8), (1, 2, 8, 7.0), (3, 3, 11, 9.2), (2, 4, 9, "
+          "6.5)",
+          "INSERT INTO training_session VALUES (1, 1, '2024-01-02', 'kite', 30), (2, 1, '2024-02-02', 'kite', 40), "
+          "(3, 2, '2024-01-09', 'kite', 20), (4, 3, '2024-03-01', 'glove', 25), (5, 4, '2024-03-05', 'kite', 35)"};
+}
+
 class CombinedConditions : public own_database::AskSuite {};
 
 TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
@@ -89,6 +110,7 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {"guided_trips", guided_trips(), ""},
       {"ferry_tickets", ferry_tickets(), ""},
       {"depot_drivers", depot_drivers(), ""},
+      {"raptor_training", raptor_training(), ""},
   };
   const std::vector<own_database::DeclinedAsk> asks = {
       // Counted over ponds joined to their fish, the pond without fish is lost.
@@ -107,6 +129,13 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {4, "Find the names of drivers whose hired year is later than the average hired year of drivers from Westgate.",
        "en", "Westgate"},
       {4, "Which drivers were hired later than the average hired year of drivers from Eastfield?", "en", "Eastfield"},
+      // Two tables that each refer to the birds: one row per score beside
+      // each session.
+      {5, "Which birds have a judge score above 9 in some appearance and a training session with a kite?", "en",
+       "records repeated per pair of related rows"},
+      {5, "Show the names of birds that have a judge score above 9 in some appearance and a training session with a "
+          "kite.",
+       "en", "records repeated per pair of related rows"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -633,6 +633,46 @@ class DemandCheck {
                        [](const query::OrderFact& o) { return o.query_depth == 0 && !o.summaries.empty(); });
   }
 
+  // "the walkers with a walk in the Fells and a badge in gold" listed from
+  // walkers joined to their walks and to their badges: two tables that each
+  // refer to the record, neither to the other, and each row of the join is
+  // one walk beside one badge, so a record shows once per pair of them.
+  bool lists_records_once_per_pair_of_related_rows() const {
+    if (s_.distinct || s_.grouped || summarises_outside() || !in_.links_between) return false;
+    const std::vector<std::string> outer = outer_tables();
+    const auto refers_many_to = [&](const std::string& from, const std::string& to) {
+      for (const auto& [referring, referred] : in_.links_between(from, to))
+        if (same_table_name(referring.table, from) && same_table_name(referred.table, to) &&
+            joined_by(referring, referred) && !(in_.refers_once && in_.refers_once(referring)))
+          return true;
+      return false;
+    };
+    const auto linked = [&](const std::string& a, const std::string& b) {
+      for (const auto& [referring, referred] : in_.links_between(a, b))
+        if (joined_by(referring, referred)) return true;
+      return false;
+    };
+    // "the dorms that have the amenity 'TV Lounge'": a link to records held
+    // to a value of their own keeps one row of it per record.
+    const auto links_to_a_held_record = [&](const std::string& link, const std::string& record) {
+      for (const std::string& other : outer)
+        if (!same_table_name(other, record) && !same_table_name(other, link) && held_to_a_value(other))
+          for (const auto& [referring, referred] : in_.links_between(link, other))
+            if (same_table_name(referring.table, link) && joined_by(referring, referred)) return true;
+      return false;
+    };
+    for (const std::string& record : outer) {
+      std::vector<std::string> referring;
+      for (const std::string& other : outer)
+        if (!same_table_name(other, record) && refers_many_to(other, record) && !links_to_a_held_record(other, record))
+          referring.push_back(other);
+      for (std::size_t i = 0; i < referring.size(); ++i)
+        for (std::size_t j = i + 1; j < referring.size(); ++j)
+          if (!linked(referring[i], referring[j])) return true;
+    }
+    return false;
+  }
+
   // No word of the part but a verb names the table ("scored" of a table of
   // scores).
   bool named_by_no_noun(const std::string& table) const {
@@ -1589,6 +1629,7 @@ class DemandCheck {
     if (year_held_on_another_moment_column()) out.push_back("year of another date");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
+    if (lists_records_once_per_pair_of_related_rows()) out.push_back("records repeated per pair of related rows");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
     if (lists_asked_values_once_per_record()) out.push_back("values repeated per record");
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
