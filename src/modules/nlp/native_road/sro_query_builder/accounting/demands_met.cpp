@@ -666,9 +666,14 @@ class DemandCheck {
       for (const std::string& other : outer)
         if (!same_table_name(other, record) && refers_many_to(other, record) && !links_to_a_held_record(other, record))
           referring.push_back(other);
+      // Held to a value, the related rows pick the records; listed with no
+      // condition ("all the customers and their orders and their visits"),
+      // the pairs themselves are asked for.
       for (std::size_t i = 0; i < referring.size(); ++i)
         for (std::size_t j = i + 1; j < referring.size(); ++j)
-          if (!linked(referring[i], referring[j])) return true;
+          if (!linked(referring[i], referring[j]) &&
+              (held_to_a_value(referring[i]) || held_to_a_value(referring[j])))
+            return true;
     }
     return false;
   }
@@ -959,7 +964,8 @@ class DemandCheck {
   // related rows ("how many ponds hold fish") names them by one phrase, not
   // by two coordinated ones.
   bool counts_records_only_where_related_rows_are() const {
-    if (!in_.links_between || !in_.naming) return false;
+    // Grouped, the counts are of each group's rows, as the join gathers them.
+    if (!in_.links_between || !in_.naming || groups_outside()) return false;
     const std::vector<std::string> outer = outer_tables();
     // The largest key of a group's rows only shows one of them; it
     // summarises nothing the ask says.
