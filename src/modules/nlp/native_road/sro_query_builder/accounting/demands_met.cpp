@@ -666,14 +666,31 @@ class DemandCheck {
       for (const std::string& other : outer)
         if (!same_table_name(other, record) && refers_many_to(other, record) && !links_to_a_held_record(other, record))
           referring.push_back(other);
-      // Held to a value, the related rows pick the records; listed with no
-      // condition ("all the customers and their orders and their visits"),
-      // the pairs themselves are asked for.
+      // Held to a value, or beside records the ask asks for ("which birds",
+      // "the names of the birds"), the related rows pick the records; listed
+      // with no condition ("all the customers and the orders and the
+      // visits"), the pairs themselves are asked for.
+      const bool records_asked = asks_for_the_records_of(record);
       for (std::size_t i = 0; i < referring.size(); ++i)
         for (std::size_t j = i + 1; j < referring.size(); ++j)
           if (!linked(referring[i], referring[j]) &&
-              (held_to_a_value(referring[i]) || held_to_a_value(referring[j])))
+              (records_asked || held_to_a_value(referring[i]) || held_to_a_value(referring[j])))
             return true;
+    }
+    return false;
+  }
+
+  // The question word asks for the table's records ("which birds"), or a
+  // shown column of theirs is said of them ("the names of the birds").
+  bool asks_for_the_records_of(const std::string& table) const {
+    if (asks_which_records_of(table)) return true;
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const auto owner = owner_noun(i);
+      if (!owner) continue;
+      const std::vector<NamedElement> owners = binder_.bind(rd::Span{*owner, *owner}).tables;
+      if (!in_tables(table, owners)) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty() && same_table_name(e.table, table) && shows_column(e)) return true;
     }
     return false;
   }
