@@ -115,7 +115,7 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
   const std::vector<own_database::DeclinedAsk> asks = {
       // Counted over ponds joined to their fish, the pond without fish is lost.
       {0, "How many ponds and how many fish are there?", "en", "records counted only where related rows are"},
-      {0, "What is the number of ponds and the total weight of the fish?", "en",
+      {0, "Give the number of ponds and the total weight of the fish.", "en",
        "records counted only where related rows are"},
       // A nested average leaves the outer rows one per appearance.
       {1, "Show the names of acts that appeared at a show whose fee is above the average fee.", "en",

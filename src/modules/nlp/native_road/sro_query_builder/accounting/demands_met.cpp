@@ -652,7 +652,7 @@ class DemandCheck {
         if (joined_by(referring, referred)) return true;
       return false;
     };
-    // "the dorms that have the amenity 'TV Lounge'": a link to records held
+    // "the hostels that offer the facility 'Sauna'": a link to records held
     // to a value of their own keeps one row of it per record.
     const auto links_to_a_held_record = [&](const std::string& link, const std::string& record) {
       for (const std::string& other : outer)
@@ -881,8 +881,8 @@ class DemandCheck {
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       if (in_relative_clause(i)) continue;
-      // "Show the names of ...": the verb asks for the answer to be shown,
-      // and names no records, even where a table's name holds it.
+      // "Show ..." asks for the answer to be shown: the verb names no
+      // records, even where a table's name holds it.
       if (r_.words[i].pos == "VERB" && vocabulary->is(Construct::Display, r_.words[i].lower)) continue;
       std::vector<NamedElement> owners;
       if (const auto owner = owner_noun(i)) owners = binder_.bind(rd::Span{*owner, *owner}).tables;
