@@ -196,7 +196,9 @@ TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
 // Bands are hired by halls through a table of contracts (Spanish names):
 // a band holds one hall per contract, so "y" between two halls asks for
 // the bands with a contract of each; a block of related rows holding
-// either hall answers another question, unless the ask says "o".
+// either hall answers another question, unless the ask says "o". The bands
+// are told apart by their own key, so the rows of each hall are kept; the
+// ask stays unclaimed for a preposition not read.
 const std::vector<const char*>& contract_statements() {
   static const std::vector<const char*> statements = {
       "CREATE TABLE banda (id INTEGER PRIMARY KEY, nombre TEXT, estilo TEXT)",
@@ -212,7 +214,7 @@ const std::vector<const char*>& contract_statements() {
 TEST_F(JoinedValues, AndBetweenValuesOfRelatedRowsKeptAsEitherIsDeclined) {
   const std::vector<OwnDatabase> databases = {{"contratos", contract_statements(), ""}};
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "¿Qué bandas tocaron para Sala Luna y también para El Faro?", "es", "y"},
+      {0, "¿Qué bandas tocaron para Sala Luna y también para El Faro?", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -577,7 +577,9 @@ class DemandCheck {
   // repeats once per related row. Where the stored rows of the reference
   // name each record once, no record repeats.
   bool lists_records_once_per_related_row() const {
-    if (s_.distinct || s_.grouped || !s_.summaries.empty() || !in_.links_between) return false;
+    // A nested query's summary ("cost above the average cost") leaves the
+    // outer rows listed as they are.
+    if (s_.distinct || s_.grouped || summarises_outside() || !in_.links_between) return false;
     std::vector<std::string> shown_tables;
     for (const ColumnUse& u : s_.columns)
       if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins &&
@@ -616,6 +618,79 @@ class DemandCheck {
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
             joined_by(referring, referred) && !(in_.refers_once && in_.refers_once(referring)))
           return true;
+    }
+    return false;
+  }
+
+  // The outermost query summarises its rows (a count shown, a sum held in
+  // its condition, an order by a maximum).
+  bool summarises_outside() const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(),
+                       [](const ColumnUse& u) { return u.query_depth == 0 && !u.summaries.empty(); }) ||
+           std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                       [](const Comparison& c) { return c.query_depth == 0 && !c.summaries.empty(); }) ||
+           std::any_of(s_.order.begin(), s_.order.end(),
+                       [](const query::OrderFact& o) { return o.query_depth == 0 && !o.summaries.empty(); });
+  }
+
+  // "the walkers with a walk in the Fells and a badge in gold" listed from
+  // walkers joined to their walks and to their badges: two tables that each
+  // refer to the record, neither to the other, and each row of the join is
+  // one walk beside one badge, so a record shows once per pair of them.
+  bool lists_records_once_per_pair_of_related_rows() const {
+    if (s_.distinct || s_.grouped || summarises_outside() || !in_.links_between) return false;
+    const std::vector<std::string> outer = outer_tables();
+    const auto refers_many_to = [&](const std::string& from, const std::string& to) {
+      for (const auto& [referring, referred] : in_.links_between(from, to))
+        if (same_table_name(referring.table, from) && same_table_name(referred.table, to) &&
+            joined_by(referring, referred) && !(in_.refers_once && in_.refers_once(referring)))
+          return true;
+      return false;
+    };
+    const auto linked = [&](const std::string& a, const std::string& b) {
+      for (const auto& [referring, referred] : in_.links_between(a, b))
+        if (joined_by(referring, referred)) return true;
+      return false;
+    };
+    // "the hostels that offer the facility 'Sauna'": a link to records held
+    // to a value of their own keeps one row of it per record.
+    const auto links_to_a_held_record = [&](const std::string& link, const std::string& record) {
+      for (const std::string& other : outer)
+        if (!same_table_name(other, record) && !same_table_name(other, link) && held_to_a_value(other))
+          for (const auto& [referring, referred] : in_.links_between(link, other))
+            if (same_table_name(referring.table, link) && joined_by(referring, referred)) return true;
+      return false;
+    };
+    for (const std::string& record : outer) {
+      std::vector<std::string> referring;
+      for (const std::string& other : outer)
+        if (!same_table_name(other, record) && refers_many_to(other, record) && !links_to_a_held_record(other, record))
+          referring.push_back(other);
+      // Held to a value, or beside records the ask asks for ("which birds",
+      // "the names of the birds"), the related rows pick the records; listed
+      // with no condition ("all the customers and the orders and the
+      // visits"), the pairs themselves are asked for.
+      const bool records_asked = asks_for_the_records_of(record);
+      for (std::size_t i = 0; i < referring.size(); ++i)
+        for (std::size_t j = i + 1; j < referring.size(); ++j)
+          if (!linked(referring[i], referring[j]) &&
+              (records_asked || held_to_a_value(referring[i]) || held_to_a_value(referring[j])))
+            return true;
+    }
+    return false;
+  }
+
+  // The question word asks for the table's records ("which birds"), or a
+  // shown column of theirs is said of them ("the names of the birds").
+  bool asks_for_the_records_of(const std::string& table) const {
+    if (asks_which_records_of(table)) return true;
+    for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+      const auto owner = owner_noun(i);
+      if (!owner) continue;
+      const std::vector<NamedElement> owners = binder_.bind(rd::Span{*owner, *owner}).tables;
+      if (!in_tables(table, owners)) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (!e.column.empty() && same_table_name(e.table, table) && shows_column(e)) return true;
     }
     return false;
   }
@@ -757,13 +832,34 @@ class DemandCheck {
   }
 
   // Whether word `i` stands in a relative clause ("who donated to the
-  // campaigns"): one of the words from it up to the root heads one.
+  // campaigns"): one of the words from it up to the root heads one. A
+  // participle after a noun ("the halls booked by the choirs") is such a
+  // clause without its "that".
   bool in_relative_clause(std::size_t i) const {
     const std::vector<rd::Word>& words = r_.words;
     for (std::size_t steps = 0; i < words.size() && steps <= words.size(); ++steps) {
       if (words[i].dep == "relcl" || words[i].dep == "acl:relcl") return true;
+      if (words[i].dep == "acl" && (words[i].tag == "VBN" || words[i].tag == "VBG") && words[i].head >= 0 &&
+          words[static_cast<std::size_t>(words[i].head)].pos == "NOUN")
+        return true;
+      if (opens_a_whose_clause(i)) return true;
       if (words[i].head < 0) return false;
       i = static_cast<std::size_t>(words[i].head);
+    }
+    return false;
+  }
+
+  // "an event whose fee is above ...", its clause parsed as a clause of
+  // the sentence: the word's subject has "whose" after a noun, so the
+  // clause says which of that noun's records.
+  bool opens_a_whose_clause(std::size_t i) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      if (words[k].head != static_cast<int>(i) || (words[k].dep != "nsubj" && words[k].dep != "nsubjpass")) continue;
+      for (std::size_t m = in_.first + 1; m < words.size(); ++m)
+        if (words[m].head == static_cast<int>(k) && words[m].tag == "WP$" &&
+            (words[m - 1].pos == "NOUN" || words[m - 1].pos == "PROPN"))
+          return true;
     }
     return false;
   }
@@ -782,8 +878,12 @@ class DemandCheck {
       if (u.clause == Clause::Select && u.query_depth == 0 && u.column.column == "*" &&
           std::none_of(out.begin(), out.end(), [&](const std::string& o) { return same_table_name(o, u.column.table); }))
         out.push_back(u.column.table);
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       if (in_relative_clause(i)) continue;
+      // "Show ..." asks for the answer to be shown: the verb names no
+      // records, even where a table's name holds it.
+      if (r_.words[i].pos == "VERB" && vocabulary->is(Construct::Display, r_.words[i].lower)) continue;
       std::vector<NamedElement> owners;
       if (const auto owner = owner_noun(i)) owners = binder_.bind(rd::Span{*owner, *owner}).tables;
       const std::vector<NamedElement> named = binder_.named_by_word(i);
@@ -835,6 +935,124 @@ class DemandCheck {
               joined_by(referring, referred) && !in_.naming->is_key(referring.table, referring.column))
             return true;
       }
+    }
+    return false;
+  }
+
+  // "the drivers hired later than the average hiring year of drivers from
+  // Leeds": a value written after the average's word, with no "and" or
+  // comma between, picks the rows averaged. Held on the listed records
+  // instead, the nested average is of every row, and the records are only
+  // those from Leeds. The value, where it is so held.
+  std::optional<std::string> condition_of_a_nested_average_held_outside() const {
+    const bool nested_average = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth > 0 && has_summary(u.summaries, "avg");
+    });
+    if (!nested_average) return std::nullopt;
+    const std::vector<rd::Word>& words = r_.words;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    for (std::size_t a = in_.first; a <= in_.last && a < words.size(); ++a) {
+      if (!vocabulary->is(Construct::Average, words[a].lower)) continue;
+      for (const rd::WrittenValue& v : r_.values) {
+        if (v.span.first <= a || v.span.last > in_.last || v.span.first >= words.size()) continue;
+        bool apart = false;
+        for (std::size_t k = a + 1; k < v.span.first; ++k)
+          apart = apart || words[k].pos == "CCONJ" || words[k].pos == "PUNCT";
+        if (apart) continue;
+        const bool held_outside = std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                              [&](const Comparison& c) { return holds_value(c, v); });
+        const bool held_inside = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+          if (c.query_depth == 0 || c.other_column) return false;
+          if (v.number && compares_number(c, *v.number)) return true;
+          const std::string value = detail::lower(v.text);
+          return std::any_of(c.texts.begin(), c.texts.end(),
+                             [&](const std::string& t) { return detail::lower(t) == value; });
+        });
+        if (held_outside && !held_inside) return v.text;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // "How many ponds and how many fish are there?" counted over ponds joined
+  // to their fish: the two counts are asked side by side, each of its own
+  // records, and the join keeps only the ponds that hold a fish, so a pond
+  // without one is never counted. A count asked of the records that have
+  // related rows ("how many ponds hold fish") names them by one phrase, not
+  // by two coordinated ones.
+  bool counts_records_only_where_related_rows_are() const {
+    // Grouped, the counts are of each group's rows, as the join gathers them.
+    if (!in_.links_between || !in_.naming || groups_outside()) return false;
+    const std::vector<std::string> outer = outer_tables();
+    // The largest key of a group's rows only shows one of them; it
+    // summarises nothing the ask says.
+    const auto shows_one_key = [&](const ColumnUse& u) {
+      return (has_summary(u.summaries, "max") || has_summary(u.summaries, "min")) &&
+             in_.naming->is_key(u.column.table, u.column.column);
+    };
+    std::vector<std::string> summarised;
+    for (const ColumnUse& u : s_.columns)
+      if (u.query_depth == 0 && u.clause == Clause::Select && !u.summaries.empty() && !u.column.table.empty() &&
+          !shows_one_key(u) &&
+          std::none_of(summarised.begin(), summarised.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
+        summarised.push_back(u.column.table);
+    if (summarised.size() < 2) return false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.column.column == "*" || !has_summary(u.summaries, "count"))
+        continue;
+      const std::string& counted = u.column.table;
+      bool loses_records = false;
+      for (const std::string& other : outer) {
+        if (same_table_name(other, counted)) continue;
+        for (const auto& [referring, referred] : in_.links_between(other, counted))
+          if (same_table_name(referring.table, other) && same_table_name(referred.table, counted) &&
+              joined_by(referring, referred))
+            loses_records = true;
+      }
+      if (!loses_records) continue;
+      for (const std::string& beside : summarised)
+        if (!same_table_name(beside, counted) && tables_named_side_by_side(counted, beside)) return true;
+    }
+    return false;
+  }
+
+  // A word naming one table and a word naming the other stand in two
+  // coordinated phrases ("the ponds and the fish", "the number of ponds and
+  // the total weight of the fish").
+  bool tables_named_side_by_side(const std::string& first, const std::string& second) const {
+    const auto naming = [&](const std::string& table) {
+      std::vector<std::size_t> out;
+      for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
+        for (const NamedElement& e : binder_.named_by_word(i))
+          if (e.column.empty() && same_table_name(e.table, table)) {
+            out.push_back(i);
+            break;
+          }
+      return out;
+    };
+    const std::vector<std::size_t> firsts = naming(first), seconds = naming(second);
+    for (std::size_t a : firsts)
+      for (std::size_t b : seconds)
+        if (a != b && (coordinated_above(a, b) || coordinated_above(b, a))) return true;
+    return false;
+  }
+
+  // A word on the way from `b` up to the root is a conjunct of one on the
+  // way from `a` (itself included), and not itself on `a`'s way.
+  bool coordinated_above(std::size_t a, std::size_t b) const {
+    const std::vector<rd::Word>& words = r_.words;
+    std::vector<std::size_t> way;
+    for (std::size_t i = a, steps = 0; i < words.size() && steps <= words.size(); ++steps) {
+      way.push_back(i);
+      if (words[i].head < 0) break;
+      i = static_cast<std::size_t>(words[i].head);
+    }
+    const auto on_way = [&](std::size_t i) { return std::find(way.begin(), way.end(), i) != way.end(); };
+    for (std::size_t i = b, steps = 0; i < words.size() && steps <= words.size(); ++steps) {
+      if (on_way(i)) return false;
+      if (words[i].dep == "conj" && words[i].head >= 0 && on_way(static_cast<std::size_t>(words[i].head))) return true;
+      if (words[i].head < 0) break;
+      i = static_cast<std::size_t>(words[i].head);
     }
     return false;
   }
@@ -1183,6 +1401,34 @@ class DemandCheck {
     return opening;
   }
 
+  // "Which ship has the most sailings?" over sailings that keep their
+  // ship's name ("ship_name"), grouped by each sailing: the question word
+  // asks for a thing the column names, one that many records share, and
+  // the groups are the records, each its own. The word, where it names
+  // that column and not its table.
+  std::optional<std::string> groups_records_where_a_named_thing_is_asked() const {
+    if (!in_.naming) return std::nullopt;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    const std::optional<std::size_t> opening = opening_question_word();
+    if (keys.empty() || !opening) return std::nullopt;
+    const std::size_t i = *opening + 1;
+    if (i > in_.last || i >= r_.words.size() || r_.words[i].quoted) return std::nullopt;
+    const std::vector<NamedElement>& named = binder_.named_by_word(i);
+    if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return std::nullopt;
+    for (const NamedElement& e : named) {
+      if (in_.naming->is_key(e.table, e.column) || !schema_loader::names_another_thing(e.column, e.table)) continue;
+      const bool column_grouped = std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) {
+        return same_table_name(k.table, e.table) && detail::lower(k.column) == detail::lower(e.column);
+      });
+      const bool records_grouped = std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) {
+        return same_table_name(k.table, e.table) && in_.naming->is_key(k.table, k.column);
+      });
+      if ((column_grouped || shows_column(e)) && records_grouped) return r_.words[i].text;
+    }
+    return std::nullopt;
+  }
+
   // The question word that opens the part ("which", "in which", "¿qué"),
   // past its punctuation and one preposition; none where the part opens
   // otherwise (after a noun such a word opens a clause about that noun
@@ -1431,16 +1677,20 @@ class DemandCheck {
     if (year_held_on_another_moment_column()) out.push_back("year of another date");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
+    if (lists_records_once_per_pair_of_related_rows()) out.push_back("records repeated per pair of related rows");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");
     if (lists_asked_values_once_per_record()) out.push_back("values repeated per record");
     if (counts_own_records_as_related_ones()) out.push_back("records related to others of their kind");
     if (summarises_values_repeated_per_related_row()) out.push_back("values repeated per related row");
+    if (counts_records_only_where_related_rows_are()) out.push_back("records counted only where related rows are");
+    if (const auto value = condition_of_a_nested_average_held_outside()) out.push_back(*value);
     if (ranges_taken_as_alternatives()) out.push_back("and");
     for (const auto& joint : {joined_values_taken_as_alternatives(), condition_joined_to_every_alternative()})
       if (joint && std::find(out.begin(), out.end(), *joint) == out.end()) out.push_back(*joint);
     if (counts_what_a_column_keeps()) out.push_back("count of what a column keeps");
     if (const auto word = groups_by_another_tables_key_alone()) out.push_back(*word);
     if (const auto word = lists_records_their_general_table_names()) out.push_back(*word);
+    if (const auto word = groups_records_where_a_named_thing_is_asked()) out.push_back(*word);
     if (shows_one_value_of_many_per_group()) out.push_back("one value of many per group");
     if (averages_one_value_per_group()) out.push_back("an average of one value per group");
     if (groups_by_records_named_indefinitely()) out.push_back("a group of each record said to exist");

@@ -174,6 +174,15 @@ bool joined_by_key(const query::QueryFacts& facts, const ColumnRef& key) {
   });
 }
 
+// Whether a join of the query's own level equates the two columns.
+bool joined_to(const query::QueryFacts& facts, const ColumnRef& a, const ColumnRef& b) {
+  return std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [&](const query::Comparison& c) {
+    return c.query_depth == 0 && c.other_column && c.op == "=" &&
+           ((same_column(c.column, a) && same_column(*c.other_column, b)) ||
+            (same_column(c.column, b) && same_column(*c.other_column, a)));
+  });
+}
+
 // The key of the first subject's records, when they are of another table
 // than the compared column's and have a key of one column.
 std::optional<ListedRecords> subject_key(const ConversionState& state, const ListedTypes& subjects,
@@ -233,6 +242,10 @@ std::optional<ListedRecords> listed_records(const ConversionState& state, const 
   const std::optional<ListedRecords> key = subject_key(state, subjects, compared, from, facts);
   const std::optional<ListedRecords> attribute = listed_attribute(state, attributes, columns, compared, facts);
   if (!attribute || (key && same_name(key->column.table, attribute->column.table))) return key;
+  // "which coaches trained teams in both ...": the teams' reference to their
+  // coach is joined to the coaches' key; the coaches are the records listed,
+  // by what names them, not by the number another table keeps of them.
+  if (key && joined_to(facts, attribute->column, key->column)) return key;
   if (!listed_in_from(from, attribute->column.table)) return std::nullopt;
   return attribute;
 }
