@@ -2044,10 +2044,9 @@ class Accounting {
     const std::vector<std::string> participles = regular_participles(lexicon::folded(t.lemma));
     if (a_compared_text_holds(participles)) return false;
     for (const std::string& participle : participles)
-      for (const auto& [owner, column] : in_.naming->columns()) {
-        const std::string table = in_.naming->table_of(owner.first);
-        if (r_.reads_table(table) && in_.stored_value({table, column}, participle).value_or(false)) return true;
-      }
+      for (const std::string& read : r_.tables)
+        for (const NamedElement& c : in_.naming->columns_of_table(read))
+          if (in_.stored_value({c.table, c.column}, participle).value_or(false)) return true;
     return false;
   }
 
