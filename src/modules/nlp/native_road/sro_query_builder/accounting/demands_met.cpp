@@ -1267,7 +1267,6 @@ class DemandCheck {
   // general, the means of what is counted, not a group of each; the verb
   // that asks to show ("list rooms and ...") names what is shown.
   bool groups_by_records_named_indefinitely() const {
-    static const std::set<std::string> indefinite = {"a", "an", "un", "una"};
     if (!in_.naming) return false;
     const std::vector<ColumnRef> keys = outer_group_keys();
     if (keys.empty()) return false;
@@ -1294,7 +1293,8 @@ class DemandCheck {
     };
     const auto indefinitely = [&](std::size_t i) {
       for (std::size_t k = 0; k < r_.words.size(); ++k)
-        if (r_.words[k].head == static_cast<int>(i) && r_.words[k].dep == "det" && indefinite.count(r_.words[k].lower))
+        if (r_.words[k].head == static_cast<int>(i) && r_.words[k].dep == "det" &&
+            is_word_of_class(r_.locale, WordClass::Indefinite, r_.words[k].lower))
           return true;
       return in_general(i);
     };
