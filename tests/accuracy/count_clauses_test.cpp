@@ -107,7 +107,7 @@ const std::vector<OwnDatabase>& count_clause_databases() {
         "INSERT INTO bakery VALUES (1, 'Crumb', 'Old Town'), (2, 'Rye and Co', 'Harbour'), (3, 'Flourish', 'Old Town'), "
         "(4, 'Proof', 'Harbour'), (5, 'Knead', 'Old Town'), (6, 'Hearth', 'Northfield')"},
        "Which districts have fewer than 2 bakeries?\ten\tSELECT district FROM bakery GROUP BY district HAVING count(*) < 2\n"
-       "List the districts that have more than two bakeries.\ten\tSELECT district FROM bakery GROUP BY district HAVING "
+       "List the districts with more than two bakeries.\ten\tSELECT district FROM bakery GROUP BY district HAVING "
        "count(*) > 2\n"},
       {"perreras",
        {"CREATE TABLE sabueso (id_sabueso INTEGER PRIMARY KEY, nombre TEXT, raza TEXT, camadas INTEGER)",
