@@ -460,6 +460,37 @@ std::vector<std::string> words_read_as_flag_states(const ConversionState& state,
 
 namespace {
 
+// The state a yes/no column holds as the ask says it, before any negation.
+ConversionState::FlagState flag_state_of(const flags::FlagColumn& column, bool holds, bool must_hold) {
+  return {.entity_type_name = column.entity_type_name,
+          .attribute_name = column.attribute_name,
+          .holds = holds,
+          .kept_as_integer = column.kept_as_integer,
+          .true_text = column.texts ? column.texts->yes : std::string(),
+          .false_text = column.texts ? column.texts->no : std::string(),
+          .texts_in_any_case = column.texts && column.texts->letter_case_varies,
+          .table = column.table,
+          .column = column.column,
+          .must_hold = must_hold};
+}
+
+// The state turned by the negation word said before it. A column that keeps
+// both states as words says "not insured" with its word for no: the
+// negation of its "yes" would count the rows that keep an empty text as
+// well.
+void negate(ConversionState::FlagState& flag, const std::string& negation) {
+  if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = !flag.holds;
+  else flag.negated = true;
+  flag.words.push_back(negation);
+}
+
+// Whether the sentence holds a state of the column already.
+bool holds_a_state_of(const ConversionState& state, const std::string& entity_type, const std::string& attribute) {
+  return std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
+    return f.entity_type_name == entity_type && f.attribute_name == attribute;
+  });
+}
+
 // "How many orders were gift wrapped?", "hats not in stock": the words of a
 // yes/no column's name said of its records name its state, not a column to
 // show or to group by; the column's element is dropped, as its words are
@@ -470,28 +501,14 @@ void read_states_said_in_several_words(ConversionState& state, const std::vector
   for (const flags::FlagColumn& column : columns) {
     const std::optional<std::size_t> at = flags::phrase_said_of_records(tokens, column.phrase, vocabulary);
     if (!at) continue;
-    const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
-      return f.entity_type_name == column.entity_type_name && f.attribute_name == column.attribute_name;
-    });
-    if (known) continue;
-    ConversionState::FlagState flag{.entity_type_name = column.entity_type_name,
-                                    .attribute_name = column.attribute_name,
-                                    .kept_as_integer = column.kept_as_integer,
-                                    .true_text = column.texts ? column.texts->yes : std::string(),
-                                    .false_text = column.texts ? column.texts->no : std::string(),
-                                    .texts_in_any_case = column.texts && column.texts->letter_case_varies,
-                                    .table = column.table,
-                                    .column = column.column,
-                                    .must_hold = true};
+    if (holds_a_state_of(state, column.entity_type_name, column.attribute_name)) continue;
+    ConversionState::FlagState flag = flag_state_of(column, true, true);
     for (std::size_t k = 0; k < column.phrase.size(); ++k) flag.words.push_back(tokens[*at + k].lower);
     // "which boats do not have a car ramp": the negation stands before the
     // verb of having.
     const std::optional<std::size_t> having = flags::having_verb_before(tokens, *at, vocabulary);
-    if (const auto negation = flags::negation_before(tokens, having ? *having : *at, vocabulary)) {
-      if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = false;
-      else flag.negated = true;
-      flag.words.push_back(tokens[*negation].lower);
-    }
+    if (const auto negation = flags::negation_before(tokens, having ? *having : *at, vocabulary))
+      negate(flag, tokens[*negation].lower);
     for (ElementListRef* list : {&state.sentence_schema_subjects, &state.sentence_schema_objects,
                                  &state.sentence_schema_attributes})
       if (*list)
@@ -534,29 +551,11 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
     const bool column_named =
         state.sentence_schema_attributes && names_the_column(*state.sentence_schema_attributes, *named->column);
     if (column_named && !predicate && !having) continue;
-    ConversionState::FlagState flag{.entity_type_name = named->column->entity_type_name,
-                                    .attribute_name = named->column->attribute_name,
-                                    .holds = !named->negated,
-                                    .kept_as_integer = named->column->kept_as_integer,
-                                    .true_text = named->column->texts ? named->column->texts->yes : std::string(),
-                                    .false_text = named->column->texts ? named->column->texts->no : std::string(),
-                                    .texts_in_any_case = named->column->texts && named->column->texts->letter_case_varies,
-                                    .words = {token.lower},
-                                    .table = named->column->table,
-                                    .column = named->column->column,
-                                    .must_hold = predicate || having.has_value()};
-    if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary)) {
-      // A column that keeps both states as words says "not insured" with its
-      // word for no: the negation of its "yes" would count the rows that
-      // keep an empty text as well.
-      if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = !flag.holds;
-      else flag.negated = true;
-      flag.words.push_back(tokens[*negation].lower);
-    }
-    const bool known = std::any_of(state.flag_states.begin(), state.flag_states.end(), [&](const auto& f) {
-      return f.entity_type_name == flag.entity_type_name && f.attribute_name == flag.attribute_name;
-    });
-    if (known) continue;
+    ConversionState::FlagState flag = flag_state_of(*named->column, !named->negated, predicate || having.has_value());
+    flag.words = {token.lower};
+    if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary))
+      negate(flag, tokens[*negation].lower);
+    if (holds_a_state_of(state, flag.entity_type_name, flag.attribute_name)) continue;
     hostkit::pn_log(2, {"state", flag.words.front(), "read as", flag.entity_type_name + "." + flag.attribute_name,
                         flag.holds != flag.negated ? "true" : "false"});
     state.flag_states.push_back(std::move(flag));
