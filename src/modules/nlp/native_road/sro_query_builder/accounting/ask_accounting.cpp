@@ -3614,10 +3614,7 @@ class Accounting {
     if (related_to_itself && names_only_columns_of_an_unread_referring_table(elements, subjects)) return false;
     // The tables the verb itself names ("followed" of a table of follows)
     // are the relation it says: each is read, on the link.
-    std::vector<std::string> named_by_verb = tables_named_by_the_stem(t);
-    for (const std::string& table : tables_named_by_a_bare_verb(i))
-      if (std::find(named_by_verb.begin(), named_by_verb.end(), table) == named_by_verb.end())
-        named_by_verb.push_back(table);
+    std::vector<std::string> named_by_verb = tables_the_verb_names(i);
     for (const NamedElement& e : elements)
       if (e.column.empty()) named_by_verb.push_back(e.table);
     // "the pupils residing in town Lyon" compared on the pupils' own town:
@@ -3980,8 +3977,7 @@ class Accounting {
     const AskToken& t = tokens_[i];
     // (The imperative opening the ask, "Explain ...", relates nothing.)
     if (i == 0 || !is_a_verb_of_content(t) || !in_.tables_referring_to_both) return false;
-    std::vector<std::string> named = tables_named_by_the_stem(t);
-    for (const std::string& table : tables_named_by_a_bare_verb(i)) named.push_back(table);
+    std::vector<std::string> named = tables_the_verb_names(i);
     for (const NamedElement& e : elements) named.push_back(e.table);
     const auto is_named = [&](const std::string& table) {
       return std::any_of(named.begin(), named.end(), [&](const std::string& n) { return same_name(n, table); });
@@ -6109,12 +6105,26 @@ class Accounting {
     std::vector<std::string> out;
     const std::string& w = t.lower;
     if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
-    for (const std::string& stem : stems_of_a_verb_form(t))
-      for (const std::string& noun : nouns_of_a_verb(stem))
-        for (const NamedElement& e : in_.naming->named_by(noun))
-          if (e.column.empty() && (noun == stem || named_whole_by(e.table, noun)) &&
-              std::find(out.begin(), out.end(), e.table) == out.end())
-            out.push_back(e.table);
+    for (const std::string& stem : stems_of_a_verb_form(t)) add_tables_named_by_the_nouns_of(stem, out);
+    return out;
+  }
+
+  // The tables the nouns made of a verb name (the verb itself, or a noun of
+  // it as a table's whole name), each once, added to `out`.
+  void add_tables_named_by_the_nouns_of(const std::string& verb, std::vector<std::string>& out) const {
+    for (const std::string& noun : nouns_of_a_verb(verb))
+      for (const NamedElement& e : in_.naming->named_by(noun))
+        if (e.column.empty() && (noun == verb || named_whole_by(e.table, noun)) &&
+            std::find(out.begin(), out.end(), e.table) == out.end())
+          out.push_back(e.table);
+  }
+
+  // The tables the verb at `i` names: by the stem of its past form, or as a
+  // bare verb after "did".
+  std::vector<std::string> tables_the_verb_names(std::size_t i) const {
+    std::vector<std::string> out = tables_named_by_the_stem(tokens_[i]);
+    for (const std::string& table : tables_named_by_a_bare_verb(i))
+      if (std::find(out.begin(), out.end(), table) == out.end()) out.push_back(table);
     return out;
   }
 
@@ -6129,12 +6139,7 @@ class Accounting {
       return out;
     const bool after_do = std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
                                       [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
-    if (!after_do) return out;
-    for (const std::string& noun : nouns_of_a_verb(t.lemma))
-      for (const NamedElement& e : in_.naming->named_by(noun))
-        if (e.column.empty() && (noun == t.lemma || named_whole_by(e.table, noun)) &&
-            std::find(out.begin(), out.end(), e.table) == out.end())
-          out.push_back(e.table);
+    if (after_do) add_tables_named_by_the_nouns_of(t.lemma, out);
     return out;
   }
 
