@@ -591,6 +591,7 @@ std::size_t negating_phrase_length(const reading::Vocabulary& vocabulary, const 
 
 // The word that negates what follows it in the language ("not", "no"): a
 // value's condition is negated by it whatever phrase said the negation.
+// Found once per vocabulary (built_from_vocabulary).
 std::string negation_word_of(const reading::Vocabulary& vocabulary) {
   for (const reading::VocabularyRow& row : vocabulary.rows())
     if (row.construct == reading::Construct::Negation && row.value == reading::kNegatesWhatFollows &&
@@ -677,7 +678,7 @@ std::vector<ValueSegment> value_segments(const std::vector<std::string>& group, 
     }
     if (negation || phrase > 0) {
       if (!segments.back().words.empty()) segments.emplace_back();
-      negation_word = negation ? word : negation_word_of(*vocabulary);
+      negation_word = negation ? word : reading::built_from_vocabulary<negation_word_of>(search.locale);
       negation_phrase = negation ? std::vector<std::string>{}
                                  : std::vector<std::string>(lowered.begin() + static_cast<long>(at),
                                                             lowered.begin() + static_cast<long>(at + phrase));
@@ -1394,7 +1395,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
         if (at > 1 && nouns.count(lowered_words[at - 2])) condition.clear();
       }
       const std::vector<std::string> phrase = condition;
-      if (!phrase.empty()) condition = {negation_word_of(*vocabulary)};
+      if (!phrase.empty()) condition = {reading::built_from_vocabulary<negation_word_of>(search.locale)};
       condition.push_back(match.found_value);
       record->schema_attribute_modifiers = new_modifier_list({condition});
       if (!phrase.empty()) {
