@@ -5,11 +5,14 @@
 
 namespace zembrota::sro_query_builder {
 
-bool stores_numbers_as_text(const ConversionState& state, const std::string& entity_type_name,
-                            const std::string& attribute_name) {
-  if (!state.schema_entity_attributes) return false;
+namespace {
+
+// The type the schema writes for the attribute; empty when it has none.
+std::string stored_type_of(const ConversionState& state, const std::string& entity_type_name,
+                           const std::string& attribute_name) {
+  if (!state.schema_entity_attributes) return {};
   const Frame& attributes = *state.schema_entity_attributes;
-  if (attributes.rows() == 0) return false;
+  if (attributes.rows() == 0) return {};
   // The columns are found once, each when it is first read (a table without
   // one fails where a row first reads it).
   const std::vector<Value>& owners = attributes.column("ENTITY_TYPE_NAME");
@@ -17,10 +20,22 @@ bool stores_numbers_as_text(const ConversionState& state, const std::string& ent
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
     if (!detail::cell_text_is(owners[i], entity_type_name)) continue;
     if (!names) names = &attributes.column("ENTITY_ATTR_NAME");
-    if (detail::cell_text_is((*names)[i], attribute_name))
-      return detail::cell_text_is(attributes.at(i, "ATTRIBUTE_TYPE_NAME"), schema_loader::NUMBERS_STORED_AS_TEXT_TYPE);
+    if (detail::cell_text_is((*names)[i], attribute_name)) return detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
   }
-  return false;
+  return {};
+}
+
+}  // namespace
+
+bool stores_numbers_as_text(const ConversionState& state, const std::string& entity_type_name,
+                            const std::string& attribute_name) {
+  return stored_type_of(state, entity_type_name, attribute_name) == schema_loader::NUMBERS_STORED_AS_TEXT_TYPE;
+}
+
+std::optional<data_substrate::TextDayOrder> days_stored_as_text(const ConversionState& state,
+                                                                const std::string& entity_type_name,
+                                                                const std::string& attribute_name) {
+  return schema_loader::text_day_order_of_type(stored_type_of(state, entity_type_name, attribute_name));
 }
 
 }  // namespace zembrota::sro_query_builder
