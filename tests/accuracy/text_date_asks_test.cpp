@@ -54,7 +54,12 @@ const std::vector<OwnDatabase>& text_date_databases() {
        "How many specimens were collected in 2021?\ten\tSELECT count(*) FROM Specimen WHERE CollectedDate LIKE "
        "'%/2021'\n"
        "How many specimens were collected in March 2021?\ten\tSELECT count(*) FROM Specimen WHERE CollectedDate LIKE "
-       "'03/%/2021'\n"},
+       "'03/%/2021'\n"
+       // The earliest day and the days' years are those the parts write, not
+       // the text's first in order ("03/14/2021" before "12/25/2018").
+       "What is the earliest collected date?\ten\tSELECT '2018-12-25'\n"
+       "How many specimens were collected each year?\ten\tSELECT count(*), CAST(substr(CollectedDate, 7, 4) AS "
+       "INTEGER) FROM Specimen GROUP BY substr(CollectedDate, 7, 4)\n"},
       {"HONEY_YARD",
        {"CREATE TABLE HARVEST (HRV_ID INTEGER PRIMARY KEY, HRV_DT TEXT, KG REAL)",
         "INSERT INTO HARVEST VALUES (1, '20230612', 12.5), (2, '20230830', 20.0), (3, '20240705', 8.0), (4, "

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder {
@@ -27,5 +28,10 @@ bool stores_numbers_as_text(const ConversionState& state, const std::string& ent
 std::optional<data_substrate::TextDayOrder> days_stored_as_text(const ConversionState& state,
                                                                 const std::string& entity_type_name,
                                                                 const std::string& attribute_name);
+
+// Such columns read as the days they write wherever the query orders by
+// them, takes their earliest or latest, or groups them by period: their text
+// orders otherwise by its first part ("30/10/2016" before "31/01/2009").
+void read_days_stored_as_text(const ConversionState& state, query::Query& rows);
 
 }  // namespace zembrota::sro_query_builder
