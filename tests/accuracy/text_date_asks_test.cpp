@@ -48,18 +48,18 @@ const std::vector<OwnDatabase>& text_date_databases() {
        "Which kilns were built before 2000?\ten\tSELECT kiln_name FROM kiln WHERE substr(built, 7, 4) < '2000'\n"
        "Which kilns were built in 2011?\ten\tSELECT kiln_name FROM kiln WHERE substr(built, 7, 4) = '2011'\n"},
       {"RockSamples",
-       {"CREATE TABLE Specimen (SpecimenId INTEGER PRIMARY KEY, MineralName TEXT, CollectedDate TEXT)",
-        "INSERT INTO Specimen VALUES (1, 'Galena', '03/14/2021'), (2, 'Pyrite', '11/02/2019'), (3, 'Fluorite', "
+       {"CREATE TABLE Rock (RockId INTEGER PRIMARY KEY, MineralName TEXT, CollectedDate TEXT)",
+        "INSERT INTO Rock VALUES (1, 'Galena', '03/14/2021'), (2, 'Pyrite', '11/02/2019'), (3, 'Fluorite', "
         "'03/28/2021'), (4, 'Azurite', '07/19/2022'), (5, 'Quartz', '12/25/2018')"},
-       "How many specimens were collected in 2021?\ten\tSELECT count(*) FROM Specimen WHERE CollectedDate LIKE "
+       "How many rocks were collected in 2021?\ten\tSELECT count(*) FROM Rock WHERE CollectedDate LIKE "
        "'%/2021'\n"
-       "How many specimens were collected in March 2021?\ten\tSELECT count(*) FROM Specimen WHERE CollectedDate LIKE "
+       "How many rocks were collected in March 2021?\ten\tSELECT count(*) FROM Rock WHERE CollectedDate LIKE "
        "'03/%/2021'\n"
        // The earliest day and the days' years are those the parts write, not
        // the text's first in order ("03/14/2021" before "12/25/2018").
        "What is the earliest collected date?\ten\tSELECT '2018-12-25'\n"
-       "How many specimens were collected each year?\ten\tSELECT count(*), CAST(substr(CollectedDate, 7, 4) AS "
-       "INTEGER) FROM Specimen GROUP BY substr(CollectedDate, 7, 4)\n"},
+       "How many rocks were collected each year?\ten\tSELECT count(*), CAST(substr(CollectedDate, 7, 4) AS "
+       "INTEGER) FROM Rock GROUP BY substr(CollectedDate, 7, 4)\n"},
       {"HONEY_YARD",
        {"CREATE TABLE HARVEST (HRV_ID INTEGER PRIMARY KEY, HRV_DT TEXT, KG REAL)",
         "INSERT INTO HARVEST VALUES (1, '20230612', 12.5), (2, '20230830', 20.0), (3, '20240705', 8.0), (4, "
