@@ -30,6 +30,22 @@ const std::vector<OwnDatabase>& range_databases() {
         "'Mira', 23), (6, 'Toña', 30)"},
        "¿Qué remeros tienen una edad en el rango de 20 a 30?\tes\tSELECT nombre, edad FROM remero WHERE edad >= 20 "
        "AND edad <= 30\n"},
+      // The measure named only by the unit after the upper bound: both
+      // bounds compare the column of that unit, none is left unread.
+      {"honey_harvests",
+       {"CREATE TABLE harvest (harvest_id INTEGER PRIMARY KEY, hive_code TEXT, yield_kg REAL, frames INTEGER)",
+        "INSERT INTO harvest VALUES (1, 'H1', 8.5, 6), (2, 'H2', 12.0, 9), (3, 'H1', 19.5, 10), (4, 'H3', 25.0, 12), "
+        "(5, 'H2', 14.2, 8), (6, 'H3', 3.1, 4)"},
+       "How many harvests weighed between 10 and 20 kg?\ten\tSELECT count(*) FROM harvest WHERE yield_kg >= 10 AND "
+       "yield_kg <= 20\n"
+       "How many harvests yielded between 5 and 15 kilograms?\ten\tSELECT count(*) FROM harvest WHERE yield_kg >= 5 AND "
+       "yield_kg <= 15\n"},
+      {"CLIMB_LOG",
+       {"CREATE TABLE ASCENT (ASC_ID INTEGER PRIMARY KEY, PEAK_NM TEXT, GAIN_M INTEGER, HOURS REAL)",
+        "INSERT INTO ASCENT VALUES (1, 'Crag Dubh', 640, 4.5), (2, 'Ben Lair', 910, 6.0), (3, 'Stob Ban', 480, 3.0), "
+        "(4, 'Sgurr Mor', 1120, 7.5), (5, 'Beinn Eun', 720, 5.0)"},
+       "Show the ascents that gained between 600 and 1000 metres.\ten\tSELECT PEAK_NM, GAIN_M FROM ASCENT WHERE GAIN_M >= 600 "
+       "AND GAIN_M <= 1000\n"},
   };
   return databases;
 }

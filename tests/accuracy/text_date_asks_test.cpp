@@ -38,6 +38,33 @@ const std::vector<OwnDatabase>& text_date_databases() {
        "¿Cuántas citas hubo en marzo de 2024?\tes\tSELECT count(*) FROM citas WHERE fecha LIKE '2024-03%'\n"
        "¿Qué pacientes nacieron después de 1985?\tes\tSELECT nombre FROM pacientes WHERE fecha_nacimiento >= "
        "'1986-01-01'\n"},
+      // Days written in another fixed form, the order of their parts told
+      // by the values: a period is a condition on the day they write, never
+      // on their text ("15/01/2011" is no day before 2000 as a text is).
+      {"pottery_kilns",
+       {"CREATE TABLE kiln (kiln_id INTEGER PRIMARY KEY, kiln_name TEXT, built TEXT)",
+        "INSERT INTO kiln VALUES (1, 'Anagama', '12/04/1998'), (2, 'Bottle Kiln', '03/09/1987'), (3, 'Catenary', "
+        "'21/06/2005'), (4, 'Raku Drum', '15/01/2011'), (5, 'Salt Kiln', '30/10/2016')"},
+       "Which kilns were built before 2000?\ten\tSELECT kiln_name FROM kiln WHERE substr(built, 7, 4) < '2000'\n"
+       "Which kilns were built in 2011?\ten\tSELECT kiln_name FROM kiln WHERE substr(built, 7, 4) = '2011'\n"},
+      {"RockSamples",
+       {"CREATE TABLE Rock (RockId INTEGER PRIMARY KEY, MineralName TEXT, CollectedDate TEXT)",
+        "INSERT INTO Rock VALUES (1, 'Galena', '03/14/2021'), (2, 'Pyrite', '11/02/2019'), (3, 'Fluorite', "
+        "'03/28/2021'), (4, 'Azurite', '07/19/2022'), (5, 'Quartz', '12/25/2018')"},
+       "How many rocks were collected in 2021?\ten\tSELECT count(*) FROM Rock WHERE CollectedDate LIKE "
+       "'%/2021'\n"
+       "How many rocks were collected in March 2021?\ten\tSELECT count(*) FROM Rock WHERE CollectedDate LIKE "
+       "'03/%/2021'\n"
+       // The earliest day and the days' years are those the parts write, not
+       // the text's first in order ("03/14/2021" before "12/25/2018").
+       "What is the earliest collected date?\ten\tSELECT '2018-12-25'\n"
+       "How many rocks were collected each year?\ten\tSELECT count(*), CAST(substr(CollectedDate, 7, 4) AS "
+       "INTEGER) FROM Rock GROUP BY substr(CollectedDate, 7, 4)\n"},
+      {"HONEY_YARD",
+       {"CREATE TABLE HARVEST (HRV_ID INTEGER PRIMARY KEY, HRV_DT TEXT, KG REAL)",
+        "INSERT INTO HARVEST VALUES (1, '20230612', 12.5), (2, '20230830', 20.0), (3, '20240705', 8.0), (4, "
+        "'20220915', 14.5)"},
+       "How many harvests were made in 2023?\ten\tSELECT count(*) FROM HARVEST WHERE HRV_DT LIKE '2023%'\n"},
   };
   return databases;
 }

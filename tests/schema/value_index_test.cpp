@@ -289,6 +289,34 @@ TEST(ValueIndexNumbersStoredAsText, MarkedOnlyWhereEveryValueIsANumber) {
   EXPECT_EQ(types["id"], "INTEGER");
 }
 
+// A text column whose values all write a day in another fixed form is marked
+// with the order of its parts when the values tell it (a part above 12 is a
+// day); one whose parts all fit both a day and a month, one that mixes the
+// forms or the orders, and one with another text are not. The marks survive
+// the serialised form.
+TEST(ValueIndexMomentsStoredAsText, DaysOfAnotherFormMarkedWhereTheValuesTellTheirOrder) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "kilns.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE firing (id INTEGER PRIMARY KEY, fired TEXT, glazed TEXT, packed TEXT, sold TEXT, mixed TEXT,"
+      " both_ways TEXT, lot TEXT)",
+      "INSERT INTO firing VALUES (1, '14/03/2024', '03/14/2024', '20240314', '01/02/2024', '14/03/2024',"
+      " '14/03/2024', 'A-12'),"
+      " (2, '02.11.2023', '11/02/2023', '20231102', '03/04/2024', '20231102', '03/14/2024', 'B-07'),"
+      " (3, NULL, '12/25/2022', '', '05/06/2024', '02/11/2023', '01/01/2024', 'C-30')",
+  });
+  Indexed got = index_of(url, ValueIndexCaps{});
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_EQ(index.moment_type_of("firing", "fired"), std::optional<std::string>(DAY_MONTH_YEAR_TEXT_TYPE));
+    EXPECT_EQ(index.moment_type_of("firing", "glazed"), std::optional<std::string>(MONTH_DAY_YEAR_TEXT_TYPE));
+    EXPECT_EQ(index.moment_type_of("firing", "packed"), std::optional<std::string>(COMPACT_DAY_TEXT_TYPE));
+    for (const char* column : {"sold", "mixed", "both_ways", "lot"})
+      EXPECT_FALSE(index.moment_type_of("firing", column)) << column;
+  }
+  EXPECT_EQ(text_day_order_of_type(DAY_MONTH_YEAR_TEXT_TYPE), zembrota::data_substrate::TextDayOrder::DayMonthYear);
+  EXPECT_FALSE(text_day_order_of_type(DATE_STORED_AS_TEXT_TYPE));
+}
+
 // A text column whose values all write ISO days is marked as dates stored as
 // text (with a time when one is written), even where it holds too many
 // distinct values to be indexed, and one whose other rows keep an empty

@@ -290,8 +290,32 @@ bool holds_an_empty_text(const std::vector<hostkit::db::Row>& rows) {
   });
 }
 
-// Marks the column when every text read of it writes an ISO day. An empty
-// text, like a null, writes no day: a record that lacks one may keep it.
+// The order of the parts of days written in another fixed form, when the
+// values tell it: the compact form; a first part above 12 is a day, a second
+// part above 12 is. None when a value writes no such day, when the forms or
+// orders are mixed, or when every part fits both a day and a month.
+std::optional<data_substrate::TextDayOrder> text_day_order(const std::vector<hostkit::db::Row>& rows) {
+  using data_substrate::TextDayOrder;
+  bool compact = false, written = false, day_first = false, month_first = false;
+  for (const auto& row : rows) {
+    if (row.empty() || row.front().is_null()) continue;
+    if (!row.front().is_text()) return std::nullopt;
+    const std::string& text = row.front().as_text();
+    if (is_blank(text)) continue;
+    const auto parts = data_substrate::read_text_day_parts(text);
+    if (!parts) return std::nullopt;
+    (parts->compact ? compact : written) = true;
+    day_first = day_first || (!parts->compact && parts->first > 12);
+    month_first = month_first || (!parts->compact && parts->second > 12);
+  }
+  if (compact && !written) return TextDayOrder::CompactYearMonthDay;
+  if (compact || day_first == month_first) return std::nullopt;
+  return day_first ? TextDayOrder::DayMonthYear : TextDayOrder::MonthDayYear;
+}
+
+// Marks the column when every text read of it writes an ISO day, or a day
+// in one other fixed form. An empty text, like a null, writes no day: a
+// record that lacks one may keep it.
 void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const std::vector<hostkit::db::Row>& rows) {
   bool with_time = false, any = false;
   for (const auto& row : rows) {
@@ -300,7 +324,10 @@ void note_when_iso_moments(ValueIndex& index, const IndexedColumn& column, const
     const std::string& text = row.front().as_text();
     if (is_blank(text)) continue;
     const auto day = data_substrate::read_iso_day(text);
-    if (!day) return;
+    if (!day) {
+      if (const auto order = text_day_order(rows)) index.note_text_days(column, *order);
+      return;
+    }
     with_time = with_time || day->with_time;
     any = true;
   }
@@ -719,14 +746,39 @@ std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
 
 void ValueIndex::note_iso_moments(IndexedColumn column, bool with_time) {
   read_form_digest_.reset();
-  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] = with_time;
+  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] =
+      with_time ? DayForm::IsoMoment : DayForm::IsoDay;
+}
+
+void ValueIndex::note_text_days(IndexedColumn column, data_substrate::TextDayOrder order) {
+  read_form_digest_.reset();
+  using data_substrate::TextDayOrder;
+  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] =
+      order == TextDayOrder::DayMonthYear   ? DayForm::DayMonthYear
+      : order == TextDayOrder::MonthDayYear ? DayForm::MonthDayYear
+                                            : DayForm::CompactYearMonthDay;
 }
 
 std::optional<std::string> ValueIndex::moment_type_of(std::string_view entity_type_name,
                                                       std::string_view attribute_name) const {
   const auto it = iso_moment_columns_.find({std::string(entity_type_name), std::string(attribute_name)});
   if (it == iso_moment_columns_.end()) return std::nullopt;
-  return std::string(it->second ? MOMENT_STORED_AS_TEXT_TYPE : DATE_STORED_AS_TEXT_TYPE);
+  switch (it->second) {
+    case DayForm::IsoDay: return std::string(DATE_STORED_AS_TEXT_TYPE);
+    case DayForm::IsoMoment: return std::string(MOMENT_STORED_AS_TEXT_TYPE);
+    case DayForm::DayMonthYear: return std::string(DAY_MONTH_YEAR_TEXT_TYPE);
+    case DayForm::MonthDayYear: return std::string(MONTH_DAY_YEAR_TEXT_TYPE);
+    case DayForm::CompactYearMonthDay: return std::string(COMPACT_DAY_TEXT_TYPE);
+  }
+  return std::nullopt;
+}
+
+std::optional<data_substrate::TextDayOrder> text_day_order_of_type(std::string_view type) {
+  using data_substrate::TextDayOrder;
+  if (type == DAY_MONTH_YEAR_TEXT_TYPE) return TextDayOrder::DayMonthYear;
+  if (type == MONTH_DAY_YEAR_TEXT_TYPE) return TextDayOrder::MonthDayYear;
+  if (type == COMPACT_DAY_TEXT_TYPE) return TextDayOrder::CompactYearMonthDay;
+  return std::nullopt;
 }
 
 std::optional<std::size_t> ValueIndex::column_of(std::string_view entity_type_name,
@@ -746,7 +798,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 9";
+constexpr std::string_view kIndexFormat = "zembrota value index 10";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -771,10 +823,10 @@ std::string ValueIndex::serialize() const {
     out.number(position);
   }
   out.number(iso_moment_columns_.size());
-  for (const auto& [column, with_time] : iso_moment_columns_) {
+  for (const auto& [column, form] : iso_moment_columns_) {
     out.text(column.first);
     out.text(column.second);
-    out.number(with_time ? 1 : 0);
+    out.number(static_cast<std::uint64_t>(form));
   }
   for (const auto* marked :
        {&zero_or_one_columns_, &once_references_, &empty_text_columns_, &references_of_several_spellings_}) {
@@ -815,7 +867,10 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(3); n > 0; --n) {
       std::string type = in.text();
       std::string attribute = in.text();
-      index.note_iso_moments({std::move(type), std::move(attribute)}, in.number() != 0);
+      const auto form = in.number();
+      if (form > static_cast<std::uint64_t>(DayForm::CompactYearMonthDay))
+        throw std::invalid_argument("not a value index: no form of a day");
+      index.iso_moment_columns_[{std::move(type), std::move(attribute)}] = static_cast<DayForm>(form);
     }
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();

@@ -28,6 +28,7 @@
 #include "hostkit/db.h"
 #include "hostkit/models.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::schema_loader {
 
@@ -109,6 +110,10 @@ class ValueIndex {
   // such texts order and compare as the moments they write. A column with
   // more distinct values than the cap is marked too (its values are left out).
   void note_iso_moments(IndexedColumn column, bool with_time);
+  // Marks a text column whose values all write a day in one other fixed
+  // form ("14/03/2024", "03/14/2024", "20240314"), the order of its parts
+  // told by the values themselves (a first part above 12 is a day).
+  void note_text_days(IndexedColumn column, data_substrate::TextDayOrder order);
   // The mark's type for the column: DATE_STORED_AS_TEXT_TYPE or
   // MOMENT_STORED_AS_TEXT_TYPE; none for a column not marked.
   std::optional<std::string> moment_type_of(std::string_view entity_type_name, std::string_view attribute_name) const;
@@ -163,8 +168,10 @@ class ValueIndex {
   // Per column: the positions of its values in values_, in adding order
   // (asked of every column of an ask's tables, so no scan of every value).
   std::vector<std::vector<std::size_t>> positions_of_column_;
-  // Columns whose texts write ISO days, and whether any also writes a time.
-  std::map<std::pair<std::string, std::string>, bool> iso_moment_columns_;
+  // Columns whose texts write days: ISO days, with a time or without, or
+  // days in another fixed form.
+  enum class DayForm { IsoDay, IsoMoment, DayMonthYear, MonthDayYear, CompactYearMonthDay };
+  std::map<std::pair<std::string, std::string>, DayForm> iso_moment_columns_;
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
   std::set<std::pair<std::string, std::string>> once_references_;
   std::set<std::pair<std::string, std::string>> references_of_several_spellings_;
@@ -208,6 +215,15 @@ inline constexpr const char* NUMBERS_STORED_AS_TEXT_TYPE = "NUMERIC(TEXT)";
 // moments. The declared type is kept in the name.
 inline constexpr const char* DATE_STORED_AS_TEXT_TYPE = "DATE(TEXT)";
 inline constexpr const char* MOMENT_STORED_AS_TEXT_TYPE = "DATETIME(TEXT)";
+// The types written for a text column whose values all write a day in
+// another fixed form: still text to every reader, and a period of the ask
+// is a condition on the ISO day rebuilt from the parts
+// (text_day_order_of_type). The form is kept in the name.
+inline constexpr const char* DAY_MONTH_YEAR_TEXT_TYPE = "TEXT(DAY DD/MM/YYYY)";
+inline constexpr const char* MONTH_DAY_YEAR_TEXT_TYPE = "TEXT(DAY MM/DD/YYYY)";
+inline constexpr const char* COMPACT_DAY_TEXT_TYPE = "TEXT(DAY YYYYMMDD)";
+// The order of the parts a type above writes; none for any other type.
+std::optional<data_substrate::TextDayOrder> text_day_order_of_type(std::string_view type);
 // Marks those columns of the schema's attributes with these types.
 void mark_types_stored_as_text(DataSchema& schema, const ValueIndex& index);
 

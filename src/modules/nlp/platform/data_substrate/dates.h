@@ -164,4 +164,16 @@ struct IsoDay {
 };
 std::optional<IsoDay> read_iso_day(std::string_view text);
 
+// A day written in another fixed form, its parts at fixed places:
+// "14/03/2024" (also with "-" or "."), "03/14/2024", "20240314".
+enum class TextDayOrder { DayMonthYear, MonthDayYear, CompactYearMonthDay };
+// The day such a text writes in one of the two orders of a ten-letter form,
+// or in the compact one: the parts, as numbers, when they fit the calendar's
+// bounds of a day (1-31), a month (1-12) and a year (1000-2999).
+struct TextDayParts {
+  int first = 0, second = 0, year = 0;  // as written; for the compact form month and day
+  bool compact = false;
+};
+std::optional<TextDayParts> read_text_day_parts(std::string_view text);
+
 }  // namespace zembrota::data_substrate

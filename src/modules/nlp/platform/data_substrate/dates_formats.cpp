@@ -174,4 +174,19 @@ std::optional<IsoDay> read_iso_day(std::string_view text) {
   return IsoDay{date, true};
 }
 
+std::optional<TextDayParts> read_text_day_parts(std::string_view text) {
+  const auto a_year = [](int year) { return year >= 1000 && year <= 2999; };
+  if (text.size() == 8) {
+    const int year = digits_at(text, 0, 4), month = digits_at(text, 4, 2), day = digits_at(text, 6, 2);
+    if (!a_year(year) || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return TextDayParts{.first = month, .second = day, .year = year, .compact = true};
+  }
+  if (text.size() != 10 || text[2] != text[5] || (text[2] != '/' && text[2] != '-' && text[2] != '.'))
+    return std::nullopt;
+  const int first = digits_at(text, 0, 2), second = digits_at(text, 3, 2), year = digits_at(text, 6, 4);
+  if (!a_year(year) || first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12))
+    return std::nullopt;
+  return TextDayParts{.first = first, .second = second, .year = year};
+}
+
 }  // namespace zembrota::data_substrate

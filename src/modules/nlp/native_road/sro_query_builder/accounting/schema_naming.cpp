@@ -6,6 +6,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
@@ -74,7 +75,7 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     ordered_columns_.push_back(element);
     const std::string type_name = detail::lower(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME"));
     if (type_name.find("date") != std::string::npos || type_name.find("time") != std::string::npos ||
-        names_moments(column) ||
+        names_moments(column) || schema_loader::text_day_order_of_type(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME")) ||
         (schema_loader::_is_numeric_column_type(std::string_view(type_name)) && schema_loader::names_a_beginning(column)))
       moments_.insert({detail::lower(table), detail::lower(column)});
     if (schema_loader::_is_numeric_column_type(std::string_view(type_name)))

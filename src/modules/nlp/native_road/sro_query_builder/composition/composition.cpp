@@ -19,6 +19,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/records_through_a_link.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/table_links.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
@@ -574,6 +575,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
         composed.any_clause_elements_labels_added = std::move(kept->labels);
       }
     if (typed) {
+      read_days_stored_as_text(state, typed->rows);
       composed.executable_command = query::sql_text(*typed, state.sql_dialect);
       composed.typed_query = std::make_shared<const query::TypedQuery>(std::move(*typed));
     } else {

@@ -8,13 +8,30 @@
 // and the host's own models (typed columns) are never read so.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
+#include "modules/nlp/native_road/sro_query_builder/query/query.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder {
 
 bool stores_numbers_as_text(const ConversionState& state, const std::string& entity_type_name,
                             const std::string& attribute_name);
+
+// Columns declared as text whose values all write a day in another fixed
+// form than ISO ("14/03/2024", "20240314"): the value index marks them
+// (schema_loader::text_day_order_of_type). They stay text to every reader;
+// only a period of the ask compares them, through the ISO day rebuilt from
+// their parts. The order of the parts; none for any other column.
+std::optional<data_substrate::TextDayOrder> days_stored_as_text(const ConversionState& state,
+                                                                const std::string& entity_type_name,
+                                                                const std::string& attribute_name);
+
+// Such columns read as the days they write wherever the query orders by
+// them, takes their earliest or latest, or groups them by period: their text
+// orders otherwise by its first part ("30/10/2016" before "31/01/2009").
+void read_days_stored_as_text(const ConversionState& state, query::Query& rows);
 
 }  // namespace zembrota::sro_query_builder

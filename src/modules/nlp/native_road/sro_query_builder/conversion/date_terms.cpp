@@ -10,6 +10,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -27,7 +28,9 @@ using Words = std::vector<std::string>;
 // How many words before a term may introduce its period ("a partir de").
 constexpr std::size_t kWordsBeforeTerm = 4;
 
+// A text column that writes days in another fixed form is a date to a period.
 bool is_date_type(std::string type) {
+  if (schema_loader::text_day_order_of_type(type)) return true;
   type = ascii_upper(type.substr(0, type.find('(')));
   return type == "DATE" || type == "DATETIME" || type == "TIMESTAMP";
 }

@@ -312,6 +312,26 @@ Placed bound_like(const Placed& lower, const ComparedNumber& c) {
   return upper;
 }
 
+// "between 10 and 20 kg": what the range compares may be named after its
+// upper bound alone; the lower bound then compares what the upper one does.
+Placed lower_bound_like(const Placed& upper, const ComparedNumber& c) {
+  Placed lower = upper;
+  lower.op = *c.op;
+  lower.value = c.value;
+  lower.range_bound = false;
+  lower.unit.reset();
+  lower.words_after.clear();
+  lower.words.clear();
+  lower.range_words.clear();
+  for (std::size_t k = c.first; k <= c.last; ++k) {
+    lower.words.push_back(k);
+    lower.range_words.push_back(k);
+  }
+  lower.words.push_back(c.number);
+  lower.number = c.number;
+  return lower;
+}
+
 // "over 200 or under 190", "above 10 and below 20", "más de 5 o menos de 2":
 // a comparison that names no attribute of its own, said right after
 // another's number with one joining word between, compares what that one
@@ -514,9 +534,17 @@ void read_number_comparisons(ConversionRun& run) {
   std::set<std::size_t> read_already;  // the numbers of the comparisons the reader placed itself
   std::optional<Placed> lower_bound;
   std::vector<Placed> every;  // those placed here and those the reader placed, in the ask's order
-  for (const ComparedNumber& c : comparisons) {
+  std::optional<Placed> upper_first;  // the upper bound, placed before the lower one
+  for (std::size_t at = 0; at < comparisons.size(); ++at) {
+    const ComparedNumber& c = comparisons[at];
     // The upper bound of "between 1500 and 2100" compares what the lower one does.
-    std::optional<Placed> p = c.range_bound && lower_bound ? bound_like(*lower_bound, c) : place(reading, c);
+    std::optional<Placed> p;
+    if (c.range_bound && lower_bound) p = bound_like(*lower_bound, c);
+    else if (c.range_bound && upper_first) p = std::move(upper_first);
+    else p = place(reading, c);
+    upper_first.reset();
+    if (!p && c.opens_range && at + 1 < comparisons.size() && comparisons[at + 1].range_bound)
+      if ((upper_first = place(reading, comparisons[at + 1]))) p = lower_bound_like(*upper_first, c);
     const std::optional<Joint> joint = !p && !every.empty() ? elliptic_joint(run, tokens, every.back(), c) : std::nullopt;
     if (joint) {
       p = elliptic_like(every.back(), c, *joint);

@@ -71,12 +71,14 @@ struct Expression {
     Period,        // the period a date falls in (its year, quarter, month, week or day)
     Summary,       // an aggregate of the argument
     LowerCase,     // a text in lower case
+    DayOfText,     // a text that writes a day in another fixed form, as its ISO day
   };
   Kind kind = Kind::Column;
   Column column;
   data_substrate::PeriodUnit period = data_substrate::PeriodUnit::day;
   Aggregate aggregate;
-  // The one argument of NumberOfText, Period, Summary and LowerCase.
+  data_substrate::TextDayOrder day_order = data_substrate::TextDayOrder::DayMonthYear;  // of DayOfText
+  // The one argument of NumberOfText, Period, Summary, LowerCase and DayOfText.
   std::vector<Expression> of;
 
   static Expression column_of(std::string table, std::string column);
@@ -86,6 +88,7 @@ struct Expression {
   static Expression period_of(data_substrate::PeriodUnit unit, Expression of);
   static Expression summary(Aggregate aggregate, Expression of);
   static Expression lower_case(Expression of);
+  static Expression day_of_text(data_substrate::TextDayOrder order, Expression of);
   // The columns the expression reads, in the order it names them.
   std::vector<Column> columns() const;
   friend bool operator==(const Expression&, const Expression&) = default;

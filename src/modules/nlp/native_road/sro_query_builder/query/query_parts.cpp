@@ -52,6 +52,12 @@ Expression Expression::summary(Aggregate aggregate, Expression of) {
 
 Expression Expression::lower_case(Expression of) { return wrapping(Kind::LowerCase, std::move(of)); }
 
+Expression Expression::day_of_text(data_substrate::TextDayOrder order, Expression of) {
+  Expression e = wrapping(Kind::DayOfText, std::move(of));
+  e.day_order = order;
+  return e;
+}
+
 std::vector<Column> Expression::columns() const {
   if (kind == Kind::Column || kind == Kind::AllColumns) return {column};
   std::vector<Column> out;

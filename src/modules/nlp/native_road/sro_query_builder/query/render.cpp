@@ -162,8 +162,30 @@ class Renderer {
       case Expression::Kind::Period: return period_expression(dialect_, e.period, expression(e.of.at(0)));
       case Expression::Kind::Summary: return summary(e.aggregate, expression(e.of.at(0)));
       case Expression::Kind::LowerCase: return "LOWER(" + expression(e.of.at(0)) + ")";
+      case Expression::Kind::DayOfText: return day_of_text(e.day_order, expression(e.of.at(0)));
     }
     return {};
+  }
+
+  // The ISO day rebuilt from the parts of a day written in another fixed
+  // form, which then compares with a period's bounds as text.
+  std::string day_of_text(data_substrate::TextDayOrder order, const std::string& of) const {
+    using data_substrate::TextDayOrder;
+    const auto part = [&](int from, int length) {
+      const std::string args = "(" + of + ", " + std::to_string(from) + ", " + std::to_string(length) + ")";
+      return (dialect_ == SqlDialect::Sqlite ? "SUBSTR" : "SUBSTRING") + args;
+    };
+    const auto joined = [&](const std::string& year, const std::string& month, const std::string& day) {
+      if (dialect_ == SqlDialect::Mysql)
+        return "CONCAT(" + year + ", '-', " + month + ", '-', " + day + ")";
+      return "(" + year + " || '-' || " + month + " || '-' || " + day + ")";
+    };
+    switch (order) {
+      case TextDayOrder::DayMonthYear: return joined(part(7, 4), part(4, 2), part(1, 2));
+      case TextDayOrder::MonthDayYear: return joined(part(7, 4), part(1, 2), part(4, 2));
+      case TextDayOrder::CompactYearMonthDay: return joined(part(1, 4), part(5, 2), part(7, 2));
+    }
+    return of;
   }
 
   // ---- clauses

@@ -290,8 +290,14 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
     const bool numbers_stored_as_text =
         is_sql_command_type(executable_command_type) &&
         stores_numbers_as_text(state, record.schema_attribute_subject_name, record.schema_attribute_name);
+    const std::optional<data_substrate::TextDayOrder> days_stored_as_text =
+        is_sql_command_type(executable_command_type)
+            ? sro_query_builder::days_stored_as_text(state, record.schema_attribute_subject_name,
+                                                     record.schema_attribute_name)
+            : std::nullopt;
     const std::string attribute_type =
         numbers_stored_as_text ? std::string("NUMERIC")
+        : days_stored_as_text  ? std::string("DATE")
                                : get_attribute_info(Value(record.schema_attribute_name),
                                                     Value(record.schema_attribute_subject_name), schema_entity_attributes)
                                      .attribute_type;
@@ -301,6 +307,7 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .schema_entity_type_name = record.schema_attribute_name,
         .attribute_type = attribute_type,
         .numbers_stored_as_text = numbers_stored_as_text,
+        .days_stored_as_text = days_stored_as_text,
         // A period grouping ("per month") is the select list's, no condition.
         .schema_attribute_modifiers =
             without_the_rest_of_its_name(state, record, without_period_groupings(state, record.schema_attribute_modifiers)),

@@ -258,6 +258,7 @@ struct Writer {
     query::Expression column = query::Expression::column_of(
         table_name(*request.schema_entity_types, subject),
         column_name(*request.schema_entity_attributes, subject, request.schema_entity_type_name));
+    if (request.days_stored_as_text) return query::Expression::day_of_text(*request.days_stored_as_text, std::move(column));
     return request.numbers_stored_as_text ? query::Expression::number_of_text(std::move(column)) : column;
   }
 

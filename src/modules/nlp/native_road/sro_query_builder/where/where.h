@@ -37,6 +37,7 @@
 #include "modules/nlp/native_road/sro_query_builder/query/query.h"
 #include "modules/nlp/native_road/sro_query_builder/sql_dialect.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_model.h"
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {
@@ -134,6 +135,10 @@ struct AttributeConditionRequest {
   // A text column that stores numbers: compared as a number, through a cast
   // (composition/stored_numbers); its type then reads "NUMERIC".
   bool numbers_stored_as_text = false;
+  // A text column that writes days in another fixed form: compared with a
+  // period through the ISO day rebuilt from its parts; its type then reads
+  // "DATE".
+  std::optional<data_substrate::TextDayOrder> days_stored_as_text;
   // The modifier lists: a list of groups, each a list of modifier texts.
   ModifierListPtr schema_attribute_modifiers;
   long long where_clause_elements_added_count = 0;
