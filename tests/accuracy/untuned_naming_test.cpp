@@ -3,9 +3,9 @@
 // the only column its suffixes prefer is a type, by the text written first
 // after its keys (a firing's code), answered rightly and claimed; and what
 // must stay declined: a day the statement compares nothing with, the
-// extreme value alone for "the broker with the highest fee", a count
-// grouped by a column that shares a word with what is counted, and "who ..." answered by
-// a key and a moment.
+// extreme value alone for "the broker with the highest fee", and "who ..."
+// answered by a key and a moment; a count grouped by a column that shares a
+// word with what is counted is never claimed.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -81,12 +81,23 @@ TEST_F(UntunedNaming, WhatTheStatementDoesNotAnswerIsDeclined) {
       {0, "how many shifts are on Tuesday?", "en", "Tuesday"},
       // the highest fee alone names no broker
       {1, "broker with the highest fee", "en"},
-      // the cast members counted, not grouped by their role
-      {2, "how many cast members are there?", "en"},
       // a reservation's key and date name no one
       {3, "who made a reservation for Juniper?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(untuned_declined_databases(), asks, dir_), "");
+}
+
+// The cast members counted, never grouped by their role (CastRole shares a
+// word with them): "cast members" names the table CastMember whole, and
+// the count of its rows answers; a count per role is no answer.
+TEST_F(UntunedNaming, RecordsNamedWholeAreCountedNotGroupedByAColumnSharingAWord) {
+  const OwnDatabase troupe{
+      "troupe_count",
+      {"CREATE TABLE CastMember (CastId INTEGER PRIMARY KEY, FullName TEXT, CastRole TEXT, JoinedOn DATE)",
+       "INSERT INTO CastMember VALUES (1, 'Ola Strand', 'Lead', '2019-02-01'), (2, 'Kai Lunde', 'Chorus', "
+       "'2020-05-11'), (3, 'Mia Holt', 'Chorus', '2021-09-30'), (4, 'Per Fjell', 'Understudy', '2022-01-14')"},
+      "how many cast members are there?\ten\tSELECT count(*) FROM CastMember\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(troupe, dir_), "");
 }
 
 // A column named by a phrase the ask says in a word of the same meaning

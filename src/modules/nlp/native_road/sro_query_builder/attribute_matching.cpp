@@ -417,17 +417,22 @@ std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, co
 // attribute's own word, they name its owner more closely than any other term
 // of the sub-sentence ("the venue names without any fixture" asks for the
 // venues' names, not the fixtures').
+// The folded names words give an entity type: themselves, their noun bases
+// and the entity type their synonym names.
+void add_owner_names_of(const std::string& words, const SynonymsTable& synonyms_df,
+                        std::unordered_set<std::string>& named) {
+  named.insert(lexicon::folded(words));
+  for (const auto& base : lexicon::Lexicon::instance().noun_bases(detail::lower(words)))
+    named.insert(lexicon::folded(base));
+  const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(words), {.synonyms_df = synonyms_df});
+  if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
+}
+
 std::unordered_set<std::string> owner_names_leading(std::string_view term, const SynonymsTable& synonyms_df) {
   std::unordered_set<std::string> named;
   const std::vector<std::string> words = detail::split_words(term);
-  const auto& lex = lexicon::Lexicon::instance();
-  for (std::size_t n = 1; n < words.size(); ++n) {
-    const std::string leading = detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " ");
-    named.insert(lexicon::folded(leading));
-    for (const auto& base : lex.noun_bases(detail::lower(leading))) named.insert(lexicon::folded(base));
-    const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(leading), {.synonyms_df = synonyms_df});
-    if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
-  }
+  for (std::size_t n = 1; n < words.size(); ++n)
+    add_owner_names_of(detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " "), synonyms_df, named);
   return named;
 }
 
@@ -460,6 +465,12 @@ bool owner_is_named(const Frame& rows, std::size_t i, const std::unordered_set<s
          named.count(lexicon::folded(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME_LOCALE")))) > 0;
 }
 
+bool any_owner_named(const Frame& rows, const std::unordered_set<std::string>& named) {
+  for (std::size_t i = 0; i < rows.rows(); ++i)
+    if (owner_is_named(rows, i, named)) return true;
+  return false;
+}
+
 // The owner names and labels of a table's rows, folded; kept while those
 // columns hold the same values (the whole attribute table is read so for each
 // set of names a term gives).
@@ -485,15 +496,20 @@ bool folded_owner_is_named(const FoldedOwners& owners, std::size_t i, const std:
   return named.count(owners.names[i]) > 0 || named.count(owners.labels[i]) > 0;
 }
 
-// The rows whose owner the sub-sentence names (see owner_names_written)
-// before the others.
-Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
-  const std::unordered_set<std::string> named = owner_names_written(sub_sentence, synonyms_df);
+// The rows whose owner is among `named` before the others, each part in its
+// order.
+Frame owners_named_first(const Frame& rows, const std::unordered_set<std::string>& named) {
   std::vector<std::size_t> first, rest;
   for (std::size_t i = 0; i < rows.rows(); ++i) (owner_is_named(rows, i, named) ? first : rest).push_back(i);
   if (first.empty()) return rows;
   first.insert(first.end(), rest.begin(), rest.end());
   return rows.take(first);
+}
+
+// The rows whose owner the sub-sentence names (see owner_names_written)
+// before the others.
+Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
+  return owners_named_first(rows, owner_names_written(sub_sentence, synonyms_df));
 }
 
 }  // namespace
@@ -1210,6 +1226,27 @@ Frame schema_rows_named_whole(const Frame& table, std::string_view term,
   });
 }
 
+// The columns a term names as its leading words name their table and the
+// rest their own name: a column written with its table's name before it
+// (CUST_NO of CUSTOMER, EmployeeName of Employee) is named, in its own
+// table, by the rest alone, while a table that refers to it keeps the whole
+// name ("customer number" is the customer's own number, not a bill's copy).
+Frame rows_named_after_their_owner(const Frame& table, std::string_view term,
+                                   const std::function<bool(std::size_t)>& among, const SynonymsTable& synonyms_df) {
+  const std::vector<std::string> words = detail::split_words(term);
+  if (words.size() < 2 || table.rows() == 0) return table.head(0);
+  const std::shared_ptr<const FoldedOwners> owners = folded_owners(table);
+  for (std::size_t n = 1; n < words.size(); ++n) {
+    std::unordered_set<std::string> named;
+    add_owner_names_of(detail::join(std::vector<std::string>(words.begin(), words.begin() + n), " "), synonyms_df, named);
+    const std::string rest = detail::join(std::vector<std::string>(words.begin() + n, words.end()), " ");
+    Frame rows = schema_rows_named_whole(
+        table, rest, [&](std::size_t i) { return among(i) && folded_owner_is_named(*owners, i, named); });
+    if (rows.rows() > 0) return rows;
+  }
+  return table.head(0);
+}
+
 // A pronoun among the terms that stands for records named before ("them",
 // "ellos").
 bool points_back(const SvoSubSentenceRef& sub) {
@@ -1634,7 +1671,18 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     if (!options.find_exact_attribute_name && detail::split_words(attribute_name).size() >= 2 &&
         !names_whole(selected, attribute_name)) {
       Frame whole = schema_rows_named_whole(table, attribute_name, type_ok);
+      // A key written whole in the tables that refer to it ("product code",
+      // "customer number"): the term's leading words name the table it is
+      // the key of, where the records named by it are one each, whether that
+      // table writes the key whole or without its own name; a table the
+      // sub-sentence names comes first still.
+      const std::unordered_set<std::string> leading = owner_names_leading(attribute_name, synonyms_df);
+      if (whole.rows() > 0 && !any_owner_named(whole, leading)) {
+        Frame own = rows_named_after_their_owner(table, attribute_name, type_ok, synonyms_df);
+        if (own.rows() > 0) whole = std::move(own);
+      }
       if (whole.rows() > 0) {
+        if (whole.rows() > 1) whole = owners_named_first(whole, leading);
         if (whole.rows() > 1 && SVO_sub_sentence) whole = owners_named_first(whole, *SVO_sub_sentence, synonyms_df);
         selected = std::move(whole);
         best = kExactMatchProbability;

@@ -177,6 +177,26 @@ bool folded_written_in_the_plural(const std::string& folded_written, const std::
   return plurals && std::find(plurals->begin(), plurals->end(), folded_written) != plurals->end();
 }
 
+// The one row whose label ends with the words of a term of several words
+// written in the plural ("boat classes" of "Reference Boat Class", a table
+// ref_boat_class): the words before them say what kind of table it is, not
+// what its records are. None where no label or several end so.
+std::optional<std::size_t> row_whose_label_ends_in_the_plural(const std::string& folded_term,
+                                                              const EntityTypeColumns& columns) {
+  const std::size_t n = detail::split_words(folded_term).size();
+  if (n < 2) return std::nullopt;
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < columns.labels.size(); ++i) {
+    const std::vector<std::string> words = detail::split_words(columns.folded_labels[i]);
+    if (words.size() <= n) continue;
+    const std::string ending = detail::join(std::vector<std::string>(words.end() - static_cast<std::ptrdiff_t>(n), words.end()), " ");
+    if (!folded_written_in_the_plural(folded_term, ending)) continue;
+    if (found) return std::nullopt;
+    found = i;
+  }
+  return found;
+}
+
 // The row whose name or label the written term is the plural of ("Acciones"
 // of the label "Acción"), or the plural of the term ("dueño" of a table
 // "duenos", its name written without the accent): the term names that
@@ -197,7 +217,7 @@ std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, con
         is_a_plural_of_the_term(columns.labels[i], columns.folded_labels[i]))
       return i;
   }
-  return std::nullopt;
+  return row_whose_label_ends_in_the_plural(folded, columns);
 }
 
 // Tiers 3 and 4: names and locale labels of the entity types table.

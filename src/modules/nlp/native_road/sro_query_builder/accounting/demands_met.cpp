@@ -2863,7 +2863,20 @@ class DemandCheck {
     }
     if (!d.counts_following_noun)
       for (std::size_t k = d.words.last + 1; k < r_.words.size() && k <= d.words.last + 3; ++k)
-        if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN") return r_.words[k].plural;
+        if (r_.words[k].pos == "NOUN" || r_.words[k].pos == "PROPN")
+          return r_.words[k].plural && !names_the_measure(d, k);
+    return false;
+  }
+
+  // The noun after the extreme is the measure's own word, a column's, not
+  // the records ranked ("which type has the most valid days" of a column
+  // valid_days): the records were named before, one of them asked for.
+  bool names_the_measure(const rd::Demand& d, std::size_t k) const {
+    for (const rd::Span& span : d.of)
+      if (span.holds(k)) {
+        const SpanBinding b = binder_.bind(span);
+        return b.tables.empty() && !b.columns.empty();
+      }
     return false;
   }
 

@@ -39,7 +39,16 @@ void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::st
   const std::size_t all_words = words.size();
   while (!words.empty()) {
     const std::string phrase = join_words(words, words.size());
+    const std::size_t subjects_before = run.sentence_schema_subjects ? run.sentence_schema_subjects->size() : 0;
     run.schema_subject_added = resolve_phrase(run, run.schema_subject_name, phrase, "Subject", seq, true);
+    // An entity type the phrase names is appended, not returned: the phrase
+    // is read whole, and its leading words are no table of their own ("pass
+    // type" names the types of passes, not the passes as well).
+    if (!run.schema_subject_added && run.sentence_schema_subjects &&
+        run.sentence_schema_subjects->size() > subjects_before) {
+      subject_term_resolved = true;
+      break;
+    }
     if (run.schema_subject_added) {
       auto& subjects = *run.SVO_sub_sentence->subjects;
       const std::vector<std::string> term_words = split_words(term);

@@ -285,8 +285,19 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
       attribute_probability = 0;
       schema_attribute_name = " ";
     }
+    // The entity type the term names may be reached only through a path
+    // from the sentence's: "each category" of the products names the
+    // categories their CategoryCd refers to, not that key. Only the table
+    // the key's own table joins directly: one farther off is another
+    // reference's.
+    const bool referred_directly =
+        !possible_schema_attributes.empty() && selected_path.size() >= 2 &&
+        selected_path[selected_path.size() - 2] == possible_schema_attributes.front().schema_attribute_subject_name;
+    const std::string named_entity_type = !is_blank(entity.record_name()) || !referred_directly || !unrelated_record
+                                              ? entity.record_name()
+                                              : entity_type_fields(*unrelated_record).schema_entity_type_name;
     if (!possible_schema_attributes.empty() &&
-        is_key_to_named_entity_type(possible_schema_attributes.front(), entity.record_name(),
+        is_key_to_named_entity_type(possible_schema_attributes.front(), named_entity_type,
                                     schema_entity_attributes.get())) {
       possible_schema_attributes.clear();
       attribute_probability = 0;
