@@ -42,7 +42,7 @@ const std::vector<OwnDatabase>& lookup_group_databases() {
         "'L. Okoro'), (4, 'Moss', 'COL', 'J. Ruiz'), (5, 'Tig', 'BGL', 'A. Lund')",
         "INSERT INTO STAY VALUES (1, 1, '2025-07-01', 3, 75), (2, 2, '2025-07-02', 5, 140), (3, 3, '2025-07-05', 2, "
         "40), (4, 4, '2025-07-09', 7, 196), (5, 1, '2025-08-01', 1, 25), (6, 5, '2025-08-03', 4, 100)"},
-       "What is the average fee amount in each breed?\ten\tSELECT T3.BREED_DESC, avg(T1.FEE_AMT) FROM STAY AS T1 "
+       "Give the average fee amount in each breed.\ten\tSELECT T3.BREED_DESC, avg(T1.FEE_AMT) FROM STAY AS T1 "
        "JOIN DOG AS T2 ON T1.DOG_NO = T2.DOG_NO JOIN REF_BREED AS T3 ON T2.BREED_CD = T3.BREED_CD GROUP BY "
        "T2.BREED_CD\n"
        "How many dogs are there of each breed?\ten\tSELECT T2.BREED_DESC, count(*) FROM DOG AS T1 JOIN REF_BREED "
