@@ -2940,6 +2940,57 @@ class Accounting {
     return false;
   }
 
+  // "How many drivers does Sophie Girard supervise?" read over the drivers
+  // alone, kept to the one called Sophie Girard: the verb relates the
+  // records the ask counts or lists to another record of their own table,
+  // named, and a statement that reads that table once answers about the
+  // named record itself. (Said of a column of that record, "what city does
+  // the customer Ana live in", the noun of the table stands right before
+  // the name and the ask is about her.)
+  bool relates_a_named_record_to_others_of_its_table(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "VERB" || t.quoted || !is_glue_verb(t) || r_.tables.size() != 1) return false;
+    if (is_word_of_class(in_.locale, WordClass::Copula, t.lower) ||
+        is_word_of_class(in_.locale, WordClass::Having, t.lower) ||
+        vocabulary().is(reading::Construct::Presence, t.lower))
+      return false;
+    const std::string& table = r_.tables.front();
+    if (!shows_only_the_records_or_their_count()) return false;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.texts.empty() || !same_name(c.column.table, table) || !names_the_records(c.column.column))
+        continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || (i >= at->first && i <= at->second)) continue;
+        if (asks_for_records_of(table, std::min(i, at->first), at->first)) return true;
+      }
+    }
+    return false;
+  }
+
+  // The outer query shows the records by what names them, or counts them:
+  // the ask is about the records, not about a column of the named one.
+  bool shows_only_the_records_or_their_count() const {
+    return std::all_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins) return true;
+      const bool counted = std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end();
+      return counted || names_the_records(u.column.column);
+    });
+  }
+
+  // A noun naming the table's records before token `before`, not right
+  // before the name written at `name` (which it would only qualify).
+  bool asks_for_records_of(const std::string& table, std::size_t before, std::size_t name) const {
+    for (std::size_t k = 0; k < before; ++k) {
+      if (k + 1 == name || (tokens_[k].pos != "NOUN" && tokens_[k].pos != "PROPN")) continue;
+      const std::vector<NamedElement>& named = named_by(tokens_[k]);
+      if (std::any_of(named.begin(), named.end(),
+                      [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, table); }))
+        return true;
+    }
+    return false;
+  }
+
   // "apadrin" of "apadrinar" holds "padrin" of "padrino": a verb made of
   // the noun of one of the two roles, with a prefix before it.
   static bool holds_the_noun(const std::string& stem, const std::string& noun) {
@@ -3227,6 +3278,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (!any_used(elements) && relates_a_named_record_to_others_of_its_table(i)) {
+      add(t.text);
+      return;
+    }
     if (lists_records_answered_by_one_summary(i, elements)) {
       add(t.text);
       return;
