@@ -16,7 +16,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& kitchen_databases() {
+const std::vector<OwnDatabase>& brigade_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"kitchen_brigade",
        {"CREATE TABLE cook (cook_id INTEGER PRIMARY KEY, cook_name TEXT, station TEXT, home_city TEXT, trainer_id "
@@ -40,7 +40,7 @@ const std::vector<OwnDatabase>& kitchen_databases() {
 
 class RecordRelatedToItsOwnTable : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(RecordRelatedToItsOwnTable, kitchen_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(RecordRelatedToItsOwnTable, brigade_databases())
 
 TEST_F(RecordRelatedToItsOwnTable, VerbRelatingTheNamedRecordToOthersIsUnread) {
   const std::vector<DeclinedAsk> asks = {
@@ -49,7 +49,7 @@ TEST_F(RecordRelatedToItsOwnTable, VerbRelatingTheNamedRecordToOthersIsUnread) {
       {0, "Which cooks are trained by Ilse Brandt?", "en", "trained"},
       {1, "¿Cuántos cocineros entrena Ilse Brandt?", "es", "entrena"},
   };
-  EXPECT_EQ(own_database::claimed_among(kitchen_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(brigade_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ class Accounting {
     judge_a_person_answered_by_the_verbs_object();
     judge_codes_read_as_columns();
     judge_words_naming_a_whole_column_elsewhere();
+    judge_records_asked_shown_by_their_key();
     return std::move(out_);
   }
 
@@ -368,6 +369,36 @@ class Accounting {
     if (!who) return;
     if (*who + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Copula, tokens_[*who + 1].lower)) return;
     if (shows_a_record_held_by_its_name()) add(tokens_[*who].text);
+  }
+
+  // "the supervisor of Hugo" answered by a column SupervisorId: a noun and
+  // the word of a key, the table's own key aside, holding numbers.
+  // The noun asks for the record the column points at, and the statement
+  // shows that record by its number alone, never reading it. (Where the ask
+  // says the key, "the supervisor id", the number is what it asks for.)
+  void judge_records_asked_shown_by_their_key() {
+    if (!in_.naming) return;
+    if (std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) { return says_a_key(t.lower); })) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      if (!keeps_another_records_key(u.column)) continue;
+      for (const AskToken& t : tokens_) {
+        const std::vector<NamedElement>& named = named_by(t);
+        if (std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+              return same_name(e.table, u.column.table) && same_name(e.column, u.column.column);
+            })) {
+          add(t.text);
+          return;
+        }
+      }
+    }
+  }
+
+  bool keeps_another_records_key(const ColumnRef& column) const {
+    const std::vector<std::string>& words = name_words(column.column);
+    // The key's word ends an English name and opens a Spanish one ("id_maestro").
+    return words.size() >= 2 && (says_a_key(lowered(words.back())) || says_a_key(lowered(words.front()))) &&
+           !in_.naming->is_key(column.table, column.column) && in_.naming->holds_numbers(column.table, column.column);
   }
 
   // The pronoun that opens a question asking for someone ("who", "¿contra
