@@ -372,7 +372,7 @@ class Accounting {
   }
 
   // "the supervisor of Hugo" answered by a column SupervisorId: a noun and
-  // the word of a key, the table's own key aside, holding numbers.
+  // "id", the table's own key aside, holding numbers.
   // The noun asks for the record the column points at, and the statement
   // shows that record by its number alone, never reading it. (Where the ask
   // says the key, "the supervisor id", the number is what it asks for.)
@@ -396,9 +396,22 @@ class Accounting {
 
   bool keeps_another_records_key(const ColumnRef& column) const {
     const std::vector<std::string>& words = name_words(column.column);
-    // The key's word ends an English name and opens a Spanish one ("id_maestro").
-    return words.size() >= 2 && (says_a_key(lowered(words.back())) || says_a_key(lowered(words.front()))) &&
-           !in_.naming->is_key(column.table, column.column) && in_.naming->holds_numbers(column.table, column.column);
+    // The key's "id" ends an English name and opens a Spanish one
+    // ("id_maestro"); a number of things ("num_seats", "room_number") keeps
+    // no other record.
+    if (words.size() < 2 || (lowered(words.back()) != "id" && lowered(words.front()) != "id")) return false;
+    return !in_.naming->is_key(column.table, column.column) &&
+           in_.naming->holds_numbers(column.table, column.column) && !follows_a_known_link(column);
+  }
+
+  // The schema relates the column's table to another by it: the records
+  // it points at are known, and each is the one its key stands for.
+  bool follows_a_known_link(const ColumnRef& column) const {
+    if (!in_.links_between) return true;
+    for (const auto& [entity, table] : in_.naming->tables())
+      for (const auto& [referring, referred] : in_.links_between(column.table, table))
+        if (same_name(referring.table, column.table) && same_name(referring.column, column.column)) return true;
+    return false;
   }
 
   // The pronoun that opens a question asking for someone ("who", "¿contra
