@@ -37,7 +37,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"inside", bit_of(WordClass::Inside)},
       {"contrast", bit_of(WordClass::Contrast)},
       {"article", bit_of(WordClass::Article)},
-      {"indefinite", bit_of(WordClass::Indefinite)}};
+      {"indefinite", bit_of(WordClass::Indefinite)},
+      {"existential", bit_of(WordClass::Existential)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

@@ -38,6 +38,7 @@ enum class WordClass {
   Contrast,     // "but", "pero": what follows is said against what went before
   Article,      // "a", "the": opens a noun phrase
   Indefinite,   // "a", "una": an article of one thing of several
+  Existential,  // "some", "any", "algún": any one of them will do, none is asked for
 };
 
 // True when `word` (lower case) is of the class in the locale's language

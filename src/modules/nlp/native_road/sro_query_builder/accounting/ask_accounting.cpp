@@ -160,6 +160,7 @@ class Accounting {
     judge_a_person_answered_by_the_verbs_object();
     judge_codes_read_as_columns();
     judge_words_naming_a_whole_column_elsewhere();
+    judge_records_asked_shown_by_their_key();
     return std::move(out_);
   }
 
@@ -368,6 +369,49 @@ class Accounting {
     if (!who) return;
     if (*who + 1 < tokens_.size() && is_word_of_class(in_.locale, WordClass::Copula, tokens_[*who + 1].lower)) return;
     if (shows_a_record_held_by_its_name()) add(tokens_[*who].text);
+  }
+
+  // "the supervisor of Hugo" answered by a column SupervisorId: a noun and
+  // "id", the table's own key aside, holding numbers.
+  // The noun asks for the record the column points at, and the statement
+  // shows that record by its number alone, never reading it. (Where the ask
+  // says the key, "the supervisor id", the number is what it asks for.)
+  void judge_records_asked_shown_by_their_key() {
+    if (!in_.naming) return;
+    if (std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) { return says_a_key(t.lower); })) return;
+    for (const ColumnUse& u : r_.columns) {
+      if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
+      if (!keeps_another_records_key(u.column)) continue;
+      for (const AskToken& t : tokens_) {
+        const std::vector<NamedElement>& named = named_by(t);
+        if (std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+              return same_name(e.table, u.column.table) && same_name(e.column, u.column.column);
+            })) {
+          add(t.text);
+          return;
+        }
+      }
+    }
+  }
+
+  bool keeps_another_records_key(const ColumnRef& column) const {
+    const std::vector<std::string>& words = name_words(column.column);
+    // The key's "id" ends an English name and opens a Spanish one
+    // ("id_maestro"); a number of things ("num_seats", "room_number") keeps
+    // no other record.
+    if (words.size() < 2 || (lowered(words.back()) != "id" && lowered(words.front()) != "id")) return false;
+    return !in_.naming->is_key(column.table, column.column) &&
+           in_.naming->holds_numbers(column.table, column.column) && !follows_a_known_link(column);
+  }
+
+  // The schema relates the column's table to another by it: the records
+  // it points at are known, and each is the one its key stands for.
+  bool follows_a_known_link(const ColumnRef& column) const {
+    if (!in_.links_between) return true;
+    for (const auto& [entity, table] : in_.naming->tables())
+      for (const auto& [referring, referred] : in_.links_between(column.table, table))
+        if (same_name(referring.table, column.table) && same_name(referring.column, column.column)) return true;
+    return false;
   }
 
   // The pronoun that opens a question asking for someone ("who", "¿contra
@@ -2940,6 +2984,57 @@ class Accounting {
     return false;
   }
 
+  // "How many drivers does Sophie Girard supervise?" read over the drivers
+  // alone, kept to the one called Sophie Girard: the verb relates the
+  // records the ask counts or lists to another record of their own table,
+  // named, and a statement that reads that table once answers about the
+  // named record itself. (Said of a column of that record, "what city does
+  // the customer Ana live in", the noun of the table stands right before
+  // the name and the ask is about her.)
+  bool relates_a_named_record_to_others_of_its_table(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (t.pos != "VERB" || t.quoted || !is_glue_verb(t) || r_.tables.size() != 1) return false;
+    if (is_word_of_class(in_.locale, WordClass::Copula, t.lower) ||
+        is_word_of_class(in_.locale, WordClass::Having, t.lower) ||
+        vocabulary().is(reading::Construct::Presence, t.lower))
+      return false;
+    const std::string& table = r_.tables.front();
+    if (!shows_only_the_records_or_their_count()) return false;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.texts.empty() || !same_name(c.column.table, table) || !names_the_records(c.column.column))
+        continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || (i >= at->first && i <= at->second)) continue;
+        if (asks_for_records_of(table, std::min(i, at->first), at->first)) return true;
+      }
+    }
+    return false;
+  }
+
+  // The outer query shows the records by what names them, or counts them:
+  // the ask is about the records, not about a column of the named one.
+  bool shows_only_the_records_or_their_count() const {
+    return std::all_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || u.clause != Clause::Select || u.joins) return true;
+      const bool counted = std::find(u.summaries.begin(), u.summaries.end(), "count") != u.summaries.end();
+      return counted || names_the_records(u.column.column);
+    });
+  }
+
+  // A noun naming the table's records before token `before`, not right
+  // before the name written at `name` (which it would only qualify).
+  bool asks_for_records_of(const std::string& table, std::size_t before, std::size_t name) const {
+    for (std::size_t k = 0; k < before; ++k) {
+      if (k + 1 == name || (tokens_[k].pos != "NOUN" && tokens_[k].pos != "PROPN")) continue;
+      const std::vector<NamedElement>& named = named_by(tokens_[k]);
+      if (std::any_of(named.begin(), named.end(),
+                      [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, table); }))
+        return true;
+    }
+    return false;
+  }
+
   // "apadrin" of "apadrinar" holds "padrin" of "padrino": a verb made of
   // the noun of one of the two roles, with a prefix before it.
   static bool holds_the_noun(const std::string& stem, const std::string& noun) {
@@ -3227,6 +3322,10 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
+    if (!any_used(elements) && relates_a_named_record_to_others_of_its_table(i)) {
+      add(t.text);
+      return;
+    }
     if (lists_records_answered_by_one_summary(i, elements)) {
       add(t.text);
       return;

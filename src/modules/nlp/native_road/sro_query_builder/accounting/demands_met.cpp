@@ -586,8 +586,8 @@ class DemandCheck {
           std::none_of(shown_tables.begin(), shown_tables.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
         shown_tables.push_back(u.column.table);
     const bool through_a_clause = shown_tables.size() > 1;
+    const std::vector<std::string> all_shown = shown_tables;
     if (through_a_clause) {
-      const std::vector<std::string> all_shown = shown_tables;
       shown_tables = tables_named_outside_relative_clauses(all_shown);
       // "Which judges scored projects in the health track?": the question
       // asks for the records of the noun after its word; the rows of a
@@ -608,7 +608,9 @@ class DemandCheck {
       // "the battles that sunk a 'Brig' type ship": the clause picks the
       // related rows by a value of their own, and the answer lists those
       // rows beside their records.
-      if (through_a_clause && held_to_a_value(other)) continue;
+      // ("the boats placed first in some race" shown beside each race: any
+      // race would do, none is asked for, and a boat shows once per race.)
+      if (through_a_clause && held_to_a_value(other) && !shows_a_table_named_as_any_one(all_shown)) continue;
       // "the town Ada Moss lives in": the related rows are records picked by
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
@@ -697,6 +699,20 @@ class DemandCheck {
 
   // No word of the part but a verb names the table ("scored" of a table of
   // scores).
+  // One of the shown tables is named only after a word saying any one of
+  // its records will do ("some race", "alguna regata").
+  bool shows_a_table_named_as_any_one(const std::vector<std::string>& shown) const {
+    for (std::size_t i = std::max<std::size_t>(in_.first, 1); i <= in_.last && i < r_.words.size(); ++i) {
+      if (!is_word_of_class(r_.locale, WordClass::Existential, r_.words[i - 1].lower)) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (e.column.empty() && std::any_of(shown.begin(), shown.end(), [&](const std::string& t) {
+              return same_table_name(t, e.table);
+            }))
+          return true;
+    }
+    return false;
+  }
+
   bool named_by_no_noun(const std::string& table) const {
     for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
       const std::vector<NamedElement>& named = binder_.named_by_word(i);
