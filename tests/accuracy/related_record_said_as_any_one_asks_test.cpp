@@ -27,7 +27,7 @@ const std::vector<OwnDatabase>& quiz_league_databases() {
         "Quiz', '2025-03-04')",
         "INSERT INTO standing VALUES (1, 1, 1), (1, 2, 2), (1, 3, 3), (2, 1, 1), (2, 3, 2), (2, 4, 3), (3, 2, 1), "
         "(3, 4, 2)"},
-       "What are the names of the teams that finished in place 1 in the Frost Quiz?\ten\tSELECT t.team_name FROM "
+       "The names of the teams that finished in place 1 in the Frost Quiz?\ten\tSELECT t.team_name FROM "
        "team t JOIN standing s ON s.team_id = t.team_id JOIN quiz q ON q.quiz_id = s.quiz_id WHERE q.quiz_name = "
        "'Frost Quiz' AND s.place = 1\n"},
   };
@@ -40,8 +40,8 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RelatedRecordSaidAsAnyOne, quiz_league_databases
 
 TEST_F(RelatedRecordSaidAsAnyOne, RecordsShownOncePerRelatedRowAreDeclined) {
   const std::vector<DeclinedAsk> asks = {
+      {0, "The names of the teams that finished in place 1 in some quiz?", "en"},
       {0, "Which teams finished in place 1 in some quiz?", "en"},
-      {0, "What are the names of the teams that finished in place 1 in some quiz?", "en"},
       {0, "¿Qué equipos terminaron en el puesto 1 en algún concurso?", "es"},
   };
   EXPECT_EQ(own_database::claimed_among(quiz_league_databases(), asks, dir_), "");
