@@ -325,6 +325,87 @@ class DemandCheck {
     return false;
   }
 
+  // "which choir won the most contests, and who leads it?": a question word
+  // after the "and" of the sentence (not of a relative clause: "pupils who
+  // swim and who row") opens a second question, which asks for an answer
+  // of its own. A statement answering the first only leaves the second's
+  // words unmet, listed from its question word.
+  std::vector<std::string> coordinated_questions_unanswered() const {
+    std::vector<std::string> out;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t q = in_.first; q < end; ++q) {
+      if (!opens_a_coordinated_question(q)) continue;
+      std::size_t last = q;
+      while (last + 1 < end && !opens_a_coordinated_question(last + 1)) ++last;
+      while (last > q && r_.words[last].pos == "PUNCT") --last;
+      if (!question_answered(rd::Span{q, last})) out.push_back(r_.text_of(rd::Span{q, last}));
+    }
+    return out;
+  }
+
+  // "which pupils are over 12 and who swim?": the second clause keeps the
+  // records to a value it writes, a condition of the first question.
+  bool compares_a_value_of(const rd::Span& question) const {
+    for (const Comparison& c : s_.comparisons)
+      for (const std::string& text : c.texts)
+        for (std::size_t k = question.first; k <= question.last; ++k)
+          if (lexicon::folded(r_.words[k].lower) == lexicon::folded(detail::lower(text))) return true;
+    return false;
+  }
+
+  bool is_question_word(const std::string& w) const {
+    return rd::construct_file_value(r_.locale, Construct::Person, w) ||
+           rd::construct_file_value(r_.locale, Construct::Place, w) ||
+           rd::construct_file_value(r_.locale, Construct::Time, w) ||
+           rd::construct_file_value(r_.locale, Construct::Question, w);
+  }
+
+  bool opens_a_coordinated_question(std::size_t q) const {
+    if (r_.words[q].quoted || !is_question_word(r_.words[q].lower)) return false;
+    std::size_t k = q;
+    while (k > in_.first && r_.words[k - 1].pos == "PUNCT") --k;
+    if (k <= in_.first + 1 || !rd::construct_file_value(r_.locale, Construct::Joint, r_.words[k - 1].lower))
+      return false;
+    return !relative_word_before(k - 1);
+  }
+
+  // A word opening a relative clause before `joint`, past the word that
+  // opens the part: what follows the "and" may be a second clause of it.
+  bool relative_word_before(std::size_t joint) const {
+    bool opening = true;
+    for (std::size_t k = in_.first; k < joint; ++k) {
+      if (r_.words[k].pos == "PUNCT") continue;
+      const bool relative = r_.words[k].tag == "WDT" || r_.words[k].tag == "WP" || r_.words[k].tag == "WP$" ||
+                            is_question_word(r_.words[k].lower);
+      if (relative && !opening) return true;
+      opening = false;
+    }
+    return false;
+  }
+
+  // The second question is answered by a column the outer query shows that
+  // a word of it names (a column of a table it names), a place for
+  // "where", a moment for "when", or a summary it asks for itself ("and
+  // how many members does it have"), which its demand checks.
+  bool question_answered(const rd::Span& question) const {
+    const std::string& opening = r_.words[question.first].lower;
+    if (rd::construct_file_value(r_.locale, Construct::Place, opening) && shows_a_place(s_)) return true;
+    if (rd::construct_file_value(r_.locale, Construct::Time, opening) && shows_a_moment()) return true;
+    for (const rd::Demand& d : r_.demands)
+      if (question.holds(d.words.first) &&
+          (d.construct == Construct::Count || d.construct == Construct::Sum || d.construct == Construct::Average ||
+           d.construct == Construct::Maximum || d.construct == Construct::Minimum))
+        return true;
+    if (compares_a_value_of(question)) return true;
+    for (std::size_t k = question.first; k <= question.last; ++k)
+      for (const NamedElement& e : binder_.named_by_word(k))
+        for (const ColumnUse& u : s_.columns) {
+          if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
+          if (e.column.empty() ? same_table_name(u.column.table, e.table) : same_column(u.column, e)) return true;
+        }
+    return false;
+  }
+
   // The shown columns are only those the statement holds equal to a value
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
@@ -1927,6 +2008,8 @@ class DemandCheck {
 
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
+    for (std::string& words : coordinated_questions_unanswered())
+      if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
     for (std::string& word : attributes_shown_of_another_table())
       if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     for (const rd::Demand& d : r_.demands) {
