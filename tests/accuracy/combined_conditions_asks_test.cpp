@@ -7,8 +7,8 @@
 // beside the rows of two tables that each refer to them, once per pair; a
 // question word that asks for a thing a column names ("which ship") is no
 // group of each record; a value said of the rows an average is of ("the
-// average year of drivers from Leeds") is no condition on the records
-// listed. None of these is claimed. "Both" of the values of records linked
+// average year of drivers from Leeds", "the average age of the refractors")
+// is no condition on the records listed. None of these is claimed. "Both" of the values of records linked
 // to the ones asked for lists those records by what names them.
 #include <gtest/gtest.h>
 
@@ -82,6 +82,16 @@ std::vector<const char*> depot_drivers() {
           "'Cai Dunn', 'Eastfield', 2008), (4, 'Dora Finch', 'Eastfield', 2019), (5, 'Eli Grove', 'Westgate', 2015)"};
 }
 
+// Telescopes of a club, of two designs, and their ages: the refractors'
+// average age (5.75) is not the average of all (7), nor the reflectors'
+// (8.67).
+std::vector<const char*> club_telescopes() {
+  return {"CREATE TABLE telescope (scope_id INTEGER PRIMARY KEY, scope_name TEXT, design TEXT, age_years INTEGER)",
+          "INSERT INTO telescope VALUES (1, 'Vega', 'refractor', 3), (2, 'Orion', 'reflector', 9), (3, 'Lyra', "
+          "'refractor', 7), (4, 'Draco', 'reflector', 12), (5, 'Pavo', 'refractor', 2), (6, 'Cetus', 'reflector', 5), "
+          "(7, 'Hydra', 'refractor', 11)"};
+}
+
 // Birds with their appearances at shows and their training sessions: only
 // 'Storm' has a score above 9 and a session with a kite, twice each.
 std::vector<const char*> raptor_training() {
@@ -111,6 +121,7 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {"ferry_tickets", ferry_tickets(), ""},
       {"depot_drivers", depot_drivers(), ""},
       {"raptor_training", raptor_training(), ""},
+      {"club_telescopes", club_telescopes(), ""},
   };
   const std::vector<own_database::DeclinedAsk> asks = {
       // Counted over ponds joined to their fish, the pond without fish is lost.
@@ -136,6 +147,9 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {5, "Show the names of birds that have a judge score above 9 in some appearance and a training session with a "
           "kite.",
        "en", "records repeated per pair of related rows"},
+      // A stored value said by a plural noun picks the telescopes averaged too.
+      {6, "How many telescopes are older than the average age of the refractors?", "en", "refractors"},
+      {6, "Which telescopes are older than the average age of the reflectors?", "en", "reflectors"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -1051,6 +1051,34 @@ class DemandCheck {
         });
         if (held_outside && !held_inside) return v.text;
       }
+      if (const auto word = stored_value_after_the_average_held_outside(a)) return word;
+    }
+    return std::nullopt;
+  }
+
+  // "older than the average age of the basses": a stored value said by a
+  // word of the ask ("basses" of 'bass') after the average's word picks the
+  // rows averaged as a written value does. The word, where the statement
+  // compares the value on the listed records only.
+  std::optional<std::string> stored_value_after_the_average_held_outside(std::size_t average) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || c.other_column || c.negated) continue;
+      for (const std::string& text : c.texts) {
+        const std::string value = lexicon::folded(detail::lower(text));
+        for (std::size_t k = average + 1; k <= in_.last && k < words.size(); ++k) {
+          if (words[k].pos == "CCONJ" || words[k].pos == "PUNCT") break;
+          const std::vector<std::string> forms = lexicon::folded_singular_forms(words[k].lower);
+          if (std::find(forms.begin(), forms.end(), value) == forms.end() && lexicon::folded(words[k].lemma) != value)
+            continue;
+          const bool held_inside = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& n) {
+            return n.query_depth > 0 && std::any_of(n.texts.begin(), n.texts.end(), [&](const std::string& t) {
+                     return lexicon::folded(detail::lower(t)) == value;
+                   });
+          });
+          if (!held_inside) return words[k].text;
+        }
+      }
     }
     return std::nullopt;
   }
