@@ -2868,6 +2868,10 @@ class DemandCheck {
     const std::optional<ColumnRef> picked = column_picked_by_its_extreme();
     for (const OrderKey& key : s_.order) {
       if (key.query_depth != 0) continue;
+      // "the choir with the highest average score" as one row of summaries
+      // of every record: ordered by a summary, a statement with no groups
+      // ranks nothing, and no record is picked.
+      if (!key.summaries.empty() && !s_.grouped) continue;
       // Rows picked as those equal to a column's extreme are picked by that
       // column, whatever else orders them.
       if (picked && key.column && !(same_table_name(key.column->table, picked->table) &&
