@@ -829,8 +829,26 @@ class DemandCheck {
       // name kept in the orders) is shared by many of them.
       return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
              (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
-             records_named_apart_from(e, i);
+             (records_named_apart_from(e, i) || records_named_by_no_word(e, i));
     });
+  }
+
+  // "Which composers are sung by choirs from Tartu?" over a table of songs
+  // no word names: the rows listed are songs, each composer once per song,
+  // where another word names records related to them (the choirs).
+  bool records_named_by_no_word(const NamedElement& column, std::size_t head) const {
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    bool other_records = false;
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (k == head) continue;
+      for (const NamedElement& e : binder_.named_by_word(k)) {
+        // "choirs" also names the songs' reference to them, not the songs.
+        const bool reference = !e.column.empty() && keys_or_refers(ColumnRef{e.table, e.column});
+        if (same_table_name(e.table, column.table) && !reference) return false;
+        if (e.column.empty()) other_records = true;
+      }
+    }
+    return other_records;
   }
 
   // Beside the kind, the statement shows keys and the columns its condition
