@@ -536,6 +536,37 @@ class DemandCheck {
       }
       if (on.size() > 1) return true;
     }
+    return number_compared_more_often_than_written();
+  }
+
+  // "how many contests have more than 4 entries with a score above 80" read
+  // as a count of entries above 4 and a score above 4 or 80: a number said
+  // once bounds one thing. Compared on more columns (or on a count and a
+  // column) than the part writes it, it is taken twice.
+  bool number_compared_more_often_than_written() const {
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < in_.first || v.span.last > in_.last)
+        continue;
+      std::size_t written = 0;
+      for (const rd::WrittenValue& w : r_.values)
+        if (w.kind == rd::WrittenValue::Kind::Number && w.number && *w.number == *v.number &&
+            w.span.first >= in_.first && w.span.last <= in_.last)
+          ++written;
+      std::vector<std::pair<ColumnRef, bool>> on;  // the column, and whether a summary of it is compared
+      for (const Comparison& c : s_.comparisons) {
+        // At any depth: a count kept in a query of its own ("how many ...
+        // have more than 4") compares its bound there, and a nested copy of
+        // a condition compares the same column again.
+        if (c.other_column || !compares_number(c, *v.number)) continue;
+        const bool summarised = !c.summaries.empty();
+        if (std::none_of(on.begin(), on.end(), [&](const std::pair<ColumnRef, bool>& x) {
+              return x.second == summarised && same_table_name(x.first.table, c.column.table) &&
+                     detail::lower(x.first.column) == detail::lower(c.column.column);
+            }))
+          on.emplace_back(c.column, summarised);
+      }
+      if (on.size() > written) return true;
+    }
     return false;
   }
 
