@@ -7,9 +7,11 @@
 // beside the rows of two tables that each refer to them, once per pair; a
 // question word that asks for a thing a column names ("which ship") is no
 // group of each record; a value said of the rows an average is of ("the
-// average year of drivers from Leeds") is no condition on the records
-// listed. None of these is claimed. "Both" of the values of records linked
-// to the ones asked for lists those records by what names them.
+// average year of drivers from Leeds", "the average age of the refractors")
+// is no condition on the records listed; a number said once ("more than 4
+// entries") bounds one thing, not a count and a score. None of these is
+// claimed. "Both" of the values of records linked to the ones asked for
+// lists those records by what names them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -82,6 +84,32 @@ std::vector<const char*> depot_drivers() {
           "'Cai Dunn', 'Eastfield', 2008), (4, 'Dora Finch', 'Eastfield', 2019), (5, 'Eli Grove', 'Westgate', 2015)"};
 }
 
+// Telescopes of a club, of two designs, and their ages: the refractors'
+// average age (5.75) is not the average of all (7), nor the reflectors'
+// (8.67).
+std::vector<const char*> club_telescopes() {
+  return {"CREATE TABLE telescope (scope_id INTEGER PRIMARY KEY, scope_name TEXT, design TEXT, age_years INTEGER)",
+          "INSERT INTO telescope VALUES (1, 'Vega', 'refractor', 3), (2, 'Orion', 'reflector', 9), (3, 'Lyra', "
+          "'refractor', 7), (4, 'Draco', 'reflector', 12), (5, 'Pavo', 'refractor', 2), (6, 'Cetus', 'reflector', 5), "
+          "(7, 'Hydra', 'refractor', 11)"};
+}
+
+// Choirs' entries at three competitions, two to four each, most scored
+// above 80: no competition has more than 4 entries of any score.
+std::vector<const char*> choir_entries() {
+  return {"CREATE TABLE choir (choir_id INTEGER PRIMARY KEY, choir_name TEXT, city TEXT)",
+          "CREATE TABLE competition (competition_id INTEGER PRIMARY KEY, comp_name TEXT, host_city TEXT, comp_year "
+          "INTEGER)",
+          "CREATE TABLE entry (entry_id INTEGER PRIMARY KEY, choir_id INTEGER REFERENCES choir(choir_id), "
+          "competition_id INTEGER REFERENCES competition(competition_id), score REAL)",
+          "INSERT INTO choir VALUES (1, 'Swift Voices', 'Oslo'), (2, 'Heron Chorale', 'Turku'), (3, "
+          "'Kestrel Singers', 'Umea'), (4, 'Wren Ensemble', 'Oslo')",
+          "INSERT INTO competition VALUES (1, 'Winter Carol Cup', 'Linz', 2021), (2, 'Spring Hymn Prize', 'Bergen', "
+          "2022), (3, 'Harbour Song Games', 'Lisbon', 2023)",
+          "INSERT INTO entry VALUES (1, 1, 1, 88.5), (2, 2, 1, 91.0), (3, 3, 1, 79.5), (4, 1, 2, 93.0), (5, 2, 2, "
+          "85.0), (6, 3, 2, 90.5), (7, 4, 2, 70.0), (8, 1, 3, 95.0), (9, 2, 3, 62.0), (10, 4, 3, 3.5)"};
+}
+
 // Birds with their appearances at shows and their training sessions: only
 // 'Storm' has a score above 9 and a session with a kite, twice each.
 std::vector<const char*> raptor_training() {
@@ -111,6 +139,8 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {"ferry_tickets", ferry_tickets(), ""},
       {"depot_drivers", depot_drivers(), ""},
       {"raptor_training", raptor_training(), ""},
+      {"club_telescopes", club_telescopes(), ""},
+      {"choir_entries", choir_entries(), ""},
   };
   const std::vector<own_database::DeclinedAsk> asks = {
       // Counted over ponds joined to their fish, the pond without fish is lost.
@@ -136,6 +166,13 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {5, "Show the names of birds that have a judge score above 9 in some appearance and a training session with a "
           "kite.",
        "en", "records repeated per pair of related rows"},
+      // A stored value said by a plural noun picks the telescopes averaged too.
+      {6, "How many telescopes are older than the average age of the refractors?", "en", "refractors"},
+      {6, "Which telescopes are older than the average age of the reflectors?", "en", "reflectors"},
+      // The bound of the count also taken as a score: a number said once
+      // bounds one thing.
+      {7, "How many competitions have more than 4 entries with a score above 80?", "en",
+       "value compared with two columns"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

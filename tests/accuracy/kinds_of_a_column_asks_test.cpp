@@ -84,6 +84,23 @@ TEST_F(ColumnKinds, ValuesTheQuestionAsksForAreNotClaimedOncePerRecord) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "Which composers are sung by choirs from Tartu?" over a table of songs no
+// word names: listed row by row, each composer shows once per song.
+TEST_F(ColumnKinds, ValuesOfRecordsNoWordNamesAreNotClaimedOncePerRecord) {
+  static const OwnDatabase asks = {
+      "choir_songs",
+      {"CREATE TABLE choir (choir_id INTEGER PRIMARY KEY, choir_name TEXT, city TEXT)",
+       "CREATE TABLE repertoire (song_id INTEGER PRIMARY KEY, title TEXT, composer TEXT, choir_id INTEGER "
+       "REFERENCES choir(choir_id))",
+       "INSERT INTO choir VALUES (1, 'Swift Voices', 'Tartu'), (2, 'Heron Chorale', 'Turku'), (3, "
+       "'Kestrel Singers', 'Tartu')",
+       "INSERT INTO repertoire VALUES (1, 'Evening Hymn', 'Holst', 1), (2, 'Sea Psalm', 'Holst', 1), (3, "
+       "'Night Canticle', 'Tavener', 3), (4, 'Dawn Carol', 'Holst', 3), (5, 'River Song', 'Sibelius', 2)"},
+      "Which composers are sung by choirs from Tartu?\ten\tSELECT DISTINCT T2.composer FROM choir AS T1 JOIN "
+      "repertoire AS T2 ON T1.choir_id = T2.choir_id WHERE T1.city = 'Tartu'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 // "How many lamps are there of each kind?" over lamps with a style and no
 // column named by a kind noun: the kind says what the groups are, and a
 // count per lamp (grouped by its key) is no count per kind.

@@ -1247,18 +1247,6 @@ class Accounting {
     return compares || r_.limit.has_value() || !r_.order.empty() || r_.grouped || r_.nested_queries > 0 || per_record;
   }
 
-  // "where is ... from": a column the outer query shows names a place by
-  // one of its words.
-  bool shows_a_place() const {
-    for (const ColumnUse& use : r_.columns) {
-      if (use.clause != Clause::Select || use.query_depth != 0) continue;
-      // The words as the name is read ("DepotLocation": depot, location).
-      for (const std::string& word : name_words(use.column.column))
-        if (is_place_noun(detail::lower(word))) return true;
-    }
-    return false;
-  }
-
   bool ages(const DemandPhrase& p) const {
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const reading::End end = end_said_by(vocabulary(), !is_spanish(in_.locale), tokens_[k].lower);
@@ -1451,7 +1439,7 @@ class Accounting {
         if (has("sum") || has("count") || has("avg")) return true;
         if (!names_a_shown_measure(p)) return false;
         return names_the_measure_right_after(p) ? ranks_one_record() : measures_chosen_records();
-      case Demand::Place: return shows_a_place();
+      case Demand::Place: return shows_a_place(r_);
       case Demand::Both:
         return std::count(r_.set_operations.begin(), r_.set_operations.end(), "intersect") > 0 ||
                r_.nested_queries >= 2 || keeps_groups_of_two_distinct_values() || keeps_groups_on_both_sides() ||
@@ -6388,6 +6376,16 @@ bool holds_records_to_their_name(const StatementReading& statement, const std::s
            (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
            schema_loader::names_its_records(c.column.column);
   });
+}
+
+bool shows_a_place(const StatementReading& statement) {
+  for (const ColumnUse& use : statement.columns) {
+    if (use.clause != Clause::Select || use.query_depth != 0) continue;
+    // The words as the name is read ("DepotLocation": depot, location).
+    for (const std::string& word : schema_loader::name_words(use.column.column))
+      if (is_place_noun(detail::lower(word))) return true;
+  }
+  return false;
 }
 
 bool among_columns(const ColumnRef& column, const std::vector<ColumnRef>& columns) {

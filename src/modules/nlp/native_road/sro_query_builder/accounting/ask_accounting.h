@@ -148,6 +148,10 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input,
 // and repeats no listed record.
 bool holds_records_to_their_name(const StatementReading& statement, const std::string& table);
 
+// "where is ... from": a column the outer query shows names a place by one
+// of its words.
+bool shows_a_place(const StatementReading& statement);
+
 // Whether the column is one of `columns`, names compared in any letter case.
 bool among_columns(const ColumnRef& column, const std::vector<ColumnRef>& columns);
 

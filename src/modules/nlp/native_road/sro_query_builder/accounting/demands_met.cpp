@@ -325,6 +325,87 @@ class DemandCheck {
     return false;
   }
 
+  // "which choir won the most contests, and who leads it?": a question word
+  // after the "and" of the sentence (not of a relative clause: "pupils who
+  // swim and who row") opens a second question, which asks for an answer
+  // of its own. A statement answering the first only leaves the second's
+  // words unmet, listed from its question word.
+  std::vector<std::string> coordinated_questions_unanswered() const {
+    std::vector<std::string> out;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t q = in_.first; q < end; ++q) {
+      if (!opens_a_coordinated_question(q)) continue;
+      std::size_t last = q;
+      while (last + 1 < end && !opens_a_coordinated_question(last + 1)) ++last;
+      while (last > q && r_.words[last].pos == "PUNCT") --last;
+      if (!question_answered(rd::Span{q, last})) out.push_back(r_.text_of(rd::Span{q, last}));
+    }
+    return out;
+  }
+
+  // "which pupils are over 12 and who swim?": the second clause keeps the
+  // records to a value it writes, a condition of the first question.
+  bool compares_a_value_of(const rd::Span& question) const {
+    for (const Comparison& c : s_.comparisons)
+      for (const std::string& text : c.texts)
+        for (std::size_t k = question.first; k <= question.last; ++k)
+          if (lexicon::folded(r_.words[k].lower) == lexicon::folded(detail::lower(text))) return true;
+    return false;
+  }
+
+  bool is_question_word(const std::string& w) const {
+    return rd::construct_file_value(r_.locale, Construct::Person, w) ||
+           rd::construct_file_value(r_.locale, Construct::Place, w) ||
+           rd::construct_file_value(r_.locale, Construct::Time, w) ||
+           rd::construct_file_value(r_.locale, Construct::Question, w);
+  }
+
+  bool opens_a_coordinated_question(std::size_t q) const {
+    if (r_.words[q].quoted || !is_question_word(r_.words[q].lower)) return false;
+    std::size_t k = q;
+    while (k > in_.first && r_.words[k - 1].pos == "PUNCT") --k;
+    if (k <= in_.first + 1 || !rd::construct_file_value(r_.locale, Construct::Joint, r_.words[k - 1].lower))
+      return false;
+    return !relative_word_before(k - 1);
+  }
+
+  // A word opening a relative clause before `joint`, past the word that
+  // opens the part: what follows the "and" may be a second clause of it.
+  bool relative_word_before(std::size_t joint) const {
+    bool opening = true;
+    for (std::size_t k = in_.first; k < joint; ++k) {
+      if (r_.words[k].pos == "PUNCT") continue;
+      const bool relative = r_.words[k].tag == "WDT" || r_.words[k].tag == "WP" || r_.words[k].tag == "WP$" ||
+                            is_question_word(r_.words[k].lower);
+      if (relative && !opening) return true;
+      opening = false;
+    }
+    return false;
+  }
+
+  // The second question is answered by a column the outer query shows that
+  // a word of it names (a column of a table it names), a place for
+  // "where", a moment for "when", or a summary it asks for itself ("and
+  // how many members does it have"), which its demand checks.
+  bool question_answered(const rd::Span& question) const {
+    const std::string& opening = r_.words[question.first].lower;
+    if (rd::construct_file_value(r_.locale, Construct::Place, opening) && shows_a_place(s_)) return true;
+    if (rd::construct_file_value(r_.locale, Construct::Time, opening) && shows_a_moment()) return true;
+    for (const rd::Demand& d : r_.demands)
+      if (question.holds(d.words.first) &&
+          (d.construct == Construct::Count || d.construct == Construct::Sum || d.construct == Construct::Average ||
+           d.construct == Construct::Maximum || d.construct == Construct::Minimum))
+        return true;
+    if (compares_a_value_of(question)) return true;
+    for (std::size_t k = question.first; k <= question.last; ++k)
+      for (const NamedElement& e : binder_.named_by_word(k))
+        for (const ColumnUse& u : s_.columns) {
+          if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
+          if (e.column.empty() ? same_table_name(u.column.table, e.table) : same_column(u.column, e)) return true;
+        }
+    return false;
+  }
+
   // The shown columns are only those the statement holds equal to a value
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
@@ -454,6 +535,37 @@ class DemandCheck {
           on.push_back(c.column);
       }
       if (on.size() > 1) return true;
+    }
+    return number_compared_more_often_than_written();
+  }
+
+  // "how many contests have more than 4 entries with a score above 80" read
+  // as a count of entries above 4 and a score above 4 or 80: a number said
+  // once bounds one thing. Compared on more columns (or on a count and a
+  // column) than the part writes it, it is taken twice.
+  bool number_compared_more_often_than_written() const {
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < in_.first || v.span.last > in_.last)
+        continue;
+      std::size_t written = 0;
+      for (const rd::WrittenValue& w : r_.values)
+        if (w.kind == rd::WrittenValue::Kind::Number && w.number && *w.number == *v.number &&
+            w.span.first >= in_.first && w.span.last <= in_.last)
+          ++written;
+      std::vector<std::pair<ColumnRef, bool>> on;  // the column, and whether a summary of it is compared
+      for (const Comparison& c : s_.comparisons) {
+        // At any depth: a count kept in a query of its own ("how many ...
+        // have more than 4") compares its bound there, and a nested copy of
+        // a condition compares the same column again.
+        if (c.other_column || !compares_number(c, *v.number)) continue;
+        const bool summarised = !c.summaries.empty();
+        if (std::none_of(on.begin(), on.end(), [&](const std::pair<ColumnRef, bool>& x) {
+              return x.second == summarised && same_table_name(x.first.table, c.column.table) &&
+                     detail::lower(x.first.column) == detail::lower(c.column.column);
+            }))
+          on.emplace_back(c.column, summarised);
+      }
+      if (on.size() > written) return true;
     }
     return false;
   }
@@ -764,8 +876,26 @@ class DemandCheck {
       // name kept in the orders) is shared by many of them.
       return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
              (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
-             records_named_apart_from(e, i);
+             (records_named_apart_from(e, i) || records_named_by_no_word(e, i));
     });
+  }
+
+  // "Which composers are sung by choirs from Tartu?" over a table of songs
+  // no word names: the rows listed are songs, each composer once per song,
+  // where another word names records related to them (the choirs).
+  bool records_named_by_no_word(const NamedElement& column, std::size_t head) const {
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    bool other_records = false;
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (k == head) continue;
+      for (const NamedElement& e : binder_.named_by_word(k)) {
+        // "choirs" also names the songs' reference to them, not the songs.
+        const bool reference = !e.column.empty() && keys_or_refers(ColumnRef{e.table, e.column});
+        if (same_table_name(e.table, column.table) && !reference) return false;
+        if (e.column.empty()) other_records = true;
+      }
+    }
+    return other_records;
   }
 
   // Beside the kind, the statement shows keys and the columns its condition
@@ -985,6 +1115,34 @@ class DemandCheck {
                              [&](const std::string& t) { return detail::lower(t) == value; });
         });
         if (held_outside && !held_inside) return v.text;
+      }
+      if (const auto word = stored_value_after_the_average_held_outside(a)) return word;
+    }
+    return std::nullopt;
+  }
+
+  // "older than the average age of the basses": a stored value said by a
+  // word of the ask ("basses" of 'bass') after the average's word picks the
+  // rows averaged as a written value does. The word, where the statement
+  // compares the value on the listed records only.
+  std::optional<std::string> stored_value_after_the_average_held_outside(std::size_t average) const {
+    const std::vector<rd::Word>& words = r_.words;
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || c.other_column || c.negated) continue;
+      for (const std::string& text : c.texts) {
+        const std::string value = lexicon::folded(detail::lower(text));
+        for (std::size_t k = average + 1; k <= in_.last && k < words.size(); ++k) {
+          if (words[k].pos == "CCONJ" || words[k].pos == "PUNCT") break;
+          const std::vector<std::string> forms = lexicon::folded_singular_forms(words[k].lower);
+          if (std::find(forms.begin(), forms.end(), value) == forms.end() && lexicon::folded(words[k].lemma) != value)
+            continue;
+          const bool held_inside = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& n) {
+            return n.query_depth > 0 && std::any_of(n.texts.begin(), n.texts.end(), [&](const std::string& t) {
+                     return lexicon::folded(detail::lower(t)) == value;
+                   });
+          });
+          if (!held_inside) return words[k].text;
+        }
       }
     }
     return std::nullopt;
@@ -1943,6 +2101,8 @@ class DemandCheck {
 
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
+    for (std::string& words : coordinated_questions_unanswered())
+      if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
     for (std::string& word : attributes_shown_of_another_table())
       if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     for (const rd::Demand& d : r_.demands) {
@@ -2773,6 +2933,10 @@ class DemandCheck {
     const std::optional<ColumnRef> picked = column_picked_by_its_extreme();
     for (const OrderKey& key : s_.order) {
       if (key.query_depth != 0) continue;
+      // "the choir with the highest average score" as one row of summaries
+      // of every record: ordered by a summary, a statement with no groups
+      // ranks nothing, and no record is picked.
+      if (!key.summaries.empty() && !s_.grouped) continue;
       // Rows picked as those equal to a column's extreme are picked by that
       // column, whatever else orders them.
       if (picked && key.column && !(same_table_name(key.column->table, picked->table) &&

@@ -1,0 +1,64 @@
+// "Which choir entered the most contests, and who conducts it?" asks two
+// things: the choir, and then the one who conducts it. A statement that
+// answers the first question only (the choir and its count of contests)
+// drops the second, whose words a verb of no relation had explained. The
+// second question is answered by a column it names, a place for "where", a
+// moment for "when"; otherwise it is declined by its words. A second clause
+// of a relative ("members who sing bass and who are older than 50") or one
+// that keeps the records to a value it writes is a condition, and answered.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& choir_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"choir_contests",
+       {"CREATE TABLE Choir (ChoirId INTEGER PRIMARY KEY, ChoirName TEXT, HomeTown TEXT, Conductor TEXT, "
+        "FoundedYear INTEGER)",
+        "CREATE TABLE Contest (ContestId INTEGER PRIMARY KEY, ContestName TEXT, HostTown TEXT, ContestYear INTEGER)",
+        "CREATE TABLE Entry (EntryId INTEGER PRIMARY KEY, ChoirId INTEGER REFERENCES Choir(ChoirId), "
+        "ContestId INTEGER REFERENCES Contest(ContestId), Points REAL)",
+        "CREATE TABLE Member (MemberId INTEGER PRIMARY KEY, MemberName TEXT, VoicePart TEXT, Age INTEGER, "
+        "ChoirId INTEGER REFERENCES Choir(ChoirId))",
+        "INSERT INTO Choir VALUES (1, 'Fjord Voices', 'Bergen', 'Siri Moe', 1961), (2, 'Danube Chorale', 'Linz', "
+        "'Karl Auer', 1948), (3, 'Tagus Singers', 'Lisbon', 'Ines Vaz', 1990), (4, 'Liffey Choir', 'Dublin', "
+        "'Ciara Hayes', 2005)",
+        "INSERT INTO Contest VALUES (1, 'Winter Carol Cup', 'Linz', 2021), (2, 'Spring Hymn Prize', 'Bergen', 2022), "
+        "(3, 'Harbour Song Games', 'Lisbon', 2023)",
+        "INSERT INTO Entry VALUES (1, 1, 1, 88.5), (2, 1, 2, 91.0), (3, 1, 3, 79.5), (4, 2, 1, 93.0), "
+        "(5, 2, 3, 85.0), (6, 3, 3, 90.5), (7, 4, 2, 70.0)",
+        "INSERT INTO Member VALUES (1, 'Ola Berg', 'bass', 64, 1), (2, 'Eva Lind', 'soprano', 31, 1), "
+        "(3, 'Jan Holm', 'bass', 45, 2), (4, 'Rui Sa', 'tenor', 58, 3), (5, 'Mia Roth', 'alto', 66, 2), "
+        "(6, 'Tom Ryan', 'bass', 70, 4), (7, 'Ana Melo', 'soprano', 22, 3)"},
+       "Which choir entered the most contests, and what is its home town?\ten\tSELECT T1.ChoirName, T1.HomeTown "
+       "FROM Choir AS T1 JOIN Entry AS T2 ON T1.ChoirId = T2.ChoirId GROUP BY T1.ChoirId ORDER BY count(*) DESC "
+       "LIMIT 1\n"
+       "Which members are older than 60 and who sing bass?\ten\tSELECT MemberName FROM Member WHERE Age > 60 AND "
+       "VoicePart = 'bass'\n"
+       "List the members who sing bass and who are older than 50.\ten\tSELECT MemberName FROM Member WHERE "
+       "VoicePart = 'bass' AND Age > 50\n"},
+  };
+  return databases;
+}
+
+class CoordinatedQuestionAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(CoordinatedQuestionAsks, choir_databases())
+
+TEST_F(CoordinatedQuestionAsks, ASecondQuestionTheStatementDoesNotAnswerIsDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which choir entered the most contests, and who conducts it?", "en", "who conducts it"},
+      {0, "What is the oldest choir and who leads it?", "en", "who leads it"},
+      {0, "Which contest had the most entries, and where was it held?", "en", "where was it held"},
+  };
+  EXPECT_EQ(own_database::claimed_among(choir_databases(), asks, dir_), "");
+}
+
+}  // namespace
