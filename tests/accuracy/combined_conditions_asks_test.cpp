@@ -7,7 +7,7 @@
 // beside the rows of two tables that each refer to them, once per pair; a
 // question word that asks for a thing a column names ("which ship") is no
 // group of each record; a value said of the rows an average is of ("the
-// average year of drivers from Leeds", "the average age of the refractors")
+// average year of drivers from Leeds", "the mean age of the refractors")
 // is no condition on the records listed; a number said once ("more than 4
 // entries") bounds one thing, not a count and a score. None of these is
 // claimed. "Both" of the values of records linked to the ones asked for
@@ -167,8 +167,8 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
           "kite.",
        "en", "records repeated per pair of related rows"},
       // A stored value said by a plural noun picks the telescopes averaged too.
-      {6, "How many telescopes are older than the average age of the refractors?", "en", "refractors"},
-      {6, "Which telescopes are older than the average age of the reflectors?", "en", "reflectors"},
+      {6, "How many telescopes are older than the mean age of the refractors?", "en", "refractors"},
+      {6, "Which telescopes are older than the mean age of the reflectors?", "en", "reflectors"},
       // The bound of the count also taken as a score: a number said once
       // bounds one thing.
       {7, "How many competitions have more than 4 entries with a score above 80?", "en",

@@ -28,9 +28,9 @@ const std::vector<OwnDatabase>& choir_databases() {
         "(4, 'Finn Rau', 29, 2), (5, 'Ivo Lusk', 57, 3), (6, 'Kim Tarr', 33, 3)",
         "INSERT INTO entry VALUES (1, 1, 82.5), (2, 1, 78.0), (3, 2, 95.5), (4, 2, 94.0), (5, 3, 66.5), "
         "(6, 3, 79.0)"},
-       "What is the average score of each choir?\ten\tSELECT T1.choir_name, avg(T2.score) FROM choir AS T1 JOIN "
+       "Give the average score of each choir.\ten\tSELECT T1.choir_name, avg(T2.score) FROM choir AS T1 JOIN "
        "entry AS T2 ON T1.choir_id = T2.choir_id GROUP BY T1.choir_id\n"
-       "What is the average age of the choristers in each choir?\ten\tSELECT T1.choir_name, avg(T2.age) FROM choir "
+       "Give the average age of the choristers in each choir.\ten\tSELECT T1.choir_name, avg(T2.age) FROM choir "
        "AS T1 JOIN chorister AS T2 ON T1.choir_id = T2.choir_id GROUP BY T1.choir_id\n"},
   };
   return databases;
@@ -42,7 +42,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryRowRankedAsks, choir_databases())
 
 TEST_F(SummaryRowRankedAsks, AnExtremeOverOneRowOfSummariesIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
-      {0, "What is the maximum age of the choristers in the choir with the highest average score?", "en", "highest"},
+      {0, "What is the maximum age of the choristers in the choir with the highest mean score?", "en", "highest"},
   };
   EXPECT_EQ(own_database::claimed_among(choir_databases(), asks, dir_), "");
 }

@@ -1121,7 +1121,7 @@ class DemandCheck {
     return std::nullopt;
   }
 
-  // "older than the average age of the basses": a stored value said by a
+  // "older than the mean age of the basses": a stored value said by a
   // word of the ask ("basses" of 'bass') after the average's word picks the
   // rows averaged as a written value does. The word, where the statement
   // compares the value on the listed records only.
@@ -2933,7 +2933,7 @@ class DemandCheck {
     const std::optional<ColumnRef> picked = column_picked_by_its_extreme();
     for (const OrderKey& key : s_.order) {
       if (key.query_depth != 0) continue;
-      // "the choir with the highest average score" as one row of summaries
+      // "the choir with the highest mean score" as one row of summaries
       // of every record: ordered by a summary, a statement with no groups
       // ranks nothing, and no record is picked.
       if (!key.summaries.empty() && !s_.grouped) continue;
