@@ -406,6 +406,14 @@ bool is_kind_word(std::string_view word) {
   return std::find(kinds.begin(), kinds.end(), word) != kinds.end();
 }
 
+bool names_kinds(std::string_view column_name) {
+  const std::vector<std::string> words = name_words(column_name);
+  if (words.empty()) return false;
+  std::string last = words.back();
+  std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return is_kind_word(last);
+}
+
 std::vector<std::string> english_other_kind_words(const ReadName& name) {
   if (spanish_name(name)) return {};
   return with_other_kind_words(name.singular_words);

@@ -6053,8 +6053,34 @@ class Accounting {
         for (const AskToken& t : naming_tokens())
           if (std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end()) return true;
     for (const Comparison& c : r_.comparisons)
-      if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
+      if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty()) &&
+          !asked_by_the_plural_it_keeps(c))
+        return true;
     return named_by_a_verb_stem(table) || named_by_a_person_word(table);
+  }
+
+  // "How many exoplanets are there?" read as the astronomers whose specialty
+  // is "exoplanets", "which colonies are swarms?" as the colonies of the
+  // beekeepers whose interest is "swarms": a value kept in the plural and
+  // said as it is kept is what the records are about, not what they are (no
+  // astronomer is an exoplanet), so it names no table of records to list,
+  // count or join. A value kept in the singular and said in the plural ("the
+  // Dadants" of a hive maker Dadant) calls each record by it, and so do the
+  // values of a column of names or of kinds, whatever their number.
+  bool asked_by_the_plural_it_keeps(const Comparison& c) const {
+    if (is_spanish(in_.locale) || c.texts.empty() || c.negated || c.pattern || c.query_depth != 0) return false;
+    const std::string& column = c.column.column;
+    if (schema_loader::names_its_records(column) || schema_loader::classifies_its_records(column) ||
+        schema_loader::names_kinds(column))
+      return false;
+    return std::all_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+      const std::vector<std::string> words = schema_loader::name_words(text);
+      if (words.empty()) return false;
+      const std::string last = lexicon::folded(words.back());
+      return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+        return t.tag == "NNS" && !t.quoted && lexicon::folded(t.lower) == last;
+      });
+    });
   }
 
   // "who earns the most?": a pronoun of a person names the table of a column

@@ -1,0 +1,57 @@
+// Asks whose words reach the schema only loosely, on databases of the
+// tests' own: a binding the ask gives no evidence for must not be claimed.
+// A value a column keeps in the plural, said as it is kept, is what the
+// records are about, not what they are ("how many mites are there?" of
+// beekeepers whose interest is mites); the same value answers where a word
+// names the records, and a value kept in the singular, or one of a column
+// of kinds or names, still calls its records by it. Scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& weak_binding_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"apiary",
+       {"CREATE TABLE keepers (keeper_id INTEGER PRIMARY KEY, full_name TEXT, interest TEXT, town TEXT)",
+        "CREATE TABLE colonies (colony_id INTEGER PRIMARY KEY, colony_name TEXT, colony_type TEXT, hive_maker "
+        "TEXT, keeper_id INTEGER REFERENCES keepers(keeper_id))",
+        "INSERT INTO keepers VALUES (1, 'Odile Marsk', 'mites', 'Velmor'), (2, 'Tamsin Quill', 'swarms', 'Ostrik'), "
+        "(3, 'Bertil Quay', 'drones', 'Velmor'), (4, 'Yuna Pell', 'mites', 'Brannow')",
+        "INSERT INTO colonies VALUES (1, 'Lime Row', 'swarm', 'Dadant', 1), (2, 'Mill Pond', 'nucleus', 'Kenyan', "
+        "2), (3, 'Hazel End', 'swarm', 'Dadant', 2), (4, 'Bramble', 'feral', 'Langstroth', 3), (5, 'Clover "
+        "Bank', 'swarm', 'Kenyan', 4)"},
+       "How many keepers have the interest mites?\ten\tSELECT count(*) FROM keepers WHERE interest = 'mites'\n"
+       "Which keepers are interested in drones?\ten\tSELECT full_name FROM keepers WHERE interest = 'drones'\n"
+       "How many Dadants are there?\ten\tSELECT count(*) FROM colonies WHERE hive_maker = 'Dadant'\n"
+       "List the colonies of type swarm.\ten\tSELECT colony_name FROM colonies WHERE colony_type = 'swarm'\n"
+       "List the ferals.\ten\tSELECT colony_name FROM colonies WHERE colony_type = 'feral'\n"},
+  };
+  return databases;
+}
+
+class WeakBindingAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(WeakBindingAsks, weak_binding_databases())
+
+// Each value is kept in the plural by the keepers' interests and names no
+// keeper: counting, listing or joining keepers answers another question.
+TEST_F(WeakBindingAsks, RecordsNamedOnlyByAPluralTheyKeepAreDeclined) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "How many mites are there?", "en", "table keepers"},
+      {0, "List the mites.", "en", "table keepers"},
+      {0, "Show the drones.", "en", "table keepers"},
+      // the keepers joined to the colonies for their interest
+      {0, "Which colonies are swarms?", "en", "table keepers"},
+  };
+  EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
+}
+
+}  // namespace
