@@ -4,7 +4,9 @@
 // records are about, not what they are ("how many mites are there?" of
 // beekeepers whose interest is mites); the same value answers where a word
 // names the records, and a value kept in the singular, or one of a column
-// of kinds or names, still calls its records by it. Scored against
+// of kinds or names, still calls its records by it. A superlative said of
+// the records ("the heaviest batch") is no order of the number they are
+// told apart by. Scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -33,6 +35,13 @@ const std::vector<OwnDatabase>& weak_binding_databases() {
        "How many Dadants are there?\ten\tSELECT count(*) FROM colonies WHERE hive_maker = 'Dadant'\n"
        "List the colonies of type swarm.\ten\tSELECT colony_name FROM colonies WHERE colony_type = 'swarm'\n"
        "List the ferals.\ten\tSELECT colony_name FROM colonies WHERE colony_type = 'feral'\n"},
+      // no key declared: the batch number is a number column like another
+      {"honey_house",
+       {"CREATE TABLE JAR_BATCH (BATCH_NO INTEGER, FLAVOUR TEXT, JARS INTEGER, NET_KG REAL)",
+        "INSERT INTO JAR_BATCH VALUES (101, 'Ling', 40, 18.5), (102, 'Acacia', 65, 29.0), (103, 'Borage', 52, "
+        "23.4), (104, 'Ling', 30, 13.2)"},
+       "What is the flavour of the batch with the highest batch number?\ten\tSELECT FLAVOUR FROM JAR_BATCH ORDER "
+       "BY BATCH_NO DESC LIMIT 1\n"},
   };
   return databases;
 }
@@ -50,6 +59,17 @@ TEST_F(WeakBindingAsks, RecordsNamedOnlyByAPluralTheyKeepAreDeclined) {
       {0, "Show the drones.", "en", "table keepers"},
       // the keepers joined to the colonies for their interest
       {0, "Which colonies are swarms?", "en", "table keepers"},
+  };
+  EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
+}
+
+// "the heaviest batch" of batches numbered by BATCH_NO: the records' noun
+// that names their number with a word of numbering names no measure of
+// them, so the adjective measures nothing the schema keeps by name.
+TEST_F(WeakBindingAsks, ASuperlativeOfTheRecordsIsNoOrderOfTheirNumber) {
+  const std::vector<DeclinedAsk> asks = {
+      {1, "What is the flavour of the heaviest batch?", "en", "heaviest"},
+      {1, "What is the flavour of the largest batch?", "en", "largest"},
   };
   EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
 }
