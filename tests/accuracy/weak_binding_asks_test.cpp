@@ -6,7 +6,8 @@
 // names the records, and a value kept in the singular, or one of a column
 // of kinds or names, still calls its records by it. A superlative said of
 // the records ("the heaviest batch") is no order of the number they are
-// told apart by. Scored against
+// told apart by, and a column named like the command's -ing form ("the
+// seeing") is no word of how the answer is shown. Scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -42,6 +43,12 @@ const std::vector<OwnDatabase>& weak_binding_databases() {
         "23.4), (104, 'Ling', 30, 13.2)"},
        "What is the flavour of the batch with the highest batch number?\ten\tSELECT FLAVOUR FROM JAR_BATCH ORDER "
        "BY BATCH_NO DESC LIMIT 1\n"},
+      // a column named by the -ing form of a verb that asks for the answer
+      {"club_nights",
+       {"CREATE TABLE NightLog (NightId INTEGER PRIMARY KEY, ObservedOn TEXT, Seeing REAL, Transparency INTEGER)",
+        "INSERT INTO NightLog VALUES (1, '2025-01-03', 1.2, 10), (2, '2025-01-09', 2.4, 55), (3, '2025-02-11', "
+        "0.9, 0)"},
+       "Show the nights with a seeing below 1.5.\ten\tSELECT ObservedOn FROM NightLog WHERE Seeing < 1.5\n"},
   };
   return databases;
 }
@@ -70,6 +77,18 @@ TEST_F(WeakBindingAsks, ASuperlativeOfTheRecordsIsNoOrderOfTheirNumber) {
   const std::vector<DeclinedAsk> asks = {
       {1, "What is the flavour of the heaviest batch?", "en", "heaviest"},
       {1, "What is the flavour of the largest batch?", "en", "largest"},
+  };
+  EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
+}
+
+// "Show the seeing of each night": the command and the -ing form after its
+// article are no phrase of how the answer is shown (the tagger reads the
+// noun as a form of "see"); the word names the column the statement
+// leaves out, and the ask is declined naming it.
+TEST_F(WeakBindingAsks, AColumnNamedLikeTheCommandIsNoWayOfShowing) {
+  const std::vector<DeclinedAsk> asks = {
+      {2, "Show the seeing of each night.", "en", "seeing"},
+      {2, "List the seeing of every night log.", "en", "seeing"},
   };
   EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
 }

@@ -3402,24 +3402,28 @@ class Accounting {
   // before or after it the word says how the answer is shown ("line chart",
   // "gráfico de líneas"), not which data; alone it still names the data.
   // Every word of the phrase is such a word or a function word: "product
-  // line" names data.
+  // line" names data. One of them names a way of showing (a chart, a
+  // layout): the command and the noun it asks for ("show the seeing" of a
+  // column seeing, read as a form of "see") are no such phrase.
   bool in_presentation_phrase(std::size_t i) const {
     if (!in_.is_presentation_word || !in_.is_presentation_word(tokens_[i].lower)) return false;
     const auto presentation = [&](std::size_t from, std::size_t to) {
       std::string phrase;
       int shown = 0;
+      bool a_way_of_showing = !in_.is_presentation_noun;
       for (std::size_t k = from; k <= to; ++k) {
         const std::string& w = tokens_[k].lower;
         if (is_function_word(in_.locale, w)) {
           if (k == from || k == to) return false;
         } else if (in_.is_presentation_word(w)) {
           ++shown;
+          a_way_of_showing = a_way_of_showing || in_.is_presentation_noun(w);
         } else {
           return false;
         }
         phrase += (phrase.empty() ? "" : " ") + w;
       }
-      return shown >= 2 && in_.is_presentation_word(phrase);
+      return shown >= 2 && a_way_of_showing && in_.is_presentation_word(phrase);
     };
     if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
     if (i >= 1 && presentation(i - 1, i)) return true;
