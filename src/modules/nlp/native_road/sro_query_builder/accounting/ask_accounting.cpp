@@ -6070,7 +6070,8 @@ class Accounting {
   // astronomer is an exoplanet), so it names no table of records to list,
   // count or join. A value kept in the singular and said in the plural ("the
   // Dadants" of a hive maker Dadant) calls each record by it, and so do the
-  // values of a column of names or of kinds, whatever their number.
+  // values of a column of names or of kinds, whatever their number, and a
+  // name written in capitals ("the films of Harbor Pictures").
   bool asked_by_the_plural_it_keeps(const Comparison& c) const {
     if (is_spanish(in_.locale) || c.texts.empty() || c.negated || c.pattern || c.query_depth != 0) return false;
     const std::string& column = c.column.column;
@@ -6082,7 +6083,7 @@ class Accounting {
       if (words.empty()) return false;
       const std::string last = lexicon::folded(words.back());
       return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
-        return t.tag == "NNS" && !t.quoted && lexicon::folded(t.lower) == last;
+        return t.tag == "NNS" && !t.quoted && t.text == t.lower && lexicon::folded(t.lower) == last;
       });
     });
   }
