@@ -7,7 +7,9 @@
 // of kinds or names, still calls its records by it. A superlative said of
 // the records ("the heaviest batch") is no order of the number they are
 // told apart by, and a column named like the command's -ing form ("the
-// seeing") is no word of how the answer is shown. Scored against
+// seeing") is no word of how the answer is shown. A measure whose name
+// ends in its unit ("AltitudeM") is named by the words of its meaning, as
+// the name without the unit is ("elevation"). Scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -49,6 +51,18 @@ const std::vector<OwnDatabase>& weak_binding_databases() {
         "INSERT INTO NightLog VALUES (1, '2025-01-03', 1.2, 10), (2, '2025-01-09', 2.4, 55), (3, '2025-02-11', "
         "0.9, 0)"},
        "Show the nights with a seeing below 1.5.\ten\tSELECT ObservedOn FROM NightLog WHERE Seeing < 1.5\n"},
+      // a measure named by a word of its meaning, its column's name ending
+      // in the unit it is kept in
+      {"hill_apiaries",
+       {"CREATE TABLE Apiary (ApiaryId INTEGER PRIMARY KEY, ApiaryName TEXT, AltitudeM INTEGER)",
+        "CREATE TABLE keeper (keeper_id INTEGER PRIMARY KEY, full_name TEXT, height_cm INTEGER, apiary_id INTEGER "
+        "REFERENCES Apiary(ApiaryId))",
+        "INSERT INTO Apiary VALUES (1, 'Heath Top', 420), (2, 'Valley Farm', 85), (3, 'Pine Ridge', 610)",
+        "INSERT INTO keeper VALUES (1, 'Odile Marsk', 168, 1), (2, 'Tamsin Quill', 181, 2), (3, 'Bertil Quay', "
+        "175, 3)"},
+       "What is the elevation of each apiary?\ten\tSELECT AltitudeM FROM Apiary\n"
+       "Which apiary has the highest elevation?\ten\tSELECT ApiaryName FROM Apiary ORDER BY AltitudeM DESC LIMIT 1\n"
+       "What is the stature of each keeper?\ten\tSELECT height_cm FROM keeper\n"},
   };
   return databases;
 }

@@ -281,11 +281,14 @@ namespace {
 // table holds rooms). None when the name holds nothing the lexicon would
 // name: an identifier ("id" is no state), or a last word of one or two
 // letters, an abbreviation, a symbol or a joining word ("in" of
-// "lives_in" is no inch, "has" of "has_amenity" no hectare).
+// "lives_in" is no inch, "has" of "has_amenity" no hectare). A unit the
+// name ends with is left out, as its Spanish names leave it: "altitude m"
+// is read "altitude", which "elevation" names too.
 std::optional<std::vector<std::string>> words_for_the_lexicon(const ReadName& name) {
   if (name.singular_words.empty() || spanish_name(name)) return std::nullopt;
   std::vector<std::string> words = name.singular_words;
   if (words.back() == "id" || words.back() == "ids") return std::nullopt;
+  if (words.size() > 1 && is_unit_of_measure(words.back())) words.pop_back();
   if (auto other = with_other_singular(words); other && lexicon::english_regular_plural(other->back()) == words.back())
     words = std::move(*other);
   if (words.back().size() <= 2) return std::nullopt;
