@@ -95,6 +95,16 @@ TEST_F(WeakBindingAsks, ASuperlativeOfTheRecordsIsNoOrderOfTheirNumber) {
   EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
 }
 
+// "net kg": the word before the unit only qualifies the measure, and read
+// alone it is a noun of something else (the lexicon's "net" is the
+// internet): it gives the column no words of the lexicon.
+TEST_F(WeakBindingAsks, AModifierBeforeAUnitGivesNoWordsOfItsOwn) {
+  const std::vector<DeclinedAsk> asks = {
+      {1, "What is the internet of each batch?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(weak_binding_databases(), asks, dir_), "");
+}
+
 // "Show the seeing of each night": the command and the -ing form after its
 // article are no phrase of how the answer is shown (the tagger reads the
 // noun as a form of "see"); the word names the column the statement
