@@ -275,17 +275,32 @@ std::vector<std::string> english_forms(const ReadName& name) {
 
 namespace {
 
+// A noun of what is measured, before the unit of a name ("weight" of
+// weight_kg): four letters at least, and no adjective.
+bool names_the_measure(const std::string& word) {
+  constexpr std::size_t kShortestMeasureNoun = 4;
+  const Lexicon& lex = Lexicon::instance();
+  return word.size() >= kShortestMeasureNoun && lex.is_noun(word) && !lex.is_adjective(word);
+}
+
 // The words of a name as the lexicon is asked about them: its singular
 // words, a last word that is the regular plural of another noun taken in
 // that noun's singular ("rooms", a noun of its own too, is read "room": a
 // table holds rooms). None when the name holds nothing the lexicon would
 // name: an identifier ("id" is no state), or a last word of one or two
 // letters, an abbreviation, a symbol or a joining word ("in" of
-// "lives_in" is no inch, "has" of "has_amenity" no hectare).
+// "lives_in" is no inch, "has" of "has_amenity" no hectare). A unit the
+// name ends with is left out, as its Spanish names leave it, where a noun
+// of the measure stands before it: "altitude m" is read "altitude", which
+// "elevation" names too. Not a short word or an adjective that only
+// qualifies the measure ("net kg", "max kmh", "min m"): alone it names
+// something else.
 std::optional<std::vector<std::string>> words_for_the_lexicon(const ReadName& name) {
   if (name.singular_words.empty() || spanish_name(name)) return std::nullopt;
   std::vector<std::string> words = name.singular_words;
   if (words.back() == "id" || words.back() == "ids") return std::nullopt;
+  if (words.size() > 1 && is_unit_of_measure(words.back()) && names_the_measure(words[words.size() - 2]))
+    words.pop_back();
   if (auto other = with_other_singular(words); other && lexicon::english_regular_plural(other->back()) == words.back())
     words = std::move(*other);
   if (words.back().size() <= 2) return std::nullopt;
@@ -404,6 +419,14 @@ std::vector<std::string> with_other_kind_words(const std::vector<std::string>& w
 bool is_kind_word(std::string_view word) {
   const std::vector<std::string>& kinds = kind_words();
   return std::find(kinds.begin(), kinds.end(), word) != kinds.end();
+}
+
+bool names_kinds(std::string_view column_name) {
+  const std::vector<std::string> words = name_words(column_name);
+  if (words.empty()) return false;
+  std::string last = words.back();
+  std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return is_kind_word(last);
 }
 
 std::vector<std::string> english_other_kind_words(const ReadName& name) {

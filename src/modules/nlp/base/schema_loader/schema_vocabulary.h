@@ -63,6 +63,9 @@ std::vector<std::string> english_other_kind_words(const ReadName& name);
 // Whether the word (lower case) is one of the file's words for a record's
 // kind ("type", "category").
 bool is_kind_word(std::string_view word);
+// Whether the column's name ends in such a word ("pass_type", "Category"):
+// its values are the kinds its records are of.
+bool names_kinds(std::string_view column_name);
 // The name with its leading words, before its head, read as each other
 // word of their meaning in the thesaurus (near_synonyms.h), and so with
 // other words for a record's kind too: "allergy type" -> "hypersensitivity

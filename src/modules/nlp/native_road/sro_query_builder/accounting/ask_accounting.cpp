@@ -3489,24 +3489,28 @@ class Accounting {
   // before or after it the word says how the answer is shown ("line chart",
   // "gráfico de líneas"), not which data; alone it still names the data.
   // Every word of the phrase is such a word or a function word: "product
-  // line" names data.
+  // line" names data. One of them names a way of showing (a chart, a
+  // layout): the command and the noun it asks for ("show the seeing" of a
+  // column seeing, read as a form of "see") are no such phrase.
   bool in_presentation_phrase(std::size_t i) const {
     if (!in_.is_presentation_word || !in_.is_presentation_word(tokens_[i].lower)) return false;
     const auto presentation = [&](std::size_t from, std::size_t to) {
       std::string phrase;
       int shown = 0;
+      bool a_way_of_showing = !in_.is_presentation_noun;
       for (std::size_t k = from; k <= to; ++k) {
         const std::string& w = tokens_[k].lower;
         if (is_function_word(in_.locale, w)) {
           if (k == from || k == to) return false;
         } else if (in_.is_presentation_word(w)) {
           ++shown;
+          a_way_of_showing = a_way_of_showing || in_.is_presentation_noun(w);
         } else {
           return false;
         }
         phrase += (phrase.empty() ? "" : " ") + w;
       }
-      return shown >= 2 && in_.is_presentation_word(phrase);
+      return shown >= 2 && a_way_of_showing && in_.is_presentation_word(phrase);
     };
     if (i + 1 < tokens_.size() && presentation(i, i + 1)) return true;
     if (i >= 1 && presentation(i - 1, i)) return true;
@@ -6140,8 +6144,35 @@ class Accounting {
         for (const AskToken& t : naming_tokens())
           if (std::find(e.words.begin(), e.words.end(), t.lower) != e.words.end()) return true;
     for (const Comparison& c : r_.comparisons)
-      if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty())) return true;
+      if (!is_join(c) && same_name(c.column.table, table) && (!c.texts.empty() || !c.numbers.empty()) &&
+          !asked_by_the_plural_it_keeps(c))
+        return true;
     return named_by_a_verb_stem(table) || named_by_a_person_word(table);
+  }
+
+  // "How many exoplanets are there?" read as the astronomers whose specialty
+  // is "exoplanets", "which colonies are swarms?" as the colonies of the
+  // beekeepers whose interest is "swarms": a value kept in the plural and
+  // said as it is kept is what the records are about, not what they are (no
+  // astronomer is an exoplanet), so it names no table of records to list,
+  // count or join. A value kept in the singular and said in the plural ("the
+  // Dadants" of a hive maker Dadant) calls each record by it, and so do the
+  // values of a column of names or of kinds, whatever their number, and a
+  // name written in capitals ("the films of Harbor Pictures").
+  bool asked_by_the_plural_it_keeps(const Comparison& c) const {
+    if (is_spanish(in_.locale) || c.texts.empty() || c.negated || c.pattern || c.query_depth != 0) return false;
+    const std::string& column = c.column.column;
+    if (schema_loader::names_its_records(column) || schema_loader::classifies_its_records(column) ||
+        schema_loader::names_kinds(column))
+      return false;
+    return std::all_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+      const std::vector<std::string> words = schema_loader::name_words(text);
+      if (words.empty()) return false;
+      const std::string last = lexicon::folded(words.back());
+      return std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
+        return t.tag == "NNS" && !t.quoted && t.text == t.lower && lexicon::folded(t.lower) == last;
+      });
+    });
   }
 
   // "who earns the most?": a pronoun of a person names the table of a column

@@ -848,7 +848,7 @@ class DemandCheck {
       if (!word.plural || word.quoted || !schema_loader::is_kind_word(word.lemma)) continue;
       for (const NamedElement& e : binder_.named_by_word(i))
         if (!e.column.empty() && shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
-            names_kinds(e.column) && shows_nothing_else_of_the_records(e) && !records_named_apart_from(e, i))
+            schema_loader::names_kinds(e.column) && shows_nothing_else_of_the_records(e) && !records_named_apart_from(e, i))
           return true;
     }
     return false;
@@ -913,12 +913,6 @@ class DemandCheck {
                detail::lower(c.column.column) == detail::lower(u.column.column);
       });
     });
-  }
-
-  // The column's name ends in a kind word ("pass_type", "Category").
-  static bool names_kinds(const std::string& column) {
-    const std::vector<std::string> words = schema_loader::name_words(column);
-    return !words.empty() && schema_loader::is_kind_word(detail::lower(words.back()));
   }
 
   // A word of the part names the column's table outside the run of words

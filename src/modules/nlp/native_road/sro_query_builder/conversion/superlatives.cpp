@@ -1377,6 +1377,16 @@ std::vector<std::string> words_after_the_superlative(const ConversionRun& run, c
   return words_after_in_the_text(run, words[found.word]);
 }
 
+// "lot number", "stall id" (lot_no of lots a schema keys by nothing): a noun
+// and a word of numbering name the number the records are told apart by,
+// which no adjective measures: "the heaviest lot" is no lot of the highest
+// number.
+bool numbers_its_records(const std::vector<std::string>& name_words) {
+  if (name_words.size() != 2) return false;
+  const std::string last = ascii_lower(name_words.back());
+  return last == "number" || last == "id" || last == "code";
+}
+
 // "the owner of the kennel with the largest capacity" where the column is
 // dog_capacity: one noun written after the superlative, and nothing
 // after it but a function word, that is a word of the name of just one
@@ -1404,10 +1414,10 @@ std::optional<schema_attribute_class> measure_holding_the_word(const ConversionR
     const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
     if ((key.is_bool() && key.as_bool()) || (foreign.is_bool() && foreign.as_bool())) continue;
     std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
+    const std::vector<std::string> parts = schema_loader::read_name(name).singular_words;
     bool holds = false;
-    for (const std::string& part : schema_loader::read_name(name).singular_words)
-      holds = holds || ascii_lower(part) == word || ascii_lower(part) == base;
-    if (!holds) continue;
+    for (const std::string& part : parts) holds = holds || ascii_lower(part) == word || ascii_lower(part) == base;
+    if (!holds || numbers_its_records(parts)) continue;
     if (held) return std::nullopt;
     held = std::make_pair(owner, std::move(name));
   }
