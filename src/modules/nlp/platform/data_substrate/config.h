@@ -97,15 +97,18 @@ class Config {
   std::string write_string() const;
 
  private:
+  // Looked up by views (std::less<>): every read of a setting finds its
+  // section and key without making strings of them.
+  using Values = std::map<std::string, std::string, std::less<>>;
   struct Section {
     std::vector<std::string> order;
-    std::map<std::string, std::string> values;
+    Values values;
   };
-  const std::string* raw(const std::string& section, const std::string& key) const;
+  const std::string* raw(std::string_view section, std::string_view key) const;
   std::string interpolate(const std::string& section, const std::string& value, int depth) const;
 
   std::vector<std::string> section_order_;
-  std::map<std::string, Section> sections_;
+  std::map<std::string, Section, std::less<>> sections_;
   Section defaults_;
 };
 
