@@ -238,7 +238,7 @@ void Config::remove_section(const std::string& section) {
 namespace {
 
 void write_section(std::string& out, const std::string& name, const std::vector<std::string>& order,
-                   const std::map<std::string, std::string, std::less<>>& values) {
+                   const std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>& values) {
   out += '[';
   out += name;
   out += "]\n";

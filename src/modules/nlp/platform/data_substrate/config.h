@@ -19,7 +19,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "modules/nlp/platform/text_hash.h"
 
 namespace zembrota::data_substrate {
 
@@ -97,9 +100,10 @@ class Config {
   std::string write_string() const;
 
  private:
-  // Looked up by views (std::less<>): every read of a setting finds its
-  // section and key without making strings of them.
-  using Values = std::map<std::string, std::string, std::less<>>;
+  // Hashed and looked up by views: every read of a setting finds its section
+  // and key without making strings of them (the order of the file is kept
+  // apart, in `order` and section_order_).
+  using Values = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
   struct Section {
     std::vector<std::string> order;
     Values values;
@@ -108,7 +112,7 @@ class Config {
   std::string interpolate(const std::string& section, const std::string& value, int depth) const;
 
   std::vector<std::string> section_order_;
-  std::map<std::string, Section, std::less<>> sections_;
+  std::unordered_map<std::string, Section, TextHash, std::equal_to<>> sections_;
   Section defaults_;
 };
 
