@@ -63,7 +63,7 @@ void check_interpolation_syntax(std::string_view value, std::string_view key) {
 
 // ---- reading values -------------------------------------------------------
 
-const std::string* Config::raw(const std::string& section, const std::string& key) const {
+const std::string* Config::raw(std::string_view section, std::string_view key) const {
   auto it = sections_.find(section);
   if (it == sections_.end()) return nullptr;
   if (auto v = it->second.values.find(key); v != it->second.values.end()) return &v->second;
@@ -75,6 +75,8 @@ std::string Config::interpolate(const std::string& section, const std::string& v
   if (depth > kMaxInterpolationDepth)
     throw ConfigInterpolationError(
         fmt::format("recursion limit exceeded while interpolating a value of section '{}'", section));
+  // Nearly every setting refers to nothing: it is read as it is.
+  if (value.find('%') == std::string::npos) return value;
   std::string out;
   out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
@@ -124,7 +126,9 @@ std::vector<std::string> Config::options(const std::string& section) const {
 }
 
 std::optional<std::string> Config::find(const std::string& section, std::string_view key) const {
-  const std::string* v = raw(section, ascii_lower(key));
+  // Keys are asked for in lower case nearly always: lowered only when not.
+  const bool lowered = std::none_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const std::string* v = lowered ? raw(section, key) : raw(section, ascii_lower(key));
   if (!v) return std::nullopt;
   return interpolate(section, *v, 1);
 }
@@ -234,7 +238,7 @@ void Config::remove_section(const std::string& section) {
 namespace {
 
 void write_section(std::string& out, const std::string& name, const std::vector<std::string>& order,
-                   const std::map<std::string, std::string>& values) {
+                   const std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>& values) {
   out += '[';
   out += name;
   out += "]\n";

@@ -19,7 +19,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "modules/nlp/platform/text_hash.h"
 
 namespace zembrota::data_substrate {
 
@@ -97,15 +100,19 @@ class Config {
   std::string write_string() const;
 
  private:
+  // Hashed and looked up by views: every read of a setting finds its section
+  // and key without making strings of them (the order of the file is kept
+  // apart, in `order` and section_order_).
+  using Values = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
   struct Section {
     std::vector<std::string> order;
-    std::map<std::string, std::string> values;
+    Values values;
   };
-  const std::string* raw(const std::string& section, const std::string& key) const;
+  const std::string* raw(std::string_view section, std::string_view key) const;
   std::string interpolate(const std::string& section, const std::string& value, int depth) const;
 
   std::vector<std::string> section_order_;
-  std::map<std::string, Section> sections_;
+  std::unordered_map<std::string, Section, TextHash, std::equal_to<>> sections_;
   Section defaults_;
 };
 

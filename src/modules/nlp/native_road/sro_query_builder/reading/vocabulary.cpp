@@ -393,12 +393,8 @@ namespace {
 // The rows of one language's construct file and, for its one-word phrases,
 // the rows of each word in order, with the contracted negations.
 struct FileWords {
-  struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
-  };
   std::shared_ptr<const ConstructRows> rows;  // the file's rows as kept, not a copy
-  std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> by_word;
+  std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> by_word;
   std::vector<std::string> contracted;  // "n't"
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+#include "modules/nlp/platform/text_hash.h"
 
 namespace zembrota::sro_query_builder::reading {
 
@@ -71,14 +72,10 @@ class Vocabulary {
  private:
   void add_row(VocabularyRow row);
   std::vector<VocabularyRow> rows_;
-  // Looked up by a word of the ask's text, without a copy of it.
-  struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
-  };
   // Row positions by the phrase's first word, in the order the rows were
-  // added. Hashed: the reading asks it about every word many times.
-  std::unordered_map<std::string, std::vector<std::size_t>, WordHash, std::equal_to<>> by_first_word_;
+  // added. Hashed: the reading asks it about every word many times, by a
+  // word of the ask's text, without a copy of it.
+  std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> by_first_word_;
   // The positions of the rows whose phrase starts with `word` (none: empty).
   const std::vector<std::size_t>& rows_starting_with(std::string_view word) const;
 };
