@@ -875,6 +875,42 @@ bool adds_only_its_owners_words(const std::string& column, const std::string& ow
   return true;
 }
 
+// True when the column is near the term by letters alone: no word of the
+// term is a word of the column's name or label but its owner's, and the term
+// says more than that owner: with a function word among its words, or, after
+// the owner's word, with a word that is no noun. "puppets made" near
+// puppet_name names the records themselves and says more of them; "made in"
+// near maker_id is a verb and its preposition run together. The letters of a
+// word ("made" beside "name") are no word of the name. (A noun beside the
+// owner's word, "kite names" near kite_title, may be a column's other name;
+// the caller keeps the records' own key, which links them to another table.)
+bool near_by_letters_alone(const std::string& term, const std::string& column, const std::string& label,
+                           const std::string& owner, std::string_view locale) {
+  const std::set<std::string> own = singular_folded_words(schema_loader::read_name(owner).words);
+  std::set<std::string> column_words = singular_folded_words(schema_loader::read_name(column).words);
+  for (const std::string& word : singular_folded_words(detail::split_words(label))) column_words.insert(word);
+  for (const std::string& word : own) column_words.erase(word);
+  const auto& lex = lexicon::Lexicon::instance();
+  bool names_the_owner = false, another_noun = false, another_word = false, has_a_function_word = false;
+  for (const std::string& word : detail::split_words(term)) {
+    if (detail::is_numeric_word(word)) continue;
+    if (is_function_word(locale, word)) {
+      has_a_function_word = true;
+      continue;
+    }
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+    const auto among = [&](const std::set<std::string>& words) {
+      return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return words.count(f) > 0; });
+    };
+    if (among(column_words)) return false;
+    if (among(own)) names_the_owner = true;
+    else if (std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return lex.is_noun(f); })) another_noun = true;
+    else another_word = true;
+  }
+  if (has_a_function_word) return another_noun || another_word;
+  return names_the_owner && another_word && !another_noun;
+}
+
 Frame rows_named_whole(const Frame& rows, std::string_view term);
 
 // Which column of its record a match of a measure picks when others of the
@@ -1027,6 +1063,17 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
       std::string best = *m.best_match_text;
       result.attribute_names_df =
           rows_where(possible, [&](std::size_t i) { return names[i] == best || labels[i] == best; });
+      const Frame& found = result.attribute_names_df;
+      if (found.rows() > 0 && !flag_set(found, "ENTITY_ATTR_IS_PK", 0) && near_by_letters_alone(term, detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")),
+                                                    detail::cell_text(found.at(0, "ENTITY_ATTR_NAME_LOCALE")),
+                                                    detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_)) {
+        hostkit::pn_log(2, "🔧 NEAR_BY_LETTERS_ALONE set aside <" + detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")) +
+                               "> for <" + term + ">");
+        result.attribute_names_df = found.head(0);
+        result.match_probability = 0;
+        log_closing(term, result);
+        return result;
+      }
       // A term written whole in the match's name ("date" of "End Date") is
       // matched by the shortest name that holds it: every column of the
       // record that holds it is as near in meaning. A number of the term
@@ -1537,6 +1584,16 @@ ModifierListPtr without_the_initials(const ModifierListPtr& modifiers, const Ini
   return out;
 }
 
+// Whether the term holds words and every one is a function word of the
+// locale that is no relative word.
+bool is_a_lone_function_word_term(std::string_view locale, std::string_view term) {
+  const std::vector<std::string> words = detail::split_words(std::string(term));
+  return !words.empty() && without_outer_function_words(locale, term).empty() &&
+         std::none_of(words.begin(), words.end(), [&](const std::string& word) {
+           return is_word_of_class(locale, WordClass::Relative, detail::lower(word));
+         });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- determine_attribute_in_schema
@@ -1556,6 +1613,17 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
     if (options.identify_attribute_as_subject_or_object == "Object") entries = &SVO_sub_sentence->object_modifiers;
     if (entries && entries->size() > object_element_seq && (*entries)[object_element_seq])
       out.SVO_attribute_modifiers_lists = (*entries)[object_element_seq];
+  }
+
+  // A preposition or article left alone by the reading ("in" of "cellos made
+  // in 2010") names no column, however a name begins ("in" of INSTR_ID):
+  // only a column named by the very word is meant. A relative word ("who",
+  // "where") may still stand for the person or place asked about.
+  if (schema_entity_attributes && !options.find_exact_attribute_name &&
+      is_a_lone_function_word_term(options.locale, attribute_name) &&
+      !names_whole(*schema_entity_attributes, attribute_name)) {
+    hostkit::pn_log(2, "🔧 LONE_FUNCTION_WORD names no attribute: <" + std::string(attribute_name) + ">");
+    return out;
   }
 
   const AttributeCandidateMatcher matcher(options.find_exact_attribute_name, options.locale,
