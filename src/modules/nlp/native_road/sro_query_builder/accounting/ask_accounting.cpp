@@ -6222,15 +6222,31 @@ class Accounting {
   std::vector<std::string> tables_named_by_the_stem(const AskToken& t) const {
     std::vector<std::string> out;
     const std::string& w = t.lower;
-    if (!in_.naming || w.size() <= 4 || !w.ends_with("ed") || (t.pos != "VERB" && t.pos != "ADJ")) return out;
+    if (!in_.naming || (t.pos != "VERB" && t.pos != "ADJ")) return out;
+    for (const std::string& base : irregular_past_bases(t)) add_tables_named_by_the_nouns_of(base, out);
+    if (w.size() <= 4 || !w.ends_with("ed")) return out;
     for (const std::string& stem : stems_of_a_verb_form(t)) add_tables_named_by_the_nouns_of(stem, out);
+    return out;
+  }
+
+  // "sold", "lost": an English past form of other letters than the "-ed"
+  // endings make, whose base the lexicon knows, names what the verb did as
+  // a regular one does.
+  std::vector<std::string> irregular_past_bases(const AskToken& t) const {
+    if (is_spanish(in_.locale) || t.quoted || t.lower.ends_with("ed")) return {};
+    std::vector<std::string> out;
+    for (const std::string& base : lexicon::Lexicon::instance().verb_bases(t.lower))
+      if (base.size() >= 3 && base != t.lower) out.push_back(lexicon::folded(base));
     return out;
   }
 
   // The tables the nouns made of a verb name (the verb itself, or a noun of
   // it as a table's whole name), each once, added to `out`.
   void add_tables_named_by_the_nouns_of(const std::string& verb, std::vector<std::string>& out) const {
-    for (const std::string& noun : nouns_of_a_verb(verb))
+    std::vector<std::string> nouns = nouns_of_a_verb(verb);
+    if (const std::optional<std::string> noun = vocabulary().value_of(reading::Construct::VerbNoun, verb))
+      nouns.push_back(*noun);
+    for (const std::string& noun : nouns)
       for (const NamedElement& e : in_.naming->named_by(noun))
         if (e.column.empty() && (noun == verb || named_whole_by(e.table, noun)) &&
             std::find(out.begin(), out.end(), e.table) == out.end())
@@ -6262,10 +6278,15 @@ class Accounting {
   }
 
   // A noun made of a verb names a table only as its whole name ("inspected":
-  // a table inspection; not office_locations for "located").
+  // a table inspection; not office_locations for "located"). A table
+  // "sales" may read as its own singular, the word of a sales department:
+  // the noun's plural names it too.
   static bool named_whole_by(const std::string& table, const std::string& noun) {
     const std::vector<std::string> words = schema_loader::read_name(table).singular_words;
-    return words.size() == 1 && lexicon::folded(words.front()) == lexicon::folded(noun);
+    if (words.size() != 1) return false;
+    const std::string word = lexicon::folded(words.front());
+    const std::string folded = lexicon::folded(noun);
+    return word == folded || word == lexicon::english_regular_plural(folded);
   }
 
   // The stem and the nouns English makes of a verb by a regular ending:

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 57> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 58> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -47,6 +47,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 57> kConstructNames
     {Construct::Kind, "kind"},
     {Construct::NegatingPrefix, "negating_prefix"},
     {Construct::NominalEnding, "nominal_ending"},
+    {Construct::VerbNoun, "verb_noun"},
     {Construct::FlagMark, "flag_mark"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},

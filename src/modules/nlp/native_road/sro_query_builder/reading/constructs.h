@@ -98,6 +98,10 @@
 //                 noun ("ment" of enrollment, "ance"
 //                 of attendance): a number column so
 //                 named keeps how many did it
+//   verb_noun     a noun a verb makes otherwise than   the noun
+//                 by an ending ("sale" of "sell",
+//                 "loss" of "lose"): a table so named
+//                 keeps what the verb says was done
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
@@ -219,6 +223,7 @@ enum class Construct {
   Kind,
   NegatingPrefix,
   NominalEnding,
+  VerbNoun,
   FlagMark,
   Truth,
   Code,

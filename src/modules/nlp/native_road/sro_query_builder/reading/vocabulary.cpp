@@ -54,6 +54,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Partitive: return !value.empty();
     case Construct::Doer: return value.find('|') != std::string::npos;
     case Construct::Naming: return value == "name" || value == "title";
+    case Construct::VerbNoun: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     default: return value.empty();
