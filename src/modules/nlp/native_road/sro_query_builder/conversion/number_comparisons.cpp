@@ -300,35 +300,32 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
   return placed;
 }
 
+// `other` compared by `c` instead: its operator, value and words.
+Placed compared_by(Placed other, const ComparedNumber& c) {
+  other.op = *c.op;
+  other.value = c.value;
+  other.words.clear();
+  for (std::size_t k = c.first; k <= c.last; ++k) other.words.push_back(k);
+  other.words.push_back(c.number);
+  other.number = c.number;
+  return other;
+}
+
 Placed bound_like(const Placed& lower, const ComparedNumber& c) {
-  Placed upper = lower;
-  upper.op = *c.op;
-  upper.value = c.value;
+  Placed upper = compared_by(lower, c);
   upper.range_bound = true;
-  upper.words.clear();
-  for (std::size_t k = c.first; k <= c.last; ++k) upper.words.push_back(k);
-  upper.words.push_back(c.number);
-  upper.number = c.number;
   return upper;
 }
 
 // "between 10 and 20 kg": what the range compares may be named after its
 // upper bound alone; the lower bound then compares what the upper one does.
 Placed lower_bound_like(const Placed& upper, const ComparedNumber& c) {
-  Placed lower = upper;
-  lower.op = *c.op;
-  lower.value = c.value;
+  Placed lower = compared_by(upper, c);
   lower.range_bound = false;
   lower.unit.reset();
   lower.words_after.clear();
-  lower.words.clear();
   lower.range_words.clear();
-  for (std::size_t k = c.first; k <= c.last; ++k) {
-    lower.words.push_back(k);
-    lower.range_words.push_back(k);
-  }
-  lower.words.push_back(c.number);
-  lower.number = c.number;
+  for (std::size_t k = c.first; k <= c.last; ++k) lower.range_words.push_back(k);
   return lower;
 }
 
