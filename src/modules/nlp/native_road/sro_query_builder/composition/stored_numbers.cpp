@@ -53,8 +53,11 @@ DayColumns day_columns(const ConversionState& state) {
   const Frame& attributes = *state.schema_entity_attributes;
   if (!attributes.has_column("ATTRIBUTE_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_DB_NAME")) return out;
   const std::vector<Value>& types = attributes.column("ATTRIBUTE_TYPE_NAME");
+  // Read for every statement composed: each type is looked at in place,
+  // not copied, so a schema of thousands of columns costs little.
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
-    const auto order = schema_loader::text_day_order_of_type(detail::cell_text(types[i]));
+    if (!types[i].is_text()) continue;
+    const auto order = schema_loader::text_day_order_of_type(types[i].as_text());
     if (!order) continue;
     const Frame table = obtain_entity_type_metadata(attributes.at(i, "ENTITY_TYPE_NAME"), *state.schema_entity_types);
     if (table.rows() == 0 || !table.has_column("ENTITY_TYPE_DB_NAME")) continue;
