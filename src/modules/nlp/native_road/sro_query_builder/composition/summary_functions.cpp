@@ -522,10 +522,22 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
   // "the logs whose min width is under 30": a phrase of the records' group
   // that a column of theirs is named by (min_width_cm) is that column's, and
   // its "min" asks no minimum of the records.
-  if (const auto* entity_type = element.entity_type(); entity_type && state.schema_entity_attributes) {
+  // Only a phrase of several words can run in a column's name, and the
+  // record's own columns are picked out of the whole schema's by one pass
+  // over its owner column: this runs for every element composed.
+  const bool several_words = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+    return detail::split_words(text).size() >= 2;
+  });
+  if (const auto* entity_type = element.entity_type();
+      entity_type && state.schema_entity_attributes && several_words) {
     const Frame& attributes = *state.schema_entity_attributes;
-    const Value owner(entity_type->schema_entity_type_name);
-    const Frame own = attributes.filter([&](const RowRef& row) { return row["ENTITY_TYPE_NAME"] == owner; });
+    std::vector<std::size_t> own_rows;
+    if (attributes.has_column("ENTITY_TYPE_NAME")) {
+      const std::vector<Value>& owners = attributes.column("ENTITY_TYPE_NAME");
+      for (std::size_t i = 0; i < owners.size(); ++i)
+        if (detail::cell_text_is(owners[i], entity_type->schema_entity_type_name)) own_rows.push_back(i);
+    }
+    const Frame own = attributes.take(own_rows);
     const std::size_t before = texts.size();
     std::erase_if(texts, [&](const std::string& text) {
       const std::vector<std::string> words = detail::split_words(text);
