@@ -447,11 +447,16 @@ void keep_records_once_through_a_link(const ConversionState& state, std::string_
 // A column grouped alone that refers to another table's records (a boat's
 // owner) groups those records.
 void mark_group_keys_that_refer_to_records(const ConversionState& state, std::vector<query::GroupKey>& keys) {
+  const auto a_column_alone = [](const query::GroupKey& key) {
+    return !key.record_column && key.value.kind == query::Expression::Kind::Column;
+  };
+  // Most statements group nothing: the schema's links are built only for one that does.
+  if (std::none_of(keys.begin(), keys.end(), a_column_alone)) return;
   const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
   if (!naming || !state.schema_relations) return;
   const std::vector<TableLink> links = table_links(*state.schema_relations, *naming);
   for (query::GroupKey& key : keys) {
-    if (key.record_column || key.value.kind != query::Expression::Kind::Column) continue;
+    if (!a_column_alone(key)) continue;
     const query::Column& column = key.value.column;
     key.refers_to_records = std::any_of(links.begin(), links.end(), [&](const TableLink& link) {
       return detail::lower_equals(link.from.table, detail::lower(column.table)) &&
