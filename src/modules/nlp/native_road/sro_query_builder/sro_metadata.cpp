@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/schema_rows.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -27,6 +28,21 @@ Frame rows_where(const Frame& table, const std::vector<std::pair<const std::vect
         break;
       }
   return table.filter(mask);
+}
+
+// The rows of the entity type's attribute, found among the type's own rows:
+// as written, else both names compared in lower case.
+Frame attribute_rows_of_type(const Frame& attributes, const detail::EntityTypeRows& indexed,
+                             const std::string& entity_type_name, const std::string& attribute_name) {
+  const auto& names = attributes.column("ENTITY_ATTR_NAME");
+  std::vector<std::size_t> kept;
+  for (std::size_t row : indexed.of(entity_type_name))
+    if (names[row].is_text() && names[row].as_text() == attribute_name) kept.push_back(row);
+  if (!kept.empty()) return attributes.take(kept);
+  const std::string name_wanted = text::lower(attribute_name);
+  for (std::size_t row : indexed.of_lowered(text::lower(entity_type_name)))
+    if (lowered_cell(names[row]) == name_wanted) kept.push_back(row);
+  return attributes.take(kept);
 }
 
 bool inner_list_has_element(const Element& item) {
@@ -115,6 +131,10 @@ AttributeInfo get_attribute_info(const Value& schema_attribute_name, const Value
 
 Frame obtain_entity_type_metadata(const Value& entity_type_name, const Frame& schema_entity_types) {
   const auto& names = column_or_throw(schema_entity_types, "ENTITY_TYPE_NAME");
+  if (const auto indexed = detail::entity_type_rows_if_indexed(schema_entity_types); indexed && entity_type_name.is_text()) {
+    const std::vector<std::size_t>& exact = indexed->of(entity_type_name.as_text());
+    return schema_entity_types.take(exact.empty() ? indexed->of_lowered(text::lower(entity_type_name.as_text())) : exact);
+  }
   Frame exact = rows_where(schema_entity_types, {{&names, [&](const Value& c) { return c == entity_type_name; }}});
   if (exact.rows() > 0 || !entity_type_name.is_text()) return exact;
   const std::string wanted = text::lower(entity_type_name.as_text());
@@ -125,6 +145,10 @@ Frame obtain_entity_attribute_metadata(const Value& entity_type_name, const Valu
                                        const Frame& schema_entity_attributes) {
   const auto& types = column_or_throw(schema_entity_attributes, "ENTITY_TYPE_NAME");
   const auto& names = column_or_throw(schema_entity_attributes, "ENTITY_ATTR_NAME");
+  const auto indexed = detail::entity_type_rows_if_indexed(schema_entity_attributes);
+  if (indexed && entity_type_name.is_text() && schema_attribute_name.is_text())
+    return attribute_rows_of_type(schema_entity_attributes, *indexed, entity_type_name.as_text(),
+                                  schema_attribute_name.as_text());
   Frame exact = rows_where(schema_entity_attributes,
                            {{&types, [&](const Value& c) { return c == entity_type_name; }},
                             {&names, [&](const Value& c) { return c == schema_attribute_name; }}});

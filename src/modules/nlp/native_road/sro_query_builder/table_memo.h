@@ -36,6 +36,19 @@ class TableMemo {
     return value;
   }
 
+  // The value built for the table at `address` under `key`, when one was
+  // built and that table still lives; none otherwise. For callers that hold
+  // the table by reference only: a live entry can only be that very object.
+  std::shared_ptr<const T> find(const Frame* address, const std::string& key) {
+    std::string full_key(reinterpret_cast<const char*>(&address), sizeof address);
+    full_key += key;
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(full_key);
+    if (it == entries_.end()) return nullptr;
+    auto held = it->second.table.lock();
+    return held && held.get() == address ? it->second.value : nullptr;
+  }
+
   std::size_t size() {
     std::lock_guard lock(mutex_);
     purge_expired();

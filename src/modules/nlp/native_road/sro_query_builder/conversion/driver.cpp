@@ -17,6 +17,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/schema_rows.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 
@@ -85,6 +86,14 @@ std::string connector_alias(const DbConnector& connector) {
   return eid.is_int() ? std::to_string(eid.as_int()) : eid.is_null() ? "None" : "";
 }
 
+// The schema tables' rows by entity type, indexed once per table object, so
+// that the lookups made by name while the ask is composed find them without
+// scanning the whole schema.
+void index_schema_rows(const ConversionState& state) {
+  detail::entity_type_rows(state.schema_entity_types);
+  detail::entity_type_rows(state.schema_entity_attributes);
+}
+
 void use_schema(ConversionState& state, const schema_loader::SchemaPtr& schema) {
   state.schema_entity_types = TableRef(schema, &schema->entity_types);
   state.schema_entity_attributes = AttributeTable(schema, &schema->entity_attributes);
@@ -127,6 +136,7 @@ bool load_candidate_schema(ConversionState& state, const void* self, const Candi
     state.schema_entity_attributes = AttributeTable(filtered, &filtered->schema_entity_attributes);
     state.schema_relations = TableRef(filtered, &filtered->schema_relations);
   }
+  index_schema_rows(state);
   state.DbConnector_entity_element = candidate.connector;
   state.sql_dialect = sql_dialect_of_connector(candidate.connector ? &*candidate.connector : nullptr);
   return true;
@@ -139,6 +149,7 @@ void augment_synonyms(ConversionState& state) {
       nullptr);
   state.candidate_synonyms_df = augmented.synonyms_df;
   state.schema_entity_attributes = augmented.schema_entity_attributes;
+  index_schema_rows(state);
 }
 
 // Earlier schemas with records of their own, so that what one candidate adds

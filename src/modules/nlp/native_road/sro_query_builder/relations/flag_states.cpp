@@ -13,6 +13,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/schema_rows.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
@@ -221,9 +222,8 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
   if (!attributes.has_column(col::ENTITY_TYPE_NAME) || !attributes.has_column(col::ENTITY_ATTR_NAME)) return out;
   const std::shared_ptr<const schema_loader::ValueIndex> index = value_index_of(state);
   std::optional<MarkVocabularies> marks;
-  for (std::size_t row = 0; row < attributes.rows(); ++row) {
+  for (const std::size_t row : detail::rows_of_entity_types(state.schema_entity_attributes, entity_type_names)) {
     const std::string entity_type = text_at(attributes, row, col::ENTITY_TYPE_NAME);
-    if (std::find(entity_type_names.begin(), entity_type_names.end(), entity_type) == entity_type_names.end()) continue;
     const std::string attribute = text_at(attributes, row, col::ENTITY_ATTR_NAME);
     const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
     const bool integers = !declared && index && index->holds_zero_or_one(entity_type, attribute);

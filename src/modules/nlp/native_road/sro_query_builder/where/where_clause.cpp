@@ -10,6 +10,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
+#include "modules/nlp/native_road/sro_query_builder/schema_rows.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
@@ -153,10 +154,8 @@ void add_value_conditions(ConversionState& state, std::string_view executable_co
                           WhereClauseAccumulators& acc, const std::string& word, const std::string& type_name,
                           const std::string& var_name, const Frame& schema_entity_attributes,
                           const ElementList* attribute_entries) {
-  const auto& type_column = schema_entity_attributes.column("ENTITY_TYPE_NAME");
-  std::vector<std::size_t> positions;
-  for (std::size_t r = 0; r < type_column.size(); ++r)
-    if (type_column[r].is_text() && type_column[r].as_text() == type_name) positions.push_back(r);
+  (void)schema_entity_attributes.column("ENTITY_TYPE_NAME");  // a table without the column is an error
+  const std::vector<std::size_t> positions = detail::rows_of_entity_type(schema_entity_attributes, type_name);
   if (positions.empty()) return;
   std::vector<std::size_t> rows_kept = positions;
   Frame type_rows = schema_entity_attributes.take(rows_kept);
