@@ -92,6 +92,17 @@ TEST_P(FuzzyTable, FullScoresAreSymmetric) {
   EXPECT_EQ(fuzzy::WRatio(r.b, r.a), r.w);
 }
 
+// A search for the best candidate skips those whose lengths bound their ratio
+// below the best so far: the bound must never be under the ratio itself.
+TEST_P(FuzzyTable, RatioNeverExceedsTheBoundOfTheLengths) {
+  const Row& r = GetParam();
+  EXPECT_LE(fuzzy::ratio(r.a, r.b), fuzzy::ratio_bound(fuzzy::ratio_length(r.a), fuzzy::ratio_length(r.b)))
+      << r.a << " | " << r.b;
+  const std::string pa = fuzzy::default_processor(r.a), pb = fuzzy::default_processor(r.b);
+  EXPECT_LE(fuzzy::ratio(pa, pb), fuzzy::ratio_bound(fuzzy::ratio_length(pa), fuzzy::ratio_length(pb)))
+      << pa << " | " << pb;
+}
+
 INSTANTIATE_TEST_SUITE_P(Reference, FuzzyTable, ::testing::ValuesIn(kTable));
 
 TEST(FuzzyProcess, NonWordCharactersBecomeBlanksThenLowerCaseAndTrim) {

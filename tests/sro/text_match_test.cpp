@@ -66,6 +66,12 @@ TEST(BestTextMatch, SameMatchLoggedOrNot) {
       {"  signed up ", {"signup_date", "Signed Up", "sign"}, 60},
       {"categoría", {"Categoria", "category", "categorías"}, 70},
       {"credit", {"", "credit_limit", "Credit"}, 85},
+      // Candidates too long or too short to beat the best so far are skipped
+      // unscored; the result must be the one every candidate scored gives.
+      {"lantern", {"lanterns_archive", "lan", "lanterns", "Lantern", "lanter"}, 50},
+      {"lantern", {"l", "la", "lanterna", "lanterns"}, 0},
+      {"añil", {"anil", "añiles", "año", "Añil"}, 60},
+      {"ab", {"abcdefghij", "abcdefgh"}, 30},
   };
   const auto same = [](const BestTextMatch& a, const BestTextMatch& b) {
     return a.match_found == b.match_found && a.best_match_text == b.best_match_text &&

@@ -509,6 +509,13 @@ int ratio(std::string_view s1, std::string_view s2) {
   return on_code_points(s1, s2, [](auto a, auto b) { return ratio_of(a, b); });
 }
 
+std::size_t ratio_length(std::string_view s) { return is_ascii(s) ? s.size() : decode_utf8(s).size(); }
+
+int ratio_bound(std::size_t length1, std::size_t length2) {
+  if (length1 == length2) return 100;
+  return intr(100.0 * indel_ratio(std::min(length1, length2), length1, length2));
+}
+
 int partial_ratio(std::string_view s1, std::string_view s2) {
   return on_code_points(s1, s2, [](auto a, auto b) { return partial_ratio_of(a, b); });
 }

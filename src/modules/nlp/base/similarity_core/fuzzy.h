@@ -39,6 +39,11 @@ std::string default_processor(std::string_view text);
 // ---------------------------------------------------------------- scorers
 
 int ratio(std::string_view s1, std::string_view s2);
+// The length ratio() measures a text by (its characters), and the most
+// ratio() can give two texts of those lengths: a search for the best of many
+// candidates skips those that cannot beat the best so far.
+std::size_t ratio_length(std::string_view s);
+int ratio_bound(std::size_t length1, std::size_t length2);
 int partial_ratio(std::string_view s1, std::string_view s2);
 
 struct ProcessOptions {

@@ -142,13 +142,20 @@ BestTextMatch first_best_match(std::span<const std::string> texts, std::size_t b
 
 // The first candidate of the highest ratio to `query` (already processed),
 // as the extraction orders equal scores: in candidate order.
-template <class ProcessedAt>
+// A candidate whose length keeps it from beating the best so far, or from
+// reaching the threshold, is not scored: it could not change the result.
+template <class ProcessedAt, class LengthOf>
 BestTextMatch first_best_ratio(const std::string& query, std::span<const std::string> texts,
-                               const ProcessedAt& processed_at, double match_probability_threshold) {
+                               const ProcessedAt& processed_at, const LengthOf& length_of,
+                               double match_probability_threshold) {
+  const std::size_t query_length = fuzzy::ratio_length(query);
   int best_score = -1;
   std::size_t best_at = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const int score = fuzzy::ratio(query, processed_at(i));
+    const auto& candidate = processed_at(i);
+    const int bound = fuzzy::ratio_bound(query_length, length_of(i, candidate));
+    if (bound <= best_score || bound < match_probability_threshold) continue;
+    const int score = fuzzy::ratio(query, candidate);
     if (score > best_score) {
       best_score = score;
       best_at = i;
@@ -168,6 +175,7 @@ BestTextMatch best_text_match(std::string_view text_to_evaluate, std::span<const
     return first_best_ratio(
         fuzzy::default_processor(stripped), list_of_texts_to_choose_from,
         [&](std::size_t i) { return fuzzy::default_processor(list_of_texts_to_choose_from[i]); },
+        [](std::size_t, const std::string& processed) { return fuzzy::ratio_length(processed); },
         match_probability_threshold);
   if (extract)
     matches = fuzzy::extract(stripped, list_of_texts_to_choose_from,
@@ -177,7 +185,11 @@ BestTextMatch best_text_match(std::string_view text_to_evaluate, std::span<const
 
 PreparedTexts::PreparedTexts(std::vector<std::string> texts) : texts_(std::move(texts)) {
   processed_.reserve(texts_.size());
-  for (const auto& t : texts_) processed_.push_back(fuzzy::default_processor(t));
+  lengths_.reserve(texts_.size());
+  for (const auto& t : texts_) {
+    processed_.push_back(fuzzy::default_processor(t));
+    lengths_.push_back(fuzzy::ratio_length(processed_.back()));
+  }
 }
 
 BestTextMatch best_text_match(std::string_view text_to_evaluate, const PreparedTexts& candidates,
@@ -188,7 +200,8 @@ BestTextMatch best_text_match(std::string_view text_to_evaluate, const PreparedT
   if (extract && !matches_are_logged())
     return first_best_ratio(
         fuzzy::default_processor(stripped), candidates.texts(),
-        [&](std::size_t i) -> const std::string& { return candidates.processed()[i]; }, match_probability_threshold);
+        [&](std::size_t i) -> const std::string& { return candidates.processed()[i]; },
+        [&](std::size_t i, const std::string&) { return candidates.lengths()[i]; }, match_probability_threshold);
   if (extract) {
     const std::string query = fuzzy::default_processor(stripped);
     std::vector<fuzzy::ExtractMatch> scored;
@@ -218,8 +231,13 @@ int best_ratio_reaching(std::string_view word, const std::vector<std::string>& p
   const std::string stripped = text::strip(word);
   if (stripped.empty() || processed_texts.empty()) return 0;
   const std::string query = fuzzy::default_processor(stripped);
+  const std::size_t query_length = fuzzy::ratio_length(query);
   int best = 0;
-  for (const std::string& candidate : processed_texts) best = std::max(best, fuzzy::ratio(query, candidate));
+  for (const std::string& candidate : processed_texts) {
+    const int bound = fuzzy::ratio_bound(query_length, fuzzy::ratio_length(candidate));
+    if (bound <= best || bound < match_probability_threshold) continue;
+    best = std::max(best, fuzzy::ratio(query, candidate));
+  }
   return best < match_probability_threshold ? 0 : best;
 }
 

@@ -51,11 +51,14 @@ class PreparedTexts {
   explicit PreparedTexts(std::vector<std::string> texts);
   const std::vector<std::string>& texts() const { return texts_; }
   const std::vector<std::string>& processed() const { return processed_; }
+  // The length the fuzzy ratio measures each processed text by.
+  const std::vector<std::size_t>& lengths() const { return lengths_; }
   bool empty() const { return texts_.empty(); }
 
  private:
   std::vector<std::string> texts_;
   std::vector<std::string> processed_;
+  std::vector<std::size_t> lengths_;
 };
 // Same result and log lines as best_text_match over `candidates.texts()`.
 BestTextMatch best_text_match(std::string_view text_to_evaluate, const PreparedTexts& candidates,
