@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
+#include "modules/nlp/native_road/sro_query_builder/table_memo.h"
 #include "modules/nlp/platform/compat.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/data_substrate/db_urls.h"
@@ -261,6 +262,20 @@ DerivedTables<std::vector<InjectedRow>>& augmented_synonyms() {
   return tables;
 }
 
+// The synonyms table's rows that flag an attribute whose values name its
+// records, found once per table: the table holds a row for every name of the
+// schema, and every ask looks for them.
+std::shared_ptr<const std::vector<std::size_t>> flagged_rows(const SynonymsTable& synonyms) {
+  static detail::TableMemo<std::vector<std::size_t>> memo;
+  return memo.get(synonyms, kFlagKeywordType, [](const Frame& table) {
+    const auto& types = table.column("keyword_type");
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < table.rows(); ++i)
+      if (types[i].is_text() && types[i].as_text() == kFlagKeywordType) rows.push_back(i);
+    return rows;
+  });
+}
+
 DerivedTables<ResolvedConstraints>& constrained_attributes() {
   static DerivedTables<ResolvedConstraints> tables;
   return tables;
@@ -350,12 +365,8 @@ AugmentedTables augment_synonyms_with_attribute_value_synonyms(const SynonymsTab
                                                                hostkit::Session* session) {
   AugmentedTables unchanged{synonyms_df, schema_entity_attributes};
   if (!feature_enabled() || !synonyms_df || synonyms_df->rows() == 0) return unchanged;
-  // Compared in place: a Value made of the flag for each of the table's
-  // hundreds of rows cost more than the rest of this function on every ask.
-  const auto& types = synonyms_df->column("keyword_type");
-  std::vector<std::size_t> flag_rows;
-  for (std::size_t i = 0; i < synonyms_df->rows(); ++i)
-    if (types[i].is_text() && types[i].as_text() == kFlagKeywordType) flag_rows.push_back(i);
+  const std::shared_ptr<const std::vector<std::size_t>> flagged = flagged_rows(synonyms_df);
+  const std::vector<std::size_t>& flag_rows = *flagged;
   if (flag_rows.empty()) return unchanged;
 
   const long long cap = max_distinct_count();

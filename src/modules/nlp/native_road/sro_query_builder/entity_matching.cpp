@@ -61,7 +61,23 @@ struct EntityTypeColumns {
   // The same folded (lexicon::folded), row by row.
   std::vector<std::string> folded_names;
   std::vector<std::string> folded_labels;
+  // The first row with a name or label of which the key is a folded plural,
+  // and the first with a name or label folded to the key: a term is looked
+  // up in them, not compared with every row.
+  std::unordered_map<std::string, std::size_t> first_row_by_plural;
+  std::unordered_map<std::string, std::size_t> first_row_by_folded;
+  // The names, then the labels, ready for the near-spelling search.
+  PreparedTexts names_then_labels;
 };
+
+std::shared_ptr<const std::vector<std::string>> kept_folded_plurals(const std::string& name);
+
+void index_row_words(EntityTypeColumns& out, std::size_t row, const std::string& text, const std::string& folded) {
+  if (text.empty()) return;
+  out.first_row_by_folded.emplace(folded, row);
+  if (const auto plurals = kept_folded_plurals(text))
+    for (const std::string& plural : *plurals) out.first_row_by_plural.emplace(plural, row);
+}
 
 EntityTypeColumns read_entity_type_columns(const Frame& schema_entity_types) {
   EntityTypeColumns out;
@@ -72,7 +88,12 @@ EntityTypeColumns read_entity_type_columns(const Frame& schema_entity_types) {
     out.labels.push_back(detail::cell_text(labels[i]));
     out.folded_names.push_back(lexicon::folded(out.names.back()));
     out.folded_labels.push_back(lexicon::folded(out.labels.back()));
+    index_row_words(out, i, out.names.back(), out.folded_names.back());
+    index_row_words(out, i, out.labels.back(), out.folded_labels.back());
   }
+  std::vector<std::string> names_then_labels = out.names;
+  names_then_labels.insert(names_then_labels.end(), out.labels.begin(), out.labels.end());
+  out.names_then_labels = PreparedTexts(std::move(names_then_labels));
   return out;
 }
 
@@ -204,19 +225,14 @@ std::optional<std::size_t> row_whose_label_ends_in_the_plural(const std::string&
 // one.
 std::optional<std::size_t> row_named_in_the_plural(std::string_view SO_name, const EntityTypeColumns& columns) {
   const std::string folded = lexicon::folded(SO_name);
-  const auto term_plurals = kept_folded_plurals(std::string(SO_name));
-  const auto is_a_plural_of_the_term = [&](const std::string& name, const std::string& folded_name) {
-    return term_plurals && !name.empty() &&
-           std::find(term_plurals->begin(), term_plurals->end(), folded_name) != term_plurals->end();
+  std::optional<std::size_t> first;
+  const auto take_earlier = [&](const std::unordered_map<std::string, std::size_t>& rows, const std::string& key) {
+    if (auto it = rows.find(key); it != rows.end() && (!first || it->second < *first)) first = it->second;
   };
-  for (std::size_t i = 0; i < columns.names.size(); ++i) {
-    if (folded_written_in_the_plural(folded, columns.names[i]) ||
-        is_a_plural_of_the_term(columns.names[i], columns.folded_names[i]))
-      return i;
-    if (folded_written_in_the_plural(folded, columns.labels[i]) ||
-        is_a_plural_of_the_term(columns.labels[i], columns.folded_labels[i]))
-      return i;
-  }
+  take_earlier(columns.first_row_by_plural, folded);
+  if (const auto term_plurals = kept_folded_plurals(std::string(SO_name)))
+    for (const std::string& plural : *term_plurals) take_earlier(columns.first_row_by_folded, plural);
+  if (first) return first;
   return row_whose_label_ends_in_the_plural(folded, columns);
 }
 
@@ -230,9 +246,7 @@ void name_and_label_tiers(TierOutcome& out, std::string_view SO_name, const Fram
     out.matching_rows = rows_where(schema_entity_types, [&](std::size_t i) { return i == *row; });
     return;
   }
-  std::vector<std::string> names_then_labels = columns.names;
-  names_then_labels.insert(names_then_labels.end(), columns.labels.begin(), columns.labels.end());
-  const BestTextMatch m = best_text_match(SO_name, names_then_labels, match_probability_threshold);
+  const BestTextMatch m = best_text_match(SO_name, columns.names_then_labels, match_probability_threshold);
   out.probability = m.match_probability;
   if (m.match_found && !other_known_nouns(SO_name, *m.best_match_text)) {
     const std::string& best = *m.best_match_text;
