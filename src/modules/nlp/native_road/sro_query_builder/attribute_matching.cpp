@@ -17,6 +17,7 @@
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/near_synonyms.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
+#include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/semantic_fallback/schema_matches.h"
@@ -26,6 +27,7 @@
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/schema_rows.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/platform/compat.h"
@@ -932,6 +934,43 @@ bool flag_set(const Frame& rows, const char* column, std::size_t i) {
 }
 
 bool name_holds_the_words(const std::string& name, const std::vector<std::string>& wanted);
+
+// "the ids of the parcels": the word of a key said alone names the records'
+// own key, not the first column found whose name holds it (a reference to
+// the depots, Depot_ID, written before Parcel_ID, or the one the vocabulary
+// gave the word to). The owner's key the term names goes first.
+// A reference whose other words the ask says ("the code of the school" of
+// a department's School_Code) is the one meant.
+Frame own_key_first(const Frame& rows, std::string_view term, const Frame& table, std::string_view ask_text) {
+  if (rows.rows() == 0 || !table.has_column(schema_loader::col::ENTITY_ATTR_IS_PK)) return rows;
+  if (detail::split_words(std::string(term)).size() != 1) return rows;
+  std::vector<std::string> first_words = schema_loader::name_words(detail::cell_text(rows.at(0, "ENTITY_ATTR_NAME")));
+  if (!first_words.empty()) first_words.pop_back();
+  std::vector<std::string> ask_words;
+  for (const std::string& word : detail::split_words(detail::lower(std::string(ask_text)))) {
+    std::string letters;
+    for (char c : word)
+      if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) letters += c;
+    if (!letters.empty()) ask_words.push_back(letters);
+  }
+  const std::set<std::string> said = singular_folded_words(ask_words);
+  for (const std::string& w : singular_folded_words(first_words))
+    if (said.count(w)) return rows;
+  std::vector<std::string> forms = lexicon::folded_singular_forms(lexicon::folded(std::string(term)));
+  forms.push_back(lexicon::folded(std::string(term)));
+  const auto own_key_named = [&](const Frame& frame, std::size_t i) {
+    if (!flag_set(frame, schema_loader::col::ENTITY_ATTR_IS_PK, i)) return false;
+    // The key's own word closes its name ("id" of Parcel_ID): the words
+    // before it name its table, which the term does not stand for.
+    const std::vector<std::string> words = schema_loader::name_words(detail::cell_text(frame.at(i, "ENTITY_ATTR_NAME")));
+    return words.size() >= 2 && std::find(forms.begin(), forms.end(), words.back()) != forms.end();
+  };
+  if (own_key_named(rows, 0)) return rows;
+  const std::string owner = detail::cell_text(rows.at(0, "ENTITY_TYPE_NAME"));
+  for (const std::size_t row : detail::rows_of_entity_type(table, owner))
+    if (own_key_named(table, row)) return Frame::concat({table.take({row}), rows});
+  return rows;
+}
 
 TiedColumns columns_tied_with(const Frame& possible, const std::string& term, const std::string& chosen,
                               const std::function<bool(std::size_t)>& ties, const std::string& ask_text) {
@@ -1895,6 +1934,9 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
   }
 
   // 6. One record per selected row; the one at the asked position is kept.
+  if (schema_entity_attributes)
+    selected = own_key_first(selected, attribute_name, *schema_entity_attributes,
+                             SVO_sub_sentence ? std::string_view(SVO_sub_sentence->text) : std::string_view(options.ask_text));
   std::vector<schema_attribute_class> records;
   for (std::size_t i = 0; i < selected.rows(); ++i) {
     const std::string owner = detail::cell_text(selected.at(i, "ENTITY_TYPE_NAME"));
