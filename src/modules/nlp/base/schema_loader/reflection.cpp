@@ -141,7 +141,7 @@ class ReflectedSchemaBuilder {
                                                                const Candidate& candidate) const {
     const std::vector<std::string> words = name_words(stripped(chosen));
     if (words.size() < 2 || !names_its_records(chosen)) return std::nullopt;
-    const std::vector<std::string> table_words = name_words(stripped(table.name));
+    const std::vector<std::string> table_words = name_words(own_name(table.name));
     const std::vector<std::string> leading(words.begin(), words.end() - 1);
     for (const std::string& word : leading)
       for (const std::string& own : table_words)
@@ -173,6 +173,19 @@ class ReflectedSchemaBuilder {
   // The title the names' suffixes chose, or a column that says better
   // what each record is called: a name abbreviated ("supplier_nm") before any
   // other column but a name; and where the suffixes fell back on a type or
+  // The table's name with the word every table's name starts with set aside
+  // ("tbl_player" beside tbl_coach and tbl_match: "player"): what the
+  // records are, which the names of their own columns repeat.
+  std::string own_name(const std::string& table_name) const {
+    const std::string name = stripped(table_name);
+    if (table_prefix_.empty()) return name;
+    std::vector<std::string> words = name_words(name);
+    if (words.size() < 2 || words.front() != table_prefix_) return name;
+    std::string rest;
+    for (std::size_t i = 1; i < words.size(); ++i) rest += (i > 1 ? "_" : "") + words[i];
+    return rest;
+  }
+
   // a status, which many records share, a title column, else the column
   // written first after the keys where it is a text that does not classify (a
   // flight's number, a listing's address): what a record is written down by.
@@ -187,7 +200,7 @@ class ReflectedSchemaBuilder {
     // The doer's name of a viewing says who viewed, not which viewing: the
     // record is written down by its first other column, as one without a
     // name is.
-    if (names_the_doer_of_its_records(chosen, stripped(table.name)))
+    if (names_the_doer_of_its_records(chosen, own_name(table.name)))
       for (const auto& column : table.columns)
         if (candidate(column) && column.name != chosen) return {column.name};
     if (!names_its_records(chosen)) {
@@ -246,14 +259,14 @@ class ReflectedSchemaBuilder {
       attrs_[13].push_back(Value(description));
       attrs_[14].push_back(Value(table_label));
       attrs_[15].push_back(Value(attribute_label(
-          name, column_prefix.empty() ? table_word_of_column(name, stripped(table.name)) : column_prefix)));
+          name, column_prefix.empty() ? table_word_of_column(name, own_name(table.name)) : column_prefix)));
       attrs_[16].push_back(Value(contains(pk, column.name)));
       attrs_[17].push_back(Value(fk_columns.count(column.name) > 0));
       attrs_[18].push_back(Value(valid_values_cell(_extract_enum_column_valid_values(column.type))));
     }
 
     auto main = better_title(table, key_columns,
-                             data_substrate::obtain_table_main_attribute_names(stripped(table.name), visible_columns,
+                             data_substrate::obtain_table_main_attribute_names(own_name(table.name), visible_columns,
                                                                                {}, key_columns));
     // A person titled by a given name is called by the family name beside
     // it, and one titled by a family name by the given name before it.
