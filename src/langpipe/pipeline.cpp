@@ -714,6 +714,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         head_nouns_read_as_modifiers_of_a_conjunct(d, s.start(), s.end());
         if (english_scheme) {
           adjectives_listed_before_their_noun(d, s.start(), s.end());
+          adjectives_hung_on_the_verb_of_their_noun(d, s.start(), s.end());
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
           nouns_coordinated_with_a_verb(d, s.start(), s.end());
           plural_nouns_read_as_verbs_before_of(d, s.start(), s.end());
