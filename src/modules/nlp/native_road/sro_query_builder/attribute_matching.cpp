@@ -1349,9 +1349,26 @@ bool ends_with_the_words_before(const std::vector<std::string>& group, const std
          !tail_written_apart(group, before.size(), names_records);
 }
 
+// "the name of the supervisor of each shop" of a column supervisor_name: the
+// words of the name before the term said after it, in its "of" phrase (the
+// reader keeps them at the head of the term's group, an "of" after them if
+// another phrase follows), where they name no records: the id of the lakes
+// is the lakes' own, not a column lake_id of another table.
+bool said_in_the_terms_of_phrase(const std::vector<std::string>& group, const WordsAround& around,
+                                 const std::function<bool(const std::string&)>& names_records) {
+  const std::size_t n = around.before.size();
+  if (n == 0 || !around.after.empty() || around.holds_a_summary || !group_holds_at(group, 0, around.before))
+    return false;
+  if (group.size() > n && lexicon::folded(group[n]) != "of") return false;
+  return std::none_of(around.before.begin(), around.before.end(),
+                      [&](const std::string& w) { return is_function_word("", w) || names_records(w); });
+}
+
 // True when a name holding a summary word has the words before the term at
-// the head of the group.
-bool group_opens_with_before(const std::vector<std::string>& group, const WordsAround& around) {
+// the head of the group, or the group is the term's "of" phrase saying them.
+bool group_opens_with_before(const std::vector<std::string>& group, const WordsAround& around,
+                             const std::function<bool(const std::string&)>& names_records) {
+  if (said_in_the_terms_of_phrase(group, around, names_records)) return true;
   return around.holds_a_summary && !group.empty() && !is_a_linking_name_word(lexicon::folded(group.back())) &&
          group_holds_at(group, 0, around.before);
 }
@@ -1363,7 +1380,8 @@ bool group_opens_with_before(const std::vector<std::string>& group, const WordsA
 bool group_holds_before(const std::vector<std::string>& group, const WordsAround& around,
                         const std::function<bool(const std::string&)>& names_records) {
   if (group.size() < around.before.size()) return false;
-  return ends_with_the_words_before(group, around.before, names_records) || group_opens_with_before(group, around);
+  return ends_with_the_words_before(group, around.before, names_records) ||
+         group_opens_with_before(group, around, names_records);
 }
 
 // True when a group of the term's modifiers ends with the words before and
@@ -1526,8 +1544,11 @@ ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const
     if (!before_taken && ends_with_the_words_before(group, around.before, names_records)) {
       group.resize(group.size() - around.before.size());
       before_taken = true;
-    } else if (!before_taken && group_opens_with_before(group, around)) {
-      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.before.size()));
+    } else if (!before_taken && group_opens_with_before(group, around, names_records)) {
+      // (with the "of" that led into another phrase)
+      const bool of_after = said_in_the_terms_of_phrase(group, around, names_records) &&
+                            group.size() > around.before.size();
+      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.before.size() + (of_after ? 1 : 0)));
       before_taken = true;
     }
     if (!after_taken && group_holds_at(group, 0, around.after)) {
