@@ -31,13 +31,14 @@ const std::vector<OwnDatabase>& of_phrase_databases() {
         "INSERT INTO Pupil VALUES (1, 'Alba', 2004, 'Ghent'), (2, 'Bram', 2011, 'Leuven'), (3, 'Cleo', 2008, "
         "'Ghent')"},
        "Print the year of birth of every pupil.\ten\tSELECT FirstName, BirthYear FROM Pupil\n"},
-      {"watch_parts",
-       {"CREATE TABLE PART (PART_ID INTEGER PRIMARY KEY, PART_NAME TEXT, SUPPLIER_NAME TEXT, UNIT_PRICE REAL)",
-        "INSERT INTO PART VALUES (1, 'crown', 'Alpin', 14.0), (2, 'crystal', 'Uhrwerk', 38.5), (3, 'gasket', "
+      {"watch_components",
+       {"CREATE TABLE COMPONENT (COMPONENT_ID INTEGER PRIMARY KEY, COMPONENT_NAME TEXT, SUPPLIER_NAME TEXT, "
+        "UNIT_PRICE REAL)",
+        "INSERT INTO COMPONENT VALUES (1, 'crown', 'Alpin', 14.0), (2, 'crystal', 'Uhrwerk', 38.5), (3, 'gasket', "
         "'Alpin', 3.2)"},
-       "Print the name of the supplier of each part.\ten\tSELECT PART_NAME, SUPPLIER_NAME FROM PART\n"
-       "I need the name of the supplier of the part crystal.\ten\tSELECT SUPPLIER_NAME FROM PART WHERE PART_NAME = "
-       "'crystal'\n"},
+       "Print the name of the supplier of each component.\ten\tSELECT COMPONENT_NAME, SUPPLIER_NAME FROM COMPONENT\n"
+       "I need the name of the supplier of the component crystal.\ten\tSELECT SUPPLIER_NAME FROM COMPONENT WHERE "
+       "COMPONENT_NAME = 'crystal'\n"},
   };
   return databases;
 }

@@ -348,11 +348,11 @@ const std::vector<OwnDatabase>& resembling_word_databases() {
       // a cost kept by one table, a price by another
       {"watch_bench",
        {"CREATE TABLE REPAIR (REP_NO INTEGER PRIMARY KEY, WATCH_BRAND TEXT, COST REAL)",
-        "CREATE TABLE PART (PART_NO INTEGER PRIMARY KEY, PART_NM TEXT, UNIT_PRICE REAL)",
+        "CREATE TABLE COMPONENT (COMPONENT_NO INTEGER PRIMARY KEY, COMPONENT_NM TEXT, UNIT_PRICE REAL)",
         "INSERT INTO REPAIR VALUES (1, 'Orbis', 120.5), (2, 'Tellin', 310.0), (3, 'Marlow', 75.25)",
-        "INSERT INTO PART VALUES (1, 'crown', 14.0), (2, 'crystal', 38.5), (3, 'gasket', 3.2)"},
+        "INSERT INTO COMPONENT VALUES (1, 'crown', 14.0), (2, 'crystal', 38.5), (3, 'gasket', 3.2)"},
        "What is the cost of each repair?\ten\tSELECT REP_NO, COST FROM REPAIR\n"
-       "What is the unit price of each part?\ten\tSELECT PART_NM, UNIT_PRICE FROM PART\n"},
+       "What is the unit price of each component?\ten\tSELECT COMPONENT_NM, UNIT_PRICE FROM COMPONENT\n"},
   };
   return databases;
 }
@@ -418,8 +418,8 @@ TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
       // the kinds asked for, not the table's records
       {3, "Show all room types.", "en"},
       {3, "How many different room types are there?", "en"},
-      // the cost is the repairs', no word of the parts' price
-      {4, "What is the cost of each part?", "en", "cost"},
+      // the cost is the repairs', no word of the components' price
+      {4, "What is the cost of each component?", "en", "cost"},
       {4, "What is the price of each repair?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(resembling_word_databases(), asks, dir_), "");
