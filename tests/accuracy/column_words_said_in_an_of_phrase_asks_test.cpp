@@ -3,7 +3,7 @@
 // other ("the name of the supervisor of each shop", "the year of birth"): the
 // word after "of" names no records of its own, so it is the rest of the
 // column's name, not a word left unread beside the records' own name. On
-// databases of the tests' own in three naming styles, scored against
+// databases of the tests' own in four naming styles, scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -39,6 +39,12 @@ const std::vector<OwnDatabase>& of_phrase_databases() {
        "Print the name of the supplier of each component.\ten\tSELECT COMPONENT_NAME, SUPPLIER_NAME FROM COMPONENT\n"
        "I need the name of the supplier of the component crystal.\ten\tSELECT SUPPLIER_NAME FROM COMPONENT WHERE "
        "COMPONENT_NAME = 'crystal'\n"},
+      // the same in abbreviated names
+      {"watch_bench",
+       {"CREATE TABLE WATCH (WATCH_ID INTEGER PRIMARY KEY, MODEL_NM TEXT, SUPPLIER_NM TEXT, PURCH_YR INTEGER)",
+        "INSERT INTO WATCH VALUES (1, 'Field Auto', 'Alpin', 1998), (2, 'Moon Phase', 'Uhrwerk', 2015), (3, 'Dress "
+        "Slim', 'Alpin', 2020)"},
+       "Print the name of the supplier of each watch.\ten\tSELECT MODEL_NM, SUPPLIER_NM FROM WATCH\n"},
   };
   return databases;
 }

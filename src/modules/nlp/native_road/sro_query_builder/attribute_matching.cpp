@@ -1411,12 +1411,14 @@ std::optional<std::vector<std::string>> one_word_name_forms(std::string_view ter
   return forms;
 }
 
-// The words of a column's name as read, folded; kept by the name.
+// The words of a column's name as read, abbreviations written out ("nm" of
+// SUPPLIER_NM is a name), folded; kept by the name.
 std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name) {
   static auto* kept = new KeptByText<std::shared_ptr<const std::vector<std::string>>>(kNamesKept);
   return kept->get(name, [&] {
     std::vector<std::string> words;
-    for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+    for (const std::string& w : schema_loader::name_words(name))
+      words.push_back(lexicon::folded(schema_loader::expand_abbreviation(w)));
     return std::make_shared<const std::vector<std::string>>(std::move(words));
   });
 }
