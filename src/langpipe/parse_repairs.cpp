@@ -639,6 +639,34 @@ void adjectives_listed_before_their_noun(DocData& doc, int32_t begin, int32_t en
   doc.invalidate();
 }
 
+void adjectives_hung_on_the_verb_of_their_noun(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  const auto complement_of_a_verb = [&](int32_t k) {
+    const int32_t verb = tok(k).head;
+    return tok(k).pos == "ADJ" && tok(k).dep == "acomp" && verb != k && verb < k && tok(verb).pos == "VERB";
+  };
+  bool changed = false;
+  for (int32_t noun = begin + 2; noun < end; ++noun) {
+    if (!is_noun(tok(noun)) || tok(noun).dep != "dobj" || tok(noun).head == noun) continue;
+    // The object hung on the adjective before it ("Show monthly pay"): it
+    // is the verb's.
+    const int32_t before = noun - 1;
+    if (tok(noun).head == before && complement_of_a_verb(before)) {
+      tok(noun).head = tok(before).head;
+      for (int32_t k = begin; k < end; ++k)
+        if (k != noun && tok(k).head == before && k != before) tok(k).head = noun;
+    }
+    const int32_t verb = tok(noun).head;
+    if (tok(verb).pos != "VERB" || verb >= noun) continue;
+    for (int32_t k = noun - 1; k > verb && complement_of_a_verb(k) && tok(k).head == verb; --k) {
+      tok(k).head = noun;
+      tok(k).dep = "amod";
+      changed = true;
+    }
+  }
+  if (changed) doc.invalidate();
+}
+
 void adjectives_listed_after_their_noun(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   const auto separator = [&](int32_t k) { return is_comma(doc, k) || tok(k).pos == "CCONJ"; };

@@ -45,6 +45,14 @@ void head_nouns_read_as_modifiers_of_a_conjunct(DocData& doc, int32_t begin, int
 // English scheme.
 void adjectives_listed_before_their_noun(DocData& doc, int32_t begin, int32_t end);
 
+// "Explain monthly pay of ...": with no article before the object, the
+// parser may hang an adjective said right before the verb's object on the
+// verb, as its complement. A complement stands after the object ("paint
+// the door red"), or where the verb has none ("is red"): an adjective
+// between the verb and its object, hung on the verb so, is said of the
+// object, its "amod". English scheme.
+void adjectives_hung_on_the_verb_of_their_noun(DocData& doc, int32_t begin, int32_t end);
+
 // Spanish adjectives listed after the noun they share: in "la edad media y
 // máxima de los jugadores" the parser may make "máxima" a conjunct of the
 // noun and hang the "de" phrase on it. An adjective after the noun's "amod"

@@ -320,6 +320,34 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
+// "Show pay of each clerk", "Explain weekly pay of each clerk", "clerks
+// with a monthly pay of more than 900": before an "of", the tagger may read
+// a noun that is a verb too as the verb in its bare form (and a word of
+// period before it, "weekly", as an adverb of that verb), and the parser
+// then hangs the "of" phrase on a verb. Said right after an article, a
+// possessive or another verb (the command that opens the sentence, "have"),
+// words said of it aside, no bare verb takes an "of": the word is a noun,
+// the words said of it adjectives.
+void tag_nouns_read_as_bare_verbs_before_of(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                            std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  const int adjective = class_of(*p.tagger, "ADJ", "JJ");
+  if (noun < 0 || adjective < 0 || end - begin < 3) return;
+  const auto xpos = [&](int32_t k) -> const std::string& { return p.tagger->xpos(tags[static_cast<size_t>(k - begin)]); };
+  const auto opens_the_noun = [&](int32_t k) {
+    const std::string& tag = xpos(k);
+    return tag == "DT" || tag == "PRP$" || tag == "VB" || tag == "VBP" || tag == "VBZ" || tag == "VBD";
+  };
+  for (int32_t k = begin + 1; k + 1 < end; ++k) {
+    if (xpos(k) != "VB" || text::to_lower(d.tokens[static_cast<size_t>(k + 1)].norm) != "of") continue;
+    int32_t first = k;
+    while (first - 1 > begin && (xpos(first - 1) == "JJ" || xpos(first - 1) == "RB")) --first;
+    if (!opens_the_noun(first - 1)) continue;
+    tags[static_cast<size_t>(k - begin)] = noun;
+    for (int32_t j = first; j < k; ++j) tags[static_cast<size_t>(j - begin)] = adjective;
+  }
+}
+
 // "more than 3 garment orders" of a table named "garment order": the
 // tagger may read the first words of a name of several words as adjectives
 // of its last one, and the name is then no compound. Where the last word is
@@ -470,6 +498,7 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
     }
   }
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
+  if (p.info.lang == "en") tag_nouns_read_as_bare_verbs_before_of(p, d, begin, end, tags);
   if (p.info.lang == "en") tag_compound_names_as_nouns(p, options.compound_names, begin, end, tags);
   tag_names_written_as_one(p, options.names_written_as_one, begin, end, tags);
   std::vector<std::pair<int32_t, int32_t>> quoted = tag_quoted_values_as_names(p, d, options.quoted_values, begin, end, tags);
@@ -685,6 +714,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
         head_nouns_read_as_modifiers_of_a_conjunct(d, s.start(), s.end());
         if (english_scheme) {
           adjectives_listed_before_their_noun(d, s.start(), s.end());
+          adjectives_hung_on_the_verb_of_their_noun(d, s.start(), s.end());
           verbs_read_as_nouns_after_a_comma(d, s.start(), s.end());
           nouns_coordinated_with_a_verb(d, s.start(), s.end());
           plural_nouns_read_as_verbs_before_of(d, s.start(), s.end());

@@ -40,14 +40,17 @@ const std::vector<OwnDatabase>& gliding_databases() {
        "Which gliders were built from 1990 to 2010?\ten\tSELECT glider_name, built_year FROM glider WHERE "
        "built_year BETWEEN 1990 AND 2010\n"
        "Which pilots were born before 1985?\ten\tSELECT pilot_name, birth_year FROM pilot WHERE birth_year < 1985\n"},
-      // a verb of price that names no column: the range finds no measure
+      // a verb of price names the price ("cost" and "price" are one
+      // meaning); a verb that names no column finds no measure for the range
       {"music_lessons",
        {"CREATE TABLE lesson (lesson_id INTEGER PRIMARY KEY, name VARCHAR(20), category VARCHAR(10), "
         "duration_min INTEGER, price REAL)",
         "INSERT INTO lesson VALUES (1, 'Scales', 'piano', 30, 25), (2, 'Chords', 'guitar', 45, 60), "
         "(3, 'Theory', 'piano', 60, 75), (4, 'Rhythm', 'drums', 50, 89), (5, 'Solo', 'guitar', 90, 135)"},
        "Which lessons have a price from 50 to 90?\ten\tSELECT name, price FROM lesson WHERE price BETWEEN 50 AND "
-       "90\n"},
+       "90\n"
+       "Which lessons cost from 50 to 90?\ten\tSELECT name, price FROM lesson WHERE price BETWEEN 50 AND 90\n"
+       "Which lessons cost between 50 and 90?\ten\tSELECT name, price FROM lesson WHERE price BETWEEN 50 AND 90\n"},
   };
   return databases;
 }
@@ -74,8 +77,8 @@ TEST_F(BoundedSummaryAndAge, AgeIsNoYearOfAColumnOfMoments) {
 
 TEST_F(BoundedSummaryAndAge, RangeOfTwoBoundsComparesWhatTheWordsName) {
   const std::vector<DeclinedAsk> asks = {
-      {1, "Which lessons cost from 50 to 90?", "en"},
-      {1, "Which lessons cost between 50 and 90?", "en"},
+      {1, "Which lessons score from 50 to 90?", "en"},
+      {1, "Which lessons score between 50 and 90?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(gliding_databases(), asks, dir_), "");
 }

@@ -8,10 +8,11 @@
 // the quality of ("nation" of a nationality), records by their broader kind
 // said of what their name is made into ("acrobatics athletes"), a column by
 // a phrase whose words name nothing alone ("web address"), a table by the
-// thesaurus's word after a stored name ("the Welding storehouse"); and what
-// must stay declined:
+// thesaurus's word after a stored name ("the Welding storehouse"), a price
+// by its cost ("how much does it cost"); and what must stay declined:
 // a word of the lexicon that is no sure name of one element (the synonym of
-// a head two columns share); a verb's -ing form qualifying a noun, a kind
+// a head two columns share, a cost where another table keeps the price); a
+// verb's -ing form qualifying a noun, a kind
 // noun after a table's word bound to another table's column, "no
 // <records>" in a question for a column's values, a table of kinds over
 // its records where the words read as its column of kinds.
@@ -205,6 +206,14 @@ const std::vector<OwnDatabase>& reworded_databases() {
         "INSERT INTO ferries VALUES (1, 'Gull', 12.5), (2, 'Tern', 30.0), (3, 'Puffin', 8.0)",
         "INSERT INTO sailings VALUES (1, 1, '2024-06-01'), (2, 2, '2024-06-02'), (3, 2, '2024-06-09')"},
        "Which ferry has the longest crossing?\ten\tSELECT ferry_name FROM ferries ORDER BY CrossingKm DESC LIMIT 1\n"},
+      // A cost said for a price, by the noun or by the verb.
+      {"bakehouse",
+       {"CREATE TABLE Loaf (LoafId INTEGER PRIMARY KEY, LoafName TEXT, Flour TEXT, Price REAL)",
+        "INSERT INTO Loaf VALUES (1, 'Dark Rye', 'rye', 3.6), (2, 'Spelt Bloomer', 'spelt', 4.2), (3, 'Plain "
+        "White', 'wheat', 2.1), (4, 'Seeded Batch', 'spelt', 4.7)"},
+       "What is the cost of each loaf?\ten\tSELECT LoafName, Price FROM Loaf\n"
+       "How much does the Spelt Bloomer loaf cost?\ten\tSELECT Price FROM Loaf WHERE LoafName = 'Spelt Bloomer'\n"
+       "List the loaves that cost more than 4.\ten\tSELECT LoafName FROM Loaf WHERE Price > 4\n"},
   };
   return databases;
 }
@@ -336,6 +345,14 @@ const std::vector<OwnDatabase>& resembling_word_databases() {
         "INSERT INTO Room_Type VALUES ('Attic', 'upper'), ('Loft', 'upper'), ('Cellar', 'lower'), ('Vault', "
         "'lower'), ('Parlour', 'middle')"},
        ""},
+      // a cost kept by one table, a price by another
+      {"watch_bench",
+       {"CREATE TABLE REPAIR (REP_NO INTEGER PRIMARY KEY, WATCH_BRAND TEXT, COST REAL)",
+        "CREATE TABLE COMPONENT (COMPONENT_NO INTEGER PRIMARY KEY, COMPONENT_NM TEXT, UNIT_PRICE REAL)",
+        "INSERT INTO REPAIR VALUES (1, 'Orbis', 120.5), (2, 'Tellin', 310.0), (3, 'Marlow', 75.25)",
+        "INSERT INTO COMPONENT VALUES (1, 'crown', 14.0), (2, 'crystal', 38.5), (3, 'gasket', 3.2)"},
+       "What is the cost of each repair?\ten\tSELECT REP_NO, COST FROM REPAIR\n"
+       "What is the unit price of each component?\ten\tSELECT COMPONENT_NM, UNIT_PRICE FROM COMPONENT\n"},
   };
   return databases;
 }
@@ -401,6 +418,9 @@ TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
       // the kinds asked for, not the table's records
       {3, "Show all room types.", "en"},
       {3, "How many different room types are there?", "en"},
+      // the cost is the repairs', no word of the components' price
+      {4, "What is the cost of each component?", "en", "cost"},
+      {4, "What is the price of each repair?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(resembling_word_databases(), asks, dir_), "");
   for (const OwnDatabase& db : resembling_word_databases()) {

@@ -1388,9 +1388,26 @@ bool ends_with_the_words_before(const std::vector<std::string>& group, const std
          !tail_written_apart(group, before.size(), names_records);
 }
 
+// "the name of the supervisor of each shop" of a column supervisor_name: the
+// words of the name before the term said after it, in its "of" phrase (the
+// reader keeps them at the head of the term's group, an "of" after them if
+// another phrase follows), where they name no records: the id of the lakes
+// is the lakes' own, not a column lake_id of another table.
+bool said_in_the_terms_of_phrase(const std::vector<std::string>& group, const WordsAround& around,
+                                 const std::function<bool(const std::string&)>& names_records) {
+  const std::size_t n = around.before.size();
+  if (n == 0 || !around.after.empty() || around.holds_a_summary || !group_holds_at(group, 0, around.before))
+    return false;
+  if (group.size() > n && lexicon::folded(group[n]) != "of") return false;
+  return std::none_of(around.before.begin(), around.before.end(),
+                      [&](const std::string& w) { return is_function_word("", w) || names_records(w); });
+}
+
 // True when a name holding a summary word has the words before the term at
-// the head of the group.
-bool group_opens_with_before(const std::vector<std::string>& group, const WordsAround& around) {
+// the head of the group, or the group is the term's "of" phrase saying them.
+bool group_opens_with_before(const std::vector<std::string>& group, const WordsAround& around,
+                             const std::function<bool(const std::string&)>& names_records) {
+  if (said_in_the_terms_of_phrase(group, around, names_records)) return true;
   return around.holds_a_summary && !group.empty() && !is_a_linking_name_word(lexicon::folded(group.back())) &&
          group_holds_at(group, 0, around.before);
 }
@@ -1402,7 +1419,8 @@ bool group_opens_with_before(const std::vector<std::string>& group, const WordsA
 bool group_holds_before(const std::vector<std::string>& group, const WordsAround& around,
                         const std::function<bool(const std::string&)>& names_records) {
   if (group.size() < around.before.size()) return false;
-  return ends_with_the_words_before(group, around.before, names_records) || group_opens_with_before(group, around);
+  return ends_with_the_words_before(group, around.before, names_records) ||
+         group_opens_with_before(group, around, names_records);
 }
 
 // True when a group of the term's modifiers ends with the words before and
@@ -1432,12 +1450,14 @@ std::optional<std::vector<std::string>> one_word_name_forms(std::string_view ter
   return forms;
 }
 
-// The words of a column's name as read, folded; kept by the name.
+// The words of a column's name as read, abbreviations written out ("nm" of
+// SUPPLIER_NM is a name), folded; kept by the name.
 std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name) {
   static auto* kept = new KeptByText<std::shared_ptr<const std::vector<std::string>>>(kNamesKept);
   return kept->get(name, [&] {
     std::vector<std::string> words;
-    for (const std::string& w : schema_loader::name_words(name)) words.push_back(lexicon::folded(w));
+    for (const std::string& w : schema_loader::name_words(name))
+      words.push_back(lexicon::folded(schema_loader::expand_abbreviation(w)));
     return std::make_shared<const std::vector<std::string>>(std::move(words));
   });
 }
@@ -1565,8 +1585,11 @@ ModifierListPtr without_the_words_around(const ModifierListPtr& modifiers, const
     if (!before_taken && ends_with_the_words_before(group, around.before, names_records)) {
       group.resize(group.size() - around.before.size());
       before_taken = true;
-    } else if (!before_taken && group_opens_with_before(group, around)) {
-      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.before.size()));
+    } else if (!before_taken && group_opens_with_before(group, around, names_records)) {
+      // (with the "of" that led into another phrase)
+      const bool of_after = said_in_the_terms_of_phrase(group, around, names_records) &&
+                            group.size() > around.before.size();
+      group.erase(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(around.before.size() + (of_after ? 1 : 0)));
       before_taken = true;
     }
     if (!after_taken && group_holds_at(group, 0, around.after)) {
