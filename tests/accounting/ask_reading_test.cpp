@@ -208,6 +208,24 @@ TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
   EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
 }
 
+// The words of a date column's name that only say it keeps a moment, of
+// either language's file whatever the ask's (a schema is not named in the
+// ask's language); no phrase of an ask's vocabulary, where "on" and "de"
+// are words of their own.
+TEST(ConstructFileWords, WordsThatMarkADateColumnAreReadOfNamesAlone) {
+  const struct {
+    const char* word;
+    bool marks;
+  } cases[] = {
+      {"date", true}, {"dt", true}, {"on", true}, {"timestamp", true}, {"fecha", true},
+      {"de", true},   {"shipped", false}, {"fechas", false}, {"start", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rd::marks_a_date(c.word), c.marks) << c.word;
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      EXPECT_NE(row.construct, rd::Construct::DateMark) << locale << " " << row.words.front();
+}
+
 // An English order between two ends is written once in the construct file,
 // without articles, and read with the article before each end too.
 TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 58> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 59> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -49,6 +49,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 58> kConstructNames
     {Construct::NominalEnding, "nominal_ending"},
     {Construct::VerbNoun, "verb_noun"},
     {Construct::FlagMark, "flag_mark"},
+    {Construct::DateMark, "date_mark"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},
     {Construct::Presence, "presence"},
@@ -110,6 +111,8 @@ std::optional<Degree> degree_named(std::string_view value) {
   if (end != End::High && end != End::Low) return std::nullopt;
   return Degree{*end, counts_only};
 }
+
+bool said_in_asks(Construct construct) { return construct != Construct::DateMark; }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }
 std::optional<Construct> construct_named(std::string_view name) { return by_name(kConstructNames, name); }

@@ -105,6 +105,12 @@
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
+//   date_mark     a word of a date column's name     -
+//                 that only says it keeps a moment
+//                 ("shipped_on", "fecha_alta"): the
+//                 other words say which. Read of
+//                 names only: an ask's vocabulary
+//                 holds none of its phrases
 //   truth         a stored value that says yes or    "true" or "false"
 //                 no ("Y", "no", "sí"): a column
 //                 keeping only such values keeps a
@@ -225,6 +231,7 @@ enum class Construct {
   NominalEnding,
   VerbNoun,
   FlagMark,
+  DateMark,
   Truth,
   Code,
   Presence,
@@ -298,6 +305,11 @@ inline constexpr std::string_view kNegatesAgain = "repeats";
 // a record ("named", "llamado"): the value after it is read, and the word
 // with it, so it is none of the words that ask for nothing.
 inline constexpr std::string_view kIntroducesAName = "names";
+
+// Whether the phrases of the construct are read in asks: those of a word
+// that only marks a column's name ("on" of "shipped_on") are the ask's own
+// words when it says them.
+bool said_in_asks(Construct construct);
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);

@@ -294,6 +294,9 @@ std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::str
 }
 
 void Vocabulary::add_row(VocabularyRow row) {
+  // A word of a column's name alone ("on" of "shipped_on", "of" of
+  // "date_of_hire"): said in an ask, it is the ask's own word.
+  if (!said_in_asks(row.construct)) return;
   // A row kept already starts with the same word: only those are compared.
   std::vector<std::size_t>& starting = by_first_word_[row.words.front()];
   for (const std::size_t at : starting) {
@@ -454,6 +457,12 @@ std::optional<std::string> naming_kind(std::string_view locale, std::string_view
   for (const std::string_view language : {"en", "es"})
     if (auto kind = naming_kind(language, lowered_word)) return kind;
   return std::nullopt;
+}
+
+bool marks_a_date(std::string_view lowered_word) {
+  for (const std::string_view language : {"en", "es"})
+    if (construct_file_value(language, Construct::DateMark, lowered_word)) return true;
+  return false;
 }
 
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word) {

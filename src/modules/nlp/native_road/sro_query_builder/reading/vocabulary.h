@@ -121,6 +121,11 @@ std::optional<Degree> degree_of(std::string_view locale, std::string_view lowere
 // ("named": "name", "titulada": "title"); none for another word. An empty
 // locale: any known language's.
 std::optional<std::string> naming_kind(std::string_view locale, std::string_view lowered_word);
+// Whether a word of a column's name only says that the column keeps a
+// moment ("date", "on" of "shipped_on", "fecha"): a word of the date_mark
+// rows of any known language, since a schema is not named in the ask's.
+// `lowered_word` lower case.
+bool marks_a_date(std::string_view lowered_word);
 // Whether the word is one of quantity that grades the adjective after it
 // ("most", "least", "más"; not "fewest").
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word);
