@@ -226,6 +226,32 @@ TEST(ConstructFileWords, WordsThatMarkADateColumnAreReadOfNamesAlone) {
       EXPECT_NE(row.construct, rd::Construct::DateMark) << locale << " " << row.words.front();
 }
 
+// The words that say which end of a movement an ask means, and those of a
+// column's name that say which end it holds, of either language's file;
+// read by their own reader alone, so that no ask's vocabulary holds "to" or
+// "desde" for them.
+TEST(ConstructFileWords, WordsOfTheEndsOfAMovementAreReadByTheirOwnReader) {
+  const struct {
+    rd::Construct construct;
+    const char* word;
+    const char* end;  // null: none
+  } cases[] = {
+      {rd::Construct::LinkEnd, "departing", "origin"},    {rd::Construct::LinkEnd, "desde", "origin"},
+      {rd::Construct::LinkEnd, "into", "destination"},    {rd::Construct::LinkEnd, "aterrizan", "destination"},
+      {rd::Construct::LinkEnd, "dest", nullptr},          {rd::Construct::LinkEnd, "over", nullptr},
+      {rd::Construct::LinkEndName, "src", "origin"},      {rd::Construct::LinkEndName, "remitente", "origin"},
+      {rd::Construct::LinkEndName, "dst", "destination"}, {rd::Construct::LinkEndName, "departing", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string* end = rd::link_end_of(c.construct, c.word);
+    EXPECT_EQ(end ? *end : std::string("none"), c.end ? c.end : "none") << c.word;
+  }
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      EXPECT_TRUE(row.construct != rd::Construct::LinkEnd && row.construct != rd::Construct::LinkEndName)
+          << locale << " " << row.words.front();
+}
+
 // An English order between two ends is written once in the construct file,
 // without articles, and read with the article before each end too.
 TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 59> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 61> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -50,6 +50,8 @@ constexpr std::array<std::pair<Construct, std::string_view>, 59> kConstructNames
     {Construct::VerbNoun, "verb_noun"},
     {Construct::FlagMark, "flag_mark"},
     {Construct::DateMark, "date_mark"},
+    {Construct::LinkEnd, "link_end"},
+    {Construct::LinkEndName, "link_end_name"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},
     {Construct::Presence, "presence"},
@@ -112,7 +114,9 @@ std::optional<Degree> degree_named(std::string_view value) {
   return Degree{*end, counts_only};
 }
 
-bool said_in_asks(Construct construct) { return construct != Construct::DateMark; }
+bool in_the_ask_vocabulary(Construct construct) {
+  return construct != Construct::DateMark && construct != Construct::LinkEnd && construct != Construct::LinkEndName;
+}
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }
 std::optional<Construct> construct_named(std::string_view name) { return by_name(kConstructNames, name); }

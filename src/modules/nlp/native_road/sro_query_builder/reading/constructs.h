@@ -111,6 +111,16 @@
 //                 other words say which. Read of
 //                 names only: an ask's vocabulary
 //                 holds none of its phrases
+//   link_end      a word of an ask that says which   origin | destination
+//                 end of a movement it means
+//                 ("departing", "hacia"): of the two
+//                 links between two tables, the one
+//                 whose column holds that end. Read
+//                 by its own reader alone (link_roles)
+//   link_end_name a word of a column's name that     origin | destination
+//                 says which end of a movement it
+//                 holds ("SourceDepot", "dest_id");
+//                 read of names only
 //   truth         a stored value that says yes or    "true" or "false"
 //                 no ("Y", "no", "sí"): a column
 //                 keeping only such values keeps a
@@ -232,6 +242,8 @@ enum class Construct {
   VerbNoun,
   FlagMark,
   DateMark,
+  LinkEnd,
+  LinkEndName,
   Truth,
   Code,
   Presence,
@@ -306,10 +318,17 @@ inline constexpr std::string_view kNegatesAgain = "repeats";
 // with it, so it is none of the words that ask for nothing.
 inline constexpr std::string_view kIntroducesAName = "names";
 
-// Whether the phrases of the construct are read in asks: those of a word
-// that only marks a column's name ("on" of "shipped_on") are the ask's own
-// words when it says them.
-bool said_in_asks(Construct construct);
+// Whether the phrases of the construct are in an ask's vocabulary
+// (Vocabulary::of): those of a construct read by a reader of its own alone
+// (the words of a column's name that mark a date, the words that say which
+// end of a movement is meant) are left out of it, so that every other
+// reader takes their words for what they are ("on", "to", "desde").
+bool in_the_ask_vocabulary(Construct construct);
+
+// The details of the link_end and link_end_name phrases: the end of a
+// movement the word points to.
+inline constexpr std::string_view kLinkOrigin = "origin";
+inline constexpr std::string_view kLinkDestination = "destination";
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);

@@ -126,6 +126,12 @@ std::optional<std::string> naming_kind(std::string_view locale, std::string_view
 // rows of any known language, since a schema is not named in the ask's.
 // `lowered_word` lower case.
 bool marks_a_date(std::string_view lowered_word);
+// The end of a movement a word points to (kLinkOrigin, kLinkDestination),
+// by the rows of `construct` (link_end for a word of an ask, link_end_name
+// for a word of a column's name) of either language's file, an ask of one
+// language being asked of a schema named in either; null for another word.
+// `lowered_word` lower case.
+const std::string* link_end_of(Construct construct, std::string_view lowered_word);
 // Whether the word is one of quantity that grades the adjective after it
 // ("most", "least", "más"; not "fewest").
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word);
