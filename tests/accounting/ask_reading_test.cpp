@@ -208,22 +208,29 @@ TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
   EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
 }
 
-// The words of a date column's name that only say it keeps a moment, of
-// either language's file whatever the ask's (a schema is not named in the
-// ask's language); no phrase of an ask's vocabulary, where "on" and "de"
-// are words of their own.
+// The words of a date column's name that only say it keeps a moment, and
+// those that say it keeps a birth, of either language's file whatever the
+// ask's (a schema is not named in the ask's language); no phrase of an
+// ask's vocabulary, where "on" and "de" are words of their own.
 TEST(ConstructFileWords, WordsThatMarkADateColumnAreReadOfNamesAlone) {
+  using C = rd::Construct;
   const struct {
+    C construct;
     const char* word;
     bool marks;
   } cases[] = {
-      {"date", true}, {"dt", true}, {"on", true}, {"timestamp", true}, {"fecha", true},
-      {"de", true},   {"shipped", false}, {"fechas", false}, {"start", false}, {"", false},
+      {C::DateMark, "date", true},       {C::DateMark, "dt", true},        {C::DateMark, "on", true},
+      {C::DateMark, "timestamp", true},  {C::DateMark, "fecha", true},     {C::DateMark, "de", true},
+      {C::DateMark, "shipped", false},   {C::DateMark, "fechas", false},   {C::DateMark, "start", false},
+      {C::DateMark, "", false},          {C::DateMark, "dob", false},      {C::BirthMark, "dob", true},
+      {C::BirthMark, "born", true},      {C::BirthMark, "nacimiento", true}, {C::BirthMark, "date", false},
+      {C::BirthMark, "joined", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(rd::marks_a_date(c.word), c.marks) << c.word;
+  for (const auto& c : cases)
+    EXPECT_EQ(rd::is_name_word_of(c.construct, c.word), c.marks) << rd::construct_name(c.construct) << " " << c.word;
   for (const char* locale : {"en", "es"})
     for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
-      EXPECT_NE(row.construct, rd::Construct::DateMark) << locale << " " << row.words.front();
+      EXPECT_TRUE(row.construct != C::DateMark && row.construct != C::BirthMark) << locale << " " << row.words.front();
 }
 
 // The words that say which end of a movement an ask means, and those of a

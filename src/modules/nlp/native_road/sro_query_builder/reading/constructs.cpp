@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 61> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 62> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -50,6 +50,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 61> kConstructNames
     {Construct::VerbNoun, "verb_noun"},
     {Construct::FlagMark, "flag_mark"},
     {Construct::DateMark, "date_mark"},
+    {Construct::BirthMark, "birth_mark"},
     {Construct::LinkEnd, "link_end"},
     {Construct::LinkEndName, "link_end_name"},
     {Construct::Truth, "truth"},
@@ -115,7 +116,8 @@ std::optional<Degree> degree_named(std::string_view value) {
 }
 
 bool in_the_ask_vocabulary(Construct construct) {
-  return construct != Construct::DateMark && construct != Construct::LinkEnd && construct != Construct::LinkEndName;
+  return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::LinkEnd &&
+         construct != Construct::LinkEndName;
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

@@ -111,6 +111,11 @@
 //                 other words say which. Read of
 //                 names only: an ask's vocabulary
 //                 holds none of its phrases
+//   birth_mark    a word of a column's name that     -
+//                 says it keeps when its record was
+//                 born ("dob", "fecha_nacimiento"):
+//                 the column an age is told by; read
+//                 of names only
 //   link_end      a word of an ask that says which   origin | destination
 //                 end of a movement it means
 //                 ("departing", "hacia"): of the two
@@ -242,6 +247,7 @@ enum class Construct {
   VerbNoun,
   FlagMark,
   DateMark,
+  BirthMark,
   LinkEnd,
   LinkEndName,
   Truth,
@@ -320,9 +326,10 @@ inline constexpr std::string_view kIntroducesAName = "names";
 
 // Whether the phrases of the construct are in an ask's vocabulary
 // (Vocabulary::of): those of a construct read by a reader of its own alone
-// (the words of a column's name that mark a date, the words that say which
-// end of a movement is meant) are left out of it, so that every other
-// reader takes their words for what they are ("on", "to", "desde").
+// (the words of a column's name that mark a date or a birth, the words
+// that say which end of a movement is meant) are left out of it, so that
+// every other reader takes their words for what they are ("on", "to",
+// "desde").
 bool in_the_ask_vocabulary(Construct construct);
 
 // The details of the link_end and link_end_name phrases: the end of a

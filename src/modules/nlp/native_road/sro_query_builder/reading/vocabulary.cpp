@@ -461,9 +461,9 @@ std::optional<std::string> naming_kind(std::string_view locale, std::string_view
   return std::nullopt;
 }
 
-bool marks_a_date(std::string_view lowered_word) {
+bool is_name_word_of(Construct construct, std::string_view lowered_word) {
   for (const std::string_view language : {"en", "es"})
-    if (construct_file_value(language, Construct::DateMark, lowered_word)) return true;
+    if (construct_file_value(language, construct, lowered_word)) return true;
   return false;
 }
 

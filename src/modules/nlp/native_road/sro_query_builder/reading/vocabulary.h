@@ -121,11 +121,12 @@ std::optional<Degree> degree_of(std::string_view locale, std::string_view lowere
 // ("named": "name", "titulada": "title"); none for another word. An empty
 // locale: any known language's.
 std::optional<std::string> naming_kind(std::string_view locale, std::string_view lowered_word);
-// Whether a word of a column's name only says that the column keeps a
-// moment ("date", "on" of "shipped_on", "fecha"): a word of the date_mark
-// rows of any known language, since a schema is not named in the ask's.
+// Whether a word of a column's name is a phrase of the construct in either
+// language's file, since a schema is not named in the ask's language:
+// date_mark ("on" of "shipped_on", "fecha": the column keeps a moment),
+// birth_mark ("dob", "nacimiento": the moment its record was born).
 // `lowered_word` lower case.
-bool marks_a_date(std::string_view lowered_word);
+bool is_name_word_of(Construct construct, std::string_view lowered_word);
 // The end of a movement a word points to (kLinkOrigin, kLinkDestination),
 // by the rows of `construct` (link_end for a word of an ask, link_end_name
 // for a word of a column's name) of either language's file, an ask of one
