@@ -209,8 +209,9 @@ enum class Joint { And, Or };
 // two attributes as alternatives; the conditions kept beside a block of
 // missing related rows; conditions one after the other; a WHERE part
 // followed by one more condition; the conditions on counted groups; the
-// best groups with such conditions; a condition between brackets; a WHERE
-// part between brackets before the records its grouped rows refer to.
+// best groups with such conditions; a condition between brackets; the
+// statement's conditions between brackets before the records its grouped
+// rows refer to.
 enum class Spelling {
   Where,
   AttributeLists,
