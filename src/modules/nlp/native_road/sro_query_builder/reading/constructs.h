@@ -116,6 +116,11 @@
 //                 born ("dob", "fecha_nacimiento"):
 //                 the column an age is told by; read
 //                 of names only
+//   counting_noun a noun that asks how many there   -
+//                 are of what its "of" phrase names
+//                 ("the number of orders", "el
+//                 número de pedidos"); read by the
+//                 sentence reader alone
 //   link_end      a word of an ask that says which   origin | destination
 //                 end of a movement it means
 //                 ("departing", "hacia"): of the two
@@ -248,6 +253,7 @@ enum class Construct {
   FlagMark,
   DateMark,
   BirthMark,
+  CountingNoun,
   LinkEnd,
   LinkEndName,
   Truth,
@@ -327,7 +333,8 @@ inline constexpr std::string_view kIntroducesAName = "names";
 // Whether the phrases of the construct are in an ask's vocabulary
 // (Vocabulary::of): those of a construct read by a reader of its own alone
 // (the words of a column's name that mark a date or a birth, the words
-// that say which end of a movement is meant) are left out of it, so that
+// that say which end of a movement is meant, the nouns of a count the
+// sentence reader tells its phrases by) are left out of it, so that
 // every other reader takes their words for what they are ("on", "to",
 // "desde").
 bool in_the_ask_vocabulary(Construct construct);
