@@ -404,6 +404,41 @@ void tag_unseen_nouns_read_as_adjectives(const Pipeline::Impl& p, const DocData&
   if (changed) tags = p.tagger->predict(forms, fixed);
 }
 
+// "Explain mean height of each crate.", "the mean price per shop": a word
+// that says a summary of the noun after it may be read as a verb taking
+// that noun as its object, or as a noun of a compound with it. Right before
+// the noun (or an adjective of it), with no noun or pronoun before it that
+// it could be said of as a verb, it is the noun's adjective; the words after
+// it are tagged again in its light. "What do these codes mean?", "the
+// figures mean little" and "the mean of the prices" keep their reading.
+void tag_summary_words_said_of_a_noun(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                      const std::function<bool(std::string_view)>& summary_adjective,
+                                      const std::vector<std::string>& forms, std::vector<int>& tags) {
+  const int adjective = class_of(*p.tagger, "ADJ", "JJ");
+  if (adjective < 0) return;
+  const size_t n = static_cast<size_t>(end - begin);
+  const auto upos = [&](size_t k) -> const std::string& { return p.tagger->upos(tags[k]); };
+  const auto may_be_its_subject = [&](size_t k) {
+    const std::string& before = upos(k);
+    return before == "NOUN" || before == "PROPN" || before == "PRON" || before == "NUM";
+  };
+  const auto read_otherwise = [&](size_t k) {
+    return upos(k) == "VERB" || (upos(k) == "NOUN" && p.tagger->xpos(tags[k]) != "NNS");
+  };
+  std::vector<int> fixed(n, -1);
+  bool changed = false;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (!read_otherwise(k) || (k > 0 && may_be_its_subject(k - 1))) continue;
+    if (!summary_adjective(text::to_lower(d.tokens[static_cast<size_t>(begin) + k].norm))) continue;
+    size_t noun = k + 1;
+    if (upos(noun) == "ADJ" && noun + 1 < n) ++noun;
+    if (upos(noun) != "NOUN") continue;
+    fixed[k] = adjective;
+    changed = true;
+  }
+  if (changed) tags = p.tagger->predict(forms, fixed);
+}
+
 bool is_interrogative_quantifier(std::string_view lower) {
   return lower == "cuánto" || lower == "cuánta" || lower == "cuántos" || lower == "cuántas";
 }
@@ -497,6 +532,8 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
       tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
     }
   }
+  if (p.info.lang == "en" && options.summary_adjective)
+    tag_summary_words_said_of_a_noun(p, d, begin, end, options.summary_adjective, forms, tags);
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
   if (p.info.lang == "en") tag_nouns_read_as_bare_verbs_before_of(p, d, begin, end, tags);
   if (p.info.lang == "en") tag_compound_names_as_nouns(p, options.compound_names, begin, end, tags);

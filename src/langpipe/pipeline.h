@@ -58,6 +58,11 @@ struct AnnotateOptions {
   // a word read as a noun before a noun that can only be an adjective
   // ("distinct" of "distinct nationalities") is one. Empty: no such repair.
   std::function<bool(std::string_view lower_form)> can_be_noun;
+  // English: whether a word (lower case) says a summary of the noun it is
+  // said of ("mean", "average"), by the caller's vocabulary: read as a verb
+  // or a noun right before a noun, with no subject before it, it is the
+  // adjective (see tag_summary_words_said_of_a_noun). Empty: no such repair.
+  std::function<bool(std::string_view lower_form)> summary_adjective;
 };
 
 struct ModelInfo {

@@ -208,6 +208,57 @@ TEST(ConstructFileWords, NegationsAndThanOfEachLanguage) {
   EXPECT_FALSE(rd::construct_file_value("en", rd::Construct::Than, "que"));
 }
 
+// The words of a date column's name that only say it keeps a moment, and
+// those that say it keeps a birth, of either language's file whatever the
+// ask's (a schema is not named in the ask's language); no phrase of an
+// ask's vocabulary, where "on" and "de" are words of their own.
+TEST(ConstructFileWords, WordsThatMarkADateColumnAreReadOfNamesAlone) {
+  using C = rd::Construct;
+  const struct {
+    C construct;
+    const char* word;
+    bool marks;
+  } cases[] = {
+      {C::DateMark, "date", true},       {C::DateMark, "dt", true},        {C::DateMark, "on", true},
+      {C::DateMark, "timestamp", true},  {C::DateMark, "fecha", true},     {C::DateMark, "de", true},
+      {C::DateMark, "shipped", false},   {C::DateMark, "fechas", false},   {C::DateMark, "start", false},
+      {C::DateMark, "", false},          {C::DateMark, "dob", false},      {C::BirthMark, "dob", true},
+      {C::BirthMark, "born", true},      {C::BirthMark, "nacimiento", true}, {C::BirthMark, "date", false},
+      {C::BirthMark, "joined", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rd::is_name_word_of(c.construct, c.word), c.marks) << rd::construct_name(c.construct) << " " << c.word;
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      EXPECT_TRUE(row.construct != C::DateMark && row.construct != C::BirthMark) << locale << " " << row.words.front();
+}
+
+// The words that say which end of a movement an ask means, and those of a
+// column's name that say which end it holds, of either language's file;
+// read by their own reader alone, so that no ask's vocabulary holds "to" or
+// "desde" for them.
+TEST(ConstructFileWords, WordsOfTheEndsOfAMovementAreReadByTheirOwnReader) {
+  const struct {
+    rd::Construct construct;
+    const char* word;
+    const char* end;  // null: none
+  } cases[] = {
+      {rd::Construct::LinkEnd, "departing", "origin"},    {rd::Construct::LinkEnd, "desde", "origin"},
+      {rd::Construct::LinkEnd, "into", "destination"},    {rd::Construct::LinkEnd, "aterrizan", "destination"},
+      {rd::Construct::LinkEnd, "dest", nullptr},          {rd::Construct::LinkEnd, "over", nullptr},
+      {rd::Construct::LinkEndName, "src", "origin"},      {rd::Construct::LinkEndName, "remitente", "origin"},
+      {rd::Construct::LinkEndName, "dst", "destination"}, {rd::Construct::LinkEndName, "departing", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string* end = rd::link_end_of(c.construct, c.word);
+    EXPECT_EQ(end ? *end : std::string("none"), c.end ? c.end : "none") << c.word;
+  }
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      EXPECT_TRUE(row.construct != rd::Construct::LinkEnd && row.construct != rd::Construct::LinkEndName)
+          << locale << " " << row.words.front();
+}
+
 // An English order between two ends is written once in the construct file,
 // without articles, and read with the article before each end too.
 TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {

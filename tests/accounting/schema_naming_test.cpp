@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
@@ -207,6 +208,44 @@ TEST(SchemaNaming, ReadBackFromItsFormItNamesWhatTheBuiltOneNames) {
   EXPECT_TRUE(read->holds_moments("surgeons_tbl", "guest_first_name")) << "typed as a date";
   EXPECT_EQ(read->columns_of_table("surgeons_tbl"), built.columns_of_table("surgeons_tbl"));
   EXPECT_EQ(read->forms_of("cirujanos"), built.forms_of("cirujanos")) << "the locale read back";
+}
+
+// A text column whose values write days in another fixed form keeps the
+// order of their parts, found by the statement's names in any letter case,
+// and read back from the form; a date column and a plain text one keep none.
+TEST(SchemaNaming, TheDaysATextColumnWritesInAnotherFormKeepTheirOrder) {
+  using zembrota::data_substrate::TextDayOrder;
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [column, type] : std::vector<std::pair<const char*, const char*>>{
+           {"FiredOn", "TEXT(DAY DD/MM/YYYY)"},
+           {"GLAZE_DT", "TEXT(DAY MM/DD/YYYY)"},
+           {"packed", "TEXT(DAY YYYYMMDD)"},
+           {"sold_on", "DATE"},
+           {"glaze", "TEXT"}})
+    rows.push_back({Value("kiln_batch"), Value(column), Value(column), Value(type)});
+  const Frame attrs = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME",
+                                        "ATTRIBUTE_TYPE_NAME"},
+                                       rows);
+  const Frame types = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_TYPE_DB_NAME"},
+                                       {{Value("kiln_batch"), Value("KilnBatches")}});
+  const ac::SchemaNaming built(&types, attrs, nullptr, "en");
+  const auto read = ac::SchemaNaming::from_form(built.form());
+  struct Case {
+    const char* table;
+    const char* column;
+    std::optional<TextDayOrder> order;
+  };
+  const Case cases[] = {
+      {"KilnBatches", "FiredOn", TextDayOrder::DayMonthYear},
+      {"kilnbatches", "firedon", TextDayOrder::DayMonthYear},
+      {"KilnBatches", "glaze_dt", TextDayOrder::MonthDayYear},
+      {"KILNBATCHES", "PACKED", TextDayOrder::CompactYearMonthDay},
+      {"KilnBatches", "sold_on", std::nullopt},
+      {"KilnBatches", "glaze", std::nullopt},
+      {"kiln_batch", "FiredOn", std::nullopt},  // the entity type's name is no table of the statement
+  };
+  for (const ac::SchemaNaming* naming : {&built, read.get()})
+    for (const Case& c : cases) EXPECT_EQ(naming->text_day_order(c.table, c.column), c.order) << c.table << "." << c.column;
 }
 
 TEST(SchemaNaming, AFormCutShortDoesNotRead) {

@@ -818,6 +818,24 @@ TEST(AsksWithCapitalisedLabels, AnUnseenNounListedAsAnAdjectiveIsANoun) {
                                               .can_be_noun = can_be_noun}));
 }
 
+// A word that says a summary of the noun after it ("mean") qualifies that
+// noun, though the tagger reads it as a verb taking the noun as its object
+// or as a noun of a compound with it; said after its subject, or with no
+// noun after it, it stays the verb it is.
+TEST(AsksWithCapitalisedLabels, ASummaryWordBeforeItsNounQualifiesIt) {
+  const auto summary_adjective = [](std::string_view word) { return word == "mean" || word == "average"; };
+  const std::vector<Ask> asks = {
+      Ask{"en", "Explain mean height of each hedge.", {"mean:amod<height", "height:dobj<Explain"}},
+      Ask{"en", "the mean price per kiln", {"mean:amod<price"}},
+      Ask{"en", "show the mean gross weight of the pallets", {"mean:amod<weight", "weight:dobj<show"}},
+      Ask{"en", "What do these codes mean?", {"mean:ROOT"}},
+      Ask{"en", "the high scores mean nothing", {"mean:ROOT", "scores:nsubj<mean"}},
+  };
+  for (const Ask& ask : asks)
+    expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true,
+                                              .summary_adjective = summary_adjective}));
+}
+
 // An auxiliary helps its verb and heads nothing: in "Which teams have won a
 // trophy?" the parser may hang the question word and the subject on "have"
 // though it makes "have" the auxiliary of "won". They hang on the verb the

@@ -153,15 +153,15 @@ TEST_F(ComposedShapes, AGroupKeptByItsCount) {
 }
 
 // Grouped by the column that refers to the makers, the groups are makers:
-// kits of no maker form none.
+// kits of no maker form none. The condition is the query's own, and no
+// comparison of the ask's among its facts.
 TEST_F(ComposedShapes, AGroupByAReferringColumnIsAGroupOfTheRecordsReferredTo) {
   const auto s = answer("how many kits are there per maker id?");
   ASSERT_TRUE(s.typed_query);
-  bool referring = false;
-  for (const q::GroupKey& key : s.typed_query->rows.group_by)
-    if (key.value.column == q::Column{"kits", "maker_id"}) referring = key.refers_to_records;
-  EXPECT_TRUE(referring) << s.sql;
+  const auto referred = parts_of<q::RecordsReferred>(s.typed_query->rows.where);
+  EXPECT_EQ(referred, (std::vector<q::RecordsReferred>{{{{"kits", "maker_id"}}}})) << s.sql;
   EXPECT_NE(s.sql.find(R"x("kits"."maker_id" IS NOT NULL)x"), std::string::npos) << s.sql;
+  EXPECT_TRUE(q::facts_of(*s.typed_query).comparisons.empty()) << s.sql;
 }
 
 TEST_F(ComposedShapes, RelatedRowsThatMustNotExist) {

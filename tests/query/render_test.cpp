@@ -221,7 +221,12 @@ TEST(Rendering, RowsReferringToNoRecordAreNoGroupOfThem) {
       typed.rows.where = q::Condition{q::Filter{.subject = column("parts", "price"),
                                                 .op = q::Comparator::Greater,
                                                 .operand = {.kind = q::Operand::Kind::Number, .value = "5"}}};
-    typed.rows.group_by = {{.value = column("parts", "maker_id"), .refers_to_records = refers}};
+    const q::Condition referred{q::RecordsReferred{{{"parts", "maker_id"}}}};
+    if (refers && typed.rows.where)
+      typed.rows.where = q::chain_of(q::Spelling::BeforeRecordsReferred, {*typed.rows.where, referred});
+    else if (refers)
+      typed.rows.where = referred;
+    typed.rows.group_by = {{.value = column("parts", "maker_id")}};
     return one_line(q::sql_text(typed, D::Sqlite));
   };
   const std::string select = R"x(SELECT "parts"."maker_id" as "maker" , COUNT(*) as "parts" FROM "parts")x";

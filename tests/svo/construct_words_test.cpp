@@ -37,6 +37,10 @@ TEST(ConstructWords, AreTheOneWordPhrasesOfTheConstructInEitherLanguage) {
       {"frame", "", "muestra", true},
       {"frame", "", "named", false},
       {"frame", std::nullopt, "named", true},
+      // the nouns of a count, in either language, in the singular
+      {"counting_noun", std::nullopt, "number", true},
+      {"counting_noun", std::nullopt, "cantidad", true},
+      {"counting_noun", std::nullopt, "numbers", false},
       // no such construct
       {"nothing", std::nullopt, "show", false},
   };
@@ -44,6 +48,16 @@ TEST(ConstructWords, AreTheOneWordPhrasesOfTheConstructInEitherLanguage) {
     const std::optional<std::string_view> value = c.value ? std::optional<std::string_view>(*c.value) : std::nullopt;
     EXPECT_EQ(is_construct_word(c.word, c.construct, value), c.is) << c.construct << " " << c.word;
   }
+}
+
+// Asked of one language's file, the words of the other are none of them:
+// "media" is a Spanish word of an average, no English one.
+TEST(ConstructWords, OfOneLanguageAreThatFilesAlone) {
+  EXPECT_TRUE(construct_words_of("en", "average", "").count("mean"));
+  EXPECT_FALSE(construct_words_of("en", "average", "").count("media"));
+  EXPECT_TRUE(construct_words_of("es", "average", "").count("media"));
+  EXPECT_FALSE(construct_words_of("es", "average", "").count("mean"));
+  EXPECT_TRUE(construct_words_of("", "average", "").count("media")) << "both languages";
 }
 
 // The words of one construct and detail are read once and kept: asked again,

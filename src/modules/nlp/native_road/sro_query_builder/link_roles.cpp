@@ -1,44 +1,19 @@
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
 
 namespace {
 
-const std::set<std::string, std::less<>>& origin_name_words() {
-  static const std::set<std::string, std::less<>> words = {"source", "src", "origin", "orig", "from",
-                                                           "departure", "start", "sender", "outgoing",
-                                                           "origen", "salida", "remitente"};
-  return words;
-}
-
-const std::set<std::string, std::less<>>& destination_name_words() {
-  static const std::set<std::string, std::less<>> words = {"destination", "dest", "dst", "to", "arrival",
-                                                           "target", "end", "recipient", "receiver", "incoming",
-                                                           "destino", "llegada", "destinatario"};
-  return words;
-}
-
-const std::set<std::string, std::less<>>& origin_words() {
-  static const std::set<std::string, std::less<>> words = {
-      "from", "depart", "departs", "departing", "departed", "departure", "departures", "leave", "leaves",
-      "leaving", "source", "origin", "originating", "originate", "originates", "desde", "sale", "salen",
-      "salida", "salidas", "parte", "parten", "origen", "procedente", "procedentes"};
-  return words;
-}
-
-const std::set<std::string, std::less<>>& destination_words() {
-  static const std::set<std::string, std::less<>> words = {
-      "to", "into", "arrive", "arrives", "arriving", "arrived", "arrival", "arrivals", "land", "lands",
-      "landing", "landed", "destination", "destinations", "hacia", "llega", "llegan", "llegada", "llegadas",
-      "destino", "destinos", "aterriza", "aterrizan"};
-  return words;
+LinkRole role_named(const std::string* end) {
+  if (!end) return LinkRole::None;
+  return *end == reading::kLinkOrigin ? LinkRole::Origin : LinkRole::Destination;
 }
 
 }  // namespace
@@ -46,18 +21,16 @@ const std::set<std::string, std::less<>>& destination_words() {
 LinkRole role_of_column(std::string_view column_name) {
   bool origin = false, destination = false;
   for (const std::string& word : schema_loader::read_name(column_name).singular_words) {
-    const std::string w = detail::lower(word);
-    origin = origin || origin_name_words().count(w) > 0;
-    destination = destination || destination_name_words().count(w) > 0;
+    const LinkRole role = role_named(reading::link_end_of(reading::Construct::LinkEndName, detail::lower(word)));
+    origin = origin || role == LinkRole::Origin;
+    destination = destination || role == LinkRole::Destination;
   }
   if (origin == destination) return LinkRole::None;
   return origin ? LinkRole::Origin : LinkRole::Destination;
 }
 
 LinkRole role_of_word(std::string_view lowered_word) {
-  if (origin_words().count(lowered_word)) return LinkRole::Origin;
-  if (destination_words().count(lowered_word)) return LinkRole::Destination;
-  return LinkRole::None;
+  return role_named(reading::link_end_of(reading::Construct::LinkEnd, lowered_word));
 }
 
 LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word) {

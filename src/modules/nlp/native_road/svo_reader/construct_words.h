@@ -22,6 +22,10 @@ using ConstructWords = std::set<std::string, std::less<>>;
 // row carries that detail ("" for none). Read once per process.
 const ConstructWords& construct_words(std::string_view construct, std::optional<std::string_view> value = std::nullopt);
 
+// The same of one language's file alone ("en", "es"; "" for both).
+const ConstructWords& construct_words_of(std::string_view language, std::string_view construct,
+                                         std::optional<std::string_view> value = std::nullopt);
+
 // Whether the lower-case word is one of them.
 bool is_construct_word(std::string_view lowered_word, std::string_view construct,
                        std::optional<std::string_view> value = std::nullopt);

@@ -11,6 +11,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/svo_reader/classification.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -306,6 +307,13 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
     options.names_written_as_one = names_outside(names_of_a_rate(doc, written_name_spans(doc, *names)), options.quoted_values);
   options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
   options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
+  // "the mean price": a summary word of the English construct vocabulary
+  // said of a noun ("media" of "the media types" is a Spanish one).
+  options.summary_adjective = [](std::string_view word) {
+    for (const char* summary : {"average", "maximum", "minimum"})
+      if (construct_words_of("en", summary, "").count(word) > 0) return true;
+    return false;
+  };
   pipeline_.annotate(doc, options);
   ParseHandle parse = std::make_shared<const langpipe::Doc>(std::move(doc));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());

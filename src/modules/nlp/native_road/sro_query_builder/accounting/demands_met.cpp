@@ -699,14 +699,20 @@ class DemandCheck {
         shown_tables.push_back(u.column.table);
     const bool through_a_clause = shown_tables.size() > 1;
     const std::vector<std::string> all_shown = shown_tables;
+    // "the boats placed first in some race" shown beside each race: any
+    // race would do, none is asked for, and a boat shows once per race,
+    // whether the related rows are held by a value or by a name.
+    const bool any_one_shown = through_a_clause && shows_a_table_named_as_any_one(all_shown);
     if (through_a_clause) {
       shown_tables = tables_named_outside_relative_clauses(all_shown);
       // "Which judges scored projects in the health track?": the question
       // asks for the records of the noun after its word; the rows of a
-      // table no noun names (the scores, read for the verb), shown beside
-      // them, are no records it asks for.
+      // table no noun names (the scores, read for the verb), or of one
+      // named as any one of them, shown beside them, are no records it
+      // asks for.
       if (shown_tables.size() > 1 &&
-          std::any_of(all_shown.begin(), all_shown.end(), [&](const std::string& t) { return named_by_no_noun(t); })) {
+          (any_one_shown ||
+           std::any_of(all_shown.begin(), all_shown.end(), [&](const std::string& t) { return named_by_no_noun(t); }))) {
         std::vector<std::string> asked;
         for (const std::string& t : all_shown)
           if (asks_which_records_of(t)) asked.push_back(t);
@@ -720,13 +726,11 @@ class DemandCheck {
       // "the battles that sunk a 'Brig' type ship": the clause picks the
       // related rows by a value of their own, and the answer lists those
       // rows beside their records.
-      // ("the boats placed first in some race" shown beside each race: any
-      // race would do, none is asked for, and a boat shows once per race.)
-      if (through_a_clause && held_to_a_value(other) && !shows_a_table_named_as_any_one(all_shown)) continue;
+      if (through_a_clause && held_to_a_value(other) && !any_one_shown) continue;
       // "the town Ada Moss lives in": the related rows are records picked by
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
-      if (holds_records_to_their_name(s_, other)) continue;
+      if (!any_one_shown && holds_records_to_their_name(s_, other)) continue;
       // The other table refers to the listed one: many of its rows per record.
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&

@@ -74,8 +74,10 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     }
     ordered_columns_.push_back(element);
     const std::string type_name = detail::lower(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME"));
+    const auto day_order = schema_loader::text_day_order_of_type(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME"));
+    if (day_order) text_days_[{detail::lower(table), detail::lower(column)}] = *day_order;
     if (type_name.find("date") != std::string::npos || type_name.find("time") != std::string::npos ||
-        names_moments(column) || schema_loader::text_day_order_of_type(text_of(attributes, r, "ATTRIBUTE_TYPE_NAME")) ||
+        names_moments(column) || day_order ||
         (schema_loader::_is_numeric_column_type(std::string_view(type_name)) && schema_loader::names_a_beginning(column)))
       moments_.insert({detail::lower(table), detail::lower(column)});
     if (schema_loader::_is_numeric_column_type(std::string_view(type_name)))
@@ -273,6 +275,13 @@ bool SchemaNaming::holds_moments(const std::string& table, const std::string& co
 
 bool SchemaNaming::holds_numbers(const std::string& table, const std::string& column) const {
   return numbers_.count({detail::lower(table), detail::lower(column)}) > 0;
+}
+
+std::optional<data_substrate::TextDayOrder> SchemaNaming::text_day_order(const std::string& table,
+                                                                         const std::string& column) const {
+  const auto found = text_days_.find({detail::lower(table), detail::lower(column)});
+  if (found == text_days_.end()) return std::nullopt;
+  return found->second;
 }
 
 void SchemaNaming::index_columns() {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -67,6 +69,10 @@ class SchemaNaming {
   bool holds_moments(const std::string& table, const std::string& column) const;
   // Whether a column is typed as numbers.
   bool holds_numbers(const std::string& table, const std::string& column) const;
+  // The order of the parts of the days a text column writes in another
+  // fixed form than ISO ("14/03/2024": schema_loader::text_day_order_of_type
+  // of its type); none for any other column.
+  std::optional<data_substrate::TextDayOrder> text_day_order(const std::string& table, const std::string& column) const;
   // The columns of a table (by the statement's names, any letter case), in
   // schema order; none for a table the schema does not hold.
   const std::vector<NamedElement>& columns_of_table(const std::string& table) const;
@@ -135,6 +141,7 @@ class SchemaNaming {
   std::set<std::pair<std::string, std::string>> keys_;  // lower case
   std::set<std::pair<std::string, std::string>> moments_;  // lower case
   std::set<std::pair<std::string, std::string>> numbers_;  // lower case
+  std::map<std::pair<std::string, std::string>, data_substrate::TextDayOrder> text_days_;  // lower case
   std::vector<NamedElement> ordered_columns_;
   // Found from the columns above once the naming holds them all: the
   // accounting asks for a table's columns and keys many times an ask, and

@@ -77,6 +77,12 @@ std::string SchemaNaming::form() const {
   write_pairs(out, keys_);
   write_pairs(out, moments_);
   write_pairs(out, numbers_);
+  out.number(text_days_.size());
+  for (const auto& [column, order] : text_days_) {
+    out.text(column.first);
+    out.text(column.second);
+    out.number(static_cast<std::uint64_t>(order));
+  }
   out.number(ordered_columns_.size());
   for (const NamedElement& e : ordered_columns_) write_element(out, e);
   return out.take();
@@ -100,6 +106,15 @@ std::shared_ptr<const SchemaNaming> SchemaNaming::from_form(std::string_view byt
   naming->keys_ = read_pairs(in);
   naming->moments_ = read_pairs(in);
   naming->numbers_ = read_pairs(in);
+  for (std::size_t n = in.count(3); n > 0; --n) {
+    std::string table = in.text();
+    std::string column = in.text();
+    const std::uint64_t order = in.number();
+    if (order > static_cast<std::uint64_t>(data_substrate::TextDayOrder::CompactYearMonthDay))
+      throw ByteCodecError("a day order that is none");
+    naming->text_days_.emplace_hint(naming->text_days_.end(), std::pair{std::move(table), std::move(column)},
+                                    static_cast<data_substrate::TextDayOrder>(order));
+  }
   naming->ordered_columns_.resize(in.count(2));
   for (NamedElement& e : naming->ordered_columns_) e = read_element(in);
   in.expect_end();

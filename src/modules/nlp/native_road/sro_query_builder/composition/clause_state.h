@@ -54,6 +54,9 @@ struct FromClauseState : ClauseState {
 
 struct GroupByClauseState : ClauseState {
   std::vector<query::GroupKey> keys;
+  // The keys that refer to another table's records: the rows kept are those
+  // that refer to one (none when no key does).
+  std::optional<query::Condition> records_referred;
 };
 
 struct OrderByClauseState : ClauseState {

@@ -445,24 +445,36 @@ void keep_records_once_through_a_link(const ConversionState& state, std::string_
 }
 
 // A column grouped alone that refers to another table's records (a boat's
-// owner) groups those records.
-void mark_group_keys_that_refer_to_records(const ConversionState& state, std::vector<query::GroupKey>& keys) {
+// owner) groups those records: the rows that refer to none ("the number of
+// boats each owner has", the boats of no owner) are no group of them.
+void keep_the_rows_that_refer_to_the_grouped_records(const ConversionState& state, GroupByClauseState& group_by) {
   const auto a_column_alone = [](const query::GroupKey& key) {
     return !key.record_column && key.value.kind == query::Expression::Kind::Column;
   };
   // Most statements group nothing: the schema's links are built only for one that does.
-  if (std::none_of(keys.begin(), keys.end(), a_column_alone)) return;
+  if (std::none_of(group_by.keys.begin(), group_by.keys.end(), a_column_alone)) return;
   const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
   if (!naming || !state.schema_relations) return;
   const std::vector<TableLink> links = table_links(*state.schema_relations, *naming);
-  for (query::GroupKey& key : keys) {
+  query::RecordsReferred referred;
+  for (const query::GroupKey& key : group_by.keys) {
     if (!a_column_alone(key)) continue;
     const query::Column& column = key.value.column;
-    key.refers_to_records = std::any_of(links.begin(), links.end(), [&](const TableLink& link) {
-      return detail::lower_equals(link.from.table, detail::lower(column.table)) &&
-             detail::lower_equals(link.from.column, detail::lower(column.column));
-    });
+    if (std::any_of(links.begin(), links.end(), [&](const TableLink& link) {
+          return detail::lower_equals(link.from.table, detail::lower(column.table)) &&
+                 detail::lower_equals(link.from.column, detail::lower(column.column));
+        }))
+      referred.columns.push_back(column);
   }
+  if (!referred.columns.empty()) group_by.records_referred = query::Condition{std::move(referred)};
+}
+
+// The conditions of the statement, then the records its grouped rows refer to.
+std::optional<query::Condition> with_the_records_referred(std::optional<query::Condition> where,
+                                                          std::optional<query::Condition> referred) {
+  if (!referred) return where;
+  if (!where) return referred;
+  return query::chain_of(query::Spelling::BeforeRecordsReferred, {std::move(*where), std::move(*referred)});
 }
 
 std::string with_keyword(std::string_view keyword, const std::string& clause) {
@@ -488,7 +500,7 @@ std::optional<query::TypedQuery> typed_query(ComposedClauses& c, std::optional<s
   q.distinct = c.any_clause.distinct;
   q.select = std::move(c.any_clause.items);
   q.from = std::move(c.from.tables);
-  q.where = std::move(c.where);
+  q.where = with_the_records_referred(std::move(c.where), std::move(c.group_by.records_referred));
   q.group_by = std::move(c.group_by.keys);
   q.having = std::move(c.having);
   q.order_by = std::move(c.order_by.keys);
@@ -525,7 +537,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   compose_order_by_clause(state, type, lists, clauses, aggregated_select_elements);
   for (const Element& group : lists.groups)
     add_schema_element_to_group_by_clause(state, type, clauses.group_by, group, types);
-  mark_group_keys_that_refer_to_records(state, clauses.group_by.keys);
+  keep_the_rows_that_refer_to_the_grouped_records(state, clauses.group_by);
   if (hostkit::pn_log_enabled(2))
     hostkit::pn_log(2, {"sentence_executable_command_any_clause_labels :",
                         compat::py_repr(select_item_labels_as_py_value(clauses.any_clause.labels))});

@@ -1,10 +1,11 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 
-#include <map>
+#include <memory>
 
 #include "modules/nlp/base/schema_loader/value_index.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -43,33 +44,32 @@ std::optional<data_substrate::TextDayOrder> days_stored_as_text(const Conversion
 
 namespace {
 
-using DayColumns = std::map<query::Column, data_substrate::TextDayOrder>;
+// The order of the days a column of the query writes as text, looked up
+// only for a column the query reads as days: the schema's naming is found
+// the first time one is, and a statement that orders nothing by a column
+// costs nothing.
+class DayColumns {
+ public:
+  explicit DayColumns(const ConversionState& state) : state_(state) {}
 
-// The columns of the schema that write days in another fixed form, by the
-// names the query writes them with.
-DayColumns day_columns(const ConversionState& state) {
-  DayColumns out;
-  if (!state.schema_entity_attributes || !state.schema_entity_types) return out;
-  const Frame& attributes = *state.schema_entity_attributes;
-  if (!attributes.has_column("ATTRIBUTE_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_DB_NAME")) return out;
-  const std::vector<Value>& types = attributes.column("ATTRIBUTE_TYPE_NAME");
-  // Read for every statement composed: each type is looked at in place,
-  // not copied, so a schema of thousands of columns costs little.
-  for (std::size_t i = 0; i < attributes.rows(); ++i) {
-    if (!types[i].is_text()) continue;
-    const auto order = schema_loader::text_day_order_of_type(types[i].as_text());
-    if (!order) continue;
-    const Frame table = obtain_entity_type_metadata(attributes.at(i, "ENTITY_TYPE_NAME"), *state.schema_entity_types);
-    if (table.rows() == 0 || !table.has_column("ENTITY_TYPE_DB_NAME")) continue;
-    out[{detail::cell_text(table.at(0, "ENTITY_TYPE_DB_NAME")),
-         detail::cell_text(attributes.at(i, "ENTITY_ATTR_DB_NAME"))}] = *order;
+  std::optional<data_substrate::TextDayOrder> order_of(const query::Column& column) {
+    if (!looked_up_) {
+      naming_ = sentence_schema_naming(state_);
+      looked_up_ = true;
+    }
+    if (!naming_) return std::nullopt;
+    return naming_->text_day_order(column.table, column.column);
   }
-  return out;
-}
 
-void as_day(query::Expression& e, const DayColumns& days) {
+ private:
+  const ConversionState& state_;
+  std::shared_ptr<const accounting::SchemaNaming> naming_;
+  bool looked_up_ = false;
+};
+
+void as_day(query::Expression& e, DayColumns& days) {
   if (e.kind != query::Expression::Kind::Column) return;
-  if (const auto it = days.find(e.column); it != days.end()) e = query::Expression::day_of_text(it->second, e);
+  if (const auto order = days.order_of(e.column)) e = query::Expression::day_of_text(*order, e);
 }
 
 bool orders_its_argument(const query::Expression& e) {
@@ -78,7 +78,7 @@ bool orders_its_argument(const query::Expression& e) {
          (e.kind == Kind::Summary && (e.aggregate.function == "MIN" || e.aggregate.function == "MAX"));
 }
 
-void read_days_in(query::Expression& e, const DayColumns& days) {
+void read_days_in(query::Expression& e, DayColumns& days) {
   if (e.kind == query::Expression::Kind::DayOfText) return;
   for (query::Expression& argument : e.of) {
     if (orders_its_argument(e)) as_day(argument, days);
@@ -89,8 +89,7 @@ void read_days_in(query::Expression& e, const DayColumns& days) {
 }  // namespace
 
 void read_days_stored_as_text(const ConversionState& state, query::Query& rows) {
-  const DayColumns days = day_columns(state);
-  if (days.empty()) return;
+  DayColumns days(state);
   for (query::SelectItem& item : rows.select) read_days_in(item.value, days);
   for (query::GroupKey& key : rows.group_by) read_days_in(key.value, days);
   for (query::OrderKey& key : rows.order_by) {

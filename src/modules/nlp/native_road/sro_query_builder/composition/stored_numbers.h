@@ -32,6 +32,8 @@ std::optional<data_substrate::TextDayOrder> days_stored_as_text(const Conversion
 // Such columns read as the days they write wherever the query orders by
 // them, takes their earliest or latest, or groups them by period: their text
 // orders otherwise by its first part ("30/10/2016" before "31/01/2009").
+// Only the columns read so are looked up, by the schema's naming: a schema
+// of thousands of tables costs no more than a small one.
 void read_days_stored_as_text(const ConversionState& state, query::Query& rows);
 
 }  // namespace zembrota::sro_query_builder

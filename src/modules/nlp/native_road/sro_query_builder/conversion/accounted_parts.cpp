@@ -426,8 +426,10 @@ std::vector<query::Condition> outer_conditions(const query::Query& rows) {
 // or must not exist, the top of a measure, the best groups, records holding
 // both values, a count compared), the state of a yes/no column a word of
 // state read ("which rooms are free?"), or a value missing ("with no
-// phone"), which no element names.
+// phone"), which no element names. The records the grouped rows refer to
+// are the grouping's: a seeded statement has a grouping of its own, or none.
 bool made_by_a_construct(const query::Condition& condition) {
+  if (std::holds_alternative<query::RecordsReferred>(condition.node)) return false;
   if (const auto* filter = std::get_if<query::Filter>(&condition.node))
     return filter->operand.kind == query::Operand::Kind::Truth ||
            filter->operand.kind == query::Operand::Kind::Missing;

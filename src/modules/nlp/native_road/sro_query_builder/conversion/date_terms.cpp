@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <set>
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
@@ -17,6 +16,7 @@
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
@@ -219,8 +219,6 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
     // Two dates of the record named alike ("dated" of a start and an end
     // date): the record's own date ("order_date" of an order beside its
     // ship_date) is meant, else the ask does not say which.
-    static const std::set<std::string> dating = {"date", "time", "day", "datetime", "timestamp", "dt",
-                                                 "on", "at", "of", "fecha", "de"};
     // A word of the owner's name may be written as its act ("date_loaned"
     // of loans), which begins with it; "shipped_on" of shipments does not.
     Words owner_words = schema_loader::read_name(best->schema_attribute_subject_name).singular_words;
@@ -228,7 +226,7 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
     const auto owners_or_dating = [&](const std::string& column) {
       for (const std::string& word : schema_loader::read_name(column).singular_words) {
         const std::string w = ascii_lower(word);
-        if (dating.count(w)) continue;
+        if (reading::is_name_word_of(reading::Construct::DateMark, w)) continue;
         if (std::none_of(owner_words.begin(), owner_words.end(),
                          [&](const std::string& own) { return w.starts_with(own); }))
           return false;

@@ -474,10 +474,9 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
     // Else the moment of birth: how old a record is that was born is told by
     // its birth, not by the day it joined or was hired ("the oldest keeper"
     // of keepers with a birth_year beside a joined_date).
-    static const std::set<std::string> birth = {"birth", "born", "birthday", "dob", "nacimiento"};
     for (const Candidate& candidate : candidates)
       for (const std::string& part : candidate.words)
-        if (birth.count(ascii_lower(part))) return candidate.name;
+        if (reading::is_name_word_of(reading::Construct::BirthMark, ascii_lower(part))) return candidate.name;
     std::vector<std::string> own_words;
     for (const std::string& word : schema_loader::read_name(entity_type).singular_words)
       own_words.push_back(ascii_lower(word));

@@ -376,6 +376,8 @@ class FactsBuilder {
             both_values(node, clause, depth);
           } else if constexpr (std::is_same_v<Node, BestGroups>) {
             best_groups(node, clause, depth);
+          } else if constexpr (std::is_same_v<Node, RecordsReferred>) {
+            // The grouping's own condition: its group keys are read already.
           } else {
             count_compared(node, clause, depth);
           }

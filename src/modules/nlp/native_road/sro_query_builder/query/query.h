@@ -115,9 +115,6 @@ struct GroupKey {
   // type (its key and title columns); the first of them opens the element.
   bool record_column = false;
   bool continues_previous = false;
-  // The column refers to the records of another table: its groups are
-  // those records, and the rows that refer to none form no group of them.
-  bool refers_to_records = false;
   friend bool operator==(const GroupKey&, const GroupKey&) = default;
 };
 
@@ -212,7 +209,9 @@ enum class Joint { And, Or };
 // two attributes as alternatives; the conditions kept beside a block of
 // missing related rows; conditions one after the other; a WHERE part
 // followed by one more condition; the conditions on counted groups; the
-// best groups with such conditions; a condition between brackets.
+// best groups with such conditions; a condition between brackets; the
+// statement's conditions between brackets before the records its grouped
+// rows refer to.
 enum class Spelling {
   Where,
   AttributeLists,
@@ -224,6 +223,7 @@ enum class Spelling {
   CountConditions,
   BesideBestGroups,
   Bracketed,
+  BeforeRecordsReferred,
 };
 struct ChainItem;
 struct Chain {
@@ -281,6 +281,17 @@ struct BestGroups {
   friend bool operator==(const BestGroups&, const BestGroups&);
 };
 
+// The rows refer to a record through each column: none of them is NULL.
+// Grouped by a column that refers to another table's records ("the number
+// of boats each owner has", by the boats' owner column), the groups are
+// those records, and the rows that refer to none are no group of them. The
+// grouping makes the condition, no word of the ask: it holds no comparison
+// of the ask's (see facts_of).
+struct RecordsReferred {
+  std::vector<Column> columns;
+  friend bool operator==(const RecordsReferred&, const RecordsReferred&) = default;
+};
+
 // The groups whose count compares with a number ("at least 10 flights").
 struct CountCompared {
   Expression count;
@@ -290,7 +301,9 @@ struct CountCompared {
 };
 
 struct Condition {
-  std::variant<Filter, DateRange, Join, Chain, RelatedRows, TopOfMeasure, BothValues, BestGroups, CountCompared> node;
+  std::variant<Filter, DateRange, Join, Chain, RelatedRows, TopOfMeasure, BothValues, BestGroups, CountCompared,
+               RecordsReferred>
+      node;
   friend bool operator==(const Condition&, const Condition&) = default;
 };
 
@@ -461,6 +474,9 @@ struct QueryFacts {
   friend bool operator==(const QueryFacts&, const QueryFacts&) = default;
 };
 
+// The rows a grouping keeps by the records they refer to (RecordsReferred)
+// are no comparison of the ask's: the facts leave them out, and the group
+// key says them.
 QueryFacts facts_of(const TypedQuery& query);
 // The facts of a condition alone, as the WHERE part of a query.
 QueryFacts facts_of(const Condition& where);

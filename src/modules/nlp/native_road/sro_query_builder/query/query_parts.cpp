@@ -194,6 +194,8 @@ bool reads_any_of(const Condition& condition, const std::vector<std::string>& ta
             found = found || expression_reads(node.key, tables) || among(tables, node.compared.table);
           } else if constexpr (std::is_same_v<Node, CountCompared>) {
             found = found || expression_reads(node.count, tables);
+          } else if constexpr (std::is_same_v<Node, RecordsReferred>) {
+            for (const Column& referring : node.columns) found = found || among(tables, referring.table);
           }
         },
         c.node);

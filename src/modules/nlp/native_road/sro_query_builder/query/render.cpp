@@ -245,14 +245,7 @@ class Renderer {
     }
     const std::string select = q.select.empty() ? std::string("* ") : select_list(q.select);
     const std::string from = tables(q.from);
-    std::string where = q.where ? condition(*q.where) : std::string();
-    // "the number of boats each owner has", grouped by the boats' owner
-    // column: the boats of no owner are no owner's group.
-    std::string referring;
-    for (const GroupKey& key : q.group_by)
-      if (key.refers_to_records && key.value.kind == Expression::Kind::Column)
-        referring += (referring.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
-    if (!referring.empty()) where = where.empty() ? referring : "( " + trimmed(where) + " ) AND " + referring;
+    const std::string where = q.where ? condition(*q.where) : std::string();
     const std::string group_by = group_keys(q.group_by);
     const std::string having = q.having ? condition(*q.having) : std::string();
     const std::string order_by = order_keys(q.order_by);
@@ -425,6 +418,8 @@ class Renderer {
       case Spelling::BesideBestGroups:
         return " ( " + condition(c.items.at(0).condition) + " ) AND" + condition(c.items.at(1).condition);
       case Spelling::Bracketed: return "( " + trimmed(condition(c.items.at(0).condition)) + " )";
+      case Spelling::BeforeRecordsReferred:
+        return "( " + trimmed(condition(c.items.at(0).condition)) + " ) AND " + condition(c.items.at(1).condition);
     }
     return {};
   }
@@ -470,6 +465,12 @@ class Renderer {
     return present.empty() ? kept : kept + "AND " + present + " ";
   }
 
+  std::string records_referred(const RecordsReferred& r) {
+    std::string out;
+    for (const Column& referring : r.columns) out += (out.empty() ? "" : " AND ") + column(referring) + " IS NOT NULL";
+    return out;
+  }
+
   std::string count_compared(const CountCompared& c) {
     return expression(c.count) + " " + trimmed(comparator_text(c.op)) + " " + number_value(c.number) + " ";
   }
@@ -486,6 +487,7 @@ class Renderer {
           else if constexpr (std::is_same_v<Node, TopOfMeasure>) return top_of_measure(node);
           else if constexpr (std::is_same_v<Node, BothValues>) return both_values(node);
           else if constexpr (std::is_same_v<Node, BestGroups>) return best_groups(node);
+          else if constexpr (std::is_same_v<Node, RecordsReferred>) return records_referred(node);
           else return count_compared(node);
         },
         c.node);

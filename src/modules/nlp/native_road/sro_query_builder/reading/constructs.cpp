@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 58> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 63> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -49,6 +49,11 @@ constexpr std::array<std::pair<Construct, std::string_view>, 58> kConstructNames
     {Construct::NominalEnding, "nominal_ending"},
     {Construct::VerbNoun, "verb_noun"},
     {Construct::FlagMark, "flag_mark"},
+    {Construct::DateMark, "date_mark"},
+    {Construct::BirthMark, "birth_mark"},
+    {Construct::CountingNoun, "counting_noun"},
+    {Construct::LinkEnd, "link_end"},
+    {Construct::LinkEndName, "link_end_name"},
     {Construct::Truth, "truth"},
     {Construct::Code, "code"},
     {Construct::Presence, "presence"},
@@ -109,6 +114,12 @@ std::optional<Degree> degree_named(std::string_view value) {
   const std::optional<End> end = end_named(value);
   if (end != End::High && end != End::Low) return std::nullopt;
   return Degree{*end, counts_only};
+}
+
+bool in_the_ask_vocabulary(Construct construct) {
+  return construct != Construct::DateMark && construct != Construct::BirthMark &&
+         construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
+         construct != Construct::LinkEndName;
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

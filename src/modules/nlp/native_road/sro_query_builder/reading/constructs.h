@@ -105,6 +105,32 @@
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
+//   date_mark     a word of a date column's name     -
+//                 that only says it keeps a moment
+//                 ("shipped_on", "fecha_alta"): the
+//                 other words say which. Read of
+//                 names only: an ask's vocabulary
+//                 holds none of its phrases
+//   birth_mark    a word of a column's name that     -
+//                 says it keeps when its record was
+//                 born ("dob", "fecha_nacimiento"):
+//                 the column an age is told by; read
+//                 of names only
+//   counting_noun a noun that asks how many there   -
+//                 are of what its "of" phrase names
+//                 ("the number of orders", "el
+//                 número de pedidos"); read by the
+//                 sentence reader alone
+//   link_end      a word of an ask that says which   origin | destination
+//                 end of a movement it means
+//                 ("departing", "hacia"): of the two
+//                 links between two tables, the one
+//                 whose column holds that end. Read
+//                 by its own reader alone (link_roles)
+//   link_end_name a word of a column's name that     origin | destination
+//                 says which end of a movement it
+//                 holds ("SourceDepot", "dest_id");
+//                 read of names only
 //   truth         a stored value that says yes or    "true" or "false"
 //                 no ("Y", "no", "sí"): a column
 //                 keeping only such values keeps a
@@ -225,6 +251,11 @@ enum class Construct {
   NominalEnding,
   VerbNoun,
   FlagMark,
+  DateMark,
+  BirthMark,
+  CountingNoun,
+  LinkEnd,
+  LinkEndName,
   Truth,
   Code,
   Presence,
@@ -298,6 +329,20 @@ inline constexpr std::string_view kNegatesAgain = "repeats";
 // a record ("named", "llamado"): the value after it is read, and the word
 // with it, so it is none of the words that ask for nothing.
 inline constexpr std::string_view kIntroducesAName = "names";
+
+// Whether the phrases of the construct are in an ask's vocabulary
+// (Vocabulary::of): those of a construct read by a reader of its own alone
+// (the words of a column's name that mark a date or a birth, the words
+// that say which end of a movement is meant, the nouns of a count the
+// sentence reader tells its phrases by) are left out of it, so that
+// every other reader takes their words for what they are ("on", "to",
+// "desde").
+bool in_the_ask_vocabulary(Construct construct);
+
+// The details of the link_end and link_end_name phrases: the end of a
+// movement the word points to.
+inline constexpr std::string_view kLinkOrigin = "origin";
+inline constexpr std::string_view kLinkDestination = "destination";
 
 // The vocabulary name of a construct ("count", "comparison_after") and back.
 std::string_view construct_name(Construct construct);

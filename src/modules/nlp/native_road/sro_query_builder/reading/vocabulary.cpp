@@ -54,6 +54,8 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Partitive: return !value.empty();
     case Construct::Doer: return value.find('|') != std::string::npos;
     case Construct::Naming: return value == "name" || value == "title";
+    case Construct::LinkEnd:
+    case Construct::LinkEndName: return value == kLinkOrigin || value == kLinkDestination;
     case Construct::VerbNoun: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -294,6 +296,9 @@ std::map<std::string, std::string, std::less<>> Vocabulary::truth_words(std::str
 }
 
 void Vocabulary::add_row(VocabularyRow row) {
+  // Read by a reader of its own ("on" of "shipped_on", "to" of a flight's
+  // destination): to the ask's reading the word is what it is.
+  if (!in_the_ask_vocabulary(row.construct)) return;
   // A row kept already starts with the same word: only those are compared.
   std::vector<std::size_t>& starting = by_first_word_[row.words.front()];
   for (const std::size_t at : starting) {
@@ -454,6 +459,18 @@ std::optional<std::string> naming_kind(std::string_view locale, std::string_view
   for (const std::string_view language : {"en", "es"})
     if (auto kind = naming_kind(language, lowered_word)) return kind;
   return std::nullopt;
+}
+
+bool is_name_word_of(Construct construct, std::string_view lowered_word) {
+  for (const std::string_view language : {"en", "es"})
+    if (construct_file_value(language, construct, lowered_word)) return true;
+  return false;
+}
+
+const std::string* link_end_of(Construct construct, std::string_view lowered_word) {
+  for (const std::string_view language : {"en", "es"})
+    if (const std::string* end = construct_file_value(language, construct, lowered_word)) return end;
+  return nullptr;
 }
 
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word) {

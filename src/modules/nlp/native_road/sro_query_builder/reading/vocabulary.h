@@ -121,6 +121,18 @@ std::optional<Degree> degree_of(std::string_view locale, std::string_view lowere
 // ("named": "name", "titulada": "title"); none for another word. An empty
 // locale: any known language's.
 std::optional<std::string> naming_kind(std::string_view locale, std::string_view lowered_word);
+// Whether a word of a column's name is a phrase of the construct in either
+// language's file, since a schema is not named in the ask's language:
+// date_mark ("on" of "shipped_on", "fecha": the column keeps a moment),
+// birth_mark ("dob", "nacimiento": the moment its record was born).
+// `lowered_word` lower case.
+bool is_name_word_of(Construct construct, std::string_view lowered_word);
+// The end of a movement a word points to (kLinkOrigin, kLinkDestination),
+// by the rows of `construct` (link_end for a word of an ask, link_end_name
+// for a word of a column's name) of either language's file, an ask of one
+// language being asked of a schema named in either; null for another word.
+// `lowered_word` lower case.
+const std::string* link_end_of(Construct construct, std::string_view lowered_word);
 // Whether the word is one of quantity that grades the adjective after it
 // ("most", "least", "más"; not "fewest").
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word);

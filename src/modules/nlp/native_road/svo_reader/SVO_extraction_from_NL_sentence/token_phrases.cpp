@@ -163,8 +163,7 @@ std::string lower_lemma(const Token& t) { return lower_ascii(t.lemma_().empty() 
 // Nouns that ask for how many there are of what their "of" phrase names:
 // "the number of orders", "el número de pedidos", "the count of products".
 bool is_counting_noun(const Token& t) {
-  static const std::set<std::string> s = {"number", "count", "número", "numero", "cantidad", "recuento", "conteo"};
-  return t.pos_() == "NOUN" && !has_plural_number(t) && in(s, lower_lemma(t));
+  return t.pos_() == "NOUN" && !has_plural_number(t) && is_construct_word(lower_lemma(t), "counting_noun");
 }
 
 // Nouns that name the drawing of an answer, not a thing stored: "a bar chart
