@@ -5,7 +5,7 @@
 // the totals per language and per difficulty; with several files, the totals
 // of them all at the end.
 //   ask_accuracy [--db URL] [--lang en|es] [--sql] [--table] [--jobs N]
-//                [--part check|tuning] [FOLDER | FILE.tsv]
+//                [--part check|tuning] [--match] [FOLDER | FILE.tsv]
 // --db answers the asks on another copy of the data (the gold SQL still runs
 // on the reference SQLite file); --sql shows the composed command of every
 // ask, not only of the failed ones, and the words a declined ask left
@@ -13,7 +13,9 @@
 // of docs/accuracy.md; --jobs scores that many asks files at once, each in a
 // process of its own (default: one per core); --part keeps the databases
 // the folder's README names as its check part, or all the others (the
-// tuning part). Where a folder names a check part, the totals of each part
+// tuning part); --match shows the match of each ask's reading, to see which
+// readings below a whole match are claimed and how often they are right.
+// Where a folder names a check part, the totals of each part
 // are printed apart. Exit status 0, or 1 on an error.
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +38,7 @@ namespace aa = zembrota::ask_accuracy;
 int usage(const char* why) {
   std::fprintf(stderr,
                "ask_accuracy: %s\nusage: ask_accuracy [--db URL] [--lang en|es] [--sql] [--table] [--jobs N] "
-               "[--part check|tuning] [FOLDER | FILE.tsv]\n",
+               "[--part check|tuning] [--match] [FOLDER | FILE.tsv]\n",
                why);
   return 1;
 }
@@ -61,9 +63,10 @@ const char* mark(aa::Outcome outcome) {
   return "";
 }
 
-void print_ask(const aa::ScoredAsk& a, bool show_sql) {
+void print_ask(const aa::ScoredAsk& a, bool show_sql, bool show_match) {
   std::printf("%s %s  %s", mark(a.outcome()), a.ask.lang.c_str(), a.ask.ask.c_str());
   if (!a.level.empty()) std::printf("  [%s]", a.level.c_str());
+  if (show_match) std::printf("  {match %g}", a.match);
   if (!a.passed) std::printf("  -- %s", a.why.c_str());
   if ((!a.passed || show_sql) && !a.sql.empty()) std::printf("\n       SQL: %s", a.sql.c_str());
   if (!a.claimed && !a.unread.empty() && (!a.passed || show_sql)) {
@@ -137,7 +140,7 @@ std::vector<aa::AskSet> sets_of_part(std::vector<aa::AskSet> sets, const std::ve
 
 int main(int argc, char** argv) {
   aa::ScoreOptions options;
-  bool show_sql = false, table = false;
+  bool show_sql = false, table = false, show_match = false;
   std::string part, worker_out;
   int jobs = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::string> passed_args;
@@ -158,6 +161,8 @@ int main(int argc, char** argv) {
       worker_out = argv[++k];
     } else if (a == "--sql") {
       show_sql = true;
+    } else if (a == "--match") {
+      show_match = true;
     } else if (a == "--table") {
       table = true;
     } else if (a.rfind("--", 0) == 0) {
@@ -190,7 +195,7 @@ int main(int argc, char** argv) {
       if (table) return;
       std::printf("== %s\n", set.tsv.string().c_str());
       print_claimed_wrong(score);
-      for (const auto& a : score.asks) print_ask(a, show_sql);
+      for (const auto& a : score.asks) print_ask(a, show_sql, show_match);
       std::printf("%s", aa::totals_text(score).c_str());
       std::fflush(stdout);
     };

@@ -505,6 +505,7 @@ class Accounting {
     judge_phrases_of_a_joined_table_with_its_own_column();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
+    judge_columns_found_by_a_likeness();
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
     judge_values_said_of_a_compared_summary();
@@ -1834,6 +1835,35 @@ class Accounting {
 
   // Some run of the element's words is the initials of a word of its name
   // ("gross domestic product" of GDP).
+  // The column identifies its table's records and the outer query shows it
+  // as it is, neither summarised nor ordered by.
+  bool key_shown_as_it_is(const ColumnRef& column) const {
+    if (!in_.naming || !in_.naming->identifies_records(column.table, column.column)) return false;
+    const auto is_it = [&](const ColumnRef& c) {
+      return same_name(c.column, column.column) && same_name(c.table, column.table);
+    };
+    const bool summarised = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return is_it(u.column) && !u.joins && !u.summaries.empty();
+    });
+    const bool ordered = std::any_of(r_.order.begin(), r_.order.end(), [&](const OrderKey& k) {
+      return k.column && is_it(*k.column);
+    });
+    return !summarised && !ordered;
+  }
+
+  // "the annual percentage rate" of a column apr, wherever the phrase the
+  // column was found for begins.
+  bool initials_in_the_ask(const std::string& column) const {
+    constexpr std::size_t kFewest = 3, kMost = 4;
+    for (std::size_t n = kFewest; n <= kMost; ++n)
+      for (std::size_t k = 0; k + n <= tokens_.size(); ++k) {
+        std::vector<std::string> run;
+        for (std::size_t j = k; j < k + n; ++j) run.push_back(lexicon::folded(tokens_[j].lower));
+        if (schema_loader::initials_spell_a_name_word(run, column)) return true;
+      }
+    return false;
+  }
+
   bool spells_its_initials(const ElementWords& e) const {
     constexpr std::size_t kFewest = 3, kMost = 4;
     for (std::size_t n = kFewest; n <= kMost; ++n)
@@ -4601,6 +4631,26 @@ class Accounting {
       if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
       if (used_beyond_the_select_list(u.column) || !in_.keeps_yes_or_no(u.column)) continue;
       if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "the towns having over 2 depots, ranked by their number of depots" with
+  // a column name found for "number" by a likeness of spelling, its largest
+  // value shown and ordered by: the column is in the statement for a phrase
+  // that names nothing of it, a guess of the matcher the ask never made. Its
+  // phrase is left unread, whatever else explains the phrase's words (a
+  // construct, a value compared), unless a word of the ask names the column
+  // itself or a condition of the ask compares it. A key shown as it is beside
+  // the records only tells which records they are.
+  void judge_columns_found_by_a_likeness() {
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || e.words.empty() || e.match >= 100 || !element_used(e.element)) continue;
+      if (found_by_its_names(e) || word_naming({e.element.table, e.element.column}) || compares_element(e.element) ||
+          initials_in_the_ask(e.element.column) || key_shown_as_it_is({e.element.table, e.element.column}))
+        continue;
+      std::string phrase;
+      for (const std::string& w : e.words) phrase += (phrase.empty() ? "" : " ") + w;
+      add(phrase);
     }
   }
 

@@ -45,6 +45,10 @@ using StatementReading = query::QueryFacts;
 struct ElementWords {
   NamedElement element;  // column "" for an entity type
   std::vector<std::string> words;  // lower case
+  // How well the matcher found the element for the phrase, 0 to 100 (or
+  // more, for one it inferred): below 100 the phrase is like a name of the
+  // element, not one of its names.
+  double match = 100;
 };
 
 struct AccountingInput {

@@ -311,7 +311,8 @@ std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schem
       each_record(*list, [&](const Element& e) {
         if (const auto* t = e.entity_type())
           out.push_back({{names.table_of(t->schema_entity_type_name), ""},
-                         words_of(t->svo_name, t->schema_entity_type_name)});
+                         words_of(t->svo_name, t->schema_entity_type_name),
+                         t->match_probability.value()});
       });
     for (const auto* list :
          {&schema.sentence_schema_attributes, &schema.sentence_schema_orders, &schema.sentence_schema_groups})
@@ -319,7 +320,7 @@ std::vector<ac::ElementWords> element_words(const std::vector<SRO_sentence_schem
         if (const auto* a = e.attribute())
           out.push_back({{names.table_of(a->schema_attribute_subject_name),
                           names.column_of(a->schema_attribute_subject_name, a->schema_attribute_name)},
-                         words_of(a->svo_name, a->schema_attribute_name)});
+                         words_of(a->svo_name, a->schema_attribute_name), a->match_probability.value()});
       });
   }
   return out;
