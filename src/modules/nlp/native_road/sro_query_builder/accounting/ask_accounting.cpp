@@ -3279,7 +3279,9 @@ class Accounting {
       if (!in_compared_literal(t) || !quoted_run_compared_whole(i)) add(t.text);
       return;
     }
-    if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    if ((is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) &&
+        !is_capital_letter_named(t.pos, t.text))
+      return;
     if (carries_a_met_negation(t)) {
       read_by_a_construct_.insert(i);
       return;

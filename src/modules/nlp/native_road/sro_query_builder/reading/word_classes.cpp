@@ -63,6 +63,7 @@ bool WordClasses::is_function(const Word& w) const {
     static const char* const closed[] = {"DET", "ADP", "CCONJ", "SCONJ", "PRON", "AUX", "PART", "PUNCT", "SYM", "INTJ"};
     for (const char* c : closed)
       if (w.pos == c) return true;
+    if (is_capital_letter_named(w.pos, w.text)) return false;
   }
   return is_function_word(locale_, w.lower);
 }
