@@ -271,8 +271,11 @@ class DateWords {
       dated = dated || dates_part(tokens_[k]);
       numbers = numbers && detail::is_numeric_word(tokens_[k].text);
     }
-    // "2023-06-01" comes as the words 2023, 06 and 01: read as written.
-    const bool reads = dated && (data_substrate::read_period(run, options_).has_value() ||
+    // "2023-06-01" comes as the words 2023, 06 and 01: read as written. A
+    // month said without its year is no period the statement can hold (see
+    // period_of_term): the ask says something it leaves unsaid.
+    const auto period = data_substrate::read_period(run, options_);
+    const bool reads = dated && ((period && !period->year_assumed) ||
                                  (numbers && first < last && data_substrate::read_period(dashed, options_).has_value()));
     runs_[key] = reads;
     return reads;
