@@ -3,6 +3,7 @@
 // that unit (cargo_kg, travesia_min, length_m), whatever the words before the
 // comparison name, and the unit is read with it; a unit no column is kept
 // in ("more than 3 hours" beside a column of minutes) compares nothing.
+// Land is measured in hectares as well ("more than 2 hectares", AreaHa).
 // Scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ const std::vector<OwnDatabase>& unit_databases() {
        "¿Qué barcazas tardan menos de 40 minutos?\tes\tSELECT nombre FROM barcaza WHERE travesia_min < 40\n"
        "¿Qué barcazas miden más de 30 metros?\tes\tSELECT nombre FROM barcaza WHERE eslora_m > 30\n"
        "¿Qué barcazas llevan más de 700 kilos?\tes\tSELECT nombre FROM barcaza WHERE carga_kg > 700\n"},
+      // land measured in hectares, the column's name ending with their short form
+      {"allotments",
+       {"CREATE TABLE Plot (PlotId INTEGER PRIMARY KEY, Holder TEXT, AreaHa REAL, Soil TEXT)",
+        "INSERT INTO Plot VALUES (1, 'Rowe', 0.8, 'loam'), (2, 'Patel', 2.5, 'clay'), (3, 'Igwe', 1.2, 'loam'), "
+        "(4, 'Lund', 3.1, 'sand')"},
+       "Which plots have an area of more than 2 hectares?\ten\tSELECT Holder FROM Plot WHERE AreaHa > 2\n"
+       "How many plots are smaller than 1.5 ha?\ten\tSELECT count(*) FROM Plot WHERE AreaHa < 1.5\n"
+       "¿Qué parcelas tienen más de 1 hectárea?\tes\tSELECT Holder FROM Plot WHERE AreaHa > 1\n"},
   };
   return databases;
 }
