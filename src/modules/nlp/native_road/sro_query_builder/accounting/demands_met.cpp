@@ -2425,11 +2425,24 @@ class DemandCheck {
     const auto named = all_columns_of(d.of);
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       const bool stored_count = among_columns(u.column, in_.stored_count_columns);
+      if (lists_the_counts_of_unnamed_records(u)) return false;
       return !u.joins && (among(u.column, named) || stored_count) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
               has_summary(u.summaries, "sum")) &&
              (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count);
     });
+  }
+
+  // "the number of visits in 2019" over a table of figures per branch and
+  // year that no noun of the ask names: the column listed row by row gives
+  // one number per record nobody asked about, where the ask wants one
+  // number of them all. Shown for records the ask names ("the number of
+  // bunks of the barges"), for groups, or for the record called by its
+  // name, the column answers.
+  bool lists_the_counts_of_unnamed_records(const ColumnUse& u) const {
+    if (u.clause != Clause::Select || u.query_depth != 0 || !u.summaries.empty() || s_.grouped || s_.limit)
+      return false;
+    return named_by_no_noun(u.column.table) && !holds_records_to_their_name(s_, u.column.table);
   }
 
   // "the number of bunks (of the barge Heron)" of a column bunks: a column
