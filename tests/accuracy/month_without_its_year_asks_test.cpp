@@ -27,7 +27,10 @@ const std::vector<OwnDatabase>& apiary_databases() {
        "How many inspections were made in July 2024?\ten\tSELECT count(*) FROM inspection WHERE inspected_on "
        "LIKE '2024-07%'\n"
        "Which hives were inspected in 2023?\ten\tSELECT DISTINCT hive FROM inspection WHERE inspected_on LIKE "
-       "'2023%'\n"},
+       "'2023%'\n"
+       // the year written after the second month dates the first as well
+       "List the inspections made between March and July 2024.\ten\tSELECT hive FROM inspection WHERE "
+       "inspected_on BETWEEN '2024-03-01' AND '2024-07-31'\n"},
       {"colmenar",
        {"CREATE TABLE inspeccion (id_inspeccion INTEGER PRIMARY KEY, colmena TEXT, fecha_inspeccion TEXT, "
         "cuadros_cria INTEGER)",
