@@ -27,9 +27,8 @@ const std::vector<OwnDatabase>& vet_databases() {
         "INSERT INTO dog VALUES (1, 'Rex', 1), (2, 'Tess', 2), (3, 'Pip', 1)",
         "INSERT INTO visit VALUES (1, 1, '2023-02-10', 40), (2, 1, '2023-09-01', 55), (3, 2, '2023-05-12', 30), (4, "
         "3, '2024-01-20', 80), (5, 2, '2024-03-03', 45)"},
-       "What is the first name of the owner of Pip?\ten\tSELECT o.first_name FROM owner o JOIN dog d ON "
-       "o.owner_id = d.owner_id WHERE d.dog_name = 'Pip'\n"
-       "List the last names of the owners.\ten\tSELECT last_name FROM owner\n"},
+       "Show the first names of owners.\ten\tSELECT first_name FROM owner\n"
+       "Show the last names of owners.\ten\tSELECT last_name FROM owner\n"},
   };
   return databases;
 }

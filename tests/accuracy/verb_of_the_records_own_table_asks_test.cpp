@@ -21,7 +21,7 @@ const std::vector<OwnDatabase>& own_verb_databases() {
         "INSERT INTO catch VALUES (1, 'Gull', 2021, 420.5), (2, 'Skua', 2021, 310.0), (3, 'Gull', 2022, 515.0), "
         "(4, 'Tern', 2022, 280.0), (5, 'Skua', 2023, 390.5)"},
        "What were the total kilos caught in season 2022?\ten\tSELECT sum(kilos) FROM catch WHERE season = 2022\n"
-       "What is the total of kilos caught in season 2021?\ten\tSELECT sum(kilos) FROM catch WHERE season = 2021\n"},
+       "Give the total of kilos caught in season 2021.\ten\tSELECT sum(kilos) FROM catch WHERE season = 2021\n"},
       {"growers",
        {"CREATE TABLE Harvest (HarvestId INTEGER PRIMARY KEY, Grower TEXT, Season INTEGER, Tonnes REAL)",
         "INSERT INTO Harvest VALUES (1, 'Amos', 2021, 12.5), (2, 'Bree', 2021, 8.0), (3, 'Amos', 2022, 15.0), (4, "
