@@ -709,8 +709,15 @@ class Accounting {
   bool sums_the_counted_column(const DemandPhrase& p) const {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
-    for (const NamedElement& e : named_by(tokens_[*noun])) {
-      if (e.column.empty() || !named_as_a_number_of_things(e)) continue;
+    const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
+    // (a noun that also names a table may count its records)
+    const bool names_a_table = std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    for (const NamedElement& e : named) {
+      if (e.column.empty()) continue;
+      // "how many visitors came in 2019" of a column Visitors, summed: the
+      // column is named by the plural it counts.
+      if (!names_a_table && summarised_by(e, "sum") && named_by_the_plural_it_counts(e, tokens_[*noun])) return true;
+      if (!named_as_a_number_of_things(e)) continue;
       if (summarised_by(e, "sum")) return true;
       if (groups_by_the_key_of(e.table) && (summarised_by(e, "max") || summarised_by(e, "min")))
         return true;
@@ -810,6 +817,16 @@ class Accounting {
   // The title of the records counted holds no count of them.
   bool holds_a_number_of_things(const NamedElement& e) const {
     return named_as_a_number_of_things(e) || summarised_by(e, "sum");
+  }
+
+  // A column of numbers, no key, whose name ends with the plural the ask
+  // counts, as written ("visitors" of Visitors, of annual_visitors).
+  bool named_by_the_plural_it_counts(const NamedElement& e, const AskToken& counted) const {
+    if (!in_.naming || !is_plural_noun(counted) || !in_.naming->holds_numbers(e.table, e.column) ||
+        in_.naming->is_key(e.table, e.column))
+      return false;
+    const std::vector<std::string> words = schema_loader::read_name(e.column).words;
+    return !words.empty() && lexicon::folded(words.back()) == lexicon::folded(counted.lower);
   }
 
   bool named_as_a_number_of_things(const NamedElement& e) const {
