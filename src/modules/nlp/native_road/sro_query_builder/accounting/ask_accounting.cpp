@@ -711,7 +711,8 @@ class Accounting {
     if (!noun) return false;
     const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
     // (a noun that also names a table may count its records)
-    const bool names_a_table = std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    const bool names_a_table =
+        std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
     for (const NamedElement& e : named) {
       if (e.column.empty()) continue;
       // "how many visitors came in 2019" of a column Visitors, summed: the

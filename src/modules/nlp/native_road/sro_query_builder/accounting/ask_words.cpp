@@ -179,7 +179,8 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
   auto end_word = [&](std::size_t k) {
     if (k >= tokens.size()) return false;
     const AskToken& t = tokens[k];
-    return (!es && reading::is_english_superlative(t.tag, "", t.lower)) || vocabulary->is(reading::Construct::Extreme, t.lower) ||
+    return (!es && reading::is_english_superlative(t.tag, "", t.lower)) ||
+           vocabulary->is(reading::Construct::Extreme, t.lower) ||
            vocabulary->is(reading::Construct::End, t.lower);
   };
   auto skip_article = [&](std::size_t k) {
