@@ -2398,14 +2398,39 @@ class Accounting {
   // unit ("distancia_km", "tiempo_min") says what the column's values count.
   bool says_the_unit_of_a_compared_number(std::size_t i) const {
     if (i == 0 || tokens_[i].quoted) return false;
-    const std::optional<std::string> unit = unit_of_measure_written(tokens_[i].lower);
-    if (!unit) return false;
-    const std::optional<std::string> number = detail::number_of_token(tokens_[i - 1].text, in_.locale);
+    const std::optional<std::pair<std::string, std::size_t>> said = unit_said_after_a_number(i);
+    if (!said) return false;
+    const std::optional<std::string> unit = said->first;
+    const std::optional<std::string> number = detail::number_of_token(tokens_[said->second].text, in_.locale);
     if (!number) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return !is_join(c) && std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end() &&
              unit_a_column_is_in(c.column.column) == unit;
     });
+  }
+
+  static bool is_square_word(const std::string& lowered) {
+    return lowered == "square" || lowered == "sq" || lowered == "cuadrados" || lowered == "cuadradas";
+  }
+
+  // The unit token `i` says after a number, with where the number is: the
+  // unit alone ("20 km"), or a unit of length with the word that squares it
+  // before it ("1500 square metres") or after it ("1500 metros cuadrados"),
+  // either word of the two being `i`: the unit of an area (m2).
+  std::optional<std::pair<std::string, std::size_t>> unit_said_after_a_number(std::size_t i) const {
+    const auto square = [&](std::size_t k) { return k < tokens_.size() && is_square_word(tokens_[k].lower); };
+    const auto unit_at = [&](std::size_t k) {
+      return k < tokens_.size() ? unit_of_measure_written(tokens_[k].lower) : std::nullopt;
+    };
+    if (const std::optional<std::string> unit = unit_at(i)) {
+      if (i >= 2 && square(i - 1)) return std::make_pair(*unit + "2", i - 2);
+      return std::make_pair(square(i + 1) ? *unit + "2" : *unit, i - 1);
+    }
+    if (!square(i)) return std::nullopt;
+    if (const std::optional<std::string> unit = unit_at(i + 1)) return std::make_pair(*unit + "2", i - 1);
+    if (i >= 2)
+      if (const std::optional<std::string> unit = unit_at(i - 1)) return std::make_pair(*unit + "2", i - 2);
+    return std::nullopt;
   }
 
   // "the price per kilo" of a column price_kg, "el peso en kilos" of
