@@ -3,6 +3,8 @@
 // that unit (cargo_kg, travesia_min, length_m), whatever the words before the
 // comparison name, and the unit is read with it; a unit no column is kept
 // in ("more than 3 hours" beside a column of minutes) compares nothing.
+// Land is measured in hectares as well ("more than 2 hectares", AreaHa), and
+// a floor in square metres ("1500 square metres", floor_m2).
 // Scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -32,6 +34,24 @@ const std::vector<OwnDatabase>& unit_databases() {
        "¿Qué barcazas tardan menos de 40 minutos?\tes\tSELECT nombre FROM barcaza WHERE travesia_min < 40\n"
        "¿Qué barcazas miden más de 30 metros?\tes\tSELECT nombre FROM barcaza WHERE eslora_m > 30\n"
        "¿Qué barcazas llevan más de 700 kilos?\tes\tSELECT nombre FROM barcaza WHERE carga_kg > 700\n"},
+      // land measured in hectares, the column's name ending with their short form
+      {"allotments",
+       {"CREATE TABLE Plot (PlotId INTEGER PRIMARY KEY, Holder TEXT, AreaHa REAL, Soil TEXT)",
+        "INSERT INTO Plot VALUES (1, 'Rowe', 0.8, 'loam'), (2, 'Patel', 2.5, 'clay'), (3, 'Igwe', 1.2, 'loam'), "
+        "(4, 'Lund', 3.1, 'sand')"},
+       "Which plots have an area of more than 2 hectares?\ten\tSELECT Holder FROM Plot WHERE AreaHa > 2\n"
+       "How many plots are smaller than 1.5 ha?\ten\tSELECT count(*) FROM Plot WHERE AreaHa < 1.5\n"
+       "¿Qué parcelas tienen más de 1 hectárea?\tes\tSELECT Holder FROM Plot WHERE AreaHa > 1\n"},
+      // an area in square metres, the column's name ending with the unit and its power
+      {"depots",
+       {"CREATE TABLE warehouse (warehouse_id INTEGER PRIMARY KEY, town TEXT, floor_m2 INTEGER, docks INTEGER)",
+        "INSERT INTO warehouse VALUES (1, 'Avon', 5200, 6), (2, 'Brill', 1800, 2), (3, 'Colne', 9400, 10), (4, "
+        "'Dart', 3100, 4)"},
+       "How many warehouses have a floor of less than 4000 square meters?\ten\tSELECT count(*) FROM warehouse "
+       "WHERE floor_m2 < 4000\n"
+       "Which warehouses have a floor area of more than 5000 square metres?\ten\tSELECT town FROM warehouse "
+       "WHERE floor_m2 > 5000\n"
+       "Which warehouses have a floor area above 5000 m2?\ten\tSELECT town FROM warehouse WHERE floor_m2 > 5000\n"},
   };
   return databases;
 }

@@ -95,6 +95,24 @@ TEST(ReadPeriod, RelativeFlagAndGrain) {
   EXPECT_EQ(may->grain, ds::DateGrain::month);
 }
 
+// A month written without its year takes the reference year, and says so;
+// an end of a span takes the year the other end writes.
+TEST(ReadPeriod, YearTakenFromTheReferenceMoment) {
+  struct Case {
+    const char* text;
+    bool year_assumed;
+  };
+  for (const Case& c : {Case{"in July", true}, Case{"since March", true}, Case{"en agosto", true},
+                        Case{"between May and June", true}, Case{"on March 5", true},
+                        Case{"in July 2024", false}, Case{"from May to July 2024", false},
+                        Case{"de enero a marzo de 2025", false}, Case{"in 2023", false},
+                        Case{"last month", false}, Case{"before 2019", false}}) {
+    const auto range = ds::read_period(c.text, {.now = wheretest::reference_now()});
+    ASSERT_TRUE(range.has_value()) << c.text;
+    EXPECT_EQ(range->year_assumed, c.year_assumed) << c.text;
+  }
+}
+
 // ---- a period at the end of a phrase of an ask
 
 struct TrailingCase {

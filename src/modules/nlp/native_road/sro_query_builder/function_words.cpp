@@ -104,6 +104,10 @@ bool is_function_word(std::string_view locale, std::string_view word) {
   return has_bits_in(locale, detail::lower(word.substr(first, last - first + 1)), kFunctionWord);
 }
 
+bool is_capital_letter_named(std::string_view pos, std::string_view text) {
+  return pos == "PROPN" && text.size() == 1 && std::isupper(static_cast<unsigned char>(text.front()));
+}
+
 bool is_word_of_class(std::string_view locale, WordClass word_class, std::string_view lowered_word) {
   return has_bits_in(locale, lowered_word, bit_of(word_class));
 }

@@ -17,6 +17,11 @@ namespace zembrota::sro_query_builder {
 // an ask in an unknown locale still never searches "the" or "de".
 bool is_function_word(std::string_view locale, std::string_view word);
 
+// A capital letter the parse tagged as a name ("graded A", "clase B"): a
+// letter the records are kept by, not the article or the conjunction written
+// alike, which a sentence writes in lower case past its first word.
+bool is_capital_letter_named(std::string_view pos, std::string_view text);
+
 // The text with its leading and trailing function words removed ("the
 // Beverages" -> "Beverages"; inner ones stay: "Bank of America"); empty when
 // no word of it is a content word (one with a letter or a digit that is no

@@ -650,6 +650,7 @@ std::optional<DateReading> resolve_absolute(const Parts& parts, const Lexicon& l
   DateReading reading;
   reading.when = at_time(date, tod);
   if (!in_range(reading.when)) return std::nullopt;
+  reading.year_assumed = ymd->month.has_value() && !ymd->year.has_value();
   if (parts.clock) {
     reading.grain = parts.clock->grain;
   } else if (ymd->day || parts.weekday) {
@@ -825,7 +826,7 @@ std::size_t trailing_onward_words(const std::vector<Token>& tokens) {
 
 DateRange span_of(const DateReading& reading) {
   const DatePeriod period = period_of(reading);
-  return DateRange{period.begin, period.end, reading.grain, reading.relative, reading.language};
+  return DateRange{period.begin, period.end, reading.grain, reading.relative, reading.language, reading.year_assumed};
 }
 
 std::optional<DateRange> read_whole_span(std::string_view text, const DateReadOptions& options) {
@@ -852,6 +853,9 @@ std::optional<DateRange> joined_span(const DateRange& first, const DateRange& la
   out.end = last.end;
   out.grain = std::min(first.grain, last.grain);
   out.relative = first.relative || last.relative;
+  // The first end takes its year from the second unless that one is measured
+  // from now ("from May to July 2024").
+  out.year_assumed = last.year_assumed || (first.year_assumed && last.relative);
   return out;
 }
 

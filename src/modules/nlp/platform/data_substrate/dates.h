@@ -60,6 +60,10 @@ struct DateReading {
   DateGrain grain = DateGrain::day;
   // Measured from the reference moment rather than written out.
   bool relative = false;
+  // A month (or a day of one) written without its year, which the reading
+  // took from the reference moment ("in July"): records of many years may
+  // mean that month of every year.
+  bool year_assumed = false;
   // The vocabulary that read the text ("en", "es").
   std::string language;
 };
@@ -94,6 +98,8 @@ struct DateRange {
   // Some part was measured from the reference moment.
   bool relative = false;
   std::string language;
+  // A month of it was written without its year (see DateReading).
+  bool year_assumed = false;
 };
 
 // The period a text names: anything read_date reads stands for its whole

@@ -710,8 +710,16 @@ class Accounting {
   bool sums_the_counted_column(const DemandPhrase& p) const {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
-    for (const NamedElement& e : named_by(tokens_[*noun])) {
-      if (e.column.empty() || !named_as_a_number_of_things(e)) continue;
+    const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
+    // (a noun that also names a table may count its records)
+    const bool names_a_table =
+        std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
+    for (const NamedElement& e : named) {
+      if (e.column.empty()) continue;
+      // "how many visitors came in 2019" of a column Visitors, summed: the
+      // column is named by the plural it counts.
+      if (!names_a_table && summarised_by(e, "sum") && named_by_the_plural_it_counts(e, tokens_[*noun])) return true;
+      if (!named_as_a_number_of_things(e)) continue;
       if (summarised_by(e, "sum")) return true;
       if (groups_by_the_key_of(e.table) && (summarised_by(e, "max") || summarised_by(e, "min")))
         return true;
@@ -811,6 +819,16 @@ class Accounting {
   // The title of the records counted holds no count of them.
   bool holds_a_number_of_things(const NamedElement& e) const {
     return named_as_a_number_of_things(e) || summarised_by(e, "sum");
+  }
+
+  // A column of numbers, no key, whose name ends with the plural the ask
+  // counts, as written ("visitors" of Visitors, of annual_visitors).
+  bool named_by_the_plural_it_counts(const NamedElement& e, const AskToken& counted) const {
+    if (!in_.naming || !is_plural_noun(counted) || !in_.naming->holds_numbers(e.table, e.column) ||
+        in_.naming->is_key(e.table, e.column))
+      return false;
+    const std::vector<std::string> words = schema_loader::read_name(e.column).words;
+    return !words.empty() && lexicon::folded(words.back()) == lexicon::folded(counted.lower);
   }
 
   bool named_as_a_number_of_things(const NamedElement& e) const {
@@ -2410,14 +2428,39 @@ class Accounting {
   // unit ("distancia_km", "tiempo_min") says what the column's values count.
   bool says_the_unit_of_a_compared_number(std::size_t i) const {
     if (i == 0 || tokens_[i].quoted) return false;
-    const std::optional<std::string> unit = unit_of_measure_written(tokens_[i].lower);
-    if (!unit) return false;
-    const std::optional<std::string> number = detail::number_of_token(tokens_[i - 1].text, in_.locale);
+    const std::optional<std::pair<std::string, std::size_t>> said = unit_said_after_a_number(i);
+    if (!said) return false;
+    const std::optional<std::string> unit = said->first;
+    const std::optional<std::string> number = detail::number_of_token(tokens_[said->second].text, in_.locale);
     if (!number) return false;
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return !is_join(c) && std::find(c.numbers.begin(), c.numbers.end(), *number) != c.numbers.end() &&
              unit_a_column_is_in(c.column.column) == unit;
     });
+  }
+
+  static bool is_square_word(const std::string& lowered) {
+    return lowered == "square" || lowered == "sq" || lowered == "cuadrados" || lowered == "cuadradas";
+  }
+
+  // The unit token `i` says after a number, with where the number is: the
+  // unit alone ("20 km"), or a unit of length with the word that squares it
+  // before it ("1500 square metres") or after it ("1500 metros cuadrados"),
+  // either word of the two being `i`: the unit of an area (m2).
+  std::optional<std::pair<std::string, std::size_t>> unit_said_after_a_number(std::size_t i) const {
+    const auto square = [&](std::size_t k) { return k < tokens_.size() && is_square_word(tokens_[k].lower); };
+    const auto unit_at = [&](std::size_t k) {
+      return k < tokens_.size() ? unit_of_measure_written(tokens_[k].lower) : std::nullopt;
+    };
+    if (const std::optional<std::string> unit = unit_at(i)) {
+      if (i >= 2 && square(i - 1)) return std::make_pair(*unit + "2", i - 2);
+      return std::make_pair(square(i + 1) ? *unit + "2" : *unit, i - 1);
+    }
+    if (!square(i)) return std::nullopt;
+    if (const std::optional<std::string> unit = unit_at(i + 1)) return std::make_pair(*unit + "2", i - 1);
+    if (i >= 2)
+      if (const std::optional<std::string> unit = unit_at(i - 1)) return std::make_pair(*unit + "2", i - 2);
+    return std::nullopt;
   }
 
   // "the price per kilo" of a column price_kg, "el peso en kilos" of
@@ -3309,7 +3352,9 @@ class Accounting {
       if (!in_compared_literal(t) || !quoted_run_compared_whole(i)) add(t.text);
       return;
     }
-    if (is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) return;
+    if ((is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) &&
+        !is_capital_letter_named(t.pos, t.text))
+      return;
     if (carries_a_met_negation(t)) {
       read_by_a_construct_.insert(i);
       return;

@@ -179,7 +179,8 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
   auto end_word = [&](std::size_t k) {
     if (k >= tokens.size()) return false;
     const AskToken& t = tokens[k];
-    return (!es && (t.tag == "JJS" || t.tag == "RBS")) || vocabulary->is(reading::Construct::Extreme, t.lower) ||
+    return (!es && reading::is_english_superlative(t.tag, "", t.lower)) ||
+           vocabulary->is(reading::Construct::Extreme, t.lower) ||
            vocabulary->is(reading::Construct::End, t.lower);
   };
   auto skip_article = [&](std::size_t k) {
@@ -425,6 +426,10 @@ std::optional<std::string> unit_of_measure_written(std::string_view lowered_word
 std::optional<std::string> unit_a_column_is_in(std::string_view column_name) {
   const std::vector<std::string> words = schema_loader::name_words(column_name);
   if (words.size() < 2) return std::nullopt;
+  // "floor_m2", "AreaKm2": the name's words end in the unit and its power.
+  if (words.size() >= 3 && words.back() == "2")
+    if (const std::optional<std::string> unit = unit_of_measure_written(detail::lower(words[words.size() - 2])))
+      return *unit + "2";
   return unit_of_measure_written(words.back());
 }
 

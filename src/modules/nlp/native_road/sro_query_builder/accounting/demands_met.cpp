@@ -2429,11 +2429,24 @@ class DemandCheck {
     const auto named = all_columns_of(d.of);
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       const bool stored_count = among_columns(u.column, in_.stored_count_columns);
+      if (lists_the_counts_of_unnamed_records(u)) return false;
       return !u.joins && (among(u.column, named) || stored_count) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
               has_summary(u.summaries, "sum")) &&
              (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count);
     });
+  }
+
+  // "the number of visits in 2019" over a table of figures per branch and
+  // year that no noun of the ask names: the column listed row by row gives
+  // one number per record nobody asked about, where the ask wants one
+  // number of them all. Shown for records the ask names ("the number of
+  // bunks of the barges"), for groups, or for the record called by its
+  // name, the column answers.
+  bool lists_the_counts_of_unnamed_records(const ColumnUse& u) const {
+    if (u.clause != Clause::Select || u.query_depth != 0 || !u.summaries.empty() || s_.grouped || s_.limit)
+      return false;
+    return named_by_no_noun(u.column.table) && !holds_records_to_their_name(s_, u.column.table);
   }
 
   // "the number of bunks (of the barge Heron)" of a column bunks: a column
@@ -2951,6 +2964,7 @@ class DemandCheck {
       // "the newest band", "the oldest member": the one column of moments
       // (or of ages) of the records measures time, whatever it is named.
       if (!measures && key.column && !counted) measures = measures_time(d, end, *key.column);
+      if (measures && key.column && !counted && names_another_column_with_the_noun_after(d, *key.column)) continue;
       if (!measures) continue;
       if (key.column && !counted && !time_end(end) && holds_a_position(key.column->column)) return false;
       const bool moments = key.column && (in_.naming->holds_moments(key.column->table, key.column->column) ||
@@ -3016,6 +3030,29 @@ class DemandCheck {
   // A column that measures what a time end ("newest", "earliest") or an age
   // end ("oldest") points at, when no word names one: the only column of
   // moments of its table (for ages also a column of ages).
+  // "the most new members" beside a column NEW_MEMBERS: the adjective after
+  // "most" and the noun after it are words of the name of a column the
+  // statement uses, so "most" asks for the largest of that column, not for
+  // the newest record: an order of another column meets nothing.
+  bool names_another_column_with_the_noun_after(const rd::Demand& d, const ColumnRef& ordered) const {
+    const std::size_t adjective = d.words.last;
+    if (d.words.first == adjective || adjective + 1 >= r_.words.size()) return false;
+    const std::vector<std::string> adjective_forms = in_.naming->forms_of(r_.words[adjective].text);
+    const std::vector<std::string> noun_forms = in_.naming->forms_of(r_.words[adjective + 1].text);
+    const auto among_forms = [](const std::vector<std::string>& forms, const std::string& word) {
+      return std::find(forms.begin(), forms.end(), lexicon::folded(word)) != forms.end();
+    };
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || u.joins || (same_table_name(u.column.table, ordered.table) &&
+                                             detail::lower(u.column.column) == detail::lower(ordered.column)))
+        return false;
+      const std::vector<std::string> words = schema_loader::read_name(u.column.column).singular_words;
+      for (std::size_t k = 0; k + 1 < words.size(); ++k)
+        if (among_forms(adjective_forms, words[k]) && among_forms(noun_forms, words[k + 1])) return true;
+      return false;
+    });
+  }
+
   bool measures_time(const rd::Demand&, rd::End end, const ColumnRef& column) const {
     const bool time = end == rd::End::Later || end == rd::End::Earlier;
     const bool age = end == rd::End::Older || end == rd::End::Younger;

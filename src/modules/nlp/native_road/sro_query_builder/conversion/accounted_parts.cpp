@@ -271,11 +271,22 @@ class DateWords {
       dated = dated || dates_part(tokens_[k]);
       numbers = numbers && detail::is_numeric_word(tokens_[k].text);
     }
-    // "2023-06-01" comes as the words 2023, 06 and 01: read as written.
-    const bool reads = dated && (data_substrate::read_period(run, options_).has_value() ||
+    // "2023-06-01" comes as the words 2023, 06 and 01: read as written. A
+    // month said without its year is no period the statement can hold (see
+    // period_of_term): the ask says something it leaves unsaid.
+    const auto period = data_substrate::read_period(run, options_);
+    const bool reads = dated && ((period && (!period->year_assumed || a_year_follows(last))) ||
                                  (numbers && first < last && data_substrate::read_period(dashed, options_).has_value()));
     runs_[key] = reads;
     return reads;
+  }
+
+  // "between January and March 2024": the year written a few words on
+  // dates the months before it, past the runs read here.
+  bool a_year_follows(std::size_t last) const {
+    for (std::size_t k = last + 1; k < tokens_.size() && k <= last + 3; ++k)
+      if (detail::is_numeric_word(tokens_[k].text) && tokens_[k].text.size() == 4) return true;
+    return false;
   }
 
   const std::vector<ac::AskToken>& tokens_;

@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -112,7 +113,7 @@ bool ConditionReading::is_function(const AskToken& t) const { return is_function
 bool ConditionReading::is_noun_like(const AskToken& t) const {
   return !t.quoted && !detail::number_of_token(t.text, run.locale) && !is_function(t) &&
          (t.pos == "NOUN" || t.pos == "PROPN" || t.pos == "ADJ" || t.pos.empty()) && t.tag != "JJR" &&
-         t.tag != "JJS";
+         (t.tag != "JJS" || reading::is_noun_tagged_by_its_ending(t.lower));
 }
 bool ConditionReading::names_table(const AskToken& t) const {
   if (!naming) return false;

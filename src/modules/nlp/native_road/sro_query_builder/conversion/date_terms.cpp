@@ -359,6 +359,9 @@ std::optional<std::pair<Words, ds::DateRange>> period_of_term(const ConversionRu
       break;
     }
   }
+  // "in July" over records of several years: the month of this year alone
+  // or that month of every year; no range of days says the second.
+  if (found->range.year_assumed) return std::nullopt;
   const bool handed_back = run.object_element_seq >= run.original_sub_sentence_object_count;
   if (found->first_word > before.size() && !handed_back) return std::nullopt;
   Words period_words(words.begin() + static_cast<std::ptrdiff_t>(found->first_word), words.end());
@@ -390,7 +393,8 @@ std::optional<std::pair<std::size_t, std::size_t>> last_period_in(const Conversi
   for (std::size_t end = words.size(); end > 0; --end) {
     const Words run_of_words(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(end));
     const auto found = trailing_period(run, run_of_words);
-    if (!found) continue;
+    // (a month without its year: see period_of_term)
+    if (!found || found->range.year_assumed) continue;
     const Words period(words.begin() + static_cast<std::ptrdiff_t>(found->first_word),
                        words.begin() + static_cast<std::ptrdiff_t>(end));
     // "the 10" of "the 10 customers" reads as a day of the month; a period

@@ -335,6 +335,23 @@ std::unordered_set<std::string> verbs_leading_to_the_owner(const ConversionState
   return out;
 }
 
+// "the tonnes harvested in 2021" of a harvest's tonnes: a participle of the
+// verb whose noun names the table of the column's own records (its lemma or
+// a base of its form) says what those records are; it filters nothing.
+bool is_the_owners_own_verb(const accounting::SchemaNaming& naming, const std::vector<accounting::AskToken>& tokens,
+                            const std::string& word, const std::string& owner) {
+  if (owner.empty()) return false;
+  const std::string lowered = detail::lower(word);
+  for (const accounting::AskToken& t : tokens) {
+    if (t.lower != lowered || t.pos != "VERB" || t.tag != "VBN") continue;
+    std::vector<std::string> bases = lexicon::Lexicon::instance().verb_bases(t.lower);
+    bases.push_back(t.lemma);
+    for (const std::string& base : bases)
+      if (base != t.lower && names_the_table_of(naming, base, owner)) return true;
+  }
+  return false;
+}
+
 // The ends of a movement the statements join by ("transfers"."SourceAccount"
 // holds where a transfer comes from).
 std::set<LinkRole> ends_joined_by(const std::vector<SRO_sentence_schema_class>& schemas) {
@@ -471,6 +488,16 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
   auto judge_word = [&](const std::string& word, const std::string& entity_type) {
     judge_word_apart_from(word, entity_type, used);
   };
+  // The naming and the tokens are read only for a word no command holds.
+  std::shared_ptr<const accounting::SchemaNaming> naming;
+  std::optional<std::vector<accounting::AskToken>> ask_tokens;
+  auto owners_own_verb = [&](const std::string& word, const std::string& owner) {
+    if (!ask_tokens) {
+      naming = sentence_schema_naming(state);
+      ask_tokens = sentence_ask_tokens(state);
+    }
+    return naming && is_the_owners_own_verb(*naming, *ask_tokens, word, owner);
+  };
   // A number no command writes filters nothing ("10000" cut off its
   // comparison); the number of a period is the period's. A number of rows
   // written as a word ("five") is written by the command in digits.
@@ -535,7 +562,8 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
             if (phrase_words.count(detail::lower(word)) || linking.count(detail::lower(word))) continue;
             if (const std::optional<std::string> number = number_written(word)) {
               judge_number(word, *number, command);
-            } else if (command.find(detail::lower(word)) == std::string::npos) {
+            } else if (command.find(detail::lower(word)) == std::string::npos &&
+                       !owners_own_verb(word, attribute->schema_attribute_subject_name)) {
               judge_word(word, attribute->schema_attribute_subject_name);
             }
           }

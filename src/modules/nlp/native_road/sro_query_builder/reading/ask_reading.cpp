@@ -538,7 +538,24 @@ class Reader {
       case Construct::Count: d.occurrences = row.value == kOfOccurrences; break;
       default: break;
     }
+    if (d.construct == Construct::Limit && names_the_first_or_last_record(d)) {
+      d.construct = Construct::Extreme;
+      d.end = d.end == End::Low ? End::Earlier : End::Later;
+    }
     return d;
+  }
+
+  // "the last harvest of the field", "the first incident": a word that
+  // limits the rows, after an article and right before the noun of the
+  // records, with no number, picks the latest or the earliest of them. Not
+  // the parts of a name ("the first name") nor a period ("the last year").
+  bool names_the_first_or_last_record(const Demand& d) const {
+    const std::size_t i = d.words.first, next = d.words.last + 1;
+    if (es() || d.words.first != d.words.last || i == 0 || next >= size() || !is_article(w()[i - 1])) return false;
+    const Word& noun = w()[next];
+    if (!classes_.is_noun(noun) || noun.lemma == "name" || noun.lower == "name" || noun.lower == "names") return false;
+    if (data_substrate::read_period_unit(noun.lower)) return false;
+    return next + 1 >= size() || !classes_.is_noun(w()[next + 1]);
   }
 
   // Demands a word reads as only in some places.

@@ -8,10 +8,16 @@
 namespace zembrota::sro_query_builder::reading {
 
 bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower) {
-  if (tag == "JJS" || tag == "RBS") return true;
+  if (tag == "JJS" || tag == "RBS") return !is_noun_tagged_by_its_ending(lower);
   if (pos != "NOUN" || !lower.ends_with("est")) return false;
   const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
   return !lex.is_noun(lower) && lex.adjective_base(lower) != lower;
+}
+
+bool is_noun_tagged_by_its_ending(std::string_view lower) {
+  if (!lower.ends_with("est")) return false;
+  const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+  return !lex.empty() && lex.is_noun(lower) && lex.adjective_base(lower) == lower;
 }
 
 bool WordClasses::is_noun(const Word& w) const {
@@ -57,6 +63,7 @@ bool WordClasses::is_function(const Word& w) const {
     static const char* const closed[] = {"DET", "ADP", "CCONJ", "SCONJ", "PRON", "AUX", "PART", "PUNCT", "SYM", "INTJ"};
     for (const char* c : closed)
       if (w.pos == c) return true;
+    if (is_capital_letter_named(w.pos, w.text)) return false;
   }
   return is_function_word(locale_, w.lower);
 }

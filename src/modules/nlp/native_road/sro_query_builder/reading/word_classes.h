@@ -18,6 +18,11 @@ namespace zembrota::sro_query_builder::reading {
 // the lexicon knows no noun of that form.
 bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower);
 
+// A noun that ends like a superlative ("harvest", "forest", "request"): the
+// tagger may tag it JJS by its ending alone. The lexicon knows it as a noun
+// and no adjective whose superlative it would be, so it is no superlative.
+bool is_noun_tagged_by_its_ending(std::string_view lower);
+
 class WordClasses {
  public:
   explicit WordClasses(std::string_view locale) : locale_(locale) {}
