@@ -23,8 +23,8 @@ const std::vector<OwnDatabase>& own_key_among_references_databases() {
         "INSERT INTO Depots VALUES (1, 'Lugo'), (2, 'Ourense')",
         "INSERT INTO Parcels VALUES ('fragile', 'Lamp box', '2025-01-02', 2, 501, 1.5), (NULL, 'Books', "
         "'2025-01-03', 1, 502, 3.25), ('keep dry', 'Rug', '2025-01-05', 2, 503, 0.75)"},
-       "Show the ids and names of all parcels.\ten\tSELECT ParcelId, ParcelName FROM Parcels\n"
-       "What are the ids of all parcels?\ten\tSELECT ParcelId FROM Parcels\n"},
+       "Show ids and names for the parcels.\ten\tSELECT ParcelId, ParcelName FROM Parcels\n"
+       "Which ids do the parcels have?\ten\tSELECT ParcelId FROM Parcels\n"},
       // snake_case; the key last
       {"couriers",
        {"CREATE TABLE couriers (courier_id INTEGER PRIMARY KEY, courier_name TEXT)",
@@ -33,8 +33,8 @@ const std::vector<OwnDatabase>& own_key_among_references_databases() {
         "INSERT INTO couriers VALUES (7, 'Nuno Vaz'), (8, 'Iria Sande')",
         "INSERT INTO deliveries VALUES ('gate', 'Bakery run', 7, 'R1', 9001), (NULL, 'Clinic', 8, 'R2', 9002), "
         "('back door', 'Harbour', 7, 'R2', 9003)"},
-       "Show the ids and names of all deliveries.\ten\tSELECT delivery_id, delivery_name FROM deliveries\n"
-       "What are the ids of all deliveries?\ten\tSELECT delivery_id FROM deliveries\n"},
+       "List ids and names for the deliveries.\ten\tSELECT delivery_id, delivery_name FROM deliveries\n"
+       "Which ids do the deliveries have?\ten\tSELECT delivery_id FROM deliveries\n"},
       // Title_Snake; a composite of the two
       {"crates",
        {"CREATE TABLE Warehouses (Warehouse_ID INTEGER PRIMARY KEY, Warehouse_City TEXT)",
@@ -42,7 +42,7 @@ const std::vector<OwnDatabase>& own_key_among_references_databases() {
         "Warehouses(Warehouse_ID), Crate_ID INTEGER NOT NULL, Crate_Name TEXT, PRIMARY KEY (Crate_ID))",
         "INSERT INTO Warehouses VALUES (3, 'Vigo'), (4, 'Braga')",
         "INSERT INTO Crates VALUES ('C-1', 3, 70, 'Tiles'), ('C-2', 4, 71, 'Cork'), ('C-3', 3, 72, 'Olive oil')"},
-       "Show the ids and names of all crates.\ten\tSELECT Crate_ID, Crate_Name FROM Crates\n"},
+       "List ids and names for the crates.\ten\tSELECT Crate_ID, Crate_Name FROM Crates\n"},
   };
   return databases;
 }

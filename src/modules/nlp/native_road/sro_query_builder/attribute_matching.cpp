@@ -939,8 +939,8 @@ bool name_holds_the_words(const std::string& name, const std::vector<std::string
 // own key, not the first column found whose name holds it (a reference to
 // the depots, Depot_ID, written before Parcel_ID, or the one the vocabulary
 // gave the word to). The owner's key the term names goes first.
-// A reference whose other words the ask says ("the code of the school" of
-// a department's School_Code) is the one meant.
+// A reference whose other words the ask says ("the code of its depot" of a
+// parcel's Depot_Code) is the one meant.
 Frame own_key_first(const Frame& rows, std::string_view term, const Frame& table, std::string_view ask_text) {
   if (rows.rows() == 0 || !table.has_column(schema_loader::col::ENTITY_ATTR_IS_PK)) return rows;
   if (detail::split_words(std::string(term)).size() != 1) return rows;
