@@ -80,7 +80,7 @@ bool has_bits(const WordClasses& words, std::string_view word, ClassBits bits) {
   return it != words.end() && (it->second & bits) != 0;
 }
 
-// Whether the locale's language (the part before "_" or "-") is `language`,
+// Whether the locale's language (what comes before "_" or "-") is `language`,
 // in any letter case; read without a lowered copy of the locale.
 bool in_language(std::string_view locale, std::string_view language) {
   return detail::same_in_any_case(locale.substr(0, locale.find_first_of("_-")), language);
