@@ -4,10 +4,12 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/text_hash.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -44,7 +46,9 @@ std::optional<ClassBits> bits_named(std::string_view name) {
   return it->second;
 }
 
-using WordClasses = std::map<std::string, ClassBits, std::less<>>;
+// Hashed: a conversion asks about a hundred and more words of an ask each,
+// by a view of the word.
+using WordClasses = std::unordered_map<std::string, ClassBits, TextHash, std::equal_to<>>;
 
 // The rows of the language's file; a row of a class not listed above is
 // left out.
@@ -76,9 +80,10 @@ bool has_bits(const WordClasses& words, std::string_view word, ClassBits bits) {
   return it != words.end() && (it->second & bits) != 0;
 }
 
-std::string language_of(std::string_view locale) {
-  const std::string lowered = detail::lower(locale);
-  return lowered.substr(0, lowered.find_first_of("_-"));
+// Whether the locale's language (what comes before "_" or "-") is `language`,
+// in any letter case; read without a lowered copy of the locale.
+bool in_language(std::string_view locale, std::string_view language) {
+  return detail::same_in_any_case(locale.substr(0, locale.find_first_of("_-")), language);
 }
 
 bool has_letter_or_digit(std::string_view word) {
@@ -89,9 +94,8 @@ bool has_letter_or_digit(std::string_view word) {
 // Whether the word has any of the bits, in the locale's language or, for
 // another locale, in any known one.
 bool has_bits_in(std::string_view locale, std::string_view lowered, ClassBits bits) {
-  const std::string language = language_of(locale);
-  if (language == "en") return has_bits(english_words(), lowered, bits);
-  if (language == "es") return has_bits(spanish_words(), lowered, bits);
+  if (in_language(locale, "en")) return has_bits(english_words(), lowered, bits);
+  if (in_language(locale, "es")) return has_bits(spanish_words(), lowered, bits);
   return has_bits(english_words(), lowered, bits) || has_bits(spanish_words(), lowered, bits);
 }
 

@@ -559,11 +559,12 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   const ValueSearchBudget* budget = ValueSearchBudget::current();
   if (!index && budget)
     input.stored_value = [budget, naming](const ac::ColumnRef& column, const std::string& text) -> std::optional<bool> {
+      // Asked for each value word against every table and column of the
+      // schema: the names are compared in place, not lowered into copies.
       for (const auto& [type, table] : naming->tables()) {
-        if (detail::lower(table) != detail::lower(column.table) && detail::lower(type) != detail::lower(column.table))
-          continue;
+        if (!detail::same_in_any_case(table, column.table) && !detail::same_in_any_case(type, column.table)) continue;
         for (const auto& [key, db_column] : naming->columns())
-          if (key.first == type && detail::lower(db_column) == detail::lower(column.column))
+          if (key.first == type && detail::same_in_any_case(db_column, column.column))
             if (const std::optional<bool> known = budget->knows_stored_value(type, key.second, text)) return known;
       }
       return std::nullopt;
@@ -577,7 +578,7 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   if (index)
     input.stored_value = [index, links_of_schema](const ac::ColumnRef& asked,
                                                   const std::string& text) -> std::optional<bool> {
-      auto same = [](const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); };
+      auto same = [](const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); };
       auto indexed = [&](const ac::ColumnRef& column) {
         return std::any_of(index->columns().begin(), index->columns().end(), [&](const schema_loader::IndexedColumn& c) {
           return same(c.entity_type_name, column.table) && same(c.attribute_name, column.column);
@@ -609,8 +610,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
   const auto indexed_column = [index](const ac::ColumnRef& column) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < index->columns().size(); ++i) {
       const schema_loader::IndexedColumn& c = index->columns()[i];
-      if (detail::lower(c.entity_type_name) == detail::lower(column.table) &&
-          detail::lower(c.attribute_name) == detail::lower(column.column))
+      if (detail::same_in_any_case(c.entity_type_name, column.table) &&
+          detail::same_in_any_case(c.attribute_name, column.column))
         return i;
     }
     return std::nullopt;
