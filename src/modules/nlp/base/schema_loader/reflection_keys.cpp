@@ -39,12 +39,6 @@ TypeKind kind_of(const std::string& declared) {
   return TypeKind::Other;
 }
 
-// The one column a table is keyed by; none for several or none.
-std::optional<std::string> single_key(const CatalogTable& table) {
-  if (!table.primary_key || table.primary_key->size() != 1) return std::nullopt;
-  return table.primary_key->front();
-}
-
 // One noun, singular or plural: "route" and "routes", "company" and
 // "companies", "box" and "boxes".
 bool same_noun(const std::string& a, const std::string& b) {
@@ -73,6 +67,28 @@ bool column_names_table(const std::vector<std::string>& column_words, const std:
   std::vector<std::string> with_id = table_words;
   with_id.push_back("id");
   return same_nouns(column_words, with_id);
+}
+
+// A table that declares no key but names its first column after itself and
+// "id" ("site_id" of a table site, "OBS_ID" of OBSERVER, a short form of
+// its name): its records are known by that column, as a declared key would
+// say. The first column of a link table names another table ("member_id"
+// of a table of loans): it keys nothing.
+std::optional<std::string> key_named_after_its_table(const CatalogTable& table) {
+  if (table.columns.empty()) return std::nullopt;
+  const std::string& first = table.columns.front().name;
+  const std::vector<std::string> words = read_name(first).words;
+  if (words.size() < 2 || words.back() != "id") return std::nullopt;
+  if (column_names_table(words, read_name(table.name).words)) return first;
+  if (words.size() == 2 && !table_word_of_column(first, table.name).empty()) return first;
+  return std::nullopt;
+}
+
+// The one column a table is keyed by; none for several or none.
+std::optional<std::string> single_key(const CatalogTable& table) {
+  if (table.primary_key && table.primary_key->size() == 1) return table.primary_key->front();
+  if (table.primary_key && !table.primary_key->empty()) return std::nullopt;
+  return key_named_after_its_table(table);
 }
 
 bool ends_with(const std::string& word, std::string_view end) {
