@@ -2963,7 +2963,26 @@ class DemandCheck {
 
   // A count of this column counts records of one of the tables: it is their
   // column, or one that refers to them (the course_id of an enrolment).
+  // A count of the rows joined (COUNT(*)) counts those of a table that
+  // refers to every other table of the statement: each row joined is one
+  // of its rows ("the most ratings" of a link table keyed by nothing).
+  bool joined_rows_are_those_of(const std::string& table) const {
+    if (!in_.links_between) return false;
+    for (const std::string& other : s_.tables) {
+      if (same_table_name(other, table)) continue;
+      const auto links = in_.links_between(table, other);
+      if (std::none_of(links.begin(), links.end(), [&](const std::pair<ColumnRef, ColumnRef>& link) {
+            return same_table_name(link.first.table, table) && same_table_name(link.second.table, other);
+          }))
+        return false;
+    }
+    return true;
+  }
+
   bool counts_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
+    if (column.table.empty() && column.column == "*")
+      return std::any_of(tables.begin(), tables.end(),
+                         [&](const NamedElement& t) { return joined_rows_are_those_of(t.table); });
     if (in_tables(column.table, tables)) return true;
     if (!in_.links_between) return true;
     for (const NamedElement& t : tables)
