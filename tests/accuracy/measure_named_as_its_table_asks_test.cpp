@@ -3,9 +3,10 @@
 // and the measure alike; an average, a sum, a top or a bottom asked of it
 // is the column's ("the average mark of each choir"), where the table alone
 // was read and the summary left unread. How many of them there are is
-// still a count of the table's rows. On small databases of the tests' own
-// in two naming styles, each ask scored against hand-written SQL on SQLite,
-// PostgreSQL and MariaDB.
+// still a count of the table's rows, and a mark compared alone stays the
+// table's too. On small databases of the tests' own in two naming styles,
+// each ask scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -61,5 +62,15 @@ const std::vector<OwnDatabase>& tables_named_after_their_measure() {
 class MeasureNamedAsItsTable : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(MeasureNamedAsItsTable, tables_named_after_their_measure())
+
+// A mark compared alone names no measure asked of the marks: read as the
+// column, each adjudicator would be listed once per mark above 80 (Gwen
+// Harries twice). Not claimed.
+TEST_F(MeasureNamedAsItsTable, RecordsHeldToAComparedMeasureAreNotClaimed) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which adjudicators gave a mark above 80?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(tables_named_after_their_measure(), asks, dir_), "");
+}
 
 }  // namespace

@@ -107,9 +107,11 @@ std::optional<std::string> measure_named_as_its_table(const Frame* attributes, c
   return std::nullopt;
 }
 
-// True when the reading sums, averages, ranks or compares what the term
-// says ("the average score", "the highest score", "a score above 9"): a
-// measure is asked of it, not of how many records there are.
+// True when the reading sums, averages or ranks what the term says ("the
+// average score", "the highest score"): a measure is asked of it, not of
+// how many records there are. A comparison alone ("judges who gave a score
+// above 8") leaves the term the table's: its rows, each compared, would
+// list a judge once per score.
 bool measure_asked_of(const ConversionState& state, const std::string& term) {
   const auto read = sentence_reading(state);
   if (!read) return false;
@@ -119,7 +121,7 @@ bool measure_asked_of(const ConversionState& state, const std::string& term) {
   };
   for (const reading::Construct construct :
        {reading::Construct::Sum, reading::Construct::Average, reading::Construct::Maximum, reading::Construct::Minimum,
-        reading::Construct::Extreme, reading::Construct::Comparison}) {
+        reading::Construct::Extreme}) {
     for (const reading::Demand* d : read->of_kind(construct)) {
       if (construct == reading::Construct::Extreme && d->counts_following_noun) continue;
       if (std::any_of(d->of.begin(), d->of.end(), names_term)) return true;
@@ -332,10 +334,15 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   std::vector<schema_attribute_class> possible_schema_attributes;
   double attribute_probability = 0;
   std::string schema_attribute_name;
-  if (entity.match_probability < options.SO_high_enough_match_probability_threshold || measure_asked) {
+  const bool entity_final = entity.match_probability >= options.SO_high_enough_match_probability_threshold;
+  if (!entity_final || measure_asked) {
+    // The measure is sought among the columns of the table the term names
+    // too, beside those of the records of the sentence so far.
+    ElementList objects_and_the_table = *out.schema_objects;
+    if (measure_asked) objects_and_the_table.emplace_back(*entity.record);
     AttributeMatch attribute = determine_attribute_in_schema(
         schema_subject_name, term, SO_element_seq, sub.view, schema_entity_attributes.get(),
-        out.schema_subjects.get(), out.schema_objects.get(), synonyms_df,
+        out.schema_subjects.get(), &objects_and_the_table, synonyms_df,
         // A subject term that names no entity type ("how many different
         // results are there") takes its own modifier groups, not an
         // object's; one that does leaves them to its entity type.
@@ -379,6 +386,13 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   const bool measure_taken = measure_asked && !possible_schema_attributes.empty() &&
                              possible_schema_attributes.front().schema_attribute_subject_name == entity.record_name() &&
                              possible_schema_attributes.front().schema_attribute_name == *measure_of_the_table;
+  // Sought only for the measure: any other column found leaves the table
+  // the term names as final as it was.
+  if (entity_final && !measure_taken) {
+    possible_schema_attributes.clear();
+    attribute_probability = 0;
+    schema_attribute_name = " ";
+  }
   std::optional<EntityTypeRecord> schema_SO_entity_type = entity.record;
   if (!measure_taken && (entity.match_probability >= attribute_probability || is_blank(schema_attribute_name))) {
     if (!is_blank(entity.record_name())) {
