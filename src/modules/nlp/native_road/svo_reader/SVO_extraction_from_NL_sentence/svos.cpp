@@ -116,11 +116,13 @@ bool opens_a_question_by_its_noun(const Token& t) {
 // with the name as its complement: a noun or a name right after the verb,
 // with nothing of its own, is the verb's object.
 std::optional<Token> name_taken_for_complement(const Token& verb) {
-  for (const auto& c : verb.children())
-    if (c != verb && c.dep_() == "xcomp" && is_nominal(c) && c.i() == verb.i() + 1 &&
-        std::all_of(c.children().begin(), c.children().end(),
-                    [&](const Token& g) { return g == c || g.dep_() == "compound" || g.dep_() == "flat"; }))
-      return c;
+  for (const auto& c : verb.children()) {
+    if (c == verb || c.dep_() != "xcomp" || !is_nominal(c) || c.i() != verb.i() + 1) continue;
+    bool bare = true;
+    for (const auto& g : c.children())
+      if (g != c && g.dep_() != "compound" && g.dep_() != "flat") bare = false;
+    if (bare) return c;
+  }
   return std::nullopt;
 }
 
