@@ -216,9 +216,10 @@ TEST(DeclaredKeys, AColumnOfNamesDeclaredToReferToAKeyIsDropped) {
 
 // A table that declares no key is keyed by a first column named after it
 // and "id", written out or short ("HIVE_ID" of HIVE, "INSP_ID" of
-// INSPECTOR): the columns spelt alike elsewhere refer to it. The first
-// column of a link table names another table, so it keys nothing, and a
-// keyless table whose first column is named otherwise stays unkeyed.
+// INSPECTOR, "SPC_ID" of SPECIES): the columns spelt alike elsewhere refer
+// to it. The first column of a link table names another table, so it keys
+// nothing, and a keyless table whose first column is named otherwise stays
+// unkeyed.
 TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
   const auto keyless = [](const std::string& name, const std::vector<std::string>& columns) {
     CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
@@ -232,6 +233,9 @@ TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
   c.tables.push_back(keyless("VISIT", {"VISIT_DT", "INSP_ID", "HIVE_ID"}));
   c.tables.push_back(keyless("SWARM", {"CAUGHT_ON", "SWARM_ID", "HIVE_ID"}));
   c.tables.push_back(keyless("queen_bee", {"queen_bee_id", "SWARM_ID"}));
+  c.tables.push_back(keyless("SPECIES", {"SPC_ID", "COMMON_NAME"}));
+  c.tables.push_back(keyless("STATION", {"SRC_ID", "STATION_NAME"}));
+  c.tables.push_back(keyless("NEST", {"NEST_DT", "SPC_ID", "SRC_ID"}));
 
   const auto links = indexed_reading(c);
   auto has = [&](const std::string& link) { return std::find(links.begin(), links.end(), link) != links.end(); };
@@ -247,6 +251,8 @@ TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
       {"HIVE.HIVE_ID -> HARVEST", false},
       {"queen_bee.SWARM_ID -> SWARM", false},  // its id is no first column
       {"HARVEST.HIVE_ID -> queen_bee", false},
+      {"NEST.SPC_ID -> SPECIES", true},   // the name written with letters left out
+      {"NEST.SRC_ID -> STATION", false},  // letters the name does not hold
   };
   for (const Case& k : cases) EXPECT_EQ(has(k.link), k.read) << k.link;
 }

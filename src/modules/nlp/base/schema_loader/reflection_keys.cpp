@@ -69,18 +69,32 @@ bool column_names_table(const std::vector<std::string>& column_words, const std:
   return same_nouns(column_words, with_id);
 }
 
+// "spc" of "species", "obsr" of "observer": a word written short by
+// leaving letters out, its first letter kept, at least three letters of the
+// word in their order.
+bool written_short_for(const std::string& short_form, const std::string& word) {
+  if (short_form.size() < 3 || short_form.size() >= word.size() || short_form.front() != word.front()) return false;
+  std::size_t at = 0;
+  for (const char letter : word)
+    if (at < short_form.size() && letter == short_form[at]) ++at;
+  return at == short_form.size();
+}
+
 // A table that declares no key but names its first column after itself and
-// "id" ("site_id" of a table site, "OBS_ID" of OBSERVER, a short form of
-// its name): its records are known by that column, as a declared key would
-// say. The first column of a link table names another table ("member_id"
-// of a table of loans): it keys nothing.
+// "id" ("site_id" of a table site, "OBS_ID" of OBSERVER, "SPC_ID" of
+// SPECIES: its name written out or short): its records are known by that
+// column, as a declared key would say. The first column of a link table
+// names another table ("member_id" of a table of loans): it keys nothing.
 std::optional<std::string> key_named_after_its_table(const CatalogTable& table) {
   if (table.columns.empty()) return std::nullopt;
   const std::string& first = table.columns.front().name;
   const std::vector<std::string> words = read_name(first).words;
   if (words.size() < 2 || words.back() != "id") return std::nullopt;
-  if (column_names_table(words, read_name(table.name).words)) return first;
-  if (words.size() == 2 && !table_word_of_column(first, table.name).empty()) return first;
+  const std::vector<std::string> table_words = read_name(table.name).words;
+  if (column_names_table(words, table_words)) return first;
+  if (words.size() != 2) return std::nullopt;
+  if (!table_word_of_column(first, table.name).empty()) return first;
+  if (table_words.size() == 1 && written_short_for(name_words(first).front(), table_words.front())) return first;
   return std::nullopt;
 }
 
