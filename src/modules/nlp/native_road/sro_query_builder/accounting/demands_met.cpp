@@ -2961,8 +2961,6 @@ class DemandCheck {
     return false;
   }
 
-  // A count of this column counts records of one of the tables: it is their
-  // column, or one that refers to them (the course_id of an enrolment).
   // A count of the rows joined (COUNT(*)) counts those of a table that
   // refers to every other table of the statement: each row joined is one
   // of its rows ("the most ratings" of a link table keyed by nothing).
@@ -2979,6 +2977,8 @@ class DemandCheck {
     return true;
   }
 
+  // A count of this column counts records of one of the tables: it is their
+  // column, or one that refers to them (the course_id of an enrolment).
   bool counts_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
     if (column.table.empty() && column.column == "*")
       return std::any_of(tables.begin(), tables.end(),
