@@ -28,7 +28,11 @@ const std::vector<OwnDatabase>& tables_named_after_their_measure() {
         "(3, 'Chapel Street Choir', 'Brecon'), (4, 'North Chorale', 'Rhyl')",
         "INSERT INTO adjudicators VALUES (1, 'Gwen Harries'), (2, 'Tomos Lloyd'), (3, 'Ruth Amos')",
         "INSERT INTO marks VALUES (1, 1, 82), (1, 2, 75), (1, 3, 90), (2, 1, 78), (2, 2, 71), (3, 1, 85), "
-        "(3, 3, 88), (3, 4, 64)"},
+        "(3, 3, 88), (3, 4, 64)",
+        // an amount elsewhere, which "highest" says of too: the mark named
+        // is what ranks
+        "CREATE TABLE prizes (prize_id INTEGER PRIMARY KEY, prize_name TEXT, amount INTEGER)",
+        "INSERT INTO prizes VALUES (1, 'Gold Cup', 500), (2, 'Rose Bowl', 250)"},
        "What is the average mark?\ten\tSELECT avg(mark) FROM marks\n"
        "What is the average mark of each choir?\ten\tSELECT c.choir_name, avg(m.mark) FROM marks m JOIN choirs c ON "
        "c.choir_id = m.choir_id GROUP BY c.choir_id\n"

@@ -2136,11 +2136,25 @@ class DemandCheck {
   // any, passing over a span that names the records themselves ("the 3
   // largest invoices", "tracks longer than ...": the invoices and the
   // tracks are no measure) and the keys of the tables its words name.
+  // "the highest score" of a table scores keeping a column score: the noun
+  // names the table and its measure alike, and the measure is what ranks.
+  std::vector<NamedElement> measures_named_as_their_table(const SpanBinding& b) const {
+    std::vector<NamedElement> out;
+    for (const NamedElement& c : b.columns)
+      if (in_tables(c.table, b.tables) && in_.naming->holds_numbers(c.table, c.column) &&
+          !in_.naming->is_key(c.table, c.column) && schema_loader::column_named_as_its_table(c.column, c.table))
+        out.push_back(c);
+    return out;
+  }
+
   std::vector<NamedElement> measure_columns_of(const std::vector<rd::Span>& spans) const {
     for (int pass = 0; pass < 2; ++pass)
       for (const rd::Span& span : spans) {
         const SpanBinding b = binder_.bind(span);
-        if (pass == 0 && !b.tables.empty()) continue;
+        if (pass == 0 && !b.tables.empty()) {
+          if (std::vector<NamedElement> measures = measures_named_as_their_table(b); !measures.empty()) return measures;
+          continue;
+        }
         std::vector<NamedElement> out;
         for (const NamedElement& c : b.columns)
           if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column))) out.push_back(c);

@@ -70,24 +70,11 @@ bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const 
   return false;
 }
 
-// The words of a column's name are those of its table's, the last perhaps
-// in the singular: "score" of "scores", "puntuación" of "puntuaciones".
-bool column_named_as_table(const std::vector<std::string>& column, const std::vector<std::string>& table) {
-  if (column.empty() || column.size() != table.size() || !std::equal(column.begin(), column.end() - 1, table.begin()))
-    return false;
-  if (column.back() == table.back()) return true;
-  std::vector<std::string> singulars = lexicon::english_singular_candidates(table.back());
-  for (std::string& form : lexicon::spanish_singular_candidates(table.back())) singulars.push_back(lexicon::folded(form));
-  return std::find(singulars.begin(), singulars.end(), lexicon::folded(column.back())) != singulars.end();
-}
-
 // The number column a table is named after: "score" of a table "scores",
 // each of whose rows keeps one score. None when no column, or only a key or
 // a column of other things than numbers, is so named.
 std::optional<std::string> measure_named_as_its_table(const Frame* attributes, const std::string& entity_type) {
   if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
-  const std::vector<std::string> table_words = schema_loader::read_name(entity_type).words;
-  if (table_words.empty()) return std::nullopt;
   const auto flagged = [&](const char* flag, std::size_t row) {
     if (!attributes->has_column(flag)) return false;
     const Value& v = attributes->at(row, flag);
@@ -99,7 +86,7 @@ std::optional<std::string> measure_named_as_its_table(const Frame* attributes, c
   for (std::size_t row = 0; row < owners.size(); ++row) {
     if (owners[row].to_text() != entity_type) continue;
     const std::string name = names[row].to_text();
-    if (!column_named_as_table(schema_loader::read_name(name).words, table_words)) continue;
+    if (!schema_loader::column_named_as_its_table(name, entity_type)) continue;
     if (flagged("ENTITY_ATTR_IS_PK", row) || flagged("ENTITY_ATTR_IS_FK", row)) return std::nullopt;
     if (!schema_loader::_is_numeric_column_type(types[row])) return std::nullopt;
     return name;
