@@ -42,6 +42,9 @@ const std::vector<OwnDatabase>& negation_databases() {
        "(SELECT cust_id FROM bookings)\n"
        "list the customers who never made a booking\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN "
        "(SELECT cust_id FROM bookings)\n"
+       // the verb alone names the bookings ("booked": booking)
+       "show the customers who never booked\ten\tSELECT cust_name FROM customers WHERE cust_id NOT IN (SELECT "
+       "cust_id FROM bookings)\n"
        "show the names of the customers that do not have any bookings\ten\tSELECT cust_name FROM customers WHERE "
        "cust_id NOT IN (SELECT cust_id FROM bookings)\n"
        // counted and averaged
@@ -237,8 +240,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(NegationAsks, negation_databases())
 // Negations the statement cannot write as the ask says them stay declined:
 // two negations (which relation each one negates is not told), the related
 // records both asserted and negated ("bookings but no bookings in 2021"
-// needs the table twice), a negated verb whose related records the reading
-// does not find.
+// needs the table twice).
 TEST_F(NegationAsks, NegationsNotWrittenAreDeclined) {
   const OwnDatabase shopfront = negation_databases().front();
   const OwnDatabase asks{shopfront.name, shopfront.statements,
@@ -248,11 +250,9 @@ TEST_F(NegationAsks, NegationsNotWrittenAreDeclined) {
                          "FROM customers WHERE city <> 'Leeds' AND cust_id NOT IN (SELECT cust_id FROM bookings)\n"
                          "show the customers who have bookings but no bookings in 2021\ten\tSELECT cust_name FROM "
                          "customers WHERE cust_id IN (SELECT cust_id FROM bookings) AND cust_id NOT IN (SELECT "
-                         "cust_id FROM bookings WHERE booking_year = 2021)\n"
-                         "show the customers who never booked\ten\tSELECT cust_name FROM customers WHERE cust_id NOT "
-                         "IN (SELECT cust_id FROM bookings)\n"};
+                         "cust_id FROM bookings WHERE booking_year = 2021)\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
-  ASSERT_EQ(score.asks.size(), 4u);
+  ASSERT_EQ(score.asks.size(), 3u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.sql;
 }
 

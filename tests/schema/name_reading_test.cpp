@@ -102,6 +102,7 @@ TEST(ReadName, AbbreviationsAndPluralsAsPeopleSayThem) {
       {"HT_CM", "height cm", "height cm"},
       {"net_wt", "net weight", "net weight"},
       {"wdth_mm", "width mm", "width mm"},
+      {"MatchPts", "match points", "match point"},
       // Spanish short forms
       {"fec_alta", "fecha alta", "fecha alta"},
       {"imp_total", "importe total", "importe total"},

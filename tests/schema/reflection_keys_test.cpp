@@ -213,3 +213,46 @@ TEST(DeclaredKeys, AColumnOfNamesDeclaredToReferToAKeyIsDropped) {
                                              "person.Owner_Name -> founder.Person_Name",
                                              "stake.founder_id -> founder.Founder_ID"}));
 }
+
+// A table that declares no key is keyed by a first column named after it
+// and "id", written out or short ("HIVE_ID" of HIVE, "INSP_ID" of
+// INSPECTOR, "SPC_ID" of SPECIES): the columns spelt alike elsewhere refer
+// to it. The first column of a link table names another table, so it keys
+// nothing, and a keyless table whose first column is named otherwise stays
+// unkeyed.
+TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
+  const auto keyless = [](const std::string& name, const std::vector<std::string>& columns) {
+    CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
+    for (const std::string& column : columns) t.columns.push_back({column, "INTEGER", std::nullopt, std::nullopt});
+    return t;
+  };
+  DatabaseCatalog c;
+  c.tables.push_back(keyless("INSPECTOR", {"INSP_ID", "INSP_NAME"}));
+  c.tables.push_back(keyless("HIVE", {"HIVE_ID", "APIARY_CD"}));
+  c.tables.push_back(keyless("HARVEST", {"INSP_ID", "HIVE_ID", "HARVEST_KG"}));
+  c.tables.push_back(keyless("VISIT", {"VISIT_DT", "INSP_ID", "HIVE_ID"}));
+  c.tables.push_back(keyless("SWARM", {"CAUGHT_ON", "SWARM_ID", "HIVE_ID"}));
+  c.tables.push_back(keyless("queen_bee", {"queen_bee_id", "SWARM_ID"}));
+  c.tables.push_back(keyless("SPECIES", {"SPC_ID", "COMMON_NAME"}));
+  c.tables.push_back(keyless("STATION", {"SRC_ID", "STATION_NAME"}));
+  c.tables.push_back(keyless("NEST", {"NEST_DT", "SPC_ID", "SRC_ID"}));
+
+  const auto links = indexed_reading(c);
+  auto has = [&](const std::string& link) { return std::find(links.begin(), links.end(), link) != links.end(); };
+  struct Case {
+    const char* link;
+    bool read;
+  } cases[] = {
+      {"HARVEST.INSP_ID -> INSPECTOR", true},  // a short form of the table's name
+      {"HARVEST.HIVE_ID -> HIVE", true},       // the table's name itself
+      {"VISIT.INSP_ID -> INSPECTOR", true},    // a first column of no id keys nothing
+      {"VISIT.HIVE_ID -> HIVE", true},
+      {"INSPECTOR.INSP_ID -> HARVEST", false},  // the link's first column names another table
+      {"HIVE.HIVE_ID -> HARVEST", false},
+      {"queen_bee.SWARM_ID -> SWARM", false},  // its id is no first column
+      {"HARVEST.HIVE_ID -> queen_bee", false},
+      {"NEST.SPC_ID -> SPECIES", true},   // the name written with letters left out
+      {"NEST.SRC_ID -> STATION", false},  // letters the name does not hold
+  };
+  for (const Case& k : cases) EXPECT_EQ(has(k.link), k.read) << k.link;
+}

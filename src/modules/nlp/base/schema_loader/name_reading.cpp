@@ -353,4 +353,15 @@ bool classifies_its_records(std::string_view column_name) {
   return false;
 }
 
+bool column_named_as_its_table(std::string_view column_name, std::string_view table_name) {
+  const std::vector<std::string> column = read_name(column_name).words;
+  const std::vector<std::string> table = read_name(table_name).words;
+  if (column.empty() || column.size() != table.size() || !std::equal(column.begin(), column.end() - 1, table.begin()))
+    return false;
+  if (column.back() == table.back()) return true;
+  std::vector<std::string> singulars = lexicon::english_singular_candidates(table.back());
+  for (std::string& form : lexicon::spanish_singular_candidates(table.back())) singulars.push_back(lexicon::folded(form));
+  return std::find(singulars.begin(), singulars.end(), lexicon::folded(column.back())) != singulars.end();
+}
+
 }  // namespace zembrota::schema_loader

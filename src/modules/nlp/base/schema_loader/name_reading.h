@@ -83,4 +83,9 @@ bool names_a_beginning(std::string_view column_name);
 // "OrderStatus"): many records share each of its values.
 bool classifies_its_records(std::string_view column_name);
 
+// A column named as its table, the last word perhaps in the singular:
+// "score" of a table "scores", "Bid" of "Bids", "puntuación" of
+// "puntuaciones". Each row keeps one of what the table is named after.
+bool column_named_as_its_table(std::string_view column_name, std::string_view table_name);
+
 }  // namespace zembrota::schema_loader

@@ -39,12 +39,6 @@ TypeKind kind_of(const std::string& declared) {
   return TypeKind::Other;
 }
 
-// The one column a table is keyed by; none for several or none.
-std::optional<std::string> single_key(const CatalogTable& table) {
-  if (!table.primary_key || table.primary_key->size() != 1) return std::nullopt;
-  return table.primary_key->front();
-}
-
 // One noun, singular or plural: "route" and "routes", "company" and
 // "companies", "box" and "boxes".
 bool same_noun(const std::string& a, const std::string& b) {
@@ -73,6 +67,42 @@ bool column_names_table(const std::vector<std::string>& column_words, const std:
   std::vector<std::string> with_id = table_words;
   with_id.push_back("id");
   return same_nouns(column_words, with_id);
+}
+
+// "spc" of "species", "obsr" of "observer": a word written short by
+// leaving letters out, its first letter kept, at least three letters of the
+// word in their order.
+bool written_short_for(const std::string& short_form, const std::string& word) {
+  if (short_form.size() < 3 || short_form.size() >= word.size() || short_form.front() != word.front()) return false;
+  std::size_t at = 0;
+  for (const char letter : word)
+    if (at < short_form.size() && letter == short_form[at]) ++at;
+  return at == short_form.size();
+}
+
+// A table that declares no key but names its first column after itself and
+// "id" ("site_id" of a table site, "OBS_ID" of OBSERVER, "SPC_ID" of
+// SPECIES: its name written out or short): its records are known by that
+// column, as a declared key would say. The first column of a link table
+// names another table ("member_id" of a table of loans): it keys nothing.
+std::optional<std::string> key_named_after_its_table(const CatalogTable& table) {
+  if (table.columns.empty()) return std::nullopt;
+  const std::string& first = table.columns.front().name;
+  const std::vector<std::string> words = read_name(first).words;
+  if (words.size() < 2 || words.back() != "id") return std::nullopt;
+  const std::vector<std::string> table_words = read_name(table.name).words;
+  if (column_names_table(words, table_words)) return first;
+  if (words.size() != 2) return std::nullopt;
+  if (!table_word_of_column(first, table.name).empty()) return first;
+  if (table_words.size() == 1 && written_short_for(name_words(first).front(), table_words.front())) return first;
+  return std::nullopt;
+}
+
+// The one column a table is keyed by; none for several or none.
+std::optional<std::string> single_key(const CatalogTable& table) {
+  if (table.primary_key && table.primary_key->size() == 1) return table.primary_key->front();
+  if (table.primary_key && !table.primary_key->empty()) return std::nullopt;
+  return key_named_after_its_table(table);
 }
 
 bool ends_with(const std::string& word, std::string_view end) {

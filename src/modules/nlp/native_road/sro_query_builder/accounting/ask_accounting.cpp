@@ -3769,6 +3769,7 @@ class Accounting {
     if (subjects.empty()) return false;
     std::optional<std::string> related = table_related_after(i, subjects);
     if (!related && ends_its_clause(i) && !measured) related = table_related_before(i, subjects);
+    if (!related && ends_its_clause(i) && !measured && names_rows_the_subjects_have(i, subjects)) return true;
     if (!related || (measured && same_name(*related, *measured))) return false;
     // "how many properties were sold in each town" over a table of sales
     // the statement does not read: the verb names columns of records that
@@ -3796,6 +3797,23 @@ class Accounting {
       if (!on_the_link(table, subjects, *related)) return false;
     }
     return true;
+  }
+
+  // "the projects that were never scored", "the teas that were rated": a
+  // verb ending its clause names a table whose rows refer to the subject's
+  // records, and the statement keeps the records that have rows there (or,
+  // negated, none) by a block of such rows: the verb says just that.
+  bool names_rows_the_subjects_have(std::size_t i, const std::vector<std::string>& subjects) const {
+    if (!in_.links_between || !r_.exists) return false;
+    for (const std::string& table : tables_the_verb_names(i)) {
+      if (!r_.reads_table(table)) continue;
+      for (const std::string& subject : subjects) {
+        if (same_name(subject, table)) continue;
+        for (const auto& [referring, referred] : in_.links_between(table, subject))
+          if (same_name(referring.table, table) && same_name(referred.table, subject)) return true;
+      }
+    }
+    return false;
   }
 
   bool names_only_columns_of_an_unread_referring_table(const std::vector<NamedElement>& elements,
@@ -6320,7 +6338,12 @@ class Accounting {
     if (!in_.naming || (t.pos != "VERB" && t.pos != "ADJ")) return out;
     for (const std::string& base : irregular_past_bases(t)) add_tables_named_by_the_nouns_of(base, out);
     if (w.size() <= 4 || !w.ends_with("ed")) return out;
-    for (const std::string& stem : stems_of_a_verb_form(t)) add_tables_named_by_the_nouns_of(stem, out);
+    // The tagger's lemma may cut a form short ("scored": scor): the form
+    // without its ending is a stem too.
+    std::vector<std::string> stems = stems_of_a_verb_form(t);
+    for (const std::string& stem : {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)})
+      if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);
+    for (const std::string& stem : stems) add_tables_named_by_the_nouns_of(stem, out);
     return out;
   }
 

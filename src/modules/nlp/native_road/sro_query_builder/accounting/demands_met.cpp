@@ -2140,11 +2140,25 @@ class DemandCheck {
   // any, passing over a span that names the records themselves ("the 3
   // largest invoices", "tracks longer than ...": the invoices and the
   // tracks are no measure) and the keys of the tables its words name.
+  // "the highest score" of a table scores keeping a column score: the noun
+  // names the table and its measure alike, and the measure is what ranks.
+  std::vector<NamedElement> measures_named_as_their_table(const SpanBinding& b) const {
+    std::vector<NamedElement> out;
+    for (const NamedElement& c : b.columns)
+      if (in_tables(c.table, b.tables) && in_.naming->holds_numbers(c.table, c.column) &&
+          !in_.naming->is_key(c.table, c.column) && schema_loader::column_named_as_its_table(c.column, c.table))
+        out.push_back(c);
+    return out;
+  }
+
   std::vector<NamedElement> measure_columns_of(const std::vector<rd::Span>& spans) const {
     for (int pass = 0; pass < 2; ++pass)
       for (const rd::Span& span : spans) {
         const SpanBinding b = binder_.bind(span);
-        if (pass == 0 && !b.tables.empty()) continue;
+        if (pass == 0 && !b.tables.empty()) {
+          if (std::vector<NamedElement> measures = measures_named_as_their_table(b); !measures.empty()) return measures;
+          continue;
+        }
         std::vector<NamedElement> out;
         for (const NamedElement& c : b.columns)
           if (!(in_tables(c.table, b.tables) && in_.naming->is_key(c.table, c.column))) out.push_back(c);
@@ -2979,9 +2993,28 @@ class DemandCheck {
     return false;
   }
 
+  // A count of the rows joined (COUNT(*)) counts those of a table that
+  // refers to every other table of the statement: each row joined is one
+  // of its rows ("the most ratings" of a link table keyed by nothing).
+  bool joined_rows_are_those_of(const std::string& table) const {
+    if (!in_.links_between) return false;
+    for (const std::string& other : s_.tables) {
+      if (same_table_name(other, table)) continue;
+      const auto links = in_.links_between(table, other);
+      if (std::none_of(links.begin(), links.end(), [&](const std::pair<ColumnRef, ColumnRef>& link) {
+            return same_table_name(link.first.table, table) && same_table_name(link.second.table, other);
+          }))
+        return false;
+    }
+    return true;
+  }
+
   // A count of this column counts records of one of the tables: it is their
   // column, or one that refers to them (the course_id of an enrolment).
   bool counts_one_of(const ColumnRef& column, const std::vector<NamedElement>& tables) const {
+    if (column.table.empty() && column.column == "*")
+      return std::any_of(tables.begin(), tables.end(),
+                         [&](const NamedElement& t) { return joined_rows_are_those_of(t.table); });
     if (in_tables(column.table, tables)) return true;
     if (!in_.links_between) return true;
     for (const NamedElement& t : tables)

@@ -321,7 +321,9 @@ void keep_the_best_groups(ComposedClauses& clauses, const query::OrderKey& first
   clauses.having = query::Condition{std::move(best)};
 }
 
-bool is_aggregated(const query::OrderKey& key) { return key.value.kind == query::Expression::Kind::Summary; }
+bool is_aggregated(const query::OrderKey& key) {
+  return key.value.kind == query::Expression::Kind::Summary || key.value.kind == query::Expression::Kind::RowCount;
+}
 
 // The row limit the sentence's own words ask for. A number written ("top 5")
 // limits the rows. Limit words without a number ("the best supplier", "the

@@ -75,7 +75,8 @@ std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state
 }
 
 // A word and, for an English verb form the tagger left as written, its
-// stems: "fined" names the fines, "rated" the ratings.
+// stems: "fined" names the fines, "rated" the ratings (the noun of "rate"
+// made with "-ing", its final "e" dropped).
 std::vector<std::string> verb_stems(const accounting::AskToken& t) {
   std::vector<std::string> out = {t.lower};
   if (t.lemma != t.lower) out.push_back(t.lemma);
@@ -83,6 +84,7 @@ std::vector<std::string> verb_stems(const accounting::AskToken& t) {
   if (w.size() > 4 && w.ends_with("ed")) {
     out.push_back(w.substr(0, w.size() - 1));
     out.push_back(w.substr(0, w.size() - 2));
+    out.push_back(w.substr(0, w.size() - 2) + "ing");
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 
 namespace zembrota::sro_query_builder {
@@ -62,8 +63,17 @@ void add_schema_element_to_order_by_clause(const ConversionState& state, std::st
       if (entity_type) {
         const std::string table = entity_type_table_name(schema_entity_types, entity_type->schema_entity_type_name);
         // Records are ordered by their key; a table of no known key is not
-        // ordered (a guessed column may not exist).
+        // ordered (a guessed column may not exist), unless by how many
+        // rows each group holds: "the taster with the most ratings" of a
+        // link table keyed by nothing, whose count the select list shows
+        // as the number of rows.
         const auto key_column = entity_type_key_column(state, table, entity_type->schema_entity_type_name);
+        if (!key_column && is_plain_count(summary)) {
+          ++order_by_clause.count;
+          order_by_clause.keys.push_back({query::Expression::row_count(), descending});
+          order_by_clause.added.push_back(std::move(key));
+          continue;
+        }
         if (!key_column) continue;
         column = query::Expression::column_of(table, *key_column);
       } else {

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
@@ -65,6 +67,53 @@ bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const 
     if (owners[i].to_text() == attribute.schema_attribute_subject_name &&
         names[i].to_text() == attribute.schema_attribute_name)
       return foreign[i].is_bool() && foreign[i].as_bool();
+  return false;
+}
+
+// The number column a table is named after: "score" of a table "scores",
+// each of whose rows keeps one score. None when no column, or only a key or
+// a column of other things than numbers, is so named.
+std::optional<std::string> measure_named_as_its_table(const Frame* attributes, const std::string& entity_type) {
+  if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
+  const auto flagged = [&](const char* flag, std::size_t row) {
+    if (!attributes->has_column(flag)) return false;
+    const Value& v = attributes->at(row, flag);
+    return v.is_bool() && v.as_bool();
+  };
+  const auto& owners = attributes->column("ENTITY_TYPE_NAME");
+  const auto& names = attributes->column("ENTITY_ATTR_NAME");
+  const auto& types = attributes->column("ATTRIBUTE_TYPE_NAME");
+  for (std::size_t row = 0; row < owners.size(); ++row) {
+    if (owners[row].to_text() != entity_type) continue;
+    const std::string name = names[row].to_text();
+    if (!schema_loader::column_named_as_its_table(name, entity_type)) continue;
+    if (flagged("ENTITY_ATTR_IS_PK", row) || flagged("ENTITY_ATTR_IS_FK", row)) return std::nullopt;
+    if (!schema_loader::_is_numeric_column_type(types[row])) return std::nullopt;
+    return name;
+  }
+  return std::nullopt;
+}
+
+// True when the reading sums, averages or ranks what the term says ("the
+// average score", "the highest score"): a measure is asked of it, not of
+// how many records there are. A comparison alone ("judges who gave a score
+// above 8") leaves the term the table's: its rows, each compared, would
+// list a judge once per score.
+bool measure_asked_of(const ConversionState& state, const std::string& term) {
+  const auto read = sentence_reading(state);
+  if (!read) return false;
+  const std::string wanted = lexicon::folded(term);
+  const auto names_term = [&](const reading::Span& span) {
+    return span.last < read->words.size() && lexicon::folded(read->words[span.last].lower) == wanted;
+  };
+  for (const reading::Construct construct :
+       {reading::Construct::Sum, reading::Construct::Average, reading::Construct::Maximum, reading::Construct::Minimum,
+        reading::Construct::Extreme}) {
+    for (const reading::Demand* d : read->of_kind(construct)) {
+      if (construct == reading::Construct::Extreme && d->counts_following_noun) continue;
+      if (std::any_of(d->of.begin(), d->of.end(), names_term)) return true;
+    }
+  }
   return false;
 }
 
@@ -203,6 +252,17 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     return found;
   };
   EntityTypeAndRelation entity = determine(options.enforce_schema_relations_among_entity_types);
+  // "the average score" of a table scores that keeps each score in its
+  // column score: the noun names the table and the measure its rows keep
+  // alike. A measure asked of it is the column's; the records ("how many
+  // scores") stay the table's.
+  // The table's columns are looked at only for a term the reading asks a
+  // measure of.
+  const std::optional<std::string> measure_of_the_table =
+      !is_blank(entity.record_name()) && measure_asked_of(state, term)
+          ? measure_named_as_its_table(schema_entity_attributes.get(), entity.record_name())
+          : std::nullopt;
+  const bool measure_asked = measure_of_the_table.has_value();
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, "After determine_entity_type_name: Subj <" + std::string(schema_subject_name) + ">" +
                          " Subj or Obj <" + entity.record_name() + ">" + " Rel <" + entity.relation_name + ">");
@@ -261,10 +321,15 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   std::vector<schema_attribute_class> possible_schema_attributes;
   double attribute_probability = 0;
   std::string schema_attribute_name;
-  if (entity.match_probability < options.SO_high_enough_match_probability_threshold) {
+  const bool entity_final = entity.match_probability >= options.SO_high_enough_match_probability_threshold;
+  if (!entity_final || measure_asked) {
+    // The measure is sought among the columns of the table the term names
+    // too, beside those of the records of the sentence so far.
+    ElementList objects_and_the_table = *out.schema_objects;
+    if (measure_asked) objects_and_the_table.emplace_back(*entity.record);
     AttributeMatch attribute = determine_attribute_in_schema(
         schema_subject_name, term, SO_element_seq, sub.view, schema_entity_attributes.get(),
-        out.schema_subjects.get(), out.schema_objects.get(), synonyms_df,
+        out.schema_subjects.get(), &objects_and_the_table, synonyms_df,
         // A subject term that names no entity type ("how many different
         // results are there") takes its own modifier groups, not an
         // object's; one that does leaves them to its entity type.
@@ -305,8 +370,18 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     }
   }
 
+  const bool measure_taken = measure_asked && !possible_schema_attributes.empty() &&
+                             possible_schema_attributes.front().schema_attribute_subject_name == entity.record_name() &&
+                             possible_schema_attributes.front().schema_attribute_name == *measure_of_the_table;
+  // Sought only for the measure: any other column found leaves the table
+  // the term names as final as it was.
+  if (entity_final && !measure_taken) {
+    possible_schema_attributes.clear();
+    attribute_probability = 0;
+    schema_attribute_name = " ";
+  }
   std::optional<EntityTypeRecord> schema_SO_entity_type = entity.record;
-  if (entity.match_probability >= attribute_probability || is_blank(schema_attribute_name)) {
+  if (!measure_taken && (entity.match_probability >= attribute_probability || is_blank(schema_attribute_name))) {
     if (!is_blank(entity.record_name())) {
       hostkit::pn_log(1, "");
       hostkit::pn_log(1, {"Adding schema_object_name:", entity.record_name(), "with schema_relation_name",

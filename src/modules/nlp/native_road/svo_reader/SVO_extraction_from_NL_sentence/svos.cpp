@@ -112,15 +112,32 @@ bool opens_a_question_by_its_noun(const Token& t) {
 
 }  // namespace
 
+// "Which judges rated Sencha?" parsed as "judges" + a participle "rated"
+// with the name as its complement: a noun or a name right after the verb,
+// with nothing of its own, is the verb's object.
+std::optional<Token> name_taken_for_complement(const Token& verb) {
+  for (const auto& c : verb.children()) {
+    if (c == verb || c.dep_() != "xcomp" || !is_nominal(c) || c.i() != verb.i() + 1) continue;
+    bool bare = true;
+    for (const auto& g : c.children())
+      if (g != c && g.dep_() != "compound" && g.dep_() != "flat") bare = false;
+    if (bare) return c;
+  }
+  return std::nullopt;
+}
+
 // "Which city hosted the most fairs?" parsed with the question's noun as the
 // root and the verb as a clause of it: a verb with an object of its own,
-// hung on a root noun that a question word determines, is said of that noun.
+// hung on a root noun that a question word determines (or is read as the
+// subject of), is said of that noun.
 std::optional<Token> question_noun_of_the_clause(const Token& verb) {
-  if (verb.dep_() != "acl" || !has_child_with(verb, {"dobj", "obj"})) return std::nullopt;
+  if (verb.dep_() != "acl" || !(has_child_with(verb, {"dobj", "obj"}) || name_taken_for_complement(verb)))
+    return std::nullopt;
   const Token noun = verb.head();
   if (noun == verb || noun.dep_() != "ROOT" || !is_nominal(noun) || noun.i() > verb.i()) return std::nullopt;
   for (const auto& c : noun.children())
-    if (c != noun && c.dep_() == "det" && c.i() < noun.i() && opens_a_question_by_its_noun(c)) return noun;
+    if (c != noun && (c.dep_() == "det" || c.dep_() == "nsubj") && c.i() < noun.i() && opens_a_question_by_its_noun(c))
+      return noun;
   return std::nullopt;
 }
 
@@ -215,7 +232,7 @@ bool is_verb_like(const Token& t) {
   if (t.pos_() == "VERB") {
     if (is_noun_taken_for_participle(t) || is_value_closing_a_phrase(t)) return false;
     if (dep == "acl" && !has_child_with(t, SUBJECT_DEPS()) && !has_child_with(t, {"dobj", "obj"}) &&
-        !orders_by_a_phrase(t))
+        !orders_by_a_phrase(t) && !question_noun_of_the_clause(t))
       return false;
     return true;
   }
@@ -356,6 +373,8 @@ Tokens objects_of(const Token& verb) {
   Tokens out;
   const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
   const Tokens places = phrases_placing_the_subject(verb);
+  if (question_noun_of_the_clause(verb))
+    if (const auto name = name_taken_for_complement(verb)) add_with_conjuncts(*name, OBJECTS_POS(), out);
   for (const auto& c : verb.children()) {
     if (c == verb || contains(places, c)) continue;
     const std::string& dep = c.dep_();

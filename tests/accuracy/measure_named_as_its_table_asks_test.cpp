@@ -1,0 +1,80 @@
+// A link table named after the one measure each of its rows keeps: a table
+// marks with a number column mark, Bids with Bid. The noun names the table
+// and the measure alike; an average, a sum, a top or a bottom asked of it
+// is the column's ("the average mark of each choir"), where the table alone
+// was read and the summary left unread. How many of them there are is
+// still a count of the table's rows, and a mark compared alone stays the
+// table's too. On small databases of the tests' own in two naming styles,
+// each ask scored against hand-written SQL on SQLite, PostgreSQL and
+// MariaDB.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& tables_named_after_their_measure() {
+  static const std::vector<OwnDatabase> databases = {
+      {"choir_contest",
+       {"CREATE TABLE choirs (choir_id INTEGER PRIMARY KEY, choir_name TEXT, town TEXT)",
+        "CREATE TABLE adjudicators (adjudicator_id INTEGER PRIMARY KEY, adjudicator_name TEXT)",
+        "CREATE TABLE marks (adjudicator_id INTEGER REFERENCES adjudicators(adjudicator_id), choir_id INTEGER "
+        "REFERENCES choirs(choir_id), mark REAL, PRIMARY KEY (adjudicator_id, choir_id))",
+        "INSERT INTO choirs VALUES (1, 'Vale Voices', 'Brecon'), (2, 'Harbour Singers', 'Tenby'), "
+        "(3, 'Chapel Street Choir', 'Brecon'), (4, 'North Chorale', 'Rhyl')",
+        "INSERT INTO adjudicators VALUES (1, 'Gwen Harries'), (2, 'Tomos Lloyd'), (3, 'Ruth Amos')",
+        "INSERT INTO marks VALUES (1, 1, 82), (1, 2, 75), (1, 3, 90), (2, 1, 78), (2, 2, 71), (3, 1, 85), "
+        "(3, 3, 88), (3, 4, 64)",
+        // an amount elsewhere, which "highest" says of too: the mark named
+        // is what ranks
+        "CREATE TABLE prizes (prize_id INTEGER PRIMARY KEY, prize_name TEXT, amount INTEGER)",
+        "INSERT INTO prizes VALUES (1, 'Gold Cup', 500), (2, 'Rose Bowl', 250)"},
+       "What is the average mark?\ten\tSELECT avg(mark) FROM marks\n"
+       "What is the average mark of each choir?\ten\tSELECT c.choir_name, avg(m.mark) FROM marks m JOIN choirs c ON "
+       "c.choir_id = m.choir_id GROUP BY c.choir_id\n"
+       "What is the average mark given by each adjudicator?\ten\tSELECT a.adjudicator_name, avg(m.mark) FROM marks m "
+       "JOIN adjudicators a ON a.adjudicator_id = m.adjudicator_id GROUP BY a.adjudicator_id\n"
+       "What is the highest mark?\ten\tSELECT max(mark) FROM marks\n"
+       // the rows counted, not their marks
+       "How many marks did each adjudicator give?\ten\tSELECT a.adjudicator_name, count(*) FROM marks m JOIN "
+       "adjudicators a ON a.adjudicator_id = m.adjudicator_id GROUP BY a.adjudicator_id\n"},
+      {"auction",
+       {"CREATE TABLE Bidder (BidderId INTEGER PRIMARY KEY, BidderName TEXT)",
+        "CREATE TABLE Lot (LotId INTEGER PRIMARY KEY, LotTitle TEXT, Category TEXT)",
+        "CREATE TABLE Bids (BidderId INTEGER REFERENCES Bidder(BidderId), LotId INTEGER REFERENCES Lot(LotId), "
+        "Bid REAL)",
+        "INSERT INTO Bidder VALUES (1, 'Ana Ferro'), (2, 'Joss Hale'), (3, 'Mina Sato')",
+        "INSERT INTO Lot VALUES (1, 'Brass Telescope', 'instruments'), (2, 'Oak Bureau', 'furniture'), "
+        "(3, 'Walnut Chair', 'furniture')",
+        "INSERT INTO Bids VALUES (1, 1, 120), (2, 1, 150), (3, 1, 135), (1, 2, 400), (3, 2, 460), (2, 3, 80)"},
+       "What is the average bid?\ten\tSELECT avg(Bid) FROM Bids\n"
+       "What is the average bid for each lot?\ten\tSELECT l.LotTitle, avg(b.Bid) FROM Bids b JOIN Lot l ON l.LotId = "
+       "b.LotId GROUP BY l.LotId\n"
+       "What is the average bid for each category?\ten\tSELECT l.Category, avg(b.Bid) FROM Bids b JOIN Lot l ON "
+       "l.LotId = b.LotId GROUP BY l.Category\n"
+       "What is the lowest bid?\ten\tSELECT min(Bid) FROM Bids\n"
+       "How many bids did each bidder make?\ten\tSELECT r.BidderName, count(*) FROM Bids b JOIN Bidder r ON "
+       "r.BidderId = b.BidderId GROUP BY r.BidderId\n"},
+  };
+  return databases;
+}
+
+class MeasureNamedAsItsTable : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(MeasureNamedAsItsTable, tables_named_after_their_measure())
+
+// A mark compared alone names no measure asked of the marks: read as the
+// column, each adjudicator would be listed once per mark above 80 (Gwen
+// Harries twice). Not claimed.
+TEST_F(MeasureNamedAsItsTable, RecordsHeldToAComparedMeasureAreNotClaimed) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which adjudicators gave a mark above 80?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(tables_named_after_their_measure(), asks, dir_), "");
+}
+
+}  // namespace
