@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "own_database.h"
+#include "rowing_club.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ const std::vector<OwnDatabase>& keyless_link_databases() {
        "What is the average honey kg of harvests by Marta Kowal?\ten\tSELECT avg(v.HONEY_KG) FROM HARVEST v JOIN "
        "INSPECTOR i ON i.INSP_ID = v.INSP_ID WHERE i.INSP_NAME = 'Marta Kowal'\n"},
       {"rowing",
-       {"CREATE TABLE Rower (RowerId INTEGER, RowerName TEXT, Club TEXT)",
-        "CREATE TABLE Boat (BoatId INTEGER, BoatName TEXT, Seats INTEGER)",
-        "CREATE TABLE Outing (RowerId INTEGER, BoatId INTEGER, Km REAL, OutingDate TEXT)",
-        "INSERT INTO Rower VALUES (1, 'Nils Aune', 'Tyne'), (2, 'Rosa Quint', 'Wear'), (3, 'Femi Ade', 'Tyne'), "
-        "(4, 'Cora Lyle', 'Wear')",
-        "INSERT INTO Boat VALUES (1, 'Heron', 1), (2, 'Swift', 2), (3, 'Osprey', 4)",
-        "INSERT INTO Outing VALUES (1, 1, 12.0, '2024-05-01'), (1, 2, 8.5, '2024-05-03'), (2, 2, 10.0, '2024-05-03'), "
-        "(3, 1, 6.0, '2024-05-10'), (2, 3, 14.5, '2024-05-12')"},
+       own_database::rowing_club(),
        "Which rowers have no outings?\ten\tSELECT RowerName FROM Rower WHERE RowerId NOT IN (SELECT RowerId FROM "
        "Outing)\n"
        "What is the total km for each boat?\ten\tSELECT b.BoatName, sum(o.Km) FROM Outing o JOIN Boat b ON b.BoatId = "

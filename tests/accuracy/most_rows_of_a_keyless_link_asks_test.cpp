@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "own_database.h"
+#include "rowing_club.h"
 
 namespace {
 
@@ -34,14 +35,7 @@ const std::vector<OwnDatabase>& keyless_links_counted() {
        "Which recipe got the most ratings?\ten\tSELECT r.RecipeTitle FROM Recipe r JOIN Rating g ON g.RecipeId = "
        "r.RecipeId GROUP BY r.RecipeId ORDER BY count(*) DESC LIMIT 1\n"},
       {"rowing_club",
-       {"CREATE TABLE Rower (RowerId INTEGER, RowerName TEXT, Club TEXT)",
-        "CREATE TABLE Boat (BoatId INTEGER, BoatName TEXT, Seats INTEGER)",
-        "CREATE TABLE Outing (RowerId INTEGER, BoatId INTEGER, Km REAL, OutingDate TEXT)",
-        "INSERT INTO Rower VALUES (1, 'Nils Aune', 'Tyne'), (2, 'Rosa Quint', 'Wear'), (3, 'Femi Ade', 'Tyne'), "
-        "(4, 'Cora Lyle', 'Wear')",
-        "INSERT INTO Boat VALUES (1, 'Heron', 1), (2, 'Swift', 2), (3, 'Osprey', 4)",
-        "INSERT INTO Outing VALUES (1, 1, 12.0, '2024-05-01'), (1, 2, 8.5, '2024-05-03'), (2, 2, 10.0, '2024-05-03'), "
-        "(3, 1, 6.0, '2024-05-10'), (2, 3, 14.5, '2024-05-12')"},
+       own_database::rowing_club(),
        // two rowers tie for the most: both are kept
        "Which rower had the most outings?\ten\tSELECT r.RowerName FROM Rower r JOIN Outing o ON o.RowerId = r.RowerId "
        "GROUP BY r.RowerId HAVING count(*) = (SELECT max(n) FROM (SELECT count(*) AS n FROM Outing GROUP BY "
