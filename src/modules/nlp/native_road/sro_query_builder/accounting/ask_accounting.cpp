@@ -1413,7 +1413,8 @@ class Accounting {
         if (asks_for_a_rate(p) && !r_.grouped) return false;
         return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct:
-        return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
+        return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) &&
+               !counts_repeats_of_the_column_after(p) && !shows_the_column_after_once_a_record(p);
       case Demand::Order:
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
@@ -1504,6 +1505,29 @@ class Accounting {
                  u.summaries.front() == "count";
         });
         if (repeated) return true;
+      }
+    return false;
+  }
+
+  // "the different first names of the members with two loans or more":
+  // grouped by the members' key, the statement shows one row a member, and
+  // two members of one first name show it twice; a count of distinct loans
+  // beside it keeps no first name once either.
+  bool shows_the_column_after_once_a_record(const DemandPhrase& p) const {
+    if (!in_.naming) return false;
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 2; ++k)
+      for (const NamedElement& e : named_by(tokens_[k])) {
+        if (e.column.empty() || in_.naming->identifies_records(e.table, e.column)) continue;
+        const bool shown_as_is = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() && !u.distinct &&
+                 is_element(e, u.column);
+        });
+        if (!shown_as_is) continue;
+        const bool by_records = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return u.clause == Clause::GroupBy && u.query_depth == 0 && same_name(u.column.table, e.table) &&
+                 in_.naming->identifies_records(u.column.table, u.column.column);
+        });
+        if (by_records) return true;
       }
     return false;
   }
