@@ -57,13 +57,78 @@ const Abbreviations& abbreviations() {
   return table;
 }
 
+// Whether a run of letters reads as one word: a noun or one of its forms,
+// an adjective, an abbreviation, a Spanish word, or a verb form of a noun
+// ("started", "booked": "start"+"ed" is no "star"+"ted").
+bool run_reads_as_a_word(const std::string& run) {
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(run) || expand_abbreviation(run) != run || !lexicon.spanish_lemmas(run).empty())
+    return true;
+  for (const std::string& base : lexicon.noun_bases(run))
+    if (lexicon.is_noun(base)) return true;
+  for (const std::string& base : lexicon.verb_bases(run))
+    if (lexicon.is_noun(base) || lexicon.is_adjective(base)) return true;
+  return false;
+}
+
+// Whether a part of a run written together reads as a word of a name: a
+// noun (or its plural), an adjective or an abbreviation of three letters or
+// more; at the end also an identifier ("id") or a two-letter abbreviation
+// ("cd", "no"), the words names most often end with.
+bool reads_as_a_part(const std::string& part, bool last) {
+  constexpr std::size_t kShortestPart = 3;
+  if (part.size() < kShortestPart) return last && part.size() == 2 && (part == "id" || expand_abbreviation(part) != part);
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(part) || expand_abbreviation(part) != part) return true;
+  for (const std::string& base : lexicon.noun_bases(part))
+    if (lexicon.is_noun(base)) return true;
+  return false;
+}
+
+// The parts of `run` from `start` on, each reading as a part, in the fewest
+// parts (at most `most` of them), the longest first part among those.
+std::vector<std::string> parts_of_run(const std::string& run, std::size_t start, std::size_t most) {
+  if (most == 0) return {};
+  const std::string rest = run.substr(start);
+  if (start > 0 && reads_as_a_part(rest, true)) return {rest};
+  std::vector<std::string> best;
+  for (std::size_t end = run.size() - 2; end > start; --end) {
+    const std::string part = run.substr(start, end - start);
+    if (!reads_as_a_part(part, false)) continue;
+    std::vector<std::string> tail = parts_of_run(run, end, most - 1);
+    if (tail.empty() || (!best.empty() && tail.size() + 1 >= best.size())) continue;
+    tail.insert(tail.begin(), part);
+    best = std::move(tail);
+  }
+  return best;
+}
+
+// "hivetype" -> hive, type; "sitelocation" -> site, location: a name written
+// in one case (an UPPER schema, an all lower-case one) keeps no capital
+// between its words, so a run that is no word of its own is split into the
+// words it is made of, where it is made of words the lexicon knows. A run
+// of fewer letters than two short words, or made of no known words, stays.
+std::vector<std::string> words_written_together(const std::string& run) {
+  constexpr std::size_t kShortestRun = 5, kMostParts = 3;
+  if (run.size() < kShortestRun || lexicon::Lexicon::instance().empty() ||
+      !std::all_of(run.begin(), run.end(), [](unsigned char c) { return is_lower(c); }))
+    return {run};
+  static KeptByText<std::vector<std::string>> split(1 << 14);
+  return split.get(run, [&] {
+    if (run_reads_as_a_word(run)) return std::vector<std::string>{run};
+    std::vector<std::string> parts = parts_of_run(run, 0, kMostParts);
+    return parts.size() > 1 ? parts : std::vector<std::string>{run};
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> name_words(std::string_view name) {
   std::vector<std::string> out;
   std::string word;
   auto flush = [&] {
-    if (!word.empty()) out.push_back(lower(word));
+    if (!word.empty())
+      for (std::string& w : words_written_together(lower(word))) out.push_back(std::move(w));
     word.clear();
   };
   for (std::size_t i = 0; i < name.size(); ++i) {
