@@ -32,6 +32,18 @@ const std::vector<OwnDatabase>& words_written_together_databases() {
         "(3, 'Heather', 'Langstroth', 'Ridge', 12), (4, 'Linden', 'Top bar', 'Meadow', 9)"},
        "How many hives are there for each box type?\ten\tSELECT BoxType, count(*) FROM Hive GROUP BY BoxType\n"
        "What is the frame count of the hive Clover?\ten\tSELECT FrameCount FROM Hive WHERE HiveName = 'Clover'\n"},
+      // a key named by a short form of its table no lexicon knows and "id"
+      {"rangers_upper",
+       {"CREATE TABLE RANGER (RANGID INTEGER PRIMARY KEY, FNAME TEXT, LNAME TEXT, SEX TEXT, AGE INTEGER)",
+        "INSERT INTO RANGER VALUES (501, 'Ada', 'Moss', 'F', 31), (502, 'Bram', 'Reed', 'M', 44), "
+        "(503, 'Cora', 'Holt', 'F', 19), (504, 'Dov', 'Finch', 'M', 27)"},
+       "List the ranger ids of the female rangers.\ten\tSELECT RANGID FROM RANGER WHERE SEX = 'F'\n"
+       "Give the ranger ids of rangers aged over 25.\ten\tSELECT RANGID FROM RANGER WHERE AGE > 25\n"},
+      {"rangers_camel",
+       {"CREATE TABLE Ranger (RangId INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT, Sex TEXT, Age INTEGER)",
+        "INSERT INTO Ranger VALUES (501, 'Ada', 'Moss', 'F', 31), (502, 'Bram', 'Reed', 'M', 44), "
+        "(503, 'Cora', 'Holt', 'F', 19), (504, 'Dov', 'Finch', 'M', 27)"},
+       "List the ranger ids of the female rangers.\ten\tSELECT RangId FROM Ranger WHERE Sex = 'F'\n"},
       // all in lower case, the kilns' fuel named by two words written as one
       {"pottery_lower",
        {"CREATE TABLE kiln (kilnid INTEGER PRIMARY KEY, kilnname TEXT, fueltype TEXT, shelfwidth INTEGER)",

@@ -73,6 +73,9 @@ TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
       {"SMOKERS", "smokers"},    // a plural of a word of its own
       {"XQZTV", "xqztv"},        // made of no words
       {"HIVE", "hive"},
+      // a short form no lexicon knows before the key's closing "id"
+      {"RANGID", "rang|id"},
+      {"SQUID", "squid"},  // a word of its own
   };
   for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;
   EXPECT_EQ(read_name("SITELOCATION").phrase(), "site location");

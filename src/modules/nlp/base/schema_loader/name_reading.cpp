@@ -85,6 +85,14 @@ bool reads_as_a_part(const std::string& part, bool last) {
   return false;
 }
 
+// "rangid", "sppid": a short form no lexicon knows (most often its table's:
+// "rang" of rangers) before a closing "id" still reads as that form and the
+// key's "id", as "RangID" does.
+bool ends_with_an_identifier(const std::string& run) {
+  constexpr std::size_t kShortestForm = 3;
+  return run.size() >= kShortestForm + 2 && run.compare(run.size() - 2, 2, "id") == 0;
+}
+
 // The parts of `run` from `start` on, each reading as a part, in the fewest
 // parts (at most `most` of them), the longest first part among those.
 std::vector<std::string> parts_of_run(const std::string& run, std::size_t start, std::size_t most) {
@@ -117,7 +125,9 @@ std::vector<std::string> words_written_together(const std::string& run) {
   return split.get(run, [&] {
     if (run_reads_as_a_word(run)) return std::vector<std::string>{run};
     std::vector<std::string> parts = parts_of_run(run, 0, kMostParts);
-    return parts.size() > 1 ? parts : std::vector<std::string>{run};
+    if (parts.size() > 1) return parts;
+    return ends_with_an_identifier(run) ? std::vector<std::string>{run.substr(0, run.size() - 2), "id"}
+                                        : std::vector<std::string>{run};
   });
 }
 
