@@ -76,7 +76,9 @@ TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
       // a short form no lexicon knows before the key's closing "id"
       {"RANGID", "rang|id"},
       {"SQUID", "squid"},  // a word of its own
+      {"KPHONE", "kphone"},  // an initial before a noun, read as the noun
   };
+  EXPECT_EQ(read_name("KPHONE").phrase(), "phone");
   for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;
   EXPECT_EQ(read_name("SITELOCATION").phrase(), "site location");
 }

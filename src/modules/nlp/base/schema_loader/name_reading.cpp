@@ -85,6 +85,14 @@ bool reads_as_a_part(const std::string& part, bool last) {
   return false;
 }
 
+// "kphone", "rlocation": an initial written before a noun of four letters
+// or more stays whole, read as the noun (with_initials_dropped), not cut
+// into other words ("kph" and "one").
+bool initial_before_a_noun(const std::string& run) {
+  constexpr std::size_t kShortestNounAfterAnInitial = 4;
+  return run.size() > kShortestNounAfterAnInitial && lexicon::Lexicon::instance().is_noun(run.substr(1));
+}
+
 // "rangid", "sppid": a short form no lexicon knows (most often its table's:
 // "rang" of rangers) before a closing "id" still reads as that form and the
 // key's "id", as "RangID" does.
@@ -123,7 +131,7 @@ std::vector<std::string> words_written_together(const std::string& run) {
     return {run};
   static KeptByText<std::vector<std::string>> split(1 << 14);
   return split.get(run, [&] {
-    if (run_reads_as_a_word(run)) return std::vector<std::string>{run};
+    if (run_reads_as_a_word(run) || initial_before_a_noun(run)) return std::vector<std::string>{run};
     std::vector<std::string> parts = parts_of_run(run, 0, kMostParts);
     if (parts.size() > 1) return parts;
     return ends_with_an_identifier(run) ? std::vector<std::string>{run.substr(0, run.size() - 2), "id"}
