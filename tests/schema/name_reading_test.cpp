@@ -77,6 +77,10 @@ TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
       {"RANGID", "rang|id"},
       {"SQUID", "squid"},  // a word of its own
       {"KPHONE", "kphone"},  // an initial before a noun, read as the noun
+      // the name of a link closing with a preposition
+      {"WORKSON", "works|on"},
+      {"listedin", "listed|in"},
+      {"BARON", "baron"},  // a word of its own
   };
   EXPECT_EQ(read_name("KPHONE").phrase(), "phone");
   for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;

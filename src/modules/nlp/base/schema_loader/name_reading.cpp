@@ -57,6 +57,24 @@ const Abbreviations& abbreviations() {
   return table;
 }
 
+// The English prepositions of the function words' list: a name of a link
+// may close with one ("works on", "listed in").
+std::set<std::string> read_prepositions() {
+  std::set<std::string> out;
+  const std::string name = "function_words_en.csv";
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/vocabulary/" + name, "vocabulary/" + name)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos || line.compare(0, comma, "preposition") != 0) continue;
+    out.insert(lower(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+bool is_preposition(const std::string& word) {
+  static const std::set<std::string> prepositions = read_prepositions();
+  return prepositions.count(word) > 0;
+}
+
 // Whether a run of letters reads as one word: a noun or one of its forms,
 // an adjective, an abbreviation, a Spanish word, or a verb form of a noun
 // ("started", "booked": "start"+"ed" is no "star"+"ted").
@@ -73,10 +91,11 @@ bool run_reads_as_a_word(const std::string& run) {
 
 // Whether a part of a run written together reads as a word of a name: a
 // noun (or its plural), an adjective or an abbreviation of three letters or
-// more; at the end also an identifier ("id") or a two-letter abbreviation
-// ("cd", "no"), the words names most often end with.
+// more; at the end also an identifier ("id"), a two-letter abbreviation
+// ("cd", "no") or a preposition closing the name of a link ("workson").
 bool reads_as_a_part(const std::string& part, bool last) {
   constexpr std::size_t kShortestPart = 3;
+  if (last && is_preposition(part)) return true;
   if (part.size() < kShortestPart) return last && part.size() == 2 && (part == "id" || expand_abbreviation(part) != part);
   const auto& lexicon = lexicon::Lexicon::instance();
   if (lexicon.is_adjective(part) || expand_abbreviation(part) != part) return true;
