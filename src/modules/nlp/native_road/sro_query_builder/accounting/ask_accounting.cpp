@@ -2775,8 +2775,14 @@ class Accounting {
       return false;
     std::size_t first_of_phrase = i;
     while (first_of_phrase > 0 && tokens_[first_of_phrase - 1].pos == "NOUN") --first_of_phrase;
+    const auto names_the_table = [&](const std::string& table) {
+      return std::any_of(elements.begin(), elements.end(),
+                         [&](const NamedElement& n) { return n.column.empty() && same_name(n.table, table); });
+    };
     for (const NamedElement& e : elements) {
-      if (e.column.empty() || !shown_as_is(e) || !shows_a_key_of(e.table)) continue;
+      // A table of the kinds themselves ("the boat types" of a table
+      // boat_type): its records are the kinds.
+      if (e.column.empty() || names_the_table(e.table) || !shown_as_is(e) || !shows_a_key_of(e.table)) continue;
       bool records_named = false;
       for (std::size_t k = 0; k < tokens_.size() && !records_named; ++k) {
         if (k >= first_of_phrase && k <= i) continue;
