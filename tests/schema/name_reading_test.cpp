@@ -69,6 +69,7 @@ TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
       {"HiveType", "hive|type"},
       {"CARPET", "carpet"},      // a word of its own, though "car" and "pet" are words too
       {"STARTED", "started"},    // the verb of a noun, no "star" and "ted"
+      {"discontinued", "discontinued"},  // a verb form of nouns the lexicon knows, no "dis" and "continued"
       {"FNAME", "fname"},        // an abbreviation, read as one by read_name
       {"SMOKERS", "smokers"},    // a plural of a word of its own
       {"XQZTV", "xqztv"},        // made of no words
@@ -80,7 +81,10 @@ TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
       // the name of a link closing with a preposition
       {"WORKSON", "works|on"},
       {"listedin", "listed|in"},
-      {"BARON", "baron"},  // a word of its own
+      {"BARON", "baron"},    // a word of its own
+      {"signup", "signup"},  // a verb of its own before "up" is no link's name
+      // a word of another language the lexicon does not know is no three words
+      {"descatalogados", "descatalogados"},
   };
   EXPECT_EQ(read_name("KPHONE").phrase(), "phone");
   for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;

@@ -75,6 +75,20 @@ bool is_preposition(const std::string& word) {
   return prepositions.count(word) > 0;
 }
 
+// "discontinued", "rotating": a verb form whose stem the lexicon's nouns
+// and adjectives are made of ("discontinuity", "rotation"), though the
+// lexicon keeps no verbs; no "dis" and "continued".
+bool is_a_form_of_a_known_verb(const std::string& run) {
+  constexpr std::size_t kShortestStem = 4, kMostLettersAfterTheStem = 5;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  for (const char* ending : {"ing", "ed", "d"}) {
+    const std::string_view e(ending);
+    if (run.size() < kShortestStem + e.size() || run.compare(run.size() - e.size(), e.size(), e) != 0) continue;
+    if (!lexicon.words_made_of(run.substr(0, run.size() - e.size()), kMostLettersAfterTheStem).empty()) return true;
+  }
+  return false;
+}
+
 // Whether a run of letters reads as one word: a noun or one of its forms,
 // an adjective, an abbreviation, a Spanish word, or a verb form of a noun
 // ("started", "booked": "start"+"ed" is no "star"+"ted").
@@ -86,16 +100,15 @@ bool run_reads_as_a_word(const std::string& run) {
     if (lexicon.is_noun(base)) return true;
   for (const std::string& base : lexicon.verb_bases(run))
     if (lexicon.is_noun(base) || lexicon.is_adjective(base)) return true;
-  return false;
+  return is_a_form_of_a_known_verb(run);
 }
 
 // Whether a part of a run written together reads as a word of a name: a
 // noun (or its plural), an adjective or an abbreviation of three letters or
-// more; at the end also an identifier ("id"), a two-letter abbreviation
-// ("cd", "no") or a preposition closing the name of a link ("workson").
+// more; at the end also an identifier ("id") or a two-letter abbreviation
+// ("cd", "no").
 bool reads_as_a_part(const std::string& part, bool last) {
   constexpr std::size_t kShortestPart = 3;
-  if (last && is_preposition(part)) return true;
   if (part.size() < kShortestPart) return last && part.size() == 2 && (part == "id" || expand_abbreviation(part) != part);
   const auto& lexicon = lexicon::Lexicon::instance();
   if (lexicon.is_adjective(part) || expand_abbreviation(part) != part) return true;
@@ -120,6 +133,16 @@ bool ends_with_an_identifier(const std::string& run) {
   return run.size() >= kShortestForm + 2 && run.compare(run.size() - 2, 2, "id") == 0;
 }
 
+// "workson", "listedin": the name of a link, an inflected verb and the
+// preposition it takes; a verb of its own before "up" or "in" ("signup",
+// "login") names a thing, not a link.
+bool closes_a_link_name(const std::string& verb, const std::string& rest) {
+  const auto ends_with = [&](std::string_view e) {
+    return verb.size() > e.size() && verb.compare(verb.size() - e.size(), e.size(), e) == 0;
+  };
+  return is_preposition(rest) && (ends_with("ed") || ends_with("s"));
+}
+
 // The parts of `run` from `start` on, each reading as a part, in the fewest
 // parts (at most `most` of them), the longest first part among those.
 std::vector<std::string> parts_of_run(const std::string& run, std::size_t start, std::size_t most) {
@@ -130,6 +153,7 @@ std::vector<std::string> parts_of_run(const std::string& run, std::size_t start,
   for (std::size_t end = run.size() - 2; end > start; --end) {
     const std::string part = run.substr(start, end - start);
     if (!reads_as_a_part(part, false)) continue;
+    if (closes_a_link_name(part, run.substr(end))) return {part, run.substr(end)};
     std::vector<std::string> tail = parts_of_run(run, end, most - 1);
     if (tail.empty() || (!best.empty() && tail.size() + 1 >= best.size())) continue;
     tail.insert(tail.begin(), part);
@@ -144,7 +168,9 @@ std::vector<std::string> parts_of_run(const std::string& run, std::size_t start,
 // words it is made of, where it is made of words the lexicon knows. A run
 // of fewer letters than two short words, or made of no known words, stays.
 std::vector<std::string> words_written_together(const std::string& run) {
-  constexpr std::size_t kShortestRun = 5, kMostParts = 3;
+  // Two words: three short words fit too many runs of other languages
+  // ("des", "catalog", "ados").
+  constexpr std::size_t kShortestRun = 5, kMostParts = 2;
   if (run.size() < kShortestRun || lexicon::Lexicon::instance().empty() ||
       !std::all_of(run.begin(), run.end(), [](unsigned char c) { return is_lower(c); }))
     return {run};
