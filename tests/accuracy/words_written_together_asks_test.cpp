@@ -1,6 +1,6 @@
 // Asks on schemas whose names write their words together in one case, as
 // exports and old systems do ("HIVETYPE", "framecount"), and on the same
-// tables named in CamelCase: no capital or "_" parts the words, so a column
+// tables named in CamelCase: no capital or "_" sets the words apart, so a column
 // is found by the words its name is made of. Scored against hand-written SQL
 // on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>

@@ -103,16 +103,16 @@ bool run_reads_as_a_word(const std::string& run) {
   return is_a_form_of_a_known_verb(run);
 }
 
-// Whether a part of a run written together reads as a word of a name: a
+// Whether a word cut from a run written together reads as a word of a name: a
 // noun (or its plural), an adjective or an abbreviation of three letters or
 // more; at the end also an identifier ("id") or a two-letter abbreviation
 // ("cd", "no").
-bool reads_as_a_part(const std::string& part, bool last) {
-  constexpr std::size_t kShortestPart = 3;
-  if (part.size() < kShortestPart) return last && part.size() == 2 && (part == "id" || expand_abbreviation(part) != part);
+bool reads_as_a_name_word(const std::string& word, bool last) {
+  constexpr std::size_t kShortestWord = 3;
+  if (word.size() < kShortestWord) return last && word.size() == 2 && (word == "id" || expand_abbreviation(word) != word);
   const auto& lexicon = lexicon::Lexicon::instance();
-  if (lexicon.is_adjective(part) || expand_abbreviation(part) != part) return true;
-  for (const std::string& base : lexicon.noun_bases(part))
+  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word) return true;
+  for (const std::string& base : lexicon.noun_bases(word))
     if (lexicon.is_noun(base)) return true;
   return false;
 }
@@ -143,20 +143,21 @@ bool closes_a_link_name(const std::string& verb, const std::string& rest) {
   return is_preposition(rest) && (ends_with("ed") || ends_with("s"));
 }
 
-// The parts of `run` from `start` on, each reading as a part, in the fewest
-// parts (at most `most` of them), the longest first part among those.
-std::vector<std::string> parts_of_run(const std::string& run, std::size_t start, std::size_t most) {
+// The words `run` is made of from `start` on, each reading as a word of a
+// name, in the fewest words (at most `most` of them), the longest first
+// word among those.
+std::vector<std::string> words_of_run(const std::string& run, std::size_t start, std::size_t most) {
   if (most == 0) return {};
   const std::string rest = run.substr(start);
-  if (start > 0 && reads_as_a_part(rest, true)) return {rest};
+  if (start > 0 && reads_as_a_name_word(rest, true)) return {rest};
   std::vector<std::string> best;
   for (std::size_t end = run.size() - 2; end > start; --end) {
-    const std::string part = run.substr(start, end - start);
-    if (!reads_as_a_part(part, false)) continue;
-    if (closes_a_link_name(part, run.substr(end))) return {part, run.substr(end)};
-    std::vector<std::string> tail = parts_of_run(run, end, most - 1);
+    const std::string word = run.substr(start, end - start);
+    if (!reads_as_a_name_word(word, false)) continue;
+    if (closes_a_link_name(word, run.substr(end))) return {word, run.substr(end)};
+    std::vector<std::string> tail = words_of_run(run, end, most - 1);
     if (tail.empty() || (!best.empty() && tail.size() + 1 >= best.size())) continue;
-    tail.insert(tail.begin(), part);
+    tail.insert(tail.begin(), word);
     best = std::move(tail);
   }
   return best;
@@ -170,15 +171,15 @@ std::vector<std::string> parts_of_run(const std::string& run, std::size_t start,
 std::vector<std::string> words_written_together(const std::string& run) {
   // Two words: three short words fit too many runs of other languages
   // ("des", "catalog", "ados").
-  constexpr std::size_t kShortestRun = 5, kMostParts = 2;
+  constexpr std::size_t kShortestRun = 5, kMostWords = 2;
   if (run.size() < kShortestRun || lexicon::Lexicon::instance().empty() ||
       !std::all_of(run.begin(), run.end(), [](unsigned char c) { return is_lower(c); }))
     return {run};
   static KeptByText<std::vector<std::string>> split(1 << 14);
   return split.get(run, [&] {
     if (run_reads_as_a_word(run) || initial_before_a_noun(run)) return std::vector<std::string>{run};
-    std::vector<std::string> parts = parts_of_run(run, 0, kMostParts);
-    if (parts.size() > 1) return parts;
+    std::vector<std::string> words = words_of_run(run, 0, kMostWords);
+    if (words.size() > 1) return words;
     return ends_with_an_identifier(run) ? std::vector<std::string>{run.substr(0, run.size() - 2), "id"}
                                         : std::vector<std::string>{run};
   });
