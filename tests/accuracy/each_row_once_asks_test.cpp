@@ -41,4 +41,23 @@ class EachRowOnce : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(EachRowOnce, each_row_once_databases())
 
+// Values said to differ, of records grouped by their key to count what they
+// hold: a group a record shows a value as often as records share it (two
+// keepers called Ada, one row each), so the values are answered once each
+// or the ask declined; a count of distinct rows beside them keeps none once.
+TEST_F(EachRowOnce, ValuesOfRecordsGroupedByTheirKeyAreNoDistinctValues) {
+  const OwnDatabase asks{
+      "keepers",
+      {"CREATE TABLE KEEPER (KEEPERID INTEGER PRIMARY KEY, FNAME TEXT, LNAME TEXT)",
+       "CREATE TABLE INSPECTION (INSPID INTEGER PRIMARY KEY, KEEPERID INTEGER REFERENCES KEEPER(KEEPERID), "
+       "HIVEWEIGHT REAL)",
+       "INSERT INTO KEEPER VALUES (1, 'Ada', 'Moss'), (2, 'Ada', 'Reed'), (3, 'Bram', 'Holt'), (4, 'Cora', 'Moss'), "
+       "(5, 'Bram', 'Finch')",
+       "INSERT INTO INSPECTION VALUES (10, 1, 31), (11, 2, 37), (12, 3, 21), (13, 1, 39), (14, 5, 32)"},
+      "Which different forenames do keepers with a hive weight over 30 in at least one inspection have?\ten\t"
+      "SELECT DISTINCT T1.FNAME FROM KEEPER AS T1 JOIN INSPECTION AS T2 ON T1.KEEPERID = T2.KEEPERID WHERE "
+      "T2.HIVEWEIGHT > 30\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 }  // namespace

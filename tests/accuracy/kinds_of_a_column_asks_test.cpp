@@ -115,4 +115,39 @@ TEST_F(ColumnKinds, AGroupOfKindsIsNoGroupOfEachRecord) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "What are all the boat types of the owner Ada Moss?" over a table of
+// boats named by no other column than its type code: the boats are listed
+// by that column with their key, one row a boat, and two boats of one type
+// show it twice; the kinds are asked for, each once. Asked with the boats
+// themselves, each boat keeps its row. In CamelCase and in UPPER names.
+TEST_F(ColumnKinds, KindsOfRecordsShownByTheirKeyAreNotClaimedOncePerRecord) {
+  static const OwnDatabase camel = {
+      "marina_camel",
+      {"CREATE TABLE Owners (OwnerId INTEGER PRIMARY KEY, OwnerName TEXT)",
+       "CREATE TABLE Boats (BoatId INTEGER PRIMARY KEY, BoatTypeCode TEXT, MooringPhone TEXT)",
+       "CREATE TABLE OwnerBoats (OwnerId INTEGER NOT NULL REFERENCES Owners(OwnerId), BoatId INTEGER NOT NULL "
+       "REFERENCES Boats(BoatId), DateBought DATE, PRIMARY KEY (OwnerId, BoatId))",
+       "INSERT INTO Owners VALUES (1, 'Ada Moss'), (2, 'Bram Reed')",
+       "INSERT INTO Boats VALUES (10, 'Catamaran', '555-1'), (11, 'Catamaran', '555-2'), (12, 'Dinghy', '555-3')",
+       "INSERT INTO OwnerBoats VALUES (1, 10, '2020-01-01'), (1, 11, '2021-01-01'), (2, 12, '2022-02-02')"},
+      "What are all the boat types of the owner named \"Ada Moss\"?\ten\tSELECT DISTINCT T3.BoatTypeCode FROM "
+      "Owners AS T1 JOIN OwnerBoats AS T2 ON T1.OwnerId = T2.OwnerId JOIN Boats AS T3 ON T2.BoatId = T3.BoatId "
+      "WHERE T1.OwnerName = 'Ada Moss'\n"
+      "List the boats and their boat types.\ten\tSELECT BoatId, BoatTypeCode FROM Boats\n"};
+  static const OwnDatabase upper = {
+      "marina_upper",
+      {"CREATE TABLE OWNERS (OWNERID INTEGER PRIMARY KEY, OWNERNAME TEXT)",
+       "CREATE TABLE BOATS (BOATID INTEGER PRIMARY KEY, BOATTYPECODE TEXT, MOORINGPHONE TEXT)",
+       "CREATE TABLE OWNER_BOATS (OWNERID INTEGER NOT NULL REFERENCES OWNERS(OWNERID), BOATID INTEGER NOT NULL "
+       "REFERENCES BOATS(BOATID), DATEBOUGHT DATE, PRIMARY KEY (OWNERID, BOATID))",
+       "INSERT INTO OWNERS VALUES (1, 'Ada Moss'), (2, 'Bram Reed')",
+       "INSERT INTO BOATS VALUES (10, 'Catamaran', '555-1'), (11, 'Catamaran', '555-2'), (12, 'Dinghy', '555-3')",
+       "INSERT INTO OWNER_BOATS VALUES (1, 10, '2020-01-01'), (1, 11, '2021-01-01'), (2, 12, '2022-02-02')"},
+      "What are all the boat types of the owner named \"Ada Moss\"?\ten\tSELECT DISTINCT T3.BOATTYPECODE FROM "
+      "OWNERS AS T1 JOIN OWNER_BOATS AS T2 ON T1.OWNERID = T2.OWNERID JOIN BOATS AS T3 ON T2.BOATID = T3.BOATID "
+      "WHERE T1.OWNERNAME = 'Ada Moss'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(camel, dir_), "");
+  EXPECT_EQ(own_database::claimed_wrong_among(upper, dir_), "");
+}
+
 }  // namespace

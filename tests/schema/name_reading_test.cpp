@@ -51,6 +51,46 @@ TEST(NameWords, SplitsEveryNamingStyle) {
   for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;
 }
 
+// A name written in one case keeps no capital between its words: a run
+// that is no word of its own is split into the words it is made of, and a
+// word of its own, an abbreviation or a verb form of a noun stays whole.
+TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* name;
+    const char* words;
+  } cases[] = {
+      {"HIVETYPE", "hive|type"},
+      {"SITELOCATION", "site|location"},
+      {"framecount", "frame|count"},
+      {"KEEPER_FULLNAME", "keeper|full|name"},
+      {"HIVEID", "hive|id"},
+      {"QUEENDESC", "queen|desc"},
+      {"HiveType", "hive|type"},
+      {"CARPET", "carpet"},      // a word of its own, though "car" and "pet" are words too
+      {"STARTED", "started"},    // the verb of a noun, no "star" and "ted"
+      {"discontinued", "discontinued"},  // a verb form of nouns the lexicon knows, no "dis" and "continued"
+      {"FNAME", "fname"},        // an abbreviation, read as one by read_name
+      {"SMOKERS", "smokers"},    // a plural of a word of its own
+      {"XQZTV", "xqztv"},        // made of no words
+      {"HIVE", "hive"},
+      // a short form no lexicon knows before the key's closing "id"
+      {"RANGID", "rang|id"},
+      {"SQUID", "squid"},  // a word of its own
+      {"KPHONE", "kphone"},  // an initial before a noun, read as the noun
+      // the name of a link closing with a preposition
+      {"WORKSON", "works|on"},
+      {"listedin", "listed|in"},
+      {"BARON", "baron"},    // a word of its own
+      {"signup", "signup"},  // a verb of its own before "up" is no link's name
+      // a word of another language the lexicon does not know is no three words
+      {"descatalogados", "descatalogados"},
+  };
+  EXPECT_EQ(read_name("KPHONE").phrase(), "phone");
+  for (const auto& c : cases) EXPECT_EQ(joined(name_words(c.name)), c.words) << c.name;
+  EXPECT_EQ(read_name("SITELOCATION").phrase(), "site location");
+}
+
 TEST(NameWords, APrefixEveryNameSharesIsSetAside) {
   EXPECT_EQ(shared_leading_word({{"cust", "id"}, {"cust", "name"}, {"cust", "city"}}), "cust");
   EXPECT_EQ(shared_leading_word({{"cust", "id"}, {"name"}}), "");  // a one-word name keeps it

@@ -57,13 +57,142 @@ const Abbreviations& abbreviations() {
   return table;
 }
 
+// The English prepositions of the function words' list: a name of a link
+// may close with one ("works on", "listed in").
+std::set<std::string> read_prepositions() {
+  std::set<std::string> out;
+  const std::string name = "function_words_en.csv";
+  for (const std::string& line : data_substrate::nlp_config_csv_lines("config/vocabulary/" + name, "vocabulary/" + name)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos || line.compare(0, comma, "preposition") != 0) continue;
+    out.insert(lower(line.substr(comma + 1)));
+  }
+  return out;
+}
+
+bool is_preposition(const std::string& word) {
+  static const std::set<std::string> prepositions = read_prepositions();
+  return prepositions.count(word) > 0;
+}
+
+// "discontinued", "rotating": a verb form whose stem the lexicon's nouns
+// and adjectives are made of ("discontinuity", "rotation"), though the
+// lexicon keeps no verbs; no "dis" and "continued".
+bool is_a_form_of_a_known_verb(const std::string& run) {
+  constexpr std::size_t kShortestStem = 4, kMostLettersAfterTheStem = 5;
+  const auto& lexicon = lexicon::Lexicon::instance();
+  for (const char* ending : {"ing", "ed", "d"}) {
+    const std::string_view e(ending);
+    if (run.size() < kShortestStem + e.size() || run.compare(run.size() - e.size(), e.size(), e) != 0) continue;
+    if (!lexicon.words_made_of(run.substr(0, run.size() - e.size()), kMostLettersAfterTheStem).empty()) return true;
+  }
+  return false;
+}
+
+// Whether a run of letters reads as one word: a noun or one of its forms,
+// an adjective, an abbreviation, a Spanish word, or a verb form of a noun
+// ("started", "booked": "start"+"ed" is no "star"+"ted").
+bool run_reads_as_a_word(const std::string& run) {
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(run) || expand_abbreviation(run) != run || !lexicon.spanish_lemmas(run).empty())
+    return true;
+  for (const std::string& base : lexicon.noun_bases(run))
+    if (lexicon.is_noun(base)) return true;
+  for (const std::string& base : lexicon.verb_bases(run))
+    if (lexicon.is_noun(base) || lexicon.is_adjective(base)) return true;
+  return is_a_form_of_a_known_verb(run);
+}
+
+// Whether a word cut from a run written together reads as a word of a name: a
+// noun (or its plural), an adjective or an abbreviation of three letters or
+// more; at the end also an identifier ("id") or a two-letter abbreviation
+// ("cd", "no").
+bool reads_as_a_name_word(const std::string& word, bool last) {
+  constexpr std::size_t kShortestWord = 3;
+  if (word.size() < kShortestWord) return last && word.size() == 2 && (word == "id" || expand_abbreviation(word) != word);
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word) return true;
+  for (const std::string& base : lexicon.noun_bases(word))
+    if (lexicon.is_noun(base)) return true;
+  return false;
+}
+
+// "kphone", "rlocation": an initial written before a noun of four letters
+// or more stays whole, read as the noun (with_initials_dropped), not cut
+// into other words ("kph" and "one").
+bool initial_before_a_noun(const std::string& run) {
+  constexpr std::size_t kShortestNounAfterAnInitial = 4;
+  return run.size() > kShortestNounAfterAnInitial && lexicon::Lexicon::instance().is_noun(run.substr(1));
+}
+
+// "rangid", "sppid": a short form no lexicon knows (most often its table's:
+// "rang" of rangers) before a closing "id" still reads as that form and the
+// key's "id", as "RangID" does.
+bool ends_with_an_identifier(const std::string& run) {
+  constexpr std::size_t kShortestForm = 3;
+  return run.size() >= kShortestForm + 2 && run.compare(run.size() - 2, 2, "id") == 0;
+}
+
+// "workson", "listedin": the name of a link, an inflected verb and the
+// preposition it takes; a verb of its own before "up" or "in" ("signup",
+// "login") names a thing, not a link.
+bool closes_a_link_name(const std::string& verb, const std::string& rest) {
+  const auto ends_with = [&](std::string_view e) {
+    return verb.size() > e.size() && verb.compare(verb.size() - e.size(), e.size(), e) == 0;
+  };
+  return is_preposition(rest) && (ends_with("ed") || ends_with("s"));
+}
+
+// The words `run` is made of from `start` on, each reading as a word of a
+// name, in the fewest words (at most `most` of them), the longest first
+// word among those.
+std::vector<std::string> words_of_run(const std::string& run, std::size_t start, std::size_t most) {
+  if (most == 0) return {};
+  const std::string rest = run.substr(start);
+  if (start > 0 && reads_as_a_name_word(rest, true)) return {rest};
+  std::vector<std::string> best;
+  for (std::size_t end = run.size() - 2; end > start; --end) {
+    const std::string word = run.substr(start, end - start);
+    if (!reads_as_a_name_word(word, false)) continue;
+    if (closes_a_link_name(word, run.substr(end))) return {word, run.substr(end)};
+    std::vector<std::string> tail = words_of_run(run, end, most - 1);
+    if (tail.empty() || (!best.empty() && tail.size() + 1 >= best.size())) continue;
+    tail.insert(tail.begin(), word);
+    best = std::move(tail);
+  }
+  return best;
+}
+
+// "hivetype" -> hive, type; "sitelocation" -> site, location: a name written
+// in one case (an UPPER schema, an all lower-case one) keeps no capital
+// between its words, so a run that is no word of its own is split into the
+// words it is made of, where it is made of words the lexicon knows. A run
+// of fewer letters than two short words, or made of no known words, stays.
+std::vector<std::string> words_written_together(const std::string& run) {
+  // Two words: three short words fit too many runs of other languages
+  // ("des", "catalog", "ados").
+  constexpr std::size_t kShortestRun = 5, kMostWords = 2;
+  if (run.size() < kShortestRun || lexicon::Lexicon::instance().empty() ||
+      !std::all_of(run.begin(), run.end(), [](unsigned char c) { return is_lower(c); }))
+    return {run};
+  static KeptByText<std::vector<std::string>> split(1 << 14);
+  return split.get(run, [&] {
+    if (run_reads_as_a_word(run) || initial_before_a_noun(run)) return std::vector<std::string>{run};
+    std::vector<std::string> words = words_of_run(run, 0, kMostWords);
+    if (words.size() > 1) return words;
+    return ends_with_an_identifier(run) ? std::vector<std::string>{run.substr(0, run.size() - 2), "id"}
+                                        : std::vector<std::string>{run};
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> name_words(std::string_view name) {
   std::vector<std::string> out;
   std::string word;
   auto flush = [&] {
-    if (!word.empty()) out.push_back(lower(word));
+    if (!word.empty())
+      for (std::string& w : words_written_together(lower(word))) out.push_back(std::move(w));
     word.clear();
   };
   for (std::size_t i = 0; i < name.size(); ++i) {

@@ -1432,7 +1432,8 @@ class Accounting {
         if (asks_for_a_rate(p) && !r_.grouped) return false;
         return (r_.grouped && groups_the_records_it_names(p)) || r_.summaries.empty();
       case Demand::Distinct:
-        return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) && !counts_repeats_of_the_column_after(p);
+        return (r_.distinct || r_.grouped || counts_the_records_of_one_table()) &&
+               !counts_repeats_of_the_column_after(p) && !shows_the_column_after_once_a_record(p);
       case Demand::Order:
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
@@ -1523,6 +1524,25 @@ class Accounting {
                  u.summaries.front() == "count";
         });
         if (repeated) return true;
+      }
+    return false;
+  }
+
+  // "the different first names of the members with two loans or more":
+  // grouped by the members' key, the statement shows one row a member, and
+  // two members of one first name show it twice; a count of distinct loans
+  // beside it keeps no first name once either.
+  bool shows_the_column_after_once_a_record(const DemandPhrase& p) const {
+    if (!in_.naming) return false;
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 2; ++k)
+      for (const NamedElement& e : named_by(tokens_[k])) {
+        if (e.column.empty() || in_.naming->identifies_records(e.table, e.column)) continue;
+        if (!shown_as_is(e)) continue;
+        const bool by_records = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return u.clause == Clause::GroupBy && u.query_depth == 0 && same_name(u.column.table, e.table) &&
+                 in_.naming->identifies_records(u.column.table, u.column.column);
+        });
+        if (by_records) return true;
       }
     return false;
   }
@@ -2816,6 +2836,56 @@ class Accounting {
                        [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
   }
 
+  // "all the hull types of the owner Ada": a plural noun of the kinds a
+  // column sorts its records into asks for the kinds. Shown beside the key
+  // of the column's table, one row a record, a kind two of the records share
+  // is listed twice. A word naming the records themselves, apart from the
+  // nouns before the kind ("the boats and their hull types"), asks for them.
+  bool lists_a_kind_once_a_record(std::size_t i, const std::vector<NamedElement>& elements) const {
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || r_.distinct || r_.grouped || !is_plural_noun(t) ||
+        !schema_loader::classifies_its_records(t.lemma))
+      return false;
+    std::size_t first_of_phrase = i;
+    while (first_of_phrase > 0 && tokens_[first_of_phrase - 1].pos == "NOUN") --first_of_phrase;
+    const auto names_the_table = [&](const std::string& table) {
+      return std::any_of(elements.begin(), elements.end(),
+                         [&](const NamedElement& n) { return n.column.empty() && same_name(n.table, table); });
+    };
+    for (const NamedElement& e : elements) {
+      // A table of the kinds themselves ("the boat types" of a table
+      // boat_type): its records are the kinds.
+      if (e.column.empty() || names_the_table(e.table) || !shown_as_is(e) || !shows_a_key_of(e.table)) continue;
+      bool records_named = false;
+      for (std::size_t k = 0; k < tokens_.size() && !records_named; ++k) {
+        if (k >= first_of_phrase && k <= i) continue;
+        const std::vector<NamedElement>& named = named_by(tokens_[k]);
+        records_named = std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
+          return n.column.empty() && same_name(n.table, e.table);
+        });
+      }
+      if (!records_named) return true;
+    }
+    return false;
+  }
+
+  // The column is shown at the outermost query, with no summary and not
+  // kept distinct.
+  bool shown_as_is(const NamedElement& e) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() && !u.distinct &&
+             is_element(e, u.column);
+    });
+  }
+
+  // The outermost query shows a column that tells the table's records apart.
+  bool shows_a_key_of(const std::string& table) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && u.summaries.empty() &&
+             same_name(u.column.table, table) && in_.naming->identifies_records(u.column.table, u.column.column);
+    });
+  }
+
   bool is_plural_noun(const AskToken& t) const {
     if (t.pos != "NOUN" && t.pos != "PROPN") return false;
     if (is_spanish(in_.locale)) return t.lower.size() > 3 && t.lower.back() == 's' && t.lemma != t.lower;
@@ -3390,6 +3460,10 @@ class Accounting {
       return;
     }
     if (lists_records_answered_by_one_summary(i, elements)) {
+      add(t.text);
+      return;
+    }
+    if (lists_a_kind_once_a_record(i, elements)) {
       add(t.text);
       return;
     }
