@@ -22,7 +22,7 @@ const std::vector<OwnDatabase>& words_written_together_databases() {
         "(3, 'Heather', 'Langstroth', 'Ridge', 12), (4, 'Linden', 'Top bar', 'Meadow', 9), "
         "(5, 'Sorrel', 'Langstroth', 'Orchard', 10)"},
        "How many hives are there for each box type?\ten\tSELECT BOXTYPE, count(*) FROM HIVE GROUP BY BOXTYPE\n"
-       "List the names of the hives whose site location is Ridge.\ten\tSELECT HIVENAME FROM HIVE WHERE "
+       "Give the names of hives whose site location is Ridge.\ten\tSELECT HIVENAME FROM HIVE WHERE "
        "SITELOCATION = 'Ridge'\n"
        "What is the frame count of the hive Clover?\ten\tSELECT FRAMECOUNT FROM HIVE WHERE HIVENAME = 'Clover'\n"},
       {"apiary_camel",
