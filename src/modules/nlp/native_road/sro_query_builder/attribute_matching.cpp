@@ -935,6 +935,18 @@ bool flag_set(const Frame& rows, const char* column, std::size_t i) {
 
 bool name_holds_the_words(const std::string& name, const std::vector<std::string>& wanted);
 
+// The ask's words, folded, with their marks left out ("owls?" -> "owls").
+std::vector<std::string> ask_letter_words(std::string_view ask_text) {
+  std::vector<std::string> words;
+  for (const std::string& word : detail::split_words(detail::lower(std::string(ask_text)))) {
+    std::string letters;
+    for (char c : word)
+      if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) letters += c;
+    if (!letters.empty()) words.push_back(lexicon::folded(letters));
+  }
+  return words;
+}
+
 // "the ids of the parcels": the word of a key said alone names the records'
 // own key, not the first column found whose name holds it (a reference to
 // the depots, Depot_ID, written before Parcel_ID, or the one the vocabulary
@@ -946,14 +958,7 @@ Frame own_key_first(const Frame& rows, std::string_view term, const Frame& table
   if (detail::split_words(std::string(term)).size() != 1) return rows;
   std::vector<std::string> first_words = schema_loader::name_words(detail::cell_text(rows.at(0, "ENTITY_ATTR_NAME")));
   if (!first_words.empty()) first_words.pop_back();
-  std::vector<std::string> ask_words;
-  for (const std::string& word : detail::split_words(detail::lower(std::string(ask_text)))) {
-    std::string letters;
-    for (char c : word)
-      if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) letters += c;
-    if (!letters.empty()) ask_words.push_back(letters);
-  }
-  const std::set<std::string> said = singular_folded_words(ask_words);
+  const std::set<std::string> said = singular_folded_words(ask_letter_words(ask_text));
   for (const std::string& w : singular_folded_words(first_words))
     if (said.count(w)) return rows;
   std::vector<std::string> forms = lexicon::folded_singular_forms(lexicon::folded(std::string(term)));
@@ -995,13 +1000,7 @@ TiedColumns columns_tied_with(const Frame& possible, const std::string& term, co
   for (std::size_t i = 0; i < names.size(); ++i)
     if (choosing.count(owners[i]) && measure(i) && (names[i] == chosen || labels[i] == chosen || ties(i)))
       tied[owners[i]].insert(names[i]);
-  std::vector<std::string> ask_words;
-  for (const std::string& word : detail::split_words(detail::lower(ask_text))) {
-    std::string letters;
-    for (char c : word)
-      if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) letters += c;
-    if (!letters.empty()) ask_words.push_back(lexicon::folded(letters));
-  }
+  const std::vector<std::string> ask_words = ask_letter_words(ask_text);
   TiedColumns out;
   for (const auto& [owner, columns] : tied) {
     if (columns.size() < 2) continue;
