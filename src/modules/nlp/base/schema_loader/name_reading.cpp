@@ -89,15 +89,21 @@ bool is_a_form_of_a_known_verb(const std::string& run) {
   return false;
 }
 
+// A noun or one of its forms, an adjective or an abbreviation.
+bool noun_adjective_or_abbreviation(const std::string& word) {
+  const auto& lexicon = lexicon::Lexicon::instance();
+  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word) return true;
+  for (const std::string& base : lexicon.noun_bases(word))
+    if (lexicon.is_noun(base)) return true;
+  return false;
+}
+
 // Whether a run of letters reads as one word: a noun or one of its forms,
 // an adjective, an abbreviation, a Spanish word, or a verb form of a noun
 // ("started", "booked": "start"+"ed" is no "star"+"ted").
 bool run_reads_as_a_word(const std::string& run) {
   const auto& lexicon = lexicon::Lexicon::instance();
-  if (lexicon.is_adjective(run) || expand_abbreviation(run) != run || !lexicon.spanish_lemmas(run).empty())
-    return true;
-  for (const std::string& base : lexicon.noun_bases(run))
-    if (lexicon.is_noun(base)) return true;
+  if (noun_adjective_or_abbreviation(run) || !lexicon.spanish_lemmas(run).empty()) return true;
   for (const std::string& base : lexicon.verb_bases(run))
     if (lexicon.is_noun(base) || lexicon.is_adjective(base)) return true;
   return is_a_form_of_a_known_verb(run);
@@ -110,11 +116,7 @@ bool run_reads_as_a_word(const std::string& run) {
 bool reads_as_a_name_word(const std::string& word, bool last) {
   constexpr std::size_t kShortestWord = 3;
   if (word.size() < kShortestWord) return last && word.size() == 2 && (word == "id" || expand_abbreviation(word) != word);
-  const auto& lexicon = lexicon::Lexicon::instance();
-  if (lexicon.is_adjective(word) || expand_abbreviation(word) != word) return true;
-  for (const std::string& base : lexicon.noun_bases(word))
-    if (lexicon.is_noun(base)) return true;
-  return false;
+  return noun_adjective_or_abbreviation(word);
 }
 
 // "kphone", "rlocation": an initial written before a noun of four letters
