@@ -746,14 +746,14 @@ std::vector<std::string> ValueIndex::values_of(std::size_t column) const {
 
 void ValueIndex::note_iso_moments(IndexedColumn column, bool with_time) {
   read_form_digest_.reset();
-  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] =
+  day_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] =
       with_time ? DayForm::IsoMoment : DayForm::IsoDay;
 }
 
 void ValueIndex::note_text_days(IndexedColumn column, data_substrate::TextDayOrder order) {
   read_form_digest_.reset();
   using data_substrate::TextDayOrder;
-  iso_moment_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] =
+  day_columns_[{std::move(column.entity_type_name), std::move(column.attribute_name)}] =
       order == TextDayOrder::DayMonthYear   ? DayForm::DayMonthYear
       : order == TextDayOrder::MonthDayYear ? DayForm::MonthDayYear
                                             : DayForm::CompactYearMonthDay;
@@ -761,8 +761,8 @@ void ValueIndex::note_text_days(IndexedColumn column, data_substrate::TextDayOrd
 
 std::optional<std::string> ValueIndex::moment_type_of(std::string_view entity_type_name,
                                                       std::string_view attribute_name) const {
-  const auto it = iso_moment_columns_.find({std::string(entity_type_name), std::string(attribute_name)});
-  if (it == iso_moment_columns_.end()) return std::nullopt;
+  const auto it = day_columns_.find({std::string(entity_type_name), std::string(attribute_name)});
+  if (it == day_columns_.end()) return std::nullopt;
   switch (it->second) {
     case DayForm::IsoDay: return std::string(DATE_STORED_AS_TEXT_TYPE);
     case DayForm::IsoMoment: return std::string(MOMENT_STORED_AS_TEXT_TYPE);
@@ -822,8 +822,8 @@ std::string ValueIndex::serialize() const {
     out.text(key);
     out.number(position);
   }
-  out.number(iso_moment_columns_.size());
-  for (const auto& [column, form] : iso_moment_columns_) {
+  out.number(day_columns_.size());
+  for (const auto& [column, form] : day_columns_) {
     out.text(column.first);
     out.text(column.second);
     out.number(static_cast<std::uint64_t>(form));
@@ -870,7 +870,7 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
       const auto form = in.number();
       if (form > static_cast<std::uint64_t>(DayForm::CompactYearMonthDay))
         throw std::invalid_argument("not a value index: no form of a day");
-      index.iso_moment_columns_[{std::move(type), std::move(attribute)}] = static_cast<DayForm>(form);
+      index.day_columns_[{std::move(type), std::move(attribute)}] = static_cast<DayForm>(form);
     }
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();

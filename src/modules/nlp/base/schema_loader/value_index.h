@@ -171,7 +171,7 @@ class ValueIndex {
   // Columns whose texts write days: ISO days, with a time or without, or
   // days in another fixed form.
   enum class DayForm { IsoDay, IsoMoment, DayMonthYear, MonthDayYear, CompactYearMonthDay };
-  std::map<std::pair<std::string, std::string>, DayForm> iso_moment_columns_;
+  std::map<std::pair<std::string, std::string>, DayForm> day_columns_;
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
   std::set<std::pair<std::string, std::string>> once_references_;
   std::set<std::pair<std::string, std::string>> references_of_several_spellings_;
