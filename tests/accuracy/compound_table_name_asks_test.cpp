@@ -2,6 +2,10 @@
 // after a number or a superlative ("more than 2 rental contracts", "the most
 // rental contracts"), where the tagger reads the first word as an adjective of
 // the second: the two words still name the table, whose rows are counted.
+// Named whole again after the columns asked of it ("the visit date and
+// visitor count of every kennel visit"), the name is not read once more a
+// word at a time, where its first word names another table: that join would
+// leave out the visits kept for no kennel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,6 +34,18 @@ const std::vector<OwnDatabase>& compound_table_name_databases() {
        "rental_contract AS r ON a.agent_id = r.agent_id GROUP BY a.agent_id ORDER BY count(*) DESC LIMIT 1\n"
        "How many rental contracts does each agent have?\ten\tSELECT a.agent_name, count(*) FROM agent AS a JOIN "
        "rental_contract AS r ON a.agent_id = r.agent_id GROUP BY a.agent_id\n"},
+      // a boarding kennel; two visits were logged for no kennel
+      {"kennel_boarding",
+       {"CREATE TABLE kennels (kennel_id INTEGER PRIMARY KEY, kennel_code TEXT, size_m2 INTEGER)",
+        "INSERT INTO kennels VALUES (1, 'K-A', 4), (2, 'K-B', 6), (3, 'K-C', 5)",
+        "CREATE TABLE kennel_visits (visit_id INTEGER PRIMARY KEY, kennel_id INTEGER REFERENCES kennels(kennel_id), "
+        "visit_date TEXT, visitor_count INTEGER)",
+        "INSERT INTO kennel_visits VALUES (1, 1, '2024-05-01', 3), (2, NULL, '2024-05-02', 2), (3, NULL, "
+        "'2024-05-03', 5), (4, 2, '2024-05-04', 1)"},
+       "Show the visit date and visitor count of every kennel visit.\ten\tSELECT visit_date, visitor_count FROM "
+       "kennel_visits\n"
+       "List the visitor count and visit date for all kennel visits.\ten\tSELECT visitor_count, visit_date FROM "
+       "kennel_visits\n"},
   };
   return databases;
 }

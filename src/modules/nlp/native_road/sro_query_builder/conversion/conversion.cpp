@@ -138,6 +138,7 @@ std::optional<Element> resolve_phrase(ConversionRun& run, const std::string& sch
   if ((resolution.schema_subjects && resolution.schema_subjects->size() > subjects_before) ||
       (resolution.schema_objects && resolution.schema_objects->size() > objects_before))
     run.term_named_entity_type = true;
+  run.phrase_named_entity_type = resolution.named_entity_type;
   run.sentence_schema_subjects = resolution.schema_subjects ? resolution.schema_subjects : new_element_list();
   run.sentence_schema_objects = resolution.schema_objects ? resolution.schema_objects : new_element_list();
   run.sentence_schema_relations =

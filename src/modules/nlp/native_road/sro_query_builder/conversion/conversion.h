@@ -100,6 +100,8 @@ struct TermResolution {
   ElementListRef schema_attribute_elements;
   long long schema_relation_sequence = 1;
   std::optional<Element> element;
+  // The phrase named an entity type, perhaps one the sentence held already.
+  bool named_entity_type = false;
 };
 
 // One phrase to resolve, with the lists it may append to.

@@ -69,6 +69,9 @@ struct ConversionRun {
   // ---- for one subject or object term: set when a phrase of it was taken
   // as an entity type (the resolver gives back no element for those).
   bool term_named_entity_type = false;
+  // Set by each phrase resolved: it named an entity type, perhaps one the
+  // sentence held already.
+  bool phrase_named_entity_type = false;
 };
 
 // Records a sentence term that resolved to nothing. Left out: sentence-

@@ -124,7 +124,11 @@ bool run_object_pass(ConversionRun& run, const std::string& term, bool semantic_
     // A phrase that names an entity type comes back as nothing, the entity
     // type appended: the phrase is resolved, and its words are not read
     // again one fewer at a time ("Order Lines" is no "Order").
-    const bool named_an_entity_type = !entity_type_named_before && run.term_named_entity_type;
+    // A table the sentence held already, named again whole ("every kennel
+    // visit" of kennel_visits after its columns were asked for), is named all
+    // the same: a first word of its name read alone would name another table.
+    const bool named_an_entity_type =
+        (!entity_type_named_before && run.term_named_entity_type) || (words.size() >= 2 && run.phrase_named_entity_type);
     if (run.schema_object_added || named_an_entity_type) {
       auto& objects = *run.SVO_sub_sentence->objects;
       const std::vector<std::string> term_words = split_words(term);

@@ -23,7 +23,8 @@ TermResolution resolve_term(ConversionState& state, const TermResolutionRequest&
        .use_semantic_matching = request.use_semantic_matching});
   return {resolution.schema_subjects,          resolution.schema_objects,
           resolution.schema_relation_elements, resolution.schema_attribute_elements,
-          resolution.schema_relation_sequence, std::move(resolution.schema_SO_added)};
+          resolution.schema_relation_sequence, std::move(resolution.schema_SO_added),
+          resolution.named_entity_type};
 }
 
 SubSentenceRelation complete_sub_sentence(ConversionState& state, const SubSentenceRelationRequest& request) {

@@ -326,6 +326,8 @@ struct SOTermResolution {
   long long schema_relation_sequence = 0;
   // The entity type record added for an attribute term or by the value search, or none.
   std::optional<Element> schema_SO_added;
+  // The term named an entity type, whether or not the sentence held it already.
+  bool named_entity_type = false;
 };
 
 // Resolves one subject or object term (SO_element_type "Subject" or "Object")

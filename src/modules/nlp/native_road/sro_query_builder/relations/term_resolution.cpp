@@ -389,6 +389,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
       hostkit::pn_log(1, "");
       ++out.schema_relation_sequence;
       append_unique(SO_element_type == "Subject" ? out.schema_subjects : out.schema_objects, Element(*entity.record));
+      out.named_entity_type = true;
       if (!is_blank(entity.relation_name)) {
         ++out.schema_relation_sequence;
         out.schema_relation_elements->push_back(relation_record_of(entity));
