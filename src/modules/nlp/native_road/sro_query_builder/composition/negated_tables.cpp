@@ -183,12 +183,21 @@ std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionSta
   if (!naming.entity_types_named) return std::nullopt;
   const Frame& types = schema_table(state.schema_entity_types, "entity-type");
   std::set<std::string> named;
+  const auto read_already = [&](const std::string& table) {
+    return std::find(from_tables.begin(), from_tables.end(), table) != from_tables.end();
+  };
   for (const accounting::AskToken& t : tokens) {
     if (!is_past_verb(t, state.locale)) continue;
-    for (const std::string& entity_type : naming.entity_types_named(t)) {
-      const std::string table = entity_type_table_name(types, entity_type);
-      if (std::find(from_tables.begin(), from_tables.end(), table) == from_tables.end()) named.insert(entity_type);
-    }
+    std::vector<std::string> tables;
+    for (const std::string& entity_type : naming.entity_types_named(t))
+      tables.push_back(entity_type_table_name(types, entity_type));
+    // A word that names a table the statement reads already is that table's
+    // noun, however the tagger took it ("how many stays does kennel K-A
+    // have", "kennel" as a participle): a longer name holding the word
+    // ("kennel_visits") is no table its rows must have.
+    if (std::any_of(tables.begin(), tables.end(), read_already)) continue;
+    for (const std::string& entity_type : naming.entity_types_named(t))
+      named.insert(entity_type);
   }
   if (named.size() != 1) return std::nullopt;
   const std::optional<query::Link> link = the_one_link(state, *named.begin(), from_tables);
