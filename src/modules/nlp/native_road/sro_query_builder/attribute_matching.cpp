@@ -508,10 +508,15 @@ Frame owners_named_first(const Frame& rows, const std::unordered_set<std::string
   return rows.take(first);
 }
 
+Frame owners_headed_first(const Frame& rows, const std::unordered_set<std::string>& written);
+
 // The rows whose owner the sub-sentence names (see owner_names_written)
-// before the others.
+// before the others; when it names none whole, those whose name ends in a
+// word it writes.
 Frame owners_named_first(const Frame& rows, const SvoSubSentenceRef& sub_sentence, const SynonymsTable& synonyms_df) {
-  return owners_named_first(rows, owner_names_written(sub_sentence, synonyms_df));
+  const std::unordered_set<std::string> written = owner_names_written(sub_sentence, synonyms_df);
+  if (any_owner_named(rows, written)) return owners_named_first(rows, written);
+  return owners_headed_first(rows, written);
 }
 
 }  // namespace
@@ -934,6 +939,32 @@ bool flag_set(const Frame& rows, const char* column, std::size_t i) {
 }
 
 bool name_holds_the_words(const std::string& name, const std::vector<std::string>& wanted);
+
+// A name of several words names what its last word says: Venue_Bookings
+// keeps bookings, Booking_Extras keeps extras of bookings. "the ids of
+// bookings" so names the key of Venue_Bookings before that of
+// Booking_Extras, which only the schema's order put first. Keys alone: a
+// link table is named for what it links ("Has_Allergy"), and its columns
+// are the linked records' own.
+Frame owners_headed_first(const Frame& rows, const std::unordered_set<std::string>& written) {
+  std::vector<std::string> words;
+  for (const std::string& term : written)
+    if (term.find(' ') == std::string::npos) words.push_back(term);
+  const std::set<std::string> said = singular_folded_words(words);
+  std::vector<std::size_t> first, rest;
+  for (std::size_t i = 0; i < rows.rows(); ++i) {
+    const std::vector<std::string> own = schema_loader::read_name(detail::cell_text(rows.at(i, "ENTITY_TYPE_NAME"))).words;
+    const bool headed = own.size() >= 2 && flag_set(rows, schema_loader::col::ENTITY_ATTR_IS_PK, i) && [&] {
+      for (const std::string& form : lexicon::folded_singular_forms(lexicon::folded(own.back())))
+        if (said.count(form)) return true;
+      return false;
+    }();
+    (headed ? first : rest).push_back(i);
+  }
+  if (first.empty()) return rows;
+  first.insert(first.end(), rest.begin(), rest.end());
+  return rows.take(first);
+}
 
 // The ask's words, folded, with their marks left out ("owls?" -> "owls").
 std::vector<std::string> ask_letter_words(std::string_view ask_text) {
