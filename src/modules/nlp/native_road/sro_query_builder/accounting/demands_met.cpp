@@ -3828,12 +3828,32 @@ class DemandCheck {
     return false;
   }
 
+  // "a capacity over 100 or located in Corley": a comparison ends before
+  // "or", and a value the statement compares is written after it. The "or"
+  // joins the two conditions, though the reading gave it one value.
+  bool joins_a_comparison_to_a_compared_value(const rd::Demand& either) const {
+    const bool compared_before = std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& c) {
+      return c.construct == Construct::Comparison && c.words.first >= in_.first && c.words.last < either.words.first;
+    });
+    if (!compared_before) return false;
+    const auto compared = [&](const std::string& text) {
+      return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        const auto same = [&](const std::string& t) { return detail::lower(t) == text; };
+        return c.query_depth == 0 && (std::any_of(c.texts.begin(), c.texts.end(), same) ||
+                                      std::any_of(c.numbers.begin(), c.numbers.end(), same));
+      });
+    };
+    return std::any_of(r_.values.begin(), r_.values.end(), [&](const rd::WrittenValue& v) {
+      return v.span.first > either.words.last && v.span.last <= in_.last && compared(detail::lower(v.text));
+    });
+  }
+
   bool either_met(const rd::Demand& d) const {
     std::vector<std::string> distinct;
     for (const rd::WrittenValue& v : d.values)
       if (std::find(distinct.begin(), distinct.end(), detail::lower(v.text)) == distinct.end())
         distinct.push_back(detail::lower(v.text));
-    if (distinct.size() < 2) return true;
+    if (distinct.size() < 2) return !joins_a_comparison_to_a_compared_value(d) || s_.disjunction;
     // "an area over 10 or a population over 5000": the words after "or" are
     // what a comparison is said of, so "or" joins two conditions, which the
     // statement must hold as alternatives.
