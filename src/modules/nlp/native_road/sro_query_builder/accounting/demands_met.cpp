@@ -1409,6 +1409,19 @@ class DemandCheck {
   // group only when its table holds one record per group (the grouped
   // record's own columns, or those of a record it refers to); a column of
   // the grouped table is left to the reading of its words.
+  bool asks_a_summary() const {
+    return std::any_of(r_.demands.begin(), r_.demands.end(), [](const rd::Demand& d) {
+      switch (d.construct) {
+        case Construct::Count: case Construct::Sum: case Construct::Average: case Construct::Maximum:
+        case Construct::Minimum: case Construct::Extreme: case Construct::Mode: case Construct::Amount:
+        case Construct::Comparison: case Construct::ComparisonAfter: case Construct::Pattern:
+          return true;
+        default:
+          return false;
+      }
+    });
+  }
+
   bool shows_one_value_of_many_per_group() const {
     if (!s_.grouped) return false;
     const std::vector<ColumnRef> keys = outer_group_keys();
@@ -1422,8 +1435,12 @@ class DemandCheck {
       if (bounded_by_a_range(u.column)) continue;
       // A column of the grouped table itself ("the nationalities shared by
       // two people", its people's other columns shown beside) repeats no
-      // record of another table per group.
-      if (std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return same_table_name(k.table, u.column.table); }))
+      // record of another table per group. Without a condition on the groups
+      // or a summary asked ("each owner name with the brand of the bike")
+      // the groups are only the values listed, and the largest stands for
+      // the others.
+      if ((s_.having || asks_a_summary()) &&
+          std::any_of(keys.begin(), keys.end(), [&](const ColumnRef& k) { return same_table_name(k.table, u.column.table); }))
         continue;
       return true;
     }
