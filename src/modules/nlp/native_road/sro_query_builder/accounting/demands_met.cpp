@@ -2900,6 +2900,9 @@ class DemandCheck {
       // "the best crop" as the last crop in the alphabet: words have no
       // high or low end, a number or a moment has.
       if (!moments && !in_.naming->holds_numbers(u.column.table, u.column.column)) continue;
+      // "the best place" of a column of places in a ranking: its first
+      // place is its smallest number, which end is meant is not said.
+      if (!moments && !time_end(d.end) && holds_a_position(u.column.column)) return false;
       const int wanted = rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments);
       if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
         return true;
