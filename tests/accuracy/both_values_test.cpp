@@ -6,7 +6,8 @@
 // "y"), of records of another table or of a column of the compared rows'
 // own table, and in a sentence that continues the one with the values; a
 // bare list of values of the rows listed ("state 'held' and 'paid'"), which
-// no row holds at once, lists the rows of each. Then what must stay
+// no row holds at once, lists the rows of each, and so do two names of
+// the records whose column is asked ("the points of A and B"). Then what must stay
 // declined: "both" before two ranges ("both a trip before 2020 and a trip
 // after 2019"), which a count of distinct values does not answer, "both" of
 // two columns shown, "both A and B or C", and "and" between two values of a
@@ -157,7 +158,10 @@ const std::vector<OwnDatabase>& joined_values_databases() {
        "(5, 2) AND hours = 6\n"
        // alternatives written whole: the condition after "and" is the last one's
        "show the modules that have either 5 points, or 2 points and 6 hours\ten\tSELECT module_title FROM module "
-       "WHERE points = 5 OR (points = 2 AND hours = 6)\n"},
+       "WHERE points = 5 OR (points = 2 AND hours = 6)\n"
+       // two titles name two modules: each has its own points, none are shared
+       "what are the points of Glazing and Weaving?\ten\tSELECT module_title, points FROM module WHERE module_title IN "
+       "('Glazing', 'Weaving')\n"},
       {"courses",
        {"CREATE TABLE course (course_id INTEGER PRIMARY KEY, course_title TEXT, credits INTEGER, weekly_hours "
         "INTEGER)",

@@ -207,6 +207,15 @@ bool names_each_row(const ConversionState& state, const std::string& entity_type
   return std::any_of(titles.begin(), titles.end(), [&](const std::string& title) { return same_name(title, column); });
 }
 
+// The same, of a column named by its table: its name says it names the
+// records, or it is one of the table's titles.
+bool names_rows_of_table(const ConversionState& state, const ColumnRef& column) {
+  if (schema_loader::names_its_records(column.column)) return true;
+  const std::vector<std::string> titles =
+      main_attribute_names(*state.schema_entity_types, "ENTITY_TYPE_DB_NAME", column.table);
+  return std::any_of(titles.begin(), titles.end(), [&](const std::string& title) { return same_name(title, column.column); });
+}
+
 // The first attribute the ask lists without comparing it: a column of
 // another table than the compared column's, or of the same table when it is
 // not the key of its records (the key tells every row apart).
@@ -294,6 +303,12 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   // "the flights from A and B": a flight leaves from one place, so the ask
   // lists the flights of either; only "both" says otherwise.
   if (joined->joining == Joining::Joint && !listed->several_rows_each) return std::nullopt;
+  // "the capacity of Elm Hall and Oak Rooms": the values are names of two
+  // records of the table whose column is listed; each has its own capacity,
+  // and only "both" asks for one the two share.
+  if (joined->joining == Joining::Joint && listed->of_the_compared_rows && compared.texts &&
+      names_rows_of_table(state, compared.column))
+    return std::nullopt;
   hostkit::pn_log(1, {"Both values of", compared.column.table + "." + compared.column.column, "kept per",
                       listed->column.table + "." + listed->column.column});
   query::BothValues both{.key = query::Expression::column_of(listed->column.table, listed->column.column),
