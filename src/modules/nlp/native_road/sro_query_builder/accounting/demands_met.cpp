@@ -2298,9 +2298,32 @@ class DemandCheck {
       case Construct::Both: return both_met(d);
       case Construct::Either: return either_met(d);
       case Construct::Time: return shows_a_moment();
-      case Construct::By: return !orders_one_summary_row_by(d);
+      case Construct::By: return !orders_one_summary_row_by(d) && !second_order_key_unmet(d);
       default: return true;
     }
+  }
+
+  // "ordered by cost and then by date": a "by" right after an order's
+  // phrase, with no word of content between, orders by a second key, which
+  // the statement must order by too.
+  bool second_order_key_unmet(const rd::Demand& d) const {
+    const rd::Demand* order = nullptr;
+    for (const rd::Demand& o : r_.demands)
+      if (o.construct == Construct::Order && o.words.last < d.words.first) order = &o;
+    if (!order) return false;
+    std::size_t end = order->words.last;
+    for (const rd::Span& span : order->of) end = std::max(end, span.last);
+    if (end >= d.words.first || d.words.first - end > 3) return false;
+    for (std::size_t k = end + 1; k < d.words.first; ++k)
+      if (std::find(r_.content.begin(), r_.content.end(), k) != r_.content.end()) return false;
+    const std::vector<NamedElement> named = all_columns_of(d.of);
+    // Words that bind no column of the statement: it must order by two keys
+    // at least.
+    if (named.empty())
+      return std::count_if(s_.order.begin(), s_.order.end(), [](const OrderKey& key) { return key.query_depth == 0; }) < 2;
+    return std::none_of(s_.order.begin(), s_.order.end(), [&](const OrderKey& key) {
+      return key.query_depth == 0 && key.column && among(*key.column, named);
+    });
   }
 
   // "how many parts exist by category": a summary of all the rows,

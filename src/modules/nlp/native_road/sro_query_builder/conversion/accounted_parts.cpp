@@ -138,9 +138,14 @@ namespace {
 // de", "después del" place something in time ("pagados después del día 5").
 bool starts_next_request(const std::vector<ac::AskToken>& tokens, std::size_t i) {
   const std::string& w = tokens[i].lower;
+  if (w == ";") return true;
   const bool placed_in_time =
       i + 1 < tokens.size() && (tokens[i + 1].lower == "de" || tokens[i + 1].lower == "del");
-  return w == "then" || w == "luego" || w == ";" || (w == "después" && !placed_in_time);
+  if (!(w == "then" || w == "luego" || (w == "después" && !placed_in_time))) return false;
+  // "and then by date" goes on with the same request: a request of its own
+  // has a verb.
+  return std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end(),
+                     [](const ac::AskToken& t) { return t.pos == "VERB" || t.pos == "AUX"; });
 }
 
 // The part of the sentence a main sub-sentence reads when the sentence asks
