@@ -1369,6 +1369,18 @@ class DemandCheck {
     return false;
   }
 
+  // An extreme or a limit said with a word of the later end ("the most
+  // recent 10").
+  bool says_later(const rd::Demand& d) const {
+    if (d.end == rd::End::Later) return true;
+    if (d.construct != Construct::Limit) return false;
+    for (std::size_t i = d.words.first; i <= d.words.last && i < r_.words.size(); ++i)
+      for (const Construct c : {Construct::Extreme, Construct::End})
+        if (const std::string* end = rd::construct_file_value(r_.locale, c, r_.words[i].lower); end && *end == "later")
+          return true;
+    return false;
+  }
+
   // Whether a word asks for the largest value of the column ("the highest
   // price", "the maximum age", "the latest date"). The latest records ("the
   // 10 most recent orders") are those of the highest key: a word of the high
@@ -1381,6 +1393,11 @@ class DemandCheck {
         continue;
       if (among(column, all_columns_of(d.of))) return true;
       if (high && in_.naming->is_key(column.table, column.column) && in_tables(column.table, tables_of(d.of)))
+        return true;
+      // "the latest 10 customers": the latest of records is told by their
+      // moment, the largest of each group's.
+      if (says_later(d) && in_.naming->holds_moments(column.table, column.column) &&
+          in_tables(column.table, tables_of(d.of)))
         return true;
     }
     return false;
