@@ -276,7 +276,9 @@ class DemandCheck {
       if (in_.naming->is_key(u.column.table, u.column.column) && beside_a_column_of_its_table(u)) continue;
       bool named = false;
       for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size() && !named; ++i) {
-        if (r_.construct_word[i] || in_what_is_counted(i) || said_of_the_counted_by_their_verb(i)) continue;
+        if (r_.construct_word[i] || in_what_is_counted(i) || said_of_the_counted_by_their_verb(i) ||
+            in_the_unit_of_a_comparison(i))
+          continue;
         for (const NamedElement& e : binder_.named_by_word(i))
           if (!e.column.empty() && same_column(u.column, e)) named = true;
       }
@@ -309,6 +311,17 @@ class DemandCheck {
     for (std::size_t k = 0; k < words.size(); ++k)
       if (k != i && words[k].head == static_cast<int>(at) && (words[k].dep == "nsubj" || words[k].dep == "nsubjpass") &&
           in_what_is_counted(k))
+        return true;
+    return false;
+  }
+
+  // "which tutors have over 10 years?": the noun after a compared value is
+  // the measure the condition compares, or what it counts; it names no key
+  // the records are grouped by.
+  bool in_the_unit_of_a_comparison(std::size_t i) const {
+    for (const rd::Demand& d : r_.demands)
+      if ((d.construct == Construct::Comparison || d.construct == Construct::ComparisonAfter) && d.unit &&
+          i >= d.unit->first && i <= d.unit->last)
         return true;
     return false;
   }
