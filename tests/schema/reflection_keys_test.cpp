@@ -256,3 +256,48 @@ TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
   };
   for (const Case& k : cases) EXPECT_EQ(has(k.link), k.read) << k.link;
 }
+
+// The key a keyless table is read with becomes its key: its records are told
+// apart by it wherever a declared key would tell them apart (a grouping of
+// two brewers of one name). A declared key, one column or several, stays as
+// declared; a table whose first column is no id of its own stays unkeyed.
+TEST(InferredKeys, AKeylessTableTakesTheKeyItIsReadWith) {
+  const auto keyless = [](const std::string& name, const std::vector<std::string>& columns) {
+    CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
+    for (const std::string& column : columns) t.columns.push_back({column, "INTEGER", std::nullopt, std::nullopt});
+    return t;
+  };
+  DatabaseCatalog c;
+  c.tables.push_back(keyless("BREWER", {"BREWER_ID", "BREWER_NAME"}));
+  c.tables.push_back(keyless("Climber", {"ClimberId", "Nickname"}));
+  c.tables.push_back(keyless("slope", {"slp_id", "slope_nm"}));
+  c.tables.push_back(keyless("BATCH_TASTING", {"BREWER_ID", "BATCH_NO", "SCORE"}));
+  c.tables.push_back(keyless("ascent_log", {"logged_on", "ClimberId"}));
+  c.tables.push_back(table("tank", "tank_code", "TEXT", {{"tank_id", "INTEGER"}}));
+  CatalogTable two_keys = table("rota", "rota_id", "INTEGER", {{"BREWER_ID", "INTEGER"}});
+  two_keys.primary_key = std::vector<std::string>{"rota_id", "BREWER_ID"};
+  c.tables.push_back(two_keys);
+  CatalogTable unknown = keyless("grade", {"grade_id", "label"});
+  unknown.primary_key.reset();  // a driver that tells no keys
+  c.tables.push_back(unknown);
+
+  const DatabaseCatalog read = detail::with_keys_named_after_their_tables(c);
+  struct Case {
+    const char* table;
+    std::vector<std::string> key;
+  } cases[] = {
+      {"BREWER", {"BREWER_ID"}},                  // its name and "id"
+      {"Climber", {"ClimberId"}},                 // one word of CamelCase
+      {"slope", {"slp_id"}},                      // its name written short
+      {"BATCH_TASTING", {}},                      // its first column names another table
+      {"ascent_log", {}},                         // its first column is no id
+      {"tank", {"tank_code"}},                    // declared: kept over the column named after it
+      {"rota", {"rota_id", "BREWER_ID"}},         // declared of two columns
+      {"grade", {"grade_id"}},                    // no keys told at all
+  };
+  for (const Case& k : cases) {
+    const auto t = std::find_if(read.tables.begin(), read.tables.end(), [&](const CatalogTable& x) { return x.name == k.table; });
+    ASSERT_NE(t, read.tables.end()) << k.table;
+    EXPECT_EQ(t->primary_key.value_or(std::vector<std::string>{}), k.key) << k.table;
+  }
+}

@@ -382,7 +382,9 @@ DataSchema reflect_catalog(const detail::DatabaseCatalog& catalog, const Reflect
   // The host's own tables declare every reference; another database may
   // leave some to its column names.
   if (options.host_database) return ReflectedSchemaBuilder(catalog, options).build();
-  return ReflectedSchemaBuilder(detail::with_inferred_foreign_keys(detail::without_contradicted_keys(catalog)), options)
+  return ReflectedSchemaBuilder(detail::with_keys_named_after_their_tables(detail::with_inferred_foreign_keys(
+                                    detail::without_contradicted_keys(catalog))),
+                                options)
       .build();
 }
 

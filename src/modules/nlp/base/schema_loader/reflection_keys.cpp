@@ -289,4 +289,12 @@ DatabaseCatalog with_inferred_foreign_keys(DatabaseCatalog catalog) {
   return catalog;
 }
 
+DatabaseCatalog with_keys_named_after_their_tables(DatabaseCatalog catalog) {
+  for (CatalogTable& table : catalog.tables)
+    if (!table.primary_key || table.primary_key->empty())
+      if (std::optional<std::string> key = key_named_after_its_table(table))
+        table.primary_key = std::vector<std::string>{std::move(*key)};
+  return catalog;
+}
+
 }  // namespace zembrota::schema_loader::detail

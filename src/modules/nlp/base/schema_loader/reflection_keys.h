@@ -23,6 +23,12 @@ std::vector<CatalogForeignKey> inferred_foreign_keys(const DatabaseCatalog& cata
 // declared ones.
 DatabaseCatalog with_inferred_foreign_keys(DatabaseCatalog catalog);
 
+// The catalogue with every table that declares no key keyed by its column
+// named after it (key_named_after_its_table): "KEEPER_ID" first of a table
+// KEEPER tells its records apart as a declared key would, so a grouping of
+// keepers keeps two keepers of one name apart.
+DatabaseCatalog with_keys_named_after_their_tables(DatabaseCatalog catalog);
+
 // The catalogue without the declared references whose names contradict
 // them: a column of names ("name", "owner_name") declared to refer to a
 // column that holds no names (a key "owner_id"). A database that declares

@@ -1510,22 +1510,32 @@ class DemandCheck {
       }
       return done_by_someone;
     };
-    const auto indefinitely = [&](std::size_t i) {
+    const auto after_a_determiner_of = [&](std::size_t i, WordClass kind) {
       for (std::size_t k = 0; k < r_.words.size(); ++k)
         if (r_.words[k].head == static_cast<int>(i) && r_.words[k].dep == "det" &&
-            is_word_of_class(r_.locale, WordClass::Indefinite, r_.words[k].lower))
+            is_word_of_class(r_.locale, kind, r_.words[k].lower))
           return true;
-      return in_general(i);
+      return false;
+    };
+    const auto indefinitely = [&](std::size_t i) {
+      return after_a_determiner_of(i, WordClass::Indefinite) || in_general(i);
     };
     for (const ColumnRef& key : keys) {
-      if (!in_.naming->is_key(key.table, key.column)) continue;
+      // "the number of kennels that have some breed" grouped by the breed's
+      // name: the word that names the grouped column says any one will do.
+      const bool record_key = in_.naming->is_key(key.table, key.column);
       const std::string& table = key.table;
       bool named = false, each_indefinitely = true;
       for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i)
         for (const NamedElement& e : binder_.named_by_word(i)) {
-          if (!e.column.empty() || !same_table_name(e.table, table)) continue;
-          named = true;
-          each_indefinitely = each_indefinitely && indefinitely(i);
+          if (!same_table_name(e.table, table)) continue;
+          if (record_key && e.column.empty()) {
+            named = true;
+            each_indefinitely = each_indefinitely && indefinitely(i);
+          } else if (!record_key && e.column == key.column) {
+            named = true;
+            each_indefinitely = each_indefinitely && after_a_determiner_of(i, WordClass::Existential);
+          }
         }
       if (named && each_indefinitely) return true;
     }

@@ -1386,6 +1386,19 @@ bool numbers_its_records(const std::vector<std::string>& name_words) {
   return last == "number" || last == "id" || last == "code";
 }
 
+// "the 3 heaviest harvests" of harvests that keep a harvest_date: words
+// that are all words of the records' own name name the records, not a
+// column whose name begins with them.
+bool names_only_the_records(const std::string& phrase, const std::string& entity_type) {
+  std::vector<std::string> own_words;
+  for (const std::string& word : schema_loader::read_name(entity_type).singular_words) own_words.push_back(ascii_lower(word));
+  const std::vector<std::string> words = split_words(phrase);
+  return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+    const std::string base = Lexicon::instance().noun_bases(ascii_lower(word)).front();
+    return std::find(own_words.begin(), own_words.end(), base) != own_words.end();
+  });
+}
+
 // "the owner of the kennel with the largest capacity" where the column is
 // dog_capacity: one noun written after the superlative, and nothing
 // after it but a function word, that is a word of the name of just one
@@ -1407,7 +1420,7 @@ std::optional<schema_attribute_class> measure_holding_the_word(const ConversionR
   std::optional<std::pair<std::string, std::string>> held;  // owner, column
   for (std::size_t i = 0; i < attributes.rows(); ++i) {
     const std::string owner = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end()) continue;
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end() || names_only_the_records(word, owner)) continue;
     if (!is_measure_type(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")))) continue;
     const Value& key = attributes.has_column("ENTITY_ATTR_IS_PK") ? attributes.at(i, "ENTITY_ATTR_IS_PK") : Value();
     const Value& foreign = attributes.has_column("ENTITY_ATTR_IS_FK") ? attributes.at(i, "ENTITY_ATTR_IS_FK") : Value();
@@ -1441,10 +1454,12 @@ std::optional<schema_attribute_class> measure_of_the_group(ConversionRun& run, c
                                            std::find(owners.begin(), owners.end(), r->schema_entity_type_name) == owners.end())
         owners.push_back(r->schema_entity_type_name);
   auto measure_named = [&](const std::string& name) -> std::optional<schema_attribute_class> {
-    for (const std::string& owner : owners)
+    for (const std::string& owner : owners) {
+      if (names_only_the_records(name, owner)) continue;
       if (auto record = attribute_record(run, owner, name);
           record && is_measure_attribute(run, *record) && !is_key_attribute(run, *record))
         return record;
+    }
     return std::nullopt;
   };
   std::vector<std::string> after;
