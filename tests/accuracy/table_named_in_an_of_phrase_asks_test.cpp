@@ -8,6 +8,7 @@
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "own_database.h"
@@ -45,21 +46,49 @@ class TableNamedInAnOfPhraseAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(TableNamedInAnOfPhraseAsks, racing_databases())
 
+// The lettings twice, tables named in the plural and in the singular: the
+// group is the table's own name in one and a synonym of it in the other.
+std::vector<OwnDatabase> lettings_databases() {
+  std::vector<OwnDatabase> out;
+  for (const bool plural : {true, false}) {
+    static const char* const plural_statements[] = {
+        "CREATE TABLE tenants (tenant_id INTEGER PRIMARY KEY, tenant_name TEXT)",
+        "CREATE TABLE leases (lease_id INTEGER PRIMARY KEY, lease_kind_code TEXT, tenant_phone TEXT)",
+        "CREATE TABLE tenants_leases (tenant_id INTEGER REFERENCES tenants(tenant_id), lease_id INTEGER REFERENCES "
+        "leases(lease_id), signed_on TEXT, PRIMARY KEY (tenant_id, lease_id))",
+        "INSERT INTO tenants VALUES (1, 'Ivo Brand'), (2, 'Lena Marsh'), (3, 'Omar Reyes')",
+        "INSERT INTO leases VALUES (10, 'Short', '0117 496 0001'), (11, 'Short', '0117 496 0002'), (12, 'Long', "
+        "'0117 496 0003'), (13, 'Short', '0117 496 0004'), (14, 'Long', '0117 496 0005')",
+        "INSERT INTO tenants_leases VALUES (1, 10, '2023-01-04'), (2, 12, '2023-03-09'), (3, 14, '2024-02-01')"};
+    static const char* const singular_statements[] = {
+        "CREATE TABLE tenant (tenant_id INTEGER PRIMARY KEY, tenant_name TEXT)",
+        "CREATE TABLE lease (lease_id INTEGER PRIMARY KEY, lease_kind_code TEXT, tenant_phone TEXT)",
+        "CREATE TABLE tenant_lease (tenant_id INTEGER REFERENCES tenant(tenant_id), lease_id INTEGER REFERENCES "
+        "lease(lease_id), signed_on TEXT, PRIMARY KEY (tenant_id, lease_id))",
+        "INSERT INTO tenant VALUES (1, 'Ivo Brand'), (2, 'Lena Marsh'), (3, 'Omar Reyes')",
+        "INSERT INTO lease VALUES (10, 'Short', '0117 496 0001'), (11, 'Short', '0117 496 0002'), (12, 'Long', "
+        "'0117 496 0003'), (13, 'Short', '0117 496 0004'), (14, 'Long', '0117 496 0005')",
+        "INSERT INTO tenant_lease VALUES (1, 10, '2023-01-04'), (2, 12, '2023-03-09'), (3, 14, '2024-02-01')"};
+    const auto& statements = plural ? plural_statements : singular_statements;
+    out.push_back({plural ? "lettings_plural" : "lettings_singular",
+                   std::vector<const char*>(std::begin(statements), std::end(statements)),
+                   plural ? "What are the phone numbers of tenants with the lease kind code Short?\ten\tSELECT "
+                            "tenant_phone FROM leases WHERE lease_kind_code = 'Short'\n"
+                            "What are the phone numbers of tenants using the lease with the kind code Short?\ten\t"
+                            "SELECT tenant_phone FROM leases WHERE lease_kind_code = 'Short'\n"
+                            "List the names of all tenants.\ten\tSELECT tenant_name FROM tenants\n"
+                          : "What are the phone numbers of tenants with the lease kind code Short?\ten\tSELECT "
+                            "tenant_phone FROM lease WHERE lease_kind_code = 'Short'\n"
+                            "What are the phone numbers of tenants using the lease with the kind code Short?\ten\t"
+                            "SELECT tenant_phone FROM lease WHERE lease_kind_code = 'Short'\n"
+                            "List the names of all tenants.\ten\tSELECT tenant_name FROM tenant\n"});
+  }
+  return out;
+}
+
 TEST_F(TableNamedInAnOfPhraseAsks, APhraseThatNamesAColumnWithTheTermIsNoTableToJoin) {
-  const OwnDatabase lettings{
-      "lettings",
-      {"CREATE TABLE tenants (tenant_id INTEGER PRIMARY KEY, tenant_name TEXT)",
-       "CREATE TABLE leases (lease_id INTEGER PRIMARY KEY, lease_kind_code TEXT, tenant_phone TEXT)",
-       "CREATE TABLE tenants_leases (tenant_id INTEGER REFERENCES tenants(tenant_id), lease_id INTEGER REFERENCES "
-       "leases(lease_id), signed_on TEXT, PRIMARY KEY (tenant_id, lease_id))",
-       "INSERT INTO tenants VALUES (1, 'Ivo Brand'), (2, 'Lena Marsh'), (3, 'Omar Reyes')",
-       "INSERT INTO leases VALUES (10, 'Short', '0117 496 0001'), (11, 'Short', '0117 496 0002'), (12, 'Long', "
-       "'0117 496 0003'), (13, 'Short', '0117 496 0004'), (14, 'Long', '0117 496 0005')",
-       "INSERT INTO tenants_leases VALUES (1, 10, '2023-01-04'), (2, 12, '2023-03-09'), (3, 14, '2024-02-01')"},
-      "What are the phone numbers of tenants with the lease kind code Short?\ten\tSELECT tenant_phone FROM leases "
-      "WHERE lease_kind_code = 'Short'\n"
-      "List the names of all tenants.\ten\tSELECT tenant_name FROM tenants\n"};
-  EXPECT_EQ(own_database::claimed_wrong_among(lettings, dir_), "");
+  for (const OwnDatabase& lettings : lettings_databases())
+    EXPECT_EQ(own_database::claimed_wrong_among(lettings, dir_), "") << lettings.name;
 }
 
 }  // namespace

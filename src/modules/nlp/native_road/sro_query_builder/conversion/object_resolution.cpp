@@ -662,10 +662,10 @@ bool group_and_term_name_a_column(const ConversionRun& run, const std::vector<st
 // A prepositional phrase that hangs on the object rather than on the verb
 // ("show the customers with orders") reaches the object as one of its
 // modifier groups. A group that is exactly a name of an entity type (an
-// entity-type synonym such as "orders", or the table's own name in either
-// number, unless with the term it names a column) asks for that entity as
-// much as an object of the verb would, so it is handed back as an object
-// term of its own; the relations then join it.
+// entity-type synonym such as "orders", or the table's own name, in either
+// number alike) asks for that entity as much as an object of the verb would,
+// so it is handed back as an object term of its own; the relations then join
+// it. Unless with the term it names a column: then it says which column.
 // Groups that only contain such a name ("customer Acme") stay: they are
 // values to search for.
 void split_entity_names_from_object_modifiers(ConversionRun& run) {
@@ -673,10 +673,7 @@ void split_entity_names_from_object_modifiers(ConversionRun& run) {
   const Frame& entity_types = run.state.schema_entity_types ? *run.state.schema_entity_types : no_entity_types;
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
                                             const std::vector<std::string>& objects, const std::string& term) {
-    const bool named = names_entity_type(phrase, run.synonyms_df) ||
-                       (names_entity_type(phrase, run.synonyms_df, entity_types) &&
-                        !group_and_term_name_a_column(run, group, term));
-    return named &&
+    return names_entity_type(phrase, run.synonyms_df, entity_types) && !group_and_term_name_a_column(run, group, term) &&
            std::find(objects.begin(), objects.end(), phrase) == objects.end();
   });
 }
