@@ -1554,6 +1554,43 @@ std::optional<WordsAround> name_written_around(const std::string& name, const st
   return std::nullopt;
 }
 
+// The folded names a phrase gives a table in either number ("kiln" and
+// "kilns"): the phrase, its noun bases, its last word's plurals, and the
+// entity type a synonym of each names. A table is named by its own name
+// however the ask writes its number.
+std::unordered_set<std::string> owner_names_in_either_number(const std::vector<std::string>& words,
+                                                             const SynonymsTable& synonyms_df) {
+  std::unordered_set<std::string> named;
+  if (words.empty()) return named;
+  add_owner_names_of(detail::join(words, " "), synonyms_df, named);
+  std::vector<std::string> plural = words;
+  for (const std::string& form : lexicon::Lexicon::instance().noun_plurals(detail::lower(words.back()))) {
+    plural.back() = form;
+    add_owner_names_of(detail::join(plural, " "), synonyms_df, named);
+  }
+  return named;
+}
+
+// "the ids of all kilns" beside a link table's kiln_id: the words of that
+// name around the term ("kiln") name another table, which keeps a column
+// named by the term alone (its own id). The term asks for that table's
+// column; the other is a copy of it, once per link. Read so whether the
+// table is named kiln or kilns.
+bool words_around_name_the_tables_own_column(const Frame& table, const std::string& found_owner,
+                                             const WordsAround& around, const std::vector<std::string>& term_forms,
+                                             const SynonymsTable& synonyms_df) {
+  if (around.before.empty() || !around.after.empty() || around.holds_a_summary) return false;
+  const std::unordered_set<std::string> named = owner_names_in_either_number(around.before, synonyms_df);
+  const std::shared_ptr<const FoldedOwners> owners = folded_owners(table);
+  const std::string found = lexicon::folded(found_owner);
+  for (std::size_t i = 0; i < table.rows(); ++i) {
+    if (owners->names[i] == found || !folded_owner_is_named(*owners, i, named)) continue;
+    const auto words = folded_name_words(detail::cell_text(table.at(i, "ENTITY_ATTR_NAME")));
+    if (words->size() == 1 && contains(term_forms, words->front())) return true;
+  }
+  return false;
+}
+
 // True when the term is a word for the kind of a record ("sort", "kinds"):
 // it names the column that tells the records apart by kind, never their key.
 bool is_a_kind_word(std::string_view term) {
@@ -1875,6 +1912,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       if (around.rows() > 0) {
         const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
         const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own, names_records, summary_of);
+        const bool another_tables_own = words_around_name_the_tables_own_column(
+            table, detail::cell_text(around.at(0, "ENTITY_TYPE_NAME")), words, *term_forms, synonyms_df);
         // A summary word of the name keeps asking for its summary where the
         // term's word names no other column of the table ("the total amount
         // of the orders" of total_amount: conversion/named_totals.cpp tells),
@@ -1885,7 +1924,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         const bool told_apart =
             (selected.rows() > 0 && !names_whole(selected, name)) ||
             columns_of_the_term_word(table, detail::cell_text(around.at(0, "ENTITY_TYPE_NAME")), *term_forms) > 1;
-        if (!words.holds_a_summary || (told_apart && !names_whole(table, attribute_name))) {
+        if (!another_tables_own && (!words.holds_a_summary || (told_apart && !names_whole(table, attribute_name)))) {
           selected = around.filter([&](const RowRef& row) { return row["ENTITY_ATTR_NAME"] == Value(name); });
           best = options.match_probability_threshold;
           out.SVO_attribute_modifiers_lists = without_the_words_around(modifiers, words, names_records);

@@ -328,6 +328,15 @@ bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_d
          }) != nullptr;
 }
 
+bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df, const Frame& schema_entity_types) {
+  if (names_entity_type(written, synonyms_df)) return true;
+  if (!schema_entity_types.has_column("ENTITY_TYPE_NAME") || !schema_entity_types.has_column("ENTITY_TYPE_NAME_LOCALE"))
+    return false;
+  const auto columns = entity_type_columns(schema_entity_types);
+  return columns->first_row_by_folded.count(lexicon::folded(written)) > 0 ||
+         row_named_in_the_plural(written, *columns).has_value();
+}
+
 namespace {
 
 // The shared vocabulary names entity types as the host's models spell them

@@ -41,6 +41,10 @@ std::string determine_schema_name_by_synonym(std::string_view possible_schema_ob
 // an entity type by exactly `written` (ignoring case), not counting synonyms
 // derived from attribute values ("Wholesale" for the customers of that segment).
 bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df);
+// The same, or `written` is, folded, the name or label of an entity type of
+// the schema in either number: its own name is no synonym row ("jockeys" of
+// a table jockeys, where "jockey" is one), yet names it as surely.
+bool names_entity_type(std::string_view written, const SynonymsTable& synonyms_df, const Frame& schema_entity_types);
 
 // True when `written` is, folded, the plural of `name` (a name or label of an
 // entity type): English puts its last word in the plural ("Order Lines"),

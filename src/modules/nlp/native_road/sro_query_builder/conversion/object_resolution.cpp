@@ -170,7 +170,7 @@ void hand_back_object_modifier_groups(ConversionRun& run, Accept&& hand_back) {
     auto& groups = (*record.object_modifiers)[seq];
     for (auto group = groups.begin(); group != groups.end();) {
       const std::string phrase = join_words(*group, group->size());
-      if (hand_back(*group, phrase, *record.objects)) {
+      if (hand_back(*group, phrase, *record.objects, (*record.objects)[seq])) {
         record.objects->push_back(phrase);
         group = groups.erase(group);
         moved = true;
@@ -634,23 +634,50 @@ void split_comparisons_from_object_modifiers(ConversionRun& run) {
   if (rejoin_cut_comparisons(run) || joined)
     run.SVO_sub_sentence_view = sro_query_builder::to_svo_sub_sentence_ref(*run.SVO_sub_sentence);
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
-                                            const std::vector<std::string>&) {
+                                            const std::vector<std::string>&, const std::string&) {
     return group.size() >= 2 && !holds_operator_vocabulary(run, group.front()) &&
            holds_comparison_vocabulary(run, phrase);
   });
 }
 
+// "the phone numbers of tenants" over a column tenant_phone: the group's
+// words (in the singular) and the term's first words are a column's name,
+// so the group says which column the term is, not another table to join.
+bool group_and_term_name_a_column(const ConversionRun& run, const std::vector<std::string>& group,
+                                  const std::string& term) {
+  if (group.empty() || !run.state.schema_entity_attributes) return false;
+  const std::vector<std::string> term_words = detail::split_words(term);
+  std::vector<std::string> words(group.begin(), group.end() - 1);
+  for (const std::string& group_form : lexicon::folded_singular_forms(group.back())) {
+    words.resize(group.size() - 1);
+    words.push_back(group_form);
+    for (const std::string& term_word : term_words) {
+      for (const std::string& term_form : lexicon::folded_singular_forms(term_word)) {
+        words.push_back(term_form);
+        if (words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return true;
+        words.pop_back();
+      }
+      words.push_back(lexicon::folded(term_word));
+    }
+  }
+  return false;
+}
+
 // A prepositional phrase that hangs on the object rather than on the verb
 // ("show the customers with orders") reaches the object as one of its
 // modifier groups. A group that is exactly a name of an entity type (an
-// entity-type synonym such as "orders") asks for that entity as much as an
-// object of the verb would, so it is handed back as an object term of its
-// own; the relations then join it. Groups that only contain such a name
-// ("customer Acme") stay: they are values to search for.
+// entity-type synonym such as "orders", or the table's own name, in either
+// number alike) asks for that entity as much as an object of the verb would,
+// so it is handed back as an object term of its own; the relations then join
+// it. Unless with the term it names a column: then it says which column.
+// Groups that only contain such a name ("customer Acme") stay: they are
+// values to search for.
 void split_entity_names_from_object_modifiers(ConversionRun& run) {
-  hand_back_object_modifier_groups(run, [&](const std::vector<std::string>&, const std::string& phrase,
-                                            const std::vector<std::string>& objects) {
-    return names_entity_type(phrase, run.synonyms_df) &&
+  const Frame no_entity_types;
+  const Frame& entity_types = run.state.schema_entity_types ? *run.state.schema_entity_types : no_entity_types;
+  hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
+                                            const std::vector<std::string>& objects, const std::string& term) {
+    return names_entity_type(phrase, run.synonyms_df, entity_types) && !group_and_term_name_a_column(run, group, term) &&
            std::find(objects.begin(), objects.end(), phrase) == objects.end();
   });
 }

@@ -7,6 +7,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/schema_vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/attribute_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/classification_search.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
@@ -70,10 +71,14 @@ bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const 
   return false;
 }
 
-// The number column a table is named after: "score" of a table "scores",
-// each of whose rows keeps one score. None when no column, or only a key or
-// a column of other things than numbers, is so named.
-std::optional<std::string> measure_named_as_its_table(const Frame* attributes, const std::string& entity_type) {
+// The column a table is named after ("score" of a table "scores", each of
+// whose rows keeps one score), with its type; none when no column is so
+// named, or only a key.
+struct ColumnNamedAsItsTable {
+  std::string name;
+  Value type;
+};
+std::optional<ColumnNamedAsItsTable> column_named_as_its_table(const Frame* attributes, const std::string& entity_type) {
   if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
   const auto flagged = [&](const char* flag, std::size_t row) {
     if (!attributes->has_column(flag)) return false;
@@ -85,13 +90,46 @@ std::optional<std::string> measure_named_as_its_table(const Frame* attributes, c
   const auto& types = attributes->column("ATTRIBUTE_TYPE_NAME");
   for (std::size_t row = 0; row < owners.size(); ++row) {
     if (owners[row].to_text() != entity_type) continue;
-    const std::string name = names[row].to_text();
+    std::string name = names[row].to_text();
     if (!schema_loader::column_named_as_its_table(name, entity_type)) continue;
     if (flagged("ENTITY_ATTR_IS_PK", row) || flagged("ENTITY_ATTR_IS_FK", row)) return std::nullopt;
-    if (!schema_loader::_is_numeric_column_type(types[row])) return std::nullopt;
-    return name;
+    return ColumnNamedAsItsTable{std::move(name), types[row]};
   }
   return std::nullopt;
+}
+
+// The number column a table is named after: none when the column so named
+// keeps other things than numbers.
+std::optional<std::string> measure_named_as_its_table(const Frame* attributes, const std::string& entity_type) {
+  const auto column = column_named_as_its_table(attributes, entity_type);
+  if (!column || !schema_loader::_is_numeric_column_type(column->type)) return std::nullopt;
+  return column->name;
+}
+
+// The term ends in a word for the kinds of something in the plural
+// ("vaccine types", "categories"): it asks for kinds, several of them.
+bool ends_in_kinds_in_the_plural(const std::string& term) {
+  const std::vector<std::string> words = detail::split_words(lexicon::folded(term));
+  if (words.empty() || schema_loader::is_kind_word(words.back())) return false;
+  const std::vector<std::string> singulars = lexicon::english_singular_candidates(words.back());
+  return std::any_of(singulars.begin(), singulars.end(),
+                     [](const std::string& form) { return schema_loader::is_kind_word(form); });
+}
+
+// "the vaccine types" of a table vaccine_types whose rows are vaccines, each
+// of the type its column vaccine_type says: the table is named after the
+// kinds that column sorts its rows into, so a term ending in a word for
+// kinds in the plural names those values, not the rows. Alike whether the
+// table's name is in the singular or the plural (vaccine_type keeps the
+// types too): the plural of the ask says several kinds, however the table
+// is named. None when the term ends in no such word or the table keeps no
+// such column.
+std::optional<std::string> kinds_the_table_is_named_after(const Frame* attributes, const std::string& entity_type,
+                                                          const std::string& term) {
+  if (!ends_in_kinds_in_the_plural(term)) return std::nullopt;
+  const auto column = column_named_as_its_table(attributes, entity_type);
+  if (!column || !schema_loader::names_kinds(column->name)) return std::nullopt;
+  return column->name;
 }
 
 // True when the reading sums, averages or ranks what the term says ("the
@@ -263,6 +301,11 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
           ? measure_named_as_its_table(schema_entity_attributes.get(), entity.record_name())
           : std::nullopt;
   const bool measure_asked = measure_of_the_table.has_value();
+  const std::optional<std::string> kinds_of_the_table =
+      !is_blank(entity.record_name()) && !measure_asked
+          ? kinds_the_table_is_named_after(schema_entity_attributes.get(), entity.record_name(), term)
+          : std::nullopt;
+  const bool column_of_the_table_sought = measure_asked || kinds_of_the_table.has_value();
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, "After determine_entity_type_name: Subj <" + std::string(schema_subject_name) + ">" +
                          " Subj or Obj <" + entity.record_name() + ">" + " Rel <" + entity.relation_name + ">");
@@ -322,11 +365,11 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   double attribute_probability = 0;
   std::string schema_attribute_name;
   const bool entity_final = entity.match_probability >= options.SO_high_enough_match_probability_threshold;
-  if (!entity_final || measure_asked) {
-    // The measure is sought among the columns of the table the term names
-    // too, beside those of the records of the sentence so far.
+  if (!entity_final || column_of_the_table_sought) {
+    // The measure (or the kinds) is sought among the columns of the table
+    // the term names too, beside those of the records of the sentence so far.
     ElementList objects_and_the_table = *out.schema_objects;
-    if (measure_asked) objects_and_the_table.emplace_back(*entity.record);
+    if (column_of_the_table_sought) objects_and_the_table.emplace_back(*entity.record);
     AttributeMatch attribute = determine_attribute_in_schema(
         schema_subject_name, term, SO_element_seq, sub.view, schema_entity_attributes.get(),
         out.schema_subjects.get(), &objects_and_the_table, synonyms_df,
@@ -370,18 +413,23 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
     }
   }
 
-  const bool measure_taken = measure_asked && !possible_schema_attributes.empty() &&
-                             possible_schema_attributes.front().schema_attribute_subject_name == entity.record_name() &&
-                             possible_schema_attributes.front().schema_attribute_name == *measure_of_the_table;
+  const auto found_the_tables_column = [&](const std::optional<std::string>& column) {
+    return column && !possible_schema_attributes.empty() &&
+           possible_schema_attributes.front().schema_attribute_subject_name == entity.record_name() &&
+           possible_schema_attributes.front().schema_attribute_name == *column;
+  };
+  const bool measure_taken = found_the_tables_column(measure_of_the_table);
+  const bool kinds_taken = found_the_tables_column(kinds_of_the_table);
   // Sought only for the measure: any other column found leaves the table
   // the term names as final as it was.
-  if (entity_final && !measure_taken) {
+  if (entity_final && !measure_taken && !kinds_taken) {
     possible_schema_attributes.clear();
     attribute_probability = 0;
     schema_attribute_name = " ";
   }
   std::optional<EntityTypeRecord> schema_SO_entity_type = entity.record;
-  if (!measure_taken && (entity.match_probability >= attribute_probability || is_blank(schema_attribute_name))) {
+  if (!measure_taken && !kinds_taken &&
+      (entity.match_probability >= attribute_probability || is_blank(schema_attribute_name))) {
     if (!is_blank(entity.record_name())) {
       hostkit::pn_log(1, "");
       hostkit::pn_log(1, {"Adding schema_object_name:", entity.record_name(), "with schema_relation_name",
