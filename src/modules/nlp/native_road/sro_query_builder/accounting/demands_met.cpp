@@ -2521,14 +2521,26 @@ class DemandCheck {
         !r_.words[d.of.front().last].plural && !r_.words[d.of.front().last].pos.empty())
       return false;
     const auto named = all_columns_of(d.of);
+    const bool total = says_a_total(d);
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       const bool stored_count = among_columns(u.column, in_.stored_count_columns);
       if (lists_the_counts_of_unnamed_records(u)) return false;
+      // "the total number of rooms in the apartments": the counts kept per
+      // record are added up, not listed one a row.
+      if (total && !s_.grouped && u.clause == Clause::Select && u.summaries.empty()) return false;
       return !u.joins && (among(u.column, named) || stored_count) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
               has_summary(u.summaries, "sum")) &&
              (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count);
     });
+  }
+
+  // A count said as a total ("the total number of", "el número total de").
+  bool says_a_total(const rd::Demand& d) const {
+    const rd::Vocabulary& vocabulary = *rd::Vocabulary::of(r_.locale);
+    for (std::size_t i = d.words.first; i <= d.words.last && i < r_.words.size(); ++i)
+      if (vocabulary.is(Construct::Sum, r_.words[i].lower)) return true;
+    return false;
   }
 
   // "the number of visits in 2019" over a table of figures per branch and
