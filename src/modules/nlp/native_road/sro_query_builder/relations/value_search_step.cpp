@@ -289,6 +289,33 @@ bool holds_one_kind_in_two_roles(const StoredValueMatch& match) {
   return false;
 }
 
+// The match with each column of the found one's name in another table that
+// stores the value too counted among its other columns, where no relation
+// joins the two tables: a town of members and a town of donors name other
+// records by one value, a code and the key it refers to the same ones.
+StoredValueMatch with_unrelated_namesakes(const ConversionState& state, StoredValueMatch match) {
+  for (const EntityTypeAndAttribute& column : match.namesake_columns)
+    if (!related_directly(state.schema_relations, match.names.schema_entity_type_name,
+                          column.schema_entity_type_name))
+      match.other_columns.push_back(column);
+  match.namesake_columns.clear();
+  return match;
+}
+
+// Whether two of the columns that store a value lie in tables no relation
+// joins directly (a seed's origin town, a member's town): the value names
+// records of either, so which one the ask means changes its answer.
+bool held_in_unrelated_tables(const ConversionState& state, const StoredValueMatch& match) {
+  const std::vector<EntityTypeAndAttribute> columns = columns_storing(match);
+  for (std::size_t a = 0; a < columns.size(); ++a)
+    for (std::size_t b = a + 1; b < columns.size(); ++b)
+      if (columns[a].schema_entity_type_name != columns[b].schema_entity_type_name &&
+          !related_directly(state.schema_relations, columns[a].schema_entity_type_name,
+                            columns[b].schema_entity_type_name))
+        return true;
+  return false;
+}
+
 // The one column of a value several columns store that the sentence's
 // words tell (the_column_the_ask_tells; first, where two columns of one
 // table hold it on different records, the_column_the_value_is_said_as), at
@@ -368,6 +395,39 @@ std::optional<EntityTypeAndAttribute> the_column_the_value_is_said_as(const Stor
   return told;
 }
 
+// Of the columns that store a value, the one of the only table whose
+// records a word outside the value's run names ("seeds" of Seeds); none
+// when no table or several are so named.
+std::optional<EntityTypeAndAttribute> the_column_of_the_records_named(const StoredValueMatch& match,
+                                                                      const std::vector<std::string>& words,
+                                                                      std::size_t start, std::size_t length) {
+  std::optional<EntityTypeAndAttribute> named;
+  for (const EntityTypeAndAttribute& column : columns_storing(match)) {
+    bool said = false;
+    for (std::size_t k = 0; k < words.size() && !said; ++k)
+      said = (k < start || k >= start + length) && names_the_records_of(words[k], column.schema_entity_type_name);
+    if (!said) continue;
+    if (named) return std::nullopt;
+    named = column;
+  }
+  return named;
+}
+
+// The one column of a value several columns store that the words around it
+// tell (the_column_the_ask_tells). Of columns in unrelated tables only the
+// column's whole name written beside the value tells, or a word naming its
+// table's records: a word that merely leans to one column ("from" of an
+// origin) says nothing of whose records are meant.
+std::optional<EntityTypeAndAttribute> the_column_the_words_tell(const ConversionState& state,
+                                                                const StoredValueMatch& match,
+                                                                const std::vector<std::string>& words,
+                                                                std::size_t start, std::size_t length,
+                                                                std::string_view locale) {
+  if (!held_in_unrelated_tables(state, match)) return the_column_the_ask_tells(match, words, start, length, locale);
+  if (auto named = the_column_the_ask_names(match, words, start, length)) return named;
+  return the_column_of_the_records_named(match, words, start, length);
+}
+
 std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const ConversionState& state,
                                                                     const StoredValueMatch& match,
                                                                     const std::string& text, std::string_view locale) {
@@ -376,8 +436,10 @@ std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const Conver
   const bool on_different_records = holds_it_on_different_records(state, match);
   if (on_different_records)
     if (auto told = the_column_the_value_is_said_as(match, *place, locale)) return told;
-  if (auto told = the_column_the_ask_tells(match, place->words, place->first, place->length, locale)) return told;
-  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match) || on_different_records)
+  if (auto told = the_column_the_words_tell(state, match, place->words, place->first, place->length, locale))
+    return told;
+  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match) || on_different_records ||
+      held_in_unrelated_tables(state, match))
     return EntityTypeAndAttribute{};
   return std::nullopt;
 }
@@ -411,7 +473,8 @@ EntityTypeAndAttribute the_column_told_for_term(const ConversionState& state, st
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && !is_blank(r->schema_entity_type_name))
         preferred.push_back(r->schema_entity_type_name);
-  const StoredValueMatch match = search_stored_value(locale, term, attributes, preferred, connector);
+  const StoredValueMatch match =
+      with_unrelated_namesakes(state, search_stored_value(locale, term, attributes, preferred, connector));
   EntityTypeAndAttribute read = found;
   if (match.whole && !match.other_columns.empty() && is_among(columns_storing(match), found))
     read = the_column_the_sentence_tells(state, match, term, locale).value_or(found);
@@ -777,6 +840,7 @@ std::vector<ValuesOfOneAttribute> values_by_attribute(const ConversionState& sta
   std::vector<ValuesOfOneAttribute> buckets;
   for (const ValueSegment& segment : value_segments(group, search, *search.schema_entity_attributes)) {
     for (FoundModifierValue& value : find_modifier_values(segment, search)) {
+      value.match = with_unrelated_namesakes(state, std::move(value.match));
       // A whole value two columns store is of the one the sentence tells;
       // of none where it tells neither of two ends.
       if (value.match.whole && !value.match.other_columns.empty())
@@ -1350,7 +1414,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes)))
         continue;
-      auto [match, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
+      auto [found, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
+      StoredValueMatch match = with_unrelated_namesakes(state, std::move(found));
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
       if (outer_function_word && lexicon::folded(match.found_value) != lexicon::folded(text)) continue;
       // A value two columns store names the one the ask names beside it
@@ -1359,7 +1424,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // its words stay unread rather than filter on a guessed column.
       if (!match.other_columns.empty()) {
         const std::optional<EntityTypeAndAttribute> named =
-            the_column_the_ask_tells(match, words, start, length, search.locale);
+            the_column_the_words_tell(state, match, words, start, length, search.locale);
         if (!named) continue;
         match.names = *named;
       }
