@@ -946,6 +946,39 @@ bool join_through_references(ConversionState& state, const std::string& entity_t
   return true;
 }
 
+// Whether the column the term asks of its records (a loan's status, for
+// "the status of Ben Okafor") is one the value's own table has too, while
+// no word of the sentence names the term's table: the ask may as well mean
+// that column of the record the value names, and the two answer apart.
+bool the_value_table_has_the_asked_column(const ConversionState& state, const ModifierValueSearch& search,
+                                          const std::string& value_table) {
+  const Frame& attributes = *search.schema_entity_attributes;
+  if (!attributes.has_column("ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  const std::vector<Value>& owners = attributes.column("ENTITY_TYPE_NAME");
+  const std::vector<Value>& names = attributes.column("ENTITY_ATTR_NAME");
+  auto value_table_has = [&](const std::string& column) {
+    for (std::size_t i = 0; i < attributes.rows(); ++i)
+      if (detail::cell_text(owners[i]) == value_table && lexicon::folded(detail::cell_text(names[i])) == column)
+        return true;
+    return false;
+  };
+  bool asked_too = false;
+  for (const Element& e : *search.schema_attribute_elements) {
+    const schema_attribute_class* asked = e.attribute();
+    if (asked && asked->schema_attribute_subject_name == search.SO_entity_type_name &&
+        value_table_has(lexicon::folded(asked->schema_attribute_name)))
+      asked_too = true;
+  }
+  if (!asked_too) return false;
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming) return false;
+  const std::string term_table = naming->table_of(std::string(search.SO_entity_type_name));
+  for (const accounting::AskToken& token : sentence_ask_tokens(state))
+    for (const accounting::NamedElement& named : naming->named_by(token.lower))
+      if (named.column.empty() && detail::lower(named.table) == detail::lower(term_table)) return false;
+  return true;
+}
+
 // Joins the value's entity type to the sentence, directly, through an
 // entity type that the value's own modifier group names ("orders of
 // customers from Madrid": the orders' customers, then their city), or
@@ -1096,7 +1129,8 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
     for (const ValuesOfOneAttribute& bucket : values_by_attribute(state, group, search)) {
       const EntityTypeAndAttribute& names = bucket.names;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
-          !join_value_entity_type(state, names.schema_entity_type_name, group, search))
+          (the_value_table_has_the_asked_column(state, search, names.schema_entity_type_name) ||
+           !join_value_entity_type(state, names.schema_entity_type_name, group, search)))
         continue;
       std::optional<schema_attribute_class> record =
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
@@ -1436,6 +1470,9 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text, search.locale))
         continue;
       const std::vector<std::string> beside = content_words_beside(words, start, length, search.locale);
+      if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          the_value_table_has_the_asked_column(state, search, names.schema_entity_type_name))
+        continue;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_to_the_records_named_beside(state, names.schema_entity_type_name, beside, search) &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
