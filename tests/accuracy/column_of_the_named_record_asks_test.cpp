@@ -5,7 +5,8 @@
 // a word names the table whose column is asked ("the status of the bike
 // loans of ...", "the status of the rider ..."). A column only the other
 // table has is that table's, and one the value's own table keeps is read
-// there.
+// there. So too where the value names records of two tables that each keep
+// the column asked ("the town of <a name both members and donors have>").
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -46,6 +47,17 @@ const std::vector<OwnDatabase>& named_record_databases() {
        "What is the town of Mira Holt?\ten\tSELECT Town FROM Growers WHERE GrowerName = 'Mira Holt'\n"
        "Which orchards does Jon Pryce have?\ten\tSELECT T2.OrchardName FROM Growers AS T1 JOIN Orchards AS T2 ON "
        "T1.GrowerId = T2.GrowerId WHERE T1.GrowerName = 'Jon Pryce'\n"},
+      // UPPER with short forms: one name a member's and a donor's, each with
+      // a TOWN, and no relation between the two
+      {"seed_swap",
+       {"CREATE TABLE MEMBER (MBR_ID INTEGER PRIMARY KEY, MBR_NM TEXT, TOWN TEXT)",
+        "CREATE TABLE DONOR (DNR_ID INTEGER PRIMARY KEY, DNR_NM TEXT, TOWN TEXT)",
+        "INSERT INTO MEMBER VALUES (1, 'Ava Stone', 'Riverton'), (2, 'Ben Okafor', 'Ashford'), (3, 'Cleo Hart', "
+        "'Oakvale')",
+        "INSERT INTO DONOR VALUES (1, 'Ava Stone', 'Alder Bay'), (2, 'Rosa Fenwick', 'Millbrook')"},
+       "Which town is the member Ava Stone from?\ten\tSELECT TOWN FROM MEMBER WHERE MBR_NM = 'Ava Stone'\n"
+       "What is the town of the donor Ava Stone?\ten\tSELECT TOWN FROM DONOR WHERE DNR_NM = 'Ava Stone'\n"
+       "What is the town of Rosa Fenwick?\ten\tSELECT TOWN FROM DONOR WHERE DNR_NM = 'Rosa Fenwick'\n"},
   };
   return databases;
 }
@@ -58,6 +70,9 @@ TEST_F(ColumnOfTheNamedRecordAsks, AColumnBothTablesKeepIsDeclinedWhereNoWordSay
   const std::vector<DeclinedAsk> asks = {
       {0, "What is the status of Noa Vidal?", "en"},
       {0, "Give me the status of Tove Lund.", "en"},
+      // the name is a member's and a donor's: whose town, no word says
+      {2, "Which town is Ava Stone from?", "en"},
+      {2, "What is the town of Ava Stone?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(named_record_databases(), asks, dir_), "");
 }

@@ -456,6 +456,65 @@ bool is_among(const std::vector<EntityTypeAndAttribute>& columns, const EntityTy
   return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
 
+// Whether a column asked of the records of `asked_table` (a loan's status,
+// for "the status of Ben Okafor") is one `other_table` has too, while no
+// word of the sentence names the asked table (by its name or a synonym):
+// the ask may as well mean that column of the other table's records, and
+// the two answer apart.
+bool other_table_keeps_the_asked_column(const ConversionState& state, const Frame& attributes,
+                                        const ElementList& attribute_elements, std::string_view asked_table,
+                                        const std::string& other_table) {
+  if (!attributes.has_column("ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  const std::vector<Value>& owners = attributes.column("ENTITY_TYPE_NAME");
+  const std::vector<Value>& names = attributes.column("ENTITY_ATTR_NAME");
+  auto other_table_has = [&](const std::string& column) {
+    for (std::size_t i = 0; i < attributes.rows(); ++i)
+      if (detail::cell_text(owners[i]) == other_table && lexicon::folded(detail::cell_text(names[i])) == column)
+        return true;
+    return false;
+  };
+  bool asked_too = false;
+  for (const Element& e : attribute_elements) {
+    const schema_attribute_class* asked = e.attribute();
+    if (asked && asked->schema_attribute_subject_name == asked_table &&
+        other_table_has(lexicon::folded(asked->schema_attribute_name)))
+      asked_too = true;
+  }
+  if (!asked_too) return false;
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming) return false;
+  const std::string table = naming->table_of(std::string(asked_table));
+  for (const accounting::AskToken& token : sentence_ask_tokens(state))
+    for (const accounting::NamedElement& named : naming->named_by(token.lower))
+      if (named.column.empty() && detail::lower(named.table) == detail::lower(table)) return false;
+  return true;
+}
+
+// Whether the value found on the records of `value_table` (a donor named Ava
+// Stone) names a record of another table too that keeps a column asked of
+// them (a member of that name, with a town of its own), and no word tells
+// which table is meant.
+bool names_a_record_of_another_table_asked_alike(const ConversionState& state, std::string_view locale,
+                                                 const std::string& text, const std::string& value_table,
+                                                 const Frame& attributes, const ElementList& attribute_elements,
+                                                 const data_substrate::DbConnector* connector) {
+  if (!connector || text.empty()) return false;
+  // Only a column asked of those records costs the second search.
+  if (std::none_of(attribute_elements.begin(), attribute_elements.end(), [&](const Element& e) {
+        return e.attribute() && e.attribute()->schema_attribute_subject_name == value_table;
+      }))
+    return false;
+  const StoredValueMatch everywhere =
+      with_unrelated_namesakes(state, search_stored_value(locale, text, &attributes, {}, connector));
+  if (!everywhere.whole) return false;
+  for (const EntityTypeAndAttribute& column : columns_storing(everywhere))
+    if (column.schema_entity_type_name != value_table &&
+        other_table_keeps_the_asked_column(state, attributes, attribute_elements, value_table,
+                                           column.schema_entity_type_name))
+      return true;
+  return false;
+}
+
 // The column a term's stored value is read on. A whole value that two or
 // more columns of the sentence's records store ("LIS" an origin and a
 // destination, a home town and a work town) is read on the one the ask
@@ -511,10 +570,16 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
        .synonyms_df = synonyms_df,
        .DbConnector_entity = DbConnector_entity});
   if (determine_attributes_from_classification && classification_or_value_search_method != "nlp classification" &&
-      SVO_sub_sentence.record)
-    term_owner = the_column_told_for_term(
-        state, locale, sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq),
-        term_owner, attributes, *schema_subjects, *schema_objects, DbConnector_entity);
+      SVO_sub_sentence.record) {
+    const std::string term =
+        sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq);
+    term_owner = the_column_told_for_term(state, locale, term, term_owner, attributes, *schema_subjects,
+                                          *schema_objects, DbConnector_entity);
+    if (!is_blank(term_owner.schema_attribute_name) && attributes &&
+        names_a_record_of_another_table_asked_alike(state, locale, term, term_owner.schema_entity_type_name,
+                                                    *attributes, *schema_attribute_elements, DbConnector_entity))
+      term_owner = {};
+  }
 
   auto find_the_owner = [&] {
     return determine_SO_entity_type_and_relation_in_schema(
@@ -946,39 +1011,6 @@ bool join_through_references(ConversionState& state, const std::string& entity_t
   return true;
 }
 
-// Whether the column the term asks of its records (a loan's status, for
-// "the status of Ben Okafor") is one the value's own table has too, while
-// no word of the sentence names the term's table: the ask may as well mean
-// that column of the record the value names, and the two answer apart.
-bool the_value_table_has_the_asked_column(const ConversionState& state, const ModifierValueSearch& search,
-                                          const std::string& value_table) {
-  const Frame& attributes = *search.schema_entity_attributes;
-  if (!attributes.has_column("ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_NAME")) return false;
-  const std::vector<Value>& owners = attributes.column("ENTITY_TYPE_NAME");
-  const std::vector<Value>& names = attributes.column("ENTITY_ATTR_NAME");
-  auto value_table_has = [&](const std::string& column) {
-    for (std::size_t i = 0; i < attributes.rows(); ++i)
-      if (detail::cell_text(owners[i]) == value_table && lexicon::folded(detail::cell_text(names[i])) == column)
-        return true;
-    return false;
-  };
-  bool asked_too = false;
-  for (const Element& e : *search.schema_attribute_elements) {
-    const schema_attribute_class* asked = e.attribute();
-    if (asked && asked->schema_attribute_subject_name == search.SO_entity_type_name &&
-        value_table_has(lexicon::folded(asked->schema_attribute_name)))
-      asked_too = true;
-  }
-  if (!asked_too) return false;
-  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
-  if (!naming) return false;
-  const std::string term_table = naming->table_of(std::string(search.SO_entity_type_name));
-  for (const accounting::AskToken& token : sentence_ask_tokens(state))
-    for (const accounting::NamedElement& named : naming->named_by(token.lower))
-      if (named.column.empty() && detail::lower(named.table) == detail::lower(term_table)) return false;
-  return true;
-}
-
 // Joins the value's entity type to the sentence, directly, through an
 // entity type that the value's own modifier group names ("orders of
 // customers from Madrid": the orders' customers, then their city), or
@@ -1129,7 +1161,9 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
     for (const ValuesOfOneAttribute& bucket : values_by_attribute(state, group, search)) {
       const EntityTypeAndAttribute& names = bucket.names;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
-          (the_value_table_has_the_asked_column(state, search, names.schema_entity_type_name) ||
+          (other_table_keeps_the_asked_column(state, *search.schema_entity_attributes,
+                                              *search.schema_attribute_elements, search.SO_entity_type_name,
+                                              names.schema_entity_type_name) ||
            !join_value_entity_type(state, names.schema_entity_type_name, group, search)))
         continue;
       std::optional<schema_attribute_class> record =
@@ -1471,7 +1505,12 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
         continue;
       const std::vector<std::string> beside = content_words_beside(words, start, length, search.locale);
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
-          the_value_table_has_the_asked_column(state, search, names.schema_entity_type_name))
+          other_table_keeps_the_asked_column(state, attributes, *search.schema_attribute_elements,
+                                             search.SO_entity_type_name, names.schema_entity_type_name))
+        continue;
+      if (names_a_record_of_another_table_asked_alike(state, search.locale, text, names.schema_entity_type_name,
+                                                      attributes, *search.schema_attribute_elements,
+                                                      search.DbConnector_entity))
         continue;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_to_the_records_named_beside(state, names.schema_entity_type_name, beside, search) &&
