@@ -66,6 +66,14 @@ const std::vector<OwnDatabase>& verb_meaning_databases() {
        "T2 ON T2.winner_id = T1.swimmer_id GROUP BY T1.swimmer_id\n"
        "How many trials did each trainer judge?\ten\tSELECT T1.trainer_name, COUNT(*) FROM trainer AS T1 JOIN "
        "trial AS T2 ON T2.judge_id = T1.trainer_id GROUP BY T1.trainer_id\n"},
+      // CamelCase: a state of the loans written as the participle of a verb
+      // that frames asks ("return the ...", "list the ...")
+      {"tool_library",
+       {"CREATE TABLE ToolLoans (LoanId INTEGER PRIMARY KEY, ToolName TEXT, Borrower TEXT, LoanState TEXT)",
+        "INSERT INTO ToolLoans VALUES (1, 'Ladder', 'Ines', 'returned'), (2, 'Drill', 'Omar', 'open'), (3, 'Saw', "
+        "'Ines', 'returned'), (4, 'Sander', 'Lea', 'lost'), (5, 'Clamp', 'Omar', 'open')"},
+       "How many tool loans are listed?\ten\tSELECT count(*) FROM ToolLoans\n"
+       "Which tool loans are open?\ten\tSELECT ToolName FROM ToolLoans WHERE LoanState = 'open'\n"},
   };
   return databases;
 }
@@ -87,6 +95,9 @@ TEST_F(VerbMeaningAsks, AVerbStoredAsAStateIsReadOrDeclined) {
       // the participle of a verb that frames asks ("Return the ...") is the
       // whole name of the loans' column returned
       {0, "How many kits were returned?", "en", "returned"},
+      // ... or a state the loans store as written: no condition keeps it
+      {1, "Which tool loans are returned?", "en", "returned"},
+      {1, "Show the tool loans that are returned.", "en", "returned"},
   };
   EXPECT_EQ(own_database::claimed_among(verb_meaning_databases(), asks, dir_), "");
 }

@@ -323,13 +323,14 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
   for (const std::string& form : stored_forms(locale, text)) {
     // Another column that stores the form, of records the sentence prefers
     // no less ("dog" a species and a breed), is told to the caller. A column
-    // of the same name in another table (a code and the key it refers to)
-    // stores the same thing.
+    // of the same name in another table is told apart (namesake_columns): a
+    // code and the key it refers to store the same thing, a town of members
+    // and one of donors do not.
     //
     // The index compares values without their marks, so "B+" and "B-" (or
     // "C++" and "C#") are one key: of such values in one column, the one
     // written as the ask writes it is the value meant.
-    std::vector<EntityTypeAndAttribute> tied;
+    std::vector<EntityTypeAndAttribute> tied, namesakes;
     bool as_written = false;
     for (const schema_loader::ValueHit& hit : index->find(form)) {
       const schema_loader::IndexedColumn& column = index->columns()[hit.column];
@@ -344,8 +345,12 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
         as_written = true;
         continue;
       }
-      if (kPerfectMatch * weight == out.weighted_match_probability && !same_attribute_name(names, out.names))
-        tied.push_back(names);
+      if (kPerfectMatch * weight == out.weighted_match_probability) {
+        if (!same_attribute_name(names, out.names))
+          tied.push_back(names);
+        else if (names.schema_entity_type_name != out.names.schema_entity_type_name)
+          namesakes.push_back(names);
+      }
       if (kPerfectMatch * weight <= out.weighted_match_probability) continue;
       as_written = written_alike;
       out.names = names;
@@ -353,8 +358,10 @@ StoredValueMatch search_value_index(std::string_view locale, const std::string& 
       out.weighted_match_probability = kPerfectMatch * weight;
       out.whole = true;
       tied.clear();
+      namesakes.clear();
     }
     out.other_columns = std::move(tied);
+    out.namesake_columns = std::move(namesakes);
     if (out.whole) {
       if (names_another_value_in_the_other_language(locale, text, form, out.found_value, attributes, *index))
         return {};

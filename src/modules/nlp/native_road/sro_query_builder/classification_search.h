@@ -110,6 +110,11 @@ struct StoredValueMatch {
   // The other columns of another name that store the same whole value, of
   // records the sentence prefers no less ("dog" a species and a breed).
   std::vector<EntityTypeAndAttribute> other_columns;
+  // The columns of the found one's name in other tables that store it too,
+  // of records the sentence prefers no less: the key a code refers to holds
+  // the same thing, a town of another, unrelated table does not (the value
+  // search step tells which by the schema's relations).
+  std::vector<EntityTypeAndAttribute> namesake_columns;
 };
 
 // The value search of one text (trimmed of its outer function words; a text

@@ -2087,15 +2087,17 @@ class Accounting {
                        [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
   }
 
-  // The word, as written or by its lemma, is a stored value of a column of a
-  // table the statement reads.
-  bool stored_by_a_read_table(const AskToken& t) const {
+  // The word, as written or (unless `as_written`) by its lemma, is a stored
+  // value of a column of a table the statement reads.
+  bool stored_by_a_read_table(const AskToken& t, bool as_written = false) const {
     if (!in_.stored_value) return false;
     for (const auto& [owner, column] : in_.naming->columns()) {
       const std::string table = in_.naming->table_of(owner.first);
       if (!r_.reads_table(table)) continue;
       for (const std::string* text : {&t.text, &t.lemma})
-        if (!text->empty() && in_.stored_value({table, column}, *text).value_or(false)) return true;
+        if (!text->empty() && (!as_written || text == &t.text) &&
+            in_.stored_value({table, column}, *text).value_or(false))
+          return true;
     }
     return false;
   }
@@ -2135,10 +2137,14 @@ class Accounting {
   // value keeps every test, failed or passed.
   // "how many rentals did each member cancel?" of a status "cancelled": the
   // state is stored as the verb's participle as well.
+  // "which loans are returned?" of a status 'returned': the participle as
+  // written is the state, also of a verb that frames asks ("return the").
   bool is_a_verb_stored_as_an_uncompared_state(const AskToken& t) const {
-    if (t.quoted || !is_a_verb_of_content(t) || is_word_of_class(in_.locale, WordClass::Copula, t.lower) ||
+    if (t.quoted || is_word_of_class(in_.locale, WordClass::Copula, t.lower) ||
         is_word_of_class(in_.locale, WordClass::Having, t.lower) || in_compared_literal(t))
       return false;
+    if (t.pos == "VERB" && t.tag == "VBN" && stored_by_a_read_table(t, true)) return true;
+    if (!is_a_verb_of_content(t)) return false;
     if (stored_by_a_read_table(t)) return true;
     if (!in_.stored_value || is_spanish(in_.locale)) return false;
     const std::vector<std::string> participles = regular_participles(lexicon::folded(t.lemma));
@@ -3357,10 +3363,11 @@ class Accounting {
     // column of the records read: "how many loans were returned" says a
     // state of them (their return date), which only a condition answers.
     // Nor one that is the whole name of a column of any table ("how many
-    // cameras were returned?" of the sales' column returned).
+    // cameras were returned?" of the sales' column returned), nor a value a
+    // read table stores ("which loans are returned?" of a status 'returned').
     if (t.tag == "VBN" && t.lemma != t.lower && is_frame_word(in_.locale, t.lemma) &&
         !is_function_word(in_.locale, t.lemma))
-      return !is_the_whole_name_of_a_column(t.lower) &&
+      return !is_the_whole_name_of_a_column(t.lower) && !stored_by_a_read_table(t, true) &&
              std::none_of(elements.begin(), elements.end(),
                           [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;

@@ -159,6 +159,10 @@ struct SchemaNetworkGraph {
 
 SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations);
 
+// Whether a relation of the schema runs between the two entity types, in
+// either direction (the graph kept while the relations table lives).
+bool related_directly(const TableRef& schema_relations, std::string_view a, std::string_view b);
+
 // Every shortest path (fewest edges) from `source` to `target`, in a fixed
 // order that depends only on the graph; empty when either is not a node or
 // no path joins them. A node to itself is the one-node path. Among equally

@@ -155,6 +155,11 @@ bool SchemaNetworkGraph::has_edge(std::string_view a, std::string_view b) const 
   return std::find(adjacency[*pa].begin(), adjacency[*pa].end(), *pb) != adjacency[*pa].end();
 }
 
+bool related_directly(const TableRef& schema_relations, std::string_view a, std::string_view b) {
+  const std::shared_ptr<const SchemaNetworkGraph> graph = schema_graph_of(schema_relations);
+  return graph->has_edge(a, b) || graph->has_edge(b, a);
+}
+
 SchemaNetworkGraph create_schema_network_graph(const Frame& schema_relations) {
   const std::vector<Value>& subjects = schema_relations.column(kSubjectName);
   const std::vector<Value>& objects = schema_relations.column(kObjectName);

@@ -289,6 +289,33 @@ bool holds_one_kind_in_two_roles(const StoredValueMatch& match) {
   return false;
 }
 
+// The match with each column of the found one's name in another table that
+// stores the value too counted among its other columns, where no relation
+// joins the two tables: a town of members and a town of donors name other
+// records by one value, a code and the key it refers to the same ones.
+StoredValueMatch with_unrelated_namesakes(const ConversionState& state, StoredValueMatch match) {
+  for (const EntityTypeAndAttribute& column : match.namesake_columns)
+    if (!related_directly(state.schema_relations, match.names.schema_entity_type_name,
+                          column.schema_entity_type_name))
+      match.other_columns.push_back(column);
+  match.namesake_columns.clear();
+  return match;
+}
+
+// Whether two of the columns that store a value lie in tables no relation
+// joins directly (a seed's origin town, a member's town): the value names
+// records of either, so which one the ask means changes its answer.
+bool held_in_unrelated_tables(const ConversionState& state, const StoredValueMatch& match) {
+  const std::vector<EntityTypeAndAttribute> columns = columns_storing(match);
+  for (std::size_t a = 0; a < columns.size(); ++a)
+    for (std::size_t b = a + 1; b < columns.size(); ++b)
+      if (columns[a].schema_entity_type_name != columns[b].schema_entity_type_name &&
+          !related_directly(state.schema_relations, columns[a].schema_entity_type_name,
+                            columns[b].schema_entity_type_name))
+        return true;
+  return false;
+}
+
 // The one column of a value several columns store that the sentence's
 // words tell (the_column_the_ask_tells; first, where two columns of one
 // table hold it on different records, the_column_the_value_is_said_as), at
@@ -368,6 +395,39 @@ std::optional<EntityTypeAndAttribute> the_column_the_value_is_said_as(const Stor
   return told;
 }
 
+// Of the columns that store a value, the one of the only table whose
+// records a word outside the value's run names ("seeds" of Seeds); none
+// when no table or several are so named.
+std::optional<EntityTypeAndAttribute> the_column_of_the_records_named(const StoredValueMatch& match,
+                                                                      const std::vector<std::string>& words,
+                                                                      std::size_t start, std::size_t length) {
+  std::optional<EntityTypeAndAttribute> named;
+  for (const EntityTypeAndAttribute& column : columns_storing(match)) {
+    bool said = false;
+    for (std::size_t k = 0; k < words.size() && !said; ++k)
+      said = (k < start || k >= start + length) && names_the_records_of(words[k], column.schema_entity_type_name);
+    if (!said) continue;
+    if (named) return std::nullopt;
+    named = column;
+  }
+  return named;
+}
+
+// The one column of a value several columns store that the words around it
+// tell (the_column_the_ask_tells). Of columns in unrelated tables only the
+// column's whole name written beside the value tells, or a word naming its
+// table's records: a word that merely leans to one column ("from" of an
+// origin) says nothing of whose records are meant.
+std::optional<EntityTypeAndAttribute> the_column_the_words_tell(const ConversionState& state,
+                                                                const StoredValueMatch& match,
+                                                                const std::vector<std::string>& words,
+                                                                std::size_t start, std::size_t length,
+                                                                std::string_view locale) {
+  if (!held_in_unrelated_tables(state, match)) return the_column_the_ask_tells(match, words, start, length, locale);
+  if (auto named = the_column_the_ask_names(match, words, start, length)) return named;
+  return the_column_of_the_records_named(match, words, start, length);
+}
+
 std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const ConversionState& state,
                                                                     const StoredValueMatch& match,
                                                                     const std::string& text, std::string_view locale) {
@@ -376,8 +436,10 @@ std::optional<EntityTypeAndAttribute> the_column_the_sentence_tells(const Conver
   const bool on_different_records = holds_it_on_different_records(state, match);
   if (on_different_records)
     if (auto told = the_column_the_value_is_said_as(match, *place, locale)) return told;
-  if (auto told = the_column_the_ask_tells(match, place->words, place->first, place->length, locale)) return told;
-  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match) || on_different_records)
+  if (auto told = the_column_the_words_tell(state, match, place->words, place->first, place->length, locale))
+    return told;
+  if (holds_both_ends(match) || holds_one_kind_in_two_roles(match) || on_different_records ||
+      held_in_unrelated_tables(state, match))
     return EntityTypeAndAttribute{};
   return std::nullopt;
 }
@@ -392,6 +454,65 @@ bool the_sentence_says_the_other_end(const ConversionState& state, const std::st
 
 bool is_among(const std::vector<EntityTypeAndAttribute>& columns, const EntityTypeAndAttribute& column) {
   return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// Whether a column asked of the records of `asked_table` (a loan's status,
+// for "the status of Ben Okafor") is one `other_table` has too, while no
+// word of the sentence names the asked table (by its name or a synonym):
+// the ask may as well mean that column of the other table's records, and
+// the two answer apart.
+bool other_table_keeps_the_asked_column(const ConversionState& state, const Frame& attributes,
+                                        const ElementList& attribute_elements, std::string_view asked_table,
+                                        const std::string& other_table) {
+  if (!attributes.has_column("ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_ATTR_NAME")) return false;
+  const std::vector<Value>& owners = attributes.column("ENTITY_TYPE_NAME");
+  const std::vector<Value>& names = attributes.column("ENTITY_ATTR_NAME");
+  auto other_table_has = [&](const std::string& column) {
+    for (std::size_t i = 0; i < attributes.rows(); ++i)
+      if (detail::cell_text(owners[i]) == other_table && lexicon::folded(detail::cell_text(names[i])) == column)
+        return true;
+    return false;
+  };
+  bool asked_too = false;
+  for (const Element& e : attribute_elements) {
+    const schema_attribute_class* asked = e.attribute();
+    if (asked && asked->schema_attribute_subject_name == asked_table &&
+        other_table_has(lexicon::folded(asked->schema_attribute_name)))
+      asked_too = true;
+  }
+  if (!asked_too) return false;
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming) return false;
+  const std::string table = naming->table_of(std::string(asked_table));
+  for (const accounting::AskToken& token : sentence_ask_tokens(state))
+    for (const accounting::NamedElement& named : naming->named_by(token.lower))
+      if (named.column.empty() && detail::lower(named.table) == detail::lower(table)) return false;
+  return true;
+}
+
+// Whether the value found on the records of `value_table` (a donor named Ava
+// Stone) names a record of another table too that keeps a column asked of
+// them (a member of that name, with a town of its own), and no word tells
+// which table is meant.
+bool names_a_record_of_another_table_asked_alike(const ConversionState& state, std::string_view locale,
+                                                 const std::string& text, const std::string& value_table,
+                                                 const Frame& attributes, const ElementList& attribute_elements,
+                                                 const data_substrate::DbConnector* connector) {
+  if (!connector || text.empty()) return false;
+  // Only a column asked of those records costs the second search.
+  if (std::none_of(attribute_elements.begin(), attribute_elements.end(), [&](const Element& e) {
+        return e.attribute() && e.attribute()->schema_attribute_subject_name == value_table;
+      }))
+    return false;
+  const StoredValueMatch everywhere =
+      with_unrelated_namesakes(state, search_stored_value(locale, text, &attributes, {}, connector));
+  if (!everywhere.whole) return false;
+  for (const EntityTypeAndAttribute& column : columns_storing(everywhere))
+    if (column.schema_entity_type_name != value_table &&
+        other_table_keeps_the_asked_column(state, attributes, attribute_elements, value_table,
+                                           column.schema_entity_type_name))
+      return true;
+  return false;
 }
 
 // The column a term's stored value is read on. A whole value that two or
@@ -411,7 +532,8 @@ EntityTypeAndAttribute the_column_told_for_term(const ConversionState& state, st
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); r && !is_blank(r->schema_entity_type_name))
         preferred.push_back(r->schema_entity_type_name);
-  const StoredValueMatch match = search_stored_value(locale, term, attributes, preferred, connector);
+  const StoredValueMatch match =
+      with_unrelated_namesakes(state, search_stored_value(locale, term, attributes, preferred, connector));
   EntityTypeAndAttribute read = found;
   if (match.whole && !match.other_columns.empty() && is_among(columns_storing(match), found))
     read = the_column_the_sentence_tells(state, match, term, locale).value_or(found);
@@ -448,10 +570,16 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
        .synonyms_df = synonyms_df,
        .DbConnector_entity = DbConnector_entity});
   if (determine_attributes_from_classification && classification_or_value_search_method != "nlp classification" &&
-      SVO_sub_sentence.record)
-    term_owner = the_column_told_for_term(
-        state, locale, sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq),
-        term_owner, attributes, *schema_subjects, *schema_objects, DbConnector_entity);
+      SVO_sub_sentence.record) {
+    const std::string term =
+        sentence_term(SVO_sub_sentence.record, identify_attribute_as_subject_or_object, SO_element_seq);
+    term_owner = the_column_told_for_term(state, locale, term, term_owner, attributes, *schema_subjects,
+                                          *schema_objects, DbConnector_entity);
+    if (!is_blank(term_owner.schema_attribute_name) && attributes &&
+        names_a_record_of_another_table_asked_alike(state, locale, term, term_owner.schema_entity_type_name,
+                                                    *attributes, *schema_attribute_elements, DbConnector_entity))
+      term_owner = {};
+  }
 
   auto find_the_owner = [&] {
     return determine_SO_entity_type_and_relation_in_schema(
@@ -777,6 +905,7 @@ std::vector<ValuesOfOneAttribute> values_by_attribute(const ConversionState& sta
   std::vector<ValuesOfOneAttribute> buckets;
   for (const ValueSegment& segment : value_segments(group, search, *search.schema_entity_attributes)) {
     for (FoundModifierValue& value : find_modifier_values(segment, search)) {
+      value.match = with_unrelated_namesakes(state, std::move(value.match));
       // A whole value two columns store is of the one the sentence tells;
       // of none where it tells neither of two ends.
       if (value.match.whole && !value.match.other_columns.empty())
@@ -1032,7 +1161,10 @@ std::size_t add_attributes_of_modifier_values(ConversionState& state, const Modi
     for (const ValuesOfOneAttribute& bucket : values_by_attribute(state, group, search)) {
       const EntityTypeAndAttribute& names = bucket.names;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
-          !join_value_entity_type(state, names.schema_entity_type_name, group, search))
+          (other_table_keeps_the_asked_column(state, *search.schema_entity_attributes,
+                                              *search.schema_attribute_elements, search.SO_entity_type_name,
+                                              names.schema_entity_type_name) ||
+           !join_value_entity_type(state, names.schema_entity_type_name, group, search)))
         continue;
       std::optional<schema_attribute_class> record =
           attribute_record(names.schema_entity_type_name, names.schema_attribute_name, search);
@@ -1350,7 +1482,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes)))
         continue;
-      auto [match, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
+      auto [found, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
+      StoredValueMatch match = with_unrelated_namesakes(state, std::move(found));
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
       if (outer_function_word && lexicon::folded(match.found_value) != lexicon::folded(text)) continue;
       // A value two columns store names the one the ask names beside it
@@ -1359,7 +1492,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       // its words stay unread rather than filter on a guessed column.
       if (!match.other_columns.empty()) {
         const std::optional<EntityTypeAndAttribute> named =
-            the_column_the_ask_tells(match, words, start, length, search.locale);
+            the_column_the_words_tell(state, match, words, start, length, search.locale);
         if (!named) continue;
         match.names = *named;
       }
@@ -1371,6 +1504,14 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (value_read_into_another_column(*search.schema_attribute_elements, attributes, names, text, search.locale))
         continue;
       const std::vector<std::string> beside = content_words_beside(words, start, length, search.locale);
+      if (names.schema_entity_type_name != search.SO_entity_type_name &&
+          other_table_keeps_the_asked_column(state, attributes, *search.schema_attribute_elements,
+                                             search.SO_entity_type_name, names.schema_entity_type_name))
+        continue;
+      if (names_a_record_of_another_table_asked_alike(state, search.locale, text, names.schema_entity_type_name,
+                                                      attributes, *search.schema_attribute_elements,
+                                                      search.DbConnector_entity))
+        continue;
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_to_the_records_named_beside(state, names.schema_entity_type_name, beside, search) &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
