@@ -421,6 +421,13 @@ std::set<std::string> QueryFacts::joined_to(const std::string& table) const {
 
 QueryFacts facts_of(const TypedQuery& query) {
   FactsBuilder builder;
+  if (query.rows_as_named) {
+    TypedQuery named = query;
+    named.rows = *query.rows_as_named;
+    named.rows_as_named.reset();
+    builder.statement(named);
+    return builder.take();
+  }
   builder.statement(query);
   return builder.take();
 }

@@ -351,6 +351,11 @@ struct TypedQuery {
   // "the number of operators with more than 10 trips": the groups `rows`
   // keeps are counted, under this label.
   std::optional<std::string> kept_groups_counted_as;
+  // The rows as the ask's words named them, where a table they joined only
+  // for the key its reference holds was left out of `rows` (so that the
+  // rows whose reference names no record are kept): the facts are read of
+  // these, the statement runs `rows`.
+  std::optional<Query> rows_as_named;
   friend bool operator==(const TypedQuery&, const TypedQuery&) = default;
 };
 
