@@ -4,7 +4,8 @@
 // join would leave out the rows whose reference is NULL or names no record
 // (a lesson on a boat since sold, a song struck from the list), and the
 // count would come out short while it looks right. The reference is read in
-// the record's place and the record's table is not joined.
+// the record's place and the record's table is not joined, in the groups
+// kept by their count and in the measure of the best groups as well.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,11 +41,19 @@ const std::vector<OwnDatabase>& record_joined_for_its_key_databases() {
         "'2024-02-19', 'Chapel'), (4, '2024-02-26', 'Chapel'), (5, '2024-03-04', 'Guild Hall')",
         "CREATE TABLE REHEARSAL_SONGS (REHEARSAL_ID INTEGER REFERENCES REHEARSALS(REHEARSAL_ID), SONG_ID INTEGER, "
         "PRIMARY KEY (REHEARSAL_ID, SONG_ID))",
-        "INSERT INTO REHEARSAL_SONGS VALUES (1, 1), (1, 2), (2, 3), (2, 40), (3, 41), (4, 1), (4, 2), (4, 3)"},
+        "INSERT INTO REHEARSAL_SONGS VALUES (1, 1), (1, 2), (2, 3), (2, 40), (3, 41), (3, 42), (3, 43), (3, 44), "
+        "(4, 1), (4, 2), (4, 3)"},
        "How many songs were sung at each rehearsal?\ten\tSELECT REHEARSAL_ID, count(*) FROM REHEARSAL_SONGS GROUP "
        "BY REHEARSAL_ID\n"
        "How many rehearsals had no songs?\ten\tSELECT count(*) FROM REHEARSALS WHERE REHEARSAL_ID NOT IN (SELECT "
-       "REHEARSAL_ID FROM REHEARSAL_SONGS)\n"},
+       "REHEARSAL_ID FROM REHEARSAL_SONGS)\n"
+       // counted in the groups kept and in the best groups' measure too
+       "What are the dates of the rehearsals that had at least 2 songs?\ten\tSELECT r.REHEARSAL_DATE FROM "
+       "REHEARSALS r JOIN REHEARSAL_SONGS s ON r.REHEARSAL_ID = s.REHEARSAL_ID GROUP BY r.REHEARSAL_ID HAVING "
+       "count(*) >= 2\n"
+       "Which rehearsal has the most songs?\ten\tSELECT r.REHEARSAL_ID, r.REHEARSAL_DATE FROM REHEARSALS r JOIN "
+       "REHEARSAL_SONGS s ON r.REHEARSAL_ID = s.REHEARSAL_ID GROUP BY r.REHEARSAL_ID ORDER BY count(*) DESC LIMIT "
+       "1\n"},
   };
   return databases;
 }

@@ -56,7 +56,7 @@ struct Rows {
   std::vector<query::SelectItem>* select = nullptr;
   std::vector<query::GroupKey>* group_by = nullptr;
   std::vector<query::OrderKey>* order_by = nullptr;
-  const std::optional<Condition>* having = nullptr;
+  std::optional<Condition>* having = nullptr;
 };
 
 std::vector<query::Link> joining_links(const query::Conjuncts& conjuncts) {
@@ -123,9 +123,31 @@ bool names_table_in_a_nested_from(const Condition& condition, const std::string&
   return found;
 }
 
+bool condition_reads_only_the_key(const Condition& condition, const KeyJoin& join);
+
+// The groups of the best measure, measured over a copy of the statement's
+// rows: the copy reads the table as the statement does, and the measure
+// only its key.
+bool best_groups_read_only_the_key(const query::BestGroups& best, const KeyJoin& join) {
+  if (!reads_only(best.measure, join.table, join.key)) return false;
+  if (std::any_of(best.group_by.begin(), best.group_by.end(),
+                  [&](const query::GroupKey& key) { return reads_table(key.value, join.table); }))
+    return false;
+  if (!best.where) return std::find(best.from.begin(), best.from.end(), join.table) == best.from.end();
+  const query::Conjuncts conjuncts = query::conjuncts_of(*best.where);
+  return !conjuncts.joined_by_or &&
+         std::all_of(conjuncts.conditions.begin(), conjuncts.conditions.end(),
+                     [&](const Condition& c) { return condition_reads_only_the_key(c, join); });
+}
+
 // A condition other than the joining link that reads the table: only a
-// comparison of its key with a value may.
+// comparison of its key with a value, or a count of its key, may.
 bool condition_reads_only_the_key(const Condition& condition, const KeyJoin& join) {
+  if (const auto* chain = std::get_if<query::Chain>(&condition.node))
+    return std::all_of(chain->items.begin(), chain->items.end(),
+                       [&](const query::ChainItem& item) { return condition_reads_only_the_key(item.condition, join); });
+  if (const auto* best = std::get_if<query::BestGroups>(&condition.node))
+    return best_groups_read_only_the_key(*best, join);
   if (names_table_in_a_nested_from(condition, join.table)) return false;
   if (const auto* j = std::get_if<query::Join>(&condition.node))
     return std::none_of(j->links.begin(), j->links.end(),
@@ -134,25 +156,26 @@ bool condition_reads_only_the_key(const Condition& condition, const KeyJoin& joi
   if (const auto* f = std::get_if<query::Filter>(&condition.node))
     return reads_only(f->subject, join.table, join.key) &&
            !(f->operand.kind == query::Operand::Kind::Column && f->operand.column.table == join.table);
-  if (const auto* chain = std::get_if<query::Chain>(&condition.node))
-    return std::all_of(chain->items.begin(), chain->items.end(),
-                       [&](const query::ChainItem& item) { return condition_reads_only_the_key(item.condition, join); });
+  if (const auto* counted = std::get_if<query::CountCompared>(&condition.node))
+    return reads_only(counted->count, join.table, join.key);
   return false;
 }
 
 bool read_only_for_its_key(const Rows& rows, const query::Conjuncts& conjuncts, const KeyJoin& join) {
+  // A key shown as it is stored shows the records (a host's record links
+  // among them): only a summary of it reads the reference as well.
   if (rows.select)
     for (const query::SelectItem& item : *rows.select)
-      if (!reads_only(item.value, join.table, join.key)) return false;
+      if (!reads_only(item.value, join.table, join.key) ||
+          (reads_table(item.value, join.table) && item.value.kind != Expression::Kind::Summary))
+        return false;
   if (rows.order_by)
     for (const query::OrderKey& key : *rows.order_by)
       if (!reads_only(key.value, join.table, join.key)) return false;
   if (rows.group_by)
     for (const query::GroupKey& key : *rows.group_by)
       if (reads_table(key.value, join.table)) return false;
-  if (rows.having && *rows.having &&
-      (query::reads_any_of(**rows.having, {join.table}) || names_table_in_a_nested_from(**rows.having, join.table)))
-    return false;
+  if (rows.having && *rows.having && !condition_reads_only_the_key(**rows.having, join)) return false;
   return std::all_of(conjuncts.conditions.begin(), conjuncts.conditions.end(),
                      [&](const Condition& c) { return condition_reads_only_the_key(c, join); });
 }
@@ -176,6 +199,19 @@ std::optional<Condition> without_the_join(Condition condition, const KeyJoin& jo
     read_reference(f->subject, join);
     return condition;
   }
+  if (auto* counted = std::get_if<query::CountCompared>(&condition.node)) {
+    read_reference(counted->count, join);
+    return condition;
+  }
+  if (auto* best = std::get_if<query::BestGroups>(&condition.node)) {
+    read_reference(best->measure, join);
+    std::erase(best->from, join.table);
+    if (best->where) {
+      std::optional<Condition> left = without_the_join(*best->where, join);
+      best->where = left ? std::make_shared<const Condition>(std::move(*left)) : nullptr;
+    }
+    return condition;
+  }
   if (auto* chain = std::get_if<query::Chain>(&condition.node)) {
     std::vector<query::ChainItem> kept;
     for (query::ChainItem& item : chain->items)
@@ -196,6 +232,7 @@ void leave_out(Rows& rows, const KeyJoin& join) {
   if (rows.order_by)
     for (query::OrderKey& key : *rows.order_by) read_reference(key.value, join);
   if (*rows.where) *rows.where = without_the_join(std::move(**rows.where), join);
+  if (rows.having && *rows.having) *rows.having = without_the_join(std::move(**rows.having), join);
 }
 
 void leave_out_in_related_rows(const References& references, Condition& condition);
