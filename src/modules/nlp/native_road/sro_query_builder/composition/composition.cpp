@@ -596,6 +596,10 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
       }
     if (typed) {
       read_days_stored_as_text(state, typed->rows);
+      if (summarise_each_record_once(typed->rows, [&state](const query::Column& referring, const query::Column& referred) {
+            return refers_to(state, referring, referred);
+          }))
+        hostkit::pn_log(1, "Each record summarised once, its related rows a block that must exist");
       query::Query named = typed->rows;
       leave_out_records_joined_for_their_key(state, typed->rows);
       keep_the_rows_no_record_matches(state, typed->rows);
