@@ -102,8 +102,10 @@ TEST_F(ComposeTest, OrderByUsesTheAggregateOfTheColumnShown) {
 }
 
 // "how many customers placed orders": joined to its orders, a customer shows
-// in a row per order, so the count counts each customer once, by its key;
-// alone in the FROM clause, the rows are the records.
+// in a row per order, so the count counts each customer once, by its key,
+// which the orders' reference holds (the customers' table, read for nothing
+// else, is not joined: see parent_joins.h); alone in the FROM clause, the
+// rows are the records.
 TEST_F(ComposeTest, ACountedEntityTypeCountsEachRecordOnceWhenJoined) {
   const Element customers = subject("Customer", "C", "Customer", {{"number", "of"}});
   const SchemaLists joined{.subjects = {entry({customers})},
@@ -113,8 +115,8 @@ TEST_F(ComposeTest, ACountedEntityTypeCountsEachRecordOnceWhenJoined) {
   for (const bool external : {false, true}) {
     if (external) state.DbConnector_entity_element = external_connector();
     const std::string command = sql(joined);
-    EXPECT_NE(command.find(R"x(SELECT  COUNT(DISTINCT "customer"."eid") as )x"), std::string::npos) << command;
-    EXPECT_NE(command.find(R"x(ORDER BY  COUNT(DISTINCT "customer"."eid"))x"), std::string::npos) << command;
+    EXPECT_NE(command.find(R"x(SELECT  COUNT(DISTINCT "order"."customer_id") as )x"), std::string::npos) << command;
+    EXPECT_NE(command.find(R"x(ORDER BY  COUNT(DISTINCT "order"."customer_id"))x"), std::string::npos) << command;
   }
   state.DbConnector_entity_element = external_connector();
   const std::string alone = sql({.subjects = {entry({customers})}});

@@ -16,6 +16,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/last_alternative.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_tables.h"
+#include "modules/nlp/native_road/sro_query_builder/composition/parent_joins.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/records_through_a_link.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/row_limit.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
@@ -595,6 +596,14 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
       }
     if (typed) {
       read_days_stored_as_text(state, typed->rows);
+      if (summarise_each_record_once(typed->rows, [&state](const query::Column& referring, const query::Column& referred) {
+            return refers_to(state, referring, referred);
+          }))
+        hostkit::pn_log(1, "Each record summarised once, its related rows a block that must exist");
+      query::Query named = typed->rows;
+      leave_out_records_joined_for_their_key(state, typed->rows);
+      keep_the_rows_no_record_matches(state, typed->rows);
+      if (!(named == typed->rows)) typed->rows_as_named = std::move(named);
       composed.executable_command = query::sql_text(*typed, state.sql_dialect);
       composed.typed_query = std::make_shared<const query::TypedQuery>(std::move(*typed));
     } else {

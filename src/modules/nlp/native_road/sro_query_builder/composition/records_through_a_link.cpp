@@ -110,4 +110,68 @@ std::optional<RecordsThroughALink> records_kept_through_a_link(const LinkedListi
   return std::nullopt;
 }
 
+namespace {
+
+// A total or an average counts a value once per row it is read in; an
+// extreme or a count of distinct values does not.
+bool summed_per_row(const query::Aggregate& a) { return a.function == "SUM" || a.function == "AVG"; }
+bool kept_once_per_value(const query::Aggregate& a) { return a.function == "MIN" || a.function == "MAX"; }
+
+// The one table every shown item summarises (a total or an average among
+// them, no count), or "".
+std::string the_one_table_summarised(const std::vector<query::SelectItem>& select) {
+  std::string table;
+  bool summed = false;
+  for (const query::SelectItem& item : select) {
+    if (item.value.kind != query::Expression::Kind::Summary || item.value.aggregate.distinct) return "";
+    if (!summed_per_row(item.value.aggregate) && !kept_once_per_value(item.value.aggregate)) return "";
+    summed = summed || summed_per_row(item.value.aggregate);
+    for (const query::Column& c : item.value.columns()) {
+      if (c.table.empty() || c.column == "*" || (!table.empty() && c.table != table)) return "";
+      table = c.table;
+    }
+  }
+  return summed ? table : "";
+}
+
+}  // namespace
+
+bool summarise_each_record_once(query::Query& rows,
+                                const std::function<bool(const query::Column& referring,
+                                                         const query::Column& referred)>& refers_to) {
+  if (rows.from.size() < 2 || !rows.where || rows.distinct || !rows.group_by.empty() || rows.having ||
+      !rows.kept_unmatched.empty() || rows.select.empty())
+    return false;
+  const std::string summarised = the_one_table_summarised(rows.select);
+  if (summarised.empty()) return false;
+  std::set<std::string> ordered;
+  add_tables_read(rows.order_by, ordered);
+  if (!ordered.empty() && ordered != std::set<std::string>{summarised}) return false;
+  const query::Conjuncts conjuncts = query::conjuncts_of(*rows.where);
+  if (conjuncts.joined_by_or) return false;
+  // The summarised table is reached along one link only, from rows that
+  // refer to its key: those rows repeat each record.
+  int links_to_it = 0;
+  bool referred_to = false;
+  for (const query::Condition& c : conjuncts.conditions) {
+    const auto* join = std::get_if<query::Join>(&c.node);
+    if (!join) continue;
+    for (const query::Link& link : join->links) {
+      if (link.from.table != summarised && link.to.table != summarised) continue;
+      ++links_to_it;
+      const bool key_is_to = link.to.table == summarised;
+      referred_to = key_is_to ? refers_to(link.from, link.to) : refers_to(link.to, link.from);
+    }
+  }
+  if (links_to_it != 1 || !referred_to) return false;
+  std::vector<std::string> related;
+  for (const std::string& table : rows.from)
+    if (table != summarised) related.push_back(table);
+  std::optional<query::Condition> where = where_split_around_related_rows(rows.where, {summarised}, related, true);
+  if (!where) return false;
+  rows.where = std::move(*where);
+  rows.from = {summarised};
+  return true;
+}
+
 }  // namespace zembrota::sro_query_builder

@@ -37,4 +37,15 @@ struct RecordsThroughALink {
 };
 std::optional<RecordsThroughALink> records_kept_through_a_link(const LinkedListing& statement);
 
+// "the total seats of the buses that had a fault with high severity": a
+// summary of one table's columns, read over its rows joined to the rows
+// that refer to them, counts a record once per related row. The related
+// rows are a condition each record meets: they are read as a block that
+// must exist, and every record is summarised once. Changes `rows` only
+// when every shown item summarises that one table, nothing groups, and the
+// other tables reach it along one reference to its key.
+bool summarise_each_record_once(query::Query& rows,
+                                const std::function<bool(const query::Column& referring,
+                                                         const query::Column& referred)>& refers_to);
+
 }  // namespace zembrota::sro_query_builder

@@ -130,6 +130,10 @@ class FactsBuilder {
     }
     for (const SelectItem& item : q.select) use_expression(item.value, Clause::Select, depth);
     for (const std::string& table : q.from) add_table(table);
+    for (const KeptUnmatched& kept : q.kept_unmatched) {
+      add_table(kept.table);
+      join(Join{.links = {kept.link}, .tables = {kept.link.from.table, kept.table}}, Clause::Where, depth);
+    }
     if (q.where) condition(*q.where, Clause::Where, depth);
     group_keys(q.group_by, depth);
     if (q.having) {
@@ -421,6 +425,13 @@ std::set<std::string> QueryFacts::joined_to(const std::string& table) const {
 
 QueryFacts facts_of(const TypedQuery& query) {
   FactsBuilder builder;
+  if (query.rows_as_named) {
+    TypedQuery named = query;
+    named.rows = *query.rows_as_named;
+    named.rows_as_named.reset();
+    builder.statement(named);
+    return builder.take();
+  }
   builder.statement(query);
   return builder.take();
 }

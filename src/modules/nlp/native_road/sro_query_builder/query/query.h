@@ -334,10 +334,21 @@ bool reads_any_of(const Condition& condition, const std::vector<std::string>& ta
 
 // ---------------------------------------------------------------- queries
 
+// A table joined so that the rows it is joined to stay where no row of it
+// matches ("the team name of each booking": the bookings of no team are
+// kept, with no name): `link` from a column of a table of the FROM list to
+// one of `table`, written after that table.
+struct KeptUnmatched {
+  std::string table;
+  Link link;
+  friend bool operator==(const KeptUnmatched&, const KeptUnmatched&) = default;
+};
+
 struct Query {
   bool distinct = false;
   std::vector<SelectItem> select;  // none: every column
   std::vector<std::string> from;
+  std::vector<KeptUnmatched> kept_unmatched;
   std::optional<Condition> where;
   std::vector<GroupKey> group_by;
   std::optional<Condition> having;
@@ -351,6 +362,11 @@ struct TypedQuery {
   // "the number of operators with more than 10 trips": the groups `rows`
   // keeps are counted, under this label.
   std::optional<std::string> kept_groups_counted_as;
+  // The rows as the ask's words named them, where a table they joined only
+  // for the key its reference holds was left out of `rows` (so that the
+  // rows whose reference names no record are kept): the facts are read of
+  // these, the statement runs `rows`.
+  std::optional<Query> rows_as_named;
   friend bool operator==(const TypedQuery&, const TypedQuery&) = default;
 };
 
