@@ -602,7 +602,6 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
         hostkit::pn_log(1, "Each record summarised once, its related rows a block that must exist");
       query::Query named = typed->rows;
       leave_out_records_joined_for_their_key(state, typed->rows);
-      keep_the_rows_no_record_matches(state, typed->rows);
       if (!(named == typed->rows)) typed->rows_as_named = std::move(named);
       composed.executable_command = query::sql_text(*typed, state.sql_dialect);
       composed.typed_query = std::make_shared<const query::TypedQuery>(std::move(*typed));

@@ -8,7 +8,6 @@
 #include "hostkit/log.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -268,75 +267,7 @@ void leave_out_in_related_rows(const References& references, Condition& conditio
   if (where) related->where = std::make_shared<const Condition>(std::move(*where));
 }
 
-// The record's columns are shown as they are stored, and nothing else of
-// the statement reads its table; the referring rows show columns of their own.
-bool only_shown_beside_the_referring_rows(const query::Query& rows, const query::Conjuncts& conjuncts,
-                                          const KeyJoin& join) {
-  bool referring_rows_shown = false;
-  for (const query::SelectItem& item : rows.select) {
-    if (item.value.kind == Expression::Kind::AllColumns) return false;
-    if (reads_table(item.value, join.reference.table)) referring_rows_shown = true;
-    if (reads_table(item.value, join.table) && item.value.kind != Expression::Kind::Column) return false;
-  }
-  if (!referring_rows_shown) return false;
-  for (const query::OrderKey& key : rows.order_by)
-    if (reads_table(key.value, join.table)) return false;
-  return std::all_of(conjuncts.conditions.begin(), conjuncts.conditions.end(), [&](const Condition& c) {
-    if (names_table_in_a_nested_from(c, join.table)) return false;
-    if (const auto* j = std::get_if<query::Join>(&c.node))
-      return std::none_of(j->links.begin(), j->links.end(),
-                          [&](const query::Link& link) { return touches(link, join.table) && !(link == join.link); });
-    return !query::reads_any_of(c, {join.table});
-  });
-}
-
-// "every trip", "all the bus faults", "cada reserva": a word asking for
-// every record, followed within a few words (an article, the first words of
-// a compound name) by a word naming the table.
-bool every_record_asked(const ConversionState& state, const std::string& table) {
-  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
-  if (!naming) return false;
-  const std::shared_ptr<const reading::Vocabulary> vocabulary = reading::Vocabulary::of(state.locale);
-  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
-  constexpr std::size_t kWordsBetween = 3;
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (!vocabulary->is(reading::Construct::Every, tokens[k].lower)) continue;
-    for (std::size_t w = k + 1; w < tokens.size() && w <= k + kWordsBetween; ++w) {
-      const std::vector<accounting::NamedElement> named = naming->named_by(tokens[w].lower);
-      if (std::any_of(named.begin(), named.end(), [&](const accounting::NamedElement& e) {
-            return e.column.empty() && detail::lower_equals(e.table, detail::lower(table));
-          }))
-        return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-void keep_the_rows_no_record_matches(const ConversionState& state, query::Query& rows) {
-  if (rows.from.size() < 2 || !rows.where || !rows.group_by.empty() || rows.having) return;
-  const References references(state);
-  if (references.empty()) return;
-  for (bool changed = true; changed && rows.from.size() > 1 && rows.where;) {
-    changed = false;
-    const query::Conjuncts conjuncts = query::conjuncts_of(*rows.where);
-    if (conjuncts.joined_by_or) return;
-    const std::vector<query::Link> links = joining_links(conjuncts);
-    for (const std::string& table : rows.from) {
-      const std::optional<KeyJoin> join = key_join_of(table, links, rows.from, references);
-      if (!join || !only_shown_beside_the_referring_rows(rows, conjuncts, *join) ||
-          !every_record_asked(state, join->reference.table))
-        continue;
-      hostkit::pn_log(1, {"Shown beside the rows that refer to it, joined with those of no record kept:", table});
-      rows.kept_unmatched.push_back({join->table, {join->reference, join->key}});
-      std::erase(rows.from, join->table);
-      rows.where = without_the_join(std::move(*rows.where), *join);
-      changed = true;
-      break;
-    }
-  }
-}
 
 void leave_out_records_joined_for_their_key(const ConversionState& state, query::Query& rows) {
   if (rows.from.size() < 2 && !rows.where) return;

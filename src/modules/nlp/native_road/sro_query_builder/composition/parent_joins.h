@@ -19,11 +19,4 @@ namespace zembrota::sro_query_builder {
 // own rows or named by any other condition stays joined.
 void leave_out_records_joined_for_their_key(const ConversionState& state, query::Query& rows);
 
-// "the booking date and team name of each booking": a table joined along
-// one reference alone and read only for columns shown beside those of the
-// rows that refer to it (not grouped, ordered, summarised or compared) is
-// joined so that those rows stay where their reference names no record,
-// shown with nothing in the record's columns.
-void keep_the_rows_no_record_matches(const ConversionState& state, query::Query& rows);
-
 }  // namespace zembrota::sro_query_builder

@@ -140,7 +140,7 @@ bool summarise_each_record_once(query::Query& rows,
                                 const std::function<bool(const query::Column& referring,
                                                          const query::Column& referred)>& refers_to) {
   if (rows.from.size() < 2 || !rows.where || rows.distinct || !rows.group_by.empty() || rows.having ||
-      !rows.kept_unmatched.empty() || rows.select.empty())
+      rows.select.empty())
     return false;
   const std::string summarised = the_one_table_summarised(rows.select);
   if (summarised.empty()) return false;

@@ -130,10 +130,6 @@ class FactsBuilder {
     }
     for (const SelectItem& item : q.select) use_expression(item.value, Clause::Select, depth);
     for (const std::string& table : q.from) add_table(table);
-    for (const KeptUnmatched& kept : q.kept_unmatched) {
-      add_table(kept.table);
-      join(Join{.links = {kept.link}, .tables = {kept.link.from.table, kept.table}}, Clause::Where, depth);
-    }
     if (q.where) condition(*q.where, Clause::Where, depth);
     group_keys(q.group_by, depth);
     if (q.having) {

@@ -334,21 +334,10 @@ bool reads_any_of(const Condition& condition, const std::vector<std::string>& ta
 
 // ---------------------------------------------------------------- queries
 
-// A table joined so that the rows it is joined to stay where no row of it
-// matches ("the team name of each booking": the bookings of no team are
-// kept, with no name): `link` from a column of a table of the FROM list to
-// one of `table`, written after that table.
-struct KeptUnmatched {
-  std::string table;
-  Link link;
-  friend bool operator==(const KeptUnmatched&, const KeptUnmatched&) = default;
-};
-
 struct Query {
   bool distinct = false;
   std::vector<SelectItem> select;  // none: every column
   std::vector<std::string> from;
-  std::vector<KeptUnmatched> kept_unmatched;
   std::optional<Condition> where;
   std::vector<GroupKey> group_by;
   std::optional<Condition> having;

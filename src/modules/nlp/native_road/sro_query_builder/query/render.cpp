@@ -199,18 +199,6 @@ class Renderer {
     return out;
   }
 
-  // Each table the FROM list names, followed by the tables joined to it
-  // with its unmatched rows kept.
-  std::string tables_with_their_unmatched_rows(const Query& q) const {
-    std::string out;
-    for (std::size_t i = 0; i < q.from.size(); ++i) {
-      out += separator(i) + name(q.from[i]);
-      for (const KeptUnmatched& kept : q.kept_unmatched)
-        if (kept.link.from.table == q.from[i]) out += " LEFT JOIN " + name(kept.table) + " ON " + link(kept.link);
-    }
-    return out;
-  }
-
   std::string select_list(const std::vector<SelectItem>& items) {
     std::string out;
     std::size_t entries = 0;
@@ -256,7 +244,7 @@ class Renderer {
       }
     }
     const std::string select = q.select.empty() ? std::string("* ") : select_list(q.select);
-    const std::string from = tables_with_their_unmatched_rows(q);
+    const std::string from = tables(q.from);
     const std::string where = q.where ? condition(*q.where) : std::string();
     const std::string group_by = group_keys(q.group_by);
     const std::string having = q.having ? condition(*q.having) : std::string();

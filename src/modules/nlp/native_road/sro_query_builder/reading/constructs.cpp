@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 64> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 63> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -71,7 +71,6 @@ constexpr std::array<std::pair<Construct, std::string_view>, 64> kConstructNames
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
     {Construct::Doer, "doer"},
-    {Construct::Every, "every"},
 }};
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},

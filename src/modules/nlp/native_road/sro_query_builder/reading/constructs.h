@@ -198,11 +198,6 @@
 //                 what the verb after it says    after the doer's noun,
 //                 ("who owns Pepper"), the doer  separated by "|" ("is the|of")
 //                 named by a table ("owner")
-//   every         a word said of a table's records   -
-//                 that asks for each of them ("every
-//                 trip", "all bookings", "cada
-//                 reserva"): a record whose reference
-//                 names no other record is shown too
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -278,7 +273,6 @@ enum class Construct {
   Placing,
   Partitive,
   Doer,
-  Every,
 };
 
 // The code a "code" row gives its word and the code of the word's
