@@ -13,7 +13,9 @@
 // column of the rows listed, each said with words of its own. Then
 // "either A, or B and C", where C belongs to B alone (composed "A OR (B AND
 // C)"), and "either 5 or 2 points and 6 hours", where the hours hold for both.
-// Last, the values of a column with rows on both sides of two bounds.
+// Then the values of a column with rows on both sides of two bounds. Last,
+// values stored in the singular and asked for in the plural, and values
+// named in other words than the stored ones, joined by "y", declined.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -277,6 +279,65 @@ TEST_F(BothBounds, BoundsOneRowMeetsAtOnceAreDeclined) {
       {0, "list the clubs with riders older than 20 and riders younger than 40", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(both_bounds_databases(), asks, dir_), "");
+}
+
+
+// Gadgets of a repair bench, each of one maker and one type, fixed by
+// fixers through jobs (CamelCase, keys declared). The types are stored in
+// the singular and asked for in the plural ("makers that make laptops and
+// tablets"): a maker stands for several gadgets, so "and" between the two
+// asks for the makers with a gadget of each, as "both" does; a fixer
+// stands for several jobs. The gadgets listed themselves hold one type
+// each, so their list is of either type.
+const std::vector<const char*>& bench_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE Gadget (GadgetId INTEGER PRIMARY KEY, Maker TEXT, ModelName TEXT, GadgetType TEXT)",
+      "CREATE TABLE Fixer (FixerId INTEGER PRIMARY KEY, FixerName TEXT)",
+      "CREATE TABLE Job (JobId INTEGER PRIMARY KEY, GadgetId INTEGER REFERENCES Gadget(GadgetId), FixerId INTEGER "
+      "REFERENCES Fixer(FixerId), Hours REAL)",
+      "INSERT INTO Gadget VALUES (1, 'Korvo', 'K14', 'laptop'), (2, 'Korvo', 'Kpad', 'tablet'), (3, 'Pell', 'P3', "
+      "'laptop'), (4, 'Pell', 'Pfone', 'phone'), (5, 'Zenta', 'Zt8', 'tablet'), (6, 'Ombra', 'O1', 'phone'), "
+      "(7, 'Ombra', 'Otab', 'tablet'), (8, 'Ombra', 'Obook', 'laptop'), (9, 'Zenta', 'Zt10', 'tablet')",
+      "INSERT INTO Fixer VALUES (1, 'Ilse Brandt'), (2, 'Omar Reyes'), (3, 'Tove Lin')",
+      "INSERT INTO Job VALUES (1, 1, 1, 2), (2, 4, 1, 1), (3, 5, 2, 3), (4, 9, 2, 1), (5, 3, 3, 2), (6, 6, 3, 4), "
+      "(7, 2, 3, 1)"};
+  return statements;
+}
+
+const std::vector<OwnDatabase>& plural_values_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bench", bench_statements(),
+       "Which makers make laptops and tablets?\ten\tSELECT Maker FROM Gadget WHERE GadgetType = 'laptop' INTERSECT "
+       "SELECT Maker FROM Gadget WHERE GadgetType = 'tablet'\n"
+       "Which makers make both phones and tablets?\ten\tSELECT Maker FROM Gadget WHERE GadgetType = 'phone' "
+       "INTERSECT SELECT Maker FROM Gadget WHERE GadgetType = 'tablet'\n"
+       "Which makers have laptops and phones?\ten\tSELECT Maker FROM Gadget WHERE GadgetType = 'laptop' INTERSECT "
+       "SELECT Maker FROM Gadget WHERE GadgetType = 'phone'\n"
+       "Which fixers repaired both laptops and phones?\ten\tSELECT f.FixerName FROM Fixer f JOIN Job j ON j.FixerId "
+       "= f.FixerId JOIN Gadget g ON g.GadgetId = j.GadgetId WHERE g.GadgetType = 'laptop' INTERSECT SELECT "
+       "f.FixerName FROM Fixer f JOIN Job j ON j.FixerId = f.FixerId JOIN Gadget g ON g.GadgetId = j.GadgetId "
+       "WHERE g.GadgetType = 'phone'\n"
+       "List the gadgets that are laptops and tablets.\ten\tSELECT GadgetId, ModelName, GadgetType FROM Gadget "
+       "WHERE GadgetType IN ('laptop', 'tablet')\n"}};
+  return databases;
+}
+
+class PluralValues : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(PluralValues, plural_values_databases())
+
+// Declined, never claimed: two values the ask names in other words than the
+// stored ones (the Spanish words of stored English types), joined by "y"
+// for makers that stand for several gadgets: the words do not show whether
+// a maker must have a gadget of each type or of either, and the gadgets of
+// either answer another question.
+TEST_F(PluralValues, ValuesInOtherWordsJoinedByAndAreDeclined) {
+  const std::vector<OwnDatabase> databases = {{"bench", bench_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "¿Qué fabricantes hacen portátiles y también tabletas?", "es"},
+      {0, "¿Qué fabricantes tienen portátiles y tabletas?", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

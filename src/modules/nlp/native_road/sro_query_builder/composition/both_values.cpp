@@ -12,6 +12,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
@@ -21,16 +22,23 @@ using ColumnRef = query::Column;
 using Words = std::vector<std::string>;
 
 // Where the ask writes a value: its first and last word; none when its
-// words do not stand together in the ask.
+// words do not stand together in the ask. A stored "laptop" is written
+// "laptops" when the ask counts the records that hold it ("brands that make
+// laptops and tablets"), so the last word may stand in the plural.
 struct WrittenAt {
   std::size_t first = 0, last = 0;
 };
+bool ends_as_written(const std::string& written, const std::string& stored) {
+  return written == stored || written_in_the_plural(written, stored);
+}
 std::optional<WrittenAt> written_at(const Words& words, const std::string& value) {
   const Words value_words = detail::letter_digit_words(value);
   if (value_words.empty() || value_words.size() > words.size()) return std::nullopt;
-  for (std::size_t at = 0; at + value_words.size() <= words.size(); ++at)
-    if (std::equal(value_words.begin(), value_words.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
-      return WrittenAt{at, at + value_words.size() - 1};
+  const std::size_t n = value_words.size();
+  for (std::size_t at = 0; at + n <= words.size(); ++at)
+    if (std::equal(value_words.begin(), value_words.end() - 1, words.begin() + static_cast<std::ptrdiff_t>(at)) &&
+        ends_as_written(words[at + n - 1], value_words.back()))
+      return WrittenAt{at, at + n - 1};
   return std::nullopt;
 }
 
@@ -266,6 +274,44 @@ std::optional<ColumnOfBoth> column_of_both_in_sentences(const ConversionState& s
   return std::nullopt;
 }
 
+bool written_in_a_sentence(const std::vector<Words>& sentences, const std::string& value) {
+  return std::any_of(sentences.begin(), sentences.end(),
+                     [&](const Words& words) { return written_at(words, value).has_value(); });
+}
+
+// The one column compared with exactly two values as alternatives, neither
+// of them written in the ask's words: the values were found for other words
+// (a synonym, the other language's word for a stored value), so the words
+// do not show how the ask joins them.
+std::optional<ComparedValues> column_of_two_unplaced_values(const ConversionState& state,
+                                                            const std::vector<ComparedValues>& columns) {
+  const std::vector<Words> sentences = words_of_sentences(state);
+  std::optional<ComparedValues> found;
+  for (const ComparedValues& column : columns) {
+    const std::set<std::string> values = distinct_lowered(column.values);
+    if (!column.only_equalities || values.size() != 2) continue;
+    if (std::any_of(values.begin(), values.end(),
+                    [&](const std::string& value) { return written_in_a_sentence(sentences, value); }))
+      continue;
+    if (found) return std::nullopt;
+    found = column;
+  }
+  return found;
+}
+
+// Whether the ask joins items with "and" and offers no alternative ("or"):
+// its two values are then asked for together.
+bool joins_without_alternatives(const ConversionState& state) {
+  const auto vocabulary = reading::Vocabulary::of(state.locale);
+  bool joint = false;
+  for (const Words& words : words_of_sentences(state))
+    for (const std::string& word : words) {
+      if (vocabulary->is(reading::Construct::Either, word)) return false;
+      joint = joint || vocabulary->is(reading::Construct::Joint, word) || vocabulary->is(reading::Construct::Both, word);
+    }
+  return joint;
+}
+
 }  // namespace
 
 std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
@@ -279,7 +325,16 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   const query::QueryFacts facts = query::facts_of(*where);
   if (!facts.disjunction) return std::nullopt;
   const std::vector<ComparedValues> columns = compared_values(facts);
-  const auto joined = column_of_both_in_sentences(state, columns);
+  auto joined = column_of_both_in_sentences(state, columns);
+  // Two values the ask's words do not place, joined by "and": whether each
+  // listed record must hold both is not told by the words, and the rows of
+  // either would be claimed for the rows of both.
+  bool unplaced = false;
+  if (!joined && joins_without_alternatives(state))
+    if (auto column = column_of_two_unplaced_values(state, columns)) {
+      joined = ColumnOfBoth{std::move(*column), Joining::Joint};
+      unplaced = true;
+    }
   if (!joined) return std::nullopt;
   const ComparedValues& compared = joined->compared;
   std::optional<ListedRecords> listed;
@@ -294,6 +349,7 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   // "the flights from A and B": a flight leaves from one place, so the ask
   // lists the flights of either; only "both" says otherwise.
   if (joined->joining == Joining::Joint && !listed->several_rows_each) return std::nullopt;
+  if (unplaced) return BothValuesKept{.undecided = true};
   hostkit::pn_log(1, {"Both values of", compared.column.table + "." + compared.column.column, "kept per",
                       listed->column.table + "." + listed->column.column});
   query::BothValues both{.key = query::Expression::column_of(listed->column.table, listed->column.column),
