@@ -198,9 +198,10 @@ TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
 // Bands are hired by halls through a table of contracts (Spanish names):
 // a band holds one hall per contract, so "y" between two halls asks for
 // the bands with a contract of each; a block of related rows holding
-// either hall answers another question, unless the ask says "o". The bands
-// are told apart by their own key, so the rows of each hall are kept; the
-// ask stays unclaimed for a preposition not read.
+// either hall answers another question, unless the ask says "o". The
+// preposition said again before the second hall ("para ... y también para")
+// puts both halls in one role, so the bands with a contract of each are
+// listed; the bands of either are never claimed.
 const std::vector<const char*>& contract_statements() {
   static const std::vector<const char*> statements = {
       "CREATE TABLE banda (id INTEGER PRIMARY KEY, nombre TEXT, estilo TEXT)",
@@ -213,13 +214,21 @@ const std::vector<const char*>& contract_statements() {
   return statements;
 }
 
-TEST_F(JoinedValues, AndBetweenValuesOfRelatedRowsKeptAsEitherIsDeclined) {
-  const std::vector<OwnDatabase> databases = {{"contratos", contract_statements(), ""}};
-  const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "¿Qué bandas tocaron para Sala Luna y también para El Faro?", "es"},
-  };
-  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+const std::vector<OwnDatabase>& contract_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"contratos", contract_statements(),
+       "¿Qué bandas tocaron para Sala Luna y también para El Faro?\tes\tSELECT b.nombre FROM banda b JOIN contrato c "
+       "ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'Sala Luna' INTERSECT SELECT b.nombre "
+       "FROM banda b JOIN contrato c ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'El Faro'\n"
+       "¿Qué bandas tienen contratos con Sala Luna y con El Faro?\tes\tSELECT b.nombre FROM banda b JOIN contrato c "
+       "ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'Sala Luna' INTERSECT SELECT b.nombre "
+       "FROM banda b JOIN contrato c ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'El Faro'\n"}};
+  return databases;
 }
+
+class HallContracts : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(HallContracts, contract_databases())
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(BothValues, both_values_databases())
 
@@ -300,7 +309,7 @@ const std::vector<const char*>& bench_statements() {
       "(7, 'Ombra', 'Otab', 'tablet'), (8, 'Ombra', 'Obook', 'laptop'), (9, 'Zenta', 'Zt10', 'tablet')",
       "INSERT INTO Fixer VALUES (1, 'Ilse Brandt'), (2, 'Omar Reyes'), (3, 'Tove Lin')",
       "INSERT INTO Job VALUES (1, 1, 1, 2), (2, 4, 1, 1), (3, 5, 2, 3), (4, 9, 2, 1), (5, 3, 3, 2), (6, 6, 3, 4), "
-      "(7, 2, 3, 1)"};
+      "(7, 2, 3, 1), (8, 1, 3, 1)"};
   return statements;
 }
 
@@ -325,6 +334,24 @@ const std::vector<OwnDatabase>& plural_values_databases() {
 class PluralValues : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(PluralValues, plural_values_databases())
+
+// The preposition of the first value said again before the second ("fixed
+// by Ilse Brandt and by Tove Lin") puts both in one role: the gadgets a
+// job of each fixer holds. Only a repeated preposition does: "from A to B"
+// stays two roles.
+const std::vector<OwnDatabase>& repeated_preposition_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bench", bench_statements(),
+       "Which gadgets were fixed by Ilse Brandt and by Tove Lin?\ten\tSELECT g.ModelName FROM Gadget g JOIN Job j ON "
+       "j.GadgetId = g.GadgetId JOIN Fixer f ON f.FixerId = j.FixerId WHERE f.FixerName = 'Ilse Brandt' INTERSECT "
+       "SELECT g.ModelName FROM Gadget g JOIN Job j ON j.GadgetId = g.GadgetId JOIN Fixer f ON f.FixerId = j.FixerId "
+       "WHERE f.FixerName = 'Tove Lin'\n"}};
+  return databases;
+}
+
+class RepeatedPreposition : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RepeatedPreposition, repeated_preposition_databases())
 
 // Declined, never claimed: two values the ask names in other words than the
 // stored ones (the Spanish words of stored English types), joined by "y"
