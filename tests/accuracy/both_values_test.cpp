@@ -335,6 +335,28 @@ class PluralValues : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(PluralValues, plural_values_databases())
 
+// Seeds of a seed bank, each of one crop and one country of origin
+// (snake_case). "a seed from Chile and a seed from the
+// Netherlands" joins the two countries as "and a seed from" does: the
+// article before the second is no word of another phrase.
+const std::vector<OwnDatabase>& seed_origin_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"seed_vault",
+       {"CREATE TABLE seed_lot (lot_no INTEGER PRIMARY KEY, variety TEXT, crop TEXT, origin_country TEXT)",
+        "INSERT INTO seed_lot VALUES (1, 'Inca Gold', 'maize', 'Chile'), (2, 'Zwarte Kraai', 'maize', 'Netherlands'), "
+        "(3, 'Rocoto Red', 'pepper', 'Chile'), (4, 'Sweet Banana', 'pepper', 'Hungary'), (5, 'Desiree', 'potato', "
+        "'Chile'), (6, 'Bintje', 'potato', 'Netherlands'), (7, 'Blauwe Bilt', 'pea', 'Netherlands')"},
+       "Which crops have both a seed from Chile and a seed from the Netherlands?\ten\tSELECT crop FROM seed_lot WHERE "
+       "origin_country = 'Chile' INTERSECT SELECT crop FROM seed_lot WHERE origin_country = 'Netherlands'\n"
+       "Which crops have a seed from Chile and a seed from the Netherlands?\ten\tSELECT crop FROM seed_lot WHERE "
+       "origin_country = 'Chile' INTERSECT SELECT crop FROM seed_lot WHERE origin_country = 'Netherlands'\n"}};
+  return databases;
+}
+
+class SeedOrigins : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(SeedOrigins, seed_origin_databases())
+
 // The preposition of the first value said again before the second ("fixed
 // by Ilse Brandt and by Tove Lin") puts both in one role: the gadgets a
 // job of each fixer holds. Only a repeated preposition does: "from A to B"

@@ -55,8 +55,18 @@ constexpr std::size_t kWidestJoin = 4;
 // "both the workshop 'A'".
 constexpr std::size_t kBothReach = 4;
 
+// The words between two values, the definite article aside: "a seed from
+// Italy and a seed from the USA" joins them as "and a seed from" does.
+std::size_t words_between(const Words& words, const reading::Vocabulary& vocabulary, const WrittenAt& a,
+                          const WrittenAt& b) {
+  std::size_t n = 0;
+  for (std::size_t k = a.last + 1; k < b.first; ++k)
+    if (!vocabulary.is(reading::Construct::Definite, words[k])) ++n;
+  return n;
+}
+
 Joining joining_of(const Words& words, const reading::Vocabulary& vocabulary, const WrittenAt& a, const WrittenAt& b) {
-  if (b.first <= a.last + 1 || b.first - a.last - 1 > kWidestJoin) return Joining::None;
+  if (b.first <= a.last + 1 || words_between(words, vocabulary, a, b) > kWidestJoin) return Joining::None;
   bool joint = false;
   for (std::size_t k = a.last + 1; k < b.first; ++k) {
     if (vocabulary.is(reading::Construct::Either, words[k])) return Joining::None;
@@ -307,7 +317,8 @@ bool joins_without_alternatives(const ConversionState& state) {
   for (const Words& words : words_of_sentences(state))
     for (const std::string& word : words) {
       if (vocabulary->is(reading::Construct::Either, word)) return false;
-      joint = joint || vocabulary->is(reading::Construct::Joint, word) || vocabulary->is(reading::Construct::Both, word);
+      joint = joint || vocabulary->is(reading::Construct::Joint, word) ||
+              vocabulary->is(reading::Construct::Both, word);
     }
   return joint;
 }
