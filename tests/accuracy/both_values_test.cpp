@@ -14,8 +14,11 @@
 // "either A, or B and C", where C belongs to B alone (composed "A OR (B AND
 // C)"), and "either 5 or 2 points and 6 hours", where the hours hold for both.
 // Then the values of a column with rows on both sides of two bounds. Last,
-// values stored in the singular and asked for in the plural, and values
-// named in other words than the stored ones, joined by "y", declined.
+// values stored in the singular and asked for in the plural, "both" for
+// rows shown by a value many of them share, a preposition said again
+// before the second value, and what stays declined: values named in other
+// words than the stored ones joined by "y", "and" for rows shown by a
+// shared value, one row held to two values.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -356,6 +359,44 @@ const std::vector<OwnDatabase>& seed_origin_databases() {
 class SeedOrigins : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(SeedOrigins, seed_origin_databases())
+
+// Allotment plots with no name of their own (UPPER, a key declared): the
+// town is what each plot is shown by, though many plots share one. "both"
+// asks for the towns with a plot of each soil. Without "both" the words do
+// not tell whether a town is one plot or several, and the plots of either
+// soil would be claimed for the towns of both; a statement holding one row
+// to the two soils at once keeps no row whatever the data.
+const std::vector<const char*>& allotment_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE PLOT (PLOT_ID INTEGER PRIMARY KEY, TOWN TEXT, SOIL TEXT, AREA_M2 INTEGER)",
+      "INSERT INTO PLOT VALUES (1, 'Ashby', 'clay', 120), (2, 'Ashby', 'sandy', 300), (3, 'Brill', 'clay', 80), "
+      "(4, 'Brill', 'clay', 450), (5, 'Corfe', 'sandy', 200), (6, 'Corfe', 'loam', 90), (7, 'Dunton', 'loam', 610), "
+      "(8, 'Dunton', 'clay', 75), (9, 'Dunton', 'sandy', 330)"};
+  return statements;
+}
+
+const std::vector<OwnDatabase>& allotment_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"allotments", allotment_statements(),
+       "Which towns have both clay plots and sandy plots?\ten\tSELECT TOWN FROM PLOT WHERE SOIL = 'clay' INTERSECT "
+       "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"
+       "Show the towns with both clay and sandy plots.\ten\tSELECT TOWN FROM PLOT WHERE SOIL = 'clay' INTERSECT "
+       "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"}};
+  return databases;
+}
+
+class TownsOfPlots : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(TownsOfPlots, allotment_databases())
+
+TEST_F(TownsOfPlots, AndForRowsShownByASharedValueIsDeclined) {
+  const std::vector<OwnDatabase> databases = {{"allotments", allotment_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which towns have clay plots and sandy plots?", "en"},
+      {0, "List the plots with clay and sandy soil.", "en", "sandy"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 // The preposition of the first value said again before the second ("fixed
 // by Ilse Brandt and by Tove Lin") puts both in one role: the gadgets a

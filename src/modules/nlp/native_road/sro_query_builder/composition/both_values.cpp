@@ -177,6 +177,10 @@ struct ListedRecords {
   bool by_attribute = false;
   bool several_rows_each = false;
   bool of_the_compared_rows = false;  // a column of the compared column's own table
+  // A column the compared rows are shown by whose own name does not say it
+  // names them ("town" of plots that have no name): whether a value of it
+  // is one row or several is not known.
+  bool may_name_each_row = false;
 };
 
 bool listed_in_from(const std::vector<std::string>& from, const std::string& table) {
@@ -216,6 +220,14 @@ std::optional<ListedRecords> subject_key(const ConversionState& state, const Lis
   return ListedRecords{column, false, joined_by_key(facts, column)};
 }
 
+// Whether the column's own name says it names or titles its records
+// ("ModelName", "supplier_nm", "petition_title").
+bool named_as_a_title(const std::string& column) {
+  if (schema_loader::names_its_records(column)) return true;
+  const Words words = schema_loader::name_words(column);
+  return !words.empty() && detail::lower(words.back()) == "title";
+}
+
 // Whether a column tells the rows of its table apart as their key does:
 // their name or title ("the titles of the records with ...").
 bool names_each_row(const ConversionState& state, const std::string& entity_type, const std::string& column) {
@@ -227,10 +239,14 @@ bool names_each_row(const ConversionState& state, const std::string& entity_type
 
 // The first attribute the ask lists without comparing it: a column of
 // another table than the compared column's, or of the same table when it is
-// not the key of its records (the key tells every row apart).
+// not the key of its records (the key tells every row apart). A column that
+// names or titles the rows lists the rows themselves, unless the ask says
+// "both": "the towns with both clay plots and sandy plots", where the town
+// shown for a plot names no plot of its own, asks for the towns holding the
+// two.
 std::optional<ListedRecords> listed_attribute(const ConversionState& state, const ElementList& attributes,
                                               const std::vector<ComparedValues>& columns, const ColumnRef& compared,
-                                              const query::QueryFacts& facts) {
+                                              const query::QueryFacts& facts, bool both_said) {
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {
       const auto* attribute = element.attribute();
@@ -242,7 +258,11 @@ std::optional<ListedRecords> listed_attribute(const ConversionState& state, cons
       if (compares(columns, column)) continue;
       const auto key = record_key_column(state, column.table, owner);
       if (same_name(column.table, compared.table)) {
-        if (!key || same_name(*key, column.column) || names_each_row(state, owner, column.column)) continue;
+        if (!key || same_name(*key, column.column)) continue;
+        if (!both_said && names_each_row(state, owner, column.column)) {
+          if (named_as_a_title(column.column)) continue;
+          return ListedRecords{column, true, true, true, true};
+        }
         return ListedRecords{column, true, true, true};
       }
       return ListedRecords{column, true, key && joined_by_key(facts, {column.table, *key})};
@@ -256,9 +276,10 @@ std::optional<ListedRecords> listed_attribute(const ConversionState& state, cons
 std::optional<ListedRecords> listed_records(const ConversionState& state, const ListedTypes& subjects,
                                             const ElementList& attributes, const std::vector<ComparedValues>& columns,
                                             const ColumnRef& compared, const std::vector<std::string>& from,
-                                            const query::QueryFacts& facts) {
+                                            const query::QueryFacts& facts, bool both_said) {
   const std::optional<ListedRecords> key = subject_key(state, subjects, compared, from, facts);
-  const std::optional<ListedRecords> attribute = listed_attribute(state, attributes, columns, compared, facts);
+  const std::optional<ListedRecords> attribute =
+      listed_attribute(state, attributes, columns, compared, facts, both_said);
   if (!attribute || (key && same_name(key->column.table, attribute->column.table))) return key;
   // "which coaches trained teams in both ...": the teams' reference to their
   // coach is joined to the coaches' key; the coaches are the records listed,
@@ -350,7 +371,8 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   const ComparedValues& compared = joined->compared;
   std::optional<ListedRecords> listed;
   try {
-    listed = listed_records(state, {subjects, objects}, attributes, columns, compared.column, from, facts);
+    listed = listed_records(state, {subjects, objects}, attributes, columns, compared.column, from, facts,
+                            joined->joining == Joining::Both);
   } catch (const std::out_of_range&) {
     return std::nullopt;
   } catch (const compat::TypeError&) {
@@ -360,7 +382,8 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   // "the flights from A and B": a flight leaves from one place, so the ask
   // lists the flights of either; only "both" says otherwise.
   if (joined->joining == Joining::Joint && !listed->several_rows_each) return std::nullopt;
-  if (unplaced) return BothValuesKept{.undecided = true};
+  if (unplaced || (joined->joining == Joining::Joint && listed->may_name_each_row))
+    return BothValuesKept{.undecided = true};
   hostkit::pn_log(1, {"Both values of", compared.column.table + "." + compared.column.column, "kept per",
                       listed->column.table + "." + listed->column.column});
   query::BothValues both{.key = query::Expression::column_of(listed->column.table, listed->column.column),

@@ -609,8 +609,8 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   }
   if (both_or_either_untold) {
     composed.refusal = hostkit::_(
-        "No command was run: the ask joins two values with \"and\" in other words than the stored ones, and "
-        "whether each record must hold both of them or either is not told.");
+        "No command was run: the ask joins two values with \"and\", and whether each record must hold both of "
+        "them or either is not told.");
     composed.executable_command = " ";
     composed.typed_query.reset();
   }
