@@ -14,7 +14,12 @@
 // column of the rows listed, each said with words of its own. Then
 // "either A, or B and C", where C belongs to B alone (composed "A OR (B AND
 // C)"), and "either 5 or 2 points and 6 hours", where the hours hold for both.
-// Last, the values of a column with rows on both sides of two bounds.
+// Then the values of a column with rows on both sides of two bounds. Last,
+// values stored in the singular and asked for in the plural, "both" for
+// rows shown by a value many of them share, a preposition said again
+// before the second value, and what stays declined: values named in other
+// words than the stored ones joined by "y", "and" for rows shown by a
+// shared value, one row held to two values.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -200,9 +205,10 @@ TEST_F(JoinedValues, AndThatNoRowCanHoldIsDeclined) {
 // Bands are hired by halls through a table of contracts (Spanish names):
 // a band holds one hall per contract, so "y" between two halls asks for
 // the bands with a contract of each; a block of related rows holding
-// either hall answers another question, unless the ask says "o". The bands
-// are told apart by their own key, so the rows of each hall are kept; the
-// ask stays unclaimed for a preposition not read.
+// either hall answers another question, unless the ask says "o". The
+// preposition said again before the second hall ("para ... y también para")
+// puts both halls in one role, so the bands with a contract of each are
+// listed; the bands of either are never claimed.
 const std::vector<const char*>& contract_statements() {
   static const std::vector<const char*> statements = {
       "CREATE TABLE banda (id INTEGER PRIMARY KEY, nombre TEXT, estilo TEXT)",
@@ -215,13 +221,21 @@ const std::vector<const char*>& contract_statements() {
   return statements;
 }
 
-TEST_F(JoinedValues, AndBetweenValuesOfRelatedRowsKeptAsEitherIsDeclined) {
-  const std::vector<OwnDatabase> databases = {{"contratos", contract_statements(), ""}};
-  const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "¿Qué bandas tocaron para Sala Luna y también para El Faro?", "es"},
-  };
-  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+const std::vector<OwnDatabase>& contract_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"contratos", contract_statements(),
+       "¿Qué bandas tocaron para Sala Luna y también para El Faro?\tes\tSELECT b.nombre FROM banda b JOIN contrato c "
+       "ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'Sala Luna' INTERSECT SELECT b.nombre "
+       "FROM banda b JOIN contrato c ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'El Faro'\n"
+       "¿Qué bandas tienen contratos con Sala Luna y con El Faro?\tes\tSELECT b.nombre FROM banda b JOIN contrato c "
+       "ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'Sala Luna' INTERSECT SELECT b.nombre "
+       "FROM banda b JOIN contrato c ON c.banda_id = b.id JOIN sala s ON s.id = c.sala_id WHERE s.nombre = 'El Faro'\n"}};
+  return databases;
 }
+
+class HallContracts : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(HallContracts, contract_databases())
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(BothValues, both_values_databases())
 
@@ -281,6 +295,143 @@ TEST_F(BothBounds, BoundsOneRowMeetsAtOnceAreDeclined) {
       {0, "list the clubs with riders older than 20 and riders younger than 40", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(both_bounds_databases(), asks, dir_), "");
+}
+
+
+// Gadgets of a repair bench, each of one maker and one type, fixed by
+// fixers through jobs (CamelCase, keys declared). The types are stored in
+// the singular and asked for in the plural ("makers that make laptops and
+// tablets"): a maker stands for several gadgets, so "and" between the two
+// asks for the makers with a gadget of each, as "both" does; a fixer
+// stands for several jobs. The gadgets listed themselves hold one type
+// each, so their list is of either type.
+const std::vector<const char*>& bench_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE Gadget (GadgetId INTEGER PRIMARY KEY, Maker TEXT, ModelName TEXT, GadgetType TEXT)",
+      "CREATE TABLE Fixer (FixerId INTEGER PRIMARY KEY, FixerName TEXT)",
+      "CREATE TABLE Job (JobId INTEGER PRIMARY KEY, GadgetId INTEGER REFERENCES Gadget(GadgetId), FixerId INTEGER "
+      "REFERENCES Fixer(FixerId), Hours REAL)",
+      "INSERT INTO Gadget VALUES (1, 'Korvo', 'K14', 'laptop'), (2, 'Korvo', 'Kpad', 'tablet'), (3, 'Pell', 'P3', "
+      "'laptop'), (4, 'Pell', 'Pfone', 'phone'), (5, 'Zenta', 'Zt8', 'tablet'), (6, 'Ombra', 'O1', 'phone'), "
+      "(7, 'Ombra', 'Otab', 'tablet'), (8, 'Ombra', 'Obook', 'laptop'), (9, 'Zenta', 'Zt10', 'tablet')",
+      "INSERT INTO Fixer VALUES (1, 'Ilse Brandt'), (2, 'Omar Reyes'), (3, 'Tove Lin')",
+      "INSERT INTO Job VALUES (1, 1, 1, 2), (2, 4, 1, 1), (3, 5, 2, 3), (4, 9, 2, 1), (5, 3, 3, 2), (6, 6, 3, 4), "
+      "(7, 2, 3, 1), (8, 1, 3, 1)"};
+  return statements;
+}
+
+const std::vector<OwnDatabase>& plural_values_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bench", bench_statements(),
+       "Which makers make laptops and tablets?\ten\tSELECT Maker FROM Gadget WHERE GadgetType = 'laptop' INTERSECT "
+       "SELECT Maker FROM Gadget WHERE GadgetType = 'tablet'\n"
+       "Which makers make both phones and tablets?\ten\tSELECT Maker FROM Gadget WHERE GadgetType = 'phone' "
+       "INTERSECT SELECT Maker FROM Gadget WHERE GadgetType = 'tablet'\n"
+       "Which makers have laptops and phones?\ten\tSELECT Maker FROM Gadget WHERE GadgetType = 'laptop' INTERSECT "
+       "SELECT Maker FROM Gadget WHERE GadgetType = 'phone'\n"
+       "Which fixers repaired both laptops and phones?\ten\tSELECT f.FixerName FROM Fixer f JOIN Job j ON j.FixerId "
+       "= f.FixerId JOIN Gadget g ON g.GadgetId = j.GadgetId WHERE g.GadgetType = 'laptop' INTERSECT SELECT "
+       "f.FixerName FROM Fixer f JOIN Job j ON j.FixerId = f.FixerId JOIN Gadget g ON g.GadgetId = j.GadgetId "
+       "WHERE g.GadgetType = 'phone'\n"
+       "List the gadgets that are laptops and tablets.\ten\tSELECT GadgetId, ModelName, GadgetType FROM Gadget "
+       "WHERE GadgetType IN ('laptop', 'tablet')\n"}};
+  return databases;
+}
+
+class PluralValues : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(PluralValues, plural_values_databases())
+
+// Seeds of a seed bank, each of one crop and one country of origin
+// (snake_case). "a seed from Chile and a seed from the
+// Netherlands" joins the two countries as "and a seed from" does: the
+// article before the second is no word of another phrase.
+const std::vector<OwnDatabase>& seed_origin_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"seed_vault",
+       {"CREATE TABLE seed_lot (lot_no INTEGER PRIMARY KEY, variety TEXT, crop TEXT, origin_country TEXT)",
+        "INSERT INTO seed_lot VALUES (1, 'Inca Gold', 'maize', 'Chile'), (2, 'Zwarte Kraai', 'maize', 'Netherlands'), "
+        "(3, 'Rocoto Red', 'pepper', 'Chile'), (4, 'Sweet Banana', 'pepper', 'Hungary'), (5, 'Desiree', 'potato', "
+        "'Chile'), (6, 'Bintje', 'potato', 'Netherlands'), (7, 'Blauwe Bilt', 'pea', 'Netherlands')"},
+       "Which crops have both a seed from Chile and a seed from the Netherlands?\ten\tSELECT crop FROM seed_lot WHERE "
+       "origin_country = 'Chile' INTERSECT SELECT crop FROM seed_lot WHERE origin_country = 'Netherlands'\n"
+       "Which crops have a seed from Chile and a seed from the Netherlands?\ten\tSELECT crop FROM seed_lot WHERE "
+       "origin_country = 'Chile' INTERSECT SELECT crop FROM seed_lot WHERE origin_country = 'Netherlands'\n"}};
+  return databases;
+}
+
+class SeedOrigins : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(SeedOrigins, seed_origin_databases())
+
+// Allotment plots with no name of their own (UPPER, a key declared): the
+// town is what each plot is shown by, though many plots share one. "both"
+// asks for the towns with a plot of each soil. Without "both" the words do
+// not tell whether a town is one plot or several, and the plots of either
+// soil would be claimed for the towns of both; a statement holding one row
+// to the two soils at once keeps no row whatever the data.
+const std::vector<const char*>& allotment_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE PLOT (PLOT_ID INTEGER PRIMARY KEY, TOWN TEXT, SOIL TEXT, AREA_M2 INTEGER)",
+      "INSERT INTO PLOT VALUES (1, 'Ashby', 'clay', 120), (2, 'Ashby', 'sandy', 300), (3, 'Brill', 'clay', 80), "
+      "(4, 'Brill', 'clay', 450), (5, 'Corfe', 'sandy', 200), (6, 'Corfe', 'loam', 90), (7, 'Dunton', 'loam', 610), "
+      "(8, 'Dunton', 'clay', 75), (9, 'Dunton', 'sandy', 330)"};
+  return statements;
+}
+
+const std::vector<OwnDatabase>& allotment_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"allotments", allotment_statements(),
+       "Which towns have both clay plots and sandy plots?\ten\tSELECT TOWN FROM PLOT WHERE SOIL = 'clay' INTERSECT "
+       "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"
+       "Show the towns with both clay and sandy plots.\ten\tSELECT TOWN FROM PLOT WHERE SOIL = 'clay' INTERSECT "
+       "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"}};
+  return databases;
+}
+
+class TownsOfPlots : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(TownsOfPlots, allotment_databases())
+
+TEST_F(TownsOfPlots, AndForRowsShownByASharedValueIsDeclined) {
+  const std::vector<OwnDatabase> databases = {{"allotments", allotment_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Which towns have clay plots and sandy plots?", "en"},
+      {0, "List the plots with clay and sandy soil.", "en", "sandy"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+// The preposition of the first value said again before the second ("fixed
+// by Ilse Brandt and by Tove Lin") puts both in one role: the gadgets a
+// job of each fixer holds. Only a repeated preposition does: "from A to B"
+// stays two roles.
+const std::vector<OwnDatabase>& repeated_preposition_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bench", bench_statements(),
+       "Which gadgets were fixed by Ilse Brandt and by Tove Lin?\ten\tSELECT g.ModelName FROM Gadget g JOIN Job j ON "
+       "j.GadgetId = g.GadgetId JOIN Fixer f ON f.FixerId = j.FixerId WHERE f.FixerName = 'Ilse Brandt' INTERSECT "
+       "SELECT g.ModelName FROM Gadget g JOIN Job j ON j.GadgetId = g.GadgetId JOIN Fixer f ON f.FixerId = j.FixerId "
+       "WHERE f.FixerName = 'Tove Lin'\n"}};
+  return databases;
+}
+
+class RepeatedPreposition : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(RepeatedPreposition, repeated_preposition_databases())
+
+// Declined, never claimed: two values the ask names in other words than the
+// stored ones (the Spanish words of stored English types), joined by "y"
+// for makers that stand for several gadgets: the words do not show whether
+// a maker must have a gadget of each type or of either, and the gadgets of
+// either answer another question.
+TEST_F(PluralValues, ValuesInOtherWordsJoinedByAndAreDeclined) {
+  const std::vector<OwnDatabase> databases = {{"bench", bench_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "¿Qué fabricantes hacen portátiles y también tabletas?", "es"},
+      {0, "¿Qué fabricantes tienen portátiles y tabletas?", "es"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

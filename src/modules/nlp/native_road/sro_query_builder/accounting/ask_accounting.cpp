@@ -6021,6 +6021,19 @@ class Accounting {
     return t.pos == "ADP" || role_of_word(t.lower) != LinkRole::None;
   }
 
+  // "sung by mixed choirs and by male choirs", "from Lyon and from Porto":
+  // the preposition before the second value repeats the one before the
+  // first (an article between aside), so both values stand in one role.
+  bool repeats_the_preposition_before(std::size_t k, std::size_t first_value) const {
+    const AskToken& t = tokens_[k];
+    if (t.pos != "ADP" || t.quoted) return false;
+    std::size_t before = first_value;
+    while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before - 1].lower)) --before;
+    if (before == 0) return false;
+    const AskToken& first = tokens_[before - 1];
+    return first.pos == "ADP" && !first.quoted && first.lower == t.lower;
+  }
+
   // Several values of one column compared as alternatives (an OR, an IN
   // list) are a list of the ask: "flights from Bergen to Tromso" names
   // two places of two roles, not two places either of which will do. The
@@ -6053,7 +6066,7 @@ class Accounting {
       std::sort(positions.begin(), positions.end());
       for (std::size_t v = 1; v < positions.size(); ++v)
         for (std::size_t k = positions[v - 1].second + 1; k < positions[v].first; ++k)
-          if (marks(tokens_[k])) add(tokens_[k].text);
+          if (marks(tokens_[k]) && !repeats_the_preposition_before(k, positions[v - 1].first)) add(tokens_[k].text);
     }
   }
 

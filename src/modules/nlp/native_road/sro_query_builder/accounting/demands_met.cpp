@@ -674,6 +674,33 @@ class DemandCheck {
     });
   }
 
+  // "the plots with clay and sandy soil" composed soil = 'clay' AND soil =
+  // 'sandy': one row holds one value of a column, so no row is kept
+  // whatever the data; the second value is the one whose joining was lost.
+  // Only equalities of the statement's own level, with no alternative
+  // anywhere (two blocks of related rows may each hold one value).
+  std::optional<std::string> one_row_held_to_two_values() const {
+    if (s_.disjunction) return std::nullopt;
+    const auto plain_equality = [](const Comparison& c) {
+      return c.query_depth == 0 && c.clause == Clause::Where && !c.negated && !c.pattern && !c.other_column &&
+             !c.with_query && !c.truth && !c.missing && c.summaries.empty() && (c.op == "=" || c.op == "like") &&
+             c.texts.size() + c.numbers.size() == 1;
+    };
+    const auto value_of = [](const Comparison& c) {
+      return c.texts.empty() ? c.numbers.front() : detail::lower(c.texts.front());
+    };
+    for (std::size_t i = 0; i < s_.comparisons.size(); ++i) {
+      const Comparison& a = s_.comparisons[i];
+      if (!plain_equality(a)) continue;
+      for (std::size_t j = i + 1; j < s_.comparisons.size(); ++j) {
+        const Comparison& b = s_.comparisons[j];
+        if (plain_equality(b) && same_column_of(a, b) && value_of(a) != value_of(b))
+          return b.texts.empty() ? b.numbers.front() : b.texts.front();
+      }
+    }
+    return std::nullopt;
+  }
+
   // "how many kennels are heated 'No'": a yes/no column held to the state a
   // word says (heated = 'Yes') and to a written value of the other state
   // (LIKE 'No') at once, with no "or" between: no row is kept whatever the
@@ -1905,6 +1932,7 @@ class DemandCheck {
     if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
     if (year_held_on_another_moment_column()) out.push_back("year of another date");
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
+    if (const auto lost = one_row_held_to_two_values()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
     if (lists_records_once_per_pair_of_related_rows()) out.push_back("records repeated per pair of related rows");
     if (lists_kinds_once_per_record()) out.push_back("kinds repeated per record");

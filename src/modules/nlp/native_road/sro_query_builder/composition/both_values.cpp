@@ -12,6 +12,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
@@ -21,16 +22,23 @@ using ColumnRef = query::Column;
 using Words = std::vector<std::string>;
 
 // Where the ask writes a value: its first and last word; none when its
-// words do not stand together in the ask.
+// words do not stand together in the ask. A stored "laptop" is written
+// "laptops" when the ask counts the records that hold it ("brands that make
+// laptops and tablets"), so the last word may stand in the plural.
 struct WrittenAt {
   std::size_t first = 0, last = 0;
 };
+bool ends_as_written(const std::string& written, const std::string& stored) {
+  return written == stored || written_in_the_plural(written, stored);
+}
 std::optional<WrittenAt> written_at(const Words& words, const std::string& value) {
   const Words value_words = detail::letter_digit_words(value);
   if (value_words.empty() || value_words.size() > words.size()) return std::nullopt;
-  for (std::size_t at = 0; at + value_words.size() <= words.size(); ++at)
-    if (std::equal(value_words.begin(), value_words.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
-      return WrittenAt{at, at + value_words.size() - 1};
+  const std::size_t n = value_words.size();
+  for (std::size_t at = 0; at + n <= words.size(); ++at)
+    if (std::equal(value_words.begin(), value_words.end() - 1, words.begin() + static_cast<std::ptrdiff_t>(at)) &&
+        ends_as_written(words[at + n - 1], value_words.back()))
+      return WrittenAt{at, at + n - 1};
   return std::nullopt;
 }
 
@@ -47,8 +55,18 @@ constexpr std::size_t kWidestJoin = 4;
 // "both the workshop 'A'".
 constexpr std::size_t kBothReach = 4;
 
+// The words between two values, the definite article aside: "a seed from
+// Italy and a seed from the USA" joins them as "and a seed from" does.
+std::size_t words_between(const Words& words, const reading::Vocabulary& vocabulary, const WrittenAt& a,
+                          const WrittenAt& b) {
+  std::size_t n = 0;
+  for (std::size_t k = a.last + 1; k < b.first; ++k)
+    if (!vocabulary.is(reading::Construct::Definite, words[k])) ++n;
+  return n;
+}
+
 Joining joining_of(const Words& words, const reading::Vocabulary& vocabulary, const WrittenAt& a, const WrittenAt& b) {
-  if (b.first <= a.last + 1 || b.first - a.last - 1 > kWidestJoin) return Joining::None;
+  if (b.first <= a.last + 1 || words_between(words, vocabulary, a, b) > kWidestJoin) return Joining::None;
   bool joint = false;
   for (std::size_t k = a.last + 1; k < b.first; ++k) {
     if (vocabulary.is(reading::Construct::Either, words[k])) return Joining::None;
@@ -159,6 +177,10 @@ struct ListedRecords {
   bool by_attribute = false;
   bool several_rows_each = false;
   bool of_the_compared_rows = false;  // a column of the compared column's own table
+  // A column the compared rows are shown by whose own name does not say it
+  // names them ("town" of plots that have no name): whether a value of it
+  // is one row or several is not known.
+  bool may_name_each_row = false;
 };
 
 bool listed_in_from(const std::vector<std::string>& from, const std::string& table) {
@@ -198,6 +220,14 @@ std::optional<ListedRecords> subject_key(const ConversionState& state, const Lis
   return ListedRecords{column, false, joined_by_key(facts, column)};
 }
 
+// Whether the column's own name says it names or titles its records
+// ("ModelName", "supplier_nm", "petition_title").
+bool named_as_a_title(const std::string& column) {
+  if (schema_loader::names_its_records(column)) return true;
+  const Words words = schema_loader::name_words(column);
+  return !words.empty() && detail::lower(words.back()) == "title";
+}
+
 // Whether a column tells the rows of its table apart as their key does:
 // their name or title ("the titles of the records with ...").
 bool names_each_row(const ConversionState& state, const std::string& entity_type, const std::string& column) {
@@ -218,10 +248,14 @@ bool names_rows_of_table(const ConversionState& state, const ColumnRef& column) 
 
 // The first attribute the ask lists without comparing it: a column of
 // another table than the compared column's, or of the same table when it is
-// not the key of its records (the key tells every row apart).
+// not the key of its records (the key tells every row apart). A column that
+// names or titles the rows lists the rows themselves, unless the ask says
+// "both": "the towns with both clay plots and sandy plots", where the town
+// shown for a plot names no plot of its own, asks for the towns holding the
+// two.
 std::optional<ListedRecords> listed_attribute(const ConversionState& state, const ElementList& attributes,
                                               const std::vector<ComparedValues>& columns, const ColumnRef& compared,
-                                              const query::QueryFacts& facts) {
+                                              const query::QueryFacts& facts, bool both_said) {
   for (const Element& entry : attributes)
     for (const Element& element : entry_items(entry)) {
       const auto* attribute = element.attribute();
@@ -233,7 +267,11 @@ std::optional<ListedRecords> listed_attribute(const ConversionState& state, cons
       if (compares(columns, column)) continue;
       const auto key = record_key_column(state, column.table, owner);
       if (same_name(column.table, compared.table)) {
-        if (!key || same_name(*key, column.column) || names_each_row(state, owner, column.column)) continue;
+        if (!key || same_name(*key, column.column)) continue;
+        if (!both_said && names_each_row(state, owner, column.column)) {
+          if (named_as_a_title(column.column)) continue;
+          return ListedRecords{column, true, true, true, true};
+        }
         return ListedRecords{column, true, true, true};
       }
       return ListedRecords{column, true, key && joined_by_key(facts, {column.table, *key})};
@@ -247,9 +285,10 @@ std::optional<ListedRecords> listed_attribute(const ConversionState& state, cons
 std::optional<ListedRecords> listed_records(const ConversionState& state, const ListedTypes& subjects,
                                             const ElementList& attributes, const std::vector<ComparedValues>& columns,
                                             const ColumnRef& compared, const std::vector<std::string>& from,
-                                            const query::QueryFacts& facts) {
+                                            const query::QueryFacts& facts, bool both_said) {
   const std::optional<ListedRecords> key = subject_key(state, subjects, compared, from, facts);
-  const std::optional<ListedRecords> attribute = listed_attribute(state, attributes, columns, compared, facts);
+  const std::optional<ListedRecords> attribute =
+      listed_attribute(state, attributes, columns, compared, facts, both_said);
   if (!attribute || (key && same_name(key->column.table, attribute->column.table))) return key;
   // "which coaches trained teams in both ...": the teams' reference to their
   // coach is joined to the coaches' key; the coaches are the records listed,
@@ -275,6 +314,45 @@ std::optional<ColumnOfBoth> column_of_both_in_sentences(const ConversionState& s
   return std::nullopt;
 }
 
+bool written_in_a_sentence(const std::vector<Words>& sentences, const std::string& value) {
+  return std::any_of(sentences.begin(), sentences.end(),
+                     [&](const Words& words) { return written_at(words, value).has_value(); });
+}
+
+// The one column compared with exactly two values as alternatives, neither
+// of them written in the ask's words: the values were found for other words
+// (a synonym, the other language's word for a stored value), so the words
+// do not show how the ask joins them.
+std::optional<ComparedValues> column_of_two_unplaced_values(const ConversionState& state,
+                                                            const std::vector<ComparedValues>& columns) {
+  const std::vector<Words> sentences = words_of_sentences(state);
+  std::optional<ComparedValues> found;
+  for (const ComparedValues& column : columns) {
+    const std::set<std::string> values = distinct_lowered(column.values);
+    if (!column.only_equalities || values.size() != 2) continue;
+    if (std::any_of(values.begin(), values.end(),
+                    [&](const std::string& value) { return written_in_a_sentence(sentences, value); }))
+      continue;
+    if (found) return std::nullopt;
+    found = column;
+  }
+  return found;
+}
+
+// Whether the ask joins items with "and" and offers no alternative ("or"):
+// its two values are then asked for together.
+bool joins_without_alternatives(const ConversionState& state) {
+  const auto vocabulary = reading::Vocabulary::of(state.locale);
+  bool joint = false;
+  for (const Words& words : words_of_sentences(state))
+    for (const std::string& word : words) {
+      if (vocabulary->is(reading::Construct::Either, word)) return false;
+      joint = joint || vocabulary->is(reading::Construct::Joint, word) ||
+              vocabulary->is(reading::Construct::Both, word);
+    }
+  return joint;
+}
+
 }  // namespace
 
 std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
@@ -288,12 +366,22 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   const query::QueryFacts facts = query::facts_of(*where);
   if (!facts.disjunction) return std::nullopt;
   const std::vector<ComparedValues> columns = compared_values(facts);
-  const auto joined = column_of_both_in_sentences(state, columns);
+  auto joined = column_of_both_in_sentences(state, columns);
+  // Two values the ask's words do not place, joined by "and": whether each
+  // listed record must hold both is not told by the words, and the rows of
+  // either would be claimed for the rows of both.
+  bool unplaced = false;
+  if (!joined && joins_without_alternatives(state))
+    if (auto column = column_of_two_unplaced_values(state, columns)) {
+      joined = ColumnOfBoth{std::move(*column), Joining::Joint};
+      unplaced = true;
+    }
   if (!joined) return std::nullopt;
   const ComparedValues& compared = joined->compared;
   std::optional<ListedRecords> listed;
   try {
-    listed = listed_records(state, {subjects, objects}, attributes, columns, compared.column, from, facts);
+    listed = listed_records(state, {subjects, objects}, attributes, columns, compared.column, from, facts,
+                            joined->joining == Joining::Both);
   } catch (const std::out_of_range&) {
     return std::nullopt;
   } catch (const compat::TypeError&) {
@@ -309,6 +397,8 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
   if (joined->joining == Joining::Joint && listed->of_the_compared_rows && compared.texts &&
       names_rows_of_table(state, compared.column))
     return std::nullopt;
+  if (unplaced || (joined->joining == Joining::Joint && listed->may_name_each_row))
+    return BothValuesKept{.undecided = true};
   hostkit::pn_log(1, {"Both values of", compared.column.table + "." + compared.column.column, "kept per",
                       listed->column.table + "." + listed->column.column});
   query::BothValues both{.key = query::Expression::column_of(listed->column.table, listed->column.column),

@@ -36,6 +36,12 @@ struct BothValuesKept {
   // The one column shown, when the listed column is of the compared rows'
   // own table: any other of their columns (their key) differs row by row.
   std::optional<query::Column> only_column;
+  // The ask may ask for the records holding both values or either: two
+  // values it writes in other words than the stored ones, joined by "and",
+  // compared as alternatives for records that stand for several rows; or
+  // two values joined by "and" for a column the rows are shown by whose
+  // name does not say it names them. No query is written for it.
+  bool undecided = false;
 };
 
 // `where` with the listed records kept to those holding both values, when
@@ -46,7 +52,12 @@ struct BothValuesKept {
 // subject), a column of another table, or a column of the compared rows'
 // own table other than their key; without "both", only records that stand
 // for several rows of the compared column (rows referring to them by their
-// key, rows sharing the listed column's value). None otherwise (SQL
+// key, rows sharing the listed column's value). A value may be written with
+// its last word in the plural ("makers of laptops and tablets" of a stored
+// "laptop"). Two values of one column written in none of the ask's words,
+// joined by "and" with no "or", give an undecided result, as do two values
+// joined by "and" (no "both") for a column the compared rows are shown by
+// that is no name or title of theirs. None otherwise (SQL
 // commands only). The sentences a sentence continues are read too.
 // `from` is the query's tables.
 std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,

@@ -549,8 +549,10 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   order_as_the_ask_says(state, type, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
   if (!negated) keep_records_with_related_rows(state, type, clauses);
-  if (auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
-                                       clauses.from.tables, clauses.where)) {
+  auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
+                                    clauses.from.tables, clauses.where);
+  const bool both_or_either_untold = both && both->undecided;
+  if (both && !both_or_either_untold) {
     clauses.where = std::move(both->where);
     show_the_listed_records_once(state, type, lists,
                                  {.table = both->listed_table,
@@ -610,6 +612,13 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     }
   }
   if ((composed.refusal = refusal)) {
+    composed.executable_command = " ";
+    composed.typed_query.reset();
+  }
+  if (both_or_either_untold) {
+    composed.refusal = hostkit::_(
+        "No command was run: the ask joins two values with \"and\", and whether each record must hold both of "
+        "them or either is not told.");
     composed.executable_command = " ";
     composed.typed_query.reset();
   }
