@@ -2191,6 +2191,14 @@ class Accounting {
     });
   }
 
+  // "the parcels sent from North Hub" over a column sent_on: the verb says
+  // the movement whose end the word after it names, and the statement joins
+  // by the column holding that end; the moment the column of its name
+  // keeps is not asked for.
+  bool moves_to_the_joined_end_said_after(std::size_t i) const {
+    return i + 1 < tokens_.size() && !tokens_[i + 1].quoted && tells_a_joined_end(tokens_[i + 1]);
+  }
+
   // "a flight with source depot LYS": the word names the column a join
   // goes by, of two tables related in several ways.
   bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
@@ -3534,6 +3542,10 @@ class Accounting {
         !names_compared_or_ordered_column(elements) && !names_a_read_table(t, elements) &&
         !places_the_records_in_time()) {
       add(t.text);
+      return;
+    }
+    if (is_glue_verb(t) && moves_to_the_joined_end_said_after(i)) {
+      read_by_a_construct_.insert(i);
       return;
     }
     if (!elements.empty()) {
@@ -6068,6 +6080,19 @@ class Accounting {
 
   // ---- the way two tables are joined
 
+  // "desde North Hub": a word that may open a bound ("desde 2010") read
+  // before a name, which bounds nothing; the phrase it opens is the end of
+  // a trip.
+  bool bounds_no_number(std::size_t k) const {
+    if (k + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[k + 1];
+    return py_text::has_letter_or_digit(next.text) && !detail::is_numeric_word(next.text) &&
+           !detail::number_of_token(next.text, in_.locale) && !is_date_token(k + 1) &&
+           std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+             return p.first == k && p.last == k && p.demand == Demand::Comparison;
+           });
+  }
+
   // A word names the link column and none of the other links between the
   // same tables ("source depot", "destination").
   bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
@@ -6077,7 +6102,8 @@ class Accounting {
     const LinkRole role = role_of_column(link.column);
     const auto tells_role = [&](std::size_t k) {
       const AskToken& t = tokens_[k];
-      return !t.quoted && !in_phrase_[k] && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
+      return !t.quoted && (!in_phrase_[k] || bounds_no_number(k)) &&
+             (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
     };
     const auto told = [&] {
       for (std::size_t k = 0; k < tokens_.size(); ++k)
