@@ -522,6 +522,7 @@ class Accounting {
     judge_repeated_rows();
     judge_every_column_of_a_join();
     judge_join_roles();
+    judge_tables_joined_by_what_both_refer_to();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
     judge_keys_shown_for_names();
@@ -6318,6 +6319,29 @@ class Accounting {
       if (own.empty()) continue;
       const bool said = std::any_of(own.begin(), own.end(), [&](const ColumnRef& link) { return names_link(link, others); });
       if (!said) add("joined by " + c.column.column + " = " + c.other_column->column);
+    }
+  }
+
+  // "the drivers who carried parcels to Stirling" read as the drivers whose
+  // home depot is the parcels' destination: two tables that each refer to
+  // a third are joined by the record both name, while a reference of their
+  // own relates them directly. The record both name is a coincidence of two
+  // relations the ask did not put together; the one it means is the direct
+  // one, which the statement does not take.
+  void judge_tables_joined_by_what_both_refer_to() {
+    if (!in_.links_between) return;
+    for (const std::string& shared : r_.tables) {
+      const std::set<std::string> joined = r_.joined_to(shared);
+      for (const std::string& one : joined) {
+        if (!refers_to(one, shared)) continue;
+        const std::set<std::string> joined_to_one = r_.joined_to(one);
+        for (const std::string& other : joined) {
+          if (same_name(one, other) || !refers_to(other, shared) || joined_to_one.count(other)) continue;
+          if (in_.links_between(one, other).empty()) continue;
+          add("joined through " + shared);
+          return;
+        }
+      }
     }
   }
 
