@@ -2,7 +2,8 @@
 // from_depot and to_depot refer to the depots: the verb says the trip
 // whose end the word after it names, and the statement joins by the
 // column holding that end. A moment column named for the verb (sent_on)
-// is not asked for, and the verb is read, in English and Spanish. With
+// is not asked for, and the verb is read, in English and Spanish (where a
+// verb in the past says the end too: "llegaron a ..."). With
 // no end said after it, the verb naming that column is still unread.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,12 @@ const std::vector<OwnDatabase>& trip_databases() {
        "List the ids of parcels sent to Harbour Yard.\ten\tSELECT p.parcel_id FROM parcels p JOIN depots d ON "
        "p.to_depot = d.depot_id WHERE d.depot_name = 'Harbour Yard'\n"
        "¿Cuántos paquetes se enviaron desde North Hub?\tes\tSELECT count(*) FROM parcels p JOIN depots d ON "
-       "p.from_depot = d.depot_id WHERE d.depot_name = 'North Hub'\n"},
+       "p.from_depot = d.depot_id WHERE d.depot_name = 'North Hub'\n"
+       // The past of the verbs that say an end ("llegaron", "salieron").
+       "¿Cuántos paquetes llegaron a Harbour Yard?\tes\tSELECT count(*) FROM parcels p JOIN depots d ON p.to_depot "
+       "= d.depot_id WHERE d.depot_name = 'Harbour Yard'\n"
+       "¿Cuántos paquetes salieron de Central Sorting?\tes\tSELECT count(*) FROM parcels p JOIN depots d ON "
+       "p.from_depot = d.depot_id WHERE d.depot_name = 'Central Sorting'\n"},
   };
   return databases;
 }
