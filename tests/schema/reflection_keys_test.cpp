@@ -258,7 +258,7 @@ TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
 }
 
 // A column naming another table after a word that says which of its records
-// it holds ("start_station_id", "FromDepot" beside "ToDepot") refers to that
+// it holds ("first_depot_id", "FromDepot" beside "ToDepot") refers to that
 // table's key; without "id" at its end it does only beside a sibling named
 // for the same table after another word, and never to a key of another kind
 // or to one of two tables named alike.

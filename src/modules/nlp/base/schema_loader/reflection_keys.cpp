@@ -241,11 +241,11 @@ std::optional<CatalogForeignKey> key_spelt_alike(const DatabaseCatalog& catalog,
 }
 
 // The words of a column after its first one, when they name a table and the
-// first says which of the table's records it is: "start_station_id",
-// "home_team_id", "dest_airport_id". Without "id" at its end the column is a
+// first says which of the table's records it is: "first_depot_id",
+// "rival_club_id", "backup_courier_id". Without "id" at its end the column is a
 // reference only beside another that names the same table after another
 // word ("from_depot" beside "to_depot", "white_player" beside
-// "black_player"): alone, "customer_address" or "stu_class" may hold a
+// "black_player"): alone, "courier_note" or "pupil_grade" may hold a
 // text of its own.
 std::optional<std::vector<std::string>> words_after_a_qualifier(ColumnWords& columns, const CatalogTable& table,
                                                                 const CatalogColumn& column) {
