@@ -301,3 +301,54 @@ TEST(InferredKeys, AKeylessTableTakesTheKeyItIsReadWith) {
     EXPECT_EQ(t->primary_key.value_or(std::vector<std::string>{}), k.key) << k.table;
   }
 }
+
+// A column naming another table after a word that says which of its records
+// it holds ("first_depot_id", "FromDepot" beside "ToDepot") refers to that
+// table's key; without "id" at its end it does only beside a sibling named
+// for the same table after another word, and never to a key of another kind
+// or to one of two tables named alike.
+TEST(InferredKeys, AReferenceNamedForATableAfterAWordSayingWhichRecord) {
+  const auto keyless = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& columns) {
+    CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
+    for (const auto& [column, type] : columns) t.columns.push_back({column, type, std::nullopt, std::nullopt});
+    return t;
+  };
+  DatabaseCatalog c;
+  c.tables.push_back(keyless("depots", {{"depot_id", "INTEGER"}, {"depot_name", "TEXT"}}));
+  c.tables.push_back(keyless("Player", {{"PlayerId", "INTEGER"}, {"PlayerName", "TEXT"}}));
+  c.tables.push_back(keyless("COURIER", {{"COURIER_ID", "INTEGER"}, {"HOME_DEPOT_ID", "INTEGER"}}));
+  c.tables.push_back(keyless("parcels", {{"parcel_id", "INTEGER"},
+                                         {"from_depot", "INTEGER"},
+                                         {"to_depot", "INTEGER"},
+                                         {"last_courier", "INTEGER"},
+                                         {"sender_depot_name", "TEXT"}}));
+  c.tables.push_back(keyless("Game", {{"GameId", "INTEGER"},
+                                      {"WhitePlayer", "INTEGER"},
+                                      {"BlackPlayer", "INTEGER"},
+                                      {"BestPlayer", "TEXT"}}));
+  c.tables.push_back(keyless("wardens", {{"warden_id", "INTEGER"}, {"depot_note", "TEXT"}, {"main_depot", "TEXT"}}));
+  c.tables.push_back(keyless("ticket_kinds", {{"ticket_kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless("sales_kinds", {{"sales_kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless("kinds", {{"kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless("refunds", {{"refund_id", "INTEGER"}, {"first_kind_id", "INTEGER"}}));
+
+  const auto links = indexed_reading(c);
+  auto has = [&](const std::string& link) { return std::find(links.begin(), links.end(), link) != links.end(); };
+  struct Case {
+    const char* link;
+    bool read;
+  } cases[] = {
+      {"parcels.from_depot -> depots", true},  // two siblings name the depots after a word each
+      {"parcels.to_depot -> depots", true},
+      {"COURIER.HOME_DEPOT_ID -> depots", true},     // "id" at its end
+      {"Game.WhitePlayer -> Player", true},          // CamelCase siblings
+      {"Game.BlackPlayer -> Player", true},
+      {"Game.BestPlayer -> Player", false},          // a text beside a key of numbers
+      {"parcels.last_courier -> COURIER", false},    // no sibling and no "id"
+      {"parcels.sender_depot_name -> depots", false},  // names, not a record
+      {"wardens.main_depot -> depots", false},       // a text
+      {"refunds.first_kind_id -> kinds", true},
+      {"depots.depot_id -> depots", false},          // its own key
+  };
+  for (const Case& k : cases) EXPECT_EQ(has(k.link), k.read) << k.link;
+}

@@ -240,6 +240,51 @@ std::optional<CatalogForeignKey> key_spelt_alike(const DatabaseCatalog& catalog,
   return found;
 }
 
+// The words of a column after its first one, when they name a table and the
+// first says which of the table's records it is: "first_depot_id",
+// "rival_club_id", "backup_courier_id". Without "id" at its end the column is a
+// reference only beside another that names the same table after another
+// word ("from_depot" beside "to_depot", "white_player" beside
+// "black_player"): alone, "courier_note" or "pupil_grade" may hold a
+// text of its own.
+std::optional<std::vector<std::string>> words_after_a_qualifier(ColumnWords& columns, const CatalogTable& table,
+                                                                const CatalogColumn& column) {
+  const std::vector<std::string>& words = columns.of(column.name);
+  if (words.size() < 2) return std::nullopt;
+  std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (words.back() == "id") return words.size() > 2 ? std::optional(rest) : std::nullopt;
+  for (const CatalogColumn& sibling : table.columns) {
+    if (sibling.name == column.name) continue;
+    const std::vector<std::string>& others = columns.of(sibling.name);
+    if (others.size() == words.size() && others.front() != words.front() &&
+        std::equal(rest.begin(), rest.end(), others.begin() + 1))
+      return rest;
+  }
+  return std::nullopt;
+}
+
+// A column that names another table after a word saying which of its
+// records it holds refers to that table's one key, when one table only is
+// named so.
+std::optional<CatalogForeignKey> qualified_reference(const DatabaseCatalog& catalog, const TableWords& tables,
+                                                     ColumnWords& columns, const CatalogTable& table,
+                                                     const CatalogColumn& column) {
+  if (single_key(table) == column.name || kind_of(column.type) == TypeKind::Other) return std::nullopt;
+  const std::optional<std::vector<std::string>> rest = words_after_a_qualifier(columns, table, column);
+  if (!rest) return std::nullopt;
+  std::optional<CatalogForeignKey> found;
+  for (std::size_t candidate : tables.candidates(*rest)) {
+    const CatalogTable& other = catalog.tables[candidate];
+    if (other.name == table.name || !column_names_table(*rest, tables.words(candidate))) continue;
+    const std::optional<std::string> key = single_key(other);
+    const CatalogColumn* key_column = key ? column_named(other, *key) : nullptr;
+    if (!key_column || !kindred_to_key(column, *key_column)) continue;
+    if (found) return std::nullopt;  // two tables it could name
+    found = CatalogForeignKey{"inferred_" + table.name + "_" + column.name, {column.name}, other.name, {*key}};
+  }
+  return found;
+}
+
 std::vector<CatalogForeignKey> inferred_keys_of(const DatabaseCatalog& catalog, const TableWords& tables,
                                                 ColumnWords& columns, const CatalogTable& table) {
   std::vector<CatalogForeignKey> keys;
@@ -247,6 +292,8 @@ std::vector<CatalogForeignKey> inferred_keys_of(const DatabaseCatalog& catalog, 
     if (declared_on(table, column.name)) continue;
     if (auto key = inferred_key(catalog, tables, columns, table, column)) keys.push_back(std::move(*key));
     else if (auto alike = key_spelt_alike(catalog, tables, columns, table, column)) keys.push_back(std::move(*alike));
+    else if (auto qualified = qualified_reference(catalog, tables, columns, table, column))
+      keys.push_back(std::move(*qualified));
   }
   return keys;
 }

@@ -522,6 +522,7 @@ class Accounting {
     judge_repeated_rows();
     judge_every_column_of_a_join();
     judge_join_roles();
+    judge_tables_joined_by_what_both_refer_to();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
     judge_keys_shown_for_names();
@@ -2197,6 +2198,14 @@ class Accounting {
     });
   }
 
+  // "the parcels sent from North Hub" over a column sent_on: the verb says
+  // the movement whose end the word after it names, and the statement joins
+  // by the column holding that end; the moment the column of its name
+  // keeps is not asked for.
+  bool moves_to_the_joined_end_said_after(std::size_t i) const {
+    return i + 1 < tokens_.size() && !tokens_[i + 1].quoted && tells_a_joined_end(tokens_[i + 1]);
+  }
+
   // "a flight with source depot LYS": the word names the column a join
   // goes by, of two tables related in several ways.
   bool names_a_chosen_link(const std::vector<NamedElement>& elements) const {
@@ -3541,6 +3550,10 @@ class Accounting {
         !names_compared_or_ordered_column(elements) && !names_a_read_table(t, elements) &&
         !places_the_records_in_time()) {
       add(t.text);
+      return;
+    }
+    if (is_glue_verb(t) && moves_to_the_joined_end_said_after(i)) {
+      read_by_a_construct_.insert(i);
       return;
     }
     if (!elements.empty()) {
@@ -6088,6 +6101,19 @@ class Accounting {
 
   // ---- the way two tables are joined
 
+  // "desde North Hub": a word that may open a bound ("desde 2010") read
+  // before a name, which bounds nothing; the phrase it opens is the end of
+  // a trip.
+  bool bounds_no_number(std::size_t k) const {
+    if (k + 1 >= tokens_.size()) return false;
+    const AskToken& next = tokens_[k + 1];
+    return py_text::has_letter_or_digit(next.text) && !detail::is_numeric_word(next.text) &&
+           !detail::number_of_token(next.text, in_.locale) && !is_date_token(k + 1) &&
+           std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+             return p.first == k && p.last == k && p.demand == Demand::Comparison;
+           });
+  }
+
   // A word names the link column and none of the other links between the
   // same tables ("source depot", "destination").
   bool names_link(const ColumnRef& link, const std::vector<ColumnRef>& others) const {
@@ -6097,7 +6123,8 @@ class Accounting {
     const LinkRole role = role_of_column(link.column);
     const auto tells_role = [&](std::size_t k) {
       const AskToken& t = tokens_[k];
-      return !t.quoted && !in_phrase_[k] && (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
+      return !t.quoted && (!in_phrase_[k] || bounds_no_number(k)) &&
+             (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
     };
     const auto told = [&] {
       for (std::size_t k = 0; k < tokens_.size(); ++k)
@@ -6312,6 +6339,29 @@ class Accounting {
       if (own.empty()) continue;
       const bool said = std::any_of(own.begin(), own.end(), [&](const ColumnRef& link) { return names_link(link, others); });
       if (!said) add("joined by " + c.column.column + " = " + c.other_column->column);
+    }
+  }
+
+  // "the drivers who carried parcels to Stirling" read as the drivers whose
+  // home depot is the parcels' destination: two tables that each refer to
+  // a third are joined by the record both name, while a reference of their
+  // own relates them directly. The record both name is a coincidence of two
+  // relations the ask did not put together; the one it means is the direct
+  // one, which the statement does not take.
+  void judge_tables_joined_by_what_both_refer_to() {
+    if (!in_.links_between) return;
+    for (const std::string& shared : r_.tables) {
+      const std::set<std::string> joined = r_.joined_to(shared);
+      for (const std::string& one : joined) {
+        if (!refers_to(one, shared)) continue;
+        const std::set<std::string> joined_to_one = r_.joined_to(one);
+        for (const std::string& other : joined) {
+          if (same_name(one, other) || !refers_to(other, shared) || joined_to_one.count(other)) continue;
+          if (in_.links_between(one, other).empty()) continue;
+          add("joined through " + shared);
+          return;
+        }
+      }
     }
   }
 
