@@ -7,6 +7,9 @@ on schemas written differently from the ones its rules were read on:
     camel      snake_case names written in CamelCase (apt_number -> AptNumber)
     reversed   the names kept, each table's columns in reverse order
     tblprefix  every table's name led by "tbl_"
+    colprefix  every column led by its table's short form: the first three letters
+               of each word of the table's name (a column of parking_bay is
+               parbay_...), as company schemas write emp_name, dept_mgr_id
 
 The data, the keys and the questions stay the same. Gold SQL is rewritten to the
 new names (outside its quoted texts) and an ask is kept only where its gold gives
@@ -24,7 +27,7 @@ import re
 import sqlite3
 import sys
 
-STYLES = ('upper', 'camel', 'reversed', 'tblprefix')
+STYLES = ('upper', 'camel', 'reversed', 'tblprefix', 'colprefix')
 
 
 def camel(name):
@@ -35,7 +38,29 @@ def camel(name):
                    for p in parts) or name
 
 
-def column_name(style, name):
+def words_of(name):
+    spaced = re.sub(r'([a-z0-9])([A-Z])', r'\1 \2', name)
+    return [w for w in re.split(r'[_\s]+', spaced) if w]
+
+
+def short_form(table):
+    """The table's short form ending in "_": three letters of each of its words, in capitals
+    when the table is named in capitals."""
+    letters = ''.join(w[:3] for w in words_of(table)) or table
+    return (letters.upper() if table.isupper() else letters.lower()) + '_'
+
+
+def prefixed(table, column):
+    """The column led by its table's short form, unless it already begins with it (bay_id, BayNo)."""
+    prefix = short_form(table)
+    if column.lower().startswith(prefix[:-1].lower()):
+        return column
+    return prefix + column
+
+
+def column_name(style, name, table=None):
+    if style == 'colprefix' and table is not None:
+        return prefixed(table, name)
     if style == 'upper':
         return name.upper()
     if style == 'camel':
@@ -61,6 +86,91 @@ def rewrite(sql, names):
     return ''.join(parts)
 
 
+SQL_WORDS = {'select', 'from', 'where', 'group', 'order', 'by', 'having', 'limit', 'join', 'on', 'as', 'and',
+             'or', 'not', 'in', 'like', 'between', 'is', 'null', 'union', 'intersect', 'except', 'asc', 'desc',
+             'distinct', 'inner', 'left', 'outer', 'cross', 'natural', 'using', 'exists', 'case', 'when', 'then',
+             'else', 'end', 'all'}
+SET_WORDS = {'union', 'intersect', 'except'}
+TOKEN = re.compile(r"'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|`[^`]*`|[A-Za-z_][A-Za-z0-9_]*|\s+|.")
+
+
+def scopes_of(tokens):
+    """For each token the index of the SELECT block it stands in, and each block's parent (the
+    block around it); the arms of UNION/INTERSECT/EXCEPT are blocks of their own."""
+    parents = [None]
+    scope_of = []
+    opens_block = []  # one entry per open parenthesis: whether a SELECT follows it
+    blocks = [0]      # the open blocks, innermost last
+    for i, token in enumerate(tokens):
+        if token == '(':
+            following = next((t for t in tokens[i + 1:] if not t.isspace()), '')
+            opens_block.append(following.lower() == 'select')
+            if opens_block[-1]:
+                parents.append(blocks[-1])
+                blocks.append(len(parents) - 1)
+        elif token == ')' and opens_block:
+            if opens_block.pop():
+                blocks.pop()
+        elif token.lower() in SET_WORDS:
+            parents.append(parents[blocks[-1]])
+            blocks[-1] = len(parents) - 1
+        scope_of.append(blocks[-1])
+    return scope_of, parents
+
+
+def rewrite_by_table(sql, table_columns):
+    """The SQL with each column renamed after the table it belongs to: `table_columns` maps a
+    lower-cased table name to its renaming (lower-cased old column -> new). A qualified column
+    follows its table or alias; a bare one the table of its block (or an enclosing one) that has it."""
+    tokens = TOKEN.findall(sql)
+    scope_of, parents = scopes_of(tokens)
+    words = [(i, t) for i, t in enumerate(tokens) if not t.isspace()]
+    tables_in = {}
+    aliases = {}
+    alias_positions = set()
+    for n, (i, t) in enumerate(words):
+        if t.lower() not in table_columns:
+            continue
+        tables_in.setdefault(scope_of[i], []).append(t.lower())
+        rest = words[n + 1:n + 3]
+        if rest and rest[0][1].lower() == 'as' and len(rest) > 1:
+            alias = rest[1]
+        elif rest and re.match(r'[A-Za-z_]', rest[0][1]) and rest[0][1].lower() not in SQL_WORDS:
+            alias = rest[0]
+        else:
+            continue
+        aliases.setdefault(alias[1].lower(), []).append(t.lower())
+        alias_positions.add(alias[0])
+
+    def in_scope(scope, column):
+        while scope is not None:
+            having = [t for t in tables_in.get(scope, []) if column in table_columns[t]]
+            if having:
+                return having[0]
+            scope = parents[scope]
+        having = [t for ts in tables_in.values() for t in ts if column in table_columns[t]]
+        return having[0] if having else None
+
+    out = list(tokens)
+    for n, (i, t) in enumerate(words):
+        low = t.lower()
+        if not re.match(r'[A-Za-z_]', t) or i in alias_positions or low in SQL_WORDS:
+            continue
+        before = words[n - 1][1] if n > 0 else ''
+        after = words[n + 1][1] if n + 1 < len(words) else ''
+        if before == '.':
+            owner = words[n - 2][1].lower() if n > 1 else ''
+            candidates = [owner] if owner in table_columns else aliases.get(owner, [])
+            table = next((c for c in candidates if low in table_columns[c]), None)
+        elif after == '(' or after == '.' or low in table_columns:
+            continue
+        else:
+            table = in_scope(scope_of[i], low)
+        if table is not None:
+            out[i] = table_columns[table][low]
+    return ''.join(out)
+
+
 def rows_of(connection, sql):
     try:
         return sorted(map(repr, connection.execute(sql).fetchall()))
@@ -80,14 +190,14 @@ def restyle_database(style, source_path, out_path):
     columns = {}
     for t in tables:
         info = source.execute('PRAGMA table_info(' + quoted(t) + ')').fetchall()
-        new_columns = {c[1]: column_name(style, c[1]) for c in info}
+        new_columns = {c[1]: column_name(style, c[1], t) for c in info}
         if len({n.lower() for n in new_columns.values()}) < len(new_columns):
             return None
         columns[t] = (info, new_columns)
     renaming = {}
     for t in tables:
         renaming.setdefault(t.lower(), new_tables[t])
-        if style != 'tblprefix':
+        if style not in ('tblprefix', 'colprefix'):
             for old, new in columns[t][1].items():
                 renaming.setdefault(old.lower(), new)
     if os.path.exists(out_path):
@@ -131,6 +241,8 @@ def restyle_database(style, source_path, out_path):
             target.executemany('INSERT INTO ' + quoted(new_tables[t]) + ' VALUES (' + ','.join('?' * len(info)) + ')',
                                data)
     target.commit()
+    if style == 'colprefix':
+        return source, target, {t.lower(): {old.lower(): new for old, new in columns[t][1].items()} for t in tables}
     return source, target, renaming
 
 
@@ -163,7 +275,12 @@ def main():
                 if line.startswith('#') or len(cells) < 3:
                     continue
                 total += 1
-                gold = cells[2] if args.style in ('upper', 'reversed') else rewrite(cells[2], renaming)
+                if args.style in ('upper', 'reversed'):
+                    gold = cells[2]
+                elif args.style == 'colprefix':
+                    gold = rewrite_by_table(cells[2], renaming)
+                else:
+                    gold = rewrite(cells[2], renaming)
                 original = rows_of(source, cells[2])
                 if original is None or original != rows_of(target, gold):
                     continue

@@ -175,9 +175,41 @@ TEST(ReadName, AColumnsShortFormOfItsTableIsSetAside) {
       {"vendor_rating", "vendor", ""},     // the whole word is the column's own
       {"ven", "vendor", ""},               // nothing would be left
       {"ven_rating", "candidates", ""},
+      // the first letters of each of the table's words, written as one part
+      {"vackin_VaccineKind", "Vaccine_Kind", "vackin"},
+      {"ORDLIN_QTY", "ORDER_LINE", "ordlin"},
+      {"carpar_spaces", "CarPark", "carpar"},
+      {"parlot_city", "car_park", ""},     // letters of no table word
+      {"petown", "pet_owner", ""},         // nothing would be left
   };
   for (const auto& c : cases) EXPECT_EQ(table_word_of_column(c.column, c.table), c.lead) << c.column;
   EXPECT_EQ(read_name("VEN_FNAME", table_word_of_column("VEN_FNAME", "VENDOR")).phrase(), "first name");
+}
+
+// A name's written parts keep a run whole, where its words split it ("car"
+// and "par" of carpar): the prefix a table's columns share is such a part,
+// and setting it aside leaves the column's own words, not the letters' words.
+TEST(ReadName, APrefixIsAWrittenPartWhateverWordsItsLettersMake) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* name;
+    const char* parts;
+    const char* prefix;
+    const char* phrase;
+  } cases[] = {
+      {"carpar_spaces", "carpar|spaces", "carpar", "spaces"},
+      {"vackin_VaccineKind", "vackin|vaccine|kind", "vackin", "vaccine kind"},
+      {"TktNo", "tkt|no", "tkt", "number"},
+      {"PETOWN_TOWN", "petown|town", "petown", "town"},
+      {"custname", "custname", "cust", "name"},  // a word of a run written together, as before
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(joined(written_parts(c.name)), c.parts) << c.name;
+    EXPECT_EQ(read_name(c.name, c.prefix).phrase(), c.phrase) << c.name;
+  }
+  EXPECT_EQ(shared_leading_word({written_parts("carpar_id"), written_parts("carpar_name")}), "carpar");
+  EXPECT_EQ(joined(column_words_in_its_table("vackin_VaccineKind", "Vaccine_Kind")), "vaccine|kind");
+  EXPECT_EQ(joined(column_words_in_its_table("play_time", "player")), "play|time");
 }
 
 // The noun an "-ity" name is the quality of, where its adjective pertains

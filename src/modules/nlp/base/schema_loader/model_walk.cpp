@@ -9,8 +9,10 @@ namespace zembrota::schema_loader {
 namespace {
 
 // Lower-cased words of a name: split at "_", "-", blanks and wherever a
-// lower-case letter or digit is followed by a capital.
-std::vector<std::string> name_words(std::string_view name) {
+// lower-case letter or digit is followed by a capital. Named apart from
+// name_reading's name_words: in one translation unit with the reflection,
+// this one would hide that one from every helper of an unnamed namespace.
+std::vector<std::string> secret_check_words(std::string_view name) {
   std::vector<std::string> words;
   std::string word;
   auto flush = [&] {
@@ -84,7 +86,7 @@ bool is_internal_table(std::string_view table_name) {
 bool is_secret_like_column_name(std::string_view name) {
   if (_is_sensitive_field_name(name)) return true;
   // Words of the name: split at "_", "-", blanks and lower-to-upper changes.
-  for (const auto& word : name_words(name))
+  for (const auto& word : secret_check_words(name))
     if (word == "key" || word == "keys") return true;
   return false;
 }

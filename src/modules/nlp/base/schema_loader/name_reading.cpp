@@ -189,12 +189,11 @@ std::vector<std::string> words_written_together(const std::string& run) {
 
 }  // namespace
 
-std::vector<std::string> name_words(std::string_view name) {
+std::vector<std::string> written_parts(std::string_view name) {
   std::vector<std::string> out;
   std::string word;
   auto flush = [&] {
-    if (!word.empty())
-      for (std::string& w : words_written_together(lower(word))) out.push_back(std::move(w));
+    if (!word.empty()) out.push_back(lower(std::move(word)));
     word.clear();
   };
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -217,6 +216,49 @@ std::vector<std::string> name_words(std::string_view name) {
   return out;
 }
 
+namespace {
+
+std::vector<std::string> words_of_parts(const std::vector<std::string>& parts, std::size_t from = 0) {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < parts.size(); ++i)
+    for (std::string& w : words_written_together(parts[i])) out.push_back(std::move(w));
+  return out;
+}
+
+// "vac kin" of "vackin" in a table Vaccine_Kind: the run is made of a
+// beginning of each of the table's words from `at` on, in order, two words
+// at least, four letters at most of each ("ordlin" of order_line).
+bool spells_beginnings_of(std::string_view run, const std::vector<std::string>& table, std::size_t at = 0,
+                          std::size_t used = 0) {
+  constexpr std::size_t kMostLettersOfAWord = 4, kFewestWords = 2;
+  if (run.empty()) return used >= kFewestWords;
+  if (at >= table.size()) return false;
+  const std::string& word = table[at];
+  for (std::size_t n = 1; n <= std::min({kMostLettersOfAWord, word.size(), run.size()}); ++n)
+    if (run.compare(0, n, word, 0, n) == 0 && spells_beginnings_of(run.substr(n), table, at + 1, used + 1))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> name_words(std::string_view name) { return words_of_parts(written_parts(name)); }
+
+namespace {
+
+// The words of a name after its prefix: a written part ("carpar" of
+// carpar_city, whatever words its letters make), else a word ("cust" of
+// custname).
+std::vector<std::string> words_after_prefix(std::string_view name, std::string_view prefix) {
+  const std::vector<std::string> parts = written_parts(name);
+  if (!prefix.empty() && parts.size() > 1 && parts.front() == prefix) return words_of_parts(parts, 1);
+  std::vector<std::string> words = words_of_parts(parts);
+  if (!prefix.empty() && words.size() > 1 && words.front() == prefix) words.erase(words.begin());
+  return words;
+}
+
+}  // namespace
+
 std::string shared_leading_word(const std::vector<std::vector<std::string>>& names) {
   if (names.size() < 2 || names.front().size() < 2) return "";
   const std::string& first = names.front().front();
@@ -227,8 +269,12 @@ std::string shared_leading_word(const std::vector<std::vector<std::string>>& nam
 
 std::string table_word_of_column(std::string_view column_name, std::string_view table_name) {
   constexpr std::size_t kShortestShortForm = 3;
-  const std::vector<std::string> column = name_words(column_name);
+  const std::vector<std::string> parts = written_parts(column_name);
   const std::vector<std::string> table = name_words(table_name);
+  if (parts.size() >= 2 && !table.empty() && !lexicon::Lexicon::instance().is_noun(parts.front()) &&
+      spells_beginnings_of(parts.front(), table))
+    return parts.front();
+  const std::vector<std::string> column = name_words(column_name);
   if (column.size() < 2 || table.empty()) return "";
   const std::string& lead = column.front();
   const std::string& first = table.front();
@@ -241,6 +287,10 @@ std::string table_word_of_column(std::string_view column_name, std::string_view 
   }
   const bool short_form = lead.size() >= kShortestShortForm && lead.size() < first.size() && first.starts_with(lead);
   return short_form && !lexicon.is_noun(lead) && !lexicon.is_adjective(lead) ? lead : "";
+}
+
+std::vector<std::string> column_words_in_its_table(std::string_view column_name, std::string_view table_name) {
+  return words_after_prefix(column_name, table_word_of_column(column_name, table_name));
 }
 
 std::string expand_abbreviation(std::string_view word) {
@@ -304,8 +354,7 @@ std::vector<std::string> with_initials_dropped(std::vector<std::string> words) {
 }
 
 ReadName name_as_read(std::string_view name, std::string_view shared_prefix) {
-  std::vector<std::string> raw = name_words(name);
-  if (!shared_prefix.empty() && raw.size() > 1 && raw.front() == shared_prefix) raw.erase(raw.begin());
+  std::vector<std::string> raw = words_after_prefix(name, shared_prefix);
   raw = with_initials_dropped(with_initials_joined(std::move(raw)));
   ReadName out;
   const auto& lexicon = lexicon::Lexicon::instance();
@@ -485,7 +534,8 @@ bool classifies_its_records(std::string_view column_name) {
 }
 
 bool column_named_as_its_table(std::string_view column_name, std::string_view table_name) {
-  const std::vector<std::string> column = read_name(column_name).words;
+  // The table's short form before it says the table again ("vackin_VaccineKind" of Vaccine_Kind).
+  const std::vector<std::string> column = read_name(column_name, table_word_of_column(column_name, table_name)).words;
   const std::vector<std::string> table = read_name(table_name).words;
   if (column.empty() || column.size() != table.size() || !std::equal(column.begin(), column.end() - 1, table.begin()))
     return false;

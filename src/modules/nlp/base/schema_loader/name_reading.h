@@ -17,20 +17,29 @@ namespace zembrota::schema_loader {
 // where letters meet digits ("line2" -> line 2).
 std::vector<std::string> name_words(std::string_view name);
 
-// The leading word that every one of the names (given as their words) starts
-// with and that leaves at least one word behind in each: "cust" of cust_id,
-// cust_name; "" when the names share none or there are fewer than two names.
+// The parts a name is written in, lower case: split as name_words splits,
+// a run written together kept whole ("carpar_City" -> carpar, city;
+// "BayID" -> bay, id). A short form of a table's name leads its columns as
+// one written part, whatever words its letters happen to make ("all typ").
+std::vector<std::string> written_parts(std::string_view name);
+
+// The leading part that every one of the names (given as their written
+// parts) starts with and that leaves at least one part behind in each: "cust"
+// of cust_id, cust_name; "" when the names share none or there are fewer
+// than two names.
 std::string shared_leading_word(const std::vector<std::vector<std::string>>& names);
 
-// The leading word of a column's name that stands for its table's name
+// The leading part of a column's name that stands for its table's name
 // where not every column of the table carries it: a short form of the
 // table's first word that is no word of its own ("ven" of ven_city in a
-// table vendor, "cand" of cand_email in candidates), or an abbreviation of
-// it ("dept" of dept_floor in department). "" when there is none, or nothing
-// would be left of the column's name.
+// table vendor, "cand" of cand_email in candidates), an abbreviation of
+// it ("dept" of dept_floor in department), or the first letters of each of
+// the table's words written together ("ordlin" of ordlin_qty in order_line).
+// "" when there is none, or nothing would be left of the column's name.
 std::string table_word_of_column(std::string_view column_name, std::string_view table_name);
 
-// A name as read: its words with the shared prefix set aside and common
+// A name as read: its words with the shared prefix (a written part, else a
+// word) set aside and common
 // abbreviations written out (packaged lists config/abbreviations/abbreviations_<lang>.csv,
 // or the host's copies in config/abbreviations/), and an initial written
 // together with a noun left out ("kname" -> name).
@@ -41,6 +50,12 @@ struct ReadName {
   std::string singular_phrase() const;      // "payment received"
 };
 ReadName read_name(std::string_view name, std::string_view shared_prefix = "");
+
+// The words of a column's name with the short form of its table's name
+// that leads it set aside (table_word_of_column): "vackin_VaccineKind" of
+// Vaccine_Kind -> vaccine, kind; "dept_floor" of department -> floor. An
+// ask names the column by these words; the short form only says the table.
+std::vector<std::string> column_words_in_its_table(std::string_view column_name, std::string_view table_name);
 
 // The expansion of an abbreviation ("amt" -> "amount"), or the word itself.
 std::string expand_abbreviation(std::string_view word);

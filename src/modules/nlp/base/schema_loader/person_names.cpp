@@ -58,7 +58,8 @@ std::vector<std::string> expanded(const std::vector<std::string>& words) {
   return out;
 }
 
-std::vector<std::string> expanded_words(const std::string& column) { return expanded(name_words(column)); }
+// Read as every name is read: "LName" is an initial joined to its noun, "last name".
+std::vector<std::string> expanded_words(const std::string& column) { return read_name(column).words; }
 
 std::string joined(const std::vector<std::string>& words) {
   std::string out;

@@ -60,7 +60,7 @@ class ReflectedSchemaBuilder {
       : catalog_(catalog), options_(options), labels_(locale_catalog(options.locale)) {
     std::vector<std::vector<std::string>> table_words;
     for (const auto& table : catalog_.tables)
-      if (!hidden_table(table.name)) table_words.push_back(name_words(stripped(table.name)));
+      if (!hidden_table(table.name)) table_words.push_back(written_parts(stripped(table.name)));
     table_prefix_ = shared_leading_word(table_words);
   }
 
@@ -179,7 +179,7 @@ class ReflectedSchemaBuilder {
   std::string own_name(const std::string& table_name) const {
     const std::string name = stripped(table_name);
     if (table_prefix_.empty()) return name;
-    std::vector<std::string> words = name_words(name);
+    std::vector<std::string> words = written_parts(name);
     if (words.size() < 2 || words.front() != table_prefix_) return name;
     std::string rest;
     for (std::size_t i = 1; i < words.size(); ++i) rest += (i > 1 ? "_" : "") + words[i];
@@ -233,7 +233,7 @@ class ReflectedSchemaBuilder {
 
     std::vector<std::vector<std::string>> column_words;
     for (const auto& column : table.columns)
-      if (!hidden_column(column.name)) column_words.push_back(name_words(stripped(column.name)));
+      if (!hidden_column(column.name)) column_words.push_back(written_parts(stripped(column.name)));
     const std::string column_prefix = shared_leading_word(column_words);
     const std::string table_label = entity_label(stripped(table.name));
 

@@ -601,7 +601,7 @@ std::vector<NamedElement> named_elements(const DataSchema& schema) {
   std::vector<std::string> entity_names;
   for (const Value& v : schema.entity_types.column(col::ENTITY_TYPE_NAME)) entity_names.push_back(v.to_text());
   std::vector<std::vector<std::string>> entity_words;
-  for (const auto& n : entity_names) entity_words.push_back(name_words(n));
+  for (const auto& n : entity_names) entity_words.push_back(written_parts(n));
   const std::string table_prefix = shared_leading_word(entity_words);
   for (const auto& n : entity_names) out.push_back({n, "entity_type", read_name(n, table_prefix)});
 
@@ -613,7 +613,7 @@ std::vector<NamedElement> named_elements(const DataSchema& schema) {
   std::set<std::string> seen;
   for (const auto& [owner, columns] : columns_of) {
     std::vector<std::vector<std::string>> words;
-    for (const auto& c : columns) words.push_back(name_words(c));
+    for (const auto& c : columns) words.push_back(written_parts(c));
     const std::string shared = shared_leading_word(words);
     for (const auto& c : columns)
       if (seen.insert(c).second)

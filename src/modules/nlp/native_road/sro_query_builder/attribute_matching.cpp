@@ -1481,12 +1481,14 @@ std::optional<std::vector<std::string>> one_word_name_forms(std::string_view ter
 }
 
 // The words of a column's name as read, abbreviations written out ("nm" of
-// SUPPLIER_NM is a name), folded; kept by the name.
-std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name) {
+// SUPPLIER_NM is a name), folded, without the short form of its table's
+// name before them ("petvac" of petvac_batch in pet_vaccine); kept by the
+// name and its table.
+std::shared_ptr<const std::vector<std::string>> folded_name_words(const std::string& name, const std::string& table) {
   static auto* kept = new KeptByText<std::shared_ptr<const std::vector<std::string>>>(kNamesKept);
-  return kept->get(name, [&] {
+  return kept->get(table + '\x1f' + name, [&] {
     std::vector<std::string> words;
-    for (const std::string& w : schema_loader::name_words(name))
+    for (const std::string& w : schema_loader::column_words_in_its_table(name, table))
       words.push_back(lexicon::folded(schema_loader::expand_abbreviation(w)));
     return std::make_shared<const std::vector<std::string>>(std::move(words));
   });
@@ -1535,12 +1537,13 @@ std::optional<WordsAround> with_the_summary_words_written(
 // name, unless the name holds that summary itself ("the total points" of a
 // column Total_Marks, "the maximum speed" of max_speed): then the words name
 // the column.
-std::optional<WordsAround> name_written_around(const std::string& name, const std::vector<std::string>& term_forms,
+std::optional<WordsAround> name_written_around(const std::string& name, const std::string& table,
+                                               const std::vector<std::string>& term_forms,
                                                const ModifierListPtr& modifiers,
                                                const std::function<bool(const std::string&)>& asks_of_its_own,
                                                const std::function<bool(const std::string&)>& names_records,
                                                const std::function<std::string(const std::string&)>& summary_of) {
-  const auto kept_words = folded_name_words(name);
+  const auto kept_words = folded_name_words(name, table);
   const std::vector<std::string>& words = *kept_words;
   if (words.size() < 2 || words.size() > 4) return std::nullopt;
   for (std::size_t at = 0; at < words.size(); ++at) {
@@ -1585,7 +1588,8 @@ bool words_around_name_the_tables_own_column(const Frame& table, const std::stri
   const std::string found = lexicon::folded(found_owner);
   for (std::size_t i = 0; i < table.rows(); ++i) {
     if (owners->names[i] == found || !folded_owner_is_named(*owners, i, named)) continue;
-    const auto words = folded_name_words(detail::cell_text(table.at(i, "ENTITY_ATTR_NAME")));
+    const auto words = folded_name_words(detail::cell_text(table.at(i, "ENTITY_ATTR_NAME")),
+                                         detail::cell_text(table.at(i, "ENTITY_TYPE_NAME")));
     if (words->size() == 1 && contains(term_forms, words->front())) return true;
   }
   return false;
@@ -1613,7 +1617,8 @@ bool has_modifier_words(const ModifierListPtr& modifiers) {
 // term alone does not tell apart.
 bool selected_by_the_term_word_alone(const Frame& selected, const std::vector<std::string>& term_forms) {
   for (std::size_t i = 0; i < selected.rows(); ++i) {
-    const auto words = folded_name_words(detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME")));
+    const auto words = folded_name_words(detail::cell_text(selected.at(i, "ENTITY_ATTR_NAME")),
+                                         detail::cell_text(selected.at(i, "ENTITY_TYPE_NAME")));
     if (words->size() < 2 || std::none_of(words->begin(), words->end(), [&](const std::string& w) {
           return contains(term_forms, w);
         }))
@@ -1628,7 +1633,7 @@ std::size_t columns_of_the_term_word(const Frame& schema_entity_attributes, cons
   std::size_t found = 0;
   for (std::size_t i = 0; i < schema_entity_attributes.rows(); ++i) {
     if (detail::cell_text(schema_entity_attributes.at(i, "ENTITY_TYPE_NAME")) != table) continue;
-    const auto words = folded_name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME")));
+    const auto words = folded_name_words(detail::cell_text(schema_entity_attributes.at(i, "ENTITY_ATTR_NAME")), table);
     if (std::any_of(words->begin(), words->end(), [&](const std::string& w) { return contains(term_forms, w); }))
       ++found;
   }
@@ -1903,15 +1908,18 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         return summary_named(word, options.locale, synonyms_df);
       };
       const std::vector<std::string> names = column_texts(table, "ENTITY_ATTR_NAME");
+      const std::vector<std::string> owners = column_texts(table, "ENTITY_TYPE_NAME");
       const ModifierListPtr& modifiers = out.SVO_attribute_modifiers_lists;
       Frame around = rows_where(table, [&](std::size_t i) {
-        return type_ok(i) &&
-               name_written_around(names[i], *term_forms, modifiers, asks_of_its_own, names_records, summary_of);
+        return type_ok(i) && name_written_around(names[i], owners[i], *term_forms, modifiers, asks_of_its_own,
+                                                 names_records, summary_of);
       });
       if (around.rows() > 1 && SVO_sub_sentence) around = owners_named_first(around, *SVO_sub_sentence, synonyms_df);
       if (around.rows() > 0) {
         const std::string name = detail::cell_text(around.at(0, "ENTITY_ATTR_NAME"));
-        const WordsAround words = *name_written_around(name, *term_forms, modifiers, asks_of_its_own, names_records, summary_of);
+        const WordsAround words = *name_written_around(name, detail::cell_text(around.at(0, "ENTITY_TYPE_NAME")),
+                                                       *term_forms, modifiers, asks_of_its_own, names_records,
+                                                       summary_of);
         const bool another_tables_own = words_around_name_the_tables_own_column(
             table, detail::cell_text(around.at(0, "ENTITY_TYPE_NAME")), words, *term_forms, synonyms_df);
         // A summary word of the name keeps asking for its summary where the
