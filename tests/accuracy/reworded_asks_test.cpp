@@ -344,7 +344,7 @@ const std::vector<OwnDatabase>& resembling_word_databases() {
        {"CREATE TABLE Room_Type (Room TEXT PRIMARY KEY, RoomType TEXT)",
         "INSERT INTO Room_Type VALUES ('Attic', 'upper'), ('Loft', 'upper'), ('Cellar', 'lower'), ('Vault', "
         "'lower'), ('Parlour', 'middle')"},
-       ""},
+       "Show all room types.\ten\tSELECT DISTINCT RoomType FROM Room_Type\n"},
       // a cost kept by one table, a price by another
       {"watch_bench",
        {"CREATE TABLE REPAIR (REP_NO INTEGER PRIMARY KEY, WATCH_BRAND TEXT, COST REAL)",
@@ -403,7 +403,7 @@ TEST_F(RewordedAsks, ANounOfItsOwnBesideTwinColumnsIsDeclined) {
 // name ends in the kind; "no <records>" in a question for a column's values
 // leaves out whole values, which a record left out one at a time does not;
 // the words of a table of kinds that read as its column of kinds ask for
-// the kinds, which its records listed or counted are not:
+// the kinds, which its records counted are not (the kinds listed answer):
 // each is declined, naming the word where one is unread. The plain words
 // of each database still answer.
 TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
@@ -415,8 +415,7 @@ TEST_F(RewordedAsks, AWordResemblingAnotherConstructIsDeclined) {
       {1, "List the ward names and ward numbers of the nurses.", "en", "numbers"},
       {1, "Show first names and ward numbers of nurses whose ward name is West.", "en", "numbers"},
       {2, "From which home village did no riders come?", "en"},
-      // the kinds asked for, not the table's records
-      {3, "Show all room types.", "en"},
+      // the kinds asked for, not the table's records (listed, they answer)
       {3, "How many different room types are there?", "en"},
       // the cost is the repairs', no word of the components' price
       {4, "What is the cost of each component?", "en", "cost"},

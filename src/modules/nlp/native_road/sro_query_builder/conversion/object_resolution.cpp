@@ -672,12 +672,26 @@ bool group_and_term_name_a_column(const ConversionRun& run, const std::vector<st
 // it. Unless with the term it names a column: then it says which column.
 // Groups that only contain such a name ("customer Acme") stay: they are
 // values to search for.
+// The group's last word is a plural ("jockeys", "talleres").
+bool said_in_the_plural(const std::vector<std::string>& group) {
+  if (group.empty()) return false;
+  const std::string folded = lexicon::folded(group.back());
+  const std::vector<std::string> singulars = lexicon::folded_singular_forms(group.back());
+  return std::any_of(singulars.begin(), singulars.end(), [&](const std::string& form) { return form != folded; });
+}
+
 void split_entity_names_from_object_modifiers(ConversionRun& run) {
   const Frame no_entity_types;
   const Frame& entity_types = run.state.schema_entity_types ? *run.state.schema_entity_types : no_entity_types;
   hand_back_object_modifier_groups(run, [&](const std::vector<std::string>& group, const std::string& phrase,
                                             const std::vector<std::string>& objects, const std::string& term) {
-    return names_entity_type(phrase, run.synonyms_df, entity_types) && !group_and_term_name_a_column(run, group, term) &&
+    // In Spanish a table's own name counts in the plural only: "los tipos
+    // de taller" says a kind of workshop, the term's own words, where "los
+    // nombres de los talleres" names the workshops.
+    const bool own_name_counts = !reading::is_spanish_locale(run.locale) || said_in_the_plural(group);
+    const bool named = names_entity_type(phrase, run.synonyms_df) ||
+                       (own_name_counts && names_entity_type(phrase, run.synonyms_df, entity_types));
+    return named && !group_and_term_name_a_column(run, group, term) &&
            std::find(objects.begin(), objects.end(), phrase) == objects.end();
   });
 }
