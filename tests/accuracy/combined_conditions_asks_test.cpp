@@ -150,8 +150,11 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       // A nested average leaves the outer rows one per appearance.
       {1, "Show the names of acts that appeared at a show whose fee is above the average fee.", "en",
        "records repeated per related row"},
-      // A participle's clause, without its "that".
-      {2, "Show the names of sites visited by trips whose price is above the average price.", "en",
+      // A participle's clause, without its "that": the names of sites are
+      // left unread there; said as the sites' column, the sites repeat per
+      // trip.
+      {2, "Show the names of sites visited by trips whose price is above the average price.", "en"},
+      {2, "Show the site names of sites visited by trips whose price is above the average price.", "en",
        "records repeated per related row"},
       // One group per sailing, where the ships are asked for.
       {3, "Which ship has the most tickets?", "en", "ship"},
