@@ -2553,7 +2553,7 @@ class DemandCheck {
     return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
       const bool stored_count = among_columns(u.column, in_.stored_count_columns);
       if (lists_the_counts_of_unnamed_records(u)) return false;
-      // "the total number of rooms in the apartments": the counts kept per
+      // "the total number of berths on the barges": the counts kept per
       // record are added up, not listed one a row.
       if (total && !s_.grouped && u.clause == Clause::Select && u.summaries.empty()) return false;
       return !u.joins && (among(u.column, named) || stored_count) && !has_summary(u.summaries, "count") &&
