@@ -198,17 +198,16 @@ bool kindred_to_key(const CatalogColumn& column, const CatalogColumn& key) {
   return kind_of(key.type) != TypeKind::Other && same_name_in_any_case(column.name, key.name);
 }
 
-std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, const TableWords& tables,
-                                              ColumnWords& columns, const CatalogTable& table,
-                                              const CatalogColumn& column) {
-  // The table's own single key identifies its records, it refers to nothing.
-  if (single_key(table) == column.name) return std::nullopt;
-  if (kind_of(column.type) == TypeKind::Other) return std::nullopt;
-  const std::vector<std::string>& column_words = columns.of(column.name);
+// The reference of the column to the one key of the one other table its
+// words name; none where no table, or two, are named so.
+std::optional<CatalogForeignKey> reference_to_the_one_table_named(const DatabaseCatalog& catalog,
+                                                                  const TableWords& tables, const CatalogTable& table,
+                                                                  const CatalogColumn& column,
+                                                                  const std::vector<std::string>& words) {
   std::optional<CatalogForeignKey> found;
-  for (std::size_t candidate : tables.candidates(column_words)) {
+  for (std::size_t candidate : tables.candidates(words)) {
     const CatalogTable& other = catalog.tables[candidate];
-    if (other.name == table.name || !column_names_table(column_words, tables.words(candidate))) continue;
+    if (other.name == table.name || !column_names_table(words, tables.words(candidate))) continue;
     const std::optional<std::string> key = single_key(other);
     const CatalogColumn* key_column = key ? column_named(other, *key) : nullptr;
     if (!key_column || !kindred_to_key(column, *key_column)) continue;
@@ -216,6 +215,15 @@ std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, co
     found = CatalogForeignKey{"inferred_" + table.name + "_" + column.name, {column.name}, other.name, {*key}};
   }
   return found;
+}
+
+std::optional<CatalogForeignKey> inferred_key(const DatabaseCatalog& catalog, const TableWords& tables,
+                                              ColumnWords& columns, const CatalogTable& table,
+                                              const CatalogColumn& column) {
+  // The table's own single key identifies its records, it refers to nothing.
+  if (single_key(table) == column.name) return std::nullopt;
+  if (kind_of(column.type) == TypeKind::Other) return std::nullopt;
+  return reference_to_the_one_table_named(catalog, tables, table, column, columns.of(column.name));
 }
 
 // A column spelt as the one key of exactly one other table ("teacher_code"
@@ -272,17 +280,7 @@ std::optional<CatalogForeignKey> qualified_reference(const DatabaseCatalog& cata
   if (single_key(table) == column.name || kind_of(column.type) == TypeKind::Other) return std::nullopt;
   const std::optional<std::vector<std::string>> rest = words_after_a_qualifier(columns, table, column);
   if (!rest) return std::nullopt;
-  std::optional<CatalogForeignKey> found;
-  for (std::size_t candidate : tables.candidates(*rest)) {
-    const CatalogTable& other = catalog.tables[candidate];
-    if (other.name == table.name || !column_names_table(*rest, tables.words(candidate))) continue;
-    const std::optional<std::string> key = single_key(other);
-    const CatalogColumn* key_column = key ? column_named(other, *key) : nullptr;
-    if (!key_column || !kindred_to_key(column, *key_column)) continue;
-    if (found) return std::nullopt;  // two tables it could name
-    found = CatalogForeignKey{"inferred_" + table.name + "_" + column.name, {column.name}, other.name, {*key}};
-  }
-  return found;
+  return reference_to_the_one_table_named(catalog, tables, table, column, *rest);
 }
 
 std::vector<CatalogForeignKey> inferred_keys_of(const DatabaseCatalog& catalog, const TableWords& tables,
