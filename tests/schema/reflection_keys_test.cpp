@@ -110,6 +110,20 @@ CatalogTable table(const std::string& name, const std::string& key, const std::s
   return t;
 }
 
+// A table that declares no key (an empty key list, as a driver reports it).
+CatalogTable keyless_typed(const std::string& name, const std::vector<std::pair<std::string, std::string>>& columns) {
+  CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
+  for (const auto& [column, type] : columns) t.columns.push_back({column, type, std::nullopt, std::nullopt});
+  return t;
+}
+
+// The same, its columns all of numbers.
+CatalogTable keyless(const std::string& name, const std::vector<std::string>& columns) {
+  std::vector<std::pair<std::string, std::string>> typed;
+  for (const std::string& column : columns) typed.emplace_back(column, "INTEGER");
+  return keyless_typed(name, typed);
+}
+
 // Tables whose names try the plural forms (-s, -es, -ies), abbreviations
 // ("cust"), names of two words sharing a first word, a table named in the
 // singular beside one in the plural, and a key of text.
@@ -221,11 +235,6 @@ TEST(DeclaredKeys, AColumnOfNamesDeclaredToReferToAKeyIsDropped) {
 // nothing, and a keyless table whose first column is named otherwise stays
 // unkeyed.
 TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
-  const auto keyless = [](const std::string& name, const std::vector<std::string>& columns) {
-    CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
-    for (const std::string& column : columns) t.columns.push_back({column, "INTEGER", std::nullopt, std::nullopt});
-    return t;
-  };
   DatabaseCatalog c;
   c.tables.push_back(keyless("INSPECTOR", {"INSP_ID", "INSP_NAME"}));
   c.tables.push_back(keyless("HIVE", {"HIVE_ID", "APIARY_CD"}));
@@ -262,11 +271,6 @@ TEST(InferredKeys, AKeylessTableIsKeyedByAFirstColumnNamedAfterIt) {
 // two brewers of one name). A declared key, one column or several, stays as
 // declared; a table whose first column is no id of its own stays unkeyed.
 TEST(InferredKeys, AKeylessTableTakesTheKeyItIsReadWith) {
-  const auto keyless = [](const std::string& name, const std::vector<std::string>& columns) {
-    CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
-    for (const std::string& column : columns) t.columns.push_back({column, "INTEGER", std::nullopt, std::nullopt});
-    return t;
-  };
   DatabaseCatalog c;
   c.tables.push_back(keyless("BREWER", {"BREWER_ID", "BREWER_NAME"}));
   c.tables.push_back(keyless("Climber", {"ClimberId", "Nickname"}));
@@ -308,29 +312,24 @@ TEST(InferredKeys, AKeylessTableTakesTheKeyItIsReadWith) {
 // for the same table after another word, and never to a key of another kind
 // or to one of two tables named alike.
 TEST(InferredKeys, AReferenceNamedForATableAfterAWordSayingWhichRecord) {
-  const auto keyless = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& columns) {
-    CatalogTable t{name, std::nullopt, {}, std::vector<std::string>{}, {}};
-    for (const auto& [column, type] : columns) t.columns.push_back({column, type, std::nullopt, std::nullopt});
-    return t;
-  };
   DatabaseCatalog c;
-  c.tables.push_back(keyless("depots", {{"depot_id", "INTEGER"}, {"depot_name", "TEXT"}}));
-  c.tables.push_back(keyless("Player", {{"PlayerId", "INTEGER"}, {"PlayerName", "TEXT"}}));
-  c.tables.push_back(keyless("COURIER", {{"COURIER_ID", "INTEGER"}, {"HOME_DEPOT_ID", "INTEGER"}}));
-  c.tables.push_back(keyless("parcels", {{"parcel_id", "INTEGER"},
+  c.tables.push_back(keyless_typed("depots", {{"depot_id", "INTEGER"}, {"depot_name", "TEXT"}}));
+  c.tables.push_back(keyless_typed("Player", {{"PlayerId", "INTEGER"}, {"PlayerName", "TEXT"}}));
+  c.tables.push_back(keyless_typed("COURIER", {{"COURIER_ID", "INTEGER"}, {"HOME_DEPOT_ID", "INTEGER"}}));
+  c.tables.push_back(keyless_typed("parcels", {{"parcel_id", "INTEGER"},
                                          {"from_depot", "INTEGER"},
                                          {"to_depot", "INTEGER"},
                                          {"last_courier", "INTEGER"},
                                          {"sender_depot_name", "TEXT"}}));
-  c.tables.push_back(keyless("Game", {{"GameId", "INTEGER"},
+  c.tables.push_back(keyless_typed("Game", {{"GameId", "INTEGER"},
                                       {"WhitePlayer", "INTEGER"},
                                       {"BlackPlayer", "INTEGER"},
                                       {"BestPlayer", "TEXT"}}));
-  c.tables.push_back(keyless("wardens", {{"warden_id", "INTEGER"}, {"depot_note", "TEXT"}, {"main_depot", "TEXT"}}));
-  c.tables.push_back(keyless("ticket_kinds", {{"ticket_kind_id", "INTEGER"}}));
-  c.tables.push_back(keyless("sales_kinds", {{"sales_kind_id", "INTEGER"}}));
-  c.tables.push_back(keyless("kinds", {{"kind_id", "INTEGER"}}));
-  c.tables.push_back(keyless("refunds", {{"refund_id", "INTEGER"}, {"first_kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless_typed("wardens", {{"warden_id", "INTEGER"}, {"depot_note", "TEXT"}, {"main_depot", "TEXT"}}));
+  c.tables.push_back(keyless_typed("ticket_kinds", {{"ticket_kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless_typed("sales_kinds", {{"sales_kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless_typed("kinds", {{"kind_id", "INTEGER"}}));
+  c.tables.push_back(keyless_typed("refunds", {{"refund_id", "INTEGER"}, {"first_kind_id", "INTEGER"}}));
 
   const auto links = indexed_reading(c);
   auto has = [&](const std::string& link) { return std::find(links.begin(), links.end(), link) != links.end(); };
