@@ -611,24 +611,21 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
       composed.executable_command = " ";
     }
   }
-  if ((composed.refusal = refusal)) {
+  // A refusal runs nothing; the last one found is the one told.
+  const auto refuse = [&composed](std::string why) {
+    composed.refusal = std::move(why);
     composed.executable_command = " ";
     composed.typed_query.reset();
-  }
-  if (both_or_either_untold) {
-    composed.refusal = hostkit::_(
+  };
+  if (refusal) refuse(*refusal);
+  if (both_or_either_untold)
+    refuse(hostkit::_(
         "No command was run: the ask joins two values with \"and\", and whether each record must hold both of "
-        "them or either is not told.");
-    composed.executable_command = " ";
-    composed.typed_query.reset();
-  }
-  if (negation_unwritten) {
-    composed.refusal = hostkit::_(
+        "them or either is not told."));
+  if (negation_unwritten)
+    refuse(hostkit::_(
         "No command was run: the ask says which related records must be missing, and that could not be written "
-        "for these tables.");
-    composed.executable_command = " ";
-    composed.typed_query.reset();
-  }
+        "for these tables."));
   return composed;
 }
 
