@@ -46,7 +46,7 @@ class ValueBindings {
       if (!is_value_comparison(c)) continue;
       for (const std::string& text : c.texts) {
         if (!has_a_word(text)) continue;
-        if (names_its_own_column(c, text) || stored_elsewhere(c, text)) add(text);
+        if (names_its_own_column(c, text) || stored_elsewhere(c, text) || modifies_another_table(c, text)) add(text);
         judge_relating_verb(c, text);
       }
       for (const std::string& number : c.numbers)
@@ -139,6 +139,38 @@ class ValueBindings {
         if (elsewhere(detail::join(run, " "))) return true;
       }
     return false;
+  }
+
+  // Whether the noun at `at` names a table other than the compared column's
+  // one, a column of which stores the value.
+  bool names_another_table_storing(std::size_t at, const ColumnRef& column,
+                                   const std::vector<ColumnRef>& storing) const {
+    if (at >= tokens_.size() || tokens_[at].pos != "NOUN") return false;
+    for (const std::string* word : {&tokens_[at].lower, &tokens_[at].lemma})
+      for (const NamedElement& e : in_.naming->named_by(*word)) {
+        if (!e.column.empty() || same_table_name(e.table, column.table)) continue;
+        if (std::any_of(storing.begin(), storing.end(),
+                        [&](const ColumnRef& other) { return same_table_name(other.table, e.table); }))
+          return true;
+      }
+    return false;
+  }
+
+  // "how many singers performed in Harwick concerts", "... in concerts in
+  // Harwick": the value stands before the noun of another table, or after
+  // it and a preposition, and one of that table's columns stores it, so it
+  // says which of those records are meant; compared on a column of the
+  // records asked about instead, it picks other rows.
+  bool modifies_another_table(const Comparison& c, const std::string& text) const {
+    if (!in_.columns_storing || !in_.naming || c.pattern || said_in_quotes(text)) return false;
+    const auto places = places_of(text);
+    if (places.empty()) return false;
+    const std::vector<ColumnRef> storing = in_.columns_storing(text);
+    return std::all_of(places.begin(), places.end(), [&](const auto& place) {
+      if (names_another_table_storing(place.second + 1, c.column, storing)) return true;
+      return place.first >= 2 && tokens_[place.first - 1].pos == "ADP" &&
+             names_another_table_storing(place.first - 2, c.column, storing);
+    });
   }
 
   std::vector<std::pair<std::size_t, std::size_t>> places_of(const std::string& text) const {
