@@ -3,7 +3,9 @@
 // Tavel") tells which of those records are meant. Compared on a column of
 // the records asked about, it answers another ask (the bands from Tavel), so
 // the ask is declined with the value listed; said of the records' own noun,
-// or asked of the other table alone, it is read on that table. Scored against
+// or asked of the other table alone, it is read on that table. Groups a verb
+// places ("bands played in each city") are likewise the other table's, not
+// a column of the records that the word also names. Scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -28,7 +30,9 @@ const std::vector<OwnDatabase>& gig_databases() {
         "INSERT INTO plays VALUES (1, 2), (2, 1), (2, 3), (3, 2), (4, 1)"},
        "How many Tavel bands are there?\ten\tSELECT count(*) FROM band WHERE home_city = 'Tavel'\n"
        "List the Tavel gigs.\ten\tSELECT hall FROM gig WHERE city = 'Tavel'\n"
-       "How many gigs are in Tavel?\ten\tSELECT count(*) FROM gig WHERE city = 'Tavel'\n"},
+       "How many gigs are in Tavel?\ten\tSELECT count(*) FROM gig WHERE city = 'Tavel'\n"
+       "How many bands are there in each city?\ten\tSELECT home_city, count(*) FROM band GROUP BY home_city\n"
+       "How many gigs were held in each city?\ten\tSELECT city, count(*) FROM gig GROUP BY city\n"},
   };
   return databases;
 }
@@ -37,10 +41,11 @@ class ValueOfAnotherTablesRecordsAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(ValueOfAnotherTablesRecordsAsks, gig_databases())
 
-TEST_F(ValueOfAnotherTablesRecordsAsks, AValueSaidOfAnotherTablesNounIsNotComparedOnTheRecordsAskedAbout) {
+TEST_F(ValueOfAnotherTablesRecordsAsks, AValueOrGroupSaidOfAnotherTablesRecordsIsNotReadOnTheRecordsAskedAbout) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "How many bands played in Tavel gigs?", "en", "Tavel"},
       {0, "How many bands played in gigs in Tavel?", "en", "Tavel"},
+      {0, "How many bands played in each city?", "en", "city"},
   };
   EXPECT_EQ(own_database::claimed_among(gig_databases(), asks, dir_), "");
 }

@@ -53,6 +53,7 @@ class ValueBindings {
         if (names_a_sibling_column(c.column, number)) add(number);
     }
     for (const std::string& text : read_inside_another_value()) add(text);
+    judge_groups_placed_by_a_verb();
     return std::move(out_);
   }
 
@@ -274,6 +275,38 @@ class ValueBindings {
     for (std::size_t k = 0; k < at.first; ++k) named_before = named_before || names_table(tokens_[k], c.column.table);
     if (!named_before || joins_the_table_to_itself(c.column.table)) return;
     add(tokens_[verb].text);
+  }
+
+  // "how many singers performed in each town": the verb and its preposition
+  // place the groups where the records did something, in the records of the
+  // table the verb's link table relates them to. Grouped on a column of the
+  // records' own table that the word also names, the groups are other ones
+  // (where the singers live), so the word is left unexplained.
+  void judge_groups_placed_by_a_verb() {
+    if (!in_.naming || !in_.tables_referring_to_both) return;
+    for (const ColumnUse& use : r_.columns) {
+      if (use.clause != Clause::GroupBy) continue;
+      for (std::size_t i = 3; i < tokens_.size(); ++i) {
+        const AskToken& word = tokens_[i];
+        if (tokens_[i - 1].pos != "DET" || tokens_[i - 2].pos != "ADP" || tokens_[i - 3].pos != "VERB") continue;
+        if (tokens_[i - 3].lemma == "be" || !names_column(word, use.column)) continue;
+        if (placed_in_a_linked_table(word, use.column)) add(word.text);
+      }
+    }
+  }
+
+  // Whether the word names a column of another table that a table of the
+  // statement links to the grouped column's table.
+  bool placed_in_a_linked_table(const AskToken& word, const ColumnRef& grouped) const {
+    for (const std::string* form : {&word.lower, &word.lemma})
+      for (const NamedElement& e : in_.naming->named_by(*form)) {
+        if (e.column.empty() || same_table_name(e.table, grouped.table)) continue;
+        for (const std::string& link : in_.tables_referring_to_both(grouped.table, e.table))
+          if (std::any_of(r_.tables.begin(), r_.tables.end(),
+                          [&](const std::string& t) { return same_table_name(t, link); }))
+            return true;
+      }
+    return false;
   }
 
   // The columns of a table named by a word and a number ("yard_400",
