@@ -46,13 +46,14 @@ class ValueBindings {
       if (!is_value_comparison(c)) continue;
       for (const std::string& text : c.texts) {
         if (!has_a_word(text)) continue;
-        if (names_its_own_column(c, text) || stored_elsewhere(c, text)) add(text);
+        if (names_its_own_column(c, text) || stored_elsewhere(c, text) || modifies_another_table(c, text)) add(text);
         judge_relating_verb(c, text);
       }
       for (const std::string& number : c.numbers)
         if (names_a_sibling_column(c.column, number)) add(number);
     }
     for (const std::string& text : read_inside_another_value()) add(text);
+    judge_groups_placed_by_a_verb();
     return std::move(out_);
   }
 
@@ -139,6 +140,38 @@ class ValueBindings {
         if (elsewhere(detail::join(run, " "))) return true;
       }
     return false;
+  }
+
+  // Whether the noun at `at` names a table other than the compared column's
+  // one, a column of which stores the value.
+  bool names_another_table_storing(std::size_t at, const ColumnRef& column,
+                                   const std::vector<ColumnRef>& storing) const {
+    if (at >= tokens_.size() || tokens_[at].pos != "NOUN") return false;
+    for (const std::string* word : {&tokens_[at].lower, &tokens_[at].lemma})
+      for (const NamedElement& e : in_.naming->named_by(*word)) {
+        if (!e.column.empty() || same_table_name(e.table, column.table)) continue;
+        if (std::any_of(storing.begin(), storing.end(),
+                        [&](const ColumnRef& other) { return same_table_name(other.table, e.table); }))
+          return true;
+      }
+    return false;
+  }
+
+  // "how many singers performed in Harwick concerts", "... in concerts in
+  // Harwick": the value stands before the noun of another table, or after
+  // it and a preposition, and one of that table's columns stores it, so it
+  // says which of those records are meant; compared on a column of the
+  // records asked about instead, it picks other rows.
+  bool modifies_another_table(const Comparison& c, const std::string& text) const {
+    if (!in_.columns_storing || !in_.naming || c.pattern || said_in_quotes(text)) return false;
+    const auto places = places_of(text);
+    if (places.empty()) return false;
+    const std::vector<ColumnRef> storing = in_.columns_storing(text);
+    return std::all_of(places.begin(), places.end(), [&](const auto& place) {
+      if (names_another_table_storing(place.second + 1, c.column, storing)) return true;
+      return place.first >= 2 && tokens_[place.first - 1].pos == "ADP" &&
+             names_another_table_storing(place.first - 2, c.column, storing);
+    });
   }
 
   std::vector<std::pair<std::size_t, std::size_t>> places_of(const std::string& text) const {
@@ -242,6 +275,38 @@ class ValueBindings {
     for (std::size_t k = 0; k < at.first; ++k) named_before = named_before || names_table(tokens_[k], c.column.table);
     if (!named_before || joins_the_table_to_itself(c.column.table)) return;
     add(tokens_[verb].text);
+  }
+
+  // "how many singers performed in each town": the verb and its preposition
+  // place the groups where the records did something, in the records of the
+  // table the verb's link table relates them to. Grouped on a column of the
+  // records' own table that the word also names, the groups are other ones
+  // (where the singers live), so the word is left unexplained.
+  void judge_groups_placed_by_a_verb() {
+    if (!in_.naming || !in_.tables_referring_to_both) return;
+    for (const ColumnUse& use : r_.columns) {
+      if (use.clause != Clause::GroupBy) continue;
+      for (std::size_t i = 3; i < tokens_.size(); ++i) {
+        const AskToken& word = tokens_[i];
+        if (tokens_[i - 1].pos != "DET" || tokens_[i - 2].pos != "ADP" || tokens_[i - 3].pos != "VERB") continue;
+        if (tokens_[i - 3].lemma == "be" || !names_column(word, use.column)) continue;
+        if (placed_in_a_linked_table(word, use.column)) add(word.text);
+      }
+    }
+  }
+
+  // Whether the word names a column of another table that a table of the
+  // statement links to the grouped column's table.
+  bool placed_in_a_linked_table(const AskToken& word, const ColumnRef& grouped) const {
+    for (const std::string* form : {&word.lower, &word.lemma})
+      for (const NamedElement& e : in_.naming->named_by(*form)) {
+        if (e.column.empty() || same_table_name(e.table, grouped.table)) continue;
+        for (const std::string& link : in_.tables_referring_to_both(grouped.table, e.table))
+          if (std::any_of(r_.tables.begin(), r_.tables.end(),
+                          [&](const std::string& t) { return same_table_name(t, link); }))
+            return true;
+      }
+    return false;
   }
 
   // The columns of a table named by a word and a number ("yard_400",

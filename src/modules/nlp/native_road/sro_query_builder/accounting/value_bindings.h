@@ -13,7 +13,10 @@
 //   - a person named by the value is related to the records by a verb and a
 //     preposition ("the clerks who answer to Ines") while the value is
 //     compared on the records' own name: the relation between two records
-//     of one table is not composed.
+//     of one table is not composed;
+//   - the value stands before the noun of another table that stores it
+//     ("singers who performed in Harwick concerts") and is compared on a
+//     column of the records asked about.
 #pragma once
 
 #include <string>
