@@ -1047,6 +1047,25 @@ class Accounting {
   // the measure is an age or a date), and so are the words of quantity
   // ("most", "más"): the adjective after them says the end ("más bajo",
   // "most expensive").
+  // An adjective of the phrase measures a speed ("fastest", "más rápido",
+  // "slower").
+  bool grades_a_speed(const DemandPhrase& p) const {
+    if (!in_.measured_nouns) return false;
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) {
+      const std::vector<std::string> nouns = in_.measured_nouns(tokens_[k].lower);
+      if (std::find(nouns.begin(), nouns.end(), "speed") != nouns.end()) return true;
+    }
+    return false;
+  }
+
+  // A speed said of a column named for a time that keeps no numbers of it
+  // (a moment, a text "1:45.3"): which end is the faster is not told soundly.
+  bool speed_of_an_unnumbered_time(const DemandPhrase& p, const ColumnRef& column) const {
+    return in_.naming && grades_a_speed(p) && SchemaNaming::named_for_a_length_of_time(column.column) &&
+           (in_.naming->holds_moments(column.table, column.column) ||
+            !in_.naming->holds_numbers(column.table, column.column));
+  }
+
   bool measured_the_other_way(const DemandPhrase& p) const {
     int direction = 0;  // +1 the low end, -1 the high end
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k) {
@@ -1057,14 +1076,19 @@ class Accounting {
     if (direction == 0) return false;
     const std::vector<NamedElement> m = measures(p);
     bool same_way = false, other_way = false;
-    const auto note = [&](bool low) { (low == (direction > 0) ? same_way : other_way) = true; };
+    // "the fastest lap" of a lap_time is its low end: the faster took less.
+    const bool speed = grades_a_speed(p);
+    const auto note = [&](bool low, const ColumnRef& column) {
+      if (speed && SchemaNaming::named_for_a_length_of_time(column.column)) low = !low;
+      (low == (direction > 0) ? same_way : other_way) = true;
+    };
     for (const ColumnUse& u : r_.columns) {
       if (u.joins || (!m.empty() && !is_measure(m, u.column))) continue;
       for (const std::string& f : u.summaries)
-        if (f == "max" || f == "min") note(f == "min");
+        if (f == "max" || f == "min") note(f == "min", u.column);
     }
     for (const OrderKey& k : r_.order)
-      if (k.column && (m.empty() || is_measure(m, *k.column))) note(!k.descending);
+      if (k.column && (m.empty() || is_measure(m, *k.column))) note(!k.descending, *k.column);
     return other_way && !same_way;
   }
 
@@ -1448,10 +1472,13 @@ class Accounting {
         const int direction = comparison_direction(p);
         return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
           if (is_join(c) || !is_ordering_comparison(c)) return false;
+          if (speed_of_an_unnumbered_time(p, c.column)) return false;
           if (direction == 0 || c.op == "between") return true;
           // "older"/"younger" than a date or a year compare the other way round.
           if (ages(p) && (!c.texts.empty() || holds_moments(c.column))) return true;
-          const bool greater = c.op == ">" || c.op == ">=";
+          bool greater = c.op == ">" || c.op == ">=";
+          // "faster than 400" of a finish_time: less time than it.
+          if (grades_a_speed(p) && SchemaNaming::named_for_a_length_of_time(c.column.column)) greater = !greater;
           return greater == (direction > 0);
         });
       }

@@ -3006,8 +3006,10 @@ class DemandCheck {
       // "the best place" of a column of places in a ranking: its first
       // place is its smallest number, which end is meant is not said.
       if (!moments && !time_end(d.end) && holds_a_position(u.column.column)) return false;
-      const int wanted = rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments);
-      if ((wanted > 0 && has_summary(u.summaries, "max")) || (wanted < 0 && has_summary(u.summaries, "min")))
+      const std::optional<int> wanted =
+          end_of_a_speed(d, u.column, rd::end_direction(d.end == rd::End::None ? rd::End::High : d.end, moments));
+      if (!wanted) return false;
+      if ((*wanted > 0 && has_summary(u.summaries, "max")) || (*wanted < 0 && has_summary(u.summaries, "min")))
         return true;
     }
     return false;
@@ -3107,7 +3109,12 @@ class DemandCheck {
       const bool moments = key.column && (in_.naming->holds_moments(key.column->table, key.column->column) ||
                                           (time_end(end) && keeps_no_moments(key.column->table) &&
                                            in_.naming->is_key(key.column->table, key.column->column)));
-      const int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
+      int wanted = rd::end_direction(end == rd::End::None ? rd::End::High : end, moments && !counted);
+      if (key.column && !counted) {
+        const std::optional<int> turned = end_of_a_speed(d, *key.column, wanted);
+        if (!turned) return false;
+        wanted = *turned;
+      }
       if (wanted != 0 && end_taken(key) != wanted) return false;
       return true;
     }
@@ -3426,6 +3433,29 @@ class DemandCheck {
     return false;
   }
 
+  // The end `wanted` of the demand's measure on the column: that of a speed
+  // runs the other way on a length of time ("the fastest lap" ranks a
+  // lap_time from its low end: the faster took less time). None when a
+  // speed is said of a column named for a time that keeps no numbers of it
+  // (a moment, a text): which end is the faster is not told soundly.
+  std::optional<int> end_of_a_speed(const rd::Demand& d, const ColumnRef& column, int wanted) const {
+    if (!grades_a_speed(d) || !SchemaNaming::named_for_a_length_of_time(column.column)) return wanted;
+    if (in_.naming->holds_moments(column.table, column.column) || !in_.naming->holds_numbers(column.table, column.column))
+      return std::nullopt;
+    return -wanted;
+  }
+
+  // An adjective of the demand measures a speed ("fastest", "más rápido").
+  bool grades_a_speed(const rd::Demand& d) const {
+    if (!in_.measured_nouns) return false;
+    const std::vector<std::string> lowered = lowered_words();
+    for (std::size_t k = d.words.first; k <= d.words.last && k < lowered.size(); ++k) {
+      const std::vector<std::string> nouns = in_.measured_nouns(lowered[k]);
+      if (std::find(nouns.begin(), nouns.end(), "speed") != nouns.end()) return true;
+    }
+    return false;
+  }
+
   // The adjectives of an order between two ends ("from heaviest to
   // lightest", "del más ligero al más pesado") measure the column.
   bool ends_measure(const rd::Demand& d, const ColumnRef& column) const {
@@ -3703,11 +3733,14 @@ class DemandCheck {
       if (key_read_from_the_records_word(c.column, spans)) return false;
       return among(c.column, columns);
     };
-    auto op_for = [&](const Comparison& c) {
+    auto op_for = [&](const Comparison& c) -> std::optional<rd::CompareOp> {
       // "older than" on a column of moments (a birth year) is a lower value.
       if ((d.end == rd::End::Older || d.end == rd::End::Younger) && in_.naming->holds_moments(c.column.table, c.column.column))
         return rd::mirrored(d.op);
-      return d.op;
+      // "faster than 400" of a finish_time is less time than it.
+      const std::optional<int> speed_end = end_of_a_speed(d, c.column, 1);
+      if (!speed_end) return std::nullopt;
+      return *speed_end < 0 ? rd::mirrored(d.op) : d.op;
     };
     if (d.op == rd::CompareOp::Between && numbers.size() >= 2) {
       const double low = std::min(numbers[0], numbers[1]), high = std::max(numbers[0], numbers[1]);
@@ -3737,7 +3770,8 @@ class DemandCheck {
         continue;
       }
       if (!compares_number(c, numbers.front())) continue;
-      if (!same_op(c, op_for(c))) continue;
+      const std::optional<rd::CompareOp> op = op_for(c);
+      if (!op || !same_op(c, *op)) continue;
       if (!columns.empty() || !counted.empty() || unit) {
         if (on_measure(c)) return true;
         continue;

@@ -9,6 +9,7 @@
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
@@ -275,6 +276,10 @@ bool SchemaNaming::holds_moments(const std::string& table, const std::string& co
 
 bool SchemaNaming::holds_numbers(const std::string& table, const std::string& column) const {
   return numbers_.count({detail::lower(table), detail::lower(column)}) > 0;
+}
+
+bool SchemaNaming::named_for_a_length_of_time(const std::string& column) {
+  return reading::names_a_length_of_time(schema_loader::read_name(column).singular_words);
 }
 
 std::optional<data_substrate::TextDayOrder> SchemaNaming::text_day_order(const std::string& table,

@@ -69,6 +69,9 @@ class SchemaNaming {
   bool holds_moments(const std::string& table, const std::string& column) const;
   // Whether a column is typed as numbers.
   bool holds_numbers(const std::string& table, const std::string& column) const;
+  // Whether the words of a column's name say it keeps a length of time
+  // ("lap_time", "duration_seconds"), whatever its type.
+  static bool named_for_a_length_of_time(const std::string& column);
   // The order of the parts of the days a text column writes in another
   // fixed form than ISO ("14/03/2024": schema_loader::text_day_order_of_type
   // of its type); none for any other column.

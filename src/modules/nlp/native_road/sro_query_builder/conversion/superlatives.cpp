@@ -376,6 +376,8 @@ std::vector<std::string> measured_words(const std::string& adjective) {
 }
 
 bool measures_age(const std::string& adjective);
+bool measures_speed(const std::string& adjective);
+bool keeps_lengths_of_time(const ConversionRun& run, const schema_attribute_class& attribute);
 
 // True when a column of moments, by the words of its name, dates the record
 // itself ("founded_year", "born_on", "order_date" of an order): its age.
@@ -635,6 +637,32 @@ bool measures_age(const std::string& adjective) {
          std::find(row->second.words.begin(), row->second.words.end(), "age") != row->second.words.end();
 }
 
+// True when the adjective measures a speed ("fast", "slow"): the end it
+// names is that of a speed, the other end on a length of time (the fastest
+// lap took the least time).
+bool measures_speed(const std::string& adjective) {
+  const auto row = adjective_table().find(adjective);
+  return row != adjective_table().end() &&
+         std::find(row->second.words.begin(), row->second.words.end(), "speed") != row->second.words.end();
+}
+
+// True when the attribute keeps lengths of time: numbers, no moments, named
+// by a word of a duration ("lap_time", "duration_seconds").
+bool keeps_lengths_of_time(const ConversionRun& run, const schema_attribute_class& attribute) {
+  if (!run.state.schema_entity_attributes) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
+        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
+      continue;
+    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
+    const std::string& name = attribute.schema_attribute_name;
+    return is_measure_type(type) && !column_holds_moments(type, name) &&
+           reading::names_a_length_of_time(schema_loader::read_name(name).singular_words);
+  }
+  return false;
+}
+
 // True when a column of this type and name holds moments: dates, or years
 // written as numbers ("founded_year", "año", "launched").
 bool column_holds_moments(const std::string& type, const std::string& name) {
@@ -700,7 +728,9 @@ bool keeps_moments(const ConversionRun& run, const std::string& entity_type) {
 bool high_end_on(const ConversionRun& run, const Superlative& found, const schema_attribute_class& attribute) {
   const bool age_on_date = !found.adjectives.empty() && measures_age(found.adjectives.front()) &&
                            holds_moments(run, attribute);
-  return found.high != age_on_date;
+  const bool speed_on_time = !found.adjectives.empty() && measures_speed(found.adjectives.front()) &&
+                             keeps_lengths_of_time(run, attribute);
+  return found.high != (age_on_date || speed_on_time);
 }
 
 std::vector<std::string> group_words_of(const ModifierItem& item) {
@@ -2205,7 +2235,8 @@ bool adjective_names_high_end(const ConversionRun& run, const std::string& adjec
                               const schema_attribute_class& attribute) {
   const auto row = adjective_table().find(adjective);
   const bool high = row == adjective_table().end() || row->second.high;
-  return high != (measures_age(adjective) && holds_moments(run, attribute));
+  return high != ((measures_age(adjective) && holds_moments(run, attribute)) ||
+                  (measures_speed(adjective) && keeps_lengths_of_time(run, attribute)));
 }
 
 bool attribute_holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {

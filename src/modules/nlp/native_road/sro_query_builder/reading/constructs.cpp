@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 63> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 64> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -51,6 +51,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 63> kConstructNames
     {Construct::FlagMark, "flag_mark"},
     {Construct::DateMark, "date_mark"},
     {Construct::BirthMark, "birth_mark"},
+    {Construct::DurationMark, "duration_mark"},
     {Construct::CountingNoun, "counting_noun"},
     {Construct::LinkEnd, "link_end"},
     {Construct::LinkEndName, "link_end_name"},
@@ -117,7 +118,7 @@ std::optional<Degree> degree_named(std::string_view value) {
 }
 
 bool in_the_ask_vocabulary(Construct construct) {
-  return construct != Construct::DateMark && construct != Construct::BirthMark &&
+  return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
          construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
          construct != Construct::LinkEndName;
 }

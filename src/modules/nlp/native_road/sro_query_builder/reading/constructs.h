@@ -253,6 +253,7 @@ enum class Construct {
   FlagMark,
   DateMark,
   BirthMark,
+  DurationMark,
   CountingNoun,
   LinkEnd,
   LinkEndName,
@@ -299,6 +300,9 @@ inline constexpr std::string_view kOpensAlternatives = "opens";
 // The detail of a "distinct" phrase said of the values shown, apart from any
 // noun ("the cities, without repeats"): each row of the answer once.
 inline constexpr std::string_view kOfTheValuesShown = "shown";
+// A word of a column's name that makes it a rate, no length of time
+// ("per" of "km_per_hour"): the value of such a duration_mark row.
+inline constexpr std::string_view kMakesARate = "rate";
 
 // The details of a "missing" phrase: where the word stands beside the noun
 // of the column it says holds no value: before it ("no email", "sin

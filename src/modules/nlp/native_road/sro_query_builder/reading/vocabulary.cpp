@@ -54,6 +54,8 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Partitive: return !value.empty();
     case Construct::Doer: return value.find('|') != std::string::npos;
     case Construct::Naming: return value == "name" || value == "title";
+    // "rate": a word that makes the name a rate ("km_per_hour").
+    case Construct::DurationMark: return value.empty() || value == kMakesARate;
     case Construct::LinkEnd:
     case Construct::LinkEndName: return value == kLinkOrigin || value == kLinkDestination;
     case Construct::VerbNoun: return !value.empty() && value_fits(Construct::Kind, value);
@@ -465,6 +467,22 @@ bool is_name_word_of(Construct construct, std::string_view lowered_word) {
   for (const std::string_view language : {"en", "es"})
     if (construct_file_value(language, construct, lowered_word)) return true;
   return false;
+}
+
+bool names_a_length_of_time(const std::vector<std::string>& name_words) {
+  bool time = false;
+  for (const std::string& word : name_words) {
+    std::string lowered = word;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string_view language : {"en", "es"}) {
+      const std::string* value = construct_file_value(language, Construct::DurationMark, lowered);
+      if (!value) continue;
+      // "km_per_hour", "top_speed": the name says a rate, no length of time.
+      if (*value == kMakesARate) return false;
+      time = true;
+    }
+  }
+  return time;
 }
 
 const std::string* link_end_of(Construct construct, std::string_view lowered_word) {

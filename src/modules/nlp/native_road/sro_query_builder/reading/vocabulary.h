@@ -127,6 +127,11 @@ std::optional<std::string> naming_kind(std::string_view locale, std::string_view
 // birth_mark ("dob", "nacimiento": the moment its record was born).
 // `lowered_word` lower case.
 bool is_name_word_of(Construct construct, std::string_view lowered_word);
+// Whether the words of a column's name say it keeps a length of time
+// ("lap_time", "duration_seconds"): one of them is a duration_mark. A
+// faster record took less of it, so an adjective of speed points at its
+// other end.
+bool names_a_length_of_time(const std::vector<std::string>& name_words);
 // The end of a movement a word points to (kLinkOrigin, kLinkDestination),
 // by the rows of `construct` (link_end for a word of an ask, link_end_name
 // for a word of a column's name) of either language's file, an ask of one
