@@ -10,6 +10,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -288,7 +289,10 @@ class ValueBindings {
       if (use.clause != Clause::GroupBy) continue;
       for (std::size_t i = 3; i < tokens_.size(); ++i) {
         const AskToken& word = tokens_[i];
+        // "performed in each town", not "grouped by the name": the word after
+        // the preposition says a group of each.
         if (tokens_[i - 1].pos != "DET" || tokens_[i - 2].pos != "ADP" || tokens_[i - 3].pos != "VERB") continue;
+        if (!reading::Vocabulary::of(in_.locale)->is(reading::Construct::Group, tokens_[i - 1].lower)) continue;
         if (tokens_[i - 3].lemma == "be" || !names_column(word, use.column)) continue;
         if (placed_in_a_linked_table(word, use.column)) add(word.text);
       }
