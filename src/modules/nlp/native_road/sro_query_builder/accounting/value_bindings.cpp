@@ -285,17 +285,17 @@ class ValueBindings {
   // (where the singers live), so the word is left unexplained.
   void judge_groups_placed_by_a_verb() {
     if (!in_.naming || !in_.tables_referring_to_both) return;
-    for (const ColumnUse& use : r_.columns) {
-      if (use.clause != Clause::GroupBy) continue;
-      for (std::size_t i = 3; i < tokens_.size(); ++i) {
-        const AskToken& word = tokens_[i];
-        // "performed in each town", not "grouped by the name": the word after
-        // the preposition says a group of each.
-        if (tokens_[i - 1].pos != "DET" || tokens_[i - 2].pos != "ADP" || tokens_[i - 3].pos != "VERB") continue;
-        if (!reading::Vocabulary::of(in_.locale)->is(reading::Construct::Group, tokens_[i - 1].lower)) continue;
-        if (tokens_[i - 3].lemma == "be" || !names_column(word, use.column)) continue;
-        if (placed_in_a_linked_table(word, use.column)) add(word.text);
-      }
+    const auto vocabulary = reading::Vocabulary::of(in_.locale);
+    for (std::size_t i = 3; i < tokens_.size(); ++i) {
+      // "performed in each town", not "grouped by the name": the word after
+      // the preposition says a group of each.
+      if (tokens_[i - 1].pos != "DET" || tokens_[i - 2].pos != "ADP" || tokens_[i - 3].pos != "VERB" ||
+          tokens_[i - 3].lemma == "be" || !vocabulary->is(reading::Construct::Group, tokens_[i - 1].lower))
+        continue;
+      const AskToken& word = tokens_[i];
+      for (const ColumnUse& use : r_.columns)
+        if (use.clause == Clause::GroupBy && names_column(word, use.column) && placed_in_a_linked_table(word, use.column))
+          add(word.text);
     }
   }
 
