@@ -1041,31 +1041,34 @@ class Accounting {
     return true;
   }
 
-  // "the cheapest product" answered by the highest price: the statement's
-  // extremes and orders on the measure all go the other way than the
-  // superlative says. Age words are left out (their end depends on whether
-  // the measure is an age or a date), and so are the words of quantity
-  // ("most", "más"): the adjective after them says the end ("más bajo",
-  // "most expensive").
   // An adjective of the phrase measures a speed ("fastest", "más rápido",
   // "slower").
   bool grades_a_speed(const DemandPhrase& p) const {
-    if (!in_.measured_nouns) return false;
-    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k) {
-      const std::vector<std::string> nouns = in_.measured_nouns(tokens_[k].lower);
-      if (std::find(nouns.begin(), nouns.end(), "speed") != nouns.end()) return true;
-    }
+    for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
+      if (measures_a_speed(in_.measured_nouns, tokens_[k].lower)) return true;
     return false;
   }
 
   // A speed said of a column named for a time that keeps no numbers of it
   // (a moment, a text "1:45.3"): which end is the faster is not told soundly.
   bool speed_of_an_unnumbered_time(const DemandPhrase& p, const ColumnRef& column) const {
-    return in_.naming && grades_a_speed(p) && SchemaNaming::named_for_a_length_of_time(column.column) &&
-           (in_.naming->holds_moments(column.table, column.column) ||
-            !in_.naming->holds_numbers(column.table, column.column));
+    return in_.naming && grades_a_speed(p) && !in_.naming->speed_runs_the_other_way(column.table, column.column);
   }
 
+  // The speed of the phrase ranks the column the other way round ("the
+  // fastest lap" of a lap_time is its low end: the faster took less); also
+  // where which end is the faster is not told, which the comparisons decline.
+  bool speed_turned_on(const DemandPhrase& p, const ColumnRef& column) const {
+    return in_.naming && grades_a_speed(p) &&
+           in_.naming->speed_runs_the_other_way(column.table, column.column).value_or(true);
+  }
+
+  // "the cheapest product" answered by the highest price: the statement's
+  // extremes and orders on the measure all go the other way than the
+  // superlative says. Age words are left out (their end depends on whether
+  // the measure is an age or a date), and so are the words of quantity
+  // ("most", "más"): the adjective after them says the end ("más bajo",
+  // "most expensive").
   bool measured_the_other_way(const DemandPhrase& p) const {
     int direction = 0;  // +1 the low end, -1 the high end
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size() && direction == 0; ++k) {
@@ -1076,10 +1079,8 @@ class Accounting {
     if (direction == 0) return false;
     const std::vector<NamedElement> m = measures(p);
     bool same_way = false, other_way = false;
-    // "the fastest lap" of a lap_time is its low end: the faster took less.
-    const bool speed = grades_a_speed(p);
     const auto note = [&](bool low, const ColumnRef& column) {
-      if (speed && SchemaNaming::named_for_a_length_of_time(column.column)) low = !low;
+      if (speed_turned_on(p, column)) low = !low;
       (low == (direction > 0) ? same_way : other_way) = true;
     };
     for (const ColumnUse& u : r_.columns) {
@@ -1478,7 +1479,7 @@ class Accounting {
           if (ages(p) && (!c.texts.empty() || holds_moments(c.column))) return true;
           bool greater = c.op == ">" || c.op == ">=";
           // "faster than 400" of a finish_time: less time than it.
-          if (grades_a_speed(p) && SchemaNaming::named_for_a_length_of_time(c.column.column)) greater = !greater;
+          if (speed_turned_on(p, c.column)) greater = !greater;
           return greater == (direction > 0);
         });
       }

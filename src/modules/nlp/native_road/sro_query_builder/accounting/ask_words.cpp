@@ -476,4 +476,11 @@ bool asks_to_delete(std::string_view locale, const AskToken& token) {
          token.tag != "VBD";
 }
 
+bool measures_a_speed(const std::function<std::vector<std::string>(const std::string&)>& measured_nouns,
+                      const std::string& lowered_word) {
+  if (!measured_nouns) return false;
+  const std::vector<std::string> nouns = measured_nouns(lowered_word);
+  return std::find(nouns.begin(), nouns.end(), "speed") != nouns.end();
+}
+
 }  // namespace zembrota::sro_query_builder::accounting

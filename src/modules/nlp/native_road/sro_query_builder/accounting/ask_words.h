@@ -9,6 +9,7 @@
 // any database: it says what a phrase asks the statement to do.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,5 +115,10 @@ std::optional<std::string> unit_a_column_is_in(std::string_view column_name);
 // An English past participle written like its verb ("read", "put", "cut"):
 // config/vocabulary/unchanged_participles_en.csv.
 bool is_unchanged_participle(std::string_view lowered_word);
+
+// Whether the word is an adjective of speed ("fastest", "slower", "rápido"),
+// by the nouns `measured_nouns` says it measures; false without it.
+bool measures_a_speed(const std::function<std::vector<std::string>(const std::string&)>& measured_nouns,
+                      const std::string& lowered_word);
 
 }  // namespace zembrota::sro_query_builder::accounting

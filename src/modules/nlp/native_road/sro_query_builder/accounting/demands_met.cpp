@@ -3439,20 +3439,16 @@ class DemandCheck {
   // speed is said of a column named for a time that keeps no numbers of it
   // (a moment, a text): which end is the faster is not told soundly.
   std::optional<int> end_of_a_speed(const rd::Demand& d, const ColumnRef& column, int wanted) const {
-    if (!grades_a_speed(d) || !SchemaNaming::named_for_a_length_of_time(column.column)) return wanted;
-    if (in_.naming->holds_moments(column.table, column.column) || !in_.naming->holds_numbers(column.table, column.column))
-      return std::nullopt;
-    return -wanted;
+    if (!grades_a_speed(d)) return wanted;
+    const std::optional<bool> other_way = in_.naming->speed_runs_the_other_way(column.table, column.column);
+    if (!other_way) return std::nullopt;
+    return *other_way ? -wanted : wanted;
   }
 
   // An adjective of the demand measures a speed ("fastest", "más rápido").
   bool grades_a_speed(const rd::Demand& d) const {
-    if (!in_.measured_nouns) return false;
-    const std::vector<std::string> lowered = lowered_words();
-    for (std::size_t k = d.words.first; k <= d.words.last && k < lowered.size(); ++k) {
-      const std::vector<std::string> nouns = in_.measured_nouns(lowered[k]);
-      if (std::find(nouns.begin(), nouns.end(), "speed") != nouns.end()) return true;
-    }
+    for (std::size_t k = d.words.first; k <= d.words.last && k < r_.words.size(); ++k)
+      if (measures_a_speed(in_.measured_nouns, r_.words[k].lower)) return true;
     return false;
   }
 

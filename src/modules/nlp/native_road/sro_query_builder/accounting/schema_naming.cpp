@@ -278,8 +278,10 @@ bool SchemaNaming::holds_numbers(const std::string& table, const std::string& co
   return numbers_.count({detail::lower(table), detail::lower(column)}) > 0;
 }
 
-bool SchemaNaming::named_for_a_length_of_time(const std::string& column) {
-  return reading::names_a_length_of_time(schema_loader::read_name(column).singular_words);
+std::optional<bool> SchemaNaming::speed_runs_the_other_way(const std::string& table, const std::string& column) const {
+  if (!reading::names_a_length_of_time(schema_loader::read_name(column).singular_words)) return false;
+  if (holds_moments(table, column) || !holds_numbers(table, column)) return std::nullopt;
+  return true;
 }
 
 std::optional<data_substrate::TextDayOrder> SchemaNaming::text_day_order(const std::string& table,

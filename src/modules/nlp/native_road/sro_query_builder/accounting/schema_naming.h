@@ -69,9 +69,12 @@ class SchemaNaming {
   bool holds_moments(const std::string& table, const std::string& column) const;
   // Whether a column is typed as numbers.
   bool holds_numbers(const std::string& table, const std::string& column) const;
-  // Whether the words of a column's name say it keeps a length of time
-  // ("lap_time", "duration_seconds"), whatever its type.
-  static bool named_for_a_length_of_time(const std::string& column);
+  // How an adjective of speed ranks a column: the other way round (true) on
+  // one whose name says it keeps a length of time ("lap_time",
+  // "duration_seconds": the faster took less), its own way (false) on any
+  // other; none where a column so named keeps no numbers of it (a moment, a
+  // text "1:45.3"), and which end is the faster is not told soundly.
+  std::optional<bool> speed_runs_the_other_way(const std::string& table, const std::string& column) const;
   // The order of the parts of the days a text column writes in another
   // fixed form than ISO ("14/03/2024": schema_loader::text_day_order_of_type
   // of its type); none for any other column.

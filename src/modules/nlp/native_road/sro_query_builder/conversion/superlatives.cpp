@@ -628,39 +628,32 @@ bool measures_time(const std::string& adjective) {
   return std::find(measured.begin(), measured.end(), "date") != measured.end();
 }
 
+// True when the adjective's row of the adjective table says it measures the
+// noun ("age" of "old", "speed" of "fast").
+bool adjective_measures(const std::string& adjective, std::string_view noun) {
+  const auto row = adjective_table().find(adjective);
+  return row != adjective_table().end() &&
+         std::find(row->second.words.begin(), row->second.words.end(), noun) != row->second.words.end();
+}
+
 // True when the adjective measures an age ("old", "young"): the end it names
 // is that of an amount of time, the other end on a date (the oldest record
 // has the earliest date).
-bool measures_age(const std::string& adjective) {
-  const auto row = adjective_table().find(adjective);
-  return row != adjective_table().end() &&
-         std::find(row->second.words.begin(), row->second.words.end(), "age") != row->second.words.end();
-}
+bool measures_age(const std::string& adjective) { return adjective_measures(adjective, "age"); }
 
 // True when the adjective measures a speed ("fast", "slow"): the end it
 // names is that of a speed, the other end on a length of time (the fastest
 // lap took the least time).
-bool measures_speed(const std::string& adjective) {
-  const auto row = adjective_table().find(adjective);
-  return row != adjective_table().end() &&
-         std::find(row->second.words.begin(), row->second.words.end(), "speed") != row->second.words.end();
-}
+bool measures_speed(const std::string& adjective) { return adjective_measures(adjective, "speed"); }
 
 // True when the attribute keeps lengths of time: numbers, no moments, named
 // by a word of a duration ("lap_time", "duration_seconds").
 bool keeps_lengths_of_time(const ConversionRun& run, const schema_attribute_class& attribute) {
   if (!run.state.schema_entity_attributes) return false;
-  const Frame& attributes = *run.state.schema_entity_attributes;
-  for (std::size_t i = 0; i < attributes.rows(); ++i) {
-    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
-        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
-      continue;
-    const std::string type = detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME"));
-    const std::string& name = attribute.schema_attribute_name;
-    return is_measure_type(type) && !column_holds_moments(type, name) &&
-           reading::names_a_length_of_time(schema_loader::read_name(name).singular_words);
-  }
-  return false;
+  const std::string type = attribute_type(run, attribute);
+  const std::string& name = attribute.schema_attribute_name;
+  return is_measure_type(type) && !column_holds_moments(type, name) &&
+         reading::names_a_length_of_time(schema_loader::read_name(name).singular_words);
 }
 
 // True when a column of this type and name holds moments: dates, or years
@@ -677,15 +670,8 @@ bool column_holds_moments(const std::string& type, const std::string& name) {
 }
 
 bool holds_moments(const ConversionRun& run, const schema_attribute_class& attribute) {
-  if (!run.state.schema_entity_attributes) return false;
-  const Frame& attributes = *run.state.schema_entity_attributes;
-  for (std::size_t i = 0; i < attributes.rows(); ++i) {
-    if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != attribute.schema_attribute_subject_name ||
-        detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")) != attribute.schema_attribute_name)
-      continue;
-    return column_holds_moments(detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")), attribute.schema_attribute_name);
-  }
-  return false;
+  return run.state.schema_entity_attributes &&
+         column_holds_moments(attribute_type(run, attribute), attribute.schema_attribute_name);
 }
 
 // True when a number column is named by what happened to its records

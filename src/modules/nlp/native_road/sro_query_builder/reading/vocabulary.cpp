@@ -472,8 +472,7 @@ bool is_name_word_of(Construct construct, std::string_view lowered_word) {
 bool names_a_length_of_time(const std::vector<std::string>& name_words) {
   bool time = false;
   for (const std::string& word : name_words) {
-    std::string lowered = word;
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lowered = detail::lower(word);
     for (const std::string_view language : {"en", "es"}) {
       const std::string* value = construct_file_value(language, Construct::DurationMark, lowered);
       if (!value) continue;
