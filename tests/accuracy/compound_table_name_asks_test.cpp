@@ -6,6 +6,9 @@
 // visitor count of every kennel visit"), the name is not read once more a
 // word at a time, where its first word names another table: that join would
 // leave out the visits kept for no kennel.
+// So too where the name says whole, after "each" or "every", the table whose
+// column was asked for ("the description of each kiln type"): its first word
+// alone names another table, and the join would list every kiln.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -46,6 +49,18 @@ const std::vector<OwnDatabase>& compound_table_name_databases() {
        "kennel_visits\n"
        "List the visitor count and visit date for all kennel visits.\ten\tSELECT visitor_count, visit_date FROM "
        "kennel_visits\n"},
+      // a pottery's kilns, each of a type whose code another table describes
+      {"pottery_kilns",
+       {"CREATE TABLE tbl_kiln_type (type_cd TEXT PRIMARY KEY, type_desc TEXT, hire_fee_amt REAL)",
+        "INSERT INTO tbl_kiln_type VALUES ('WD', 'Wood fired', 40.0), ('GS', 'Gas fired', 25.0), ('EL', 'Electric', "
+        "15.0)",
+        "CREATE TABLE tbl_kiln (kiln_no INTEGER PRIMARY KEY, type_cd TEXT REFERENCES tbl_kiln_type(type_cd), site_nm "
+        "TEXT, built_yr INTEGER)",
+        "INSERT INTO tbl_kiln VALUES (1, 'WD', 'Barn', 1998), (2, 'WD', 'Yard', 2004), (3, 'GS', 'Barn', 2010), (4, "
+        "'EL', 'Shed', 2015), (5, 'GS', 'Yard', 2019)"},
+       "list the description of each kiln type\ten\tSELECT type_desc FROM tbl_kiln_type\n"
+       "What is the description of every kiln type?\ten\tSELECT type_desc FROM tbl_kiln_type\n"
+       "show the hire fee of each kiln type\ten\tSELECT type_desc, hire_fee_amt FROM tbl_kiln_type\n"},
   };
   return databases;
 }

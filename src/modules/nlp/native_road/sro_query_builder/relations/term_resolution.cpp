@@ -348,6 +348,11 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
             start->schema_entity_type_name, verb_name, SVO_sub_sentence.record, unrelated_name, schema_relations,
             schema_entity_attributes, {.locale = std::string(locale)});
         if (path.empty()) continue;
+        // "the description of each permit type" after type_desc of
+        // permit_type: the phrase names whole the table the sentence holds
+        // already. It is named all the same, so that its words are not read
+        // again one at a time ("permit" alone is another table).
+        if (path.size() == 1) out.named_entity_type = true;
         selected_path = std::move(path);
         path_start = *start;
         entity.match_probability = unrelated_probability;
