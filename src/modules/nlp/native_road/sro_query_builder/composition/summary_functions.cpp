@@ -212,12 +212,49 @@ void apply_numeric_attribute_rule(SummaryDecision& d, const ConversionState& sta
   if (!named.empty()) set_named();
 }
 
+// Whether the word is a value the sentence compares a column with ("Main",
+// a category of meals): a word of the column's own label is no such value.
+bool compared_as_a_value(const ConversionState& state, const std::string& lowered) {
+  if (!state.sentence_schema_attributes) return false;
+  for (const Element& element : *state.sentence_schema_attributes) {
+    const schema_attribute_class* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    std::set<std::string> own;
+    add_name_words(detail::lower(attribute->schema_attribute_name), own);
+    add_name_words(detail::lower(attribute->schema_attribute_label), own);
+    if (own.count(lowered)) continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers) {
+      if (!item.is_group()) continue;
+      for (const std::string& word : modifier_words(item.group()))
+        if (detail::lower(word) == lowered) return true;
+    }
+  }
+  return false;
+}
+
 // The terms of keyword type "attribute_aggregate_modifier" that a text names
-// (lower-cased first), joined by blanks; empty when none.
+// (lower-cased first), joined by blanks; empty when none. A word of the
+// lexicon written rightly and read as a stored value is no misspelling of a
+// summary word spelt near it ("the Main meals" asks for no minimum): it
+// names a summary only as written, or in its plural.
 std::string aggregate_term_of(const ConversionState& state, const std::string& text) {
-  return identify_keywords(state.locale, detail::lower(text),
-                           {.include_keyword_types = {"attribute_aggregate_modifier"}, .synonyms_df = state.synonyms_df})
-      .keywords;
+  const std::string lowered = detail::lower(text);
+  const IdentifyKeywordsOptions near{.include_keyword_types = {"attribute_aggregate_modifier"},
+                                     .synonyms_df = state.synonyms_df};
+  std::string term = identify_keywords(state.locale, lowered, near).keywords;
+  if (term.empty() || term == " " || lowered.find(' ') != std::string::npos) return term;
+  const lexicon::Lexicon& words = lexicon::Lexicon::instance();
+  if (!words.is_noun(lowered) && !words.is_adjective(lowered)) return term;
+  if (!compared_as_a_value(state, lowered)) return term;
+  IdentifyKeywordsOptions exact = near;
+  exact.match_probability_threshold = 100;
+  std::vector<std::string> forms{lowered};
+  for (std::string& form : lexicon::english_singular_candidates(lowered)) forms.push_back(std::move(form));
+  for (const std::string& form : forms) {
+    const std::string written = identify_keywords(state.locale, form, exact).keywords;
+    if (!written.empty() && written != " ") return written;
+  }
+  return {};
 }
 
 SummaryFunction summary_function_of_name(const ConversionState& state, const std::string& name,
