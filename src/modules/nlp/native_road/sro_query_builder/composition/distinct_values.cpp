@@ -205,6 +205,21 @@ bool only_a_condition(const ConversionState& state, const Element& element) {
   return value;
 }
 
+// The column names the records of its own table ("appl_nm" of applicants),
+// not another thing many of them share ("maker_name" of lifts).
+bool names_each_of_its_records(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.schema_entity_types || !state.schema_entity_attributes) return false;
+  const std::string& owner = attribute.schema_attribute_subject_name;
+  try {
+    const std::string column =
+        attribute_column_name(*state.schema_entity_attributes, owner, attribute.schema_attribute_name);
+    const std::string table = entity_type_table_name(*state.schema_entity_types, owner);
+    return schema_loader::names_its_records(column) && !schema_loader::names_another_thing(column, table);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool lists_the_values_of_columns_alone(const ConversionState& state, const ElementList& subjects,
@@ -228,6 +243,9 @@ bool lists_the_values_of_columns_alone(const ConversionState& state, const Eleme
         condition_owners.insert(attribute->schema_attribute_subject_name);
         continue;
       }
+      // "the applicant names": a column naming its own records shows each
+      // record's name, and two records may share one.
+      if (names_each_of_its_records(state, *attribute)) return false;
       owners.insert(attribute->schema_attribute_subject_name);
       labels.push_back(attribute->schema_attribute_label);
       for (const std::string& word : detail::letter_digit_words(detail::lower(attribute->svo_name)))
