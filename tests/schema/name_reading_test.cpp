@@ -212,6 +212,31 @@ TEST(ReadName, APrefixIsAWrittenPartWhateverWordsItsLettersMake) {
   EXPECT_EQ(joined(column_words_in_its_table("play_time", "player")), "play|time");
 }
 
+// A short word for the type of a column's values, in small letters before
+// the capital of its first word ("strName", "decHourlyRate"), says nothing of
+// what the column keeps. Written otherwise it is a word of the name: a short
+// form the list writes out ("dtOpened"), a word of its own ("interval",
+// "int_rate"), or the only word there is ("strField" keeps "field").
+TEST(ReadName, AWordForTheTypeOfTheValuesIsSetAside) {
+  REQUIRE_LEXICON();
+  struct Case {
+    const char* name;
+    const char* phrase;
+  } cases[] = {
+      {"strName", "name"},
+      {"intQty", "quantity"},
+      {"decHourlyRate", "hourly rate"},
+      {"dblSpanMetres", "span metres"},
+      {"blnActive", "active"},
+      {"dtOpened", "date opened"},
+      {"int_rate", "int rate"},
+      {"StrName", "str name"},
+      {"interval", "interval"},
+      {"str", "str"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_name(c.name).phrase(), c.phrase) << c.name;
+}
+
 // The noun an "-ity" name is the quality of, where its adjective pertains
 // to a noun the name is made of; none for any other name.
 TEST(ReadName, AQualityIsNamedByTheNounItIsTheQualityOf) {

@@ -249,11 +249,26 @@ namespace {
 // The words of a name after its prefix: a written part ("carpar" of
 // carpar_city, whatever words its letters make), else a word ("cust" of
 // custname).
+// "strName", "intQty", "decHourlyRate": a short word for the type of the
+// column's values, written in small letters before the capital of the first
+// word of its name, says nothing of what the column keeps.
+bool leads_with_a_type_word(std::string_view name, const std::vector<std::string>& words) {
+  static const std::set<std::string> type_words = {"str", "int", "dec", "dbl", "flt", "bln", "bool",
+                                                   "lng", "txt", "chr", "sng", "cur", "byt"};
+  if (words.size() < 2 || !type_words.count(words.front())) return false;
+  const std::size_t length = words.front().size();
+  if (name.size() <= length || !is_upper(static_cast<unsigned char>(name[length]))) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (!is_lower(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 std::vector<std::string> words_after_prefix(std::string_view name, std::string_view prefix) {
   const std::vector<std::string> parts = written_parts(name);
   if (!prefix.empty() && parts.size() > 1 && parts.front() == prefix) return words_of_parts(parts, 1);
   std::vector<std::string> words = words_of_parts(parts);
   if (!prefix.empty() && words.size() > 1 && words.front() == prefix) words.erase(words.begin());
+  else if (leads_with_a_type_word(name, words)) words.erase(words.begin());
   return words;
 }
 
