@@ -51,11 +51,11 @@ const std::vector<OwnDatabase>& compound_table_name_databases() {
        "kennel_visits\n"},
       // a pottery's kilns, each of a type whose code another table describes
       {"pottery_kilns",
-       {"CREATE TABLE tbl_kiln_type (type_cd TEXT PRIMARY KEY, type_desc TEXT, hire_fee_amt REAL)",
+       {"CREATE TABLE tbl_kiln_type (type_cd VARCHAR(4) PRIMARY KEY, type_desc TEXT, hire_fee_amt REAL)",
         "INSERT INTO tbl_kiln_type VALUES ('WD', 'Wood fired', 40.0), ('GS', 'Gas fired', 25.0), ('EL', 'Electric', "
         "15.0)",
-        "CREATE TABLE tbl_kiln (kiln_no INTEGER PRIMARY KEY, type_cd TEXT REFERENCES tbl_kiln_type(type_cd), site_nm "
-        "TEXT, built_yr INTEGER)",
+        "CREATE TABLE tbl_kiln (kiln_no INTEGER PRIMARY KEY, type_cd VARCHAR(4) REFERENCES tbl_kiln_type(type_cd), "
+        "site_nm TEXT, built_yr INTEGER)",
         "INSERT INTO tbl_kiln VALUES (1, 'WD', 'Barn', 1998), (2, 'WD', 'Yard', 2004), (3, 'GS', 'Barn', 2010), (4, "
         "'EL', 'Shed', 2015), (5, 'GS', 'Yard', 2019)"},
        "list the description of each kiln type\ten\tSELECT type_desc FROM tbl_kiln_type\n"
