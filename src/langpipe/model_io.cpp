@@ -380,7 +380,14 @@ const char* ModelBytes::read(const char* at, size_t n, char* out) const {
   if (!reads_file()) return at;
   // the mapping starts at the file's first byte
   const auto offset = static_cast<off_t>(at - data_);
-  if (kept_->copy(offset, n, out)) return out;
+  // A copy of a kept read counts as a read too: a server parses the same
+  // words ask after ask, and once all it looks up is kept it would never
+  // reach the count, taking the lock and copying for every probe while the
+  // mapping could serve them in place.
+  if (kept_->copy(offset, n, out)) {
+    if (reads_.fetch_add(1, std::memory_order_relaxed) + 1 == kReadsBeforeMapping) kept_->let_go();
+    return out;
+  }
   const char* got = read_file(offset, n, out);
   if (got == out) kept_->keep(offset, n, out);
   if (reads_.fetch_add(1, std::memory_order_relaxed) + 1 == kReadsBeforeMapping) kept_->let_go();

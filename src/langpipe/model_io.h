@@ -61,10 +61,11 @@ class ModelBytes {
   // place; else `at`.
   const char* read(const char* at, size_t n, char* out) const;
   bool reads_file() const { return fd_ >= 0 && reads_.load(std::memory_order_relaxed) < kReadsBeforeMapping; }
-  // Reads from the file before the mapping is used in place: more than a
-  // one-ask process makes (a short English ask about a thousand on the
-  // parser's file, a few hundred on the tagger's), and few enough that a
-  // process that parses on costs about 15 ms more before it maps them.
+  // Reads (from the file or copied from what was kept) before the mapping is
+  // used in place: more than a one-ask process makes (a short English ask
+  // about a thousand on the parser's file, a few hundred on the tagger's),
+  // and few enough that a process that parses on costs about 15 ms more
+  // before it maps them.
   static constexpr uint32_t kReadsBeforeMapping = 1u << 13;
 
  private:

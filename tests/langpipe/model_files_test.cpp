@@ -241,4 +241,44 @@ TEST(ModelFiles, WeightsProbedAFewTimesAreReadFromTheFileAndScoreAsInPlace) {
   }
 }
 
+// A server parses the same words ask after ask: probes it made before are
+// copied from what was kept, and they count toward using the file in place
+// as reads of the file do. Past that count a feature never probed is scored
+// from the mapping, with no read call.
+TEST(ModelFiles, WeightsProbedAgainAndAgainAreUsedInPlaceInTheEnd) {
+  testsupport::TempDir tmp;
+  for (int classes : {3, 40}) {  // weights inside the slots, and in a side array
+    SCOPED_TRACE(std::to_string(classes) + " classes");
+    std::vector<std::pair<uint32_t, std::vector<langpipe::LinearModel::Entry>>> features;
+    for (uint32_t k = 1; k <= 20000; ++k)
+      features.push_back({langpipe::feature_key(k * 7919ull), {{static_cast<uint8_t>(k % classes), static_cast<float>(k % 13) - 6.0f}}});
+    langpipe::ByteWriter w;
+    langpipe::LinearModel::build(classes, features).save(w);
+    const fs::path file = tmp.path() / ("repeated-" + std::to_string(classes) + ".bin");
+    langpipe::write_model_file(file, "weights", w.buffer());
+    langpipe::ByteReader in_memory(w.buffer(), "weights");
+    const langpipe::LinearModel expected = langpipe::LinearModel::load(in_memory);
+    langpipe::ByteReader mapped = langpipe::open_model_file(file, "weights");
+    const langpipe::LinearModel loaded = langpipe::LinearModel::load(mapped);
+    mapped.expect_end();
+    auto same_scores = [&](uint64_t first) {
+      std::vector<uint64_t> feats;
+      for (uint64_t k = first; k < first + 100; ++k) feats.push_back(k * 7919ull);
+      std::vector<float> want(static_cast<size_t>(classes)), got(static_cast<size_t>(classes));
+      expected.score(feats.data(), feats.size(), want.data());
+      loaded.score(feats.data(), feats.size(), got.data());
+      return want == got;
+    };
+    // 100 probes a round: the rounds make more reads than a process makes
+    // before it uses the file in place, all but the first round's copied.
+    for (uint32_t round = 0; round * 100 < 2 * langpipe::ModelBytes::kReadsBeforeMapping; ++round)
+      ASSERT_TRUE(same_scores(1)) << round;
+    const long long before = read_calls_so_far();
+    const long long counting_cost = read_calls_so_far() - before;
+    const long long start = read_calls_so_far();
+    EXPECT_TRUE(same_scores(15000));
+    EXPECT_EQ(read_calls_so_far() - start, counting_cost) << "read calls made by probes of features never probed";
+  }
+}
+
 }  // namespace

@@ -482,19 +482,24 @@ namespace {
 // The same folding for a text of ASCII characters alone, without the round
 // trip through UTF-16 (most names and labels are such texts).
 std::string folded_ascii(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  // A blank stands for at least one character left out, so the folded text
+  // is never longer than the text: written in place, then cut to its length
+  // (about 290 folds a served ask).
+  std::string out(text.size(), '\0');
+  char* const begin = out.data();
+  char* at = begin;
   bool pending_blank = false;
   for (const char ch : text) {
     const bool upper = ch >= 'A' && ch <= 'Z';
     if (upper || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) {
-      if (pending_blank && !out.empty()) out += ' ';
+      if (pending_blank && at != begin) *at++ = ' ';
       pending_blank = false;
-      out += upper ? static_cast<char>(ch - 'A' + 'a') : ch;
+      *at++ = upper ? static_cast<char>(ch - 'A' + 'a') : ch;
     } else {
       pending_blank = true;
     }
   }
+  out.resize(static_cast<std::size_t>(at - begin));
   return out;
 }
 
