@@ -508,6 +508,7 @@ class Accounting {
     judge_columns_found_by_a_likeness();
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
+    judge_summaries_of_one_record_a_group();
     judge_values_said_of_a_compared_summary();
     judge_records_grouped_beside_the_asked_group();
     judge_summaries_of_one_value();
@@ -4854,6 +4855,68 @@ class Accounting {
       if (shown) continue;
       if (const std::optional<std::size_t> word = word_naming(g.column)) add(tokens_[*word].text);
     }
+  }
+
+  // "the total number of parts used on each job" read of a table of the
+  // parts of jobs grouped by its whole key: each group is one record (a
+  // table joined by its whole key adds one row to it), so the count of
+  // every group is one. The ask meant groups of several records (every
+  // job's parts), which the statement does not form, so the group phrase is
+  // left unread. (A total or an extreme of one record is its own value,
+  // which "the number of rooms for each flat" of a column of rooms asks.)
+  void judge_summaries_of_one_record_a_group() {
+    if (!in_.naming || !r_.grouped || !r_.summaries.count("count") || r_.nested_queries > 0 || r_.tables.empty() ||
+        r_.tables.size() > 2 || !r_.set_operations.empty())
+      return;
+    const auto grouped_by = [&](const ColumnRef& column) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+        return g.clause == Clause::GroupBy && g.query_depth == 0 && same_name(g.column.table, column.table) &&
+               same_name(g.column.column, column.column);
+      });
+    };
+    const auto keys_of = [&](const std::string& table) {
+      std::vector<ColumnRef> keys;
+      for (const NamedElement& e : in_.naming->columns_of_table(table))
+        if (in_.naming->is_key(e.table, e.column)) keys.push_back({e.table, e.column});
+      return keys;
+    };
+    // The other table read is joined by its whole key: one row of it a record.
+    const auto joined_by_its_key = [&](const std::string& table) {
+      const std::vector<ColumnRef> keys = keys_of(table);
+      return !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const ColumnRef& key) {
+        return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return u.joins && same_name(u.column.table, key.table) && same_name(u.column.column, key.column);
+        });
+      });
+    };
+    bool one_record_a_group = false;
+    for (const std::string& table : r_.tables) {
+      const std::vector<ColumnRef> keys = keys_of(table);
+      if (keys.empty() || !std::all_of(keys.begin(), keys.end(), grouped_by)) continue;
+      one_record_a_group = std::all_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& other) {
+        return same_name(other, table) || joined_by_its_key(other);
+      });
+      if (one_record_a_group) break;
+    }
+    // A count the ask does not say (one a record beside its values) shows
+    // no more than a one; a count it says, or one compared, is the answer.
+    const bool count_asked = r_.having || std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
+      return p.demand == Demand::Count;
+    });
+    if (!one_record_a_group || !count_asked) return;
+    bool said = false;
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Group) {
+        add(phrase_text(p));
+        said = true;
+      }
+    if (said) return;
+    for (const ColumnUse& g : r_.columns)
+      if (g.clause == Clause::GroupBy && g.query_depth == 0)
+        if (const std::optional<std::size_t> word = word_naming(g.column)) {
+          add(tokens_[*word].text);
+          return;
+        }
   }
 
   // "each name and the total number of operators with over 10 trips"
