@@ -1422,6 +1422,18 @@ class Accounting {
     });
   }
 
+  // "the breeds with their largest frame count": a possessive before the
+  // superlative asks for the extreme of each owner's records, one a group.
+  // Every record put in the order of the measure, none picked, is a list
+  // sorted, with each owner's extreme among the others.
+  bool only_sorts_for_each_owners_extreme(const DemandPhrase& p) const {
+    if (p.first == 0 || r_.grouped || r_.nested_queries > 0 || r_.limit.has_value() || r_.order.empty()) return false;
+    if (r_.summaries.count("max") || r_.summaries.count("min")) return false;
+    const AskToken& before = tokens_[p.first - 1];
+    static const std::set<std::string> possessives = {"their", "its", "his", "her", "su", "sus"};
+    return before.tag == "PRP$" || possessives.count(before.lower) > 0;
+  }
+
   // A column read as keeping the count the ask says, used uncounted by the
   // statement: its values are the count.
   bool uses_a_stored_count() const {
@@ -1442,9 +1454,10 @@ class Accounting {
                totals_the_measure_counted(p);
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
-      case Demand::Maximum: return extreme_on_measure(p, "max");
-      case Demand::Minimum: return extreme_on_measure(p, "min");
+      case Demand::Maximum: return extreme_on_measure(p, "max") && !only_sorts_for_each_owners_extreme(p);
+      case Demand::Minimum: return extreme_on_measure(p, "min") && !only_sorts_for_each_owners_extreme(p);
       case Demand::Extreme: {
+        if (only_sorts_for_each_owners_extreme(p)) return false;
         if (counts(p) && !measures_the_column_after(p)) {
           // A count is an extreme among the counts of groups: ungrouped, a
           // statement counts once and its order orders one row.
@@ -1667,7 +1680,7 @@ class Accounting {
     // one summary row.
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
       if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p) || ranks_one_summary_row(p) ||
-                         ranks_by_a_rate_of_another_column(p)))
+                         ranks_by_a_rate_of_another_column(p) || only_sorts_for_each_owners_extreme(p)))
         add(phrase_text(p));
       return;
     }
