@@ -1,8 +1,9 @@
 // "the makers with their largest seat count": a possessive before the
 // superlative asks for each maker's own largest, one a group. Every canoe
 // put in the order of its seats, none picked, is a sorted list with each
-// maker's largest among the others: it is declined with the superlative
-// named. "the makers with the largest seat count" keeps its answer, the
+// maker's largest among the others, the canoe of the longest hull of all
+// is one maker's, and the maker of the longest is one of every maker: each
+// is declined with the superlative named. "the makers with the largest seat count" keeps its answer, the
 // canoes of the largest count. A database of the tests' own, scored against
 // hand-written SQL.
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ TEST_F(ExtremeOfEachOwnerAsks, EveryRecordSortedAnswersNoExtremeOfEachOwner) {
   const std::vector<DeclinedAsk> asks = {
       {0, "List the makers with their largest seat count.", "en", "largest"},
       {0, "List the makers with their longest hull length.", "en", "longest"},
+      {0, "Show the makers with their longest canoe.", "en", "longest"},
+      {0, "Show each maker with its longest hull length.", "en", "longest"},
   };
   EXPECT_EQ(own_database::claimed_among(canoe_maker_databases(), asks, dir_), "");
 }
@@ -46,6 +49,10 @@ TEST_F(ExtremeOfEachOwnerAsks, NoAskIsClaimedWrong) {
                          "seat_count = (SELECT max(seat_count) FROM canoe)\n"
                          "Show each maker and its highest seat count.\ten\tSELECT maker, max(seat_count) FROM canoe "
                          "GROUP BY maker\n"
+                         "Show each maker with its longest hull length.\ten\tSELECT maker, max(hull_length) FROM "
+                         "canoe GROUP BY maker\n"
+                         "Which maker has the longest hull length?\ten\tSELECT maker FROM canoe ORDER BY "
+                         "hull_length DESC LIMIT 1\n"
                          "Which canoe has the longest hull?\ten\tSELECT canoe_label FROM canoe ORDER BY hull_length "
                          "DESC LIMIT 1\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");

@@ -1424,14 +1424,24 @@ class Accounting {
 
   // "the breeds with their largest frame count": a possessive before the
   // superlative asks for the extreme of each owner's records, one a group.
-  // Every record put in the order of the measure, none picked, is a list
-  // sorted, with each owner's extreme among the others.
+  // An ungrouped statement keeps no extreme of each: every record in the
+  // order of the measure is a sorted list, and the largest of all records
+  // is one owner's. Nor does a grouped one that picks the group of the
+  // largest ("each maker with its longest hull" is every maker). (Of one
+  // owner the ask names, "Ana and her longest job", the records compared
+  // to that owner's value hold its extreme.)
   bool only_sorts_for_each_owners_extreme(const DemandPhrase& p) const {
-    if (p.first == 0 || r_.grouped || r_.nested_queries > 0 || r_.limit.has_value() || r_.order.empty()) return false;
-    if (r_.summaries.count("max") || r_.summaries.count("min")) return false;
+    if (p.first == 0) return false;
     const AskToken& before = tokens_[p.first - 1];
     static const std::set<std::string> possessives = {"their", "its", "his", "her", "su", "sus"};
-    return before.tag == "PRP$" || possessives.count(before.lower) > 0;
+    if (before.tag != "PRP$" && !possessives.count(before.lower)) return false;
+    if (r_.grouped)
+      return r_.limit.has_value() || std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+               return c.query_depth == 0 && c.clause == Clause::Having && c.with_query;
+             });
+    return std::none_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+      return c.query_depth == 0 && !c.with_query && (!c.texts.empty() || !c.numbers.empty());
+    });
   }
 
   // A column read as keeping the count the ask says, used uncounted by the
