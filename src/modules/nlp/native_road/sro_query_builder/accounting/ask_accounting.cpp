@@ -4882,13 +4882,15 @@ class Accounting {
 
   // "the total number of parts used on each job" read of a table of the
   // parts of jobs grouped by its whole key: each group is one record (a
-  // table joined by its whole key adds one row to it), so the count of
+  // table joined by its whole key adding one row to it), so the count of
   // every group is one. The ask meant groups of several records (every
   // job's parts), which the statement does not form, so the group phrase is
-  // left unread. (A total or an extreme of one record is its own value,
-  // which "the number of rooms for each flat" of a column of rooms asks.)
+  // left unread. A total or an extreme of one record is its own value,
+  // which "the number of rooms for each flat" of a column of rooms asks; of
+  // a record of links, keyed by what it links ("the total quantity of parts
+  // per job"), the group word names one of its references, not each link.
   void judge_summaries_of_one_record_a_group() {
-    if (!in_.naming || !r_.grouped || !r_.summaries.count("count") || r_.nested_queries > 0 || r_.tables.empty() ||
+    if (!in_.naming || !r_.grouped || r_.summaries.empty() || r_.nested_queries > 0 || r_.tables.empty() ||
         r_.tables.size() > 2 || !r_.set_operations.empty())
       return;
     const auto grouped_by = [&](const ColumnRef& column) {
@@ -4912,21 +4914,26 @@ class Accounting {
         });
       });
     };
-    bool one_record_a_group = false;
+    bool one_record_a_group = false, one_link_a_group = false;
     for (const std::string& table : r_.tables) {
       const std::vector<ColumnRef> keys = keys_of(table);
       if (keys.empty() || !std::all_of(keys.begin(), keys.end(), grouped_by)) continue;
       one_record_a_group = std::all_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& other) {
         return same_name(other, table) || joined_by_its_key(other);
       });
-      if (one_record_a_group) break;
+      if (one_record_a_group) {
+        one_link_a_group = keys.size() > 1;
+        break;
+      }
     }
     // A count the ask does not say (one a record beside its values) shows
     // no more than a one; a count it says, or one compared, is the answer.
-    const bool count_asked = r_.having || std::any_of(phrases_.begin(), phrases_.end(), [](const DemandPhrase& p) {
-      return p.demand == Demand::Count;
+    const bool summary_asked = r_.having || std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+      if (p.demand == Demand::Count) return true;
+      return one_link_a_group && (p.demand == Demand::Sum || p.demand == Demand::Average ||
+                                  p.demand == Demand::Maximum || p.demand == Demand::Minimum);
     });
-    if (!one_record_a_group || !count_asked) return;
+    if (!one_record_a_group || !summary_asked || (!one_link_a_group && !r_.summaries.count("count"))) return;
     bool said = false;
     for (const DemandPhrase& p : phrases_)
       if (p.demand == Demand::Group) {
