@@ -1433,8 +1433,9 @@ class Accounting {
   bool only_sorts_for_each_owners_extreme(const DemandPhrase& p) const {
     if (p.first == 0) return false;
     const AskToken& before = tokens_[p.first - 1];
+    // An owner's, not the asker's ("our oldest guest" is the oldest of all).
     static const std::set<std::string> possessives = {"their", "its", "his", "her", "su", "sus"};
-    if (before.tag != "PRP$" && !possessives.count(before.lower)) return false;
+    if (!possessives.count(before.lower)) return false;
     if (r_.grouped)
       return r_.limit.has_value() || std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
                return c.query_depth == 0 && c.clause == Clause::Having && c.with_query;
