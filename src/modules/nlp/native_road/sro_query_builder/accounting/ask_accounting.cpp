@@ -508,6 +508,7 @@ class Accounting {
     judge_columns_found_by_a_likeness();
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
+    judge_summaries_of_one_record_a_group();
     judge_values_said_of_a_compared_summary();
     judge_records_grouped_beside_the_asked_group();
     judge_summaries_of_one_value();
@@ -1421,6 +1422,29 @@ class Accounting {
     });
   }
 
+  // "the breeds with their largest frame count": a possessive before the
+  // superlative asks for the extreme of each owner's records, one a group.
+  // An ungrouped statement keeps no extreme of each: every record in the
+  // order of the measure is a sorted list, and the largest of all records
+  // is one owner's. Nor does a grouped one that picks the group of the
+  // largest ("each maker with its longest hull" is every maker). (Of one
+  // owner the ask names, "Ana and her longest job", the records compared
+  // to that owner's value hold its extreme.)
+  bool only_sorts_for_each_owners_extreme(const DemandPhrase& p) const {
+    if (p.first == 0) return false;
+    const AskToken& before = tokens_[p.first - 1];
+    // An owner's, not the asker's ("our oldest guest" is the oldest of all).
+    static const std::set<std::string> possessives = {"their", "its", "his", "her", "su", "sus"};
+    if (!possessives.count(before.lower)) return false;
+    if (r_.grouped)
+      return r_.limit.has_value() || std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+               return c.query_depth == 0 && c.clause == Clause::Having && c.with_query;
+             });
+    return std::none_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
+      return c.query_depth == 0 && !c.with_query && (!c.texts.empty() || !c.numbers.empty());
+    });
+  }
+
   // A column read as keeping the count the ask says, used uncounted by the
   // statement: its values are the count.
   bool uses_a_stored_count() const {
@@ -1441,9 +1465,10 @@ class Accounting {
                totals_the_measure_counted(p);
       case Demand::Sum: return has("sum") || has("count");
       case Demand::Average: return has("avg");
-      case Demand::Maximum: return extreme_on_measure(p, "max");
-      case Demand::Minimum: return extreme_on_measure(p, "min");
+      case Demand::Maximum: return extreme_on_measure(p, "max") && !only_sorts_for_each_owners_extreme(p);
+      case Demand::Minimum: return extreme_on_measure(p, "min") && !only_sorts_for_each_owners_extreme(p);
       case Demand::Extreme: {
+        if (only_sorts_for_each_owners_extreme(p)) return false;
         if (counts(p) && !measures_the_column_after(p)) {
           // A count is an extreme among the counts of groups: ungrouped, a
           // statement counts once and its order orders one row.
@@ -1666,7 +1691,7 @@ class Accounting {
     // one summary row.
     if (in_.read_words.count(tokens_[p.first].lower) && p.demand == Demand::Extreme) {
       if (!counts(p) && (measured_the_other_way(p) || ranks_groups_instead_of(p) || ranks_one_summary_row(p) ||
-                         ranks_by_a_rate_of_another_column(p)))
+                         ranks_by_a_rate_of_another_column(p) || only_sorts_for_each_owners_extreme(p)))
         add(phrase_text(p));
       return;
     }
@@ -4854,6 +4879,75 @@ class Accounting {
       if (shown) continue;
       if (const std::optional<std::size_t> word = word_naming(g.column)) add(tokens_[*word].text);
     }
+  }
+
+  // "the total number of parts used on each job" read of a table of the
+  // parts of jobs grouped by its whole key: each group is one record (a
+  // table joined by its whole key adding one row to it), so the count of
+  // every group is one. The ask meant groups of several records (every
+  // job's parts), which the statement does not form, so the group phrase is
+  // left unread. A total or an extreme of one record is its own value,
+  // which "the number of rooms for each flat" of a column of rooms asks; of
+  // a record of links, keyed by what it links ("the total quantity of parts
+  // per job"), the group word names one of its references, not each link.
+  void judge_summaries_of_one_record_a_group() {
+    if (!in_.naming || !r_.grouped || r_.summaries.empty() || r_.nested_queries > 0 || r_.tables.empty() ||
+        r_.tables.size() > 2 || !r_.set_operations.empty())
+      return;
+    const auto grouped_by = [&](const ColumnRef& column) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& g) {
+        return g.clause == Clause::GroupBy && g.query_depth == 0 && same_name(g.column.table, column.table) &&
+               same_name(g.column.column, column.column);
+      });
+    };
+    const auto keys_of = [&](const std::string& table) {
+      std::vector<ColumnRef> keys;
+      for (const NamedElement& e : in_.naming->columns_of_table(table))
+        if (in_.naming->is_key(e.table, e.column)) keys.push_back({e.table, e.column});
+      return keys;
+    };
+    // The other table read is joined by its whole key: one row of it a record.
+    const auto joined_by_its_key = [&](const std::string& table) {
+      const std::vector<ColumnRef> keys = keys_of(table);
+      return !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const ColumnRef& key) {
+        return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          return u.joins && same_name(u.column.table, key.table) && same_name(u.column.column, key.column);
+        });
+      });
+    };
+    bool one_record_a_group = false, one_link_a_group = false;
+    for (const std::string& table : r_.tables) {
+      const std::vector<ColumnRef> keys = keys_of(table);
+      if (keys.empty() || !std::all_of(keys.begin(), keys.end(), grouped_by)) continue;
+      one_record_a_group = std::all_of(r_.tables.begin(), r_.tables.end(), [&](const std::string& other) {
+        return same_name(other, table) || joined_by_its_key(other);
+      });
+      if (one_record_a_group) {
+        one_link_a_group = keys.size() > 1;
+        break;
+      }
+    }
+    // A count the ask does not say (one a record beside its values) shows
+    // no more than a one; a count it says, or one compared, is the answer.
+    const bool summary_asked = r_.having || std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
+      if (p.demand == Demand::Count) return true;
+      return one_link_a_group && (p.demand == Demand::Sum || p.demand == Demand::Average ||
+                                  p.demand == Demand::Maximum || p.demand == Demand::Minimum);
+    });
+    if (!one_record_a_group || !summary_asked || (!one_link_a_group && !r_.summaries.count("count"))) return;
+    bool said = false;
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Group) {
+        add(phrase_text(p));
+        said = true;
+      }
+    if (said) return;
+    for (const ColumnUse& g : r_.columns)
+      if (g.clause == Clause::GroupBy && g.query_depth == 0)
+        if (const std::optional<std::size_t> word = word_naming(g.column)) {
+          add(tokens_[*word].text);
+          return;
+        }
   }
 
   // "each name and the total number of operators with over 10 trips"
