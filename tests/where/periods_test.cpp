@@ -43,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"in 2024", "2024-01-01", "2025-01-01"}, PeriodCase{"2024", "2024-01-01", "2025-01-01"},
                       PeriodCase{"since March", "2026-03-01", "open"}, PeriodCase{"before 2023", "open", "2023-01-01"},
                       PeriodCase{"after 2023", "2024-01-01", "open"}, PeriodCase{"until March", "open", "2026-04-01"},
+                      // "on or" / "in or" keeps the named day or year itself
+                      PeriodCase{"on or after 16 June 2024", "2024-06-16", "open"},
+                      PeriodCase{"on or before 16 June 2024", "open", "2024-06-17"},
+                      PeriodCase{"in or after 2023", "2023-01-01", "open"},
+                      PeriodCase{"in or before 2023", "open", "2024-01-01"},
                       PeriodCase{"between January and March", "2026-01-01", "2026-04-01"},
                       PeriodCase{"from May 2024 to June 2024", "2024-05-01", "2024-07-01"},
                       PeriodCase{"between January March", "2026-01-01", "2026-04-01"},

@@ -755,6 +755,10 @@ struct PeriodWords {
 // March's); only "from ... on" or "onwards" opens the period.
 const std::vector<PeriodWords>& period_prefixes() {
   static const std::vector<PeriodWords> prefixes = {
+      // The day or year itself included ("on or after 16 June"), before "in"
+      // alone takes the first word.
+      {{"on", "or", "after"}, PeriodSide::from_begin}, {{"in", "or", "after"}, PeriodSide::from_begin},
+      {{"on", "or", "before"}, PeriodSide::before_end}, {{"in", "or", "before"}, PeriodSide::before_end},
       {{"in"}, PeriodSide::within},           {{"during"}, PeriodSide::within},
       {{"en"}, PeriodSide::within},           {{"durante"}, PeriodSide::within},
       {{"since"}, PeriodSide::from_begin},    {{"from"}, PeriodSide::within},
