@@ -2790,7 +2790,10 @@ class Accounting {
     };
     return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
       if (e.column.empty() || !r_.reads_table(e.table)) return false;
-      if (in_.naming->is_key(e.table, e.column)) return said(words_before_id(name_words(e.column)));
+      // A key that holds another table's keys (a part of a table of links'
+      // key) names those records, not the rows that link them.
+      if (in_.naming->is_key(e.table, e.column))
+        return said(words_before_id(name_words(e.column))) && !refers_to_another_tables_key({e.table, e.column});
       return said(name_words(e.column)) && names_the_key_of_its_table(e);
     });
   }
