@@ -84,16 +84,6 @@ const std::vector<OwnDatabase>& reference_databases() {
         "(2, 2, 9, 'form'), (2, 2, 8, 'use'), (2, 1, 4, 'form'), (2, 1, 6, 'use')"},
        "Which entries were scored by Rhea Lund?\ten\tSELECT DISTINCT e.Title FROM Entry e JOIN Score s ON "
        "s.EntryID = e.EntryID JOIN Judge j ON s.JudgeID = j.JudgeID WHERE j.JudgeName = 'Rhea Lund'\n"},
-      // two references of a letter to the people: its writer and its addressee
-      {"letters",
-       {"CREATE TABLE person (person_id INTEGER PRIMARY KEY, full_name TEXT, town TEXT)",
-        "CREATE TABLE letter (letter_id INTEGER PRIMARY KEY, writer_id INTEGER REFERENCES person(person_id), "
-        "addressee_id INTEGER REFERENCES person(person_id), pages INTEGER)",
-        "INSERT INTO person VALUES (1, 'Mara Holt', 'Dunmore'), (2, 'Owen Pike', 'Kelso'), (3, 'Rhea Stone', "
-        "'Dunmore')",
-        "INSERT INTO letter VALUES (1, 1, 2, 3), (2, 2, 1, 1), (3, 1, 3, 2), (4, 3, 2, 5), (5, 1, 2, 1)"},
-       "For each addressee id, how many letters are there?\ten\tSELECT addressee_id, count(*) FROM letter GROUP BY "
-       "addressee_id\n"},
   };
   return databases;
 }
@@ -106,9 +96,7 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RecordReferenceAsks, reference_databases())
 // group of its own (the bakers with none among them), beside the bakers
 // whose own town is Ely; the skipper's key for the skipper of one crew,
 // as the host's key for the host of a tournament picked by its title;
-// the owner's key beside the properties in the owner's town; the key of
-// another table's record as the group said of each one ("for each owner",
-// "per host", "each addressee"), where the names of those records were asked.
+// the owner's key beside the properties in the owner's town.
 TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Who is the mentor of Jens Dahl?", "en", "mentor"},
@@ -120,13 +108,6 @@ TEST_F(RecordReferenceAsks, ARecordPointedAtAnsweredByItsStoredKeyIsDeclined) {
       {3, "Properties whose owner lives in Ely", "en", "owner"},
       {4, "Who is the host of the Night Cup?", "en", "host"},
       {4, "What is the host of Spring Open?", "en", "host"},
-      {3, "For each owner, how many properties are there?", "en", "owner"},
-      {3, "How many properties has each owner?", "en", "owner"},
-      {4, "Count the tournaments per host.", "en", "host"},
-      {6, "For each addressee, how many letters did they get?", "en", "addressee"},
-      {6, "How many letters does each addressee have?", "en", "addressee"},
-      {6, "Count the letters per writer.", "en", "writer"},
-      {6, "What is the total number of pages for each writer?", "en", "writer"},
   };
   EXPECT_EQ(own_database::claimed_among(reference_databases(), asks, dir_), "");
 }

@@ -2989,9 +2989,8 @@ class Accounting {
   // count the records that point nowhere as one group. So for a key of
   // another table's records, where one record picked by its name is asked
   // about ("the skipper of the Gannets"), something is said of the one
-  // pointed at ("whose skipper lives in Ely"), each record's is listed
-  // ("the skipper of each boat"), or each one pointed at is a group ("for
-  // each skipper"). Said with the key's own word
+  // pointed at ("whose skipper lives in Ely"), or each record's is listed
+  // ("the skipper of each boat"). Said with the key's own word
   // anywhere ("the mentor ids", "the skipper number") the key is what is
   // asked.
   bool names_a_reference_shown_as_its_key(const std::vector<NamedElement>& elements) const {
@@ -3003,27 +3002,12 @@ class Accounting {
       if (key_said_of(e)) return false;
       if (!refers_to_its_own_table(e) &&
           !(refers_to_another_table(e) &&
-            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e) ||
-             said_as_each_group(e))) &&
+            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e))) &&
           !names_the_unread_table_it_refers_to(e, elements))
         return false;
       any = true;
     }
     return any;
-  }
-
-  // "For each addressee, how many letters ...": the reference said right
-  // after a word of grouping, each group being a record it points at.
-  bool said_as_each_group(const NamedElement& e) const {
-    for (std::size_t k = 1; k < tokens_.size(); ++k) {
-      if (!vocabulary().is(reading::Construct::Group, tokens_[k - 1].lower)) continue;
-      const std::vector<NamedElement> named = named_by(tokens_[k]);
-      if (std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
-            return same_name(n.table, e.table) && same_name(n.column, e.column);
-          }))
-        return true;
-    }
-    return false;
   }
 
   // "At which recitals was the hymn sung?" answered by the rows of a table
