@@ -2815,7 +2815,10 @@ class Accounting {
     };
     return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
       if (e.column.empty() || !r_.reads_table(e.table)) return false;
-      if (in_.naming->is_key(e.table, e.column)) return said(words_before_id(name_words(e.column)));
+      // A key that holds another table's keys (a part of a table of links'
+      // key) names those records, not the rows that link them.
+      if (in_.naming->is_key(e.table, e.column))
+        return said(words_before_id(name_words(e.column))) && !refers_to_another_tables_key({e.table, e.column});
       return said(name_words(e.column)) && names_the_key_of_its_table(e);
     });
   }
@@ -3024,11 +3027,22 @@ class Accounting {
       if (key_said_of(e)) return false;
       if (!refers_to_its_own_table(e) &&
           !(refers_to_another_table(e) &&
-            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e))))
+            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e))) &&
+          !names_the_unread_table_it_refers_to(e, elements))
         return false;
       any = true;
     }
     return any;
+  }
+
+  // "At which recitals was the hymn sung?" answered by the rows of a table
+  // of links: the word names the table of the records asked for, which the
+  // statement never reads, and shows a link's stored key in its place.
+  bool names_the_unread_table_it_refers_to(const NamedElement& e, const std::vector<NamedElement>& elements) const {
+    return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& named) {
+      return named.column.empty() && !same_name(named.table, e.table) && !r_.reads_table(named.table) &&
+             refers_to_the_key_of({e.table, e.column}, named.table);
+    });
   }
 
   // The column is shown or grouped by as it is stored, in the outer query,

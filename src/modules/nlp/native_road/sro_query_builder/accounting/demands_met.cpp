@@ -1377,6 +1377,35 @@ class DemandCheck {
   }
 
   // The columns the outermost query groups by.
+  // "Show each player with their club and mentor" grouped by each player
+  // and counting the clubs: a player refers to one club at most, so the
+  // count of a group that holds one record of the referring table is 0 or
+  // 1, which nobody asks for; the record referred to was asked, and is
+  // shown by nothing else of its table.
+  bool counts_the_one_record_each_refers_to() const {
+    if (!s_.grouped || !in_.links_between || !in_.naming) return false;
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    const auto shown_otherwise = [&](const std::string& table) {
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& other) {
+        return other.clause == Clause::Select && other.query_depth == 0 && same_table_name(other.column.table, table) &&
+               (other.summaries.empty() || other.summaries.back() != "count");
+      });
+    };
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.summaries.empty() || u.summaries.back() != "count" ||
+          shown_otherwise(u.column.table))
+        continue;
+      for (const ColumnRef& key : keys) {
+        if (same_table_name(key.table, u.column.table) || !in_.naming->is_key(key.table, key.column)) continue;
+        for (const auto& [referring, referred] : in_.links_between(key.table, u.column.table))
+          if (same_table_name(referring.table, key.table) && same_table_name(referred.table, u.column.table) &&
+              in_.naming->is_key(referred.table, referred.column))
+            return true;
+      }
+    }
+    return false;
+  }
+
   std::vector<ColumnRef> outer_group_keys() const {
     std::vector<ColumnRef> out;
     for (const ColumnUse& u : s_.columns)
@@ -1954,6 +1983,7 @@ class DemandCheck {
     if (shows_one_value_of_many_records()) out.push_back("one value of many records");
     if (joins_through_tables_no_word_names()) out.push_back("tables no word names");
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
+    else if (counts_the_one_record_each_refers_to()) out.push_back("count");
     if (const auto question = summarises_the_records_asked_for()) out.push_back(*question);
     if (groups_outside() && !grouping_asked() && !group_keys_named()) out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");

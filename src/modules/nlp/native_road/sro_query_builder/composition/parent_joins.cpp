@@ -237,19 +237,36 @@ void leave_out(Rows& rows, const KeyJoin& join) {
 void leave_out_in_related_rows(const References& references, Condition& condition);
 
 void leave_out_tables_joined_for_their_key(const References& references, Rows& rows) {
+  // The join kept only the rows whose reference names a record: read
+  // through the reference, the rows that name none are left out as well
+  // ("how many players have a club", not every player).
+  query::RecordsReferred referred;
   for (bool changed = true; changed && rows.from->size() > 1 && *rows.where;) {
     changed = false;
     const query::Conjuncts conjuncts = query::conjuncts_of(**rows.where);
-    if (conjuncts.joined_by_or) return;
+    if (conjuncts.joined_by_or) break;
     const std::vector<query::Link> links = joining_links(conjuncts);
     for (const std::string& table : *rows.from) {
       const std::optional<KeyJoin> join = key_join_of(table, links, *rows.from, references);
       if (!join || !read_only_for_its_key(rows, conjuncts, *join)) continue;
+      // A table whose own reference already stands for a join left out
+      // keeps the rows that name a record through it.
+      if (std::any_of(referred.columns.begin(), referred.columns.end(),
+                      [&](const Column& c) { return c.table == join->table; }))
+        continue;
       hostkit::pn_log(1, {"Joined for its key alone, read through the reference instead:", table});
       leave_out(rows, *join);
+      referred.columns.push_back(join->reference);
       changed = true;
       break;
     }
+  }
+  if (!referred.columns.empty()) {
+    if (!*rows.where)
+      *rows.where = Condition{std::move(referred)};
+    else
+      *rows.where =
+          query::chain_of(query::Spelling::BeforeRecordsReferred, {std::move(**rows.where), Condition{std::move(referred)}});
   }
   if (*rows.where) leave_out_in_related_rows(references, **rows.where);
 }
