@@ -1,0 +1,55 @@
+// Words the reader takes for one thing are not read again as another:
+// - a keyword with its article ("the count") is the keyword, not a stored
+//   value written alike in lower case ('The Count' of a crew);
+// - a word naming a table in the ask's language ("cometas") names the
+//   table, not a stored value of it that language writes alike.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::OwnDatabase;
+
+const char* const kRegattas =
+    "CREATE TABLE regattas (regatta_id INTEGER PRIMARY KEY, regatta_name TEXT, held_year INTEGER)";
+const char* const kCrews =
+    "CREATE TABLE crews (crew_id INTEGER PRIMARY KEY, regatta_id INTEGER REFERENCES regattas(regatta_id), "
+    "crew_name TEXT, finish_place INTEGER, race_points REAL)";
+const char* const kHeats =
+    "CREATE TABLE heats (heat_id INTEGER PRIMARY KEY, regatta_id INTEGER REFERENCES regattas(regatta_id), "
+    "heat_day TEXT)";
+const char* const kRegattaRows =
+    "INSERT INTO regattas VALUES (1, 'Dune Cup', 2021), (2, 'Cape Trophy', 2022), (3, 'Bay Race', 2023)";
+const char* const kCrewRows =
+    "INSERT INTO crews VALUES (1, 1, 'Heron', 1, 10.0), (2, 1, 'The Count', 2, 8.5), (3, 1, 'Gale', 3, 6.0), "
+    "(4, 2, 'Heron', 2, 8.5), (5, 2, 'Gale', 1, 10.0), (6, 3, 'The Count', 1, 10.0)";
+const char* const kHeatRows =
+    "INSERT INTO heats VALUES (1, 1, '2021-05-01'), (2, 1, '2021-05-02'), (3, 2, '2022-06-01'), "
+    "(4, 3, '2023-07-01'), (5, 3, '2023-07-02'), (6, 3, '2023-07-03')";
+
+const std::vector<OwnDatabase>& words_read_once_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"regatta_log",
+       {kRegattas, kCrews, kHeats, kRegattaRows, kCrewRows, kHeatRows},
+       "How many heats did each regatta have? Give the regatta name and the count.\ten\tSELECT T1.regatta_name, "
+       "count(*) FROM regattas AS T1 JOIN heats AS T2 ON T1.regatta_id = T2.regatta_id GROUP BY T1.regatta_id\n"
+       "Show the count of heats for each regatta.\ten\tSELECT T1.regatta_name, count(*) FROM regattas AS T1 "
+       "JOIN heats AS T2 ON T1.regatta_id = T2.regatta_id GROUP BY T1.regatta_id\n"
+       "Give the count of regattas.\ten\tSELECT count(*) FROM regattas\n"},
+      {"meadow_kites",
+       {"CREATE TABLE kites (kite_id INTEGER PRIMARY KEY, design TEXT, wingspan_cm INTEGER)",
+        "INSERT INTO kites VALUES (1, 'Comet', 120), (2, 'Swift', 90), (3, 'Heron', 150)"},
+       "¿Cuántas cometas hay?\tes\tSELECT count(*) FROM kites\n"
+       "Lista las cometas.\tes\tSELECT design FROM kites\n"},
+  };
+  return databases;
+}
+
+class WordsReadOnce : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(WordsReadOnce, words_read_once_databases())
+
+}  // namespace
