@@ -1,8 +1,14 @@
-// Words the reader takes for one thing are not read again as another:
+// Words the reader takes for one thing are not read again as another, and
+// the numbers of an ask are read from what the statement compares:
 // - a keyword with its article ("the count") is the keyword, not a stored
 //   value written alike in lower case ('The Count' of a crew);
 // - a word naming a table in the ask's language ("cometas") names the
-//   table, not a stored value of it that language writes alike.
+//   table, not a stored value of it that language writes alike;
+// - a number with a fraction ("8.5", "10.0") is no year nor day: one no
+//   condition compares leaves it unread, and one the statement writes
+//   without the zeros that end its fraction ("8.0" as 8) is read;
+// - the 1 the composer writes itself in a search for related rows
+//   ("EXISTS ( SELECT 1 FROM") reads no "1" of the ask.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +17,7 @@
 
 namespace {
 
+using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
 const char* const kRegattas =
@@ -38,7 +45,12 @@ const std::vector<OwnDatabase>& words_read_once_databases() {
        "count(*) FROM regattas AS T1 JOIN heats AS T2 ON T1.regatta_id = T2.regatta_id GROUP BY T1.regatta_id\n"
        "Show the count of heats for each regatta.\ten\tSELECT T1.regatta_name, count(*) FROM regattas AS T1 "
        "JOIN heats AS T2 ON T1.regatta_id = T2.regatta_id GROUP BY T1.regatta_id\n"
-       "Give the count of regattas.\ten\tSELECT count(*) FROM regattas\n"},
+       "Give the count of regattas.\ten\tSELECT count(*) FROM regattas\n"
+       "Which crews have race points above 8.0?\ten\tSELECT crew_name FROM crews WHERE race_points > 8.0\n"
+       "Which crews have race points of 8.50?\ten\tSELECT crew_name FROM crews WHERE race_points = 8.5\n"
+       "Which crew got finish place 1 in the regatta Dune Cup?\ten\tSELECT T1.crew_name FROM crews AS T1 JOIN "
+       "regattas AS T2 ON T1.regatta_id = T2.regatta_id WHERE T1.finish_place = 1 AND T2.regatta_name = "
+       "'Dune Cup'\n"},
       {"meadow_kites",
        {"CREATE TABLE kites (kite_id INTEGER PRIMARY KEY, design TEXT, wingspan_cm INTEGER)",
         "INSERT INTO kites VALUES (1, 'Comet', 120), (2, 'Swift', 90), (3, 'Heron', 150)"},
@@ -51,5 +63,31 @@ const std::vector<OwnDatabase>& words_read_once_databases() {
 class WordsReadOnce : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(WordsReadOnce, words_read_once_databases())
+
+// A number no condition compares is left unread, whether it has a fraction
+// or is the 1 of the composer's search for related rows.
+TEST_F(WordsReadOnce, ANumberNoConditionComparesIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"regatta_log", {kRegattas, kCrews, kHeats, kRegattaRows, kCrewRows, kHeatRows}, ""},
+      {"harbour_races",
+       {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, hull_length REAL)",
+        "CREATE TABLE races (race_id INTEGER PRIMARY KEY, race_name TEXT)",
+        "CREATE TABLE results (race_id INTEGER REFERENCES races(race_id), boat_id INTEGER REFERENCES "
+        "boats(boat_id), finish_place INTEGER, race_points REAL)",
+        "INSERT INTO boats VALUES (1, 'Heron', 8.5), (2, 'Tern', 10.0), (3, 'Star', 12.5), (4, 'Skua', 7.0)",
+        "INSERT INTO races VALUES (1, 'Dune'), (2, 'Cape')",
+        "INSERT INTO results VALUES (1, 1, 1, 10.0), (1, 2, 2, 8.5), (1, 3, 3, 6.0), (2, 3, 1, 10.0), "
+        "(2, 4, 2, 8.5), (2, 1, 3, 6.0)"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which crews got 8.5?", "en", "8.5"},
+      {0, "Which crews got 10.0 in the regatta Dune Cup?", "en", "10.0"},
+      {1, "Which boats have 12.5?", "en", "12.5"},
+      {1, "Which boats got 1 in the race Cape?", "en", "1"},
+      {1, "Which boat got 1 in Cape?", "en", "1"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
 
 }  // namespace
