@@ -8,7 +8,9 @@
 //   condition compares leaves it unread, and one the statement writes
 //   without the zeros that end its fraction ("8.0" as 8) is read;
 // - the 1 the composer writes itself in a search for related rows
-//   ("EXISTS ( SELECT 1 FROM") reads no "1" of the ask.
+//   ("EXISTS ( SELECT 1 FROM") reads no "1" of the ask;
+// - "the value of each crew" asks for a worth, which is no record noun
+//   when no column of the crews is named so ("the insured value" is).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,6 +90,29 @@ TEST_F(WordsReadOnce, ANumberNoConditionComparesIsDeclined) {
       {1, "Which boat got 1 in Cape?", "en", "1"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+// "The value of each crew" asks for a worth no column of the crews keeps:
+// declined, naming the word. Where a column is named so, its value answers.
+TEST_F(WordsReadOnce, TheValueOfARecordIsNoRecordNoun) {
+  const std::vector<OwnDatabase> databases = {
+      {"regatta_log", {kRegattas, kCrews, kHeats, kRegattaRows, kCrewRows, kHeatRows}, ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "What is the value of each crew?", "en", "value"},
+      {0, "Give the value of every regatta.", "en", "value"},
+      {0, "¿Cuál es el valor de cada tripulación?", "es", "valor"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  const OwnDatabase fleet = {
+      "harbour_fleet",
+      {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, boat_name TEXT, insured_value REAL)",
+       "INSERT INTO boats VALUES (1, 'Heron', 12000), (2, 'Tern', 8000), (3, 'Skua', 15000)"},
+      "Show the average insured value for all boats.\ten\tSELECT avg(insured_value) FROM boats\n"
+      "What is the insured value of each boat?\ten\tSELECT boat_name, insured_value FROM boats\n"
+      "What is the value of each boat?\ten\tSELECT boat_name, insured_value FROM boats\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(fleet, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
 }
 
 }  // namespace
