@@ -3493,6 +3493,25 @@ class Accounting {
            !r_.exists && r_.nested_queries == 0;
   }
 
+  // "the value of each sale", "el valor de cada venta": a record noun said
+  // of the records of a table the statement reads asks for their worth,
+  // which it names no column of, not for the records. ("The 'Yes' value",
+  // "the value of the fuel" name a stored value and a column.)
+  bool asks_the_worth_of_a_record(std::size_t i) const {
+    if (vocabulary().value_of(reading::Construct::Record, tokens_[i].lower) != reading::kWorthOfARecord) return false;
+    if (i + 1 >= tokens_.size() || tokens_[i + 1].pos != "ADP") return false;
+    // "the insured value for all boats": a word of a column read.
+    if (any_used(named_by(tokens_[i])) || in_a_phrase_of_a_used_element(i)) return false;
+    for (std::size_t k = i + 2; k < tokens_.size(); ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "DET" || is_function_word(in_.locale, w.lower)) continue;
+      const std::vector<NamedElement>& elements = named_by(w);
+      return std::any_of(elements.begin(), elements.end(),
+                         [&](const NamedElement& e) { return e.column.empty() && element_used(e); });
+    }
+    return false;
+  }
+
   void judge_word(std::size_t i) {
     const AskToken& t = tokens_[i];
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
@@ -3514,6 +3533,10 @@ class Accounting {
     }
     // Reading the records answers no ask to delete them.
     if (asks_to_delete(in_.locale, t)) {
+      add(t.text);
+      return;
+    }
+    if (asks_the_worth_of_a_record(i)) {
       add(t.text);
       return;
     }

@@ -128,11 +128,20 @@ std::unordered_set<std::string> proper_names_of_the_parse(const ConversionState&
 
 // The command without the numbers the composer writes itself: the precision
 // and scale of a rounded summary ("DECIMAL(38, 10)), 2)") are no number of
-// the ask, and would pass off "the first 10" or "the 2 best" as read.
+// the ask, and would pass off "the first 10" or "the 2 best" as read; nor is
+// the 1 of a search for related rows ("EXISTS ( SELECT 1 FROM") or of the
+// check that one group stands out ("COUNT(*) = 1 OR"), which would pass off
+// "placing 1" as compared.
 std::string without_rounding(std::string command) {
   for (const std::string_view suffix : {MSSQL_ROUNDED_AGGREGATE_SUFFIX, ROUNDED_AGGREGATE_SUFFIX}) {
     const std::string lowered = detail::lower(std::string(suffix));
     for (const std::string& written : {std::string(suffix), lowered})
+      for (auto at = command.find(written); at != std::string::npos; at = command.find(written, at))
+        command.replace(at, written.size(), " ");
+  }
+  for (const std::string_view own : {"select 1 from", "count(*) = 1 or"}) {
+    const std::string upper = detail::upper(std::string(own));
+    for (const std::string& written : {std::string(own), upper})
       for (auto at = command.find(written); at != std::string::npos; at = command.find(written, at))
         command.replace(at, written.size(), " ");
   }
@@ -225,6 +234,9 @@ struct WordJudge {
   // True when the number at `at` belongs to a period the words around it
   // name ("last 3 months", "hace 3 días", "in 2024").
   bool number_of_a_period(const Words& words, std::size_t at) const {
+    // A number with a fraction or a sign ("12.5", "-3") is no year nor day
+    // ("12.5" is no 12 May).
+    if (!detail::is_numeric_word(words[at])) return false;
     if (words[at].size() >= 4) return true;  // a year is written, or a condition is
     // A small number is a day, a count of units or of rows: a period only
     // with a word of dates beside it ("3 months", "March 3").
@@ -618,11 +630,21 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
 bool command_writes_number(const std::string& written_command, const std::string& number) {
   auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   const std::string command = without_rounding(written_command);
-  for (std::size_t at = command.find(number); at != std::string::npos; at = command.find(number, at + 1)) {
-    const bool starts = at == 0 || !is_digit(command[at - 1]);
-    const std::size_t end = at + number.size();
-    if (starts && (end == command.size() || !is_digit(command[end]))) return true;
+  // "85.0", "12.50": the command may write the number without the zeros
+  // that end its fraction ("85", "12.5").
+  std::string shortest = number;
+  if (shortest.find('.') != std::string::npos) {
+    while (shortest.back() == '0') shortest.pop_back();
+    if (shortest.back() == '.') shortest.pop_back();
   }
+  for (const std::string& form : {number, shortest})
+    for (std::size_t at = command.find(form); !form.empty() && at != std::string::npos; at = command.find(form, at + 1)) {
+      const bool starts = at == 0 || !is_digit(command[at - 1]);
+      const std::size_t end = at + form.size();
+      const bool fraction_follows = form.size() < number.size() && end + 1 < command.size() && command[end] == '.' &&
+                                    is_digit(command[end + 1]);
+      if (starts && (end == command.size() || !is_digit(command[end])) && !fraction_follows) return true;
+    }
   return false;
 }
 

@@ -334,6 +334,10 @@ inline constexpr std::string_view kNegatesAgain = "repeats";
 // with it, so it is none of the words that ask for nothing.
 inline constexpr std::string_view kIntroducesAName = "names";
 
+// The detail of a "record" noun that, said of a record ("the value of each
+// sale"), asks for its worth rather than naming the records.
+inline constexpr std::string_view kWorthOfARecord = "worth";
+
 // Whether the phrases of the construct are in an ask's vocabulary
 // (Vocabulary::of): those of a construct read by a reader of its own alone
 // (the words of a column's name that mark a date or a birth, the words

@@ -43,6 +43,7 @@ bool value_fits(Construct construct, const std::string& value) {
     // "shown": said of the values shown, not of a noun ("without repeats").
     case Construct::Distinct: return value.empty() || value == kOfTheValuesShown;
     case Construct::Frame: return value.empty() || value == kIntroducesAName;
+    case Construct::Record: return value.empty() || value == kWorthOfARecord;
     case Construct::Degree: return degree_named(value).has_value();
     case Construct::Missing:
       return value == kMissingBefore || value == kMissingAfter || value == kMissingHaving ||

@@ -1142,6 +1142,36 @@ std::shared_ptr<const std::unordered_set<std::string>> schema_name_forms_kept(co
 
 }  // namespace
 
+namespace {
+
+// The word without the dot that ends the sentence on it ("kites.").
+std::string without_the_closing_dot(const std::string& word) {
+  return word.size() > 1 && word.back() == '.' ? word.substr(0, word.size() - 1) : word;
+}
+
+// The word is a word of the name the schema gives the table in the ask's
+// language ("cometas" of a table named in English and shown as "Cometa"),
+// in either number.
+bool names_the_table_in_the_asks_language(const std::string& word, const std::string& table,
+                                          const Frame& attributes) {
+  if (!attributes.has_column("ENTITY_TYPE_NAME") || !attributes.has_column("ENTITY_TYPE_NAME_LOCALE")) return false;
+  const std::string lowered = detail::lower(without_the_closing_dot(word));
+  const std::string singular = without_plural_ending(lowered);
+  const auto& tables = attributes.column("ENTITY_TYPE_NAME");
+  const auto& labels = attributes.column("ENTITY_TYPE_NAME_LOCALE");
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (!detail::cell_text_is(tables[i], table)) continue;
+    for (const std::string& label_word : detail::split_words(detail::cell_text(labels[i]))) {
+      const std::string label = detail::lower(label_word);
+      if (label == lowered || label == singular) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool names_schema_element(const std::string& word, const Frame& attributes) {
   if (!attributes.has_column("ENTITY_TYPE_NAME") && !attributes.has_column("ENTITY_ATTR_NAME")) return false;
   const std::string lowered = detail::lower(word);
@@ -1482,10 +1512,20 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes)))
         continue;
+      // "the count", "the average": a keyword with its article is the
+      // keyword, unless written as a stored value is ("The Count").
+      const std::string core = outer_function_word ? without_outer_function_words(search.locale, written) : "";
+      const bool keyword_core = !core.empty() && core.find(' ') == std::string::npos &&
+                                is_structural_keyword_term(search.locale, core, search.synonyms_df);
       auto [found, text] = search_run_value(search, written, preferred, host ? &host_columns : nullptr);
       StoredValueMatch match = with_unrelated_namesakes(state, std::move(found));
       if (!match.whole || is_blank(match.names.schema_attribute_name)) continue;
       if (outer_function_word && lexicon::folded(match.found_value) != lexicon::folded(text)) continue;
+      if (keyword_core && text != match.found_value) continue;
+      // "¿cuántas cometas hay?" of a table shown as "Cometa" that keeps a
+      // 'Comet': the word names the records, not one of them.
+      if (length == 1 && names_the_table_in_the_asks_language(written, match.names.schema_entity_type_name, attributes))
+        continue;
       // A value two columns store names the one the ask names beside it
       // ("the type code CV", not its type name) or the one whose end of a
       // movement the words before it say ("to LIS"); else neither for sure:
