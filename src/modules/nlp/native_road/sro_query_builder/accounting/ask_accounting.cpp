@@ -1970,6 +1970,12 @@ class Accounting {
 
   bool in_words_of_a_used_element(std::size_t i) const {
     const AskToken& t = tokens_[i];
+    // "collected in June" found a column collected_on: the month is no name
+    // of the column but a period the statement must hold, which a month
+    // without its year is not (it reads as no date words of the ask).
+    if (!is_date_token(i) &&
+        data_substrate::read_period(t.lower, {.languages = data_substrate::date_languages_for(in_.locale)}))
+      return false;
     std::vector<std::string> word_forms = forms(t);
     for (std::string& phrase : phrase_translations(i)) {
       phrase.erase(std::remove(phrase.begin(), phrase.end(), ' '), phrase.end());
