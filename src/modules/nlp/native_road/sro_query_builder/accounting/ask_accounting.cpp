@@ -149,6 +149,7 @@ class Accounting {
     judge_by_words();
     judge_out_of();
     judge_column_contains();
+    judge_value_said_inside_its_column();
     judge_whose_column_is();
     judge_whose_owner();
     judge_columns_of_a_relative_clause();
@@ -5392,6 +5393,27 @@ class Accounting {
                });
       });
       if (!matched_as_a_part) add(tokens_[i].text);
+    }
+  }
+
+  // "the lifts with Express in their name", "sin Norte en el nombre": a
+  // value said to be inside the column the words after it name is a part of
+  // the column's text, which only a pattern on that column compares; a
+  // comparison of the whole value keeps only the records it is all of.
+  void judge_value_said_inside_its_column() {
+    for (std::size_t i = 1; i + 1 < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || !is_word_of_class(in_.locale, WordClass::Inside, tokens_[i].lower)) continue;
+      std::size_t k = i + 1;
+      while (k + 1 < tokens_.size() && is_function_word(in_.locale, tokens_[k].lower)) ++k;
+      const std::vector<NamedElement>& named = named_by(tokens_[k]);
+      const std::vector<std::string> value = forms(tokens_[i - 1]);
+      const bool compared_whole = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return !is_join(c) && !c.pattern && a_text_of(c, value) &&
+               std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+                 return !e.column.empty() && is_element(e, c.column);
+               });
+      });
+      if (compared_whole) add(tokens_[i].text);
     }
   }
 
