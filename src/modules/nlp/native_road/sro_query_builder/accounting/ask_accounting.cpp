@@ -156,6 +156,7 @@ class Accounting {
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
     judge_ends_said_of_values();
+    judge_records_placed_in_their_own_name();
     judge_a_person_asked_of_a_value_others_keep();
     judge_a_person_answered_by_no_name();
     judge_a_person_answered_by_the_verbs_object();
@@ -281,6 +282,35 @@ class Accounting {
           const auto links = in_.links_between(other, table);
           if (std::any_of(links.begin(), links.end(), [&](const auto& link) {
                 return same_name(link.first.table, other) && role_of_column(link.first.column) == role;
+              })) {
+            add(tokens_[before].text);
+            return;
+          }
+        }
+      }
+    }
+  }
+
+  // "telescopes in Chile" compared as the telescope named Chile, where the
+  // site each telescope refers to keeps Chile as its country: "in" places
+  // the records inside what the value names, which their own name is not;
+  // a record they refer to that stores the value may be it. Which one the
+  // ask means the statement cannot tell, and the two keep other records.
+  void judge_records_placed_in_their_own_name() {
+    if (!in_.columns_storing || !in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.pattern || c.texts.empty() || !schema_loader::names_its_records(c.column.column)) continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || at->first == 0) continue;
+        std::size_t before = at->first - 1;
+        while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before].lower)) --before;
+        if (!is_word_of_class(in_.locale, WordClass::Inside, tokens_[before].lower)) continue;
+        for (const ColumnRef& other : in_.columns_storing(text)) {
+          if (same_name(other.table, c.column.table) || r_.reads_table(other.table)) continue;
+          const auto links = in_.links_between(c.column.table, other.table);
+          if (std::any_of(links.begin(), links.end(), [&](const auto& link) {
+                return same_name(link.first.table, c.column.table) && same_name(link.second.table, other.table);
               })) {
             add(tokens_[before].text);
             return;
