@@ -150,6 +150,7 @@ class Accounting {
     judge_out_of();
     judge_column_contains();
     judge_value_said_inside_its_column();
+    judge_a_word_read_as_a_value_and_a_column();
     judge_whose_column_is();
     judge_whose_owner();
     judge_columns_of_a_relative_clause();
@@ -5423,6 +5424,42 @@ class Accounting {
                });
       });
       if (!matched_as_a_part) add(tokens_[i].text);
+    }
+  }
+
+  // "What year did the lift North Face open?" over a status 'open' and a
+  // column opened_year: one word is read twice, as the value the status is
+  // compared with and as the verb whose past form names the column shown.
+  // It says one of the two, and the statement answers the ask only as the
+  // other one.
+  void judge_a_word_read_as_a_value_and_a_column() {
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (const AskToken& t : tokens_) {
+      if (t.quoted || !detail::has_letter(t.text)) continue;
+      const std::vector<std::string> word = forms(t);
+      const auto is_the_word = [&](const std::string& text) {
+        return std::find(word.begin(), word.end(), lexicon::folded(text)) != word.end();
+      };
+      // (The tagger may take the verb after "did" for an adjective.)
+      const auto a_form_of_the_verb = [&](const std::string& name_word) {
+        const std::string name = lowered(name_word);
+        if (name == t.lower) return false;
+        const std::vector<std::string> bases = lex.verb_bases(name);
+        return std::find(bases.begin(), bases.end(), t.lower) != bases.end();
+      };
+      for (const Comparison& c : r_.comparisons) {
+        if (is_join(c) || c.pattern || std::none_of(c.texts.begin(), c.texts.end(), is_the_word)) continue;
+        const bool verb_of_another = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          if (u.joins || same_name(u.column.column, c.column.column) || !same_name(u.column.table, c.column.table))
+            return false;
+          const std::vector<std::string>& words = name_words(u.column.column);
+          return std::any_of(words.begin(), words.end(), a_form_of_the_verb);
+        });
+        if (verb_of_another) {
+          add(t.text);
+          break;
+        }
+      }
     }
   }
 
