@@ -158,6 +158,7 @@ class Accounting {
     judge_a_person_asked_beside_the_one_named();
     judge_ends_said_of_values();
     judge_records_placed_in_their_own_name();
+    judge_a_name_compared_as_another_value();
     judge_a_person_asked_of_a_value_others_keep();
     judge_a_person_answered_by_no_name();
     judge_a_person_answered_by_the_verbs_object();
@@ -288,6 +289,33 @@ class Accounting {
             return;
           }
         }
+      }
+    }
+  }
+
+  // "Which collectors are named Spain?" compared as the collectors'
+  // country: the naming word says the value is what the records are called,
+  // and a column that names no record (a country, a town) is not their name.
+  void judge_a_name_compared_as_another_value() {
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.texts.empty() || names_the_records(c.column.column)) continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || at->first == 0) continue;
+        const AskToken& before = tokens_[at->first - 1];
+        if (before.quoted || !reading::naming_kind(in_.locale, before.lower) || at->first < 2) continue;
+        // Said of the records themselves ("collectors named", "are named");
+        // "a director named X" names someone the column keeps.
+        const AskToken& said_of = tokens_[at->first - 2];
+        const std::vector<NamedElement>& named = named_by(said_of);
+        const bool of_the_records =
+            is_word_of_class(in_.locale, WordClass::Copula, said_of.lower) ||
+            std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+              return e.column.empty() && same_name(e.table, c.column.table);
+            });
+        if (!of_the_records) continue;
+        add(before.text);
+        return;
       }
     }
   }
