@@ -7,7 +7,9 @@
 // claimed. "the letter" belongs to the phrase ("begin with the letter B");
 // after a phrase of a part anywhere ("has the letter a", "contiene la letra
 // b") only a single character is taken bare. Another word between the phrase
-// and the text ("the sound B") leaves the ask unclaimed.
+// and the text ("the sound B") leaves the ask unclaimed, and so does a value
+// said to be in the column ("with Coast in their name") where only the whole
+// value is compared.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +47,16 @@ const std::vector<OwnDatabase>& bare_pattern_databases() {
        "perros cuyo nombre empieza por L\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'L%'\n"
        "perros cuyo nombre empieza por la letra R\tes\tSELECT nombre FROM perros WHERE nombre LIKE 'R%'\n"
        "perros cuyo nombre tiene la letra b\tes\tSELECT nombre FROM perros WHERE nombre LIKE '%b%'\n"},
+      // a name stored whole that other names hold a part of
+      {"ferry_routes",
+       {"CREATE TABLE routes (route_id INTEGER PRIMARY KEY, route_name TEXT, length_km INTEGER)",
+        "INSERT INTO routes VALUES (1, 'Coast', 40), (2, 'North Coast', 65), (3, 'Coast Express', 52), "
+        "(4, 'Harbour Loop', 12)"},
+       "show the route Coast\ten\tSELECT route_name FROM routes WHERE route_name = 'Coast'\n"},
+      {"rutas_de_ferri",
+       {"CREATE TABLE rutas (id INTEGER PRIMARY KEY, nombre TEXT, km INTEGER)",
+        "INSERT INTO rutas VALUES (1, 'Costa', 40), (2, 'Costa Norte', 65), (3, 'Puerto', 12)"},
+       "rutas cuyo nombre es Costa\tes\tSELECT nombre FROM rutas WHERE nombre = 'Costa'\n"},
   };
   return databases;
 }
@@ -58,6 +70,20 @@ TEST_F(BarePattern, AWordBetweenThePhraseAndTheTextIsDeclined) {
       {0, "dogs whose names begin with the sound B", "en"},
       // a bare word after a part anywhere may name what is contained
       {0, "which dogs have a breed containing hound", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(bare_pattern_databases(), asks, dir_), "");
+}
+
+// "with Coast in their name": the value is a part of the column's text,
+// which no comparison of the whole value (the one route called Coast)
+// answers, negated or not.
+TEST_F(BarePattern, AValueSaidInsideTheColumnIsNoWholeValue) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {2, "routes with Coast in their name", "en", "in"},
+      {2, "which routes have Coast in the name?", "en", "in"},
+      {2, "routes that do not have Coast in their name", "en", "in"},
+      {3, "rutas con Costa en su nombre", "es", "en"},
+      {3, "rutas que no tienen Costa en el nombre", "es", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(bare_pattern_databases(), asks, dir_), "");
 }

@@ -39,6 +39,13 @@ const std::vector<OwnDatabase>& apiary_databases() {
         "'2025-05-02', 6)"},
        "¿Cuántas inspecciones se hicieron en julio de 2024?\tes\tSELECT count(*) FROM inspeccion WHERE "
        "fecha_inspeccion LIKE '2024-07%'\n"},
+      // The verb names the date column ("shipped" of shipped_on) and the
+      // month is left to it.
+      {"parcel_depot",
+       {"CREATE TABLE parcel (parcel_id INTEGER PRIMARY KEY, sender TEXT, shipped_on TEXT, weight_kg REAL)",
+        "INSERT INTO parcel VALUES (1, 'Orla Finch', '2023-06-04', 2.5), (2, 'Piet Vos', '2024-06-19', 1.0), (3, "
+        "'Quin Hale', '2024-03-02', 4.2), (4, 'Rhea Dunn', '2025-06-30', 0.8), (5, 'Sami Kurt', '2025-01-11', 3.3)"},
+       "Which parcels were shipped in June 2024?\ten\tSELECT sender FROM parcel WHERE shipped_on LIKE '2024-06%'\n"},
   };
   return databases;
 }
@@ -51,6 +58,9 @@ TEST_F(MonthWithoutItsYearAsks, AMonthWithoutItsYearIsDeclined) {
       {0, "Which hives were inspected in August?", "en", "August"},
       {0, "How many inspections were there since March?", "en", "March"},
       {1, "¿Cuántas inspecciones se hicieron en julio?", "es", "julio"},
+      {2, "Parcels shipped in June", "en", "June"},
+      {2, "List the parcels shipped in March.", "en", "March"},
+      {2, "How many parcels were shipped in January?", "en", "January"},
   };
   EXPECT_EQ(own_database::claimed_among(apiary_databases(), asks, dir_), "");
 }

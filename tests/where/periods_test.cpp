@@ -178,7 +178,10 @@ TEST(ReadTrailingPeriod, SmallNumbersAreNoPeriod) {
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
            {"top", "5"}, {"more", "than", "17"}, {"in", "3"}, {"between", "5", "and", "10"}, {"17"}, {}, {"banana"},
            // A decimal number is a measure, not a month and a short year.
-           {"taller", "than", "1.85"}, {"m\xc3\xa1s", "de", "2,75"}, {"over", "3.5"}}) {
+           {"taller", "than", "1.85"}, {"m\xc3\xa1s", "de", "2,75"}, {"over", "3.5"},
+           // A number with its sign is a measure below or above zero, not
+           // a day of the month after a dash.
+           {"stored", "at", "-18"}, {"below", "-5"}, {"-18"}, {"at", "+4"}, {"under", "\xe2\x88\x92" "20"}}) {
     EXPECT_FALSE(ds::read_trailing_period(words, {.now = wheretest::reference_now()}).has_value())
         << (words.empty() ? "" : words.back());
   }

@@ -1000,6 +1000,19 @@ bool writes_a_decimal_number(const std::vector<Token>& tokens) {
          fraction.is_number() && !fraction.spaced && fraction.text.size() < 4;
 }
 
+// True when the first figure after the words ("at -18", "+4") is a number
+// written with its sign: a measure below or above zero, which no date is
+// written as; its minus is no separator of a date.
+bool writes_a_signed_number(const std::vector<Token>& tokens) {
+  std::size_t first = 0;
+  while (first < tokens.size() && tokens[first].is_word()) ++first;
+  if (first + 1 >= tokens.size()) return false;
+  const Token& sign = tokens[first];
+  const Token& number = tokens[first + 1];
+  const bool is_sign = sign.is_symbol("-") || sign.is_symbol("+") || sign.is_symbol("\u2212");
+  return is_sign && (first == 0 || sign.spaced) && number.is_number() && !number.spaced;
+}
+
 }  // namespace
 
 bool only_period_words(std::string_view text) {
@@ -1028,7 +1041,8 @@ std::optional<TrailingPeriod> read_trailing_period(const std::vector<std::string
     std::string text;
     for (std::size_t i = first; i < words.size(); ++i) text += (i > first ? " " : "") + words[i];
     const std::vector<Token> tokens = dates_detail::tokenize(text);
-    if (!holds_more_than_a_small_number(tokens) || writes_a_decimal_number(tokens)) continue;
+    if (!holds_more_than_a_small_number(tokens) || writes_a_decimal_number(tokens) || writes_a_signed_number(tokens))
+      continue;
     if (auto range = read_period(text, options)) return TrailingPeriod{first, *range};
   }
   return std::nullopt;

@@ -149,12 +149,16 @@ class Accounting {
     judge_by_words();
     judge_out_of();
     judge_column_contains();
+    judge_value_said_inside_its_column();
+    judge_a_word_read_as_a_value_and_a_column();
     judge_whose_column_is();
     judge_whose_owner();
     judge_columns_of_a_relative_clause();
     judge_tables_named_as_their_column();
     judge_a_person_asked_beside_the_one_named();
     judge_ends_said_of_values();
+    judge_records_placed_in_their_own_name();
+    judge_a_name_compared_as_another_value();
     judge_a_person_asked_of_a_value_others_keep();
     judge_a_person_answered_by_no_name();
     judge_a_person_answered_by_the_verbs_object();
@@ -280,6 +284,62 @@ class Accounting {
           const auto links = in_.links_between(other, table);
           if (std::any_of(links.begin(), links.end(), [&](const auto& link) {
                 return same_name(link.first.table, other) && role_of_column(link.first.column) == role;
+              })) {
+            add(tokens_[before].text);
+            return;
+          }
+        }
+      }
+    }
+  }
+
+  // "Which collectors are named Spain?" compared as the collectors'
+  // country: the naming word says the value is what the records are called,
+  // and a column that names no record (a country, a town) is not their name.
+  void judge_a_name_compared_as_another_value() {
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.texts.empty() || names_the_records(c.column.column)) continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || at->first == 0) continue;
+        const AskToken& before = tokens_[at->first - 1];
+        if (before.quoted || !reading::naming_kind(in_.locale, before.lower) || at->first < 2) continue;
+        // Said of the records themselves ("collectors named", "are named");
+        // "a director named X" names someone the column keeps.
+        const AskToken& said_of = tokens_[at->first - 2];
+        const std::vector<NamedElement>& named = named_by(said_of);
+        const bool of_the_records =
+            is_word_of_class(in_.locale, WordClass::Copula, said_of.lower) ||
+            std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+              return e.column.empty() && same_name(e.table, c.column.table);
+            });
+        if (!of_the_records) continue;
+        add(before.text);
+        return;
+      }
+    }
+  }
+
+  // "telescopes in Chile" compared as the telescope named Chile, where the
+  // site each telescope refers to keeps Chile as its country: "in" places
+  // the records inside what the value names, which their own name is not;
+  // a record they refer to that stores the value may be it. Which one the
+  // ask means the statement cannot tell, and the two keep other records.
+  void judge_records_placed_in_their_own_name() {
+    if (!in_.columns_storing || !in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (is_join(c) || c.pattern || c.texts.empty() || !schema_loader::names_its_records(c.column.column)) continue;
+      for (const std::string& text : c.texts) {
+        const std::optional<std::pair<std::size_t, std::size_t>> at = value_position(text);
+        if (!at || at->first == 0) continue;
+        std::size_t before = at->first - 1;
+        while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before].lower)) --before;
+        if (!is_word_of_class(in_.locale, WordClass::Inside, tokens_[before].lower)) continue;
+        for (const ColumnRef& other : in_.columns_storing(text)) {
+          if (same_name(other.table, c.column.table) || r_.reads_table(other.table)) continue;
+          const auto links = in_.links_between(c.column.table, other.table);
+          if (std::any_of(links.begin(), links.end(), [&](const auto& link) {
+                return same_name(link.first.table, c.column.table) && same_name(link.second.table, other.table);
               })) {
             add(tokens_[before].text);
             return;
@@ -1995,6 +2055,12 @@ class Accounting {
 
   bool in_words_of_a_used_element(std::size_t i) const {
     const AskToken& t = tokens_[i];
+    // "collected in June" found a column collected_on: the month is no name
+    // of the column but a period the statement must hold, which a month
+    // without its year is not (it reads as no date words of the ask).
+    if (!is_date_token(i) &&
+        data_substrate::read_period(t.lower, {.languages = data_substrate::date_languages_for(in_.locale)}))
+      return false;
     std::vector<std::string> word_forms = forms(t);
     for (std::string& phrase : phrase_translations(i)) {
       phrase.erase(std::remove(phrase.begin(), phrase.end(), ' '), phrase.end());
@@ -5517,6 +5583,63 @@ class Accounting {
                });
       });
       if (!matched_as_a_part) add(tokens_[i].text);
+    }
+  }
+
+  // "What year did the lift North Face open?" over a status 'open' and a
+  // column opened_year: one word is read twice, as the value the status is
+  // compared with and as the verb whose past form names the column shown.
+  // It says one of the two, and the statement answers the ask only as the
+  // other one.
+  void judge_a_word_read_as_a_value_and_a_column() {
+    const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
+    for (const AskToken& t : tokens_) {
+      if (t.quoted || !detail::has_letter(t.text)) continue;
+      const std::vector<std::string> word = forms(t);
+      const auto is_the_word = [&](const std::string& text) {
+        return std::find(word.begin(), word.end(), lexicon::folded(text)) != word.end();
+      };
+      // (The tagger may take the verb after "did" for an adjective.)
+      const auto a_form_of_the_verb = [&](const std::string& name_word) {
+        const std::string name = lowered(name_word);
+        if (name == t.lower) return false;
+        const std::vector<std::string> bases = lex.verb_bases(name);
+        return std::find(bases.begin(), bases.end(), t.lower) != bases.end();
+      };
+      for (const Comparison& c : r_.comparisons) {
+        if (is_join(c) || c.pattern || std::none_of(c.texts.begin(), c.texts.end(), is_the_word)) continue;
+        const bool verb_of_another = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+          if (u.joins || same_name(u.column.column, c.column.column) || !same_name(u.column.table, c.column.table))
+            return false;
+          const std::vector<std::string>& words = name_words(u.column.column);
+          return std::any_of(words.begin(), words.end(), a_form_of_the_verb);
+        });
+        if (verb_of_another) {
+          add(t.text);
+          break;
+        }
+      }
+    }
+  }
+
+  // "the lifts with Express in their name", "sin Norte en el nombre": a
+  // value said to be inside the column the words after it name is a part of
+  // the column's text, which only a pattern on that column compares; a
+  // comparison of the whole value keeps only the records it is all of.
+  void judge_value_said_inside_its_column() {
+    for (std::size_t i = 1; i + 1 < tokens_.size(); ++i) {
+      if (tokens_[i].quoted || !is_word_of_class(in_.locale, WordClass::Inside, tokens_[i].lower)) continue;
+      std::size_t k = i + 1;
+      while (k + 1 < tokens_.size() && is_function_word(in_.locale, tokens_[k].lower)) ++k;
+      const std::vector<NamedElement>& named = named_by(tokens_[k]);
+      const std::vector<std::string> value = forms(tokens_[i - 1]);
+      const bool compared_whole = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return !is_join(c) && !c.pattern && a_text_of(c, value) &&
+               std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+                 return !e.column.empty() && is_element(e, c.column);
+               });
+      });
+      if (compared_whole) add(tokens_[i].text);
     }
   }
 
