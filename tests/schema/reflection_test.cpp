@@ -295,6 +295,17 @@ TEST_F(SqliteReflection, ATitleBeforeTheFirstColumnWhereOnlyAStatusMatched) {
             (std::vector<std::string>{R"(["Title"])", R"(["petition_title"])", R"(["voyage_code"])"}));
 }
 
+// A description written short ("Descr", "desc") says what each record is,
+// before a first text column that sorts the records into kinds; a column
+// named as its table keeps the title.
+TEST_F(SqliteReflection, AShortDescriptionBeforeAColumnOfKinds) {
+  DataSchema s = reflect({"CREATE TABLE relic (id INTEGER PRIMARY KEY, Material TEXT, Descr TEXT, Depth INTEGER)",
+                          "CREATE TABLE lantern (id INTEGER PRIMARY KEY, lantern TEXT, descr TEXT)",
+                          "CREATE TABLE mosaic (id INTEGER PRIMARY KEY, style TEXT, mosaic_desc TEXT)"});
+  EXPECT_EQ(texts(s.entity_types, col::ENTITY_TYPE_MAIN_ATTRIBUTE_NAMES),
+            (std::vector<std::string>{R"(["lantern"])", R"(["mosaic_desc"])", R"(["Descr"])"}));
+}
+
 // A reference no key declares is read from a column named after the table
 // it points to, alone or with "id", of the type of that table's one key
 // column; a text column named after a table of numbered records, a plural

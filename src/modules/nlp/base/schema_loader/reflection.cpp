@@ -213,6 +213,21 @@ class ReflectedSchemaBuilder {
           return {column.name};
       for (const auto& column : table.columns)
         if (candidate(column) && names_its_records(column.name)) return {column.name};
+      // A description written short ("descr", "desc") says what each record
+      // is, before a column that sorts the records into kinds ("material");
+      // a column named as its table ("Aircraft") already says what each is.
+      const bool named_as_its_table = column_named_as_its_table(stripped(chosen), own_name(table.name));
+      const auto a_short_description = [&](const detail::CatalogColumn& column) {
+        const std::vector<std::string> words = read_name(stripped(column.name)).words;
+        const std::vector<std::string> table_words = name_words(own_name(table.name));
+        if (words.empty() || words.back() != "description") return false;
+        return words.size() == 1 ||
+               (words.size() == 2 && table_words.size() == 1 && same_word(words.front(), table_words.front()));
+      };
+      for (const auto& column : table.columns)
+        if (!named_as_its_table && candidate(column) && column.name != chosen && holds_text(column.type) &&
+            a_short_description(column))
+          return {column.name};
     }
     if (!classifies_its_records(chosen)) return main;
     for (const auto& column : table.columns)
