@@ -1,7 +1,8 @@
 // "which glaze do the most pots have?" where more pots have no glaze than any
 // one glaze: the rows without a value of the grouped column are no group of
 // a value, so the most (or least) common value is among the values held,
-// on SQLite, PostgreSQL and MariaDB.
+// and the values kept by a count of theirs are values held, on SQLite,
+// PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -22,7 +23,12 @@ const std::vector<OwnDatabase>& missing_value_group_databases() {
        "What is the most common glaze?\ten\tSELECT glaze FROM pot WHERE glaze IS NOT NULL GROUP BY glaze ORDER BY "
        "COUNT(*) DESC LIMIT 1\n"
        "Which glaze has the fewest pots?\ten\tSELECT glaze FROM pot WHERE glaze IS NOT NULL GROUP BY glaze ORDER BY "
-       "COUNT(*) ASC LIMIT 1\n"},
+       "COUNT(*) ASC LIMIT 1\n"
+       // the four pots without a glaze make no glaze kept by its count
+       "Which glazes are on more than one pot?\ten\tSELECT glaze FROM pot WHERE glaze IS NOT NULL GROUP BY glaze "
+       "HAVING COUNT(*) > 1\n"
+       "Which glazes have at least 3 pots?\ten\tSELECT glaze FROM pot WHERE glaze IS NOT NULL GROUP BY glaze HAVING "
+       "COUNT(*) >= 3\n"},
   };
   return databases;
 }

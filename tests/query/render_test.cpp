@@ -194,6 +194,7 @@ TEST(Rendering, RowLimitsRoundedSummariesAndPeriodsFollowTheDialect) {
   EXPECT_TRUE(one_line(q::sql_text(typed, D::Ansi)).ends_with("FETCH FIRST 3 ROWS ONLY"));
 }
 
+// The parts with no maker make no maker kept by its count.
 TEST(Rendering, KeptGroupsAreCountedInADerivedTable) {
   q::TypedQuery typed;
   typed.rows.select = {{.value = column("parts", "maker"), .label = "maker"}};
@@ -205,7 +206,7 @@ TEST(Rendering, KeptGroupsAreCountedInADerivedTable) {
   typed.rows.limit = 10;
   typed.kept_groups_counted_as = "MAKER(count)";
   EXPECT_EQ(one_line(q::sql_text(typed, D::Sqlite)),
-            R"x(SELECT COUNT(*) as "MAKER(count)" FROM ( SELECT "parts"."maker" as "maker" FROM "parts" GROUP BY "parts"."maker" HAVING COUNT(*) >= 2 ) kept_groups)x");
+            R"x(SELECT COUNT(*) as "MAKER(count)" FROM ( SELECT "parts"."maker" as "maker" FROM "parts" WHERE "parts"."maker" IS NOT NULL GROUP BY "parts"."maker" HAVING COUNT(*) >= 2 ) kept_groups)x");
 }
 
 // Grouped by a column that refers to another table's records, the rows that

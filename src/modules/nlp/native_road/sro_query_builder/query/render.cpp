@@ -245,9 +245,19 @@ class Renderer {
     }
     const std::string select = q.select.empty() ? std::string("* ") : select_list(q.select);
     const std::string from = tables(q.from);
-    const std::string where = q.where ? condition(*q.where) : std::string();
+    std::string where = q.where ? condition(*q.where) : std::string();
     const std::string group_by = group_keys(q.group_by);
     const std::string having = q.having ? condition(*q.having) : std::string();
+    // The groups kept by a measure of theirs ("the towns with more than two
+    // clubs") are values of the grouped column: the rows that hold none of it
+    // make no such value, and are not kept as one.
+    if (q.having) {
+      std::string present;
+      for (const GroupKey& key : q.group_by)
+        if (!key.record_column && key.value.kind == Expression::Kind::Column)
+          present += (present.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
+      if (!present.empty()) where = where.empty() ? present : "( " + trimmed(where) + " ) AND " + present;
+    }
     const std::string order_by = order_keys(q.order_by);
     return "SELECT " + std::string(q.distinct ? "DISTINCT " : "") + top + select + "\n\n" +
            with_keyword(" FROM ", from) + "\n\n" + with_keyword(" WHERE \n", where) + "\n\n" +
