@@ -523,3 +523,27 @@ TEST_F(ConditionAsks, AWhenAskShowsAMoment) {
 }
 
 }  // namespace
+
+namespace {
+
+// Failing to do a thing negates it: "how many climbs failed to reach the top"
+// counts the climbs that did not, so a count of every climb is no answer and
+// is declined. A "failed" state stored in a column is compared as one.
+TEST_F(ConditionAsks, FailingToDoAThingIsNoneOfIt) {
+  const std::vector<OwnDatabase> databases = {
+      {"climbs",
+       {"CREATE TABLE climb (climb_id INTEGER PRIMARY KEY, climber TEXT, summited INTEGER, outcome TEXT)",
+        "INSERT INTO climb VALUES (1, 'Ona', 1, 'done'), (2, 'Ravi', 0, 'failed'), (3, 'Mika', 0, 'failed'), "
+        "(4, 'Juno', 1, 'done')"},
+       "How many climbs failed?\ten\tSELECT COUNT(*) FROM climb WHERE outcome = 'failed'\n"
+       "list the failed climbs\ten\tSELECT climb_id, climber FROM climb WHERE outcome = 'failed'\n"},
+  };
+  EXPECT_EQ(own_database::claimed_wrong_among(databases.front(), dir_), "");
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "How many times did a climber fail to reach the top?", "en", "fail to"},
+      {0, "Which climbers failed to summit?", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+}  // namespace
