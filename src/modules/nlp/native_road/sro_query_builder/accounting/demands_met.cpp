@@ -766,7 +766,12 @@ class DemandCheck {
       // "the battles that sunk a 'Brig' type ship": the clause picks the
       // related rows by a value of their own, and the answer lists those
       // rows beside their records.
-      if (through_a_clause && held_to_a_value(other) && !any_one_shown) continue;
+      // Held to the extreme of a column of their own ("the youngest juror
+      // who gave a score of 9"), the listed rows are the records with it,
+      // each once, not the related rows beside them.
+      if (through_a_clause && held_to_a_value(other) && !any_one_shown &&
+          !held_to_an_extreme_of_their_own(shown_tables.front()))
+        continue;
       // "the town Ada Moss lives in": the related rows are records picked by
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
@@ -775,6 +780,20 @@ class DemandCheck {
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
             joined_by(referring, referred) && !(in_.refers_once && in_.refers_once(referring)))
+          return true;
+    }
+    return false;
+  }
+
+  // The outermost rows are held to the largest or smallest value of a
+  // column of the table's own, found by a nested query.
+  bool held_to_an_extreme_of_their_own(const std::string& table) const {
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || !c.with_query || c.op != "=" || !same_table_name(c.column.table, table)) continue;
+      for (const ColumnUse& u : s_.columns)
+        if (u.query_depth == 1 && same_table_name(u.column.table, table) &&
+            detail::lower(u.column.column) == detail::lower(c.column.column) &&
+            (has_summary(u.summaries, "max") || has_summary(u.summaries, "min")))
           return true;
     }
     return false;
