@@ -1915,6 +1915,36 @@ class DemandCheck {
     return false;
   }
 
+  // A key numbers its records and measures nothing: "the films that last
+  // longer than the average" read as the films whose key is above the
+  // average key answers another question. Only a word naming the key ("an
+  // id above the average id") asks for it.
+  bool compares_a_key_with_a_summary_of_it() const {
+    if (!in_.naming) return false;
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || !c.with_query || c.other_column || !in_.naming->is_key(c.column.table, c.column.column))
+        continue;
+      const bool summarised = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return u.query_depth == 1 && !u.summaries.empty() && same_table_name(u.column.table, c.column.table) &&
+               detail::lower(u.column.column) == detail::lower(c.column.column);
+      });
+      if (!summarised) continue;
+      // A word naming the records ("películas" of a key labelled with it)
+      // names their table, not the key.
+      bool named = false;
+      for (std::size_t i = 0; i < r_.words.size() && !named; ++i) {
+        const std::vector<NamedElement>& elements = binder_.named_by_word(i);
+        const bool names_the_table = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+          return e.column.empty() && same_table_name(e.table, c.column.table);
+        });
+        for (const NamedElement& e : elements)
+          if (!names_the_table && !e.column.empty() && same_column(c.column, e)) named = true;
+      }
+      if (!named) return true;
+    }
+    return false;
+  }
+
   // "How much freight did shipment 73 carry?": a number written right after
   // a noun that names a table, and no column of it, is the number of one of
   // its records. Compared with a measure (freight = 73) it answers another
@@ -1979,6 +2009,7 @@ class DemandCheck {
     if (answers_who_by_no_one()) out.push_back("who");
     if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
     if (compares_a_records_number_with_a_measure()) out.push_back("the number of a record");
+    if (compares_a_key_with_a_summary_of_it()) out.push_back("a key compared with a summary of keys");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;
