@@ -3113,7 +3113,8 @@ class DemandCheck {
                                         [](const Comparison& c) { return c.with_query; });
     // "the cheapest tools", "the builders with the most designs": records
     // of a plural, no number said, ranked whole in the direction asked.
-    const bool ranks_a_list = d.construct == Construct::Extreme && !d.rows && ranks_plural_records(d);
+    const bool ranks_a_list =
+        d.construct == Construct::Extreme && !d.rows && !opens_with_a_question_word() && ranks_plural_records(d);
     if (!picks_rows && d.construct == Construct::Extreme && !ranks_a_list) return false;
     if (d.rows && (!s_.limit || *s_.limit != *d.rows)) return false;
     // "the vehicle with the most seats" where the seats are a column
@@ -3282,6 +3283,18 @@ class DemandCheck {
 
   // The superlative is said of records in the plural ("the cheapest tools",
   // "the builders with the most designs").
+  // "What are the titles of the films with the highest budget?": a question
+  // asks which records are at the end, as "which tools are the cheapest?"
+  // does; only a command ("show the cheapest tools") lists them ranked whole.
+  // "What are ...?" reaches the road as "Explain ...".
+  bool opens_with_a_question_word() const {
+    for (const rd::Word& w : r_.words) {
+      if (w.pos == "PUNCT") continue;
+      return w.tag == "WDT" || w.tag == "WP" || w.lower == "explain";
+    }
+    return false;
+  }
+
   bool ranks_plural_records(const rd::Demand& d) const {
     // The records said before ("the customers with the highest credit
     // limit"), else the noun after ("the cheapest tools").
