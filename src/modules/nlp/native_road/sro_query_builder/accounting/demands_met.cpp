@@ -419,6 +419,25 @@ class DemandCheck {
     return false;
   }
 
+  // "How many ascents were flashes and how many were redpoints?": each
+  // "how many" of the part asks a count of its own. One count of the rows
+  // of either answers neither; a count per group, or one shown for each,
+  // may. Only counts asked by a question word are told apart so ("the
+  // number of cities" may be a column).
+  bool every_count_shown() const {
+    std::size_t asked = 0;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Count || d.words.first < in_.first || d.words.first > in_.last) continue;
+      const rd::Word& first = r_.words[d.words.first];
+      if (first.tag == "WRB" || is_question_word(first.lower)) ++asked;
+    }
+    if (asked < 2 || groups_outside()) return true;
+    std::size_t shown = 0;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && has_summary(u.summaries, "count")) ++shown;
+    return shown >= asked;
+  }
+
   // The shown columns are only those the statement holds equal to a value
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
@@ -2705,6 +2724,7 @@ class DemandCheck {
   }
 
   bool count_met(const rd::Demand& d) const {
+    if (!every_count_shown()) return false;
     if (d.occurrences && counts_the_record_a_value_names()) return false;
     if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
     const bool counts = s_.summaries.count("count") > 0;
