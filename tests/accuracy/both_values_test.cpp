@@ -431,6 +431,29 @@ const std::vector<OwnDatabase>& kiln_town_databases() {
   return databases;
 }
 
+// Gigs of bands at clubs, with no name of their own: the club they are
+// shown by is shared by several gigs, so "both" asks for the clubs with a
+// gig of each band.
+const std::vector<OwnDatabase>& gig_club_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"gigs",
+       {"CREATE TABLE band (band_id INTEGER PRIMARY KEY, band_name TEXT)",
+        "CREATE TABLE gig (gig_id INTEGER PRIMARY KEY, club TEXT, gig_date TEXT, band_id INTEGER REFERENCES "
+        "band(band_id))",
+        "INSERT INTO band VALUES (1, 'Rust Owls'), (2, 'Tin Harbour'), (3, 'Low Comets')",
+        "INSERT INTO gig VALUES (1, 'Vault', '2024-01-05', 1), (2, 'Vault', '2024-02-09', 2), (3, 'Cellar', "
+        "'2024-01-12', 1), (4, 'Cellar', '2024-03-01', 3), (5, 'Attic', '2024-02-20', 2), (6, 'Attic', "
+        "'2024-04-11', 1)"},
+       "Which clubs had gigs of both Rust Owls and Low Comets?\ten\tSELECT g.club FROM gig g JOIN band b ON "
+       "b.band_id = g.band_id WHERE b.band_name = 'Rust Owls' INTERSECT SELECT g.club FROM gig g JOIN band b ON "
+       "b.band_id = g.band_id WHERE b.band_name = 'Low Comets'\n"}};
+  return databases;
+}
+
+class ClubsWithGigsOfBoth : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(ClubsWithGigsOfBoth, gig_club_databases())
+
 class KilnTownsOfPots : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(KilnTownsOfPots, kiln_town_databases())
