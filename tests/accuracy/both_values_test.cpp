@@ -19,7 +19,9 @@
 // rows shown by a value many of them share, a preposition said again
 // before the second value, and what stays declined: values named in other
 // words than the stored ones joined by "y", "and" for rows shown by a
-// shared value, one row held to two values.
+// shared value, one row held to two values; and "both" for a column of
+// records that each refer to one row holding the values (the towns of
+// pots of one glaze each), which lists the column's values.
 #include <gtest/gtest.h>
 
 #include "hostkit/log.h"
@@ -398,6 +400,68 @@ TEST_F(TownsOfPlots, AndForRowsShownByASharedValueIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Which towns have clay plots and sandy plots?", "en"},
       {0, "List the plots with clay and sandy soil.", "en", "sandy"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+// Pots, each of one glaze (a table of its own) and fired in one kiln town.
+// No pot holds two glazes, so "both" asks for the kiln towns with a pot of
+// each glaze, not for pots; the titles of pots of both glazes keep none.
+const std::vector<const char*>& pottery_statements() {
+  static const std::vector<const char*> statements = {
+      "CREATE TABLE glaze (glaze_id INTEGER PRIMARY KEY, glaze_name TEXT)",
+      "CREATE TABLE pot (pot_id INTEGER PRIMARY KEY, pot_title TEXT, kiln_town TEXT, glaze_id INTEGER REFERENCES "
+      "glaze(glaze_id))",
+      "INSERT INTO glaze VALUES (1, 'Celadon'), (2, 'Tenmoku'), (3, 'Shino')",
+      "INSERT INTO pot VALUES (1, 'Moon Jar', 'Ashwell', 1), (2, 'Tea Bowl', 'Ashwell', 2), (3, 'Vase', 'Bexley', 1), "
+      "(4, 'Plate', 'Bexley', 1), (5, 'Cup', 'Corby', 2), (6, 'Dish', 'Corby', 3), (7, 'Bowl', 'Dunmore', 1), (8, "
+      "'Jug', 'Dunmore', 3), (9, 'Urn', 'Dunmore', 2)"};
+  return statements;
+}
+
+const std::vector<OwnDatabase>& kiln_town_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"pottery", pottery_statements(),
+       "Which kiln towns have both celadon pots and tenmoku pots?\ten\tSELECT p.kiln_town FROM pot p JOIN glaze g ON "
+       "g.glaze_id = p.glaze_id WHERE g.glaze_name = 'Celadon' INTERSECT SELECT p.kiln_town FROM pot p JOIN glaze g "
+       "ON g.glaze_id = p.glaze_id WHERE g.glaze_name = 'Tenmoku'\n"
+       "Show the kiln towns with both Shino and Tenmoku pots.\ten\tSELECT p.kiln_town FROM pot p JOIN glaze g ON "
+       "g.glaze_id = p.glaze_id WHERE g.glaze_name = 'Shino' INTERSECT SELECT p.kiln_town FROM pot p JOIN glaze g "
+       "ON g.glaze_id = p.glaze_id WHERE g.glaze_name = 'Tenmoku'\n"}};
+  return databases;
+}
+
+// Gigs of bands at clubs, with no name of their own: the club they are
+// shown by is shared by several gigs, so "both" asks for the clubs with a
+// gig of each band.
+const std::vector<OwnDatabase>& gig_club_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"gigs",
+       {"CREATE TABLE band (band_id INTEGER PRIMARY KEY, band_name TEXT)",
+        "CREATE TABLE gig (gig_id INTEGER PRIMARY KEY, club TEXT, gig_date TEXT, band_id INTEGER REFERENCES "
+        "band(band_id))",
+        "INSERT INTO band VALUES (1, 'Rust Owls'), (2, 'Tin Harbour'), (3, 'Low Comets')",
+        "INSERT INTO gig VALUES (1, 'Vault', '2024-01-05', 1), (2, 'Vault', '2024-02-09', 2), (3, 'Cellar', "
+        "'2024-01-12', 1), (4, 'Cellar', '2024-03-01', 3), (5, 'Attic', '2024-02-20', 2), (6, 'Attic', "
+        "'2024-04-11', 1)"},
+       "Which clubs had gigs of both Rust Owls and Low Comets?\ten\tSELECT g.club FROM gig g JOIN band b ON "
+       "b.band_id = g.band_id WHERE b.band_name = 'Rust Owls' INTERSECT SELECT g.club FROM gig g JOIN band b ON "
+       "b.band_id = g.band_id WHERE b.band_name = 'Low Comets'\n"}};
+  return databases;
+}
+
+class ClubsWithGigsOfBoth : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(ClubsWithGigsOfBoth, gig_club_databases())
+
+class KilnTownsOfPots : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(KilnTownsOfPots, kiln_town_databases())
+
+TEST_F(KilnTownsOfPots, PotsOfBothGlazesAreDeclined) {
+  const std::vector<OwnDatabase> databases = {{"pottery", pottery_statements(), ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Show the titles of pots that are both Celadon and Tenmoku.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -430,6 +430,10 @@ TEST_F(Claims, WhatTheStatementDoesNotAnswerIsDeclined) {
            "'tools'\n"},
       // "out of stock" says the stock is none, which nothing compares
       {10, "Show the products that are out of stock.\ten\tSELECT product_name FROM products WHERE units_in_stock = 0\n"},
+      // a question asks which products are at the top: the list ranked whole
+      // by price is no answer to it, as it is to "list the ..."
+      {10, "What are the names of the products with the highest unit price?\ten\tSELECT product_name FROM products "
+           "WHERE unit_price = (SELECT max(unit_price) FROM products)\n"},
       // the cheapest record of each group, not the group whose prices are lowest
       {10, "What is the cheapest product in each category?\ten\tSELECT p.product_name FROM products p WHERE "
            "p.unit_price = (SELECT min(q.unit_price) FROM products q WHERE q.category = p.category)\n"},

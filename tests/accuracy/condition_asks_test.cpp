@@ -506,6 +506,29 @@ TEST_F(ConditionAsks, AnAgeComparedIsNoKey) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// Nor is a key compared with the average of the keys: "¿Qué conferencias
+// duran más que la media?", with no column of the verb's measure read,
+// compares the lectures' key with its average, which is no answer and is
+// declined. An ask that names the key ("an id above the average id") is
+// answered.
+TEST_F(ConditionAsks, AKeyComparedWithTheAverageKeyIsDeclinedUnlessNamed) {
+  const std::vector<OwnDatabase> databases = {
+      {"talks",
+       {"CREATE TABLE lecture (lecture_id INTEGER PRIMARY KEY, topic TEXT, minutes INTEGER, fee REAL)",
+        "INSERT INTO lecture VALUES (1, 'Tides', 40, 10), (2, 'Mosses', 90, 25), (3, 'Comets', 55, 12), (4, "
+        "'Bees', 30, 8), (5, 'Glaciers', 75, 30)"},
+       "Which lectures have an id above the average id?\ten\tSELECT topic FROM lecture WHERE lecture_id > (SELECT "
+       "avg(lecture_id) FROM lecture)\n"},
+  };
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[0], dir_.path()), {});
+  ASSERT_EQ(score.asks.size(), 1u);
+  EXPECT_TRUE(score.asks.front().claimed && score.asks.front().passed) << score.asks.front().sql;
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "¿Qué conferencias duran más que la media?", "es", "a key compared with a summary of keys"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 namespace {
 
 // "When was ... established?" asks for a moment: an answer that shows no

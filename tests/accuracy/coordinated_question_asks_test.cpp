@@ -6,6 +6,8 @@
 // moment for "when"; otherwise it is declined by its words. A second clause
 // of a relative ("members who sing bass and who are older than 50") or one
 // that keeps the records to a value it writes is a condition, and answered.
+// Two "how many" ask two counts: one count of the rows of either answers
+// neither.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -59,6 +61,26 @@ TEST_F(CoordinatedQuestionAsks, ASecondQuestionTheStatementDoesNotAnswerIsDeclin
       {0, "Which contest had the most entries, and where was it held?", "en", "where was it held"},
   };
   EXPECT_EQ(own_database::claimed_among(choir_databases(), asks, dir_), "");
+}
+
+// Two "how many" ask two counts: one count of the lessons of either
+// instrument answers neither, and is declined by the count's words.
+TEST_F(CoordinatedQuestionAsks, TwoCountsAnsweredByOneAreDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"music_lessons",
+       {"CREATE TABLE pupil (pupil_id INTEGER PRIMARY KEY, pupil_name TEXT)",
+        "CREATE TABLE lesson (lesson_id INTEGER PRIMARY KEY, pupil_id INTEGER REFERENCES pupil(pupil_id), "
+        "instrument TEXT, minutes INTEGER)",
+        "INSERT INTO pupil VALUES (1, 'Ada'), (2, 'Bo'), (3, 'Cy')",
+        "INSERT INTO lesson VALUES (1, 1, 'piano', 30), (2, 1, 'violin', 45), (3, 2, 'piano', 30), (4, 3, 'cello', "
+        "60), (5, 2, 'violin', 30), (6, 3, 'piano', 45)"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "How many lessons were piano lessons and how many were violin lessons?", "en", "how many"},
+      {0, "How many lessons were piano and how many were violin?", "en", "how many"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // ("the minutes sailed by the ferry Kittiwake") stands for the records
 // that have it, related so to another table's. A verb that names only
 // columns of a table of events of the records (a sale's date, of the boats
-// sold), answered by the records alone, is declined with the verb.
+// sold), answered by the records alone, is declined with the verb; so is a
+// bare verb after "did" whose doers a table keeps that the statement does
+// not read ("did Ada Quist sail" of sailors, read over a designer).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -332,6 +334,32 @@ TEST_F(RelationVerbAsks, AVerbSayingAStateNoConditionKeepsIsDeclined) {
   EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
                 own_database::make_ask_set(databases[0], dir_.path()), {})),
             "");
+}
+
+// Yachts, their designers, and the sailors who sailed them on voyages
+// (a sailor's name in two columns). "Which yachts did Ada Quist sail?" asks
+// of a sailor, the doer "sail" names by a table of its own; read over the
+// designer of that name the statement says who designed the yachts, and is
+// declined with the verb.
+TEST_F(RelationVerbAsks, ABareVerbWhoseDoersNoneIsReadIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"yachting",
+       {"CREATE TABLE designer (designer_id INTEGER PRIMARY KEY, designer_name TEXT)",
+        "CREATE TABLE yacht (yacht_id INTEGER PRIMARY KEY, yacht_name TEXT, designer_id INTEGER REFERENCES "
+        "designer(designer_id))",
+        "CREATE TABLE sailor (sailor_id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT)",
+        "CREATE TABLE voyage (voyage_id INTEGER PRIMARY KEY, sailor_id INTEGER REFERENCES sailor(sailor_id), "
+        "yacht_id INTEGER REFERENCES yacht(yacht_id), nights INTEGER)",
+        "INSERT INTO designer VALUES (1, 'Ada Quist'), (2, 'Per Lund')",
+        "INSERT INTO yacht VALUES (1, 'Gull', 1), (2, 'Tern', 2), (3, 'Skua', 1), (4, 'Auk', 2)",
+        "INSERT INTO sailor VALUES (1, 'Ada', 'Quist'), (2, 'Bo', 'Ek')",
+        "INSERT INTO voyage VALUES (1, 1, 2, 3), (2, 1, 4, 2), (3, 2, 1, 5), (4, 1, 3, 1)"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which yachts did Ada Quist sail?", "en", "sail"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

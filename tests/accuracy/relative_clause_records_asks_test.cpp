@@ -8,6 +8,9 @@
 // once and is claimed. A clause relating the records to others of their own table
 // ("rangers who trained at least one other ranger") is not answered by
 // counting the records of that table once read, grouped by its own column.
+// Held to the extreme of a column of their own ("the youngest taster who
+// gave a score of 9"), the records are still shown once per related row,
+// and not claimed so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +96,28 @@ TEST_F(RelativeClauseRecords, RecordsRepeatedThroughALinkTableAreNotClaimed) {
        "records repeated per related row"},
       {1, "Find the names of walkers who were in a party at an outing held in Keld.", "en",
        "records repeated per related row"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+// Tasters and the verdicts they gave cheeses, the youngest taster giving
+// two verdicts of 9: "the youngest taster who gave a score of 9" asks for
+// one taster, and a statement holding the tasters to the least age shows
+// that taster once per verdict.
+TEST_F(RelativeClauseRecords, RecordsAtAnExtremeRepeatedPerRelatedRowAreNotClaimed) {
+  const std::vector<OwnDatabase> databases = {
+      {"tasting",
+       {"CREATE TABLE taster (taster_id INTEGER PRIMARY KEY, name TEXT, age INTEGER)",
+        "CREATE TABLE cheese (cheese_id INTEGER PRIMARY KEY, cheese_name TEXT)",
+        "CREATE TABLE verdict (taster_id INTEGER REFERENCES taster(taster_id), cheese_id INTEGER REFERENCES "
+        "cheese(cheese_id), score INTEGER, PRIMARY KEY (taster_id, cheese_id))",
+        "INSERT INTO taster VALUES (1, 'Ivo Marsh', 19), (2, 'Tamsin Orr', 34), (3, 'Bea Quill', 27)",
+        "INSERT INTO cheese VALUES (1, 'Brie'), (2, 'Gouda'), (3, 'Feta')",
+        "INSERT INTO verdict VALUES (1, 1, 9), (1, 2, 9), (2, 1, 9), (3, 3, 5), (3, 1, 9), (2, 2, 4)"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "Find the youngest taster who gave a score of 9.", "en", "records repeated per related row"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

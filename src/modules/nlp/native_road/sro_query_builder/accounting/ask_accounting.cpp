@@ -3767,6 +3767,10 @@ class Accounting {
       add(t.text);
       return;
     }
+    if (is_glue_verb(t) && names_an_unread_table_of_its_doers(i)) {
+      add(t.text);
+      return;
+    }
     if (says_what_the_records_did(i) ||
         (t.pos == "VERB" && placed_in_time_right_after(i) && places_in_another_moment(t))) {
       add(t.text);
@@ -6819,6 +6823,27 @@ class Accounting {
                                       [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
     if (after_do) add_tables_named_by_the_nouns_of(t.lemma, out);
     return out;
+  }
+
+  // "Which routes did Ines Marot climb?" read over the routes and their
+  // setter: the bare verb after "did" has doers the schema keeps in a table
+  // of their own, named by the verb's noun of who does it ("climbers"); a
+  // statement that reads none of them tells who did something else.
+  bool names_an_unread_table_of_its_doers(std::size_t i) const {
+    const AskToken& t = tokens_[i];
+    if (!in_.naming || is_spanish(in_.locale) || t.pos != "VERB" || t.tag != "VB" || t.quoted ||
+        t.lemma != t.lower || t.lower.size() < 4 || !is_a_verb_of_content(t))
+      return false;
+    const bool after_do = std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
+    if (!after_do) return false;
+    const std::string verb = lexicon::folded(t.lower);
+    std::vector<std::string> doers{verb + "er", verb + "or"};
+    if (verb.back() == 'e') doers.push_back(verb + "r");
+    for (const std::string& doer : doers)
+      for (const NamedElement& e : in_.naming->named_by(doer))
+        if (e.column.empty() && named_whole_by(e.table, doer) && !r_.reads_table(e.table)) return true;
+    return false;
   }
 
   // A noun made of a verb names a table only as its whole name ("inspected":

@@ -419,6 +419,25 @@ class DemandCheck {
     return false;
   }
 
+  // "How many ascents were flashes and how many were redpoints?": each
+  // "how many" of the part asks a count of its own. One count of the rows
+  // of either answers neither; a count per group, or one shown for each,
+  // may. Only counts asked by a question word are told apart so ("the
+  // number of cities" may be a column).
+  bool every_count_shown() const {
+    std::size_t asked = 0;
+    for (const rd::Demand& d : r_.demands) {
+      if (d.construct != Construct::Count || d.words.first < in_.first || d.words.first > in_.last) continue;
+      const rd::Word& first = r_.words[d.words.first];
+      if (first.tag == "WRB" || is_question_word(first.lower)) ++asked;
+    }
+    if (asked < 2 || groups_outside()) return true;
+    std::size_t shown = 0;
+    for (const ColumnUse& u : s_.columns)
+      if (u.clause == Clause::Select && u.query_depth == 0 && has_summary(u.summaries, "count")) ++shown;
+    return shown >= asked;
+  }
+
   // The shown columns are only those the statement holds equal to a value
   // of the ask ("who is the president": the answer 'President'): the answer
   // repeats the ask and says nothing of what it asks.
@@ -766,7 +785,12 @@ class DemandCheck {
       // "the battles that sunk a 'Brig' type ship": the clause picks the
       // related rows by a value of their own, and the answer lists those
       // rows beside their records.
-      if (through_a_clause && held_to_a_value(other) && !any_one_shown) continue;
+      // Held to the extreme of a column of their own ("the youngest juror
+      // who gave a score of 9"), the listed rows are the records with it,
+      // each once, not the related rows beside them.
+      if (through_a_clause && held_to_a_value(other) && !any_one_shown &&
+          !held_to_an_extreme_of_their_own(shown_tables.front()))
+        continue;
       // "the town Ada Moss lives in": the related rows are records picked by
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
@@ -775,6 +799,20 @@ class DemandCheck {
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
             joined_by(referring, referred) && !(in_.refers_once && in_.refers_once(referring)))
+          return true;
+    }
+    return false;
+  }
+
+  // The outermost rows are held to the largest or smallest value of a
+  // column of the table's own, found by a nested query.
+  bool held_to_an_extreme_of_their_own(const std::string& table) const {
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || !c.with_query || c.op != "=" || !same_table_name(c.column.table, table)) continue;
+      for (const ColumnUse& u : s_.columns)
+        if (u.query_depth == 1 && same_table_name(u.column.table, table) &&
+            detail::lower(u.column.column) == detail::lower(c.column.column) &&
+            (has_summary(u.summaries, "max") || has_summary(u.summaries, "min")))
           return true;
     }
     return false;
@@ -1925,6 +1963,36 @@ class DemandCheck {
     return false;
   }
 
+  // A key numbers its records and measures nothing: "the films that last
+  // longer than the average" read as the films whose key is above the
+  // average key answers another question. Only a word naming the key ("an
+  // id above the average id") asks for it.
+  bool compares_a_key_with_a_summary_of_it() const {
+    if (!in_.naming) return false;
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || !c.with_query || c.other_column || !in_.naming->is_key(c.column.table, c.column.column))
+        continue;
+      const bool summarised = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return u.query_depth == 1 && !u.summaries.empty() && same_table_name(u.column.table, c.column.table) &&
+               detail::lower(u.column.column) == detail::lower(c.column.column);
+      });
+      if (!summarised) continue;
+      // A word naming the records ("películas" of a key labelled with it)
+      // names their table, not the key.
+      bool named = false;
+      for (std::size_t i = 0; i < r_.words.size() && !named; ++i) {
+        const std::vector<NamedElement>& elements = binder_.named_by_word(i);
+        const bool names_the_table = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+          return e.column.empty() && same_table_name(e.table, c.column.table);
+        });
+        for (const NamedElement& e : elements)
+          if (!names_the_table && !e.column.empty() && same_column(c.column, e)) named = true;
+      }
+      if (!named) return true;
+    }
+    return false;
+  }
+
   // "How much freight did shipment 73 carry?": a number written right after
   // a noun that names a table, and no column of it, is the number of one of
   // its records. Compared with a measure (freight = 73) it answers another
@@ -1990,6 +2058,7 @@ class DemandCheck {
     if (answers_who_by_no_one()) out.push_back("who");
     if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
     if (compares_a_records_number_with_a_measure()) out.push_back("the number of a record");
+    if (compares_a_key_with_a_summary_of_it()) out.push_back("a key compared with a summary of keys");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;
@@ -2685,6 +2754,7 @@ class DemandCheck {
   }
 
   bool count_met(const rd::Demand& d) const {
+    if (!every_count_shown()) return false;
     if (d.occurrences && counts_the_record_a_value_names()) return false;
     if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
     const bool counts = s_.summaries.count("count") > 0;
@@ -3093,7 +3163,8 @@ class DemandCheck {
                                         [](const Comparison& c) { return c.with_query; });
     // "the cheapest tools", "the builders with the most designs": records
     // of a plural, no number said, ranked whole in the direction asked.
-    const bool ranks_a_list = d.construct == Construct::Extreme && !d.rows && ranks_plural_records(d);
+    const bool ranks_a_list =
+        d.construct == Construct::Extreme && !d.rows && !opens_with_a_question_word() && ranks_plural_records(d);
     if (!picks_rows && d.construct == Construct::Extreme && !ranks_a_list) return false;
     if (d.rows && (!s_.limit || *s_.limit != *d.rows)) return false;
     // "the vehicle with the most seats" where the seats are a column
@@ -3262,6 +3333,18 @@ class DemandCheck {
 
   // The superlative is said of records in the plural ("the cheapest tools",
   // "the builders with the most designs").
+  // "What are the titles of the films with the highest budget?": a question
+  // asks which records are at the end, as "which tools are the cheapest?"
+  // does; only a command ("show the cheapest tools") lists them ranked whole.
+  // "What are ...?" reaches the road as "Explain ...".
+  bool opens_with_a_question_word() const {
+    for (const rd::Word& w : r_.words) {
+      if (w.pos == "PUNCT") continue;
+      return w.tag == "WDT" || w.tag == "WP" || w.lower == "explain";
+    }
+    return false;
+  }
+
   bool ranks_plural_records(const rd::Demand& d) const {
     // The records said before ("the customers with the highest credit
     // limit"), else the noun after ("the cheapest tools").

@@ -289,6 +289,17 @@ std::optional<ListedRecords> listed_records(const ConversionState& state, const 
   const std::optional<ListedRecords> key = subject_key(state, subjects, compared, from, facts);
   const std::optional<ListedRecords> attribute =
       listed_attribute(state, attributes, columns, compared, facts, both_said);
+  // "which countries have both short films and documentaries": no other
+  // table's rows refer to a film, so a film holds one value of the compared
+  // column and never both; the records listed are the values of the column
+  // the ask lists (the countries), each shared by several films. A column
+  // whose name says it names or titles each film lists the films
+  // themselves; one the rows are only shown by ("venue" of screenings) is
+  // shared by several of them.
+  if (both_said && key && attribute && !key->several_rows_each &&
+      same_name(key->column.table, attribute->column.table) && !same_name(key->column.column, attribute->column.column) &&
+      !named_as_a_title(attribute->column.column))
+    return ListedRecords{attribute->column, true, true};
   if (!attribute || (key && same_name(key->column.table, attribute->column.table))) return key;
   // "which coaches trained teams in both ...": the teams' reference to their
   // coach is joined to the coaches' key; the coaches are the records listed,
