@@ -570,3 +570,29 @@ TEST_F(ConditionAsks, FailingToDoAThingIsNoneOfIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// "When and where ...?" asks a moment and a place: the question word joined
+// to the one that opens the ask asks its own part, so an answer that shows
+// the day and no place is declined, naming "where".
+TEST_F(ConditionAsks, AWhereJoinedToAWhenAsksAPlace) {
+  const std::vector<OwnDatabase> databases = {
+      {"fetes",
+       {"CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, venue_nm TEXT, city TEXT)",
+        "CREATE TABLE fete (fete_id INTEGER PRIMARY KEY, venue_id INTEGER REFERENCES venue(venue_id), fete_date "
+        "TEXT, organiser TEXT)",
+        "INSERT INTO venue VALUES (1, 'Corn Exchange', 'Alnwick'), (2, 'Drill Hall', 'Hexham')",
+        "INSERT INTO fete VALUES (1, 2, '2023-05-04', 'Ann Lowe'), (2, 1, '2022-09-10', 'Bo Tran'), "
+        "(3, 1, '2024-01-20', 'Cy Moss')"},
+       "When was the first fete held?\ten\tSELECT fete_date FROM fete ORDER BY fete_date LIMIT 1\n"},
+  };
+  EXPECT_EQ(own_database::claimed_wrong_among(databases.front(), dir_), "");
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "When and where was the first fete held?", "en", "where"},
+      {0, "Where and when was the first fete held?", "en", "Where"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+}  // namespace

@@ -272,15 +272,13 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
 }
 
 // "Where is the oldest keeper from?", "¿De dónde es ...?": a question
-// of place (the English word opens the question; elsewhere it is relative:
-// "the orders where the status is ...").
+// of place (the English word opens the question, alone or joined to another
+// question word; elsewhere it is relative: "the orders where the status
+// is ...").
 bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
   if (is_spanish(locale)) return tokens[i].lower == "dónde" || tokens[i].lower == "adónde";
   if (tokens[i].lower != "where") return false;
-  for (std::size_t k = 0; k < i; ++k)
-    if (std::any_of(tokens[k].text.begin(), tokens[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
-      return false;
-  return true;
+  return reading::opens_the_question(*reading::Vocabulary::of(locale), tokens, i);
 }
 
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {

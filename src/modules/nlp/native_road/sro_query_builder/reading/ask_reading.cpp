@@ -359,16 +359,14 @@ class Reader {
     return false;
   }
 
-  // "where" opening a question (elsewhere it is relative: "the orders where
-  // the status is ..."); Spanish "dónde" anywhere.
+  // "where" opening a question, alone or joined to another question word
+  // ("When and where ...?"; elsewhere it is relative: "the orders where the
+  // status is ..."); Spanish "dónde" anywhere.
   bool asks_where(std::size_t i) const {
     if (!vocabulary_.is(Construct::Place, w()[i].lower)) return false;
     if (es()) return w()[i].lower != "donde" || i == 0 || w()[i - 1].lower == "de" || w()[i - 1].lower == "a";
     if (w()[i].lower != "where") return w()[i].pos.empty() || w()[i].pos == "VERB" || w()[i].pos == "ADJ";
-    for (std::size_t k = 0; k < i; ++k)
-      if (std::any_of(w()[k].text.begin(), w()[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
-        return false;
-    return true;
+    return opens_the_question(vocabulary_, w(), i);
   }
 
   // "When was it founded?", "¿cuándo se abrió?": the question word that
@@ -376,10 +374,7 @@ class Reader {
   bool asks_when(std::size_t i) const {
     if (!vocabulary_.is(Construct::Time, w()[i].lower)) return false;
     if (es()) return true;
-    for (std::size_t k = 0; k < i; ++k)
-      if (std::any_of(w()[k].text.begin(), w()[k].text.end(), [](unsigned char c) { return std::isalnum(c); }))
-        return false;
-    return true;
+    return opens_the_question(vocabulary_, w(), i);
   }
 
   // A verb of deleting, said as a request: not its participle ("the

@@ -9,6 +9,8 @@
 // longest phrase at a place wins.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <memory>
@@ -163,5 +165,23 @@ std::optional<long long> rows_counted_by(std::string_view locale, std::string_vi
 // Reads a value of a row into its typed detail; none when it does not fit.
 std::optional<End> end_value(const VocabularyRow& row);
 std::optional<CompareOp> compare_value(const VocabularyRow& row);
+
+// Whether the words of `tokens` before `i` are none, or only question words
+// of place and time joined to it ("When and where was it held?"): the
+// question word at `i` then asks its own part of the question. `Token` has
+// `text` and `lower`.
+template <class Token>
+bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& tokens, std::size_t i) {
+  bool joint_next = true;  // walking back: a joint, then a question word, ...
+  for (std::size_t k = i; k-- > 0;) {
+    const Token& t = tokens[k];
+    if (std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) continue;
+    const bool joint = t.lower == "and" || t.lower == "or";
+    const bool question = vocabulary.is(Construct::Place, t.lower) || vocabulary.is(Construct::Time, t.lower);
+    if (joint_next ? !joint : !question) return false;
+    joint_next = !joint_next;
+  }
+  return joint_next;
+}
 
 }  // namespace zembrota::sro_query_builder::reading
