@@ -596,3 +596,26 @@ TEST_F(ConditionAsks, AWhereJoinedToAWhenAsksAPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// "What did Ola Berg find?": a verb after the question's "did" and its
+// subject is what the records did, no command to find an answer, so a list
+// of the named detectorist answers nothing of it and is declined, naming
+// "find". The command "Find the ..." frames the ask as before.
+TEST_F(ConditionAsks, AVerbAfterADidIsNoCommand) {
+  const std::vector<OwnDatabase> databases = {
+      {"detectorists",
+       {"CREATE TABLE detectorist (det_id INTEGER PRIMARY KEY, det_name TEXT, club TEXT)",
+        "CREATE TABLE finds (find_id INTEGER PRIMARY KEY, det_id INTEGER REFERENCES detectorist(det_id), item TEXT, "
+        "weight_g INTEGER)",
+        "INSERT INTO detectorist VALUES (1, 'Ola Berg', 'Reef'), (2, 'Mei Tan', 'Kelp')",
+        "INSERT INTO finds VALUES (1, 1, 'brass buckle', 30), (2, 1, 'silver coin', 12), (3, 2, 'lead weight', 25)"},
+       "Find the detectorists of the Reef club\ten\tSELECT det_name, club FROM detectorist WHERE club = 'Reef'\n"},
+  };
+  EXPECT_EQ(own_database::claimed_wrong_among(databases.front(), dir_), "");
+  const std::vector<own_database::DeclinedAsk> asks = {{0, "What did Ola Berg find?", "en", "find"}};
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+}  // namespace

@@ -3515,6 +3515,7 @@ class Accounting {
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
+    if (is_the_verb_after_do_support(i)) return false;
     // "the apartment kind code": a kind word inside a compound of nouns is a
     // word of the name, no "what kind of".
     if (i > 0 && i + 1 < tokens_.size() && t.pos == "NOUN" && tokens_[i - 1].pos == "NOUN" &&
@@ -3528,6 +3529,20 @@ class Accounting {
       return false;
     return starts_a_clause(i) || elements.empty() || t.pos == "VERB" || t.pos == "AUX" || t.pos == "PRON" ||
            t.pos == "DET" || t.pos == "ADV";
+  }
+
+  // "What did Ada find?", "which rooms does the plan show?": a verb in its
+  // base form after a "do" of the question (and its subject) is the
+  // question's own verb, saying what the records did; it asks for no answer
+  // as "find the rooms" does.
+  bool is_the_verb_after_do_support(std::size_t i) const {
+    if (is_spanish(in_.locale) || tokens_[i].tag != "VB") return false;
+    for (std::size_t k = i; k-- > 0;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "PUNCT" || w.pos == "VERB") return false;
+      if (w.pos == "AUX" && w.lemma == "do") return k > 0;
+    }
+    return false;
   }
 
   // "How many stores does the chain have?", "the animals in the zoo": one
