@@ -3515,7 +3515,7 @@ class Accounting {
     if (!is_frame_word(in_.locale, t.lower)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
-    if (is_the_verb_after_do_support(i)) return false;
+    if (is_the_verb_after_do_support(i) && r_.tables.size() < 2) return false;
     // "the apartment kind code": a kind word inside a compound of nouns is a
     // word of the name, no "what kind of".
     if (i > 0 && i + 1 < tokens_.size() && t.pos == "NOUN" && tokens_[i - 1].pos == "NOUN" &&
@@ -3534,7 +3534,8 @@ class Accounting {
   // "What did Ada find?", "which rooms does the plan show?": a verb in its
   // base form after a "do" of the question (and its subject) is the
   // question's own verb, saying what the records did; it asks for no answer
-  // as "find the rooms" does.
+  // as "find the rooms" does, and only a statement that relates the records
+  // to others ("how many marks did each judge give?") answers it.
   bool is_the_verb_after_do_support(std::size_t i) const {
     if (is_spanish(in_.locale) || tokens_[i].tag != "VB") return false;
     for (std::size_t k = i; k-- > 0;) {
