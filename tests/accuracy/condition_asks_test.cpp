@@ -619,3 +619,22 @@ TEST_F(ConditionAsks, AVerbAfterADidIsNoCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// "kits with saw in the name": the tagger reads "saw" as the past of "see",
+// which no statement of a list answers; the word after "with" is a noun the
+// answer must compare, and a list of every kit is declined, naming "saw".
+TEST_F(ConditionAsks, ANounReadAsAPastTenseIsNoVerb) {
+  const std::vector<OwnDatabase> databases = {
+      {"workshop_kits",
+       {"CREATE TABLE kit (kit_id INTEGER PRIMARY KEY, kit_name TEXT, shelf TEXT)",
+        "INSERT INTO kit VALUES (1, 'Hand Saw', 'A'), (2, 'Claw Hammer', 'A'), (3, 'Fret Saw', 'B'), "
+        "(4, 'Spirit Level', 'C')"},
+       ""},
+  };
+  const std::vector<own_database::DeclinedAsk> asks = {{0, "kits with saw in the name", "en", "saw"}};
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
+}  // namespace

@@ -2458,7 +2458,17 @@ class Accounting {
   // at all, so it is read as a word of its own.
   bool is_glue_verb(const AskToken& t) const {
     return (t.pos == "VERB" || t.pos == "AUX") &&
-           (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t) && !is_noun_read_as_a_command(t)));
+           (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t) && !is_noun_read_as_a_command(t) &&
+                               !is_noun_read_as_a_past_tense(t)));
+  }
+
+  // "the tools with saw in the name": a verb in the past tense never stands
+  // right after a preposition; the tagger read a noun ("saw") as one. It is
+  // a word of content, which some element must answer.
+  bool is_noun_read_as_a_past_tense(const AskToken& t) const {
+    if (is_spanish(in_.locale) || t.tag != "VBD" || t.quoted) return false;
+    if (&t <= tokens_.data() || &t >= tokens_.data() + tokens_.size()) return false;
+    return (&t - 1)->pos == "ADP";
   }
 
   // "Show pay of the handler of ...", "Explain cost of each ...": right
@@ -3798,8 +3808,9 @@ class Accounting {
       return;
     }
     if (tells_a_joined_end(t)) return;
-    // "bar chart", "table", "dashboard": how the answer is shown.
-    if (in_.is_presentation_word && !is_a_stored_value_anywhere(t)) {
+    // "bar chart", "table", "dashboard": how the answer is shown; never by a
+    // noun the tagger read as a past tense ("saw" is no "see").
+    if (in_.is_presentation_word && !is_a_stored_value_anywhere(t) && !is_noun_read_as_a_past_tense(t)) {
       const std::string before = i > 0 ? tokens_[i - 1].lower + " " : "";
       const std::string after = i + 1 < tokens_.size() ? " " + tokens_[i + 1].lower : "";
       // The word that opens the ask is its command, however it is tagged
