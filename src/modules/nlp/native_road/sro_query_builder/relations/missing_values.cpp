@@ -301,6 +301,14 @@ bool value_follows(const std::vector<AskToken>& tokens, std::size_t last) {
   return false;
 }
 
+// Whether a participle that only says the value is kept stands right after
+// the noun ending at `last` ("no budget recorded").
+bool kept_word_after(const std::vector<AskToken>& tokens, const std::vector<std::string>& lowered, std::size_t last,
+                     const Vocabulary& vocabulary) {
+  const std::size_t k = last + 1;
+  return k < tokens.size() && !tokens[k].quoted && !cues_at(vocabulary, lowered, k, reading::kMissingKept).empty();
+}
+
 // The missing value the words around a column's noun say; none when they
 // say none.
 std::optional<ConversionState::MissingValue> missing_value_said_of(const ConversionState& state,
@@ -333,9 +341,10 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   // "without stock": a bare noun of a number column says a quantity of
   // none, not a value missing; "without a score" says the value missing.
   // A reference held as a number ("no manager" of ManagerId) counts
-  // nothing.
+  // nothing. "no stock recorded" says the value was never kept: a quantity
+  // of none would have been recorded as one.
   if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale) &&
-      !holds_references(out.column))
+      !holds_references(out.column) && !kept_word_after(tokens, lowered, run->second, vocabulary))
     cue.reset();
   if (cue) take_kept_word_after(tokens, lowered, run->second, vocabulary, *cue);
   if (!cue) cue = cue_after(tokens, lowered, run->second, vocabulary);
