@@ -85,7 +85,9 @@ const std::vector<OwnDatabase>& missing_value_databases() {
         "INSERT INTO trees VALUES (1, 'Bramley', 40.5), (2, 'Gala', NULL), (3, 'Cox', 0), (4, 'Fuji', NULL), "
         "(5, 'Jazz', 22)"},
        "Which trees have no yield recorded?\ten\tSELECT variety FROM trees WHERE yield_kg IS NULL\n"
-       "how many trees have no yield recorded?\ten\tSELECT count(*) FROM trees WHERE yield_kg IS NULL\n"},
+       "how many trees have no yield recorded?\ten\tSELECT count(*) FROM trees WHERE yield_kg IS NULL\n"
+       // the article before the word that says the value missing
+       "how many trees have a missing yield?\ten\tSELECT count(*) FROM trees WHERE yield_kg IS NULL\n"},
   };
   return databases;
 }

@@ -205,11 +205,17 @@ bool names_a_table(const accounting::SchemaNaming& naming, const std::string& no
 
 // An article right before the noun ("a score", "una talla"): a thing
 // counted, which a record has or lacks.
+// The article may stand before the cue as well ("a missing score").
 bool counted_noun(const std::vector<AskToken>& tokens, std::size_t first, const std::string& locale) {
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  const auto an_article = [&](std::size_t k) {
+    const std::optional<std::string> value = vocabulary->value_of(Construct::Missing, tokens[k].lower);
+    return value && *value == reading::kMissingCounted;
+  };
   if (first == 0) return false;
-  const AskToken& before = tokens[first - 1];
-  const std::optional<std::string> value = reading::Vocabulary::of(locale)->value_of(Construct::Missing, before.lower);
-  return value && *value == reading::kMissingCounted;
+  if (an_article(first - 1)) return true;
+  return first >= 2 && tokens[first - 1].pos == "ADJ" &&
+         vocabulary->value_of(Construct::Missing, tokens[first - 1].lower) && an_article(first - 2);
 }
 
 std::string text_at(const Frame& frame, std::size_t row, const char* column) {
