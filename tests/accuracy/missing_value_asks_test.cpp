@@ -78,6 +78,16 @@ const std::vector<OwnDatabase>& missing_value_databases() {
         "(5, 'Drills', 1)"},
        "How many categories have no parent category?\ten\tSELECT count(*) FROM category WHERE parent_category_id IS "
        "NULL\n"},
+      // a number column: a participle that says the value is kept makes
+      // "no yield" a value never recorded, not a yield of none
+      {"orchard",
+       {"CREATE TABLE trees (tree_id INTEGER PRIMARY KEY, variety TEXT, yield_kg REAL)",
+        "INSERT INTO trees VALUES (1, 'Bramley', 40.5), (2, 'Gala', NULL), (3, 'Cox', 0), (4, 'Fuji', NULL), "
+        "(5, 'Jazz', 22)"},
+       "Which trees have no yield recorded?\ten\tSELECT variety FROM trees WHERE yield_kg IS NULL\n"
+       "how many trees have no yield recorded?\ten\tSELECT count(*) FROM trees WHERE yield_kg IS NULL\n"
+       // the article before the word that says the value missing
+       "how many trees have a missing yield?\ten\tSELECT count(*) FROM trees WHERE yield_kg IS NULL\n"},
   };
   return databases;
 }
@@ -118,6 +128,7 @@ TEST_F(MissingValueAsks, WhatIsNoValueMissingIsNotClaimedAsOne) {
   const std::vector<DeclinedAsk> asks = {
       {0, "which products have no supplier?", "en"},
       {0, "list the products without stock", "en"},
+      {0, "which products have no stock?", "en"},
       {0, "productos sin stock", "es"},
       // a stored value, not the column's name
       {0, "which products have no fruit?", "en"},

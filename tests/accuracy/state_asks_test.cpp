@@ -25,7 +25,9 @@ const std::vector<OwnDatabase>& state_databases() {
         "(5, 'chard', 'yes'), (6, 'onion', NULL), (7, 'beet', '')"},
        "How many beds are not netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'no'\n"
        "Which beds are not netted?\ten\tSELECT * FROM bed WHERE netted = 'no'\n"
-       "How many beds are netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'yes'\n"},
+       "How many beds are netted?\ten\tSELECT count(*) FROM bed WHERE netted = 'yes'\n"
+       // a negation of two words ("no longer") before the state
+       "Which beds are no longer netted?\ten\tSELECT * FROM bed WHERE netted = 'no'\n"},
       // a yes/no column of words named by a noun after a copula: the state
       // is the column's "yes", not the column shown beside every hiker
       {"trail_club",
@@ -104,6 +106,7 @@ const std::vector<OwnDatabase>& flag_databases() {
         "INSERT INTO Member VALUES (1, 'Ada Moss', 2019, 1), (2, 'Ben Ruiz', 2020, 0), (3, 'Cy Hale', 2021, 1), "
         "(4, 'Dee Park', 2018, 1), (5, 'Eli Ford', 2022, 0), (6, 'Fay Lund', 2023, 1)"},
        "how many members are active?\ten\tSELECT count(*) FROM Member WHERE IsActive = 1\n"
+       "which members are no longer active?\ten\tSELECT FullName FROM Member WHERE IsActive = 0\n"
        "how many inactive members are there?\ten\tSELECT count(*) FROM Member WHERE IsActive = 0\n"
        "¿cuántos miembros están activos?\tes\tSELECT count(*) FROM Member WHERE IsActive = 1\n"
        "¿cuántos miembros están inactivos?\tes\tSELECT count(*) FROM Member WHERE IsActive = 0\n"},

@@ -273,13 +273,29 @@ bool said_after_a_copula(const std::vector<accounting::AskToken>& tokens, std::s
   return at > 0 && tokens[at - 1].pos == "AUX";
 }
 
-// The negation that turns the state at `at` ("not paid", "no están
-// pagadas", "sin pagar"): the word before it, over the verb that links the
-// state to its records; none when another word stands between.
-std::optional<std::size_t> negation_before(const std::vector<accounting::AskToken>& tokens, std::size_t at,
-                                           const Vocabulary& vocabulary) {
+// The words of a negation phrase of more than one word that ends at `last`
+// ("no longer"); none when no such phrase ends there.
+std::vector<std::string> negation_phrase_ending_at(const std::vector<accounting::AskToken>& tokens, std::size_t last,
+                                                   const Vocabulary& vocabulary) {
+  std::vector<std::string> lowered;
+  for (const accounting::AskToken& t : tokens) lowered.push_back(t.lower);
+  for (std::size_t first = last; first-- > 0;)
+    for (const reading::VocabularyRow* row : vocabulary.phrases_at(lowered, first))
+      if (row->construct == Construct::Negation && first + row->words.size() == last + 1) return row->words;
+  return {};
+}
+
+// The negation that turns the state at `at` ("not paid", "no longer
+// active", "no están pagadas", "sin pagar"): the words before it, over the
+// verb that links the state to its records; none when another word stands
+// between.
+std::optional<std::vector<std::string>> negation_before(const std::vector<accounting::AskToken>& tokens,
+                                                        std::size_t at, const Vocabulary& vocabulary) {
   for (std::size_t k = at; k-- > 0;) {
-    if (vocabulary.is(Construct::Negation, tokens[k].lower)) return k;
+    if (vocabulary.is(Construct::Negation, tokens[k].lower)) return std::vector<std::string>{tokens[k].lower};
+    if (tokens[k].quoted) return std::nullopt;
+    if (std::vector<std::string> words = negation_phrase_ending_at(tokens, k, vocabulary); !words.empty())
+      return words;
     if (tokens[k].pos != "AUX") return std::nullopt;
   }
   return std::nullopt;
@@ -478,10 +494,10 @@ ConversionState::FlagState flag_state_of(const flags::FlagColumn& column, bool h
 // both states as words says "not insured" with its word for no: the
 // negation of its "yes" would count the rows that keep an empty text as
 // well.
-void negate(ConversionState::FlagState& flag, const std::string& negation) {
+void negate(ConversionState::FlagState& flag, const std::vector<std::string>& negation) {
   if (!flag.true_text.empty() && !flag.false_text.empty()) flag.holds = !flag.holds;
   else flag.negated = true;
-  flag.words.push_back(negation);
+  flag.words.insert(flag.words.end(), negation.begin(), negation.end());
 }
 
 // Whether the sentence holds a state of the column already.
@@ -508,7 +524,7 @@ void read_states_said_in_several_words(ConversionState& state, const std::vector
     // verb of having.
     const std::optional<std::size_t> having = flags::having_verb_before(tokens, *at, vocabulary);
     if (const auto negation = flags::negation_before(tokens, having ? *having : *at, vocabulary))
-      negate(flag, tokens[*negation].lower);
+      negate(flag, *negation);
     for (ElementListRef* list : {&state.sentence_schema_subjects, &state.sentence_schema_objects,
                                  &state.sentence_schema_attributes})
       if (*list)
@@ -554,7 +570,7 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
     ConversionState::FlagState flag = flag_state_of(*named->column, !named->negated, predicate || having.has_value());
     flag.words = {token.lower};
     if (const auto negation = negation_before(tokens, having ? *having : i, *vocabulary))
-      negate(flag, tokens[*negation].lower);
+      negate(flag, *negation);
     if (holds_a_state_of(state, flag.entity_type_name, flag.attribute_name)) continue;
     hostkit::pn_log(2, {"state", flag.words.front(), "read as", flag.entity_type_name + "." + flag.attribute_name,
                         flag.holds != flag.negated ? "true" : "false"});

@@ -205,11 +205,17 @@ bool names_a_table(const accounting::SchemaNaming& naming, const std::string& no
 
 // An article right before the noun ("a score", "una talla"): a thing
 // counted, which a record has or lacks.
+// The article may stand before the cue as well ("a missing score").
 bool counted_noun(const std::vector<AskToken>& tokens, std::size_t first, const std::string& locale) {
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  const auto an_article = [&](std::size_t k) {
+    const std::optional<std::string> value = vocabulary->value_of(Construct::Missing, tokens[k].lower);
+    return value && *value == reading::kMissingCounted;
+  };
   if (first == 0) return false;
-  const AskToken& before = tokens[first - 1];
-  const std::optional<std::string> value = reading::Vocabulary::of(locale)->value_of(Construct::Missing, before.lower);
-  return value && *value == reading::kMissingCounted;
+  if (an_article(first - 1)) return true;
+  return first >= 2 && tokens[first - 1].pos == "ADJ" &&
+         vocabulary->value_of(Construct::Missing, tokens[first - 1].lower) && an_article(first - 2);
 }
 
 std::string text_at(const Frame& frame, std::size_t row, const char* column) {
@@ -301,6 +307,14 @@ bool value_follows(const std::vector<AskToken>& tokens, std::size_t last) {
   return false;
 }
 
+// Whether a participle that only says the value is kept stands right after
+// the noun ending at `last` ("no budget recorded").
+bool kept_word_after(const std::vector<AskToken>& tokens, const std::vector<std::string>& lowered, std::size_t last,
+                     const Vocabulary& vocabulary) {
+  const std::size_t k = last + 1;
+  return k < tokens.size() && !tokens[k].quoted && !cues_at(vocabulary, lowered, k, reading::kMissingKept).empty();
+}
+
 // The missing value the words around a column's noun say; none when they
 // say none.
 std::optional<ConversionState::MissingValue> missing_value_said_of(const ConversionState& state,
@@ -333,9 +347,10 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   // "without stock": a bare noun of a number column says a quantity of
   // none, not a value missing; "without a score" says the value missing.
   // A reference held as a number ("no manager" of ManagerId) counts
-  // nothing.
+  // nothing. "no stock recorded" says the value was never kept: a quantity
+  // of none would have been recorded as one.
   if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale) &&
-      !holds_references(out.column))
+      !holds_references(out.column) && !kept_word_after(tokens, lowered, run->second, vocabulary))
     cue.reset();
   if (cue) take_kept_word_after(tokens, lowered, run->second, vocabulary, *cue);
   if (!cue) cue = cue_after(tokens, lowered, run->second, vocabulary);
