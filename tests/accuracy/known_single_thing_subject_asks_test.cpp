@@ -1,10 +1,11 @@
-// "How many animals does the shelter have?": a lone common noun in the
-// singular after "the", the subject of the question, is one thing the asker
-// takes as known (their own place). A kind a column stores on many records
-// ('Shelter' of every carer working at one) is no such thing: filtering on it
-// counts the records of all of them. The ask is read without that condition
-// or declined, never claimed with it; a kind said of the records themselves
-// ("carers at a clinic", "shelter carers") still filters.
+// "How many animals does the shelter have?", "¿cuántos animales tiene el
+// refugio?": a lone common noun in the singular after a definite article,
+// the subject of the question, is one thing the asker takes as known (their
+// own place). A kind a column stores on many records ('Shelter' of every
+// carer working at one) is no such thing: filtering on it counts the records
+// of all of them. The ask is read without that condition or declined, never
+// claimed with it; a kind said of the records themselves ("carers at a
+// clinic") still filters.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,7 +44,9 @@ TEST_F(KnownSingleThingSubjectAsks, TheAskersOwnPlaceIsNoStoredKind) {
   const OwnDatabase asks = {"shelter", shelter_statements(),
                             "How many animals does the shelter have?\ten\tSELECT count(*) FROM animal\n"
                             "How many animals does the clinic have?\ten\tSELECT count(*) FROM animal\n"
-                            "Which animals does the shelter have?\ten\tSELECT animal_name FROM animal\n"};
+                            "Which animals does the shelter have?\ten\tSELECT animal_name FROM animal\n"
+                            "¿Cuántos animales tiene el refugio?\tes\tSELECT count(*) FROM animal\n"
+                            "¿Cuántos animales tiene la clínica?\tes\tSELECT count(*) FROM animal\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 

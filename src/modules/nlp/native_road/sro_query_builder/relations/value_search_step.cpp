@@ -58,19 +58,24 @@ std::string sentence_term(const svo_reader::SVO_sub_sentence_class* record, std:
   return terms.at(seq);
 }
 
-// "how many paintings does the gallery have?": the sentence's subject is a
-// lone common noun in the singular after "the", one thing the asker takes as
+// "how many paintings does the gallery have?", "¿cuántos cuadros tiene la
+// galería?": the sentence's subject is a lone common noun in the singular
+// after a definite article, one thing the asker takes as
 // known (their own place). A kind stored on the records ("Gallery" of a type
 // column) names many of them, not that one thing: the term is no such value.
 bool lone_definite_common_noun_subject(const svo_reader::SVO_sub_sentence_class* record, std::size_t seq) {
   if (!record || !record->subject_tokens || seq >= record->subject_tokens->size()) return false;
   if (!record->subjects || seq >= record->subjects->size()) return false;
   const langpipe::Token& noun = (*record->subject_tokens)[seq];
-  if (noun.tag_() != "NN" || (*record->subjects)[seq] != noun.text()) return false;
+  if (noun.pos_() != "NOUN" || (*record->subjects)[seq] != noun.text()) return false;
+  if (noun.morph().get("Number") != std::vector<std::string>{"Sing"}) return false;
   if (std::any_of(noun.text().begin(), noun.text().end(), [](unsigned char c) { return std::isupper(c); }))
     return false;
   const std::vector<langpipe::Token> children = noun.children();
-  return children.size() == 1 && children.front().dep_() == "det" && children.front().lower_() == "the";
+  if (children.size() != 1 || children.front().dep_() != "det") return false;
+  const langpipe::Token& article = children.front();
+  return article.morph().get("Definite") == std::vector<std::string>{"Def"} &&
+         article.morph().get("PronType") == std::vector<std::string>{"Art"};
 }
 
 
@@ -595,8 +600,10 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
                                                     *attributes, *schema_attribute_elements, DbConnector_entity))
       term_owner = {};
     if (!is_blank(term_owner.schema_attribute_name) && identify_attribute_as_subject_or_object == "Subject" &&
-        lone_definite_common_noun_subject(SVO_sub_sentence.record, SO_element_seq))
+        lone_definite_common_noun_subject(SVO_sub_sentence.record, SO_element_seq)) {
       term_owner = {};
+      state.known_single_thing_words.insert(detail::lower(term));
+    }
   }
 
   auto find_the_owner = [&] {
@@ -1495,17 +1502,6 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
     if (token.pos == "NOUN") nouns.insert(token.lower);
   }
   const auto says_a_state = [&](const std::string& text) { return predicate_words.count(detail::lower(text)) > 0; };
-  // "how many paintings does the gallery have?": the lone common noun between
-  // the question's auxiliary and its verb is one thing the asker takes as
-  // known, not a kind stored on many records (see the subject's term).
-  std::set<std::string> known_single_things;
-  {
-    const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
-    for (std::size_t i = 2; i + 1 < tokens.size(); ++i)
-      if (tokens[i].tag == "NN" && tokens[i].text == tokens[i].lower && tokens[i - 1].lower == "the" &&
-          tokens[i - 2].pos == "AUX" && tokens[i + 1].pos == "VERB")
-        known_single_things.insert(tokens[i].lower);
-  }
   const std::vector<std::string> preferred = sentence_entity_type_names(search);
   std::vector<bool> used(words.size(), false);
   // "the full names": the word asking for a name in all its parts says which
@@ -1540,7 +1536,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (length == 1 && (is_structural_keyword_term(search.locale, written, search.synonyms_df,
                                                      says_a_state(written) ? 100 : 85) ||
                           names_schema_element(written, attributes) ||
-                          known_single_things.count(detail::lower(written)) > 0))
+                          state.known_single_thing_words.count(detail::lower(written)) > 0))
         continue;
       // "the count", "the average": a keyword with its article is the
       // keyword, unless written as a stored value is ("The Count").
