@@ -129,6 +129,10 @@ struct ConversionState {
   // The words (lower case) that said how a condition compares and that no
   // command writes: "substring" of "names that contain the substring 'Al'".
   std::set<std::string> words_read_as_conditions;
+  // The subject nouns (lower case) of one thing the asker takes as known
+  // ("the gallery" of "how many paintings does the gallery have?"): no
+  // stored value of a kind, whichever search meets them.
+  std::set<std::string> known_single_thing_words;
   // The conditions on stored values that a negating phrase of the ask
   // negated ("other than", "except", a "not" said of a state word), with the
   // condition as it reads without the negation and the phrase's words: a

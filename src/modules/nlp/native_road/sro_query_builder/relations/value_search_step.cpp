@@ -58,6 +58,26 @@ std::string sentence_term(const svo_reader::SVO_sub_sentence_class* record, std:
   return terms.at(seq);
 }
 
+// "how many paintings does the gallery have?", "¿cuántos cuadros tiene la
+// galería?": the sentence's subject is a lone common noun in the singular
+// after a definite article, one thing the asker takes as
+// known (their own place). A kind stored on the records ("Gallery" of a type
+// column) names many of them, not that one thing: the term is no such value.
+bool lone_definite_common_noun_subject(const svo_reader::SVO_sub_sentence_class* record, std::size_t seq) {
+  if (!record || !record->subject_tokens || seq >= record->subject_tokens->size()) return false;
+  if (!record->subjects || seq >= record->subjects->size()) return false;
+  const langpipe::Token& noun = (*record->subject_tokens)[seq];
+  if (noun.pos_() != "NOUN" || (*record->subjects)[seq] != noun.text()) return false;
+  if (noun.morph().get("Number") != std::vector<std::string>{"Sing"}) return false;
+  if (std::any_of(noun.text().begin(), noun.text().end(), [](unsigned char c) { return std::isupper(c); }))
+    return false;
+  const std::vector<langpipe::Token> children = noun.children();
+  if (children.size() != 1 || children.front().dep_() != "det") return false;
+  const langpipe::Token& article = children.front();
+  return article.morph().get("Definite") == std::vector<std::string>{"Def"} &&
+         article.morph().get("PronType") == std::vector<std::string>{"Art"};
+}
+
 
 }  // namespace
 
@@ -579,6 +599,11 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
         names_a_record_of_another_table_asked_alike(state, locale, term, term_owner.schema_entity_type_name,
                                                     *attributes, *schema_attribute_elements, DbConnector_entity))
       term_owner = {};
+    if (!is_blank(term_owner.schema_attribute_name) && identify_attribute_as_subject_or_object == "Subject" &&
+        lone_definite_common_noun_subject(SVO_sub_sentence.record, SO_element_seq)) {
+      term_owner = {};
+      state.known_single_thing_words.insert(detail::lower(term));
+    }
   }
 
   auto find_the_owner = [&] {
@@ -1510,7 +1535,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
       if (outer_function_word && (length < 2 || host)) continue;
       if (length == 1 && (is_structural_keyword_term(search.locale, written, search.synonyms_df,
                                                      says_a_state(written) ? 100 : 85) ||
-                          names_schema_element(written, attributes)))
+                          names_schema_element(written, attributes) ||
+                          state.known_single_thing_words.count(detail::lower(written)) > 0))
         continue;
       // "the count", "the average": a keyword with its article is the
       // keyword, unless written as a stored value is ("The Count").
