@@ -51,6 +51,9 @@ const std::vector<OwnDatabase>& missing_value_databases() {
        "which suppliers have no email?\ten\tSELECT SupplierName FROM Supplier WHERE Email IS NULL\n"
        "list the suppliers with no phone number\ten\tSELECT SupplierName FROM Supplier WHERE Phone IS NULL\n"
        "staff whose manager is unknown\ten\tSELECT StaffName FROM Staff WHERE ManagerId IS NULL\n"
+       // the missing phrase opened by a negation after the copula
+       "staff whose manager is not known\ten\tSELECT StaffName FROM Staff WHERE ManagerId IS NULL\n"
+       "suppliers whose phone number is not recorded\ten\tSELECT SupplierName FROM Supplier WHERE Phone IS NULL\n"
        // a bare noun of a reference held as a number: no quantity of none
        "how many staff have no manager?\ten\tSELECT count(*) FROM Staff WHERE ManagerId IS NULL\n"
        "which staff have no hire date?\ten\tSELECT StaffName FROM Staff WHERE HireDate IS NULL\n"

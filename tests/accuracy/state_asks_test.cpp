@@ -356,7 +356,9 @@ const std::vector<OwnDatabase>& presence_databases() {
         "INSERT INTO workshops VALUES (1, 'Pottery', 'Ines'), (2, 'Welding', 'Omar'), (3, 'Weaving', 'Ines'), "
         "(4, 'Glazing', 'Lee')"},
        "how many workshops are offered?\ten\tSELECT count(*) FROM workshops\n"
-       "how many workshops are held?\ten\tSELECT count(*) FROM workshops\n"},
+       "how many workshops are held?\ten\tSELECT count(*) FROM workshops\n"
+       "how many workshops are registered?\ten\tSELECT count(*) FROM workshops\n"
+       "how many workshops were made\ten\tSELECT count(*) FROM workshops\n"},
       {"escuela_nocturna",
        {"CREATE TABLE talleres (id_taller INTEGER PRIMARY KEY, titulo TEXT, sala TEXT)",
         "INSERT INTO talleres VALUES (1, 'Cerámica', 'A'), (2, 'Soldadura', 'B'), (3, 'Telar', 'A')"},

@@ -3604,6 +3604,17 @@ class Accounting {
     return false;
   }
 
+  // The owner before the possessive ending at `i` is said with "each" or
+  // "every" within the few words of its noun.
+  bool owner_said_of_each(std::size_t i) const {
+    constexpr std::size_t kOwnerWords = 3;
+    for (std::size_t k = i, n = 0; k-- > 0 && n < kOwnerWords; ++n) {
+      if (vocabulary().is(reading::Construct::Group, tokens_[k].lower)) return true;
+      if (tokens_[k].pos != "NOUN" && tokens_[k].pos != "PROPN" && tokens_[k].pos != "ADJ") return false;
+    }
+    return false;
+  }
+
   void judge_word(std::size_t i) {
     const AskToken& t = tokens_[i];
     if (!py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT" || t.pos == "SYM") return;
@@ -3619,6 +3630,11 @@ class Accounting {
     if ((is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) &&
         !is_capital_letter_named(t.pos, t.text))
       return;
+    // "Dov's shows": the possessive ending only ties its owner to the noun
+    // after it; both are judged as words of their own. Not of an owner said
+    // of each record ("each pupil's surname"): whether the values said of
+    // every one repeat or are listed once is left open.
+    if (t.tag == "POS" && !owner_said_of_each(i)) return;
     if (carries_a_met_negation(t)) {
       read_by_a_construct_.insert(i);
       return;

@@ -3944,6 +3944,7 @@ class DemandCheck {
         std::find(s_.set_operations.begin(), s_.set_operations.end(), "except") != s_.set_operations.end();
     if (excepted) return true;
     if (negates_a_value_held_missing(d)) return true;
+    if (opens_a_missing_value_held(d)) return true;
     if (holds_the_other_state(d)) return true;
     if (!s_.negation) return false;
     // "the home towns that no gymnast comes from", "the labels that never
@@ -4008,6 +4009,34 @@ class DemandCheck {
   // column holds none.
   bool negates_a_value_held_missing(const rd::Demand& d) const {
     const auto columns = all_columns_of(d.of);
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.missing && c.query_depth == 0 && !columns.empty() && among(c.column, columns);
+    });
+  }
+
+  // "whose city is not known", "the breed is not recorded": the negation
+  // opens a phrase of a missing value said over a copula, and the statement
+  // keeps the records whose column, named by the words before the copula,
+  // holds none.
+  bool opens_a_missing_value_held(const rd::Demand& d) const {
+    const std::vector<rd::Word>& words = r_.words;
+    const std::size_t at = d.words.first;
+    std::vector<std::string> lowered;
+    for (const rd::Word& w : words) lowered.push_back(w.lower);
+    const auto rows = rd::Vocabulary::of(r_.locale)->phrases_at(lowered, at);
+    const bool opens = std::any_of(rows.begin(), rows.end(), [](const rd::VocabularyRow* row) {
+      return row->construct == Construct::Missing && row->value == rd::kMissingAfter && row->words.size() > 1;
+    });
+    if (!opens) return false;
+    std::size_t copula = at;
+    while (copula > 0 && words[copula - 1].pos == "AUX") --copula;
+    if (copula == at || copula == 0) return false;
+    constexpr std::size_t kNounWords = 2;
+    std::vector<NamedElement> columns;
+    for (std::size_t first = copula - 1, n = 0; n < kNounWords; --first, ++n) {
+      for (const NamedElement& c : binder_.bind(rd::Span{first, copula - 1}).columns) columns.push_back(c);
+      if (first == 0) break;
+    }
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
       return c.missing && c.query_depth == 0 && !columns.empty() && among(c.column, columns);
     });

@@ -1,0 +1,46 @@
+// The possessive ending of an owner ("Ivo Kant's loaves", "the total weight
+// of Ivo Kant's loaves") on databases of the tests' own: it only ties the
+// owner to the noun after it, so the ask is answered by what its words say,
+// on SQLite, PostgreSQL and MariaDB. Said of each owner ("each baker's
+// town") it stays unread: whether the values repeat per record is open.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "own_database.h"
+
+namespace {
+
+using own_database::DeclinedAsk;
+using own_database::OwnDatabase;
+
+const std::vector<OwnDatabase>& possessive_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"bakery",
+       {"CREATE TABLE bakers (baker_id INTEGER PRIMARY KEY, baker_name TEXT, town TEXT)",
+        "CREATE TABLE loaves (loaf_id INTEGER PRIMARY KEY, loaf_name TEXT, grams INTEGER, "
+        "baker_id INTEGER REFERENCES bakers(baker_id))",
+        "INSERT INTO bakers VALUES (1, 'Ivo Kant', 'Rye Hill'), (2, 'Lea Moor', 'Rye Hill'), (3, 'Ugo Pell', 'Oatby')",
+        "INSERT INTO loaves VALUES (1, 'Seeded', 800, 1), (2, 'Sour', 900, 1), (3, 'Brioche', 500, 2), "
+        "(4, 'Spelt', 750, 3), (5, 'Malt', 650, 1)"},
+       "Ivo Kant's loaves\ten\tSELECT loaves.loaf_name FROM loaves JOIN bakers ON loaves.baker_id = bakers.baker_id "
+       "WHERE bakers.baker_name = 'Ivo Kant'\n"
+       "the total grams of Ivo Kant's loaves\ten\tSELECT sum(loaves.grams) FROM loaves JOIN bakers ON "
+       "loaves.baker_id = bakers.baker_id WHERE bakers.baker_name = 'Ivo Kant'\n"},
+  };
+  return databases;
+}
+
+class PossessiveOwnerAsks : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(PossessiveOwnerAsks, possessive_databases())
+
+TEST_F(PossessiveOwnerAsks, AnOwnerSaidOfEachRecordLeavesThePossessiveUnread) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Find each baker's town.", "en", "'s"},
+      {0, "list every baker's town", "en", "'s"},
+  };
+  EXPECT_EQ(own_database::claimed_among(possessive_databases(), asks, dir_), "");
+}
+
+}  // namespace
