@@ -3130,8 +3130,7 @@ class Accounting {
       if (key_said_of(e)) return false;
       if (!refers_to_its_own_table(e) &&
           !(refers_to_another_table(e) &&
-            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e) ||
-             grouped_per_each_one_pointed_at(e))) &&
+            (picks_its_records_by_their_name(e.table) || said_after_whose(e) || said_of_each_record(e))) &&
           !names_the_unread_table_it_refers_to(e, elements))
         return false;
       any = true;
@@ -3233,25 +3232,6 @@ class Accounting {
         continue;
       for (std::size_t w = k == 0 ? 0 : k - 1; w < tokens_.size() && w <= k + 1; ++w)
         if (says_a_key(tokens_[w].lower)) return true;
-    }
-    return false;
-  }
-
-  // "how many trips did each guide lead" of a column guide_id: the groups
-  // asked for are the records pointed at, one for each, so a statement that
-  // groups by the stored key shows numbers where those records were asked.
-  bool grouped_per_each_one_pointed_at(const NamedElement& e) const {
-    const bool grouped = std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
-      return u.clause == Clause::GroupBy && same_name(u.column.column, e.column) && same_name(u.column.table, e.table);
-    });
-    if (!grouped) return false;
-    for (std::size_t k = 1; k < tokens_.size(); ++k) {
-      if (!vocabulary().is(reading::Construct::Group, tokens_[k - 1].lower)) continue;
-      const std::vector<NamedElement> named = named_by(tokens_[k]);
-      if (std::any_of(named.begin(), named.end(), [&](const NamedElement& n) {
-            return same_name(n.table, e.table) && same_name(n.column, e.column);
-          }))
-        return true;
     }
     return false;
   }
