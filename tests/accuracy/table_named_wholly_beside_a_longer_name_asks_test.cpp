@@ -2,9 +2,9 @@
 // and only a word of the second's. "Wines whose grape originates in France"
 // asks for wines; a statement that reads only the grapes lists grapes, so it
 // is declined with "wines" named. Said with the other word of the longer name
-// beside it ("the wine grapes"), the word is that table's, and a statement
-// over the grapes alone answers. A database of the tests' own, scored against
-// hand-written SQL.
+// beside it ("the wine grapes", across a preposition as in "las uvas de
+// vino"), the word is that table's, and a statement over the grapes alone
+// answers. Databases of the tests' own, scored against hand-written SQL.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,6 +32,17 @@ const std::vector<OwnDatabase>& cellar_databases() {
        "'Germany'\n"
        "wines whose grape comes from Spain\ten\tSELECT w.WineName FROM Wines AS w JOIN wine_grape AS g ON "
        "w.GrapeID = g.grape_id WHERE g.origin_country = 'Spain'\n"},
+      // the same cellar named in Spanish, the grapes' table named "uva de vino"
+      {"bodega",
+       {"CREATE TABLE uva_vino (id_uva INTEGER PRIMARY KEY, nombre_uva TEXT, pais_origen TEXT)",
+        "INSERT INTO uva_vino VALUES (1, 'Riesling', 'Alemania'), (2, 'Malbec', 'Francia'), (3, 'Tempranillo', "
+        "'España')",
+        "CREATE TABLE Vino (IdVino INTEGER PRIMARY KEY, NombreVino TEXT, IdUva INTEGER REFERENCES uva_vino(id_uva), "
+        "Cosecha INTEGER)",
+        "INSERT INTO Vino VALUES (1, 'Mosela Seco', 1, 2019), (2, 'Cahors Viejo', 2, 2016), (3, 'Rioja Alta', 3, "
+        "2018), (4, 'Rheingau Tardío', 1, 2020)"},
+       "lista las uvas de vino de Francia\tes\tSELECT nombre_uva FROM uva_vino WHERE pais_origen = 'Francia'\n"
+       "¿cuántas uvas de vino hay?\tes\tSELECT count(*) FROM uva_vino\n"},
   };
   return databases;
 }

@@ -2582,11 +2582,18 @@ class Accounting {
       }
     }
     if (!unread_whole || !used_in_part) return false;
-    // "the wine grape of ...": another word of a read table's name beside
-    // the word makes it a word of that name.
-    const auto beside_names_a_read_table = [&](std::size_t k) {
-      if (k >= tokens_.size() || tokens_[k].quoted) return false;
-      const std::vector<std::string> near = forms(tokens_[k]);
+    // "the wine grape of ...", "las líneas de pedido": another word of a
+    // read table's name beside the word, or across a preposition, makes it a
+    // word of that name.
+    const auto beside_names_a_read_table = [&](bool after) {
+      const auto step = [&](std::size_t k) -> std::optional<std::size_t> {
+        if (after) return k + 1 < tokens_.size() ? std::optional<std::size_t>(k + 1) : std::nullopt;
+        return k > 0 ? std::optional<std::size_t>(k - 1) : std::nullopt;
+      };
+      std::optional<std::size_t> k = step(i);
+      if (k && tokens_[*k].pos == "ADP") k = step(*k);
+      if (!k || tokens_[*k].quoted) return false;
+      const std::vector<std::string> near = forms(tokens_[*k]);
       for (const NamedElement& e : elements) {
         if (!e.column.empty() || !element_used(e)) continue;
         for (const std::string& w : name_words(e.table))
@@ -2594,7 +2601,7 @@ class Accounting {
       }
       return false;
     };
-    return !(i > 0 && beside_names_a_read_table(i - 1)) && !beside_names_a_read_table(i + 1);
+    return !beside_names_a_read_table(false) && !beside_names_a_read_table(true);
   }
 
   // "los clubes con sede en Sevilla", "its headquarters in Lyon": a noun of
