@@ -2570,6 +2570,50 @@ class Accounting {
     return false;
   }
 
+  // "wines whose grape is ..." over tables Wines and wine_grape: the word is
+  // the whole name of a table the statement leaves unread, and only a word
+  // of the longer names of the tables it reads. Said alone, with no other
+  // word of those names beside it, it asks for the records of its own
+  // table; reading the others answers for other records.
+  bool names_an_unread_table_wholly(std::size_t i, const std::vector<NamedElement>& elements) const {
+    bool unread_whole = false;
+    bool used_in_part = false;
+    for (const NamedElement& e : elements) {
+      const std::size_t words = name_words(e.table).size();
+      if (!e.column.empty()) {
+        if (element_used(e)) return false;
+        continue;
+      }
+      if (element_used(e)) {
+        if (words < 2) return false;
+        used_in_part = true;
+      } else if (words == 1) {
+        unread_whole = true;
+      }
+    }
+    if (!unread_whole || !used_in_part) return false;
+    // "the wine grape of ...", "las líneas de pedido": another word of a
+    // read table's name beside the word, or across a preposition, makes it a
+    // word of that name.
+    const auto beside_names_a_read_table = [&](bool after) {
+      const auto step = [&](std::size_t k) -> std::optional<std::size_t> {
+        if (after) return k + 1 < tokens_.size() ? std::optional<std::size_t>(k + 1) : std::nullopt;
+        return k > 0 ? std::optional<std::size_t>(k - 1) : std::nullopt;
+      };
+      std::optional<std::size_t> k = step(i);
+      if (k && tokens_[*k].pos == "ADP") k = step(*k);
+      if (!k || tokens_[*k].quoted) return false;
+      const std::vector<std::string> near = forms(tokens_[*k]);
+      for (const NamedElement& e : elements) {
+        if (!e.column.empty() || !element_used(e)) continue;
+        for (const std::string& w : name_words(e.table))
+          if (std::find(near.begin(), near.end(), w) != near.end()) return true;
+      }
+      return false;
+    };
+    return !beside_names_a_read_table(false) && !beside_names_a_read_table(true);
+  }
+
   // "los clubes con sede en Sevilla", "its headquarters in Lyon": a noun of
   // places said right before the value a column of places is compared with
   // says what kind of value it is.
@@ -3755,7 +3799,7 @@ class Accounting {
       return;
     }
     if (!elements.empty()) {
-      if (any_used(elements) && named_more_fully_unused(i, elements)) {
+      if (any_used(elements) && (named_more_fully_unused(i, elements) || names_an_unread_table_wholly(i, elements))) {
         add(t.text);
         return;
       }
