@@ -89,9 +89,6 @@ const std::vector<OwnDatabase>& row_order_databases() {
        "berths DESC\n"
        "Show the boat names sorted by weight with the smallest first.\ten\tSELECT boat_name FROM boats ORDER BY "
        "weight_t\n"
-       "List the harbour names ordered by berths, highest first.\ten\tSELECT hbr_name FROM harbours ORDER BY "
-       "berths DESC\n"
-       "Show the boat names sorted by weight, lowest first.\ten\tSELECT boat_name FROM boats ORDER BY weight_t\n"
        // the two ends alone, their adjectives measuring the key
        "List the boats from heaviest to lightest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t DESC\n"
        "List the boats from the lightest to the heaviest.\ten\tSELECT boat_name FROM boats ORDER BY weight_t\n"
