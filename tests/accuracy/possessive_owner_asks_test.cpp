@@ -44,3 +44,24 @@ TEST_F(PossessiveOwnerAsks, AnOwnerSaidOfEachRecordLeavesThePossessiveUnread) {
 }
 
 }  // namespace
+
+namespace {
+
+// "born in the 1980s": the ending after a number makes a decade, no owner;
+// a statement of the one year 1980 answers none of it and is declined.
+TEST(PossessiveAfterANumber, ADecadeIsNoOwnersEnding) {
+  hostkit::set_log_sink([](int, const std::string&, std::string_view) {});
+  testsupport::TempDir dir;
+  const std::vector<OwnDatabase> databases = {
+      {"keepers",
+       {"CREATE TABLE keeper (keeper_id INTEGER PRIMARY KEY, keeper_name TEXT, birth_date TEXT)",
+        "INSERT INTO keeper VALUES (1, 'Ada Holm', '1980-03-02'), (2, 'Bo Lind', '1984-11-20'), "
+        "(3, 'Cy Ruud', '1991-06-05'), (4, 'Di Sand', '1989-01-30')"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {{0, "Keepers born in the 1980s", "en"}};
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir), "");
+  hostkit::set_log_sink({});
+}
+
+}  // namespace

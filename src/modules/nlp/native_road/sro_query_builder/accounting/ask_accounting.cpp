@@ -3677,8 +3677,11 @@ class Accounting {
     // "Dov's shows": the possessive ending only ties its owner to the noun
     // after it; both are judged as words of their own. Not of an owner said
     // of each record ("each pupil's surname"): whether the values said of
-    // every one repeat or are listed once is left open.
-    if (t.tag == "POS" && !owner_said_of_each(i)) return;
+    // every one repeat or are listed once is left open. Nor after a number:
+    // "the 1980s" is a decade, which only a range of ten years answers.
+    if (t.tag == "POS" && !owner_said_of_each(i) &&
+        !(i > 0 && (tokens_[i - 1].pos == "NUM" || detail::is_numeric_word(tokens_[i - 1].text))))
+      return;
     if (carries_a_met_negation(t)) {
       read_by_a_construct_.insert(i);
       return;
