@@ -64,4 +64,24 @@ TEST(PossessiveAfterANumber, ADecadeIsNoOwnersEnding) {
   hostkit::set_log_sink({});
 }
 
+// "the heaviest shipment's sender name": an owner picked by what the ask
+// says of it is no name the ending ties, and the carrier's name shown beside
+// the sender's key answers nothing of it: declined, the ending unread.
+TEST_F(PossessiveOwnerAsks, AnOwnerPickedByASuperlativeLeavesThePossessiveUnread) {
+  const std::vector<OwnDatabase> databases = {
+      {"shipping",
+       {"CREATE TABLE client (client_id INTEGER PRIMARY KEY, name TEXT)",
+        "CREATE TABLE carrier (carrier_id INTEGER PRIMARY KEY, name TEXT)",
+        "CREATE TABLE shipment (shipment_id INTEGER PRIMARY KEY, sender_id INTEGER REFERENCES client(client_id), "
+        "receiver_id INTEGER REFERENCES client(client_id), carrier_id INTEGER REFERENCES carrier(carrier_id), "
+        "weight_kg REAL, status TEXT)",
+        "INSERT INTO client VALUES (1, 'Ada Holm'), (2, 'Bo Lind'), (3, 'Cy Ruud')",
+        "INSERT INTO carrier VALUES (1, 'Swiftline'), (2, 'Northway')",
+        "INSERT INTO shipment VALUES (1, 1, 2, 1, 3.5, 'sent'), (2, 2, 3, 2, 12.0, 'sent'), (3, 3, 1, 1, 7.25, 'held')"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {{0, "Show the heaviest shipment's sender name.", "en", "'s"}};
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 }  // namespace

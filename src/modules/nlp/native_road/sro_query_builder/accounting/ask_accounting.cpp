@@ -3677,10 +3677,12 @@ class Accounting {
     // "Dov's shows": the possessive ending only ties its owner to the noun
     // after it; both are judged as words of their own. Not of an owner said
     // of each record ("each pupil's surname"): whether the values said of
-    // every one repeat or are listed once is left open. Nor after a number:
-    // "the 1980s" is a decade, which only a range of ten years answers.
-    if (t.tag == "POS" && !owner_said_of_each(i) &&
-        !(i > 0 && (tokens_[i - 1].pos == "NUM" || detail::is_numeric_word(tokens_[i - 1].text))))
+    // every one repeat or are listed once is left open. Only after a name
+    // ("Dov's", not "the 1980s", a decade, nor "the heaviest parcel's
+    // sender", whose owner is one record picked by what the ask says of it,
+    // which the rest of the ask must show).
+    if (t.tag == "POS" && !owner_said_of_each(i) && i > 0 && tokens_[i - 1].pos == "PROPN" &&
+        !detail::is_numeric_word(tokens_[i - 1].text))
       return;
     if (carries_a_met_negation(t)) {
       read_by_a_construct_.insert(i);
