@@ -252,10 +252,7 @@ class Renderer {
     // clubs") are values of the grouped column: the rows that hold none of it
     // make no such value, and are not kept as one.
     if (q.having) {
-      std::string present;
-      for (const GroupKey& key : q.group_by)
-        if (!key.record_column && key.value.kind == Expression::Kind::Column)
-          present += (present.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
+      const std::string present = values_held(q.group_by);
       if (!present.empty()) where = where.empty() ? present : "( " + trimmed(where) + " ) AND " + present;
     }
     const std::string order_by = order_keys(q.order_by);
@@ -451,6 +448,16 @@ class Renderer {
            " HAVING " + distinct_values + " = " + number_value("2") + " ) ";
   }
 
+  // The rows that hold a value of each grouped column of values (a record's
+  // own key columns always hold one): "" when no key is such a column.
+  std::string values_held(const std::vector<GroupKey>& keys) {
+    std::string present;
+    for (const GroupKey& key : keys)
+      if (!key.record_column && key.value.kind == Expression::Kind::Column)
+        present += (present.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
+    return present;
+  }
+
   // When several groups all measure the same, none is the most or the least:
   // the best is then NULL and no group is kept. The group of the rows that
   // hold no value of a grouped column ("the most common voice part" where
@@ -458,10 +465,7 @@ class Renderer {
   // kept.
   std::string best_groups(const BestGroups& b) {
     const std::string measure = expression(b.measure);
-    std::string present;
-    for (const GroupKey& key : b.group_by)
-      if (!key.record_column && key.value.kind == Expression::Kind::Column)
-        present += (present.empty() ? "" : " AND ") + expression(key.value) + " IS NOT NULL";
+    const std::string present = values_held(b.group_by);
     std::string measured = "SELECT " + measure + " AS group_measure FROM " + tables(b.from);
     if (b.where && present.empty()) measured += " WHERE " + condition(*b.where);
     else if (b.where) measured += " WHERE ( " + trimmed(condition(*b.where)) + " ) AND " + present;
