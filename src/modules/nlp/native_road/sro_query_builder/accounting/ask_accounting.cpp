@@ -5086,7 +5086,7 @@ class Accounting {
   // every group is one. The ask meant groups of several records (every
   // job's parts), which the statement does not form, so the group phrase is
   // left unread. A total or an extreme of one record is its own value,
-  // which "the number of rooms for each flat" of a column of rooms asks; of
+  // which "the berths kept for every quay" of a column of berths asks; of
   // a record of links, keyed by what it links ("the total quantity of parts
   // per job"), the group word names one of its references, not each link.
   void judge_summaries_of_one_record_a_group() {

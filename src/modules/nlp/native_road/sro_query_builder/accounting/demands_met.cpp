@@ -3333,7 +3333,7 @@ class DemandCheck {
 
   // The superlative is said of records in the plural ("the cheapest tools",
   // "the builders with the most designs").
-  // "What are the titles of the films with the highest budget?": a question
+  // "Which kilns have the hottest firing?": a question
   // asks which records are at the end, as "which tools are the cheapest?"
   // does; only a command ("show the cheapest tools") lists them ranked whole.
   // "What are ...?" reaches the road as "Explain ...".
