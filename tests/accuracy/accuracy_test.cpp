@@ -187,6 +187,41 @@ TEST(AskScoring, ReadsTheGoldShape) {
   EXPECT_FALSE(aa::orders_rows("SELECT * FROM Track WHERE Name = 'Borderline'"));
 }
 
+// A gold that keeps one of several tied rows: the sort keys are put before its
+// columns and the limit dropped, so that the rows tied at the limit can be
+// told from a plainly wrong answer.
+TEST(AskScoring, RewritesALimitedGoldToShowItsTies) {
+  struct Case {
+    const char* gold;
+    const char* keyed;  // "" when the shape is left alone
+    std::size_t keys, limit;
+  } cases[] = {
+      {"SELECT name FROM kiln ORDER BY heat DESC LIMIT 1", "SELECT heat, name FROM kiln ORDER BY heat DESC", 1, 1},
+      {"select distinct a.x, count(*) from t as a group by a.x order by count(*) desc, a.x limit 3;",
+       "select distinct count(*), a.x, a.x, count(*) from t as a group by a.x ORDER BY count(*) desc, a.x", 2, 3},
+      {"SELECT v FROM t WHERE v IN (SELECT v FROM u ORDER BY w LIMIT 1)", "", 0, 0},
+      {"SELECT v FROM t UNION SELECT v FROM u ORDER BY v LIMIT 2", "", 0, 0},
+      {"SELECT v FROM t LIMIT 2", "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t keys = 0, limit = 0;
+    const auto keyed = aa::with_sort_keys_unlimited(c.gold, keys, limit);
+    EXPECT_EQ(keyed.value_or(""), c.keyed) << c.gold;
+    if (!keyed) continue;
+    EXPECT_EQ(keys, c.keys) << c.gold;
+    EXPECT_EQ(limit, c.limit) << c.gold;
+  }
+  // Keys 9, 9, 9, 7: a limit of 1 keeps the three nines, one of 4 all rows,
+  // and a limit past the rows all of them.
+  const aa::ResultSet keyed{{"heat", "name"}, {{"9.00", "9.00", "9.00", "7.00"}, {"a", "b", "c", "d"}}, 4};
+  for (const auto& [limit, rows] : std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {3, 3}, {4, 4}, {9, 4}}) {
+    const aa::ResultSet kept = aa::kept_with_ties(keyed, 1, limit);
+    EXPECT_EQ(kept.rows, rows) << limit;
+    ASSERT_EQ(kept.names, std::vector<std::string>{"name"});
+    EXPECT_EQ(kept.columns[0].size(), rows);
+  }
+}
+
 TEST(AskScoring, ReadsTheStatedFiguresRow) {
   testsupport::TempDir dir;
   const auto readme = dir.path() / "accuracy.md";

@@ -124,6 +124,8 @@ void print_tables(const std::string& file_rows, const aa::Score& all) {
     if (all.by_level.count(level)) row("English, " + level, all.by_level.at(level));
   for (const std::string band : {"100+", "90-99", "80-89", "70-79", "50-69", "1-49", "0"})
     if (all.by_band.count(band)) row("match " + band, all.by_band.at(band));
+  if (all.claimed_wrong_ties)
+    std::printf("\nOf the claimed wrong, %d show all the rows tied at the gold's limit.\n", all.claimed_wrong_ties);
 }
 
 // The sets of the part asked for: the folder's check part, the others, or

@@ -204,6 +204,100 @@ bool has_limit(const std::string& gold_sql) {
   return std::regex_search(gold_sql, limit);
 }
 
+namespace {
+
+// Where each character of a command stands: inside parentheses or quotes
+// (depth above 0) or at the command's own level (0).
+std::vector<int> depths(const std::string& sql) {
+  std::vector<int> out(sql.size(), 0);
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quote) {
+      out[i] = 1;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+      out[i] = 1;
+      continue;
+    }
+    if (c == '(') ++depth;
+    out[i] = depth;
+    if (c == ')') --depth;
+  }
+  return out;
+}
+
+// The parts of a list split at the commas of its own level.
+std::vector<std::string> top_level_parts(const std::string& list) {
+  const std::vector<int> depth = depths(list);
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == ',' && depth[i] == 0) out.emplace_back();
+    else out.back() += list[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> with_sort_keys_unlimited(const std::string& gold_sql, std::size_t& key_count,
+                                                    std::size_t& limit) {
+  static const std::regex limit_tail(R"(\s+limit\s+(\d+)\s*;?\s*$)", std::regex::icase);
+  static const std::regex order_by(R"(\border\s+by\s+)", std::regex::icase);
+  static const std::regex compound(R"(\b(union|intersect|except)\b)", std::regex::icase);
+  static const std::regex select_head(R"(^\s*select\s+(distinct\s+)?)", std::regex::icase);
+  static const std::regex direction(R"(\s+(asc|desc)\s*$)", std::regex::icase);
+  std::smatch tail;
+  if (!std::regex_search(gold_sql, tail, limit_tail)) return std::nullopt;
+  const std::string body = gold_sql.substr(0, static_cast<std::size_t>(tail.position(0)));
+  const std::vector<int> depth = depths(body);
+  auto at_top = [&](const std::smatch& m) { return depth[static_cast<std::size_t>(m.position(0))] == 0; };
+  std::optional<std::smatch> last_order;
+  for (std::sregex_iterator it(body.begin(), body.end(), order_by), end; it != end; ++it) {
+    if (at_top(*it)) last_order = *it;
+  }
+  for (std::sregex_iterator it(body.begin(), body.end(), compound), end; it != end; ++it)
+    if (at_top(*it)) return std::nullopt;
+  std::smatch head;
+  if (!last_order || !std::regex_search(body, head, select_head)) return std::nullopt;
+  const auto order_at = static_cast<std::size_t>(last_order->position(0));
+  const std::string keys_text = body.substr(order_at + static_cast<std::size_t>(last_order->length(0)));
+  std::string keys;
+  key_count = 0;
+  for (const std::string& key : top_level_parts(keys_text)) {
+    std::string bare = std::regex_replace(key, direction, "");
+    bare.erase(0, bare.find_first_not_of(" \t\r\n"));
+    keys += bare + ", ";
+    ++key_count;
+  }
+  limit = std::stoul(tail[1].str());
+  const auto head_end = static_cast<std::size_t>(head.length(0));
+  std::string rest = body.substr(head_end, order_at - head_end);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+  return head.str() + keys + rest + " ORDER BY " + keys_text;
+}
+
+ResultSet kept_with_ties(const ResultSet& keyed, std::size_t key_count, std::size_t limit) {
+  std::size_t end = std::min(limit, keyed.rows);
+  auto same_keys = [&](std::size_t a, std::size_t b) {
+    for (std::size_t k = 0; k < key_count && k < keyed.columns.size(); ++k)
+      if (keyed.columns[k][a] != keyed.columns[k][b]) return false;
+    return true;
+  };
+  while (end > 0 && end < keyed.rows && same_keys(end - 1, end)) ++end;
+  ResultSet out;
+  out.rows = end;
+  for (std::size_t c = key_count; c < keyed.columns.size(); ++c) {
+    out.names.push_back(keyed.names[c]);
+    out.columns.emplace_back(keyed.columns[c].begin(), keyed.columns[c].begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return out;
+}
+
 bool orders_rows(const std::string& gold_sql) {
   static const std::regex order_by(R"(\border\s+by\b)", std::regex::icase);
   return has_limit(gold_sql) || std::regex_search(gold_sql, order_by);
@@ -277,6 +371,7 @@ Score& Score::operator+=(const Score& other) {
   for (const auto& [lang, tally] : other.by_lang) by_lang[lang] += tally;
   for (const auto& [level, tally] : other.by_level) by_level[level] += tally;
   for (const auto& [band, tally] : other.by_band) by_band[band] += tally;
+  claimed_wrong_ties += other.claimed_wrong_ties;
   return *this;
 }
 
@@ -284,6 +379,7 @@ void Score::add(ScoredAsk scored) {
   by_lang[scored.ask.lang].add(scored.outcome());
   if (!scored.level.empty()) by_level[scored.level].add(scored.outcome());
   by_band[match_band(scored.match)].add(scored.outcome());
+  if (scored.tie && scored.outcome() == Outcome::ClaimedWrong) ++claimed_wrong_ties;
   asks.push_back(std::move(scored));
 }
 
@@ -302,7 +398,7 @@ std::string scored_asks_json(const std::vector<ScoredAsk>& asks) {
   for (const ScoredAsk& a : asks)
     out.push_back({{"ask", a.ask.ask}, {"lang", a.ask.lang}, {"gold_sql", a.ask.gold_sql}, {"line", a.ask.line},
                    {"passed", a.passed}, {"claimed", a.claimed}, {"why", a.why}, {"sql", a.sql},
-                   {"level", a.level}, {"unread", a.unread}, {"match", a.match}});
+                   {"level", a.level}, {"unread", a.unread}, {"match", a.match}, {"tie", a.tie}});
   // Replaced, not refused: an ask or a statement in other bytes than UTF-8
   // still reaches the report.
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -320,6 +416,7 @@ Score score_of_json(const std::string& text) {
     scored.level = a.at("level").get<std::string>();
     scored.unread = a.at("unread").get<std::vector<std::string>>();
     scored.match = a.at("match").get<double>();
+    scored.tie = a.value("tie", false);
     score.add(std::move(scored));
   }
   return score;
@@ -364,6 +461,27 @@ std::map<std::string, std::string> ask_levels_in(const std::filesystem::path& fo
   return levels;
 }
 
+namespace {
+
+// True when the answer is every row that ties with the gold's at its LIMIT,
+// where the gold keeps fewer: it differs only in which of rows the ask does
+// not tell apart were shown.
+bool shows_every_tied_row(hostkit::db::Connection& reference, const AskCase& ask, const ResultSet& gold,
+                          const ResultSet& answer) {
+  std::size_t key_count = 0, limit = 0;
+  const auto keyed_sql = with_sort_keys_unlimited(ask.gold_sql, key_count, limit);
+  if (!keyed_sql) return false;
+  try {
+    const hostkit::db::Result keyed = reference.execute(*keyed_sql);
+    const ResultSet tied = kept_with_ties(result_set(keyed.columns, keyed.rows), key_count, limit);
+    return tied.rows > gold.rows && !compare_results(tied, answer, selects_star(ask.gold_sql), false);
+  } catch (const std::exception&) {
+    return false;  // a shape the keys cannot be put before: no tie is claimed
+  }
+}
+
+}  // namespace
+
 Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
   hostkit::demo::register_demo_models();  // as `zembrota ask` does before answering
   const std::string reference_url = "sqlite:///" + std::filesystem::absolute(set.reference_sqlite).string();
@@ -396,12 +514,18 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options) {
                                      [](const sqb::NativeSentenceAnswer& s) { return s.claimed; });
         if (last.error)
           scored.why = "no answer: " + *last.error;
-        else if (auto why = compare_results(gold, result_set(last.columns, last.rows), selects_star(ask.gold_sql),
-                                            options.order_where_the_gold_orders ? orders_rows(ask.gold_sql)
-                                                                                : has_limit(ask.gold_sql)))
-          scored.why = *why;
-        else
-          scored.passed = true;
+        else {
+          const ResultSet shown = result_set(last.columns, last.rows);
+          if (auto why = compare_results(gold, shown, selects_star(ask.gold_sql),
+                                         options.order_where_the_gold_orders ? orders_rows(ask.gold_sql)
+                                                                             : has_limit(ask.gold_sql))) {
+            scored.why = *why;
+            scored.tie = has_limit(ask.gold_sql) && shows_every_tied_row(*reference, ask, gold, shown);
+            if (scored.tie) scored.why += " (all the rows tied at the gold's limit)";
+          } else {
+            scored.passed = true;
+          }
+        }
       }
     } catch (const std::exception& e) {
       scored.why = std::string("error: ") + e.what();
@@ -431,6 +555,9 @@ std::string totals_text(const Score& score) {
   for (const std::string band : {"100+", "90-99", "80-89", "70-79", "50-69", "1-49", "0"})
     if (auto it = score.by_band.find(band); it != score.by_band.end())
       out += "match " + band + ": " + tally_text(it->second) + "\n";
+  if (score.claimed_wrong_ties)
+    out += "of the claimed wrong, all the rows tied at the gold's limit: " + std::to_string(score.claimed_wrong_ties) +
+           "\n";
   return out;
 }
 

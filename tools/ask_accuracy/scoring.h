@@ -9,6 +9,9 @@
 //     column of the answer is one of the gold columns;
 //   - order counts only where the gold SQL has a LIMIT (or, when asked,
 //     wherever it orders its rows).
+// A wrong answer that shows every row tied at the gold's LIMIT is still
+// wrong, but counted apart: it tells a plainly wrong answer from one that
+// showed all of rows the ask does not tell apart.
 // The program tools/ask_accuracy and the CI test share this unit.
 #pragma once
 
@@ -74,6 +77,15 @@ std::optional<std::string> compare_results(const ResultSet& gold, const ResultSe
 bool selects_star(const std::string& gold_sql);
 // True when the gold command has a LIMIT.
 bool has_limit(const std::string& gold_sql);
+// A gold command "SELECT cols FROM ... ORDER BY keys LIMIT n" as the command
+// that gives its sort keys before its own columns, with no limit: "SELECT
+// keys, cols FROM ... ORDER BY keys". None for another shape.
+std::optional<std::string> with_sort_keys_unlimited(const std::string& gold_sql, std::size_t& key_count,
+                                                    std::size_t& limit);
+// The rows of a result whose first `key_count` columns are sort keys, cut
+// after the first `limit` rows and every later row that ties with the last of
+// them on every key, and without the key columns.
+ResultSet kept_with_ties(const ResultSet& keyed, std::size_t key_count, std::size_t limit);
 // True when the row order of the gold command's result counts: it has an
 // ORDER BY or a LIMIT.
 bool orders_rows(const std::string& gold_sql);
@@ -111,6 +123,9 @@ struct ScoredAsk {
   std::vector<std::string> unread;
   // The match of the last sentence's reading (0-100+; 0 when none was read).
   double match = 0.0;
+  // A wrong answer that shows every row tied with the gold's at its LIMIT:
+  // the gold kept some of rows that the ask does not tell apart.
+  bool tie = false;
   Outcome outcome() const;
 };
 
@@ -127,6 +142,8 @@ struct Score {
   std::map<std::string, Tally> by_level;
   // Per match band of the last sentence's reading (match_band).
   std::map<std::string, Tally> by_band;
+  // The claimed wrong answers that are ties (ScoredAsk::tie).
+  int claimed_wrong_ties = 0;
   Score& operator+=(const Score& other);
   // Counts one scored ask into the tallies and keeps it.
   void add(ScoredAsk scored);
@@ -166,7 +183,8 @@ Score score_ask_set(const AskSet& set, const ScoreOptions& options = {});
 
 // The totals, one language a line, then one difficulty a line, then one
 // match band a line:
-// "en: right 12, claimed 10: 9 right (90%), 1 wrong; ...".
+// "en: right 12, claimed 10: 9 right (90%), 1 wrong; ...", and the claimed
+// wrong answers that are ties, where there are any.
 std::string totals_text(const Score& score);
 
 }  // namespace zembrota::ask_accuracy
