@@ -132,6 +132,50 @@ std::optional<std::string> kinds_the_table_is_named_after(const Frame* attribute
   return column->name;
 }
 
+// The column of a table the sentence holds already that the term names as
+// written, in the singular or the plural ("the ratings of the films" that
+// keep a rating each), where the term names another table as well (one of
+// ratings, one row per critic's rating): the column is the nearer reading,
+// and the other table's rows would list each film once per rating. None
+// when no table of the sentence keeps a column so named but a key.
+struct ColumnOfTheSentence {
+  std::string owner, name;
+};
+std::vector<std::string> tables_of(const ElementList& subjects, const ElementList& objects) {
+  std::vector<std::string> out;
+  for (const ElementList* list : {&subjects, &objects})
+    for (const Element& item : *list)
+      if (const schema_entity_type_class* table = item.entity_type(); table && !is_blank(table->schema_entity_type_name))
+        out.push_back(table->schema_entity_type_name);
+  return out;
+}
+
+std::optional<ColumnOfTheSentence> column_of_the_sentence_named(const Frame* attributes, const std::string& term,
+                                                                const std::string& named_table,
+                                                                const std::vector<std::string>& sentence_tables) {
+  if (!attributes || !attributes->has_column("ENTITY_ATTR_NAME") || sentence_tables.empty() ||
+      std::find(sentence_tables.begin(), sentence_tables.end(), named_table) != sentence_tables.end())
+    return std::nullopt;
+  std::vector<std::string> forms{lexicon::folded(term)};
+  for (std::string& form : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(form));
+  const auto flagged = [&](const char* flag, std::size_t row) {
+    if (!attributes->has_column(flag)) return false;
+    const Value& v = attributes->at(row, flag);
+    return v.is_bool() && v.as_bool();
+  };
+  const auto& owners = attributes->column("ENTITY_TYPE_NAME");
+  const auto& names = attributes->column("ENTITY_ATTR_NAME");
+  for (std::size_t row = 0; row < owners.size(); ++row) {
+    const std::string owner = owners[row].to_text();
+    if (std::find(sentence_tables.begin(), sentence_tables.end(), owner) == sentence_tables.end()) continue;
+    const std::string name = names[row].to_text();
+    if (std::find(forms.begin(), forms.end(), lexicon::folded(name)) == forms.end()) continue;
+    if (flagged("ENTITY_ATTR_IS_PK", row) || flagged("ENTITY_ATTR_IS_FK", row)) continue;
+    return ColumnOfTheSentence{owner, name};
+  }
+  return std::nullopt;
+}
+
 // True when the reading sums, averages or ranks what the term says ("the
 // average score", "the highest score"): a measure is asked of it, not of
 // how many records there are. A comparison alone ("judges who gave a score
@@ -305,7 +349,13 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
       !is_blank(entity.record_name()) && !measure_asked
           ? kinds_the_table_is_named_after(schema_entity_attributes.get(), entity.record_name(), term)
           : std::nullopt;
-  const bool column_of_the_table_sought = measure_asked || kinds_of_the_table.has_value();
+  const std::optional<ColumnOfTheSentence> column_of_the_sentence =
+      !is_blank(entity.record_name()) && !measure_asked && !kinds_of_the_table
+          ? column_of_the_sentence_named(schema_entity_attributes.get(), term, entity.record_name(),
+                                         tables_of(*out.schema_subjects, *out.schema_objects))
+          : std::nullopt;
+  const bool column_of_the_table_sought =
+      measure_asked || kinds_of_the_table.has_value() || column_of_the_sentence.has_value();
   hostkit::pn_log(1, "");
   hostkit::pn_log(1, "After determine_entity_type_name: Subj <" + std::string(schema_subject_name) + ">" +
                          " Subj or Obj <" + entity.record_name() + ">" + " Rel <" + entity.relation_name + ">");
@@ -423,7 +473,12 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
            possible_schema_attributes.front().schema_attribute_subject_name == entity.record_name() &&
            possible_schema_attributes.front().schema_attribute_name == *column;
   };
-  const bool measure_taken = found_the_tables_column(measure_of_the_table);
+  const bool sentence_column_taken =
+      column_of_the_sentence && !possible_schema_attributes.empty() &&
+      possible_schema_attributes.front().schema_attribute_subject_name == column_of_the_sentence->owner &&
+      possible_schema_attributes.front().schema_attribute_name == column_of_the_sentence->name;
+  // A column taken for the table the term names stands for it as a measure does.
+  const bool measure_taken = found_the_tables_column(measure_of_the_table) || sentence_column_taken;
   const bool kinds_taken = found_the_tables_column(kinds_of_the_table);
   // Sought only for the measure: any other column found leaves the table
   // the term names as final as it was.
