@@ -71,6 +71,16 @@ bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const 
   return false;
 }
 
+// The attribute of the row is a primary or a foreign key.
+bool is_key_column(const Frame& attributes, std::size_t row) {
+  const auto flagged = [&](const char* flag) {
+    if (!attributes.has_column(flag)) return false;
+    const Value& v = attributes.at(row, flag);
+    return v.is_bool() && v.as_bool();
+  };
+  return flagged("ENTITY_ATTR_IS_PK") || flagged("ENTITY_ATTR_IS_FK");
+}
+
 // The column a table is named after ("score" of a table "scores", each of
 // whose rows keeps one score), with its type; none when no column is so
 // named, or only a key.
@@ -80,11 +90,6 @@ struct ColumnNamedAsItsTable {
 };
 std::optional<ColumnNamedAsItsTable> column_named_as_its_table(const Frame* attributes, const std::string& entity_type) {
   if (!attributes || !attributes->has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
-  const auto flagged = [&](const char* flag, std::size_t row) {
-    if (!attributes->has_column(flag)) return false;
-    const Value& v = attributes->at(row, flag);
-    return v.is_bool() && v.as_bool();
-  };
   const auto& owners = attributes->column("ENTITY_TYPE_NAME");
   const auto& names = attributes->column("ENTITY_ATTR_NAME");
   const auto& types = attributes->column("ATTRIBUTE_TYPE_NAME");
@@ -92,7 +97,7 @@ std::optional<ColumnNamedAsItsTable> column_named_as_its_table(const Frame* attr
     if (owners[row].to_text() != entity_type) continue;
     std::string name = names[row].to_text();
     if (!schema_loader::column_named_as_its_table(name, entity_type)) continue;
-    if (flagged("ENTITY_ATTR_IS_PK", row) || flagged("ENTITY_ATTR_IS_FK", row)) return std::nullopt;
+    if (is_key_column(*attributes, row)) return std::nullopt;
     return ColumnNamedAsItsTable{std::move(name), types[row]};
   }
   return std::nullopt;
@@ -158,11 +163,6 @@ std::optional<ColumnOfTheSentence> column_of_the_sentence_named(const Frame* att
     return std::nullopt;
   std::vector<std::string> forms{lexicon::folded(term)};
   for (std::string& form : lexicon::english_singular_candidates(forms.front())) forms.push_back(std::move(form));
-  const auto flagged = [&](const char* flag, std::size_t row) {
-    if (!attributes->has_column(flag)) return false;
-    const Value& v = attributes->at(row, flag);
-    return v.is_bool() && v.as_bool();
-  };
   const auto& owners = attributes->column("ENTITY_TYPE_NAME");
   const auto& names = attributes->column("ENTITY_ATTR_NAME");
   for (std::size_t row = 0; row < owners.size(); ++row) {
@@ -170,7 +170,7 @@ std::optional<ColumnOfTheSentence> column_of_the_sentence_named(const Frame* att
     if (std::find(sentence_tables.begin(), sentence_tables.end(), owner) == sentence_tables.end()) continue;
     const std::string name = names[row].to_text();
     if (std::find(forms.begin(), forms.end(), lexicon::folded(name)) == forms.end()) continue;
-    if (flagged("ENTITY_ATTR_IS_PK", row) || flagged("ENTITY_ATTR_IS_FK", row)) continue;
+    if (is_key_column(*attributes, row)) continue;
     return ColumnOfTheSentence{owner, name};
   }
   return std::nullopt;
