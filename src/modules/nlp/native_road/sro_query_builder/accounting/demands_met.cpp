@@ -775,6 +775,17 @@ class DemandCheck {
         std::vector<std::string> asked;
         for (const std::string& t : all_shown)
           if (asks_which_records_of(t)) asked.push_back(t);
+        // "the names of the attendees who registered for talks in a track":
+        // with no question word before a noun, the records whose column is
+        // said of them are the ones asked for. Related records picked by
+        // their name (or a part of it) are few, each its own record.
+        const bool picked_by_name = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [](const Comparison& c) {
+          return c.query_depth == 0 && !c.other_column && !c.negated && !c.texts.empty() &&
+                 schema_loader::names_its_records(c.column.column);
+        });
+        if (asked.empty() && !picked_by_name)
+          for (const std::string& t : all_shown)
+            if (asks_for_the_records_of(t)) asked.push_back(t);
         if (asked.size() == 1) shown_tables = asked;
       }
     }

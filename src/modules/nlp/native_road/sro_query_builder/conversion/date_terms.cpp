@@ -403,6 +403,12 @@ std::optional<std::pair<std::size_t, std::size_t>> last_period_in(const Conversi
       return is_plain_number(word) ? word.size() >= 4 : !is_function_word(run.locale, word);
     });
     if (!names_more || counts_a_noun(run, period)) continue;
+    // A short form alone ("sat", "sun", "wed") is a common word far more often
+    // than a day: "members who sat in the boat". The reader left it out of
+    // the terms, so nothing else of the text made it a date.
+    if (period.size() == 1 && period.front().size() <= 3 &&
+        std::all_of(period.front().begin(), period.front().end(), [](unsigned char c) { return std::isalpha(c); }))
+      continue;
     return std::make_pair(found->first_word, end);
   }
   return std::nullopt;

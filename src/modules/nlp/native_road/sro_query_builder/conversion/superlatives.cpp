@@ -1790,6 +1790,23 @@ bool compares_the_number(const ConversionRun& run, const std::string& before) {
          exact_keyword(run, before, "comparison_operand");
 }
 
+// True when a condition of the sentence on the records' own columns holds the
+// word as a stored value: "Eight" of "the boats of class Eight" names a
+// class, it counts no boats.
+bool held_as_a_stored_value(const ConversionRun& run, const std::string& entity_type_name, const std::string& word) {
+  const std::string lowered = ascii_lower(word);
+  for (const Element& e : *run.sentence_schema_attributes) {
+    const auto* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name != entity_type_name ||
+        !attribute->schema_attribute_modifiers)
+      continue;
+    for (const ModifierItem& item : *attribute->schema_attribute_modifiers)
+      for (const std::string& held : group_words_of(item))
+        if (ascii_lower(held) == lowered) return true;
+  }
+  return false;
+}
+
 // The number a group of the entity type's modifiers counts ("3" of "the 3
 // customers", "top 3"), with the group's position; none when no group holds
 // one.
@@ -1803,6 +1820,7 @@ std::optional<std::pair<std::size_t, std::string>> counted_records(const Convers
       const std::string& word = words[i];
       if (!reading::rows_counted_by(run.locale, word)) continue;
       if (i > 0 && compares_the_number(run, words[i - 1])) continue;
+      if (held_as_a_stored_value(run, entity_type.schema_entity_type_name, word)) continue;
       return std::make_pair(g, word);
     }
   }
