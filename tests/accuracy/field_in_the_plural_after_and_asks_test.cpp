@@ -12,7 +12,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& databases() {
+const std::vector<OwnDatabase>& warden_databases() {
   static const std::vector<OwnDatabase> dbs{
       {"river_wardens",
        {"CREATE TABLE wardens (warden_id INTEGER PRIMARY KEY, full_name TEXT, hire_date TEXT, town TEXT)",
@@ -35,6 +35,6 @@ const std::vector<OwnDatabase>& databases() {
 
 class FieldInThePluralAfterAnd : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(FieldInThePluralAfterAnd, databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(FieldInThePluralAfterAnd, warden_databases())
 
 }  // namespace
