@@ -28,6 +28,20 @@ const std::vector<OwnDatabase>& berth_databases() {
        "(SELECT berth_id FROM boats WHERE berth_id IS NOT NULL)\n"
        "Which berths have no boats? List their names and piers.\ten\tSELECT berth_name, pier FROM berths WHERE "
        "berth_id NOT IN (SELECT berth_id FROM boats WHERE berth_id IS NOT NULL)\n"},
+      // The bookings the earlier statement reads were named there by a verb
+      // ("booked"), which the follow-up's accounting did not take for them.
+      {"village_halls",
+       {"CREATE TABLE halls (hall_id INTEGER PRIMARY KEY, hall_name TEXT, seats INTEGER)",
+        "CREATE TABLE bookings (booking_id INTEGER PRIMARY KEY, hall_id INTEGER REFERENCES halls(hall_id), "
+        "booked_on TEXT, party TEXT)",
+        "INSERT INTO halls VALUES (1, 'Alder Room', 40), (2, 'Birch Hall', 120), (3, 'Cedar Loft', 25), (4, "
+        "'Damson Suite', 60)",
+        "INSERT INTO bookings VALUES (1, 1, '2024-03-02', 'Kite club'), (2, 2, '2024-03-09', 'Choir'), (3, 1, "
+        "'2024-04-11', 'Chess night'), (4, 2, '2024-05-20', 'Wedding')"},
+       "Which halls have never been booked? Give their names and seats.\ten\tSELECT hall_name, seats FROM halls "
+       "WHERE hall_id NOT IN (SELECT hall_id FROM bookings)\n"
+       "Which halls were never booked? List the hall names and the seats.\ten\tSELECT hall_name, seats FROM halls "
+       "WHERE hall_id NOT IN (SELECT hall_id FROM bookings)\n"},
   };
   return dbs;
 }

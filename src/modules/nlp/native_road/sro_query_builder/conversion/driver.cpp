@@ -420,6 +420,7 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
         std::vector<std::string> earlier_read_by_constructs;
         std::vector<std::string> earlier_unaccounted =
             unaccounted_ask_parts(state, *on_earlier_rows, &earlier_read_by_constructs);
+        drop_what_the_earlier_reading_accounted_for(state, earlier_unaccounted);
         std::vector<std::string> earlier_unused = unused_content_words(state, *on_earlier_rows);
         std::erase_if(earlier_unused, [&](const std::string& word) {
           return std::find(earlier_read_by_constructs.begin(), earlier_read_by_constructs.end(), word) !=

@@ -131,4 +131,12 @@ std::optional<std::vector<SRO_sentence_schema_class>> schemas_on_the_earlier_row
   return out;
 }
 
+void drop_what_the_earlier_reading_accounted_for(const ConversionState& state, std::vector<std::string>& unaccounted) {
+  if (state.seed_statements.size() != 1 || !state.seed_statements.front()) return;
+  const std::vector<std::string> tables = query::facts_of(*state.seed_statements.front()).tables;
+  std::erase_if(unaccounted, [&](const std::string& part) {
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return part == "table " + t; });
+  });
+}
+
 }  // namespace zembrota::sro_query_builder

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/conversion_state.h"
@@ -30,5 +31,10 @@ std::optional<query::TypedQuery> earlier_rows_showing(const query::TypedQuery& e
 // seeded statement, no single statement, or no such rows.
 std::optional<std::vector<SRO_sentence_schema_class>> schemas_on_the_earlier_rows(
     const ConversionState& state, const std::vector<SRO_sentence_schema_class>& schemas);
+
+// `unaccounted`, an accounting of the follow-up on those schemas, without
+// what the reading of the sentence before accounted for: the tables the
+// earlier statement reads (the words that named them are that sentence's).
+void drop_what_the_earlier_reading_accounted_for(const ConversionState& state, std::vector<std::string>& unaccounted);
 
 }  // namespace zembrota::sro_query_builder
