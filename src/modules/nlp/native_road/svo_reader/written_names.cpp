@@ -243,6 +243,11 @@ bool names_a_field_of_the_current_schema(std::string_view word) {
          std::binary_search(names->field_words.begin(), names->field_words.end(), lexicon::folded(word));
 }
 
+namespace {
+int32_t english_length_at(const std::vector<std::string>& folded_tokens, int32_t at, int32_t end,
+                          const std::vector<std::string>& name);
+}  // namespace
+
 bool starts_a_written_name_of_the_current_schema(const langpipe::Token& token) {
   const std::shared_ptr<const WrittenNames> names = current_written_names();
   if (!names || names->names.empty()) return false;
@@ -256,7 +261,9 @@ bool starts_a_written_name_of_the_current_schema(const langpipe::Token& token) {
   }
   const auto end = static_cast<int32_t>(folded.size());
   return std::any_of(names->names.begin(), names->names.end(), [&](const std::vector<std::string>& name) {
-    return name.size() >= 2 && length_at(folded, 0, end, name) >= 2;
+    // "the user names and join dates": a list of fields says each in the
+    // plural, the English way, on its last word.
+    return name.size() >= 2 && (length_at(folded, 0, end, name) >= 2 || english_length_at(folded, 0, end, name) >= 2);
   });
 }
 

@@ -85,8 +85,9 @@ std::shared_ptr<const WrittenNames> current_written_names();
 bool names_a_field_of_the_current_schema(std::string_view word);
 
 // True when the words from `token` on are a name of several words of the
-// innermost live scope's schema ("oppose rate" of a column Oppose_rate): a
-// field of a list, though the tagger may read its first word as a verb.
+// innermost live scope's schema ("oppose rate" of a column Oppose_rate; the
+// last word also in the plural, "join dates" of a column join_date): a field
+// of a list, though the tagger may read its first word as a verb.
 bool starts_a_written_name_of_the_current_schema(const langpipe::Token& token);
 
 // The tokens of `doc` that are a field's one-word name.

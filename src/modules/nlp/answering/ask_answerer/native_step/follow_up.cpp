@@ -176,6 +176,23 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
   });
 }
 
+// "Which berths have no boat? Give the names of those on the North pier.":
+// a word pointing back that stands for records on its own ("those",
+// "them"), no noun after it, says the rest of the sentence of the records
+// of the sentence before; read alone, the sentence says it of every record.
+bool points_back_by_a_pronoun(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+  const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ac::AskToken& t = tokens[i];
+    if (t.quoted || t.pos != "PRON" || t.tag == "PRP$" ||
+        !vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower))
+      continue;
+    const std::string next_pos = i + 1 < tokens.size() ? tokens[i + 1].pos : "";
+    if (next_pos != "NOUN" && next_pos != "PROPN" && next_pos != "ADJ" && next_pos != "NUM") return true;
+  }
+  return false;
+}
+
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
@@ -278,6 +295,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
+  if (points_back_by_a_pronoun(tokens, s.call.locale)) return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 

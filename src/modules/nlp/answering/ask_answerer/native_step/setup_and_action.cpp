@@ -17,6 +17,8 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/native_road/svo_reader/written_names.h"
+#include "modules/nlp/platform/ascii_case.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/attempt_log.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 
@@ -127,9 +129,25 @@ bool verb_is_in_a_past_form(const MainSubSentence& m) {
   return has("Tense", "Past") || has("VerbForm", "Part");
 }
 
+// "list members name and their join date": the verb starts the name of a
+// field of several words ("join date" of a column join_date); it is a word
+// of that field, no command to join.
+bool verb_starts_a_field_name(const MainSubSentence& m) {
+  if (m.SVO_sub_sentences.empty()) return false;
+  const auto& verbs = m.SVO_sub_sentences.front().verb_tokens;
+  if (!verbs) return false;
+  const std::string verb = ascii_lower(m.verb);
+  return std::any_of(verbs->begin(), verbs->end(), [&](const langpipe::Token& t) {
+    return (ascii_lower(std::string(t.text())) == verb || ascii_lower(t.lemma_()) == verb) &&
+           svo_reader::starts_a_written_name_of_the_current_schema(t);
+  });
+}
+
 // A verb that tells what the records do or did asks for them: the action
 // word it is written like ("join", "use", "play") is no command here.
-bool verb_describes_the_records(const MainSubSentence& m) { return verb_has_a_noun_subject(m) || verb_is_in_a_past_form(m); }
+bool verb_describes_the_records(const MainSubSentence& m) {
+  return verb_has_a_noun_subject(m) || verb_is_in_a_past_form(m) || verb_starts_a_field_name(m);
+}
 
 }  // namespace
 

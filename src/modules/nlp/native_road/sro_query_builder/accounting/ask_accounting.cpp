@@ -165,7 +165,40 @@ class Accounting {
     judge_codes_read_as_columns();
     judge_words_naming_a_whole_column_elsewhere();
     judge_records_asked_shown_by_their_key();
+    judge_last_words_of_a_column_after_anothers_word();
     return std::move(out_);
+  }
+
+  // "the clubs' names and their founded year" over a column Founded of the
+  // clubs and a column Start_Year of their staff: the noun right after a
+  // word naming a column the statement uses says what that column holds
+  // ("founded year", "join date"). Taken alone for the last word of a
+  // column of another table whose other words the ask does not say, it
+  // joins records no word names: the noun is left unread.
+  void judge_last_words_of_a_column_after_anothers_word() {
+    if (!in_.naming) return;
+    for (const ElementWords& e : in_.elements) {
+      if (e.element.column.empty() || e.words.size() != 1 || !r_.uses({e.element.table, e.element.column})) continue;
+      const std::vector<std::string>& words = name_words(e.element.column);
+      if (words.size() < 2) continue;
+      const std::vector<std::string> forms = lexicon::folded_singular_forms(e.words.front());
+      if (std::find(forms.begin(), forms.end(), lexicon::folded(words.back())) == forms.end()) continue;
+      const bool another_word_said = std::any_of(words.begin(), words.end() - 1, [&](const std::string& w) {
+        return std::any_of(tokens_.begin(), tokens_.end(),
+                           [&](const AskToken& t) { return lexicon::folded(t.lower) == lexicon::folded(w); });
+      });
+      if (another_word_said) continue;
+      for (const auto& [first, last] : places_of_value(tokens_, e.words.front())) {
+        if (first == 0) continue;
+        const std::vector<NamedElement>& before = named_by(tokens_[first - 1]);
+        if (std::any_of(before.begin(), before.end(), [&](const NamedElement& n) {
+              return !n.column.empty() && !same_name(n.table, e.element.table) && r_.uses({n.table, n.column});
+            })) {
+          add(e.words.front());
+          break;
+        }
+      }
+    }
   }
 
   // "how many players played in total" over a room's max_players and a

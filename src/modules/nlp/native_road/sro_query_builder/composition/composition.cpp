@@ -551,7 +551,20 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   if (!negated) keep_records_with_related_rows(state, type, clauses);
   auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
                                     clauses.from.tables, clauses.where);
-  const bool both_or_either_untold = both && both->undecided;
+  // "the average height of goalkeepers and of forwards": the column the
+  // values would be kept per is the one summarised. The heights both
+  // positions hold measure neither; whether the ask measures each value's
+  // rows or the two together is not told.
+  const auto summarised = [&](const query::Column& column) {
+    const std::vector<query::SelectItem>& items = clauses.any_clause.items;
+    return std::any_of(items.begin(), items.end(), [&](const query::SelectItem& i) {
+      const std::vector<query::Column> read = i.value.columns();
+      return i.value.kind == query::Expression::Kind::Summary &&
+             std::find(read.begin(), read.end(), column) != read.end();
+    });
+  };
+  const bool both_or_either_untold =
+      both && (both->undecided || (both->only_column && summarised(*both->only_column)));
   if (both && !both_or_either_untold) {
     clauses.where = std::move(both->where);
     show_the_listed_records_once(state, type, lists,

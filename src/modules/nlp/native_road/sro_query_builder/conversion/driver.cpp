@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/colloquial_lexicon/colloquial_lexicon.h"
 #include "modules/nlp/native_road/sro_query_builder/apply_option_actions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/follow_up_rows.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/schema_rows.h"
@@ -410,6 +411,30 @@ QueryDriverResult parse_SVO_structures_into_query_SRO_sentence_schemas_for_one_s
     std::vector<std::string> unused_words = unused_content_words(state, schemas);
     std::vector<std::string> read_by_constructs;
     std::vector<std::string> unaccounted = unaccounted_ask_parts(state, schemas, &read_by_constructs);
+    // A follow-up read on its own lost what the sentence before kept its
+    // records by: the earlier statement, showing what the follow-up names,
+    // where that accounts for every word.
+    if (!unaccounted.empty() || !unused_words.empty())
+      if (auto on_earlier_rows = schemas_on_the_earlier_rows(state, schemas)) {
+        state.SRO_sentence_schemas_in_one_sentence = *on_earlier_rows;
+        std::vector<std::string> earlier_read_by_constructs;
+        std::vector<std::string> earlier_unaccounted =
+            unaccounted_ask_parts(state, *on_earlier_rows, &earlier_read_by_constructs);
+        drop_what_the_earlier_reading_accounted_for(state, earlier_unaccounted);
+        std::vector<std::string> earlier_unused = unused_content_words(state, *on_earlier_rows);
+        std::erase_if(earlier_unused, [&](const std::string& word) {
+          return std::find(earlier_read_by_constructs.begin(), earlier_read_by_constructs.end(), word) !=
+                 earlier_read_by_constructs.end();
+        });
+        if (earlier_unaccounted.empty() && earlier_unused.empty()) {
+          schemas = std::move(*on_earlier_rows);
+          unused_words = std::move(earlier_unused);
+          unaccounted.clear();
+          read_by_constructs = std::move(earlier_read_by_constructs);
+        } else {
+          state.SRO_sentence_schemas_in_one_sentence = schemas;
+        }
+      }
     // A verb relating what the statement links ("located at", "managed
     // by") is read by that link, and a noun of a column's kind ("phone
     // numbers") by that column, not as words of the records' modifiers.
