@@ -3548,6 +3548,31 @@ class Accounting {
     });
   }
 
+  // "the loan dates and return dates of all loans" of a column
+  // return_date: the word and the ones after it spell the whole name of a
+  // column of a table the statement reads (the last perhaps in the plural),
+  // and the statement leaves that column unused. Read as an imperative
+  // ("... and return the dates"), the name is lost: the word frames
+  // nothing then.
+  bool opens_the_name_of_an_unused_column(std::size_t i) const {
+    if (!in_.naming) return false;
+    const auto same_word = [&](std::size_t k, const std::string& word) {
+      const std::string folded = lexicon::folded(word);
+      return lexicon::folded(tokens_[k].lower) == folded || lexicon::folded(tokens_[k].lemma) == folded;
+    };
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::vector<std::string> words = schema_loader::name_words(column);
+      if (words.size() < 2 || i + words.size() > tokens_.size()) continue;
+      bool spelled = true;
+      for (std::size_t w = 0; w < words.size() && spelled; ++w) spelled = same_word(i + w, words[w]);
+      if (!spelled) continue;
+      const auto table = in_.naming->tables().find(owner.first);
+      if (table == in_.naming->tables().end() || !r_.reads_table(table->second)) continue;
+      if (!r_.uses({table->second, column})) return true;
+    }
+    return false;
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -3567,6 +3592,7 @@ class Accounting {
              std::none_of(elements.begin(), elements.end(),
                           [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;
+    if (opens_the_name_of_an_unused_column(i)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
     if (is_the_verb_after_do_support(i) && r_.tables.size() < 2) return false;
