@@ -176,6 +176,56 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
   });
 }
 
+// Whether the statements of the sentence before kept rows by a value or a
+// bound ("the vessels built after 2010").
+bool keeps_rows_by_a_condition(const SchemaList& schemas) {
+  return std::any_of(schemas.begin(), schemas.end(), [](const auto& schema) {
+    if (!schema.sentence_typed_query) return false;
+    const auto facts = sro_query_builder::query::facts_of(*schema.sentence_typed_query);
+    return std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [](const auto& c) {
+      return c.query_depth == 0 && c.clause == sro_query_builder::query::Clause::Where && !c.other_column;
+    });
+  });
+}
+
+// "Find the vessels built after 2010. Count the vessels.", "How many
+// passengers sailed on the Aurora? Count each passenger once.": a summary
+// of records of a table the sentence before read (or whose records its rows
+// refer to), named again by the table's word and with no value of its own,
+// after a sentence that kept its rows by a condition. Read alone it
+// summarises every record of the table; said after that sentence it most
+// likely means the ones just found, and which of the two is not told.
+bool summarises_the_records_kept_before(const State& s, const std::vector<ac::AskToken>& tokens) {
+  const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (!earlier || earlier->empty() || !s.database.schema_entity_attributes) return false;
+  const SchemaList& before = earlier->back();
+  if (!schemas_were_answered(before)) return false;
+  if (!keeps_rows_by_a_condition(before)) return false;
+  if (std::any_of(tokens.begin(), tokens.end(),
+                  [](const ac::AskToken& t) { return t.quoted || t.pos == "NUM" || t.pos == "PROPN"; }))
+    return false;
+  const std::vector<ac::DemandPhrase> phrases = ac::demand_phrases(s.call.locale, tokens);
+  const bool summary = std::any_of(phrases.begin(), phrases.end(), [](const ac::DemandPhrase& p) {
+    return p.demand == ac::Demand::Count || p.demand == ac::Demand::Sum || p.demand == ac::Demand::Average ||
+           p.demand == ac::Demand::Maximum || p.demand == ac::Demand::Minimum || p.demand == ac::Demand::Amount;
+  });
+  if (!summary) return false;
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  std::set<std::string> tables = tables_read_by(before);
+  for (const std::string& referred : tables_referred_to_by(s, naming, tables)) tables.insert(referred);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    if (t.quoted || !py_text::has_letter_or_digit(t.text)) return false;
+    for (const std::string* word : {&t.lower, &t.lemma}) {
+      const std::vector<ac::NamedElement> named = naming.named_by(*word);
+      if (!names_a_whole_table(naming, *word, named)) continue;
+      for (const ac::NamedElement& e : named)
+        if (e.column.empty() && tables.count(similarity_core::text::lower(e.table)) > 0) return true;
+    }
+    return false;
+  });
+}
+
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
@@ -278,6 +328,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
+  if (summarises_the_records_kept_before(s, tokens)) return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 
