@@ -3,7 +3,8 @@
 // its own. Read alone it counts every kiln; said after a sentence that kept
 // some of them by a condition it most likely counts those, and which is
 // meant is not told, so the ask is declined. The same holds for a table
-// whose records the rows read before refer to. After a sentence that kept
+// whose records the rows read before refer to, and for a pronoun standing
+// for the records before ("firings done in them"). After a sentence that kept
 // every record, or one that points back ("their names"), the ask is
 // answered. A database of the tests' own, scored against hand-written SQL.
 #include <gtest/gtest.h>
@@ -46,12 +47,26 @@ TEST_F(SummaryAfterKeptRecordsAsks, ASummaryOfTheRecordsKeptBeforeIsDeclined) {
   EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
 }
 
+// A pronoun that stands for the records of the sentence before ("in them",
+// "in those", "of them"), wherever it stands, is lost when the sentence is
+// read alone.
+TEST_F(SummaryAfterKeptRecordsAsks, APronounForTheRecordsBeforeIsNotDropped) {
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Find the kilns at site Yard. How many firings were done in them?", "en"},
+      {0, "Find the kilns with a max temp above 1200. Sum up the pieces fired in those.", "en"},
+      {0, "Which kilns are at site Shed? List the firings of them.", "en"},
+  };
+  EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
+}
+
 TEST_F(SummaryAfterKeptRecordsAsks, NoAskIsClaimedWrong) {
   const OwnDatabase asks{pottery_databases().front().name, pottery_databases().front().statements,
                          "Find the kilns with a max temp above 1200. Count the kilns.\ten\tSELECT count(*) FROM "
                          "kiln WHERE max_temp > 1200\n"
                          "Which firings used kiln Ember? Count the firings.\ten\tSELECT count(*) FROM firing WHERE "
-                         "kiln_id = 1\n"};
+                         "kiln_id = 1\n"
+                         "Find the kilns at site Yard. How many firings were done in them?\ten\tSELECT count(*) "
+                         "FROM firing WHERE kiln_id IN (1, 3)\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 

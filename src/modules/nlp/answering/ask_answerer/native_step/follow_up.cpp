@@ -176,6 +176,19 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
   });
 }
 
+// "Find the ports with more than 5 berths. How many sailings departed from
+// them?": a pronoun pointing back ("them", "those", "it"; not a possessive
+// before a noun) stands for records of the sentence before, wherever it
+// stands. Read alone, the sentence drops them and says its thing of every
+// record.
+bool stands_for_records_before(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+  const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    return !t.quoted && t.pos == "PRON" && t.tag != "PRP$" &&
+           vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower);
+  });
+}
+
 // Whether the statements of the sentence before kept rows by a value or a
 // bound ("the vessels built after 2010").
 bool keeps_rows_by_a_condition(const SchemaList& schemas) {
@@ -329,6 +342,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
   if (summarises_the_records_kept_before(s, tokens)) return FollowUp::PointsBackUnread;
+  if (stands_for_records_before(tokens, s.call.locale)) return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 
