@@ -48,13 +48,15 @@ TEST_F(SummaryAfterKeptRecordsAsks, ASummaryOfTheRecordsKeptBeforeIsDeclined) {
 }
 
 // A pronoun that stands for the records of the sentence before ("in them",
-// "in those", "of them"), wherever it stands, is lost when the sentence is
+// "in those", "they"), wherever it stands, is lost when the sentence is
 // read alone.
 TEST_F(SummaryAfterKeptRecordsAsks, APronounForTheRecordsBeforeIsNotDropped) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Find the kilns at site Yard. How many firings were done in them?", "en"},
       {0, "Find the kilns with a max temp above 1200. Sum up the pieces fired in those.", "en"},
       {0, "Which kilns are at site Shed? List the firings of them.", "en"},
+      {0, "Find the kilns at site Shed. How many firings did they have?", "en"},
+      {0, "Show the firings of more than 30 pieces. In which kilns were they done? Give kiln names.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
 }

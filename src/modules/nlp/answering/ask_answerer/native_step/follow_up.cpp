@@ -177,15 +177,16 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
 }
 
 // "Find the ports with more than 5 berths. How many sailings departed from
-// them?": a pronoun pointing back ("them", "those", "it"; not a possessive
-// before a noun) stands for records of the sentence before, wherever it
-// stands. Read alone, the sentence drops them and says its thing of every
-// record.
+// them?", "... How many copies do they hold?": a pronoun pointing back
+// ("them", "they", "those", "it"; not a possessive before a noun) stands
+// for records of the sentence before, wherever it stands. Read alone, the
+// sentence drops them and says its thing of every record.
 bool stands_for_records_before(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
   const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
   return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
     return !t.quoted && t.pos == "PRON" && t.tag != "PRP$" &&
-           vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower);
+           (vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower) ||
+            sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::RecordPointer, t.lower));
   });
 }
 
