@@ -4,9 +4,10 @@
 // some of them by a condition it most likely counts those, and which is
 // meant is not told, so the ask is declined. The same holds for a table
 // whose records the rows read before refer to, and for a pronoun standing
-// for the records before ("firings done in them"). After a sentence that kept
-// every record, or one that points back ("their names"), the ask is
-// answered. A database of the tests' own, scored against hand-written SQL.
+// for the records before ("firings done in them", "that kiln"). After a
+// sentence that kept every record, or one that points back ("their
+// names"), the ask is answered. A database of the tests' own, scored
+// against hand-written SQL.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,7 +31,9 @@ const std::vector<OwnDatabase>& pottery_databases() {
         "(4, 3, '2024-03-02', 18), (5, 4, '2024-03-05', 44), (6, 3, '2024-03-08', 36)"},
        "List all kilns. How many kilns are there?\ten\tSELECT count(*) FROM kiln\n"
        "Find the kilns with a max temp above 1200. List their names.\ten\tSELECT kiln_name FROM kiln WHERE "
-       "max_temp > 1200\n"},
+       "max_temp > 1200\n"
+       "List the sites of the kilns. Show each site and the number of kilns at that site.\ten\tSELECT "
+       "site, count(*) FROM kiln GROUP BY site\n"},
   };
   return databases;
 }
@@ -48,8 +51,10 @@ TEST_F(SummaryAfterKeptRecordsAsks, ASummaryOfTheRecordsKeptBeforeIsDeclined) {
 }
 
 // A pronoun that stands for the records of the sentence before ("in them",
-// "in those", "they"), wherever it stands, is lost when the sentence is
-// read alone.
+// "in those", "they"), or a determiner pointing at them ("that kiln"),
+// wherever it stands, is lost when the sentence is read alone. One
+// pointing at what its own sentence named ("each site ... at that site")
+// is read with it.
 TEST_F(SummaryAfterKeptRecordsAsks, APronounForTheRecordsBeforeIsNotDropped) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Find the kilns at site Yard. How many firings were done in them?", "en"},
@@ -57,6 +62,8 @@ TEST_F(SummaryAfterKeptRecordsAsks, APronounForTheRecordsBeforeIsNotDropped) {
       {0, "Which kilns are at site Shed? List the firings of them.", "en"},
       {0, "Find the kilns at site Shed. How many firings did they have?", "en"},
       {0, "Show the firings of more than 30 pieces. In which kilns were they done? Give kiln names.", "en"},
+      {0, "Which kiln has the highest max temp? How many firings did that kiln have?", "en"},
+      {0, "Find the kiln with the lowest max temp. At which site is this kiln?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
 }

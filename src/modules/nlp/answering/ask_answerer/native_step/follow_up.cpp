@@ -183,11 +183,33 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
 // sentence drops them and says its thing of every record.
 bool stands_for_records_before(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
   const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
-  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
-    return !t.quoted && t.pos == "PRON" && t.tag != "PRP$" &&
-           (vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower) ||
-            sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::RecordPointer, t.lower));
-  });
+  // The noun a determiner at `at` opens was said earlier in the sentence
+  // ("each age along with the number of editors of that age").
+  const auto names_again = [&](std::size_t at) {
+    for (std::size_t k = at + 1; k < tokens.size(); ++k) {
+      if (tokens[k].pos != "NOUN" && tokens[k].pos != "PROPN") continue;
+      return std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                         [&](const ac::AskToken& before) { return before.lemma == tokens[k].lemma; });
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const ac::AskToken& t = tokens[i];
+    if (t.quoted) continue;
+    // "What books did this author write?", "that passenger": a determiner
+    // pointing at a thing named before (not the relative "that"), unless
+    // the sentence named it itself.
+    if (t.pos == "DET" &&
+        sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Demonstrative, t.lower)) {
+      if (!names_again(i)) return true;
+      continue;
+    }
+    if (t.pos == "PRON" && t.tag != "PRP$" &&
+        (vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower) ||
+         sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::RecordPointer, t.lower)))
+      return true;
+  }
+  return false;
 }
 
 // Whether the statements of the sentence before kept rows by a value or a
