@@ -181,15 +181,27 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
 // ("them", "they", "those", "it"; not a possessive before a noun) stands
 // for records of the sentence before, wherever it stands. Read alone, the
 // sentence drops them and says its thing of every record.
-bool stands_for_records_before(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+bool stands_for_records_before(const State& s, const std::vector<ac::AskToken>& tokens) {
+  const std::string& locale = s.call.locale;
   const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
-  // The noun a determiner at `at` opens was said earlier in the sentence
-  // ("each age along with the number of editors of that age").
-  const auto names_again = [&](std::size_t at) {
+  std::optional<ac::SchemaNaming> naming;
+  if (s.database.schema_entity_attributes)
+    naming.emplace(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                   s.call.synonyms_df.get(), locale);
+  // The noun a determiner at `at` opens names records of a table ("that
+  // kiln"; not "call this result ...") that the sentence did not name
+  // before it ("each age along with the number of editors of that age").
+  const auto points_at_records_before = [&](std::size_t at) {
     for (std::size_t k = at + 1; k < tokens.size(); ++k) {
-      if (tokens[k].pos != "NOUN" && tokens[k].pos != "PROPN") continue;
-      return std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at),
-                         [&](const ac::AskToken& before) { return before.lemma == tokens[k].lemma; });
+      const ac::AskToken& noun = tokens[k];
+      if (noun.pos != "NOUN" && noun.pos != "PROPN") continue;
+      if (std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                      [&](const ac::AskToken& before) { return before.lemma == noun.lemma; }))
+        return false;
+      if (!naming) return false;
+      for (const std::string* word : {&noun.lower, &noun.lemma})
+        if (names_a_whole_table(*naming, *word, naming->named_by(*word))) return true;
+      return false;
     }
     return false;
   };
@@ -197,11 +209,10 @@ bool stands_for_records_before(const std::vector<ac::AskToken>& tokens, const st
     const ac::AskToken& t = tokens[i];
     if (t.quoted) continue;
     // "What books did this author write?", "that passenger": a determiner
-    // pointing at a thing named before (not the relative "that"), unless
-    // the sentence named it itself.
+    // pointing at records named before (not the relative "that").
     if (t.pos == "DET" &&
         sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Demonstrative, t.lower)) {
-      if (!names_again(i)) return true;
+      if (points_at_records_before(i)) return true;
       continue;
     }
     if (t.pos == "PRON" && t.tag != "PRP$" &&
@@ -365,7 +376,7 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
   if (summarises_the_records_kept_before(s, tokens)) return FollowUp::PointsBackUnread;
-  if (stands_for_records_before(tokens, s.call.locale)) return FollowUp::PointsBackUnread;
+  if (stands_for_records_before(s, tokens)) return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 
