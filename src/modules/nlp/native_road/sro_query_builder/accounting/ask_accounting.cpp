@@ -146,6 +146,7 @@ class Accounting {
     judge_compared_values();
     judge_alternative_values();
     judge_period_numbers();
+    judge_numbers_of_named_records();
     judge_by_words();
     judge_out_of();
     judge_column_contains();
@@ -6192,6 +6193,33 @@ class Accounting {
       return p.demand == Demand::Order || p.demand == Demand::Extreme || p.demand == Demand::Maximum ||
              p.demand == Demand::Minimum;
     });
+  }
+
+  // "the passenger ids on sailing 9": a number right after a word naming a
+  // table the statement reads picks one of that table's records by its
+  // number; compared only with the key of another table's records (the
+  // passengers' own), it picks a record the ask did not name. (A column
+  // that refers to the named table's records, "the tickets of sailing 9"
+  // as the tickets' sailing, picks the one named.)
+  void judge_numbers_of_named_records() {
+    if (!in_.naming) return;
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (t.quoted || !detail::is_numeric_word(t.text)) continue;
+      std::vector<std::string> tables;
+      for (const NamedElement& e : named_by(tokens_[i - 1]))
+        if (e.column.empty() && r_.reads_table(e.table)) tables.push_back(lowered(e.table));
+      if (tables.empty()) continue;
+      bool compared = false, only_other_keys = true;
+      for (const Comparison& c : r_.comparisons) {
+        if (std::find(c.numbers.begin(), c.numbers.end(), t.text) == c.numbers.end()) continue;
+        compared = true;
+        const bool named_table = std::find(tables.begin(), tables.end(), lowered(c.column.table)) != tables.end();
+        if (named_table || !c.summaries.empty() || !in_.naming->is_key(c.column.table, c.column.column))
+          only_other_keys = false;
+      }
+      if (compared && only_other_keys) add(t.text);
+    }
   }
 
   // A year or a day of the ask stands in the statement: written, or in the
