@@ -147,6 +147,7 @@ class Accounting {
     judge_alternative_values();
     judge_period_numbers();
     judge_numbers_of_named_records();
+    judge_links_closing_a_ring();
     judge_by_words();
     judge_out_of();
     judge_column_contains();
@@ -6193,6 +6194,38 @@ class Accounting {
       return p.demand == Demand::Order || p.demand == Demand::Extreme || p.demand == Demand::Maximum ||
              p.demand == Demand::Minimum;
     });
+  }
+
+  // "How many different members borrowed copies from each branch?" over
+  // loans of members and of copies, each with its branch: the members were
+  // joined to their home branch and the copies to theirs, and that branch
+  // joined to both, so only the loans of copies of the member's own branch
+  // were counted. Joins of the statement's own level that link tables
+  // already linked through others close a ring, and keep only the rows
+  // where both ways meet, which no word asks for. (Two equalities between
+  // the same two tables, a key of several columns, close none.)
+  void judge_links_closing_a_ring() {
+    std::map<std::string, std::string> root;
+    const std::function<std::string(const std::string&)> find = [&](const std::string& table) -> std::string {
+      auto it = root.find(table);
+      if (it == root.end()) return root[table] = table;
+      if (it->second == table) return table;
+      return it->second = find(it->second);
+    };
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || !c.other_column || c.op != "=" || c.clause != Clause::Where) continue;
+      std::string a = lowered(c.column.table), b = lowered(c.other_column->table);
+      if (a == b) continue;
+      if (b < a) std::swap(a, b);
+      if (!pairs.insert({a, b}).second) continue;
+      const std::string ra = find(a), rb = find(b);
+      if (ra == rb) {
+        add("tables linked both ways round, " + a + " and " + b);
+        return;
+      }
+      root[ra] = rb;
+    }
   }
 
   // "the passenger ids on sailing 9": a number right after a word naming a
