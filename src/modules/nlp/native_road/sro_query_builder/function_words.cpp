@@ -40,7 +40,8 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"contrast", bit_of(WordClass::Contrast)},
       {"article", bit_of(WordClass::Article)},
       {"indefinite", bit_of(WordClass::Indefinite)},
-      {"existential", bit_of(WordClass::Existential)}};
+      {"existential", bit_of(WordClass::Existential)},
+      {"demonstrative", bit_of(WordClass::Demonstrative)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

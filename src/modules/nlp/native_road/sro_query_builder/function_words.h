@@ -44,6 +44,7 @@ enum class WordClass {
   Article,      // "a", "the": opens a noun phrase
   Indefinite,   // "a", "una": an article of one thing of several
   Existential,  // "some", "any", "algún": any one of them will do, none is asked for
+  Demonstrative,  // "that", "these", "ese": a determiner pointing at things named before
 };
 
 // True when `word` (lower case) is of the class in the locale's language

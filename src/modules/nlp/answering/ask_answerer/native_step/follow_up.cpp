@@ -176,21 +176,101 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
   });
 }
 
-// "Which berths have no boat? Give the names of those on the North pier.":
-// a word pointing back that stands for records on its own ("those",
-// "them"), no noun after it, says the rest of the sentence of the records
-// of the sentence before; read alone, the sentence says it of every record.
-bool points_back_by_a_pronoun(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
+// "Find the ports with more than 5 berths. How many sailings departed from
+// them?", "... How many copies do they hold?": a pronoun pointing back
+// ("them", "they", "those", "it"; not a possessive before a noun) stands
+// for records of the sentence before, wherever it stands. Read alone, the
+// sentence drops them and says its thing of every record.
+bool stands_for_records_before(const State& s, const std::vector<ac::AskToken>& tokens) {
+  const std::string& locale = s.call.locale;
   const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
+  std::optional<ac::SchemaNaming> naming;
+  if (s.database.schema_entity_attributes)
+    naming.emplace(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                   s.call.synonyms_df.get(), locale);
+  // The noun a determiner at `at` opens names records of a table ("that
+  // kiln"; not "call this result ...") that the sentence did not name
+  // before it ("each age along with the number of editors of that age").
+  const auto points_at_records_before = [&](std::size_t at) {
+    for (std::size_t k = at + 1; k < tokens.size(); ++k) {
+      const ac::AskToken& noun = tokens[k];
+      if (noun.pos != "NOUN" && noun.pos != "PROPN") continue;
+      if (std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                      [&](const ac::AskToken& before) { return before.lemma == noun.lemma; }))
+        return false;
+      if (!naming) return false;
+      for (const std::string* word : {&noun.lower, &noun.lemma})
+        if (names_a_whole_table(*naming, *word, naming->named_by(*word))) return true;
+      return false;
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ac::AskToken& t = tokens[i];
-    if (t.quoted || t.pos != "PRON" || t.tag == "PRP$" ||
-        !vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower))
+    if (t.quoted) continue;
+    // "What books did this author write?", "that passenger": a determiner
+    // pointing at records named before (not the relative "that").
+    if (t.pos == "DET" &&
+        sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Demonstrative, t.lower)) {
+      if (points_at_records_before(i)) return true;
       continue;
-    const std::string next_pos = i + 1 < tokens.size() ? tokens[i + 1].pos : "";
-    if (next_pos != "NOUN" && next_pos != "PROPN" && next_pos != "ADJ" && next_pos != "NUM") return true;
+    }
+    if (t.pos == "PRON" && t.tag != "PRP$" &&
+        (vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower) ||
+         sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::RecordPointer, t.lower)))
+      return true;
   }
   return false;
+}
+
+// Whether the statements of the sentence before kept rows by a value or a
+// bound ("the vessels built after 2010").
+bool keeps_rows_by_a_condition(const SchemaList& schemas) {
+  return std::any_of(schemas.begin(), schemas.end(), [](const auto& schema) {
+    if (!schema.sentence_typed_query) return false;
+    const auto facts = sro_query_builder::query::facts_of(*schema.sentence_typed_query);
+    return std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [](const auto& c) {
+      return c.query_depth == 0 && c.clause == sro_query_builder::query::Clause::Where && !c.other_column;
+    });
+  });
+}
+
+// "Find the vessels built after 2010. Count the vessels.", "How many
+// passengers sailed on the Aurora? Count each passenger once.": a summary
+// of records of a table the sentence before read (or whose records its rows
+// refer to), named again by the table's word and with no value of its own,
+// after a sentence that kept its rows by a condition. Read alone it
+// summarises every record of the table; said after that sentence it most
+// likely means the ones just found, and which of the two is not told.
+bool summarises_the_records_kept_before(const State& s, const std::vector<ac::AskToken>& tokens) {
+  const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
+  if (!earlier || earlier->empty() || !s.database.schema_entity_attributes) return false;
+  const SchemaList& before = earlier->back();
+  if (!schemas_were_answered(before)) return false;
+  if (!keeps_rows_by_a_condition(before)) return false;
+  if (std::any_of(tokens.begin(), tokens.end(),
+                  [](const ac::AskToken& t) { return t.quoted || t.pos == "NUM" || t.pos == "PROPN"; }))
+    return false;
+  const std::vector<ac::DemandPhrase> phrases = ac::demand_phrases(s.call.locale, tokens);
+  const bool summary = std::any_of(phrases.begin(), phrases.end(), [](const ac::DemandPhrase& p) {
+    return p.demand == ac::Demand::Count || p.demand == ac::Demand::Sum || p.demand == ac::Demand::Average ||
+           p.demand == ac::Demand::Maximum || p.demand == ac::Demand::Minimum || p.demand == ac::Demand::Amount;
+  });
+  if (!summary) return false;
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  std::set<std::string> tables = tables_read_by(before);
+  for (const std::string& referred : tables_referred_to_by(s, naming, tables)) tables.insert(referred);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    if (t.quoted || !py_text::has_letter_or_digit(t.text)) return false;
+    for (const std::string* word : {&t.lower, &t.lemma}) {
+      const std::vector<ac::NamedElement> named = naming.named_by(*word);
+      if (!names_a_whole_table(naming, *word, named)) continue;
+      for (const ac::NamedElement& e : named)
+        if (e.column.empty() && tables.count(similarity_core::text::lower(e.table)) > 0) return true;
+    }
+    return false;
+  });
 }
 
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
@@ -295,7 +375,8 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
-  if (points_back_by_a_pronoun(tokens, s.call.locale)) return FollowUp::PointsBackUnread;
+  if (summarises_the_records_kept_before(s, tokens)) return FollowUp::PointsBackUnread;
+  if (stands_for_records_before(s, tokens)) return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 

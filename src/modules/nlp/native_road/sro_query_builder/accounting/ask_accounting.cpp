@@ -146,6 +146,8 @@ class Accounting {
     judge_compared_values();
     judge_alternative_values();
     judge_period_numbers();
+    judge_numbers_of_named_records();
+    judge_links_closing_a_ring();
     judge_by_words();
     judge_out_of();
     judge_column_contains();
@@ -3581,6 +3583,31 @@ class Accounting {
     });
   }
 
+  // "the loan dates and return dates of all loans" of a column
+  // return_date: the word and the ones after it spell the whole name of a
+  // column of a table the statement reads (the last perhaps in the plural),
+  // and the statement leaves that column unused. Read as an imperative
+  // ("... and return the dates"), the name is lost: the word frames
+  // nothing then.
+  bool opens_the_name_of_an_unused_column(std::size_t i) const {
+    if (!in_.naming) return false;
+    const auto same_word = [&](std::size_t k, const std::string& word) {
+      const std::string folded = lexicon::folded(word);
+      return lexicon::folded(tokens_[k].lower) == folded || lexicon::folded(tokens_[k].lemma) == folded;
+    };
+    for (const auto& [owner, column] : in_.naming->columns()) {
+      const std::vector<std::string> words = schema_loader::name_words(column);
+      if (words.size() < 2 || i + words.size() > tokens_.size()) continue;
+      bool spelled = true;
+      for (std::size_t w = 0; w < words.size() && spelled; ++w) spelled = same_word(i + w, words[w]);
+      if (!spelled) continue;
+      const auto table = in_.naming->tables().find(owner.first);
+      if (table == in_.naming->tables().end() || !r_.reads_table(table->second)) continue;
+      if (!r_.uses({table->second, column})) return true;
+    }
+    return false;
+  }
+
   // The word frames the ask (an imperative or a question word: "list",
   // "show", "what"), whatever else it could name: at the start, as a verb or
   // a function word, or naming nothing of the schema.
@@ -3600,6 +3627,7 @@ class Accounting {
              std::none_of(elements.begin(), elements.end(),
                           [&](const NamedElement& e) { return !e.column.empty() && r_.reads_table(e.table); });
     if (!is_frame_word(in_.locale, t.lower)) return false;
+    if (opens_the_name_of_an_unused_column(i)) return false;
     if (follows_a_relative_pronoun(i) && !elements.empty()) return false;
     if (relates_the_records_to(i)) return false;
     if (is_the_verb_after_do_support(i) && r_.tables.size() < 2) return false;
@@ -6199,6 +6227,65 @@ class Accounting {
       return p.demand == Demand::Order || p.demand == Demand::Extreme || p.demand == Demand::Maximum ||
              p.demand == Demand::Minimum;
     });
+  }
+
+  // "How many different members borrowed copies from each branch?" over
+  // loans of members and of copies, each with its branch: the members were
+  // joined to their home branch and the copies to theirs, and that branch
+  // joined to both, so only the loans of copies of the member's own branch
+  // were counted. Joins of the statement's own level that link tables
+  // already linked through others close a ring, and keep only the rows
+  // where both ways meet, which no word asks for. (Two equalities between
+  // the same two tables, a key of several columns, close none.)
+  void judge_links_closing_a_ring() {
+    std::map<std::string, std::string> root;
+    const std::function<std::string(const std::string&)> find = [&](const std::string& table) -> std::string {
+      auto it = root.find(table);
+      if (it == root.end()) return root[table] = table;
+      if (it->second == table) return table;
+      return it->second = find(it->second);
+    };
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || !c.other_column || c.op != "=" || c.clause != Clause::Where) continue;
+      std::string a = lowered(c.column.table), b = lowered(c.other_column->table);
+      if (a == b) continue;
+      if (b < a) std::swap(a, b);
+      if (!pairs.insert({a, b}).second) continue;
+      const std::string ra = find(a), rb = find(b);
+      if (ra == rb) {
+        add("tables linked both ways round, " + a + " and " + b);
+        return;
+      }
+      root[ra] = rb;
+    }
+  }
+
+  // "the passenger ids on sailing 9": a number right after a word naming a
+  // table the statement reads picks one of that table's records by its
+  // number; compared only with the key of another table's records (the
+  // passengers' own), it picks a record the ask did not name. (A column
+  // that refers to the named table's records, "the tickets of sailing 9"
+  // as the tickets' sailing, picks the one named.)
+  void judge_numbers_of_named_records() {
+    if (!in_.naming) return;
+    for (std::size_t i = 1; i < tokens_.size(); ++i) {
+      const AskToken& t = tokens_[i];
+      if (t.quoted || !detail::is_numeric_word(t.text)) continue;
+      std::vector<std::string> tables;
+      for (const NamedElement& e : named_by(tokens_[i - 1]))
+        if (e.column.empty() && r_.reads_table(e.table)) tables.push_back(lowered(e.table));
+      if (tables.empty()) continue;
+      bool compared = false, only_other_keys = true;
+      for (const Comparison& c : r_.comparisons) {
+        if (std::find(c.numbers.begin(), c.numbers.end(), t.text) == c.numbers.end()) continue;
+        compared = true;
+        const bool named_table = std::find(tables.begin(), tables.end(), lowered(c.column.table)) != tables.end();
+        if (named_table || !c.summaries.empty() || !in_.naming->is_key(c.column.table, c.column.column))
+          only_other_keys = false;
+      }
+      if (compared && only_other_keys) add(t.text);
+    }
   }
 
   // A year or a day of the ask stands in the statement: written, or in the

@@ -13,6 +13,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
@@ -364,7 +365,90 @@ bool joins_without_alternatives(const ConversionState& state) {
   return joint;
 }
 
+// The widest gap between two values set against each other: "North region
+// but not in the South region", "2 but on floor".
+constexpr std::size_t kWidestContrast = 6;
+// How far before the first value a negation reaching it stands: "not on
+// floor 2", "not in the South region".
+constexpr std::size_t kNegationReach = 4;
+
+// Whether the words write the two values as set against each other: a
+// negation between them that none before the first reaches past ("North
+// but not South", "North, not South", "North and not South"), or one just
+// before the first that a contrast word between them ends ("not 2 but 3").
+// "not A or B", "neither A nor B" and "not A but not B" negate both.
+bool set_against_each_other(const Words& words, const reading::Vocabulary& vocabulary, std::string_view locale,
+                            WrittenAt a, WrittenAt b) {
+  if (b.first < a.first) std::swap(a, b);
+  if (b.first <= a.last + 1 || b.first - a.last - 1 > kWidestContrast) return false;
+  const auto negation = [&](std::size_t k) { return vocabulary.is(reading::Construct::Negation, words[k]); };
+  bool negated_before = false;
+  for (std::size_t k = a.first > kNegationReach ? a.first - kNegationReach : 0; k < a.first; ++k)
+    negated_before = negated_before || negation(k);
+  bool contrast = false, negated_between = false, negated_after_contrast = false;
+  for (std::size_t k = a.last + 1; k < b.first; ++k) {
+    if (is_word_of_class(locale, WordClass::Contrast, words[k])) contrast = true;
+    if (!negation(k)) continue;
+    negated_between = true;
+    if (contrast) negated_after_contrast = true;
+  }
+  if (!negated_before) return negated_between;
+  return contrast && !negated_after_contrast;
+}
+
 }  // namespace
+
+bool values_set_against_each_other(const ConversionState& state, std::string_view executable_command_type,
+                                   const ElementList& subjects, const ElementList& objects,
+                                   const ElementList& attributes, const std::vector<std::string>& from,
+                                   const std::optional<query::Condition>& where) {
+  if (!detail::is_sql_command_type(executable_command_type) || !where || from.empty() ||
+      !state.schema_entity_types || !state.schema_entity_attributes)
+    return false;
+  const query::QueryFacts facts = query::facts_of(*where);
+  struct Values {
+    ColumnRef column;
+    Words values;
+    std::size_t negated = 0, asserted = 0;
+  };
+  std::vector<Values> columns;
+  for (const query::Comparison& c : facts.comparisons) {
+    if (c.query_depth != 0 || c.other_column || c.clause != query::Clause::Where || c.pattern || c.with_query)
+      continue;
+    if (c.op != "=" && c.op != "like" && c.op != "in") continue;
+    auto found = std::find_if(columns.begin(), columns.end(), [&](const Values& v) { return same_column(v.column, c.column); });
+    if (found == columns.end()) found = columns.insert(columns.end(), Values{c.column, {}, 0, 0});
+    found->values.insert(found->values.end(), c.texts.begin(), c.texts.end());
+    found->values.insert(found->values.end(), c.numbers.begin(), c.numbers.end());
+    ++(c.negated ? found->negated : found->asserted);
+  }
+  const auto vocabulary = reading::Vocabulary::of(state.locale);
+  const std::vector<ComparedValues> compared = compared_values(facts);
+  for (const Values& column : columns) {
+    const std::set<std::string> values = distinct_lowered(column.values);
+    if (column.negated == 0 || values.size() != 2) continue;
+    const bool said = std::ranges::any_of(words_of_sentences(state), [&](const Words& words) {
+      const auto a = written_at(words, *values.begin());
+      const auto b = written_at(words, *values.rbegin());
+      return a && b && set_against_each_other(words, *vocabulary, state.locale, *a, *b);
+    });
+    if (!said) continue;
+    // Both values negated: the negation reached past the contrast.
+    if (column.asserted == 0) return true;
+    // One kept and one negated, as said: right for the rows themselves, not
+    // for records that stand for several of them.
+    std::optional<ListedRecords> listed;
+    try {
+      listed = listed_records(state, {subjects, objects}, attributes, compared, column.column, from, facts, false);
+    } catch (const std::out_of_range&) {
+      return true;
+    } catch (const compat::TypeError&) {
+      return true;
+    }
+    if (listed && listed->several_rows_each) return true;
+  }
+  return false;
+}
 
 std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state,
                                                    std::string_view executable_command_type,

@@ -66,4 +66,19 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
                                                    const ElementList& attributes, const std::vector<std::string>& from,
                                                    const std::optional<query::Condition>& where);
 
+// Whether the WHERE clause compares one column with two values the ask sets
+// against each other, one of them negated across a contrast word: "the
+// countries with ports in the North region but not in the South region",
+// "the rooms not on floor 2 but on floor 3". A row holds one value, so the
+// negation does not reach the value on the other side of the contrast; and
+// records that stand for several rows are asked to have a row of the one
+// value and none of the other. True when the conditions as composed negate
+// both values, or keep one and negate the other for records that stand for
+// several rows (the records told apart as with_both_values_kept tells
+// them). SQL commands only.
+bool values_set_against_each_other(const ConversionState& state, std::string_view executable_command_type,
+                                   const ElementList& subjects, const ElementList& objects,
+                                   const ElementList& attributes, const std::vector<std::string>& from,
+                                   const std::optional<query::Condition>& where);
+
 }  // namespace zembrota::sro_query_builder

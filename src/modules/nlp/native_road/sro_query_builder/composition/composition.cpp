@@ -565,6 +565,9 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   };
   const bool both_or_either_untold =
       both && (both->undecided || (both->only_column && summarised(*both->only_column)));
+  const bool values_against_each_other = !both && values_set_against_each_other(
+                                                     state, type, lists.subjects, lists.objects, lists.attributes,
+                                                     clauses.from.tables, clauses.where);
   if (both && !both_or_either_untold) {
     clauses.where = std::move(both->where);
     show_the_listed_records_once(state, type, lists,
@@ -635,6 +638,10 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
     refuse(hostkit::_(
         "No command was run: the ask joins two values with \"and\", and whether each record must hold both of "
         "them or either is not told."));
+  if (values_against_each_other)
+    refuse(hostkit::_(
+        "No command was run: the ask sets two values of one column against each other, one of them negated, and "
+        "that could not be written."));
   if (negation_unwritten)
     refuse(hostkit::_(
         "No command was run: the ask says which related records must be missing, and that could not be written "
