@@ -228,6 +228,15 @@ class ReflectedSchemaBuilder {
         if (!named_as_its_table && candidate(column) && column.name != chosen && holds_text(column.type) &&
             a_short_description(column))
           return {column.name};
+      // A number the names' order fell back on ("weeks" written before
+      // "course_title") is a measure of each record, not what it is called;
+      // a title beside it is.
+      const auto chosen_column = std::find_if(table.columns.begin(), table.columns.end(),
+                                              [&](const detail::CatalogColumn& column) { return column.name == chosen; });
+      if (chosen_column != table.columns.end() && !holds_text(chosen_column->type) &&
+          !classifies_its_records(chosen))
+        for (const auto& column : table.columns)
+          if (candidate(column) && holds_text(column.type) && is_a_title(column.name)) return {column.name};
     }
     if (!classifies_its_records(chosen)) return main;
     for (const auto& column : table.columns)
