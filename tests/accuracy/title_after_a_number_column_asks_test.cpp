@@ -1,7 +1,8 @@
-// A table whose first column after its keys is a number ("seat_count") and
-// whose title ("lecture_title") comes later: the records are listed by their
-// title, not by the number the column order would give, so a list of the
-// lectures of a hall or of a speaker shows what each lecture is called.
+// A table whose first column after its keys is a number ("seat_count") or a
+// moment kept as text ("talk_date") and whose title ("lecture_title") comes
+// later: the records are listed by their title, not by the number or the
+// date the column order would give, so a list of the lectures of a hall or
+// of a speaker shows what each lecture is called.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,6 +29,12 @@ const std::vector<OwnDatabase>& title_after_a_number_column_databases() {
        "list the lectures given by Tam Okafor\ten\tSELECT T1.lecture_title FROM lecture AS T1 JOIN speaker AS T2 "
        "ON T1.speaker_id = T2.speaker_id WHERE T2.full_name = 'Tam Okafor'\n"
        "show the lectures with more than 60 seats\ten\tSELECT lecture_title FROM lecture WHERE seat_count > 60\n"},
+      {"seminars",
+       {"CREATE TABLE talk (talk_id INTEGER PRIMARY KEY, talk_date TEXT, room TEXT, talk_title TEXT)",
+        "INSERT INTO talk VALUES (1, '2024-01-02', 'Oak', 'Moons of Ice'), (2, '2024-01-05', 'Elm', 'Paper Maps'), "
+        "(3, '2024-02-01', 'Oak', 'Urban Bees')"},
+       "Which talks are in room Oak?\ten\tSELECT talk_title FROM talk WHERE room = 'Oak'\n"
+       "list the talks\ten\tSELECT talk_title FROM talk\n"},
   };
   return databases;
 }
