@@ -81,6 +81,9 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       // the results are those of the sentence before, which this one is not read with
       {1, "List the lodges with more than 10 beds. sorted the results by lodge name.", "en"},
       {1, "Show the lodges with more than 10 beds. ordered the results by their beds.", "en"},
+      // the answer, said in the singular, is the one the sentence before gave
+      {1, "List the lodges with more than 10 beds. Give the answer sorted by lodge name.", "en"},
+      {1, "List the lodges with more than 10 beds. Return the result sorted by lodge name.", "en"},
       {4, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
       // the names and the age are of the post's holder, whom the sentence
       // before named; read alone they are every person's
