@@ -3,10 +3,11 @@
 // and "to" of an order's phrase seem to tell ("ordered from most to
 // least"), and a later sentence naming the answer already given ("sorted
 // the results by ..."), naming columns of records only the sentence before
-// leads to ("Give the age."), or opening with the verb of records it
-// does not name, answered alone, as if the sentence before had not been
-// said. Each is declined; what the ask does say is answered, scored
-// against hand-written SQL on SQLite, PostgreSQL and MariaDB.
+// leads to ("Give the age."), asking of "they" ("What degree do they
+// hold?"), or opening with the verb of records it does not name, answered
+// alone, as if the sentence before had not been said. Each is declined;
+// what the ask does say is answered, scored against hand-written SQL on
+// SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -91,6 +92,9 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       {2, "Who is the 'Chair' of the club 'Chess Circle'? Give the age.", "en"},
       // a sentence that opens with the verb of the tutors it does not name
       {2, "Which tutors are in the North wing? Hold a Diploma.", "en"},
+      // "they" of a later sentence are the tutors of the sentence before
+      {2, "Which tutors are in the North wing? What degree do they hold?", "en"},
+      {1, "List the lodges with more than 10 beds. What are they called?", "en"},
       // the names are those of the stalls without a trader, which the
       // follow-up's statement does not keep them by
       {3, "Which stalls have no trader? Give the stall names.", "en"},

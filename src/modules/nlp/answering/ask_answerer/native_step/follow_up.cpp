@@ -176,6 +176,28 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
   });
 }
 
+// "What classes do they teach?" after "Find the chefs from Japan.": a
+// pronoun of the third person that is the subject of the sentence stands
+// for records it names nowhere, those of the sentence before; read alone,
+// what the sentence asks of them would be asked of every record.
+bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
+  if (m.SVO_sub_sentences.empty()) return false;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return false;
+  const langpipe::Doc& doc = *record.parses->front();
+  for (int32_t i = 0; i < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    if (t.pos_() != "PRON" || (t.dep_() != "nsubj" && t.dep_() != "nsubjpass")) continue;
+    const langpipe::MorphAnalysis morph = t.morph();
+    const std::vector<std::string> person = morph.get("Person");
+    const std::vector<std::string> kind = morph.get("PronType");
+    if (std::find(person.begin(), person.end(), "3") != person.end() &&
+        std::find(kind.begin(), kind.end(), "Prs") != kind.end())
+      return true;
+  }
+  return false;
+}
+
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
@@ -277,7 +299,9 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty() || earlier->back().empty())
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
-  if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
+  if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df) ||
+      its_subject_is_a_pronoun_for_records_before(m))
+    return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 
