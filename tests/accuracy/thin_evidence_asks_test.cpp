@@ -3,11 +3,11 @@
 // and "to" of an order's phrase seem to tell ("ordered from most to
 // least"), and a later sentence naming the answer already given ("sorted
 // the results by ..."), naming columns of records only the sentence before
-// leads to ("Give the age."), asking of "they" ("What degree do they
-// hold?"), or opening with the verb of records it does not name, answered
-// alone, as if the sentence before had not been said. Each is declined;
-// what the ask does say is answered, scored against hand-written SQL on
-// SQLite, PostgreSQL and MariaDB.
+// leads to ("Give the age."), asking of "they" or "that tutor" ("What
+// degree do they hold?"), or opening with the verb of records it does not
+// name, answered alone, as if the sentence before had not been said. Each
+// is declined; what the ask does say is answered, scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,6 +95,9 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       // "they" of a later sentence are the tutors of the sentence before
       {2, "Which tutors are in the North wing? What degree do they hold?", "en"},
       {1, "List the lodges with more than 10 beds. What are they called?", "en"},
+      // so are the tutors "that tutor" and "those tutors" point at
+      {2, "Which tutors are in the North wing? What degree does that tutor hold?", "en"},
+      {2, "Which tutors are in the North wing? What degrees do those tutors have?", "en"},
       // the names are those of the stalls without a trader, which the
       // follow-up's statement does not keep them by
       {3, "Which stalls have no trader? Give the stall names.", "en"},

@@ -198,6 +198,39 @@ bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
   return false;
 }
 
+// "What country is that station in?", "List the satellites of those
+// operators.": a demonstrative before a noun naming a table the sentence
+// before read points at the records it kept, wherever it stands in the
+// sentence ("of that age" after "each age" points at no records).
+bool a_demonstrative_points_at_records_before(const State& s, const MainSubSentence& m,
+                                              const std::set<std::string>& tables_before) {
+  if (m.SVO_sub_sentences.empty() || !s.database.schema_entity_attributes || tables_before.empty()) return false;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return false;
+  const langpipe::Doc& doc = *record.parses->front();
+  const auto vocabulary = rd::Vocabulary::of(s.call.locale);
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  for (int32_t i = 0; i + 1 < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    const std::string lower = similarity_core::text::lower(std::string(t.text()));
+    const std::vector<std::string> kind = t.morph().get("PronType");
+    // ("that" before a noun may be parsed as a conjunction, its noun as a
+    // part of another: the noun right after it is the one it points at)
+    if (std::find(kind.begin(), kind.end(), "Dem") == kind.end() && !vocabulary->is(rd::Construct::Back, lower) &&
+        lower != "that")
+      continue;
+    const langpipe::Token noun = doc[i + 1];
+    if (noun.pos_() != "NOUN" && noun.pos_() != "PROPN") continue;
+    for (const std::string& word : {similarity_core::text::lower(std::string(noun.text())),
+                                   similarity_core::text::lower(noun.lemma_())}) {
+      for (const ac::NamedElement& e : naming.named_by(word))
+        if (e.column.empty() && tables_before.count(similarity_core::text::lower(e.table))) return true;
+    }
+  }
+  return false;
+}
+
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
@@ -300,7 +333,8 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df) ||
-      its_subject_is_a_pronoun_for_records_before(m))
+      its_subject_is_a_pronoun_for_records_before(m) ||
+      a_demonstrative_points_at_records_before(s, m, tables_read_by(earlier->back())))
     return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
