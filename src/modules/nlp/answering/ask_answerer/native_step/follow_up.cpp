@@ -187,7 +187,12 @@ bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
   const langpipe::Doc& doc = *record.parses->front();
   for (int32_t i = 0; i < doc.size(); ++i) {
     const langpipe::Token t = doc[i];
-    if (t.pos_() != "PRON" || (t.dep_() != "nsubj" && t.dep_() != "nsubjpass")) continue;
+    // "Which chef teaches each of them?": the pronoun a part is taken of
+    // stands for those records as its subject does.
+    const bool taken_a_part_of =
+        i > 0 && (similarity_core::text::lower(std::string(doc[i - 1].text())) == "of" ||
+                  similarity_core::text::lower(std::string(doc[i - 1].text())) == "de");
+    if (t.pos_() != "PRON" || (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && !taken_a_part_of)) continue;
     const langpipe::MorphAnalysis morph = t.morph();
     const std::vector<std::string> person = morph.get("Person");
     const std::vector<std::string> kind = morph.get("PronType");
