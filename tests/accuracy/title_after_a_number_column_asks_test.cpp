@@ -1,8 +1,9 @@
-// A table whose first column after its keys is a number ("seat_count") or a
-// moment kept as text ("talk_date") and whose title ("lecture_title") comes
-// later: the records are listed by their title, not by the number or the
-// date the column order would give, so a list of the lectures of a hall or
-// of a speaker shows what each lecture is called.
+// A table whose first column after its keys is a number ("seat_count"), a
+// moment kept as text ("talk_date"), a mark ("has_parking") or a town, and
+// whose title or label ("lecture_title", "booth_label") comes later: the
+// records are listed by their title, not by the column the order would
+// give, so a list of the lectures of a hall or of a speaker shows what each
+// lecture is called.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -35,6 +36,16 @@ const std::vector<OwnDatabase>& title_after_a_number_column_databases() {
         "(3, '2024-02-01', 'Oak', 'Urban Bees')"},
        "Which talks are in room Oak?\ten\tSELECT talk_title FROM talk WHERE room = 'Oak'\n"
        "list the talks\ten\tSELECT talk_title FROM talk\n"},
+      // a mark of each record before the title, and a label that names
+      // the records after a town
+      {"fairground",
+       {"CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, has_parking TEXT, city TEXT, venue_title TEXT)",
+        "CREATE TABLE booth (booth_id INTEGER PRIMARY KEY, city TEXT, booth_label TEXT)",
+        "INSERT INTO venue VALUES (1, 'yes', 'Ripon', 'Old Mill'), (2, 'no', 'Selby', 'Glass Hall'), (3, 'yes', "
+        "'Selby', 'Corn Exchange')",
+        "INSERT INTO booth VALUES (1, 'Ripon', 'B-1'), (2, 'Selby', 'B-2'), (3, 'Selby', 'B-3')"},
+       "Which venues are in Selby?\ten\tSELECT venue_title FROM venue WHERE city = 'Selby'\n"
+       "Which booths are in Ripon?\ten\tSELECT booth_label FROM booth WHERE city = 'Ripon'\n"},
   };
   return databases;
 }
