@@ -95,6 +95,8 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       // "they" of a later sentence are the tutors of the sentence before
       {2, "Which tutors are in the North wing? What degree do they hold?", "en"},
       {2, "Which tutors are in the North wing? Which degree does each of them hold?", "en"},
+      {2, "Which tutors are in the North wing? What are the degrees of these?", "en"},
+      {1, "Which lodges have more than 10 beds? Show the sum of beds for them.", "en"},
       {1, "List the lodges with more than 10 beds. What are they called?", "en"},
       // so are the tutors "that tutor" and "those tutors" point at
       {2, "Which tutors are in the North wing? What degree does that tutor hold?", "en"},

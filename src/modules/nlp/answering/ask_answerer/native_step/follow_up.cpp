@@ -192,10 +192,15 @@ bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
     const bool taken_a_part_of =
         i > 0 && (similarity_core::text::lower(std::string(doc[i - 1].text())) == "of" ||
                   similarity_core::text::lower(std::string(doc[i - 1].text())) == "de");
-    if (t.pos_() != "PRON" || (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && !taken_a_part_of)) continue;
+    // ("the total paid for them", "the chefs of these": the object of a
+    // preposition, a demonstrative standing alone)
+    if (t.pos_() != "PRON" ||
+        (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && t.dep_() != "pobj" && !taken_a_part_of))
+      continue;
     const langpipe::MorphAnalysis morph = t.morph();
     const std::vector<std::string> person = morph.get("Person");
     const std::vector<std::string> kind = morph.get("PronType");
+    if (std::find(kind.begin(), kind.end(), "Dem") != kind.end()) return true;
     if (std::find(person.begin(), person.end(), "3") != person.end() &&
         std::find(kind.begin(), kind.end(), "Prs") != kind.end())
       return true;
