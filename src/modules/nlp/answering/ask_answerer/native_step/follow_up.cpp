@@ -187,15 +187,15 @@ bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
   const langpipe::Doc& doc = *record.parses->front();
   for (int32_t i = 0; i < doc.size(); ++i) {
     const langpipe::Token t = doc[i];
-    // "Which chef teaches each of them?": the pronoun a part is taken of
-    // stands for those records as its subject does.
-    const bool taken_a_part_of =
+    // "Which chef teaches each of them?": the pronoun after "of" that some
+    // of the records are picked from stands for them as its subject does.
+    const bool picked_from =
         i > 0 && (similarity_core::text::lower(std::string(doc[i - 1].text())) == "of" ||
                   similarity_core::text::lower(std::string(doc[i - 1].text())) == "de");
     // ("the total paid for them", "the chefs of these": the object of a
     // preposition, a demonstrative standing alone)
     if (t.pos_() != "PRON" ||
-        (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && t.dep_() != "pobj" && !taken_a_part_of))
+        (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && t.dep_() != "pobj" && !picked_from))
       continue;
     const langpipe::MorphAnalysis morph = t.morph();
     const std::vector<std::string> person = morph.get("Person");
@@ -225,8 +225,8 @@ bool a_demonstrative_points_at_records_before(const State& s, const MainSubSente
     const langpipe::Token t = doc[i];
     const std::string lower = similarity_core::text::lower(std::string(t.text()));
     const std::vector<std::string> kind = t.morph().get("PronType");
-    // ("that" before a noun may be parsed as a conjunction, its noun as a
-    // part of another: the noun right after it is the one it points at)
+    // ("that" before a noun may be parsed as a conjunction, its noun as one
+    // word of another's name: the noun right after it is the one it points at)
     if (std::find(kind.begin(), kind.end(), "Dem") == kind.end() && !vocabulary->is(rd::Construct::Back, lower) &&
         lower != "that")
       continue;
