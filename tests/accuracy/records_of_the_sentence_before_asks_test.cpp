@@ -1,9 +1,9 @@
 // A sentence that says what to show of the records the sentence before
 // kept, by columns of the tables those records refer to ("Give the gate
-// and the passenger." after the tickets above a fare): shown of those
-// records, joined to the tables they refer to, with the condition of the
-// sentence before kept. Read alone it would list every ticket. Scored
-// against hand-written SQL on SQLite, PostgreSQL and MariaDB.
+// and the passenger." or "I need the gate too." after the tickets above a
+// fare): shown of those records, joined to the tables they refer to, with
+// the condition of the sentence before kept. Read alone it would list every
+// ticket. Scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,7 +26,10 @@ const std::vector<OwnDatabase>& ticket_databases() {
         "INSERT INTO ticket VALUES (1, 1, 250), (1, 2, 410), (2, 3, 320), (3, 4, 180), (2, 1, 520), (3, 2, 90)"},
        "Which tickets have a fare above 300? Give the gate and the passenger.\ten\tSELECT f.gate, p.full_name FROM "
        "ticket t JOIN flight f ON t.flight_id = f.flight_id JOIN passenger p ON t.passenger_id = p.passenger_id "
-       "WHERE t.fare > 300\n"},
+       "WHERE t.fare > 300\n"
+       // a wish to see a column is said of the same records
+       "Which tickets have a fare above 300? I need the gate too.\ten\tSELECT f.gate FROM ticket t JOIN flight f "
+       "ON t.flight_id = f.flight_id WHERE t.fare > 300\n"},
       {"aereo",
        {"CREATE TABLE vuelo (id_vuelo INTEGER PRIMARY KEY, puerta TEXT, fecha TEXT)",
         "CREATE TABLE pasajero (id_pasajero INTEGER PRIMARY KEY, nombre TEXT)",

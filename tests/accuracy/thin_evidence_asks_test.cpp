@@ -3,10 +3,11 @@
 // and "to" of an order's phrase seem to tell ("ordered from most to
 // least"), and a later sentence naming the answer already given ("sorted
 // the results by ..."), naming columns of records only the sentence before
-// leads to ("Give the age."), or opening with the verb of records it
-// does not name, answered alone, as if the sentence before had not been
-// said. Each is declined; what the ask does say is answered, scored
-// against hand-written SQL on SQLite, PostgreSQL and MariaDB.
+// leads to ("Give the age."), asking of "they" or "that tutor" ("What
+// degree do they hold?"), or opening with the verb of records it does not
+// name, answered alone, as if the sentence before had not been said. Each
+// is declined; what the ask does say is answered, scored against
+// hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -81,6 +82,9 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       // the results are those of the sentence before, which this one is not read with
       {1, "List the lodges with more than 10 beds. sorted the results by lodge name.", "en"},
       {1, "Show the lodges with more than 10 beds. ordered the results by their beds.", "en"},
+      // the answer, said in the singular, is the one the sentence before gave
+      {1, "List the lodges with more than 10 beds. Give the answer sorted by lodge name.", "en"},
+      {1, "List the lodges with more than 10 beds. Return the result sorted by lodge name.", "en"},
       {4, "Lista los albergues con más de 10 camas. ordenados los resultados por nombre.", "es"},
       // the names and the age are of the post's holder, whom the sentence
       // before named; read alone they are every person's
@@ -88,6 +92,15 @@ TEST_F(ThinEvidenceAsks, WhatNoWordOfTheAskSaysIsDeclined) {
       {2, "Who is the 'Chair' of the club 'Chess Circle'? Give the age.", "en"},
       // a sentence that opens with the verb of the tutors it does not name
       {2, "Which tutors are in the North wing? Hold a Diploma.", "en"},
+      // "they" of a later sentence are the tutors of the sentence before
+      {2, "Which tutors are in the North wing? What degree do they hold?", "en"},
+      {2, "Which tutors are in the North wing? Which degree does each of them hold?", "en"},
+      {2, "Which tutors are in the North wing? What are the degrees of these?", "en"},
+      {1, "Which lodges have more than 10 beds? Show the sum of beds for them.", "en"},
+      {1, "List the lodges with more than 10 beds. What are they called?", "en"},
+      // so are the tutors "that tutor" and "those tutors" point at
+      {2, "Which tutors are in the North wing? What degree does that tutor hold?", "en"},
+      {2, "Which tutors are in the North wing? What degrees do those tutors have?", "en"},
       // the names are those of the stalls without a trader, which the
       // follow-up's statement does not keep them by
       {3, "Which stalls have no trader? Give the stall names.", "en"},

@@ -154,11 +154,11 @@ class ReflectedSchemaBuilder {
     return std::nullopt;
   }
 
-  // A column named a title ("Title", "LotTitle", "petition_title"): what each
-  // record is called, where no name says it.
+  // A column named a title or a label ("Title", "LotTitle", "booth_label"):
+  // what each record is called, where no name says it.
   static bool is_a_title(const std::string& column_name) {
     const std::vector<std::string> words = name_words(stripped(column_name));
-    return !words.empty() && words.back() == "title";
+    return !words.empty() && (words.back() == "title" || words.back() == "label");
   }
 
   // A word of a column's name and one of its table's, singular or plural.
@@ -228,6 +228,14 @@ class ReflectedSchemaBuilder {
         if (!named_as_its_table && candidate(column) && column.name != chosen && holds_text(column.type) &&
             a_short_description(column))
           return {column.name};
+      // A column the names' order fell back on ("weeks", "talk_date" or
+      // "has_parking" written before "course_title") is a measure, a moment
+      // or a mark of each record, not what it is called; a title beside it is.
+      const std::vector<std::string> chosen_words = name_words(stripped(chosen));
+      const bool a_description = !chosen_words.empty() && chosen_words.back() == "description";
+      if (!named_as_its_table && !a_description && !classifies_its_records(chosen))
+        for (const auto& column : table.columns)
+          if (candidate(column) && holds_text(column.type) && is_a_title(column.name)) return {column.name};
     }
     if (!classifies_its_records(chosen)) return main;
     for (const auto& column : table.columns)

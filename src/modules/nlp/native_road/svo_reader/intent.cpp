@@ -450,6 +450,10 @@ bool names_an_answer_given(const SynonymsTable& synonyms_df, const std::string& 
     if (!term.is_text() || term.as_text() != "results" || !synonym.is_text()) continue;
     const std::string written = ascii_lower(synonym.as_text());
     if (written == lowered || written == lowered_lemma) return true;
+    // The vocabulary writes the plural ("answers"); "the answer" of one
+    // sentence before names it as well.
+    if (written.size() > 2 && written.back() == 's' && written.substr(0, written.size() - 1) == lowered_lemma)
+      return true;
   }
   return false;
 }

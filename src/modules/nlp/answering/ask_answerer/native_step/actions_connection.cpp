@@ -48,6 +48,19 @@ bool composed_a_command(const State& s) {
   return false;
 }
 
+// Whether the sentence opens with its verb of using ("use the code"): an
+// order after a question that says how that question is to be answered, not
+// a question of its own ("How many drivers do we employ?"); the list of the
+// thing it names, run alone, answers nothing that was asked.
+bool the_use_is_an_order(const State& s) {
+  for (const auto& sub_sentence : s.current.SVO_sub_sentences_structures_for_the_main_sub_sentence)
+    if (sub_sentence.verb_tokens && !sub_sentence.verb_tokens->empty()) {
+      const langpipe::Token& verb = sub_sentence.verb_tokens->front();
+      return verb.i() == 0 || verb.is_sent_start();
+    }
+  return false;
+}
+
 // A verb of using ("employ", "use") that names no database asks about the
 // data ("How many drivers do we employ?"): the query composed for the
 // sentence runs, rather than a connection that answers nothing.
@@ -73,7 +86,19 @@ void connect(State& s) {
   if (!connected.DbConnector_entity || !connected.db_schema_entity_types || !connected.db_schema_entity_attributes ||
       !connected.db_schema_relations) {
     hostkit::pn_log(1, "connect: no registered database matched; the database in use is unchanged.", "YELLOW");
-    if (composed_a_command(s)) read_as_query(s);
+    if (!composed_a_command(s)) return;
+    if (!the_use_is_an_order(s)) {
+      read_as_query(s);
+      return;
+    }
+    // Nothing to connect to and nothing asked: the verb is left unexplained.
+    s.action_unavailable = true;
+    s.why_not_answered = "an order to use something names no database and asks for no data";
+    for (const auto& sub_sentence : s.current.SVO_sub_sentences_structures_for_the_main_sub_sentence)
+      if (sub_sentence.verb_tokens && !sub_sentence.verb_tokens->empty()) {
+        s.unused_words.push_back(std::string(sub_sentence.verb_tokens->front().text()));
+        break;
+      }
     return;
   }
   s.database.DbConnector_entity = connected.DbConnector_entity;

@@ -273,6 +273,71 @@ bool summarises_the_records_kept_before(const State& s, const std::vector<ac::As
   });
 }
 
+// "What classes do they teach?" after "Find the chefs from Japan.": a
+// pronoun of the third person that is the subject of the sentence stands
+// for records it names nowhere, those of the sentence before; read alone,
+// what the sentence asks of them would be asked of every record.
+bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
+  if (m.SVO_sub_sentences.empty()) return false;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return false;
+  const langpipe::Doc& doc = *record.parses->front();
+  for (int32_t i = 0; i < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    // "Which chef teaches each of them?": the pronoun after "of" that some
+    // of the records are picked from stands for them as its subject does.
+    const bool picked_from =
+        i > 0 && (similarity_core::text::lower(std::string(doc[i - 1].text())) == "of" ||
+                  similarity_core::text::lower(std::string(doc[i - 1].text())) == "de");
+    // ("the total paid for them", "the chefs of these": the object of a
+    // preposition, a demonstrative standing alone)
+    if (t.pos_() != "PRON" ||
+        (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && t.dep_() != "pobj" && !picked_from))
+      continue;
+    const langpipe::MorphAnalysis morph = t.morph();
+    const std::vector<std::string> person = morph.get("Person");
+    const std::vector<std::string> kind = morph.get("PronType");
+    if (std::find(kind.begin(), kind.end(), "Dem") != kind.end()) return true;
+    if (std::find(person.begin(), person.end(), "3") != person.end() &&
+        std::find(kind.begin(), kind.end(), "Prs") != kind.end())
+      return true;
+  }
+  return false;
+}
+
+// "What country is that station in?", "List the satellites of those
+// operators.": a demonstrative before a noun naming a table the sentence
+// before read points at the records it kept, wherever it stands in the
+// sentence ("of that age" after "each age" points at no records).
+bool a_demonstrative_points_at_records_before(const State& s, const MainSubSentence& m,
+                                              const std::set<std::string>& tables_before) {
+  if (m.SVO_sub_sentences.empty() || !s.database.schema_entity_attributes || tables_before.empty()) return false;
+  const auto& record = m.SVO_sub_sentences.front();
+  if (!record.parses || record.parses->empty() || !record.parses->front()) return false;
+  const langpipe::Doc& doc = *record.parses->front();
+  const auto vocabulary = rd::Vocabulary::of(s.call.locale);
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  for (int32_t i = 0; i + 1 < doc.size(); ++i) {
+    const langpipe::Token t = doc[i];
+    const std::string lower = similarity_core::text::lower(std::string(t.text()));
+    const std::vector<std::string> kind = t.morph().get("PronType");
+    // ("that" before a noun may be parsed as a conjunction, its noun as one
+    // word of another's name: the noun right after it is the one it points at)
+    if (std::find(kind.begin(), kind.end(), "Dem") == kind.end() && !vocabulary->is(rd::Construct::Back, lower) &&
+        !sro_query_builder::is_word_of_class(s.call.locale, sro_query_builder::WordClass::Demonstrative, lower))
+      continue;
+    const langpipe::Token noun = doc[i + 1];
+    if (noun.pos_() != "NOUN" && noun.pos_() != "PROPN") continue;
+    for (const std::string& word : {similarity_core::text::lower(std::string(noun.text())),
+                                   similarity_core::text::lower(noun.lemma_())}) {
+      for (const ac::NamedElement& e : naming.named_by(word))
+        if (e.column.empty() && tables_before.count(similarity_core::text::lower(e.table))) return true;
+    }
+  }
+  return false;
+}
+
 FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
   if (s.call.SVO_structure_sequence <= 0) return FollowUp::None;
@@ -374,9 +439,11 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   if (s.call.SVO_structure_sequence <= 0 || !earlier || earlier->empty() || earlier->back().empty())
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
-  if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df)) return FollowUp::PointsBackUnread;
-  if (summarises_the_records_kept_before(s, tokens)) return FollowUp::PointsBackUnread;
-  if (stands_for_records_before(s, tokens)) return FollowUp::PointsBackUnread;
+  if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df) ||
+      summarises_the_records_kept_before(s, tokens) || stands_for_records_before(s, tokens) ||
+      its_subject_is_a_pronoun_for_records_before(m) ||
+      a_demonstrative_points_at_records_before(s, m, tables_read_by(earlier->back())))
+    return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
 }
 

@@ -3057,6 +3057,13 @@ class Accounting {
              w.lemma == "ser" || w.lemma == "estar" || (w.pos == "PRON" && w.lower == "se");
     };
     while (noun > 0 && auxiliary(tokens_[noun])) --noun;
+    // "the launches that failed", "a Falcon Hawk that failed": past a
+    // relative pronoun the verb says what the records of the noun before it
+    // did, also where that noun is a value the statement compares.
+    if (noun > 0 && (tokens_[noun].tag == "WDT" || tokens_[noun].tag == "WP")) {
+      --noun;
+      if (in_compared_literal(tokens_[noun])) return true;
+    }
     const std::vector<NamedElement>& before = named_by(tokens_[noun]);
     return std::any_of(before.begin(), before.end(),
                        [&](const NamedElement& e) { return e.column.empty() && r_.reads_table(e.table); });
