@@ -944,14 +944,20 @@ class DemandCheck {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
     const std::optional<std::size_t> opening = opening_question_word();
     if (!opening) return false;
-    const std::size_t i = *opening + 1;
-    if (i > in_.last || i >= r_.words.size()) return false;
+    const std::size_t first = *opening + 1;
+    if (first > in_.last || first >= r_.words.size()) return false;
+    // "Which animal classes had ...": the noun is the plural word closing
+    // the run of words after the question word that name the same column.
+    std::size_t i = first;
+    while (!r_.words[i].plural && i < first + 2 && i + 1 <= in_.last && i + 1 < r_.words.size()) ++i;
     const rd::Word& word = r_.words[i];
     if (!word.plural || word.quoted) return false;
     const std::vector<NamedElement> named = binder_.named_by_word(i);
     if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
       return false;
     return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      for (std::size_t k = first; k < i; ++k)
+        if (!names_element(k, e)) return false;
       // A column of what each record is called (a first name) tells the
       // records apart: listed per record, it lists them. The name of another
       // thing each record has ("which buyers have a late order" of a buyer's
@@ -968,9 +974,18 @@ class DemandCheck {
   bool records_named_by_no_word(const NamedElement& column, std::size_t head) const {
     const std::size_t end = std::min(in_.last + 1, r_.words.size());
     bool other_records = false;
+    std::size_t phrase = head;
+    while (phrase > in_.first && names_element(phrase - 1, column)) --phrase;
     for (std::size_t k = in_.first; k < end; ++k) {
-      if (k == head) continue;
-      for (const NamedElement& e : binder_.named_by_word(k)) {
+      if (k >= phrase && k <= head) continue;
+      const std::vector<NamedElement> named = binder_.named_by_word(k);
+      // "animals" names a table of animals, and reads also as a word of the
+      // asked column (animal_class): it names the animals.
+      const bool names_another_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return e.column.empty() && !same_table_name(e.table, column.table);
+      });
+      for (const NamedElement& e : named) {
+        if (names_another_table && same_column(ColumnRef{e.table, e.column}, column)) continue;
         // "choirs" also names the songs' reference to them, not the songs.
         const bool reference = !e.column.empty() && keys_or_refers(ColumnRef{e.table, e.column});
         if (same_table_name(e.table, column.table) && !reference) return false;
