@@ -3110,7 +3110,13 @@ class DemandCheck {
   // end, a maximum or minimum of what the demand names.
   bool extreme_value_met(const rd::Demand& d) const {
     if (d.counts_following_noun || d.rows || said_of_the_records_before(d)) return false;
-    const auto columns = measure_columns_of(d.of);
+    // "the latest premiere year": the column named after the superlative is
+    // the one measured, before the columns of moments its own word reads as.
+    std::vector<rd::Span> named_apart;
+    for (const rd::Span& span : d.of)
+      if (span.first > d.words.last || span.last < d.words.first) named_apart.push_back(span);
+    auto columns = named_apart.empty() ? std::vector<NamedElement>{} : measure_columns_of(named_apart);
+    if (columns.empty()) columns = measure_columns_of(d.of);
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
