@@ -958,6 +958,17 @@ class DemandCheck {
     return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
       for (std::size_t k = first; k < i; ++k)
         if (!names_element(k, e)) return false;
+      // Said in several words, the column's values are asked for where no
+      // word names its own records, or where a condition keeps some of them
+      // ("which meter types have meters installed in 2009"); "which day
+      // rates do the crew members have" lists every crew member.
+      if (i > first) {
+        const bool kept_by_a_condition = std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                                     [](const Comparison& c) { return c.query_depth == 0; });
+        return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
+               (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
+               (records_named_by_no_word(e, i) || (kept_by_a_condition && records_named_apart_from(e, i)));
+      }
       // A column of what each record is called (a first name) tells the
       // records apart: listed per record, it lists them. The name of another
       // thing each record has ("which buyers have a late order" of a buyer's

@@ -1571,7 +1571,11 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     // "the earliest install year of any meter": the superlative is written
     // right before the words of the attribute asked for, so it is that
     // attribute's own extreme; it picks no records by some other measure.
-    if (written_right_before_the_asked_words(run, words, *found, asked)) return false;
+    // ("the most new members" of NEW_MEMBERS: its adjective is a word of
+    // the attribute's name, no end of its values.)
+    if (!is_a_word_of_the_name(asked, words[found->word]) &&
+        written_right_before_the_asked_words(run, words, *found, asked))
+      return false;
     auto measure = measure_of_the_group(run, asked.schema_attribute_subject_name, words, *found, by_adjective);
     if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
                      measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
