@@ -647,6 +647,24 @@ class DemandCheck {
   // 2025", "filed in 2024") dates the records by that column: a statement
   // that holds another column of moments to the year, and not the one the
   // words name, answers by the wrong date.
+  // "inspected" of a column last_inspection_date: the columns of moments of
+  // the statement's tables with a word made of the verb ("inspection").
+  std::vector<NamedElement> moments_named_after_the_verb(const std::string& lemma) const {
+    constexpr std::size_t kShortestStem = 4;
+    std::vector<NamedElement> out;
+    if (lemma.size() < kShortestStem) return out;
+    for (const std::string& table : outer_tables())
+      for (const NamedElement& c : in_.naming->columns_of_table(table)) {
+        if (!in_.naming->holds_moments(c.table, c.column)) continue;
+        for (const std::string& word : schema_loader::read_name(c.column).singular_words)
+          if (word.size() >= lemma.size() && detail::lower(word).compare(0, lemma.size(), lemma) == 0) {
+            out.push_back(c);
+            break;
+          }
+      }
+    return out;
+  }
+
   bool year_held_on_another_moment_column() const {
     if (!in_.naming) return false;
     for (const rd::WrittenValue& v : r_.values) {
@@ -657,6 +675,7 @@ class DemandCheck {
       for (std::size_t k = v.span.first; k-- > in_.first && k + 3 > v.span.first;) {
         for (const NamedElement& e : binder_.named_by_word(k))
           if (!e.column.empty() && in_.naming->holds_moments(e.table, e.column)) said.push_back(e);
+        if (said.empty() && r_.words[k].pos == "VERB") said = moments_named_after_the_verb(r_.words[k].lemma);
         if (!said.empty() || r_.words[k].pos != "ADP") break;
       }
       if (said.empty()) continue;
