@@ -70,6 +70,7 @@ TEST(NameWords, WordsWrittenTogetherInOneCaseAreSplit) {
       {"CARPET", "carpet"},      // a word of its own, though "car" and "pet" are words too
       {"STARTED", "started"},    // the verb of a noun, no "star" and "ted"
       {"discontinued", "discontinued"},  // a verb form of nouns the lexicon knows, no "dis" and "continued"
+      {"install_year", "install|year"},  // a verb known by its noun (installation), no "inst" and "all"
       {"FNAME", "fname"},        // an abbreviation, read as one by read_name
       {"SMOKERS", "smokers"},    // a plural of a word of its own
       {"XQZTV", "xqztv"},        // made of no words

@@ -99,11 +99,17 @@ bool noun_adjective_or_abbreviation(const std::string& word) {
 }
 
 // Whether a run of letters reads as one word: a noun or one of its forms,
-// an adjective, an abbreviation, a Spanish word, or a verb form of a noun
-// ("started", "booked": "start"+"ed" is no "star"+"ted").
+// an adjective, an abbreviation, a Spanish word, a verb form of a noun
+// ("started", "booked": "start"+"ed" is no "star"+"ted"), or a verb the
+// lexicon knows only by a noun made of it ("install" of "installation":
+// no "inst"+"all").
 bool run_reads_as_a_word(const std::string& run) {
+  constexpr std::size_t kShortestVerb = 6;
   const auto& lexicon = lexicon::Lexicon::instance();
   if (noun_adjective_or_abbreviation(run) || !lexicon.spanish_lemmas(run).empty()) return true;
+  if (run.size() >= kShortestVerb)
+    for (const char* ending : {"ation", "ment", "er"})
+      if (lexicon.is_noun(run + ending)) return true;
   for (const std::string& base : lexicon.verb_bases(run))
     if (lexicon.is_noun(base) || lexicon.is_adjective(base)) return true;
   return is_a_form_of_a_known_verb(run);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "hostkit/value.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
@@ -2902,6 +2903,30 @@ class Accounting {
     return false;
   }
 
+  // "each booking date in May 2025" held to the whole of 2025: the month
+  // the word names is the month of no day the statement compares a date
+  // with, and those days all open whole years, so the period read is the
+  // year alone, not the month asked.
+  bool month_left_out(const AskToken& t) const {
+    if (detail::is_numeric_word(t.text)) return false;
+    const auto period =
+        data_substrate::read_period(t.lower, {.languages = data_substrate::date_languages_for(in_.locale)});
+    if (!period || period->grain != data_substrate::DateGrain::month || !period->begin) return false;
+    const std::string month = hostkit::format_datetime(*period->begin).substr(5, 2);
+    const auto is_day = [](const std::string& text) {
+      return text.size() >= 10 && text[4] == '-' && text[7] == '-' &&
+             std::all_of(text.begin(), text.begin() + 4, [](unsigned char c) { return std::isdigit(c); });
+    };
+    bool compares_days = false;
+    for (const Comparison& c : r_.comparisons)
+      for (const std::string& text : c.texts) {
+        if (!is_day(text)) continue;
+        if (text.compare(5, 2, month) == 0 || text.compare(5, 5, "01-01") != 0) return false;
+        compares_days = true;
+      }
+    return compares_days;
+  }
+
   // "how many shifts fall on Tuesday?" answered by a count of every shift:
   // a day or a month named (not a number, not a unit of periods) says
   // when, and a statement that compares nothing and groups nothing keeps
@@ -3739,8 +3764,9 @@ class Accounting {
       if (!in_compared_literal(t) || !quoted_run_compared_whole(i)) add(t.text);
       return;
     }
+    // "in May 2025": a month is no modal verb, though written as one.
     if ((is_function_word(in_.locale, t.lower) || is_function_word(in_.locale, t.text)) &&
-        !is_capital_letter_named(t.pos, t.text))
+        !is_capital_letter_named(t.pos, t.text) && !is_date_token(i))
       return;
     // "Dov's shows": the possessive ending only ties its owner to the noun
     // after it; both are judged as words of their own. Not of an owner said
@@ -3762,6 +3788,12 @@ class Accounting {
       return;
     }
     if (asks_the_worth_of_a_record(i)) {
+      add(t.text);
+      return;
+    }
+    // Read as a period by the conversion, a month still has to hold the
+    // days the statement compares.
+    if (is_date_token(i) && month_left_out(t)) {
       add(t.text);
       return;
     }

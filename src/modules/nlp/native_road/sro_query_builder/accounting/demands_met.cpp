@@ -647,6 +647,24 @@ class DemandCheck {
   // 2025", "filed in 2024") dates the records by that column: a statement
   // that holds another column of moments to the year, and not the one the
   // words name, answers by the wrong date.
+  // "inspected" of a column last_inspection_date: the columns of moments of
+  // the statement's tables with a word made of the verb ("inspection").
+  std::vector<NamedElement> moments_named_after_the_verb(const std::string& lemma) const {
+    constexpr std::size_t kShortestStem = 4;
+    std::vector<NamedElement> out;
+    if (lemma.size() < kShortestStem) return out;
+    for (const std::string& table : outer_tables())
+      for (const NamedElement& c : in_.naming->columns_of_table(table)) {
+        if (!in_.naming->holds_moments(c.table, c.column)) continue;
+        for (const std::string& word : schema_loader::read_name(c.column).singular_words)
+          if (word.size() >= lemma.size() && detail::lower(word).compare(0, lemma.size(), lemma) == 0) {
+            out.push_back(c);
+            break;
+          }
+      }
+    return out;
+  }
+
   bool year_held_on_another_moment_column() const {
     if (!in_.naming) return false;
     for (const rd::WrittenValue& v : r_.values) {
@@ -657,6 +675,7 @@ class DemandCheck {
       for (std::size_t k = v.span.first; k-- > in_.first && k + 3 > v.span.first;) {
         for (const NamedElement& e : binder_.named_by_word(k))
           if (!e.column.empty() && in_.naming->holds_moments(e.table, e.column)) said.push_back(e);
+        if (said.empty() && r_.words[k].pos == "VERB") said = moments_named_after_the_verb(r_.words[k].lemma);
         if (!said.empty() || r_.words[k].pos != "ADP") break;
       }
       if (said.empty()) continue;
@@ -955,14 +974,31 @@ class DemandCheck {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
     const std::optional<std::size_t> opening = opening_question_word();
     if (!opening) return false;
-    const std::size_t i = *opening + 1;
-    if (i > in_.last || i >= r_.words.size()) return false;
+    const std::size_t first = *opening + 1;
+    if (first > in_.last || first >= r_.words.size()) return false;
+    // "Which animal classes had ...": the noun is the plural word closing
+    // the run of words after the question word that name the same column.
+    std::size_t i = first;
+    while (!r_.words[i].plural && i < first + 2 && i + 1 <= in_.last && i + 1 < r_.words.size()) ++i;
     const rd::Word& word = r_.words[i];
     if (!word.plural || word.quoted) return false;
     const std::vector<NamedElement> named = binder_.named_by_word(i);
     if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
       return false;
     return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+      for (std::size_t k = first; k < i; ++k)
+        if (!names_element(k, e)) return false;
+      // Said in several words, the column's values are asked for where no
+      // word names its own records, or where a condition keeps some of them
+      // ("which meter types have meters installed in 2009"); "which day
+      // rates do the crew members have" lists every crew member.
+      if (i > first) {
+        const bool kept_by_a_condition = std::any_of(s_.comparisons.begin(), s_.comparisons.end(),
+                                                     [](const Comparison& c) { return c.query_depth == 0; });
+        return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
+               (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
+               (records_named_by_no_word(e, i) || (kept_by_a_condition && records_named_apart_from(e, i)));
+      }
       // A column of what each record is called (a first name) tells the
       // records apart: listed per record, it lists them. The name of another
       // thing each record has ("which buyers have a late order" of a buyer's
@@ -979,9 +1015,18 @@ class DemandCheck {
   bool records_named_by_no_word(const NamedElement& column, std::size_t head) const {
     const std::size_t end = std::min(in_.last + 1, r_.words.size());
     bool other_records = false;
+    std::size_t phrase = head;
+    while (phrase > in_.first && names_element(phrase - 1, column)) --phrase;
     for (std::size_t k = in_.first; k < end; ++k) {
-      if (k == head) continue;
-      for (const NamedElement& e : binder_.named_by_word(k)) {
+      if (k >= phrase && k <= head) continue;
+      const std::vector<NamedElement> named = binder_.named_by_word(k);
+      // "animals" names a table of animals, and reads also as a word of the
+      // asked column (animal_class): it names the animals.
+      const bool names_another_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return e.column.empty() && !same_table_name(e.table, column.table);
+      });
+      for (const NamedElement& e : named) {
+        if (names_another_table && same_column(ColumnRef{e.table, e.column}, column)) continue;
         // "choirs" also names the songs' reference to them, not the songs.
         const bool reference = !e.column.empty() && keys_or_refers(ColumnRef{e.table, e.column});
         if (same_table_name(e.table, column.table) && !reference) return false;
@@ -3106,7 +3151,13 @@ class DemandCheck {
   // end, a maximum or minimum of what the demand names.
   bool extreme_value_met(const rd::Demand& d) const {
     if (d.counts_following_noun || d.rows || said_of_the_records_before(d)) return false;
-    const auto columns = measure_columns_of(d.of);
+    // "the latest premiere year": the column named after the superlative is
+    // the one measured, before the columns of moments its own word reads as.
+    std::vector<rd::Span> named_apart;
+    for (const rd::Span& span : d.of)
+      if (span.first > d.words.last || span.last < d.words.first) named_apart.push_back(span);
+    auto columns = named_apart.empty() ? std::vector<NamedElement>{} : measure_columns_of(named_apart);
+    if (columns.empty()) columns = measure_columns_of(d.of);
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;

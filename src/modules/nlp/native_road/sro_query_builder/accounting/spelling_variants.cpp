@@ -71,9 +71,11 @@ std::vector<std::string> spellings_missed(const AccountingInput& input, const St
   for (const Comparison& c : statement.comparisons) {
     const bool whole = (c.op == "=" || c.op == "like" || c.op == "in") && !c.pattern;
     if (!whole || !c.summaries.empty()) continue;
+    // A value the ask writes is the value written, letter case and all:
+    // "genre Drama" of a column that also keeps "drama" is no match of
+    // both, which LIKE would keep.
     for (const std::string& text : c.texts)
-      if (input.stores_another_spelling(c.column, text, c.op != "like") &&
-          std::find(out.begin(), out.end(), text) == out.end())
+      if (input.stores_another_spelling(c.column, text, true) && std::find(out.begin(), out.end(), text) == out.end())
         out.push_back(text);
   }
   return out;

@@ -1526,6 +1526,30 @@ bool is_a_word_of_the_name(const schema_attribute_class& attribute, const std::s
   return false;
 }
 
+// True when the text writes, right after the superlative of the group, the
+// term the attribute asked for is read from, alone ("earliest" + "build
+// year") or after the group's words that follow the superlative
+// ("earliest" + "install" + "year").
+bool written_right_before_the_asked_words(const ConversionRun& run, const std::vector<std::string>& words,
+                                          const Superlative& found, const schema_attribute_class& asked) {
+  if (!run.SVO_sub_sentence || found.word >= words.size()) return false;
+  const std::vector<std::string> term = detail::letter_digit_words(ascii_lower(asked.svo_name));
+  if (term.empty()) return false;
+  std::vector<std::string> with_group;
+  for (std::size_t i = found.word + 1; i < words.size(); ++i)
+    for (const std::string& w : detail::letter_digit_words(ascii_lower(words[i]))) with_group.push_back(w);
+  with_group.insert(with_group.end(), term.begin(), term.end());
+  const std::vector<std::string> text = detail::letter_digit_words(ascii_lower(run.SVO_sub_sentence->nl_sub_sentence_text));
+  const std::string superlative = ascii_lower(words[found.word]);
+  const auto follows = [&](std::size_t at, const std::vector<std::string>& expected) {
+    return text.size() - at - 1 >= expected.size() &&
+           std::equal(expected.begin(), expected.end(), text.begin() + static_cast<std::ptrdiff_t>(at + 1));
+  };
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (text[at] == superlative) return follows(at, term) || follows(at, with_group);
+  return false;
+}
+
 // "the shift of the youngest mechanic", "the length of the oldest boat",
 // "the league rank of the driver with the highest wage": a superlative
 // among the groups of the attribute asked for measures another attribute of
@@ -1544,6 +1568,14 @@ bool pick_the_records_of_an_attribute(ConversionRun& run, schema_attribute_class
     const std::vector<std::string> words = group_words_of(groups[g]);
     const auto found = superlative_of(run, words);
     if (!found) continue;
+    // "the earliest install year of any meter": the superlative is written
+    // right before the words of the attribute asked for, so it is that
+    // attribute's own extreme; it picks no records by some other measure.
+    // ("the most new members" of NEW_MEMBERS: its adjective is a word of
+    // the attribute's name, no end of its values.)
+    if (!is_a_word_of_the_name(asked, words[found->word]) &&
+        written_right_before_the_asked_words(run, words, *found, asked))
+      return false;
     auto measure = measure_of_the_group(run, asked.schema_attribute_subject_name, words, *found, by_adjective);
     if (!measure || (measure->schema_attribute_name == asked.schema_attribute_name &&
                      measure->schema_attribute_subject_name == asked.schema_attribute_subject_name))
