@@ -3153,11 +3153,18 @@ class DemandCheck {
     if (d.counts_following_noun || d.rows || said_of_the_records_before(d)) return false;
     // "the latest premiere year": the column named after the superlative is
     // the one measured, before the columns of moments its own word reads as.
+    // Where no such column is the statement's extreme ("the cheapest week
+    // pass", whose words name no measure), the superlative's own word says
+    // what it measures (a price).
     std::vector<rd::Span> named_apart;
     for (const rd::Span& span : d.of)
       if (span.first > d.words.last || span.last < d.words.first) named_apart.push_back(span);
-    auto columns = named_apart.empty() ? std::vector<NamedElement>{} : measure_columns_of(named_apart);
-    if (columns.empty()) columns = measure_columns_of(d.of);
+    if (!named_apart.empty() && extreme_of_columns_met(d, measure_columns_of(named_apart))) return true;
+    return extreme_of_columns_met(d, measure_columns_of(d.of));
+  }
+
+  // The statement takes the extreme the demand asks of one of `columns`.
+  bool extreme_of_columns_met(const rd::Demand& d, const std::vector<NamedElement>& columns) const {
     if (columns.empty()) return false;
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !among(u.column, columns)) continue;
