@@ -273,38 +273,6 @@ bool summarises_the_records_kept_before(const State& s, const std::vector<ac::As
   });
 }
 
-// "What classes do they teach?" after "Find the chefs from Japan.": a
-// pronoun of the third person that is the subject of the sentence stands
-// for records it names nowhere, those of the sentence before; read alone,
-// what the sentence asks of them would be asked of every record.
-bool its_subject_is_a_pronoun_for_records_before(const MainSubSentence& m) {
-  if (m.SVO_sub_sentences.empty()) return false;
-  const auto& record = m.SVO_sub_sentences.front();
-  if (!record.parses || record.parses->empty() || !record.parses->front()) return false;
-  const langpipe::Doc& doc = *record.parses->front();
-  for (int32_t i = 0; i < doc.size(); ++i) {
-    const langpipe::Token t = doc[i];
-    // "Which chef teaches each of them?": the pronoun after "of" that some
-    // of the records are picked from stands for them as its subject does.
-    const bool picked_from =
-        i > 0 && (similarity_core::text::lower(std::string(doc[i - 1].text())) == "of" ||
-                  similarity_core::text::lower(std::string(doc[i - 1].text())) == "de");
-    // ("the total paid for them", "the chefs of these": the object of a
-    // preposition, a demonstrative standing alone)
-    if (t.pos_() != "PRON" ||
-        (t.dep_() != "nsubj" && t.dep_() != "nsubjpass" && t.dep_() != "pobj" && !picked_from))
-      continue;
-    const langpipe::MorphAnalysis morph = t.morph();
-    const std::vector<std::string> person = morph.get("Person");
-    const std::vector<std::string> kind = morph.get("PronType");
-    if (std::find(kind.begin(), kind.end(), "Dem") != kind.end()) return true;
-    if (std::find(person.begin(), person.end(), "3") != person.end() &&
-        std::find(kind.begin(), kind.end(), "Prs") != kind.end())
-      return true;
-  }
-  return false;
-}
-
 // "What country is that station in?", "List the satellites of those
 // operators.": a demonstrative before a noun naming a table the sentence
 // before read points at the records it kept, wherever it stands in the
@@ -441,7 +409,6 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df) ||
       summarises_the_records_kept_before(s, tokens) || stands_for_records_before(s, tokens) ||
-      its_subject_is_a_pronoun_for_records_before(m) ||
       a_demonstrative_points_at_records_before(s, m, tables_read_by(earlier->back())))
     return FollowUp::PointsBackUnread;
   return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
