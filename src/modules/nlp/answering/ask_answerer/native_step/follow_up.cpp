@@ -190,7 +190,7 @@ bool stands_for_records_before(const State& s, const std::vector<ac::AskToken>& 
                    s.call.synonyms_df.get(), locale);
   // The noun a determiner at `at` opens names records of a table ("that
   // kiln"; not "call this result ...") that the sentence did not name
-  // before it ("each age along with the number of editors of that age").
+  // before it ("each rank with the count of sailors of that rank").
   const auto points_at_records_before = [&](std::size_t at) {
     for (std::size_t k = at + 1; k < tokens.size(); ++k) {
       const ac::AskToken& noun = tokens[k];
