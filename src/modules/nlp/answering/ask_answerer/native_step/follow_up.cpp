@@ -162,12 +162,11 @@ bool points_back_past_its_own_nouns(const std::vector<ac::AskToken>& tokens, con
 // later one opens with the verb of records it does not name (no display
 // verb, no question word), so what it says is said of those of the sentence
 // before, which read alone it says of every record.
-bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskToken>& tokens) {
-  if (tokens.empty() || s.sentence_action_to_execute != "query" || !s.database.schema_entity_attributes) return false;
+bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskToken>& tokens,
+                                      const ac::SchemaNaming& naming) {
+  if (tokens.empty() || s.sentence_action_to_execute != "query") return false;
   const ac::AskToken& opening = tokens.front();
   if ((opening.pos != "VERB" && opening.pos != "AUX") || is_display_verb(opening.lemma, s.call.locale)) return false;
-  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
-                                s.call.synonyms_df.get(), s.call.locale);
   return std::none_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
     if (t.quoted || !py_text::has_letter_or_digit(t.text)) return false;
     for (const std::string* word : {&t.lower, &t.lemma})
@@ -181,46 +180,13 @@ bool says_of_records_it_does_not_name(const State& s, const std::vector<ac::AskT
 // ("them", "they", "those", "it"; not a possessive before a noun) stands
 // for records of the sentence before, wherever it stands. Read alone, the
 // sentence drops them and says its thing of every record.
-bool stands_for_records_before(const State& s, const std::vector<ac::AskToken>& tokens) {
-  const std::string& locale = s.call.locale;
+bool a_pronoun_stands_for_records_before(const std::vector<ac::AskToken>& tokens, const std::string& locale) {
   const auto vocabulary = sro_query_builder::reading::Vocabulary::of(locale);
-  std::optional<ac::SchemaNaming> naming;
-  if (s.database.schema_entity_attributes)
-    naming.emplace(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
-                   s.call.synonyms_df.get(), locale);
-  // The noun a determiner at `at` opens names records of a table ("that
-  // kiln"; not "call this result ...") that the sentence did not name
-  // before it ("each rank with the count of sailors of that rank").
-  const auto points_at_records_before = [&](std::size_t at) {
-    for (std::size_t k = at + 1; k < tokens.size(); ++k) {
-      const ac::AskToken& noun = tokens[k];
-      if (noun.pos != "NOUN" && noun.pos != "PROPN") continue;
-      if (std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at),
-                      [&](const ac::AskToken& before) { return before.lemma == noun.lemma; }))
-        return false;
-      if (!naming) return false;
-      for (const std::string* word : {&noun.lower, &noun.lemma})
-        if (names_a_whole_table(*naming, *word, naming->named_by(*word))) return true;
-      return false;
-    }
-    return false;
-  };
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const ac::AskToken& t = tokens[i];
-    if (t.quoted) continue;
-    // "What books did this author write?", "that passenger": a determiner
-    // pointing at records named before (not the relative "that").
-    if (t.pos == "DET" &&
-        sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Demonstrative, t.lower)) {
-      if (points_at_records_before(i)) return true;
-      continue;
-    }
-    if (t.pos == "PRON" && t.tag != "PRP$" &&
-        (vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower) ||
-         sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::RecordPointer, t.lower)))
-      return true;
-  }
-  return false;
+  return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
+    return !t.quoted && t.pos == "PRON" && t.tag != "PRP$" &&
+           (vocabulary->is(sro_query_builder::reading::Construct::Back, t.lower) ||
+            sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::RecordPointer, t.lower));
+  });
 }
 
 // Whether the statements of the sentence before kept rows by a value or a
@@ -242,9 +208,10 @@ bool keeps_rows_by_a_condition(const SchemaList& schemas) {
 // after a sentence that kept its rows by a condition. Read alone it
 // summarises every record of the table; said after that sentence it most
 // likely means the ones just found, and which of the two is not told.
-bool summarises_the_records_kept_before(const State& s, const std::vector<ac::AskToken>& tokens) {
+bool summarises_the_records_kept_before(const State& s, const std::vector<ac::AskToken>& tokens,
+                                        const ac::SchemaNaming& naming, const std::set<std::string>& tables_before) {
   const auto* earlier = s.call.SRO_sentence_schemas_in_all_ask_sentences;
-  if (!earlier || earlier->empty() || !s.database.schema_entity_attributes) return false;
+  if (!earlier || earlier->empty()) return false;
   const SchemaList& before = earlier->back();
   if (!schemas_were_answered(before)) return false;
   if (!keeps_rows_by_a_condition(before)) return false;
@@ -257,9 +224,7 @@ bool summarises_the_records_kept_before(const State& s, const std::vector<ac::As
            p.demand == ac::Demand::Maximum || p.demand == ac::Demand::Minimum || p.demand == ac::Demand::Amount;
   });
   if (!summary) return false;
-  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
-                                s.call.synonyms_df.get(), s.call.locale);
-  std::set<std::string> tables = tables_read_by(before);
+  std::set<std::string> tables = tables_before;
   for (const std::string& referred : tables_referred_to_by(s, naming, tables)) tables.insert(referred);
   return std::any_of(tokens.begin(), tokens.end(), [&](const ac::AskToken& t) {
     if (t.quoted || !py_text::has_letter_or_digit(t.text)) return false;
@@ -273,27 +238,51 @@ bool summarises_the_records_kept_before(const State& s, const std::vector<ac::As
   });
 }
 
-// "What country is that station in?", "List the satellites of those
-// operators.": a demonstrative before a noun naming a table the sentence
-// before read points at the records it kept, wherever it stands in the
-// sentence ("of that age" after "each age" points at no records).
+// A demonstrative points at the records of the sentence before in either of
+// two ways:
+//   - "What books did this author write?", "that passenger": a determiner
+//     of the vocabulary's demonstratives (not the relative "that") whose
+//     noun names a table the sentence did not name before it ("each rank
+//     with the count of sailors of that rank" points at no records);
+//   - "What country is that station in?", "List the satellites of those
+//     operators.": a word the parse or the vocabulary knows as one, right
+//     before a noun naming a table the sentence before read, wherever it
+//     stands (the parse may read "that" before a noun as a conjunction, its
+//     noun as one word of another's name).
 bool a_demonstrative_points_at_records_before(const State& s, const MainSubSentence& m,
+                                              const std::vector<ac::AskToken>& tokens, const ac::SchemaNaming& naming,
                                               const std::set<std::string>& tables_before) {
-  if (m.SVO_sub_sentences.empty() || !s.database.schema_entity_attributes || tables_before.empty()) return false;
+  const std::string& locale = s.call.locale;
+  const auto opens_a_noun_of_a_table_not_named_before = [&](std::size_t at) {
+    for (std::size_t k = at + 1; k < tokens.size(); ++k) {
+      const ac::AskToken& noun = tokens[k];
+      if (noun.pos != "NOUN" && noun.pos != "PROPN") continue;
+      if (std::any_of(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                      [&](const ac::AskToken& before) { return before.lemma == noun.lemma; }))
+        return false;
+      for (const std::string* word : {&noun.lower, &noun.lemma})
+        if (names_a_whole_table(naming, *word, naming.named_by(*word))) return true;
+      return false;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    if (!tokens[i].quoted && tokens[i].pos == "DET" &&
+        sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Demonstrative, tokens[i].lower) &&
+        opens_a_noun_of_a_table_not_named_before(i))
+      return true;
+
+  if (m.SVO_sub_sentences.empty() || tables_before.empty()) return false;
   const auto& record = m.SVO_sub_sentences.front();
   if (!record.parses || record.parses->empty() || !record.parses->front()) return false;
   const langpipe::Doc& doc = *record.parses->front();
-  const auto vocabulary = rd::Vocabulary::of(s.call.locale);
-  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
-                                s.call.synonyms_df.get(), s.call.locale);
+  const auto vocabulary = rd::Vocabulary::of(locale);
   for (int32_t i = 0; i + 1 < doc.size(); ++i) {
     const langpipe::Token t = doc[i];
     const std::string lower = similarity_core::text::lower(std::string(t.text()));
     const std::vector<std::string> kind = t.morph().get("PronType");
-    // ("that" before a noun may be parsed as a conjunction, its noun as one
-    // word of another's name: the noun right after it is the one it points at)
     if (std::find(kind.begin(), kind.end(), "Dem") == kind.end() && !vocabulary->is(rd::Construct::Back, lower) &&
-        !sro_query_builder::is_word_of_class(s.call.locale, sro_query_builder::WordClass::Demonstrative, lower))
+        !sro_query_builder::is_word_of_class(locale, sro_query_builder::WordClass::Demonstrative, lower))
       continue;
     const langpipe::Token noun = doc[i + 1];
     if (noun.pos_() != "NOUN" && noun.pos_() != "PROPN") continue;
@@ -408,10 +397,19 @@ FollowUp follow_up_of_the_sentence_before(const State& s, const MainSubSentence&
     return FollowUp::None;
   const std::vector<ac::AskToken> tokens = sentence_tokens(m);
   if (points_back_past_its_own_nouns(tokens, s.call.locale, s.call.synonyms_df) ||
-      summarises_the_records_kept_before(s, tokens) || stands_for_records_before(s, tokens) ||
-      a_demonstrative_points_at_records_before(s, m, tables_read_by(earlier->back())))
+      a_pronoun_stands_for_records_before(tokens, s.call.locale))
     return FollowUp::PointsBackUnread;
-  return says_of_records_it_does_not_name(s, tokens) ? FollowUp::PointsBackUnread : FollowUp::None;
+  // The checks below read the sentence's words against the schema's names,
+  // built once for all of them.
+  if (!s.database.schema_entity_attributes) return FollowUp::None;
+  const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
+                                s.call.synonyms_df.get(), s.call.locale);
+  const std::set<std::string> tables_before = tables_read_by(earlier->back());
+  if (summarises_the_records_kept_before(s, tokens, naming, tables_before) ||
+      a_demonstrative_points_at_records_before(s, m, tokens, naming, tables_before) ||
+      says_of_records_it_does_not_name(s, tokens, naming))
+    return FollowUp::PointsBackUnread;
+  return FollowUp::None;
 }
 
 }  // namespace zembrota::ask_answerer::native_step
