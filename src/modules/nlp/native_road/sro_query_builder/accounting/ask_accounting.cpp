@@ -1530,8 +1530,7 @@ class Accounting {
     if (p.first == 0) return false;
     const AskToken& before = tokens_[p.first - 1];
     // An owner's, not the asker's ("our oldest guest" is the oldest of all).
-    static const std::set<std::string> possessives = {"their", "its", "his", "her", "su", "sus"};
-    if (!possessives.count(before.lower)) return false;
+    if (!is_word_of_class(in_.locale, WordClass::Possessive, before.lower)) return false;
     if (r_.grouped)
       return r_.limit.has_value() || std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) {
                return c.query_depth == 0 && c.clause == Clause::Having && c.with_query;
@@ -7061,6 +7060,13 @@ class Accounting {
     return out;
   }
 
+  // Some word before the one at `i` is the auxiliary "do" ("Which routes
+  // did ... climb?").
+  bool said_after_do_support(std::size_t i) const {
+    return std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                       [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
+  }
+
   // "how many cars did each member rent?": the bare verb after the question's
   // "did" is surely a verb, and names a table by its stem as its past form
   // does (a table of rentals).
@@ -7070,9 +7076,7 @@ class Accounting {
     if (!in_.naming || is_spanish(in_.locale) || t.pos != "VERB" || t.tag != "VB" || t.quoted ||
         t.lemma != t.lower || t.lower.size() < 3 || !is_a_verb_of_content(t))
       return out;
-    const bool after_do = std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
-                                      [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
-    if (after_do) add_tables_named_by_the_nouns_of(t.lemma, out);
+    if (said_after_do_support(i)) add_tables_named_by_the_nouns_of(t.lemma, out);
     return out;
   }
 
@@ -7085,9 +7089,7 @@ class Accounting {
     if (!in_.naming || is_spanish(in_.locale) || t.pos != "VERB" || t.tag != "VB" || t.quoted ||
         t.lemma != t.lower || t.lower.size() < 4 || !is_a_verb_of_content(t))
       return false;
-    const bool after_do = std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
-                                      [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
-    if (!after_do) return false;
+    if (!said_after_do_support(i)) return false;
     const std::string verb = lexicon::folded(t.lower);
     std::vector<std::string> doers{verb + "er", verb + "or"};
     if (verb.back() == 'e') doers.push_back(verb + "r");
