@@ -13,7 +13,13 @@ namespace {
 using query::Condition;
 using query::Expression;
 
-bool same_table(const std::string& a, const std::string& b) { return detail::lower(a) == detail::lower(b); }
+bool same_table(const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); }
+
+// The expression is the column itself, names in any letter case.
+bool is_the_column(const Expression& value, const query::Column& column) {
+  return value.kind == Expression::Kind::Column && same_table(value.column.table, column.table) &&
+         detail::same_in_any_case(value.column.column, column.column);
+}
 
 // The conditions of a WHERE part, each chain opened.
 void add_opened(const Condition& condition, std::vector<Condition>& out) {
@@ -52,17 +58,13 @@ std::vector<std::string> shown_tables(const query::Query& rows) {
 }
 
 bool shows_column(const query::Query& rows, const query::Column& column) {
-  return std::any_of(rows.select.begin(), rows.select.end(), [&](const query::SelectItem& item) {
-    return item.value.kind == Expression::Kind::Column && same_table(item.value.column.table, column.table) &&
-           detail::lower(item.value.column.column) == detail::lower(column.column);
-  });
+  return std::any_of(rows.select.begin(), rows.select.end(),
+                     [&](const query::SelectItem& item) { return is_the_column(item.value, column); });
 }
 
 bool groups_by_column(const query::Query& rows, const query::Column& column) {
-  return std::any_of(rows.group_by.begin(), rows.group_by.end(), [&](const query::GroupKey& key) {
-    return key.value.kind == Expression::Kind::Column && same_table(key.value.column.table, column.table) &&
-           detail::lower(key.value.column.column) == detail::lower(column.column);
-  });
+  return std::any_of(rows.group_by.begin(), rows.group_by.end(),
+                     [&](const query::GroupKey& key) { return is_the_column(key.value, column); });
 }
 
 // The earlier rows with the follow-up's columns shown after their own.
