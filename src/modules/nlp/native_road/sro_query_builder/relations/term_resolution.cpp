@@ -147,11 +147,8 @@ struct ColumnOfTheSentence {
   std::string owner, name;
 };
 std::vector<std::string> tables_of(const ElementList& subjects, const ElementList& objects) {
-  std::vector<std::string> out;
-  for (const ElementList* list : {&subjects, &objects})
-    for (const Element& item : *list)
-      if (const schema_entity_type_class* table = item.entity_type(); table && !is_blank(table->schema_entity_type_name))
-        out.push_back(table->schema_entity_type_name);
+  std::vector<std::string> out = relations_detail::entity_type_names(subjects);
+  for (std::string& name : relations_detail::entity_type_names(objects)) out.push_back(std::move(name));
   return out;
 }
 
