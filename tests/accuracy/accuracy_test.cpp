@@ -204,12 +204,11 @@ TEST(AskScoring, RewritesALimitedGoldToShowItsTies) {
       {"SELECT v FROM t LIMIT 2", "", 0, 0},
   };
   for (const auto& c : cases) {
-    std::size_t keys = 0, limit = 0;
-    const auto keyed = aa::with_sort_keys_unlimited(c.gold, keys, limit);
-    EXPECT_EQ(keyed.value_or(""), c.keyed) << c.gold;
+    const auto keyed = aa::with_sort_keys_unlimited(c.gold);
+    EXPECT_EQ(keyed ? keyed->sql : "", c.keyed) << c.gold;
     if (!keyed) continue;
-    EXPECT_EQ(keys, c.keys) << c.gold;
-    EXPECT_EQ(limit, c.limit) << c.gold;
+    EXPECT_EQ(keyed->key_count, c.keys) << c.gold;
+    EXPECT_EQ(keyed->limit, c.limit) << c.gold;
   }
   // Keys 9, 9, 9, 7: a limit of 1 keeps the three nines, one of 4 all rows,
   // and a limit past the rows all of them.

@@ -244,8 +244,7 @@ std::vector<std::string> top_level_parts(const std::string& list) {
 
 }  // namespace
 
-std::optional<std::string> with_sort_keys_unlimited(const std::string& gold_sql, std::size_t& key_count,
-                                                    std::size_t& limit) {
+std::optional<KeyedGold> with_sort_keys_unlimited(const std::string& gold_sql) {
   static const std::regex limit_tail(R"(\s+limit\s+(\d+)\s*;?\s*$)", std::regex::icase);
   static const std::regex order_by(R"(\border\s+by\s+)", std::regex::icase);
   static const std::regex compound(R"(\b(union|intersect|except)\b)", std::regex::icase);
@@ -267,18 +266,18 @@ std::optional<std::string> with_sort_keys_unlimited(const std::string& gold_sql,
   const auto order_at = static_cast<std::size_t>(last_order->position(0));
   const std::string keys_text = body.substr(order_at + static_cast<std::size_t>(last_order->length(0)));
   std::string keys;
-  key_count = 0;
+  std::size_t key_count = 0;
   for (const std::string& key : top_level_parts(keys_text)) {
     std::string bare = std::regex_replace(key, direction, "");
     bare.erase(0, bare.find_first_not_of(" \t\r\n"));
     keys += bare + ", ";
     ++key_count;
   }
-  limit = std::stoul(tail[1].str());
+  const std::size_t limit = std::stoul(tail[1].str());
   const auto head_end = static_cast<std::size_t>(head.length(0));
   std::string rest = body.substr(head_end, order_at - head_end);
   while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-  return head.str() + keys + rest + " ORDER BY " + keys_text;
+  return KeyedGold{head.str() + keys + rest + " ORDER BY " + keys_text, key_count, limit};
 }
 
 ResultSet kept_with_ties(const ResultSet& keyed, std::size_t key_count, std::size_t limit) {
@@ -468,12 +467,12 @@ namespace {
 // not tell apart were shown.
 bool shows_every_tied_row(hostkit::db::Connection& reference, const AskCase& ask, const ResultSet& gold,
                           const ResultSet& answer) {
-  std::size_t key_count = 0, limit = 0;
-  const auto keyed_sql = with_sort_keys_unlimited(ask.gold_sql, key_count, limit);
-  if (!keyed_sql) return false;
+  const std::optional<KeyedGold> keyed_gold = with_sort_keys_unlimited(ask.gold_sql);
+  if (!keyed_gold) return false;
   try {
-    const hostkit::db::Result keyed = reference.execute(*keyed_sql);
-    const ResultSet tied = kept_with_ties(result_set(keyed.columns, keyed.rows), key_count, limit);
+    const hostkit::db::Result keyed = reference.execute(keyed_gold->sql);
+    const ResultSet tied =
+        kept_with_ties(result_set(keyed.columns, keyed.rows), keyed_gold->key_count, keyed_gold->limit);
     return tied.rows > gold.rows && !compare_results(tied, answer, selects_star(ask.gold_sql), false);
   } catch (const std::exception&) {
     return false;  // a shape the keys cannot be put before: no tie is claimed

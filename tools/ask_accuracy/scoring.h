@@ -79,9 +79,14 @@ bool selects_star(const std::string& gold_sql);
 bool has_limit(const std::string& gold_sql);
 // A gold command "SELECT cols FROM ... ORDER BY keys LIMIT n" as the command
 // that gives its sort keys before its own columns, with no limit: "SELECT
-// keys, cols FROM ... ORDER BY keys". None for another shape.
-std::optional<std::string> with_sort_keys_unlimited(const std::string& gold_sql, std::size_t& key_count,
-                                                    std::size_t& limit);
+// keys, cols FROM ... ORDER BY keys", with how many keys lead and the limit
+// it had. None for another shape.
+struct KeyedGold {
+  std::string sql;
+  std::size_t key_count = 0;
+  std::size_t limit = 0;
+};
+std::optional<KeyedGold> with_sort_keys_unlimited(const std::string& gold_sql);
 // The rows of a result whose first `key_count` columns are sort keys, cut
 // after the first `limit` rows and every later row that ties with the last of
 // them on every key, and without the key columns.
