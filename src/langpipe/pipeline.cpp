@@ -320,6 +320,15 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
+// Tags the words again in the light of the tags `fixed` sets (-1 elsewhere):
+// the words before the first of them keep the tags they have, earlier
+// corrections included.
+void tag_again_from_the_first_fixed(const Pipeline::Impl& p, const std::vector<std::string>& forms,
+                                    std::vector<int> fixed, std::vector<int>& tags) {
+  for (size_t k = 0; k < fixed.size() && fixed[k] < 0; ++k) fixed[k] = tags[k];
+  tags = p.tagger->predict(forms, fixed);
+}
+
 // "Show pay of each clerk", "Explain weekly pay of each clerk", "clerks
 // with a monthly pay of more than 900": before an "of", the tagger may read
 // a noun that is a verb too as the verb in its bare form (and a word of
@@ -402,6 +411,34 @@ void tag_unseen_nouns_read_as_adjectives(const Pipeline::Impl& p, const DocData&
     changed = true;
   }
   if (changed) tags = p.tagger->predict(forms, fixed);
+}
+
+// "how many riders does each junior have?": "each" and "every" introduce a
+// noun, but the tagger may read a word that is both (a noun and an
+// adjective) as the adjective when nothing follows it in the phrase. An
+// adjective right after "each" or "every", with no noun, adjective or number
+// after it, is the noun; the words after it are tagged again in its light.
+// "each other" keeps its reading.
+void tag_nouns_read_as_adjectives_after_each(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                             const std::vector<std::string>& forms, std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  if (noun < 0) return;
+  const size_t n = static_cast<size_t>(end - begin);
+  const auto lower = [&](size_t k) { return text::to_lower(d.tokens[static_cast<size_t>(begin) + k].norm); };
+  const auto continues_the_phrase = [&](size_t k) {
+    const std::string& pos = p.tagger->upos(tags[k]);
+    return pos == "NOUN" || pos == "PROPN" || pos == "ADJ" || pos == "NUM" || pos == "X";
+  };
+  std::vector<int> fixed(n, -1);
+  bool changed = false;
+  for (size_t k = 1; k < n; ++k) {
+    if (p.tagger->upos(tags[k]) != "ADJ" || p.tagger->upos(tags[k - 1]) != "DET") continue;
+    if (const std::string det = lower(k - 1); det != "each" && det != "every") continue;
+    if (lower(k) == "other" || (k + 1 < n && continues_the_phrase(k + 1))) continue;
+    fixed[k] = noun;
+    changed = true;
+  }
+  if (changed) tag_again_from_the_first_fixed(p, forms, fixed, tags);
 }
 
 // "Explain mean height of each crate.", "the mean price per shop": a word
@@ -532,6 +569,8 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
       tag_adjectives_read_as_nouns(p, d, begin, end, options, tags);
     }
   }
+  if (labels_written_with_capitals && p.info.lang == "en")
+    tag_nouns_read_as_adjectives_after_each(p, d, begin, end, forms, tags);
   if (p.info.lang == "en" && options.summary_adjective)
     tag_summary_words_said_of_a_noun(p, d, begin, end, options.summary_adjective, forms, tags);
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);

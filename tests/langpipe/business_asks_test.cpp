@@ -818,6 +818,18 @@ TEST(AsksWithCapitalisedLabels, AnUnseenNounListedAsAnAdjectiveIsANoun) {
                                               .can_be_noun = can_be_noun}));
 }
 
+// "each" and "every" introduce a noun: a word that may be either, with
+// nothing after it in its phrase, is read as that noun.
+TEST(AsksWithCapitalisedLabels, TheWordAfterEachIsItsNoun) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "how many riders are there in each senior", {"senior:pobj<in", "each:det<senior"}},
+      Ask{"en", "how many riders does each professional have", {"professional:nsubj<have", "have:ROOT"}},
+      Ask{"en", "count the stables of each junior", {"junior:pobj<of"}},
+      Ask{"en", "list the stables of every local?", {"local:pobj<of"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
 // A word that says a summary of the noun after it ("mean") qualifies that
 // noun, though the tagger reads it as a verb taking the noun as its object
 // or as a noun of a compound with it; said after its subject, or with no

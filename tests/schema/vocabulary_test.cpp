@@ -59,8 +59,8 @@ bool subset(const std::set<std::string>& a, const std::set<std::string>& b, std:
 // row limits, summary functions, action routing, chart kinds).
 const std::map<std::string, std::set<std::string>>& understood_terms() {
   static const std::map<std::string, std::set<std::string>> terms = {
-      {"comparison_operand", {"equal", "equals", "larger", "higher", "later", "more", "major", "smaller", "lower",
-                              "earlier", "less", "lesser", "minor", "like", "similar", "alike", "starts_with",
+      {"comparison_operand", {"equal", "equals", "larger", "higher", "later", "more", "smaller", "lower",
+                              "earlier", "less", "lesser", "like", "similar", "alike", "starts_with",
                               "ends_with", "not", "no", "non"}},
       {"conjunction_operand", {"and", "or"}},
       {"special_date_operand", {"today", "yesterday", "tomorrow"}},

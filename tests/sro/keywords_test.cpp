@@ -400,10 +400,10 @@ namespace {
 // conversion places; pattern and negation terms say none.
 TEST(ComparisonTerms, EachDirectionalTermSaysItsDirection) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"larger", 1},   {"higher", 1},     {"later", 1},     {"more", 1},         {"major", 1},
+      {"larger", 1},   {"higher", 1},     {"later", 1},     {"more", 1},
       {"smaller", -1}, {"lower", -1},     {"earlier", -1},  {"less", -1},        {"lesser", -1},
-      {"minor", -1},   {"equal", 0},      {"equals", 0},    {"like", std::nullopt}, {"starts_with", std::nullopt},
-      {"not", std::nullopt}, {"greater", std::nullopt}};
+      {"equal", 0},      {"equals", 0},    {"like", std::nullopt}, {"starts_with", std::nullopt},
+      {"not", std::nullopt}, {"greater", std::nullopt}, {"major", std::nullopt}};
   for (const auto& [term, direction] : cases) EXPECT_EQ(comparison_term_direction(term), direction) << term;
 }
 

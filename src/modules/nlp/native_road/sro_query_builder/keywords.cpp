@@ -629,8 +629,8 @@ std::string conjunction_term(std::string_view locale, std::string_view word, con
 
 std::optional<int> comparison_term_direction(std::string_view term) {
   static const std::unordered_map<std::string_view, int> directions = {
-      {"larger", 1},   {"higher", 1}, {"later", 1},   {"more", 1},   {"major", 1}, {"smaller", -1},
-      {"lower", -1},   {"earlier", -1}, {"less", -1}, {"lesser", -1}, {"minor", -1}, {"equal", 0},
+      {"larger", 1},   {"higher", 1}, {"later", 1},   {"more", 1},   {"smaller", -1},
+      {"lower", -1},   {"earlier", -1}, {"less", -1}, {"lesser", -1}, {"equal", 0},
       {"equals", 0}};
   const auto found = directions.find(term);
   if (found == directions.end()) return std::nullopt;
