@@ -559,6 +559,16 @@ std::size_t take_more_numbers(std::string_view locale, const std::vector<AskToke
 // A noun by the parse (words no parse tagged are not told apart).
 bool noun_like(const AskToken& t) { return t.pos == "NOUN" || t.pos == "PROPN"; }
 
+// True when the noun at `i` ends a phrase opened by "whose" ("whose entry
+// fee", "cuya edad"): only nouns and adjectives between them.
+bool possessed_after_whose(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  for (std::size_t k = i; k-- > 0 && k + 4 > i;) {
+    if (is_word_of_class(locale, WordClass::Whose, tokens[k].lower)) return true;
+    if (tokens[k].quoted || (!noun_like(tokens[k]) && tokens[k].pos != "ADJ")) return false;
+  }
+  return false;
+}
+
 std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                        std::size_t i) {
   const AskToken& noun = tokens[i];
@@ -566,6 +576,11 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
       is_period_unit(noun))
     return std::nullopt;
   std::size_t at = i + 1;
+  // "whose age is 32", "cuya edad es 32": the copula of a clause opened by
+  // "whose" gives the possessed noun its value.
+  if (at < tokens.size() && !tokens[at].quoted && is_word_of_class(locale, WordClass::Copula, tokens[at].lower) &&
+      possessed_after_whose(locale, tokens, i))
+    ++at;
   const std::size_t opener = alternatives_opened_at(locale, tokens, at);
   const bool either = opener > 0;
   at += opener;
