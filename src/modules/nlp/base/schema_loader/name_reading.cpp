@@ -248,7 +248,14 @@ bool spells_beginnings_of(std::string_view run, const std::vector<std::string>& 
 
 }  // namespace
 
-std::vector<std::string> name_words(std::string_view name) { return words_of_parts(written_parts(name)); }
+// Asked about the same few names of a schema again and again (about a hundred
+// times an ask), each time split anew: kept once the lexicon is there, since
+// a name's words come from it.
+std::vector<std::string> name_words(std::string_view name) {
+  if (lexicon::Lexicon::instance().empty()) return words_of_parts(written_parts(name));
+  static KeptByText<std::vector<std::string>> kept(1 << 14);
+  return kept.get(std::string(name), [&] { return words_of_parts(written_parts(name)); });
+}
 
 namespace {
 

@@ -260,10 +260,16 @@ class DateWords {
   }
 
  private:
-  bool dates_part(const ac::AskToken& t) const {
-    if (detail::is_numeric_word(t.text)) return t.text.size() >= 4;
-    return data_substrate::read_period_unit(t.lower).has_value() ||
-           data_substrate::read_period(t.lower, options_).has_value();
+  // A word's own reading is the same in every run that holds it: read once.
+  bool dates_part(std::size_t k) {
+    if (parts_.size() < tokens_.size()) parts_.resize(tokens_.size());
+    if (parts_[k]) return *parts_[k];
+    const ac::AskToken& t = tokens_[k];
+    const bool part = detail::is_numeric_word(t.text) ? t.text.size() >= 4
+                                                      : data_substrate::read_period_unit(t.lower).has_value() ||
+                                                            data_substrate::read_period(t.lower, options_).has_value();
+    parts_[k] = part;
+    return part;
   }
   bool reads_as_a_period(std::size_t first, std::size_t last) {
     const auto key = std::make_pair(first, last);
@@ -273,13 +279,14 @@ class DateWords {
     for (std::size_t k = first; k <= last; ++k) {
       run += (run.empty() ? "" : " ") + tokens_[k].lower;
       dashed += (dashed.empty() ? "" : "-") + tokens_[k].lower;
-      dated = dated || dates_part(tokens_[k]);
+      dated = dated || dates_part(k);
       numbers = numbers && detail::is_numeric_word(tokens_[k].text);
     }
     // "2023-06-01" comes as the words 2023, 06 and 01: read as written. A
     // month said without its year is no period the statement can hold (see
-    // period_of_term): the ask says something it leaves unsaid.
-    const auto period = data_substrate::read_period(run, options_);
+    // period_of_term): the ask says something it leaves unsaid. A run with
+    // no word of a date is not read at all.
+    const auto period = dated ? data_substrate::read_period(run, options_) : std::nullopt;
     const bool reads = dated && ((period && (!period->year_assumed || a_year_follows(last))) ||
                                  (numbers && first < last && data_substrate::read_period(dashed, options_).has_value()));
     runs_[key] = reads;
@@ -296,6 +303,7 @@ class DateWords {
 
   const std::vector<ac::AskToken>& tokens_;
   data_substrate::DateReadOptions options_;
+  std::vector<std::optional<bool>> parts_;
   std::map<std::size_t, bool> covered_;
   std::map<std::pair<std::size_t, std::size_t>, bool> runs_;
 };
