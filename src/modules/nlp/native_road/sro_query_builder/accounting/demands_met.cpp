@@ -2337,8 +2337,47 @@ class DemandCheck {
     return out;
   }
 
+  // "what are the perks of Elm House" answered by the rows of a table of
+  // links (a house's id beside a perk's id): a table whose every column
+  // refers to another table's records says nothing of its own, and the
+  // words that named it are not answered by references alone.
+  std::vector<std::string> records_shown_by_their_links_alone() const {
+    std::string table;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0) continue;
+      if (u.column.column != "*" || u.column.table.empty() || !u.summaries.empty()) return {};
+      if (!table.empty() && !same_table_name(table, u.column.table)) return {};
+      table = u.column.table;
+    }
+    if (table.empty() || !in_.links_between) return {};
+    const std::vector<NamedElement>& columns = in_.naming->columns_of_table(table);
+    if (columns.empty()) return {};
+    for (const NamedElement& column : columns) {
+      bool refers = false;
+      for (const auto& [type, other] : in_.naming->tables()) {
+        if (same_table_name(other, table)) continue;
+        for (const auto& [referring, referred] : in_.links_between(table, other))
+          if (same_table_name(referring.table, table) && detail::same_in_any_case(referring.column, column.column))
+            refers = true;
+        if (refers) break;
+      }
+      if (!refers) return {};
+    }
+    std::vector<std::string> out;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t k = in_.first; k < end; ++k)
+      for (const NamedElement& e : binder_.named_by_word(k))
+        if (e.column.empty() && same_table_name(e.table, table)) {
+          if (std::find(out.begin(), out.end(), r_.words[k].text) == out.end()) out.push_back(r_.words[k].text);
+          break;
+        }
+    return out;
+  }
+
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
+    for (std::string& words : records_shown_by_their_links_alone())
+      if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
     for (std::string& words : coordinated_questions_unanswered())
       if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
     for (std::string& word : attributes_shown_of_another_table())
