@@ -410,13 +410,50 @@ class DemandCheck {
            d.construct == Construct::Maximum || d.construct == Construct::Minimum))
         return true;
     if (compares_a_value_of(question)) return true;
-    for (std::size_t k = question.first; k <= question.last; ++k)
+    return names_a_shown_element(question);
+  }
+
+  // A word of the span names a column the outer query shows, or a table
+  // one of whose columns it shows.
+  bool names_a_shown_element(const rd::Span& span) const {
+    for (std::size_t k = span.first; k <= span.last; ++k)
       for (const NamedElement& e : binder_.named_by_word(k))
         for (const ColumnUse& u : s_.columns) {
           if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
           if (e.column.empty() ? same_table_name(u.column.table, e.table) : same_column(u.column, e)) return true;
         }
     return false;
+  }
+
+  // "which firms are based in Oslo, and what are the titles of their
+  // films?": the question before the second asks for records of its own.
+  // A statement showing only what the second asks (the films' titles),
+  // nothing its words name nor a summary it asks, leaves the first
+  // unanswered, listed up to its "and". Its condition does not answer it:
+  // the records it keeps are what it asks to see.
+  std::optional<std::string> first_question_unanswered() const {
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    if (in_.first >= end || !is_question_word(r_.words[in_.first].lower)) return std::nullopt;
+    for (std::size_t q = in_.first + 1; q < end; ++q) {
+      if (!opens_a_coordinated_question(q)) continue;
+      std::size_t last = q;
+      while (last > in_.first && r_.words[last - 1].pos == "PUNCT") --last;
+      if (last <= in_.first + 1) return std::nullopt;
+      last -= 2;  // before the joint
+      while (last > in_.first && r_.words[last].pos == "PUNCT") --last;
+      const rd::Span question{in_.first, last};
+      const std::string& opening = r_.words[question.first].lower;
+      if (rd::construct_file_value(r_.locale, Construct::Place, opening) && shows_a_place(s_)) return std::nullopt;
+      if (rd::construct_file_value(r_.locale, Construct::Time, opening) && shows_a_moment()) return std::nullopt;
+      for (const rd::Demand& d : r_.demands)
+        if (question.holds(d.words.first) &&
+            (d.construct == Construct::Count || d.construct == Construct::Sum || d.construct == Construct::Average ||
+             d.construct == Construct::Maximum || d.construct == Construct::Minimum))
+          return std::nullopt;
+      if (names_a_shown_element(question)) return std::nullopt;
+      return r_.text_of(question);
+    }
+    return std::nullopt;
   }
 
   // "How many ascents were flashes and how many were redpoints?": each
@@ -2380,6 +2417,8 @@ class DemandCheck {
       if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
     for (std::string& words : coordinated_questions_unanswered())
       if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
+    if (std::optional<std::string> words = first_question_unanswered())
+      if (std::find(out.begin(), out.end(), *words) == out.end()) out.push_back(std::move(*words));
     for (std::string& word : attributes_shown_of_another_table())
       if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     for (const rd::Demand& d : r_.demands) {
