@@ -379,7 +379,11 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   // before, the unnamed words may not be read. (One that names the count
   // too, "the region and the count", reads that count again on its own.)
   if (unnamed && !names_a_table && !names_a_count) return FollowUp::PointsBackUnread;
-  if (!names_a_column) return FollowUp::None;
+  // "How many rooms does each wing have? Show the wing and the count.": the
+  // count named bare is the one the sentence before gave, of the records it
+  // read, though no column of them is named.
+  const bool the_count_before_of_its_records = names_a_count && names_a_table && !beyond_what_was_read;
+  if (!names_a_column && !the_count_before_of_its_records) return FollowUp::None;
   // "Who keeps the club's books? Give the age and the first name.": columns of
   // records the sentence before did not read, and no table named for them.
   // They are said of that sentence's records, which read alone they are not.
