@@ -3,8 +3,10 @@
 // table only (the details word is no name of a column) and the count bare.
 // That count is the one the first sentence gave, of the rooms of each wing;
 // read alone the second would count the wings themselves, one a group, and
-// show that. Scored against hand-written SQL on SQLite, PostgreSQL and
-// MariaDB.
+// show that. "List the wing details." after it names a column of the wings
+// by the table's word and a frame word ("details"): it says what to show of
+// the same groups, not a list of its own. Scored against hand-written SQL on
+// SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -27,7 +29,10 @@ const std::vector<OwnDatabase>& wing_databases() {
        "how many rooms does each wing have? show the wing details and the count\ten\tSELECT T2.Wing_Details, "
        "count(*) FROM Rooms AS T1 JOIN Wings AS T2 ON T1.Wing_ID = T2.Wing_ID GROUP BY T1.Wing_ID\n"
        "How many rooms are in each wing? Give the wing details and the count.\ten\tSELECT T2.Wing_Details, "
-       "count(*) FROM Rooms AS T1 JOIN Wings AS T2 ON T1.Wing_ID = T2.Wing_ID GROUP BY T1.Wing_ID\n"},
+       "count(*) FROM Rooms AS T1 JOIN Wings AS T2 ON T1.Wing_ID = T2.Wing_ID GROUP BY T1.Wing_ID\n"
+       // the column named by the table's word and a frame word, no count said
+       "How many rooms are there in each wing? List the wing details.\ten\tSELECT T2.Wing_Details, count(*) "
+       "FROM Rooms AS T1 JOIN Wings AS T2 ON T1.Wing_ID = T2.Wing_ID GROUP BY T1.Wing_ID\n"},
   };
   return databases;
 }
