@@ -340,8 +340,16 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   if (tokens.empty()) return FollowUp::None;
   // "list full title and the code.": the tagger may read the imperative that
   // opens the sentence as a noun, and the reader then finds no verb.
-  const std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
-  if (!is_display_verb(verb, s.call.locale)) return FollowUp::None;
+  std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
+  // "Which pupils are over 12? first and last names": a sentence of nouns
+  // alone, with no verb at all, says what to show as a display verb would.
+  const bool nouns_alone = m.verb.empty() && std::none_of(tokens.begin(), tokens.end(), [](const ac::AskToken& t) {
+    return t.pos == "VERB" || t.pos == "AUX";
+  });
+  if (!is_display_verb(verb, s.call.locale)) {
+    if (!nouns_alone) return FollowUp::None;
+    verb.clear();
+  }
   const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
                                 s.call.synonyms_df.get(), s.call.locale);
   const SchemaList& before = earlier->back();
