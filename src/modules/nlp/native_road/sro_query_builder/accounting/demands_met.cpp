@@ -2377,18 +2377,49 @@ class DemandCheck {
   // "what are the perks of Elm House" answered by the rows of a table of
   // links (a house's id beside a perk's id): a table whose every column
   // refers to another table's records says nothing of its own, and the
-  // words that named it are not answered by references alone.
+  // words that named it are not answered by references alone: where the
+  // links are all the statement shows, or where the word names other
+  // tables too (the perks themselves) and nothing of any of them is shown.
   std::vector<std::string> records_shown_by_their_links_alone() const {
-    std::string table;
+    std::vector<std::string> stars;
+    bool only_stars = true;
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0) continue;
-      if (u.column.column != "*" || u.column.table.empty() || !u.summaries.empty()) return {};
-      if (!table.empty() && !same_table_name(table, u.column.table)) return {};
-      table = u.column.table;
+      if (u.column.column != "*" || u.column.table.empty() || !u.summaries.empty()) {
+        only_stars = false;
+        continue;
+      }
+      if (std::none_of(stars.begin(), stars.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
+        stars.push_back(u.column.table);
     }
-    if (table.empty() || !in_.links_between) return {};
+    if (stars.empty() || !in_.links_between) return {};
+    std::vector<std::string> out;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (const std::string& table : stars) {
+      if (!holds_links_alone(table)) continue;
+      for (std::size_t k = in_.first; k < end; ++k) {
+        const std::vector<NamedElement> named = binder_.named_by_word(k);
+        const bool names_the_links = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+          return e.column.empty() && same_table_name(e.table, table);
+        });
+        if (!names_the_links) continue;
+        bool names_another = false, another_shown = false;
+        for (const NamedElement& e : named)
+          if (e.column.empty() && !same_table_name(e.table, table)) {
+            names_another = true;
+            if (shows_a_column_of(e.table)) another_shown = true;
+          }
+        if ((only_stars && stars.size() == 1) || (names_another && !another_shown))
+          if (std::find(out.begin(), out.end(), r_.words[k].text) == out.end()) out.push_back(r_.words[k].text);
+      }
+    }
+    return out;
+  }
+
+  // Every column of the table refers to another table's records.
+  bool holds_links_alone(const std::string& table) const {
     const std::vector<NamedElement>& columns = in_.naming->columns_of_table(table);
-    if (columns.empty()) return {};
+    if (columns.empty()) return false;
     for (const NamedElement& column : columns) {
       bool refers = false;
       for (const auto& [type, other] : in_.naming->tables()) {
@@ -2398,17 +2429,15 @@ class DemandCheck {
             refers = true;
         if (refers) break;
       }
-      if (!refers) return {};
+      if (!refers) return false;
     }
-    std::vector<std::string> out;
-    const std::size_t end = std::min(in_.last + 1, r_.words.size());
-    for (std::size_t k = in_.first; k < end; ++k)
-      for (const NamedElement& e : binder_.named_by_word(k))
-        if (e.column.empty() && same_table_name(e.table, table)) {
-          if (std::find(out.begin(), out.end(), r_.words[k].text) == out.end()) out.push_back(r_.words[k].text);
-          break;
-        }
-    return out;
+    return true;
+  }
+
+  bool shows_a_column_of(const std::string& table) const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && same_table_name(u.column.table, table);
+    });
   }
 
   std::vector<std::string> unmet() {
