@@ -8,6 +8,8 @@
 // that keeps the records to a value it writes is a condition, and answered.
 // Two "how many" ask two counts: one count of the rows of either answers
 // neither.
+// The first question asks for its records too: a statement showing what the
+// second asks of them alone is declined by the first's words.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,7 +47,9 @@ const std::vector<OwnDatabase>& choir_databases() {
        "Which members are older than 60 and who sing bass?\ten\tSELECT MemberName FROM Member WHERE Age > 60 AND "
        "VoicePart = 'bass'\n"
        "List the members who sing bass and who are older than 50.\ten\tSELECT MemberName FROM Member WHERE "
-       "VoicePart = 'bass' AND Age > 50\n"},
+       "VoicePart = 'bass' AND Age > 50\n"
+       "Which choirs are from Linz and what are the names of their members?\ten\tSELECT T1.ChoirName, "
+       "T2.MemberName FROM Choir AS T1 JOIN Member AS T2 ON T1.ChoirId = T2.ChoirId WHERE T1.HomeTown = 'Linz'\n"},
   };
   return databases;
 }
@@ -61,6 +65,31 @@ TEST_F(CoordinatedQuestionAsks, ASecondQuestionTheStatementDoesNotAnswerIsDeclin
       {0, "Which contest had the most entries, and where was it held?", "en", "where was it held"},
   };
   EXPECT_EQ(own_database::claimed_among(choir_databases(), asks, dir_), "");
+}
+
+// "Which firms are registered in Porto and what are the titles of their
+// canvases?" asks for the firms as well: a statement showing the canvases'
+// titles alone answers the second question only, and the first is declined
+// by its words. Where the statement shows the firms too, both are answered.
+TEST_F(CoordinatedQuestionAsks, AFirstQuestionTheStatementDoesNotAnswerIsDeclined) {
+  const std::vector<OwnDatabase> databases = {
+      {"firm_canvases",
+       {"CREATE TABLE canvas (canvas_id INT PRIMARY KEY, Title TEXT, Painter TEXT, Year INT)",
+        "CREATE TABLE trade_firm (Firm_name TEXT PRIMARY KEY, Kind TEXT, Registered_in TEXT, Share REAL, "
+        "canvas_id TEXT REFERENCES canvas(canvas_id))",
+        "INSERT INTO canvas VALUES (1, 'Harbour at Dusk', 'Vera Lund', 1911), (2, 'Three Pears', 'Otto Brink', "
+        "1923), (3, 'Red Mill', 'Vera Lund', 1930), (4, 'Salt Marsh', 'Ines Pauw', 1948)",
+        "INSERT INTO trade_firm VALUES ('North Light', 'Public', 'Porto', 10, 1), ('Quay Rooms', 'Private', "
+        "'Porto', 20, 3), ('Old Granary', 'Public', 'Ghent', 30, 2), ('Tide House', 'Private', 'Ghent', 40, 4)"},
+       ""},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Which firms are registered in Porto and what are the titles of their canvases", "en",
+       "Which firms are registered in Porto"},
+      {0, "which firms are registered in Ghent, and what is the year of their canvas?", "en",
+       "which firms are registered in Ghent"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 // Two "how many" ask two counts: one count of the lessons of either

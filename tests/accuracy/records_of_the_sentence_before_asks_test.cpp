@@ -1,7 +1,7 @@
 // A sentence that says what to show of the records the sentence before
 // kept, by columns of the tables those records refer to ("Give the gate
-// and the passenger." or "I need the gate too." after the tickets above a
-// fare): shown of those records, joined to the tables they refer to, with
+// and the passenger.", "I need the gate too." or nouns alone, "the gate
+// and the flight date", after the tickets above a fare): shown of those records, joined to the tables they refer to, with
 // the condition of the sentence before kept. Read alone it would list every
 // ticket. Scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
@@ -29,7 +29,10 @@ const std::vector<OwnDatabase>& ticket_databases() {
        "WHERE t.fare > 300\n"
        // a wish to see a column is said of the same records
        "Which tickets have a fare above 300? I need the gate too.\ten\tSELECT f.gate FROM ticket t JOIN flight f "
-       "ON t.flight_id = f.flight_id WHERE t.fare > 300\n"},
+       "ON t.flight_id = f.flight_id WHERE t.fare > 300\n"
+       // nouns alone, with no verb, say what to show as well
+       "Which tickets have a fare above 300? the gate and the flight date\ten\tSELECT f.gate, f.flight_date FROM "
+       "ticket t JOIN flight f ON t.flight_id = f.flight_id WHERE t.fare > 300\n"},
       {"aereo",
        {"CREATE TABLE vuelo (id_vuelo INTEGER PRIMARY KEY, puerta TEXT, fecha TEXT)",
         "CREATE TABLE pasajero (id_pasajero INTEGER PRIMARY KEY, nombre TEXT)",

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
@@ -119,6 +120,27 @@ bool names_a_whole_table(const ac::SchemaNaming& naming, const std::string& word
       if (std::find(word_forms.begin(), word_forms.end(), form) != word_forms.end()) return true;
     return false;
   });
+}
+
+// The word at `i` names a column of the table the word before it names,
+// whose name holds that table's word too ("vehicle details" of a column
+// vehicle_details of a table of vehicles).
+bool column_of_the_table_before(const ac::SchemaNaming& naming, const std::vector<ac::AskToken>& tokens,
+                                std::size_t i) {
+  const std::vector<ac::NamedElement> tables = naming.named_by(tokens[i - 1].lower);
+  if (!names_a_whole_table(naming, tokens[i - 1].lower, tables)) return false;
+  const std::vector<std::string> table_forms = naming.forms_of(tokens[i - 1].lower);
+  for (const ac::NamedElement& column : naming.named_by(tokens[i].lower)) {
+    if (column.column.empty()) continue;
+    const bool of_a_named_table = std::any_of(tables.begin(), tables.end(), [&](const ac::NamedElement& t) {
+      return t.column.empty() && similarity_core::text::lower(t.table) == similarity_core::text::lower(column.table);
+    });
+    if (!of_a_named_table) continue;
+    for (const std::string& word : schema_loader::read_name(column.column).words)
+      for (const std::string& form : naming.forms_of(word))
+        if (std::find(table_forms.begin(), table_forms.end(), form) != table_forms.end()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -318,8 +340,16 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   if (tokens.empty()) return FollowUp::None;
   // "list full title and the code.": the tagger may read the imperative that
   // opens the sentence as a noun, and the reader then finds no verb.
-  const std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
-  if (!is_display_verb(verb, s.call.locale)) return FollowUp::None;
+  std::string verb = !m.verb.empty() ? similarity_core::text::lower(m.verb) : tokens.front().lower;
+  // "Which pupils are over 12? first and last names": a sentence of nouns
+  // alone, with no verb at all, says what to show as a display verb would.
+  const bool nouns_alone = m.verb.empty() && std::none_of(tokens.begin(), tokens.end(), [](const ac::AskToken& t) {
+    return t.pos == "VERB" || t.pos == "AUX";
+  });
+  if (!is_display_verb(verb, s.call.locale)) {
+    if (!nouns_alone) return FollowUp::None;
+    verb.clear();
+  }
   const ac::SchemaNaming naming(s.database.schema_entity_types.get(), *s.database.schema_entity_attributes,
                                 s.call.synonyms_df.get(), s.call.locale);
   const SchemaList& before = earlier->back();
@@ -346,6 +376,12 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
     const ac::AskToken& t = tokens[i];
     if (in_phrase[i] || !py_text::has_letter_or_digit(t.text) || t.pos == "PUNCT") continue;
     if (t.quoted || t.pos == "NUM" || t.pos == "PROPN") return FollowUp::None;  // a value of its own
+    // "the vehicle details": a word of the frame of an ask, compounded after
+    // a word naming a table, may name a column of that table by both.
+    if (ac::is_frame_word(s.call.locale, t.lower) && i > 0 && column_of_the_table_before(naming, tokens, i)) {
+      names_a_column = true;
+      continue;
+    }
     if (sro_query_builder::is_function_word(s.call.locale, t.lower) || ac::is_frame_word(s.call.locale, t.lower) ||
         t.lemma == verb || t.lower == verb)
       continue;
@@ -379,7 +415,11 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   // before, the unnamed words may not be read. (One that names the count
   // too, "the region and the count", reads that count again on its own.)
   if (unnamed && !names_a_table && !names_a_count) return FollowUp::PointsBackUnread;
-  if (!names_a_column) return FollowUp::None;
+  // "How many rooms does each wing have? Show the wing and the count.": the
+  // count named bare is the one the sentence before gave, of the records it
+  // read, though no column of them is named.
+  const bool the_count_before_of_its_records = names_a_count && names_a_table && !beyond_what_was_read;
+  if (!names_a_column && !the_count_before_of_its_records) return FollowUp::None;
   // "Who keeps the club's books? Give the age and the first name.": columns of
   // records the sentence before did not read, and no table named for them.
   // They are said of that sentence's records, which read alone they are not.

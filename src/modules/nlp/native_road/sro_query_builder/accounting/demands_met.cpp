@@ -410,13 +410,50 @@ class DemandCheck {
            d.construct == Construct::Maximum || d.construct == Construct::Minimum))
         return true;
     if (compares_a_value_of(question)) return true;
-    for (std::size_t k = question.first; k <= question.last; ++k)
+    return names_a_shown_element(question);
+  }
+
+  // A word of the span names a column the outer query shows, or a table
+  // one of whose columns it shows.
+  bool names_a_shown_element(const rd::Span& span) const {
+    for (std::size_t k = span.first; k <= span.last; ++k)
       for (const NamedElement& e : binder_.named_by_word(k))
         for (const ColumnUse& u : s_.columns) {
           if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
           if (e.column.empty() ? same_table_name(u.column.table, e.table) : same_column(u.column, e)) return true;
         }
     return false;
+  }
+
+  // "which firms are based in Oslo, and what are the titles of their
+  // films?": the question before the second asks for records of its own.
+  // A statement showing only what the second asks (the films' titles),
+  // nothing its words name nor a summary it asks, leaves the first
+  // unanswered, listed up to its "and". Its condition does not answer it:
+  // the records it keeps are what it asks to see.
+  std::optional<std::string> first_question_unanswered() const {
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    if (in_.first >= end || !is_question_word(r_.words[in_.first].lower)) return std::nullopt;
+    for (std::size_t q = in_.first + 1; q < end; ++q) {
+      if (!opens_a_coordinated_question(q)) continue;
+      std::size_t last = q;
+      while (last > in_.first && r_.words[last - 1].pos == "PUNCT") --last;
+      if (last <= in_.first + 1) return std::nullopt;
+      last -= 2;  // before the joint
+      while (last > in_.first && r_.words[last].pos == "PUNCT") --last;
+      const rd::Span question{in_.first, last};
+      const std::string& opening = r_.words[question.first].lower;
+      if (rd::construct_file_value(r_.locale, Construct::Place, opening) && shows_a_place(s_)) return std::nullopt;
+      if (rd::construct_file_value(r_.locale, Construct::Time, opening) && shows_a_moment()) return std::nullopt;
+      for (const rd::Demand& d : r_.demands)
+        if (question.holds(d.words.first) &&
+            (d.construct == Construct::Count || d.construct == Construct::Sum || d.construct == Construct::Average ||
+             d.construct == Construct::Maximum || d.construct == Construct::Minimum))
+          return std::nullopt;
+      if (names_a_shown_element(question)) return std::nullopt;
+      return r_.text_of(question);
+    }
+    return std::nullopt;
   }
 
   // "How many ascents were flashes and how many were redpoints?": each
@@ -2337,10 +2374,80 @@ class DemandCheck {
     return out;
   }
 
+  // "what are the perks of Elm House" answered by the rows of a table of
+  // links (a house's id beside a perk's id): a table whose every column
+  // refers to another table's records says nothing of its own, and the
+  // words that named it are not answered by references alone: where the
+  // links are all the statement shows, or where the word names other
+  // tables too (the perks themselves) and nothing of any of them is shown.
+  std::vector<std::string> records_shown_by_their_links_alone() const {
+    std::vector<std::string> stars;
+    bool only_stars = true;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0) continue;
+      if (u.column.column != "*" || u.column.table.empty() || !u.summaries.empty()) {
+        only_stars = false;
+        continue;
+      }
+      if (std::none_of(stars.begin(), stars.end(), [&](const std::string& t) { return same_table_name(t, u.column.table); }))
+        stars.push_back(u.column.table);
+    }
+    if (stars.empty() || !in_.links_between) return {};
+    std::vector<std::string> out;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (const std::string& table : stars) {
+      if (!holds_links_alone(table)) continue;
+      for (std::size_t k = in_.first; k < end; ++k) {
+        const std::vector<NamedElement> named = binder_.named_by_word(k);
+        const bool names_the_links = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+          return e.column.empty() && same_table_name(e.table, table);
+        });
+        if (!names_the_links) continue;
+        bool names_another = false, another_shown = false;
+        for (const NamedElement& e : named)
+          if (e.column.empty() && !same_table_name(e.table, table)) {
+            names_another = true;
+            if (shows_a_column_of(e.table)) another_shown = true;
+          }
+        if ((only_stars && stars.size() == 1) || (names_another && !another_shown))
+          if (std::find(out.begin(), out.end(), r_.words[k].text) == out.end()) out.push_back(r_.words[k].text);
+      }
+    }
+    return out;
+  }
+
+  // Every column of the table refers to another table's records.
+  bool holds_links_alone(const std::string& table) const {
+    const std::vector<NamedElement>& columns = in_.naming->columns_of_table(table);
+    if (columns.empty()) return false;
+    for (const NamedElement& column : columns) {
+      bool refers = false;
+      for (const auto& [type, other] : in_.naming->tables()) {
+        if (same_table_name(other, table)) continue;
+        for (const auto& [referring, referred] : in_.links_between(table, other))
+          if (same_table_name(referring.table, table) && detail::same_in_any_case(referring.column, column.column))
+            refers = true;
+        if (refers) break;
+      }
+      if (!refers) return false;
+    }
+    return true;
+  }
+
+  bool shows_a_column_of(const std::string& table) const {
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::Select && u.query_depth == 0 && same_table_name(u.column.table, table);
+    });
+  }
+
   std::vector<std::string> unmet() {
     std::vector<std::string> out = phrases_unanswered();
+    for (std::string& words : records_shown_by_their_links_alone())
+      if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
     for (std::string& words : coordinated_questions_unanswered())
       if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(std::move(words));
+    if (std::optional<std::string> words = first_question_unanswered())
+      if (std::find(out.begin(), out.end(), *words) == out.end()) out.push_back(std::move(*words));
     for (std::string& word : attributes_shown_of_another_table())
       if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     for (const rd::Demand& d : r_.demands) {
