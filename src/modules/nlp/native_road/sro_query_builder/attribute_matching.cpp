@@ -1112,6 +1112,20 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
     log_closing(term, result);
     return result;
   }
+  // A pronoun or another closed-class word ("they", "them") stands for no
+  // column: its letters in a name ("they" in Fair_Theme) say nothing of it.
+  // Only a column named so exactly takes it.
+  if (!find_exact_attribute_name_ && detail::split_words(term).size() == 1 && is_function_word(locale_, detail::lower(term))) {
+    const std::string wanted = detail::lower(term);
+    const auto& names = possible.column("ENTITY_ATTR_NAME");
+    const bool named_so = std::any_of(names.begin(), names.end(), [&](const Value& v) {
+      return v.is_text() && detail::lower_equals(v.as_text(), wanted);
+    });
+    if (!named_so) {
+      log_closing(term, result);
+      return result;
+    }
+  }
   if (find_exact_attribute_name_) {
     const std::string wanted = detail::lower(term);
     const auto& names = possible.column("ENTITY_ATTR_NAME");
