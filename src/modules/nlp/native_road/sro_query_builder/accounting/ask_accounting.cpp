@@ -601,6 +601,7 @@ class Accounting {
     judge_phrases_of_a_joined_table_with_its_own_column();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
+    judge_columns_ordered_against_their_own_key();
     judge_columns_found_by_a_likeness();
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
@@ -5139,6 +5140,23 @@ class Accounting {
       if (u.joins || u.query_depth != 0 || u.clause != Clause::Select || !u.summaries.empty()) continue;
       if (used_beyond_the_select_list(u.column) || !in_.keeps_yes_or_no(u.column)) continue;
       if (const std::optional<std::size_t> word = word_naming(u.column)) add(tokens_[*word].text);
+    }
+  }
+
+  // "the kilns fired after the year 1990" read as a year greater than the
+  // kiln's own key, the phrase of the records taken for their key: a key
+  // only tells records apart, and no value of a record is more or less
+  // than it.
+  void judge_columns_ordered_against_their_own_key() {
+    if (!in_.naming) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (!c.other_column || c.with_query || !is_ordering_comparison(c)) continue;
+      if (!same_name(c.column.table, c.other_column->table)) continue;
+      for (const ColumnRef* side : {&c.column, &*c.other_column})
+        if (in_.naming->is_key(side->table, side->column)) {
+          add("compared with the key " + side->column);
+          break;
+        }
     }
   }
 
