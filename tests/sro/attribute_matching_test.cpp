@@ -104,6 +104,25 @@ TEST(CandidateMatcher, APronounNamesNoColumnByItsLetters) {
             std::vector<std::string>{"Fair_Theme"});
 }
 
+// Two nouns that only share letters name nothing of each other, however
+// near the fuzzy ratio puts them: "charge" holds every letter of an age,
+// "weight" most of a height. A shorter or longer form of the column's word,
+// a word beginning alike and the owner's own word still find the column.
+TEST(CandidateMatcher, AnotherNounSharingTheLettersNamesNoColumn) {
+  srotest::QuietLog quiet;
+  const Frame rows = candidates({{"Age", "Age"}, {"Height", "Height"}, {"Nationality", "Nationality"},
+                                 {"Keeper_Name", "Keeper Name"}},
+                                "keeper");
+  for (const std::string term : {"charge", "weight"})
+    EXPECT_EQ(matcher().find_attributes_from_possible_attributes(rows, term, 1.5).attribute_names_df.rows(), 0u)
+        << term;
+  for (const auto& [term, column] : std::vector<std::pair<std::string, std::string>>{
+           {"nation", "Nationality"}, {"heights", "Height"}, {"keepers", "Keeper_Name"}})
+    EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(rows, term, 1.5).attribute_names_df),
+              std::vector<std::string>{column})
+        << term;
+}
+
 TEST(CandidateMatcher, SharedLabelsReturnEveryRowAndWordByWordStopsAt200Rows) {
   srotest::QuietLog quiet;
   Frame shared = candidates({{"unit_price", "Price"}}, "Product");
