@@ -89,6 +89,40 @@ TEST(CandidateMatcher, FactorLowersTheThresholdAndRaisesTheScore) {
   EXPECT_EQ(plain.attribute_names_df.rows(), 0u);
 }
 
+// A pronoun spelled within a name ("they" in Fair_Theme) names no column,
+// even where the owner of the column is named in the sentence and its
+// near matches count for more.
+TEST(CandidateMatcher, APronounNamesNoColumnByItsLetters) {
+  srotest::QuietLog quiet;
+  const Frame rows = candidates({{"Fair_Theme", "Fair Theme"}, {"Town", "Town"}, {"Opening_Hour", "Opening Hour"}}, "fair");
+  for (const std::string term : {"they", "them", "our"})
+    for (const double factor : {1.0, 1.5})
+      EXPECT_EQ(matcher().find_attributes_from_possible_attributes(rows, term, factor).attribute_names_df.rows(), 0u)
+          << term << " " << factor;
+  // A word of the name still names it.
+  EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(rows, "theme", 1.5).attribute_names_df),
+            std::vector<std::string>{"Fair_Theme"});
+}
+
+// Two nouns that only share letters name nothing of each other, however
+// near the fuzzy ratio puts them: "charge" holds every letter of an age,
+// "weight" most of a height. A shorter or longer form of the column's word,
+// a word beginning alike and the owner's own word still find the column.
+TEST(CandidateMatcher, AnotherNounSharingTheLettersNamesNoColumn) {
+  srotest::QuietLog quiet;
+  const Frame rows = candidates({{"Age", "Age"}, {"Height", "Height"}, {"Nationality", "Nationality"},
+                                 {"Keeper_Name", "Keeper Name"}},
+                                "keeper");
+  for (const std::string term : {"charge", "weight"})
+    EXPECT_EQ(matcher().find_attributes_from_possible_attributes(rows, term, 1.5).attribute_names_df.rows(), 0u)
+        << term;
+  for (const auto& [term, column] : std::vector<std::pair<std::string, std::string>>{
+           {"nation", "Nationality"}, {"heights", "Height"}, {"keepers", "Keeper_Name"}})
+    EXPECT_EQ(names_of(matcher().find_attributes_from_possible_attributes(rows, term, 1.5).attribute_names_df),
+              std::vector<std::string>{column})
+        << term;
+}
+
 TEST(CandidateMatcher, SharedLabelsReturnEveryRowAndWordByWordStopsAt200Rows) {
   srotest::QuietLog quiet;
   Frame shared = candidates({{"unit_price", "Price"}}, "Product");

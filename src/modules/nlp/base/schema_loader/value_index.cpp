@@ -114,9 +114,13 @@ std::vector<Candidate> attributes_where(const DataSchema& schema, bool own_keys,
 // A reference holds the values of the key it refers to: the key is read
 // once, where it is a table's own (a code people type: 'AKO'); a key of
 // numbers is no text.
+// A declared yes/no type: SQLite keeps what is written in it, often the
+// texts 'T' and 'F', which are read as a text column's values.
+bool is_declared_yes_no_type(const std::string& declared) { return upper(declared).find("BOOL") != std::string::npos; }
+
 std::vector<Candidate> text_attributes(const DataSchema& schema) {
   return attributes_where(schema, true, [](const std::string& name, const std::string& type) {
-    return is_text_type(type) && !is_secret_like_column_name(name);
+    return (is_text_type(type) || is_declared_yes_no_type(type)) && !is_secret_like_column_name(name);
   });
 }
 

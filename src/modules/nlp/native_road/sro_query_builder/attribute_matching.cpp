@@ -918,6 +918,53 @@ bool near_by_letters_alone(const std::string& term, const std::string& column, c
   return names_the_owner && another_word && !another_noun;
 }
 
+// True when a one-word term and the one word a column's name adds to its
+// owner's are two different nouns that only share letters: "charge" holds
+// the letters of an age column, "weight" most of a height's, yet neither
+// names the other. A near spelling of one word is no such pair: one is the
+// other's start or end ("nation" of a nationality, "mail" of an email),
+// they begin alike ("arrive" of an arrival), or the thesaurus gives them one
+// sense ("colour" of a color, "phone" of a telephone). A term naming the
+// column's owner names its records ("kites" of kite_name), and a name word
+// of two letters is a short form, no noun.
+bool another_noun_by_letters(const std::string& term, const std::string& column, const std::string& owner,
+                             std::string_view locale) {
+  if (locale.substr(0, 2) != "en") return false;
+  const std::vector<std::string> term_words = detail::split_words(term);
+  if (term_words.size() != 1) return false;
+  const std::set<std::string> own = singular_folded_words(schema_loader::read_name(owner).words);
+  std::vector<std::string> added;
+  for (const std::string& word : schema_loader::read_name(column).words) {
+    const std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+    if (!std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return own.count(f) > 0; }))
+      added.push_back(lexicon::folded(word));
+  }
+  if (added.size() != 1 || added.front().size() < 3) return false;
+  const auto& lex = lexicon::Lexicon::instance();
+  const std::vector<std::string> term_forms = lexicon::folded_singular_forms(lexicon::folded(term_words.front()));
+  // The owner's own word names its records.
+  if (std::any_of(term_forms.begin(), term_forms.end(), [&](const std::string& f) { return own.count(f) > 0; }))
+    return false;
+  const std::vector<std::string> column_forms = lexicon::folded_singular_forms(added.front());
+  const auto a_noun = [&](const std::vector<std::string>& forms) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return lex.is_noun(f); });
+  };
+  if (!a_noun(term_forms) || !a_noun(column_forms)) return false;
+  for (const std::string& a : term_forms)
+    for (const std::string& b : column_forms) {
+      const std::string& shorter = a.size() <= b.size() ? a : b;
+      const std::string& longer = a.size() <= b.size() ? b : a;
+      if (longer.compare(0, shorter.size(), shorter) == 0) return false;
+      if (longer.compare(longer.size() - shorter.size(), shorter.size(), shorter) == 0) return false;
+      if (shorter.size() >= 3 && longer.compare(0, 3, shorter, 0, 3) == 0) return false;
+      for (const std::string& same : lex.synonyms(a))
+        if (lexicon::folded(same) == b) return false;
+      for (const std::string& same : lex.synonyms(b))
+        if (lexicon::folded(same) == a) return false;
+    }
+  return true;
+}
+
 Frame rows_named_whole(const Frame& rows, std::string_view term);
 
 // Which column of its record a match of a measure picks when others of the
@@ -1112,6 +1159,20 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
     log_closing(term, result);
     return result;
   }
+  // A pronoun or another closed-class word ("they", "them") stands for no
+  // column: its letters in a name ("they" in Fair_Theme) say nothing of it.
+  // Only a column named so exactly takes it.
+  if (!find_exact_attribute_name_ && detail::split_words(term).size() == 1 && is_function_word(locale_, detail::lower(term))) {
+    const std::string wanted = detail::lower(term);
+    const auto& names = possible.column("ENTITY_ATTR_NAME");
+    const bool named_so = std::any_of(names.begin(), names.end(), [&](const Value& v) {
+      return v.is_text() && detail::lower_equals(v.as_text(), wanted);
+    });
+    if (!named_so) {
+      log_closing(term, result);
+      return result;
+    }
+  }
   if (find_exact_attribute_name_) {
     const std::string wanted = detail::lower(term);
     const auto& names = possible.column("ENTITY_ATTR_NAME");
@@ -1137,6 +1198,15 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
                                                     detail::cell_text(found.at(0, "ENTITY_ATTR_NAME_LOCALE")),
                                                     detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_)) {
         hostkit::pn_log(2, "🔧 NEAR_BY_LETTERS_ALONE set aside <" + detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")) +
+                               "> for <" + term + ">");
+        result.attribute_names_df = found.head(0);
+        result.match_probability = 0;
+        log_closing(term, result);
+        return result;
+      }
+      if (found.rows() > 0 && another_noun_by_letters(term, detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")),
+                                                      detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_)) {
+        hostkit::pn_log(2, "🔧 ANOTHER_NOUN_BY_LETTERS set aside <" + detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")) +
                                "> for <" + term + ">");
         result.attribute_names_df = found.head(0);
         result.match_probability = 0;

@@ -601,6 +601,7 @@ class Accounting {
     judge_phrases_of_a_joined_table_with_its_own_column();
     judge_averages_of_one_record();
     judge_yes_no_columns_shown();
+    judge_columns_ordered_against_their_own_key();
     judge_columns_found_by_a_likeness();
     judge_columns_grouped_unshown();
     judge_columns_of_counted_groups();
@@ -5142,6 +5143,23 @@ class Accounting {
     }
   }
 
+  // "the kilns fired after the year 1990" read as a year greater than the
+  // kiln's own key, the phrase of the records taken for their key: a key
+  // only tells records apart, and no value of a record is more or less
+  // than it.
+  void judge_columns_ordered_against_their_own_key() {
+    if (!in_.naming) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (!c.other_column || c.with_query || !is_ordering_comparison(c)) continue;
+      if (!same_name(c.column.table, c.other_column->table)) continue;
+      for (const ColumnRef* side : {&c.column, &*c.other_column})
+        if (in_.naming->is_key(side->table, side->column)) {
+          add("compared with the key " + side->column);
+          break;
+        }
+    }
+  }
+
   // "the towns having over 2 depots, ranked by their number of depots" with
   // a column name found for "number" by a likeness of spelling, its largest
   // value shown and ordered by: the column is in the statement for a phrase
@@ -6236,13 +6254,21 @@ class Accounting {
   // (flat_reservation).
   std::set<std::string> first_named_tables() const {
     std::set<std::string> out, whole;
+    // A part every table's name starts with ("tbl_") is no word an ask says.
+    std::string prefix;
+    if (in_.naming) {
+      std::vector<std::vector<std::string>> names;
+      for (const auto& [type, table] : in_.naming->tables()) names.push_back(schema_loader::written_parts(table));
+      prefix = lexicon::folded(schema_loader::shared_leading_word(names));
+    }
     for (const AskToken& t : naming_tokens()) {
       const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
       for (const NamedElement& e : named_by(t)) {
         if (!e.column.empty() || !r_.reads_table(e.table)) continue;
         out.insert(lowered(e.table));
         const std::vector<std::string>& words = name_words(e.table);
-        if (!words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+        const auto first = words.size() > 1 && !prefix.empty() && words.front() == prefix ? words.begin() + 1 : words.begin();
+        if (!words.empty() && std::all_of(first, words.end(), [&](const std::string& w) {
               return std::find(said.begin(), said.end(), w) != said.end();
             }))
           whole.insert(lowered(e.table));

@@ -228,7 +228,9 @@ std::vector<FlagColumn> flag_columns(const ConversionState& state, const std::ve
     const bool declared = declared_yes_no(text_at(attributes, row, col::ATTRIBUTE_TYPE_NAME));
     const bool integers = !declared && index && index->holds_zero_or_one(entity_type, attribute);
     std::optional<TruthTexts> texts;
-    if (!declared && !integers && index) texts = stored_truth_texts(*index, entity_type, attribute);
+    // A column declared yes/no may still keep its states as words ('T',
+    // 'F'): compared with a truth it would match no row.
+    if (!integers && index) texts = stored_truth_texts(*index, entity_type, attribute);
     if (!declared && !integers && !texts) continue;
     if (!marks) marks.emplace();
     // A name with a prefix of its table's columns ("c_paid") says its state
