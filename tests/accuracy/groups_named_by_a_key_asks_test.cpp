@@ -17,10 +17,11 @@ using own_database::OwnDatabase;
 
 const std::vector<const char*>& porter_statements() {
   static const std::vector<const char*> statements = {
-      "CREATE TABLE expedition (expedition_code TEXT PRIMARY KEY, expedition_name TEXT, summit TEXT)",
+      "CREATE TABLE expedition (expedition_code VARCHAR(8) PRIMARY KEY, expedition_name TEXT, summit TEXT)",
       // No declared reference, so that a porter may keep a code no
       // expedition has: the key is known by its spelling, the expeditions'.
-      "CREATE TABLE porter (porter_id INTEGER PRIMARY KEY, porter_name TEXT, loads INTEGER, expedition_code TEXT)",
+      "CREATE TABLE porter (porter_id INTEGER PRIMARY KEY, porter_name TEXT, loads INTEGER, expedition_code "
+      "VARCHAR(8))",
       "INSERT INTO expedition VALUES ('K7', 'Glacier Push', 'Kala Peak'), ('M2', 'Ridge Line', 'Mira Dome'), ('S5', "
       "'Late Window', 'Sora Spire')",
       // The fourth porter's code is no expedition's.

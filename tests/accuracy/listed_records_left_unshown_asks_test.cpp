@@ -30,8 +30,8 @@ const std::vector<OwnDatabase>& patron_visit_databases() {
       // patrons' badges, which the statement does not read.
       {"patron_badges",
        {"CREATE TABLE patron (patron_id INTEGER PRIMARY KEY, patron_name TEXT, town TEXT)",
-        "CREATE TABLE badge_kind (badge TEXT PRIMARY KEY, kind TEXT)",
-        "CREATE TABLE patron_badge (patron_id INTEGER REFERENCES patron(patron_id), badge TEXT REFERENCES "
+        "CREATE TABLE badge_kind (badge VARCHAR(12) PRIMARY KEY, kind TEXT)",
+        "CREATE TABLE patron_badge (patron_id INTEGER REFERENCES patron(patron_id), badge VARCHAR(12) REFERENCES "
         "badge_kind(badge))",
         "INSERT INTO patron VALUES (1, 'Orla', 'Ketton'), (2, 'Piet', 'Ashby')",
         "INSERT INTO badge_kind VALUES ('Owl', 'bird'), ('Fox', 'mammal'), ('Pike', 'fish')",
