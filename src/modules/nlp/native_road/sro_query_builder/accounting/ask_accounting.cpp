@@ -623,6 +623,7 @@ class Accounting {
     judge_tables_joined_by_what_both_refer_to();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
+    judge_listed_records_left_unshown();
     judge_keys_shown_for_names();
     judge_references_beside_a_table_of_links();
     judge_tables_read_for_a_joined_value();
@@ -6730,6 +6731,58 @@ class Accounting {
           !names_a_reference(u.column.column) || in_.naming->is_key(u.column.table, u.column.column))
         continue;
       if (const std::optional<std::string> word = word_for_the_records_referred_to(u.column)) add(*word);
+    }
+  }
+
+  // "the riders and the total fare they paid" answered by one sum of the
+  // fares of the trips that name a rider: the word opens the list of what
+  // the ask shows ("X and ..."), names a table none of whose columns the
+  // statement reads (a join or the rows' references to it aside), and
+  // nothing shown or grouped refers to that table's records. The records
+  // were asked for and are nowhere in the answer.
+  void judge_listed_records_left_unshown() {
+    if (!in_.naming || !in_.links_between) return;
+    const auto shows_a_reference_to = [&](const std::string& table) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        if (u.query_depth != 0 || (u.clause != Clause::Select && u.clause != Clause::GroupBy)) return false;
+        for (const auto& [referring, referred] : in_.links_between(u.column.table, table))
+          if (same_name(referring.table, u.column.table) && same_name(referring.column, u.column.column) &&
+              same_name(referred.table, table))
+            return true;
+        return false;
+      });
+    };
+    for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      const std::string& next = tokens_[i + 1].lower;
+      if (tokens_[i].pos != "NOUN" || (next != "and" && next != "y")) continue;
+      // Only the command and its determiners before it: the first thing listed.
+      const bool listed_first = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
+                                            [](const AskToken& t) {
+                                              return t.pos == "DET" || t.pos == "PRON" || t.pos == "AUX" ||
+                                                     t.pos == "VERB";
+                                            });
+      if (!listed_first) continue;
+      // A column the word names is what the statement shows of them
+      // ("the badges and their kinds" of a table of badge kinds).
+      const std::vector<NamedElement>& named_elements = named_by(tokens_[i]);
+      if (std::any_of(named_elements.begin(), named_elements.end(), [&](const NamedElement& e) {
+            return !e.column.empty() && r_.uses(query::Column{e.table, e.column});
+          }))
+        continue;
+      // The table the word names outright, by its one-word name: a table
+      // whose longer name only holds the word ("gallery_visit_patron" of
+      // "patrons") is not the one listed.
+      const std::vector<std::string> forms = in_.naming->forms_of(tokens_[i].lower);
+      const auto named_outright = [&](const std::string& table) {
+        const std::vector<std::string> words = schema_loader::read_name(table).singular_words;
+        return words.size() == 1 && std::find(forms.begin(), forms.end(), words.front()) != forms.end();
+      };
+      for (const NamedElement& named : named_elements)
+        if (named.column.empty() && named_outright(named.table) && !r_.uses_table_columns(named.table) &&
+            !shows_a_reference_to(named.table)) {
+          add(tokens_[i].text);
+          break;
+        }
     }
   }
 

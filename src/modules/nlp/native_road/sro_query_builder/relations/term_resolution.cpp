@@ -14,6 +14,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/relations_detail.h"
@@ -68,6 +69,49 @@ bool is_key_to_named_entity_type(const schema_attribute_class& attribute, const 
     if (owners[i].to_text() == attribute.schema_attribute_subject_name &&
         names[i].to_text() == attribute.schema_attribute_name)
       return foreign[i].is_bool() && foreign[i].as_bool();
+  return false;
+}
+
+// A word of the term's modifiers takes the records one at a time ("each",
+// "per", "cada"): a group word that is a function word.
+bool said_after_a_distributing_word(const ModifierListPtr& modifiers, std::string_view locale) {
+  if (!modifiers) return false;
+  const std::shared_ptr<const reading::Vocabulary> vocabulary = reading::Vocabulary::of(locale);
+  for (const ModifierItem& item : *modifiers) {
+    if (item.is_group()) {
+      if (said_after_a_distributing_word(item.group(), locale)) return true;
+      continue;
+    }
+    const std::string word = detail::lower(item.word().to_text());
+    if (vocabulary->is(reading::Construct::Group, word) && is_function_word(locale, word)) return true;
+  }
+  return false;
+}
+
+// The key is named as written, spelt as the column it refers to and of
+// more than one word, and said of its own records: after a distributing
+// word, or once the sentence holds its table already. "each expedition
+// code" of porters keeping an expedition_code, the expeditions' own key,
+// groups the porters by their codes, not by the expeditions: grouped
+// through the expeditions the porters whose code no expedition has would be
+// left out. Said first ("the expedition code and the leader of the
+// porters") the key still names the table it refers to, whose other
+// columns may be asked beside it.
+bool names_its_records_key_spelt_as_its_referent(const std::string& term, const schema_attribute_class& attribute,
+                                                 const std::string& named_entity_type, const Frame* attributes,
+                                                 const ModifierListPtr& modifiers, std::string_view locale,
+                                                 const std::vector<std::string>& sentence_tables) {
+  const bool of_its_records =
+      said_after_a_distributing_word(modifiers, locale) ||
+      std::find(sentence_tables.begin(), sentence_tables.end(), attribute.schema_attribute_subject_name) !=
+          sentence_tables.end();
+  if (!attributes || !of_its_records || !names_attribute_as_written(term, attribute) ||
+      schema_loader::name_words(attribute.schema_attribute_name).size() < 2)
+    return false;
+  const auto& owners = attributes->column("ENTITY_TYPE_NAME");
+  const auto& names = attributes->column("ENTITY_ATTR_NAME");
+  for (std::size_t i = 0; i < attributes->rows(); ++i)
+    if (owners[i].to_text() == named_entity_type && names[i].to_text() == attribute.schema_attribute_name) return true;
   return false;
 }
 
@@ -458,7 +502,10 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
                                               : entity_type_fields(*unrelated_record).schema_entity_type_name;
     if (!possible_schema_attributes.empty() &&
         is_key_to_named_entity_type(possible_schema_attributes.front(), named_entity_type,
-                                    schema_entity_attributes.get())) {
+                                    schema_entity_attributes.get()) &&
+        !names_its_records_key_spelt_as_its_referent(term, possible_schema_attributes.front(), named_entity_type,
+                                                     schema_entity_attributes.get(), SO_modifiers, locale,
+                                                     tables_of(*out.schema_subjects, *out.schema_objects))) {
       possible_schema_attributes.clear();
       attribute_probability = 0;
       schema_attribute_name = " ";
