@@ -23,6 +23,7 @@
 #include "modules/nlp/platform/data_substrate/connections.h"
 #include "modules/nlp/platform/data_substrate/db_urls.h"
 #include "modules/nlp/platform/data_substrate/model_lookup.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
 namespace {
@@ -186,6 +187,16 @@ class ReflectedSchemaBuilder {
     return rest;
   }
 
+  // One noun of its own that ends in "name" ("byname"), no part of a
+  // person's name ("surname", "forename").
+  static bool is_a_byname(const std::string& column) {
+    const std::vector<std::string> words = read_name(stripped(column)).words;
+    if (words.size() != 1) return false;
+    const std::string word = lexicon::folded(words.front());
+    return word.size() > 4 && word.ends_with("name") && lexicon::Lexicon::instance().is_noun(word) &&
+           !keeps_a_part_of_a_name(column);
+  }
+
   // a status, which many records share, a title column, else the column
   // written first after the keys where it is a text that does not classify (a
   // flight's number, a listing's address): what a record is written down by.
@@ -197,6 +208,14 @@ class ReflectedSchemaBuilder {
     };
     const std::string chosen = main.front();
     if (const auto title = title_beside_another_things_name(table, chosen, candidate)) return {*title};
+    // A byname ("Byname") is one more name a record goes by, said of it as
+    // a noun of its own, not the one it is written down by: the first text
+    // that does not sort the records into kinds is.
+    if (is_a_byname(chosen))
+      for (const auto& column : table.columns)
+        if (candidate(column) && column.name != chosen && holds_text(column.type) &&
+            !classifies_its_records(column.name))
+          return {column.name};
     // The doer's name of a viewing says who viewed, not which viewing: the
     // record is written down by its first other column, as one without a
     // name is.

@@ -3884,6 +3884,10 @@ class Accounting {
       read_by_a_construct_.insert(i);
       return;
     }
+    if (kinds_only_a_referring_tables_column(i, elements)) {
+      add(t.text);
+      return;
+    }
     if (says_the_name_whole(i)) {
       read_by_a_construct_.insert(i);
       return;
@@ -4127,15 +4131,58 @@ class Accounting {
     });
   }
 
+  // "the names of the guilds and their band names": a noun of a kind of
+  // value said of a table after "of" names that table's column; a column
+  // so named of a table whose rows refer to that table (the guild's bands,
+  // many a guild) is another thing's value and does not answer it. The
+  // record a row refers to may hold it (a member's name kept by the person
+  // the member is).
+  bool kinds_only_a_referring_tables_column(std::size_t i, const std::vector<NamedElement>& elements) const {
+    if (!in_.naming || !in_.links_between || !vocabulary().is(reading::Construct::Kind, tokens_[i].lower)) return false;
+    // "the guild names" may be a phrase of the column itself.
+    if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower)) return false;
+    const std::vector<std::string> tables = tables_the_kind_is_said_of(i);
+    if (tables.empty()) return false;
+    std::vector<std::string> kinds = lexicon::folded_singular_forms(tokens_[i].lower);
+    if (const auto other_kind = vocabulary().value_of(reading::Construct::Kind, tokens_[i].lower);
+        other_kind && !other_kind->empty())
+      kinds.push_back(*other_kind);
+    bool used = false;
+    for (const NamedElement& e : elements) {
+      if (!element_used(e)) continue;
+      if (e.column.empty()) return false;
+      // Nor does a column of the table named by a noun of its own (its byname).
+      if (std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+            return is_a_noun_of_its_own_ending_in(name_words(e.column), kind);
+          }))
+        continue;
+      for (const std::string& table : tables)
+        if (same_name(e.table, table) || !refers_to(e.table, table)) return false;
+      used = true;
+    }
+    return used;
+  }
+
   // A column name that ends in one of the kinds ("apt_number"); in Spanish
   // the kind is the first word of a name ("id_mudanza", "IdPlan").
   bool names_a_kind(const std::string& column, const std::vector<std::string>& kinds) const {
     const std::string folded = lexicon::folded(column);
     const std::vector<std::string> words = name_words(column);
     return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
-      if (kind.size() < 2) return false;
+      if (kind.size() < 2 || is_a_noun_of_its_own_ending_in(words, kind)) return false;
       return folded.ends_with(kind) || (is_spanish(in_.locale) && words.size() > 1 && words.front() == kind);
     });
+  }
+
+  // "Byname", "Subtitle": a column named by one noun of its own that
+  // ends in the kind keeps another kind of value than the kind says; "the
+  // names of the guilds" are not their bynames. A part of a person's
+  // name ("surname") is still what the person is called.
+  bool is_a_noun_of_its_own_ending_in(const std::vector<std::string>& words, const std::string& kind) const {
+    if (is_spanish(in_.locale) || words.size() != 1) return false;
+    const std::string& word = words.front();
+    if (word.size() <= kind.size() || !word.ends_with(kind)) return false;
+    return lexicon::Lexicon::instance().is_noun(word) && !schema_loader::keeps_a_part_of_a_name(word);
   }
 
   bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {

@@ -261,6 +261,19 @@ bool said_of_the_records_before(const Token& conjunct) {
   return false;
 }
 
+// "the names of pilots and the routes they fly": a noun coordinated with the
+// bare noun of a term's "of" phrase that has a determiner of its own starts
+// a phrase of its own, asked for beside the term, not one more thing the term
+// is of ("the names of pilots and crews").
+bool opens_a_phrase_of_its_own(const Token& noun, const Token& conjunct) {
+  const auto determined = [](const Token& t) {
+    for (const auto& c : t.children())
+      if (c != t && c.dep_() == "det") return true;
+    return false;
+  };
+  return !determined(noun) && determined(conjunct);
+}
+
 // The token and the words coordinated with it that are terms too, each as
 // the term it stands for (the products of "the number of products").
 void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens& out) {
@@ -277,10 +290,12 @@ void add_with_conjuncts(const Token& t, const std::set<std::string>& pos, Tokens
   // "the names of bakers and the number of loaves": the parser may join
   // the counting noun to the noun of the term's "of" phrase; it counts a term
   // of its own, asked for beside this one. So is a noun said of those
-  // records by a possessive ("and their region names").
+  // records by a possessive ("and their region names"), and one with a
+  // determiner of its own after a bare noun ("and the routes they fly").
   for (const auto& noun : of_phrase_nouns(term))
     for (const auto& c : noun.children())
-      if (c != noun && c.dep_() == "conj" && (requested_term(c) != c || said_of_the_records_before(c)))
+      if (c != noun && c.dep_() == "conj" &&
+          (requested_term(c) != c || said_of_the_records_before(c) || opens_a_phrase_of_its_own(noun, c)))
         add_with_conjuncts(c, pos, out);
 }
 
