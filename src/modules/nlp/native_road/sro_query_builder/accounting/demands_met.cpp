@@ -2616,7 +2616,9 @@ class DemandCheck {
       case Construct::Extreme:
         return (extreme_met(d, d.end) || extreme_value_met(d)) && !ranks_a_column_grouped_by_another(d);
       case Construct::Mode: return mode_met(d);
-      case Construct::Limit: return !d.rows || (s_.limit && *s_.limit == *d.rows && !limits_groups_not_records(d));
+      case Construct::Limit:
+        return !d.rows ||
+               (s_.limit && *s_.limit == *d.rows && !limits_groups_not_records(d) && !tops_a_text_order(d));
       case Construct::Group: return group_met(d);
       case Construct::Distinct: return distinct_met(d);
       case Construct::Order: return order_met(d);
@@ -2740,6 +2742,23 @@ class DemandCheck {
     }
     if (!noun) return {};
     return binder_.named_by_word(*noun);
+  }
+
+  // "the department names ranked in the top 3" kept to the last three
+  // names in the alphabet: a text ordered the other way holds no rank, and
+  // the top of it answers no "top" of the ask.
+  bool tops_a_text_order(const rd::Demand& d) const {
+    if (d.end != rd::End::High) return false;
+    bool any = false;
+    for (const query::OrderFact& o : s_.order) {
+      if (o.query_depth != 0) continue;
+      if (!o.column || !o.summaries.empty() || !o.descending) return false;
+      if (in_.naming->holds_numbers(o.column->table, o.column->column) ||
+          in_.naming->holds_moments(o.column->table, o.column->column))
+        return false;
+      any = true;
+    }
+    return any;
   }
 
   // "the 3 longest rivers of each country": the limit is of records and the
