@@ -6254,13 +6254,21 @@ class Accounting {
   // (flat_reservation).
   std::set<std::string> first_named_tables() const {
     std::set<std::string> out, whole;
+    // A part every table's name starts with ("tbl_") is no word an ask says.
+    std::string prefix;
+    if (in_.naming) {
+      std::vector<std::vector<std::string>> names;
+      for (const auto& [type, table] : in_.naming->tables()) names.push_back(schema_loader::written_parts(table));
+      prefix = lexicon::folded(schema_loader::shared_leading_word(names));
+    }
     for (const AskToken& t : naming_tokens()) {
       const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
       for (const NamedElement& e : named_by(t)) {
         if (!e.column.empty() || !r_.reads_table(e.table)) continue;
         out.insert(lowered(e.table));
         const std::vector<std::string>& words = name_words(e.table);
-        if (!words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+        const auto first = words.size() > 1 && !prefix.empty() && words.front() == prefix ? words.begin() + 1 : words.begin();
+        if (!words.empty() && std::all_of(first, words.end(), [&](const std::string& w) {
               return std::find(said.begin(), said.end(), w) != said.end();
             }))
           whole.insert(lowered(e.table));
