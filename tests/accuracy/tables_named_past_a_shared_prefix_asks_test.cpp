@@ -1,5 +1,5 @@
 // A schema whose every table's name starts with the same part ("tbl_") is
-// read as the same schema without it. "the kite with the highest high
+// read as the same schema without it. "the kite with the greatest high
 // estimate" over kites joined to their many estimations lists each kite
 // once per estimation; the word "kite" names the kites whole, and the
 // estimations' table only by one of its words. With the prefix counted as a
@@ -43,8 +43,8 @@ class TablesNamedPastASharedPrefix : public own_database::AskSuite {};
 TEST_F(TablesNamedPastASharedPrefix, RepeatedRowsAreDeclinedAsWithoutThePrefix) {
   const std::vector<OwnDatabase> databases = {kite_fairs("kite_fairs", ""), kite_fairs("kite_fairs_tbl", "tbl_")};
   const std::vector<DeclinedAsk> asks = {
-      {0, "Return the title of the kite with the highest high estimate?", "en", "table kite_market_estimation"},
-      {1, "Return the title of the kite with the highest high estimate?", "en", "table tbl_kite_market_estimation"},
+      {0, "Show the title of the kite with the greatest high estimate.", "en", "table kite_market_estimation"},
+      {1, "Show the title of the kite with the greatest high estimate.", "en", "table tbl_kite_market_estimation"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

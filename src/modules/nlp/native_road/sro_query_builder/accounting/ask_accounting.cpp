@@ -6190,6 +6190,20 @@ class Accounting {
   // and named before any relative word ("that", "who", "que") are listed
   // beside the first, their combinations the rows; named after one ("the
   // makers that produced cars") they are a condition of the first.
+  // "the cabins having bookings", "kilns with a firing log": the word says
+  // what the records before it have, a condition on them, not other records
+  // listed beside them. Articles, words of any one and the nouns and
+  // adjectives of the same phrase may come between.
+  bool follows_a_word_of_having(std::size_t i) const {
+    std::size_t k = i;
+    while (k > 0 && !tokens_[k - 1].quoted &&
+           (is_word_of_class(in_.locale, WordClass::Article, tokens_[k - 1].lower) ||
+            is_word_of_class(in_.locale, WordClass::Existential, tokens_[k - 1].lower) ||
+            tokens_[k - 1].pos == "NOUN" || tokens_[k - 1].pos == "ADJ"))
+      --k;
+    return k > 0 && is_word_of_class(in_.locale, WordClass::Having, tokens_[k - 1].lower);
+  }
+
   bool lists_other_records_beside(const std::string& table) const {
     std::size_t relative = tokens_.size();
     for (std::size_t i = 0; i < tokens_.size() && relative == tokens_.size(); ++i) {
@@ -6203,7 +6217,7 @@ class Accounting {
                       [&](const Comparison& c) { return !is_join(c) && c.column == u.column; }))
         continue;
       for (std::size_t i = 1; i < relative; ++i) {
-        if (is_function_word(in_.locale, tokens_[i].lower)) continue;
+        if (is_function_word(in_.locale, tokens_[i].lower) || follows_a_word_of_having(i)) continue;
         const std::vector<NamedElement>& named = named_by(tokens_[i]);
         // "the name of the makers": a word of the first records' own columns
         if (std::any_of(named.begin(), named.end(),
