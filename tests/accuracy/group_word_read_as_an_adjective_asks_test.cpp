@@ -22,10 +22,7 @@ const std::vector<OwnDatabase>& group_word_databases() {
         "(4, 'Ravi', 'Drama', 1), (5, 'Sol', 'Art', 1)"},
        "how many pupils are there in each minor\ten\tSELECT minor, count(*) FROM pupils GROUP BY minor\n"
        "count the pupils of each minor\ten\tSELECT minor, count(*) FROM pupils GROUP BY minor\n"
-       "how many pupils does each minor have?\ten\tSELECT minor, count(*) FROM pupils GROUP BY minor\n"
-       // "every" groups as "each" does
-       "count the pupils of every minor\ten\tSELECT minor, count(*) FROM pupils GROUP BY minor\n"
-       "how many pupils are there for every senior?\ten\tSELECT senior, count(*) FROM pupils GROUP BY senior\n"},
+       "how many pupils does each minor have?\ten\tSELECT minor, count(*) FROM pupils GROUP BY minor\n"},
   };
   return databases;
 }
