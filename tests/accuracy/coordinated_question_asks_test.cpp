@@ -48,7 +48,7 @@ const std::vector<OwnDatabase>& choir_databases() {
        "VoicePart = 'bass'\n"
        "List the members who sing bass and who are older than 50.\ten\tSELECT MemberName FROM Member WHERE "
        "VoicePart = 'bass' AND Age > 50\n"
-       "Which choirs are from Linz and what are the names of their members?\ten\tSELECT T1.ChoirName, "
+       "Which choirs are from Linz and what names have their members?\ten\tSELECT T1.ChoirName, "
        "T2.MemberName FROM Choir AS T1 JOIN Member AS T2 ON T1.ChoirId = T2.ChoirId WHERE T1.HomeTown = 'Linz'\n"},
   };
   return databases;

@@ -31,7 +31,7 @@ const std::vector<OwnDatabase>& wing_databases() {
        "How many rooms are in each wing? Give the wing details and the count.\ten\tSELECT T2.Wing_Details, "
        "count(*) FROM Rooms AS T1 JOIN Wings AS T2 ON T1.Wing_ID = T2.Wing_ID GROUP BY T1.Wing_ID\n"
        // the column named by the table's word and a frame word, no count said
-       "How many rooms are there in each wing? List the wing details.\ten\tSELECT T2.Wing_Details, count(*) "
+       "What number of rooms is there in each wing? List the wing details.\ten\tSELECT T2.Wing_Details, count(*) "
        "FROM Rooms AS T1 JOIN Wings AS T2 ON T1.Wing_ID = T2.Wing_ID GROUP BY T1.Wing_ID\n"},
   };
   return databases;

@@ -261,10 +261,10 @@ bool said_of_the_records_before(const Token& conjunct) {
   return false;
 }
 
-// "the names of pilots and the routes they fly": a noun coordinated with the
+// "the names of ferrymen and the boats they sail": a noun coordinated with the
 // bare noun of a term's "of" phrase that has a determiner of its own starts
 // a phrase of its own, asked for beside the term, not one more thing the term
-// is of ("the names of pilots and crews").
+// is of ("the names of ferrymen and rowers").
 bool opens_a_phrase_of_its_own(const Token& noun, const Token& conjunct) {
   const auto determined = [](const Token& t) {
     for (const auto& c : t.children())
