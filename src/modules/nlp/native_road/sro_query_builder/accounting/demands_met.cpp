@@ -3703,6 +3703,7 @@ class DemandCheck {
   bool groups_records_of_a_kind(const rd::Demand& d) const {
     for (const NamedElement& kind : kinds_named(d)) {
       if (in_.naming->is_key(kind.table, kind.column) || schema_loader::names_its_records(kind.column)) continue;
+      if (names_records_as_their_table(kind)) continue;
       if (std::none_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
             return u.clause == Clause::GroupBy && u.query_depth == 0 && same_column(u.column, kind);
           }))
@@ -3714,6 +3715,20 @@ class DemandCheck {
           return true;
     }
     return false;
+  }
+
+  // "each depot" of a column depot of a table depot: a text called as its
+  // table, and no kind, is what each of its records is called, so grouping
+  // by the records' key beside it groups by the records the words name. A
+  // number or a moment so called (a grade of a table grade) is a value many
+  // records may share; so is the column of a table named for a kind of
+  // other things ("ClaseDeporte" of Clase_Deporte, whose records are
+  // sports), which a name of one word cannot be.
+  bool names_records_as_their_table(const NamedElement& column) const {
+    return schema_loader::read_name(column.column).words.size() == 1 &&
+           schema_loader::column_named_as_its_table(column.column, column.table) &&
+           !schema_loader::names_kinds(column.column) && !in_.naming->holds_numbers(column.table, column.column) &&
+           !in_.naming->holds_moments(column.table, column.column);
   }
 
   bool distinct_met(const rd::Demand& d) const {
