@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
@@ -104,6 +105,15 @@ bool same_word(const AskToken& t, const std::string& word) {
   return t.lower == word || t.lemma == word || singular(t.lower) == singular(word);
 }
 
+// The table's name without the part every table's name starts with; the
+// name as it is when there is none.
+std::string without_the_table_prefix(const std::string& table, const RecordNaming& naming) {
+  if (naming.table_prefix.empty()) return table;
+  const std::vector<std::string> parts = schema_loader::written_parts(table);
+  if (parts.size() < 2 || detail::lower(parts.front()) != naming.table_prefix) return table;
+  return detail::join({parts.begin() + 1, parts.end()}, "_");
+}
+
 // Whether the word is the whole of another record's name ("glasshouse" of
 // the Glasshouses beside a Glasshouse_Sensors).
 bool whole_name_of_another(const std::string& word, const std::vector<std::string>& other_names) {
@@ -201,7 +211,9 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
     else if (p.inside && attribute) owners_inside.insert(name);
     else if (p.inside) out.negated_entity_types.insert(name);
   };
-  // The words each entity type of the ask was found for; its table's name names it too.
+  // The words each entity type of the ask was found for; its table's name
+  // names it too, with the part every table's name starts with set aside
+  // ("branch" of tbl_branch).
   std::vector<std::pair<std::string, std::string>> found_for;
   for (const auto* list : {&schema.sentence_schema_subjects, &schema.sentence_schema_objects})
     each_record(*list, [&](const Element& e) {
@@ -210,7 +222,7 @@ std::optional<NegatedRelation> negated_relation(const std::vector<accounting::As
   for (const auto& [name, svo_name] : found_for) {
     std::vector<std::string> other_names;
     for (const auto& [other, other_svo] : found_for)
-      if (other != name) other_names.insert(other_names.end(), {other_svo, other});
+      if (other != name) other_names.insert(other_names.end(), {other_svo, other, w::without_the_table_prefix(other, naming)});
     place(name, w::words_of_its_own(name, svo_name, other_names), "", other_names);
   }
   for (const auto* list : {&schema.sentence_schema_attributes, &schema.sentence_schema_orders,

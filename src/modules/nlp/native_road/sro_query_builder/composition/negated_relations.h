@@ -72,6 +72,9 @@ struct RecordNaming {
   std::function<bool(const accounting::AskToken& token, const std::string& entity_type)> names_entity_type;
   // The entity types whose table a word names.
   std::function<std::vector<std::string>(const accounting::AskToken& token)> entity_types_named;
+  // The part every table's name starts with ("tbl"), lower case: no word an
+  // ask says. "" for none.
+  std::string table_prefix;
 };
 std::optional<NegatedRelation> negated_relation(const std::vector<accounting::AskToken>& tokens,
                                                 const std::string& locale,

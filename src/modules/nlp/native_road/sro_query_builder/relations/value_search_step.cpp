@@ -1120,6 +1120,54 @@ bool join_to_the_records_named_beside(ConversionState& state, const std::string&
   return false;
 }
 
+// "list the singers of the choir Let Us Sing", "las canciones del álbum
+// Luz Alta": the table's word right before a stored value of its records
+// names the one record holding the value, and said in a modifier of the
+// records listed (their "of" phrase) that record is their condition, not an
+// answer beside them, as when its entity type is joined for the value alone.
+// A record that a term of the sentence names ("the choirs and their
+// singers"), or one an attribute of which a word of the ask names ("the
+// founding year of the choir ..."), stays shown; so do the records of an ask
+// naming nothing else.
+void remember_the_holder_named_before_the_value(ConversionState& state, const std::string& entity_type_name,
+                                                const std::vector<std::string>& words, std::size_t start,
+                                                std::size_t length, const ModifierValueSearch& search) {
+  if (start == 0) return;
+  const std::optional<Element> holder = sentence_entity_type_named(words[start - 1], search);
+  if (!holder || holder->entity_type()->schema_entity_type_name != entity_type_name) return;
+  const std::string holder_word = detail::lower(holder->entity_type()->svo_name);
+  // The terms read from the words; the records a path or a modifier joined
+  // stand after them.
+  const auto named_by_a_term = [&](const auto& terms, const auto& tokens) {
+    const std::size_t worded = terms ? std::min(terms->size(), tokens ? tokens->size() : 0) : 0;
+    for (std::size_t i = 0; i < worded; ++i) {
+      if (detail::lower((*terms)[i]) == holder_word) return true;
+      const std::optional<Element> named = sentence_entity_type_named((*terms)[i], search);
+      if (named && named->entity_type()->schema_entity_type_name == entity_type_name) return true;
+    }
+    return false;
+  };
+  for (const svo_reader::SVO_sub_sentence_class& record : state.SVO_sub_sentences_structures_in_a_sentence)
+    if (named_by_a_term(record.subjects, record.subject_tokens) || named_by_a_term(record.objects, record.object_tokens))
+      return;
+  std::vector<std::string> other_words;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (k < start - 1 || k >= start + length) other_words.push_back(detail::lower(words[k]));
+  const std::string others = " " + detail::join(other_words, " ") + " ";
+  for (const Element& e : *search.schema_attribute_elements) {
+    const schema_attribute_class* attribute = e.attribute();
+    if (!attribute || attribute->schema_attribute_subject_name != entity_type_name) continue;
+    const std::string named = detail::lower(attribute->svo_name);
+    if (!named.empty() && others.find(" " + named + " ") != std::string::npos) return;
+  }
+  bool other = false;
+  for (const ElementListRef& list : {search.schema_subjects, search.schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); r && !is_blank(r->schema_entity_type_name) && r->schema_entity_type_name != entity_type_name)
+        other = true;
+  if (other) state.entity_types_joined_for_values.insert(entity_type_name);
+}
+
 std::optional<schema_attribute_class> attribute_record(const std::string& entity_type_name,
                                                        const std::string& attribute_name,
                                                        const ModifierValueSearch& search) {
@@ -1578,6 +1626,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                                                       attributes, *search.schema_attribute_elements,
                                                       search.DbConnector_entity))
         continue;
+      const bool held_before = holds_entity_type(search.schema_subjects, names.schema_entity_type_name) ||
+                               holds_entity_type(search.schema_objects, names.schema_entity_type_name);
       if (names.schema_entity_type_name != search.SO_entity_type_name &&
           !join_to_the_records_named_beside(state, names.schema_entity_type_name, beside, search) &&
           !join_value_entity_type(state, names.schema_entity_type_name, run, search))
@@ -1616,6 +1666,8 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                             detail::line({"Sentence words", text, "name the stored value", match.found_value, "of",
                                           names.schema_entity_type_name, names.schema_attribute_name}),
                             kUnderscores77, ""});
+      if (held_before)
+        remember_the_holder_named_before_the_value(state, names.schema_entity_type_name, words, start, length, search);
       search.schema_attribute_elements->push_back(std::move(*record));
       ++added;
     }
