@@ -399,8 +399,9 @@ class DemandCheck {
   // The second question is answered by a column the outer query shows that
   // a word of it names (a column of a table it names), a place for
   // "where", a moment for "when", or a summary it asks for itself ("and
-  // how many members does it have"), which its demand checks.
-  bool question_answered(const rd::Span& question) const {
+  // how many members does it have"), which its demand checks; with
+  // `by_a_condition`, also a value of it the statement compares.
+  bool question_answered(const rd::Span& question, bool by_a_condition = true) const {
     const std::string& opening = r_.words[question.first].lower;
     if (rd::construct_file_value(r_.locale, Construct::Place, opening) && shows_a_place(s_)) return true;
     if (rd::construct_file_value(r_.locale, Construct::Time, opening) && shows_a_moment()) return true;
@@ -409,7 +410,7 @@ class DemandCheck {
           (d.construct == Construct::Count || d.construct == Construct::Sum || d.construct == Construct::Average ||
            d.construct == Construct::Maximum || d.construct == Construct::Minimum))
         return true;
-    if (compares_a_value_of(question)) return true;
+    if (by_a_condition && compares_a_value_of(question)) return true;
     return names_a_shown_element(question);
   }
 
@@ -442,15 +443,7 @@ class DemandCheck {
       last -= 2;  // before the joint
       while (last > in_.first && r_.words[last].pos == "PUNCT") --last;
       const rd::Span question{in_.first, last};
-      const std::string& opening = r_.words[question.first].lower;
-      if (rd::construct_file_value(r_.locale, Construct::Place, opening) && shows_a_place(s_)) return std::nullopt;
-      if (rd::construct_file_value(r_.locale, Construct::Time, opening) && shows_a_moment()) return std::nullopt;
-      for (const rd::Demand& d : r_.demands)
-        if (question.holds(d.words.first) &&
-            (d.construct == Construct::Count || d.construct == Construct::Sum || d.construct == Construct::Average ||
-             d.construct == Construct::Maximum || d.construct == Construct::Minimum))
-          return std::nullopt;
-      if (names_a_shown_element(question)) return std::nullopt;
+      if (question_answered(question, /*by_a_condition=*/false)) return std::nullopt;
       return r_.text_of(question);
     }
     return std::nullopt;
