@@ -796,6 +796,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           plural_nouns_read_as_verbs_before_of(d, s.start(), s.end());
           plural_subjects_read_as_verbs_after_a_question_word(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
+          clauses_of_whose_hung_on_the_verb(d, s.start(), s.end());
         }
         attach_participle_clauses_to_their_noun(d, s.start(), s.end());
         if (impl_->info.lang == "es") {

@@ -848,6 +848,16 @@ TEST(AsksWithCapitalisedLabels, ASummaryWordBeforeItsNounQualifiesIt) {
                                               .summary_adjective = summary_adjective}));
 }
 
+// A clause opened by "whose" is said of the noun right before it, not a
+// complement of the imperative the parser may hang its verb on.
+TEST(AsksWithCapitalisedLabels, AClauseOfWhoseIsSaidOfTheNounBeforeIt) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "show the classes whose room is different from studio", {"show:ROOT", "is:relcl<classes"}},
+      Ask{"en", "show the tutors whose craft is different from glazing", {"show:ROOT", "is:relcl<tutors"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
 // An auxiliary helps its verb and heads nothing: in "Which teams have won a
 // trophy?" the parser may hang the question word and the subject on "have"
 // though it makes "have" the auxiliary of "won". They hang on the verb the
