@@ -13,6 +13,7 @@
 #include "hostkit/nl_models.h"
 #include "modules/nlp/answering/ask_answerer/answering_schema.h"
 #include "modules/nlp/answering/ask_answerer/parse_driver.h"
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"
 #include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -151,6 +152,9 @@ int parse_command(const std::vector<std::string>& args) {
   if (a.labels) {
     options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
     options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
+    options.opening_command = [](std::string_view word) {
+      return svo_reader::construct_words_of("en", "frame", "").count(word) > 0;
+    };
   }
   langpipe::Doc doc = nlp.make_doc(a.text);
   // As the ask road does: Spanish names of several words read as one, English

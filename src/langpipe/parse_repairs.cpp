@@ -730,6 +730,23 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end) {
   doc.invalidate();
 }
 
+void clauses_of_whose_hung_on_the_verb(DocData& doc, int32_t begin, int32_t end) {
+  auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
+  for (int32_t whose = begin + 1; whose < end; ++whose) {
+    if (tok(whose).tag != "WP$") continue;
+    const int32_t subject = tok(whose).head;
+    if (subject == whose || (tok(subject).dep != "nsubj" && tok(subject).dep != "nsubjpass")) continue;
+    const int32_t verb = tok(subject).head;
+    if (verb == subject || tok(verb).dep != "ccomp") continue;
+    // The noun said of stands right before "whose", outside the clause.
+    const int32_t noun = whose - 1;
+    if (!is_noun(tok(noun)) || noun == verb || hangs_under(doc, noun, verb, verb + 1)) continue;
+    tok(verb).head = noun;
+    tok(verb).dep = "relcl";
+  }
+  doc.invalidate();
+}
+
 void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end) {
   auto tok = [&](int32_t k) -> TokenData& { return doc.tokens[static_cast<size_t>(k)]; };
   for (int32_t p = begin + 1; p < end; ++p) {

@@ -161,6 +161,14 @@ void head_nouns_after_their_number(DocData& doc, int32_t begin, int32_t end);
 // verb's indirect object.
 void attach_words_hung_on_enclitics(DocData& doc, int32_t begin, int32_t end);
 
+// A clause opened by "whose" is said of the noun right before it: in "show
+// the classes whose room is different from studio" the parser may hang the
+// clause's verb on the imperative as its complement ("ccomp"). A clause
+// whose subject is owned by "whose", hung so, and standing right after a
+// noun outside it, becomes that noun's relative clause ("relcl"). English
+// scheme.
+void clauses_of_whose_hung_on_the_verb(DocData& doc, int32_t begin, int32_t end);
+
 // A participle clause after a comma describes the noun it agrees with: in
 // "Enséñame los primeros 10 Viajes y la Fecha de salida y el Destino,
 // agrupados por la Fecha de salida, ordenados por la Duración" the parser may

@@ -476,6 +476,30 @@ void tag_summary_words_said_of_a_noun(const Pipeline::Impl& p, const DocData& d,
   if (changed) tags = p.tagger->predict(forms, fixed);
 }
 
+// "List the names of riders whose age is above 30": the tagger may read the
+// command that opens an ask as a noun (a "list"), and the parser then makes
+// it the subject of a later verb, the sentence rooted there. A command word
+// of the caller's vocabulary opening the sentence, read as a noun or a name
+// with an article right after it, is the imperative verb: no noun is
+// followed by an article of its own ("the list the riders" is no phrase).
+// The words after it are tagged again in its light, keeping the repairs
+// made to them so far (the tags that differ from the tagger's first reading).
+void tag_opening_commands_read_as_nouns(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
+                                        const std::function<bool(std::string_view)>& opening_command,
+                                        const std::vector<std::string>& forms, const std::vector<int>& first_reading,
+                                        std::vector<int>& tags) {
+  const int verb = class_of(*p.tagger, "VERB", "VB");
+  if (verb < 0 || end - begin < 3) return;
+  const std::string& pos = p.tagger->upos(tags[0]);
+  if ((pos != "NOUN" && pos != "PROPN") || p.tagger->upos(tags[1]) != "DET") return;
+  if (!opening_command(text::to_lower(d.tokens[static_cast<size_t>(begin)].norm))) return;
+  std::vector<int> fixed(tags.size(), -1);
+  fixed[0] = verb;
+  for (size_t k = 1; k < tags.size(); ++k)
+    if (tags[k] != first_reading[k]) fixed[k] = tags[k];
+  tags = p.tagger->predict(forms, fixed);
+}
+
 bool is_interrogative_quantifier(std::string_view lower) {
   return lower == "cuánto" || lower == "cuánta" || lower == "cuántos" || lower == "cuántas";
 }
@@ -556,6 +580,7 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
   else
     for (size_t k = 0; k < n; ++k) forms[k] = d.tokens[static_cast<size_t>(begin) + k].norm;
   std::vector<int> tags = p.tagger->predict(forms);
+  const std::vector<int> first_reading = tags;
   if (labels_written_with_capitals) {
     tag_plural_nouns_after_an_opening_question_word(p, d, begin, end, forms, tags);
     tag_capitalised_runs_as_names(p, d, begin, end, tags);
@@ -573,6 +598,8 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
     tag_nouns_read_as_adjectives_after_each(p, d, begin, end, forms, tags);
   if (p.info.lang == "en" && options.summary_adjective)
     tag_summary_words_said_of_a_noun(p, d, begin, end, options.summary_adjective, forms, tags);
+  if (p.info.lang == "en" && options.opening_command)
+    tag_opening_commands_read_as_nouns(p, d, begin, end, options.opening_command, forms, first_reading, tags);
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
   if (p.info.lang == "en") tag_nouns_read_as_bare_verbs_before_of(p, d, begin, end, tags);
   if (p.info.lang == "en") tag_compound_names_as_nouns(p, options.compound_names, begin, end, tags);
@@ -796,6 +823,7 @@ void Pipeline::annotate(Doc& doc, const AnnotateOptions& options) const {
           plural_nouns_read_as_verbs_before_of(d, s.start(), s.end());
           plural_subjects_read_as_verbs_after_a_question_word(d, s.start(), s.end());
           subjects_before_a_comma_rejoin_their_list(d, s.start(), s.end());
+          clauses_of_whose_hung_on_the_verb(d, s.start(), s.end());
         }
         attach_participle_clauses_to_their_noun(d, s.start(), s.end());
         if (impl_->info.lang == "es") {

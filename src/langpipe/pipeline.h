@@ -63,6 +63,11 @@ struct AnnotateOptions {
   // or a noun right before a noun, with no subject before it, it is the
   // adjective (see tag_summary_words_said_of_a_noun). Empty: no such repair.
   std::function<bool(std::string_view lower_form)> summary_adjective;
+  // English: whether a word (lower case) is a command an ask opens with
+  // ("list", "show"), by the caller's vocabulary: read as a noun before an
+  // article at the sentence's start, it is the imperative verb (see
+  // tag_opening_commands_read_as_nouns). Empty: no such repair.
+  std::function<bool(std::string_view lower_form)> opening_command;
 };
 
 struct ModelInfo {

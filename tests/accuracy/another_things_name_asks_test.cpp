@@ -23,6 +23,9 @@ const std::vector<OwnDatabase>& another_things_name_databases() {
         "INSERT INTO BOILER VALUES ('B-01', 'Thermora', 2009, 24), ('B-02', 'Thermora', 2015, 30), "
         "('B-03', 'Calidus', 2012, 24), ('B-04', 'Calidus', 2019, 35), ('B-05', 'Vapello', 2021, 24)"},
        "List the boilers with an output of 24 kW.\ten\tSELECT BOILER_NO FROM BOILER WHERE OUTPUT_KW = 24\n"
+       // what the records have, measured after "of", with or without a unit
+       "Show the boilers with an output of 30 kW.\ten\tSELECT BOILER_NO FROM BOILER WHERE OUTPUT_KW = 30\n"
+       "Show the boilers with an output of 35.\ten\tSELECT BOILER_NO FROM BOILER WHERE OUTPUT_KW = 35\n"
        "List the boilers fitted after 2010.\ten\tSELECT BOILER_NO FROM BOILER WHERE FITTED_YR > 2010\n"
        "Which boilers did Calidus make?\ten\tSELECT BOILER_NO FROM BOILER WHERE MAKER_NM = 'Calidus'\n"},
       // a name written short alone ("nm") titles the plots, not the

@@ -387,7 +387,10 @@ const std::vector<OwnDatabase>& allotment_databases() {
        "Which towns have both clay plots and sandy plots?\ten\tSELECT TOWN FROM PLOT WHERE SOIL = 'clay' INTERSECT "
        "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"
        "Show the towns with both clay and sandy plots.\ten\tSELECT TOWN FROM PLOT WHERE SOIL = 'clay' INTERSECT "
-       "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"}};
+       "SELECT TOWN FROM PLOT WHERE SOIL = 'sandy'\n"
+       // "or" asks for the plots of either soil
+       "Show the plots with clay or sandy soil.\ten\tSELECT PLOT_ID FROM PLOT WHERE SOIL = 'clay' OR SOIL = "
+       "'sandy'\n"}};
   return databases;
 }
 
@@ -400,6 +403,8 @@ TEST_F(TownsOfPlots, AndForRowsShownByASharedValueIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Which towns have clay plots and sandy plots?", "en"},
       {0, "List the plots with clay and sandy soil.", "en", "sandy"},
+      // the two values said of one soil, whatever the parse made of them
+      {0, "Show the plots with sandy and clay soil.", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -226,6 +226,8 @@ const std::vector<OwnDatabase>& negation_databases() {
        "show the tutors other than Ana Sola\ten\tSELECT tutor_name FROM tutor WHERE tutor_name <> 'Ana Sola'\n"
        "list the classes whose room is different from studio\ten\tSELECT class_id FROM class WHERE room <> "
        "'studio'\n"
+       "show the tutors whose craft is different from glazing\ten\tSELECT tutor_name FROM tutor WHERE craft <> "
+       "'glazing'\n"
        "which classes are neither in the annex nor in the yard?\ten\tSELECT class_id FROM class WHERE room NOT IN "
        "('annex', 'yard')\n"
        "muestra los tutores excepto Ola Brekke\tes\tSELECT tutor_name FROM tutor WHERE tutor_name <> 'Ola Brekke'\n"},

@@ -848,6 +848,33 @@ TEST(AsksWithCapitalisedLabels, ASummaryWordBeforeItsNounQualifiesIt) {
                                               .summary_adjective = summary_adjective}));
 }
 
+// A command word that opens an ask before an article ("List the ...") is the
+// imperative verb, though the tagger reads it as a noun and the parser makes
+// it the subject of a later verb; a noun before its own verb, or one that
+// opens no ask ("The list ..."), keeps its reading.
+TEST(AsksWithCapitalisedLabels, ACommandOpeningTheAskBeforeAnArticleIsTheVerb) {
+  const auto opening_command = [](std::string_view word) { return word == "list" || word == "show"; };
+  const std::vector<Ask> asks = {
+      Ask{"en", "List the names of riders whose age is above 30", {"List:ROOT", "names:dobj<List"}},
+      Ask{"en", "list the riders whose age is 30", {"list:ROOT", "riders:dobj<list"}},
+      Ask{"en", "list the singers of the choir Let Us Sing Again", {"list:ROOT", "singers:dobj<list"}},
+      Ask{"en", "The list of riders is long", {"list:nsubj<is"}},
+  };
+  for (const Ask& ask : asks)
+    expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true,
+                                              .opening_command = opening_command}));
+}
+
+// A clause opened by "whose" is said of the noun right before it, not a
+// complement of the imperative the parser may hang its verb on.
+TEST(AsksWithCapitalisedLabels, AClauseOfWhoseIsSaidOfTheNounBeforeIt) {
+  const std::vector<Ask> asks = {
+      Ask{"en", "show the classes whose room is different from studio", {"show:ROOT", "is:relcl<classes"}},
+      Ask{"en", "show the tutors whose craft is different from glazing", {"show:ROOT", "is:relcl<tutors"}},
+  };
+  for (const Ask& ask : asks) expect_arcs(ask, nlp(ask.lang)(ask.text, {.labels_written_with_capitals = true}));
+}
+
 // An auxiliary helps its verb and heads nothing: in "Which teams have won a
 // trophy?" the parser may hang the question word and the subject on "have"
 // though it makes "have" the auxiliary of "won". They hang on the verb the

@@ -314,6 +314,8 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
       if (construct_words_of("en", summary, "").count(word) > 0) return true;
     return false;
   };
+  // "List the names of ...": a command word of the English frame vocabulary.
+  options.opening_command = [](std::string_view word) { return construct_words_of("en", "frame", "").count(word) > 0; };
   pipeline_.annotate(doc, options);
   ParseHandle parse = std::make_shared<const langpipe::Doc>(std::move(doc));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());

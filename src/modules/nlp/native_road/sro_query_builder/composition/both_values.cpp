@@ -124,7 +124,18 @@ std::set<std::string> distinct_lowered(const Words& values) {
 struct ColumnOfBoth {
   ComparedValues compared;
   Joining joining = Joining::None;
+  // "clay and sandy soil": the second value stands right before a word of
+  // the column's own name, in its singular: the two are said of one value.
+  bool said_of_one_value = false;
 };
+
+// Whether `word` (as the ask writes it) is one of the words of the column's
+// name, as the name writes it (no plural of it).
+bool word_of_the_name(const std::string& word, const ColumnRef& column) {
+  const Words words = schema_loader::name_words(column.column);
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return detail::lower(w) == detail::lower(word); });
+}
 std::optional<ColumnOfBoth> column_of_both(const std::vector<ComparedValues>& columns, const Words& words,
                                            const reading::Vocabulary& vocabulary) {
   std::optional<ColumnOfBoth> found;
@@ -139,6 +150,7 @@ std::optional<ColumnOfBoth> column_of_both(const std::vector<ComparedValues>& co
     if (joining == Joining::None) continue;
     if (found) return std::nullopt;
     found = ColumnOfBoth{column, joining};
+    found->said_of_one_value = b->last + 1 < words.size() && word_of_the_name(words[b->last + 1], column.column);
   }
   return found;
 }
@@ -473,6 +485,13 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
     }
   if (!joined) return std::nullopt;
   const ComparedValues& compared = joined->compared;
+  // "the plots with clay and sandy soil": the statement reads the compared
+  // column's table alone, each row holds one value of it, and the ask says
+  // the two of one value; whether it asks for the rows of either or for a
+  // value made of both is not told.
+  if (joined->joining == Joining::Joint && joined->said_of_one_value && from.size() == 1 &&
+      same_name(from.front(), compared.column.table))
+    return BothValuesKept{.undecided = true};
   std::optional<ListedRecords> listed;
   try {
     listed = listed_records(state, {subjects, objects}, attributes, columns, compared.column, from, facts,

@@ -569,6 +569,19 @@ bool possessed_after_whose(std::string_view locale, const std::vector<AskToken>&
   return false;
 }
 
+// True when the noun at `i` is what records are said to have, after a word
+// of having and an article ("with an output", "having a seating capacity"):
+// only nouns and adjectives between the article and the noun.
+bool had_after_an_article(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  for (std::size_t k = i; k-- > 0 && k + 4 > i;) {
+    if (tokens[k].quoted) return false;
+    if (is_word_of_class(locale, WordClass::Article, tokens[k].lower))
+      return k > 0 && !tokens[k - 1].quoted && is_word_of_class(locale, WordClass::Having, tokens[k - 1].lower);
+    if (!noun_like(tokens[k]) && tokens[k].pos != "ADJ") return false;
+  }
+  return false;
+}
+
 std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                        std::size_t i) {
   const AskToken& noun = tokens[i];
@@ -581,6 +594,11 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
   if (at < tokens.size() && !tokens[at].quoted && is_word_of_class(locale, WordClass::Copula, tokens[at].lower) &&
       possessed_after_whose(locale, tokens, i))
     ++at;
+  // "with an output of 24 kW": what the records have, measured by the
+  // number after "of"; a unit may follow the number, ending the phrase.
+  const bool of_a_measure = !is_spanish(locale) && at == i + 1 && at < tokens.size() && !tokens[at].quoted &&
+                            tokens[at].lower == "of" && had_after_an_article(locale, tokens, i);
+  if (of_a_measure) ++at;
   const std::size_t opener = alternatives_opened_at(locale, tokens, at);
   const bool either = opener > 0;
   at += opener;
@@ -591,9 +609,19 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
   c.between = {i};
   const std::size_t end = take_more_numbers(locale, tokens, at + 1, c);
   if (either && c.more_values.empty()) return std::nullopt;
-  if (end < tokens.size() && !is_year_unit(tokens[end]) &&
-      (noun_like(tokens[end]) || tokens[end].pos == "ADJ" || tokens[end].pos == "NUM"))
+  // "of 3.8 or above": the phrase after the number compares it.
+  if (of_a_measure && (phrase_at(locale, comparison_phrases(locale), tokens, end) ||
+                       phrase_at(locale, comparison_phrases(locale), tokens, end + 1)))
     return std::nullopt;
+  const auto ends_the_phrase = [&](std::size_t k) {
+    return k >= tokens.size() || (!noun_like(tokens[k]) && tokens[k].pos != "ADJ" && tokens[k].pos != "NUM");
+  };
+  if (of_a_measure && c.more_values.empty() && end < tokens.size() && !tokens[end].quoted &&
+      noun_like(tokens[end]) && !is_period_unit(tokens[end]) && ends_the_phrase(end + 1)) {
+    c.words_after.push_back(end);
+    return c;
+  }
+  if (end < tokens.size() && !is_year_unit(tokens[end]) && !ends_the_phrase(end)) return std::nullopt;
   return c;
 }
 
