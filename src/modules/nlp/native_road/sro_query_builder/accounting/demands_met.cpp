@@ -426,9 +426,9 @@ class DemandCheck {
     return false;
   }
 
-  // "which firms are based in Oslo, and what are the titles of their
-  // films?": the question before the second asks for records of its own.
-  // A statement showing only what the second asks (the films' titles),
+  // "which kennels stand in Leeds, and which breeds do their dogs have?":
+  // the question before the second asks for records of its own. A
+  // statement showing only what the second asks (the dogs' breeds),
   // nothing its words name nor a summary it asks, leaves the first
   // unanswered, listed up to its "and". Its condition does not answer it:
   // the records it keeps are what it asks to see.
