@@ -6317,12 +6317,7 @@ class Accounting {
   std::set<std::string> first_named_tables() const {
     std::set<std::string> out, whole;
     // A part every table's name starts with ("tbl_") is no word an ask says.
-    std::string prefix;
-    if (in_.naming) {
-      std::vector<std::vector<std::string>> names;
-      for (const auto& [type, table] : in_.naming->tables()) names.push_back(schema_loader::written_parts(table));
-      prefix = lexicon::folded(schema_loader::shared_leading_word(names));
-    }
+    const std::string prefix = in_.naming ? lexicon::folded(in_.naming->table_prefix()) : std::string();
     for (const AskToken& t : naming_tokens()) {
       const std::vector<std::string> said = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
       for (const NamedElement& e : named_by(t)) {

@@ -317,6 +317,12 @@ const std::vector<NamedElement>& SchemaNaming::columns_named_with(const std::str
   return found == columns_by_name_word_.end() ? kNone : found->second;
 }
 
+std::string SchemaNaming::table_prefix() const {
+  std::vector<std::vector<std::string>> names;
+  for (const auto& [type, table] : tables_) names.push_back(schema_loader::written_parts(table));
+  return schema_loader::shared_leading_word(names);
+}
+
 bool SchemaNaming::is_key(const std::string& table, const std::string& column) const {
   const std::string t = detail::lower(table), c = detail::lower(column);
   if (keys_.count({t, c})) return true;

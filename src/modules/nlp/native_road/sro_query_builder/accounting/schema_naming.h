@@ -55,6 +55,10 @@ class SchemaNaming {
   std::string column_of(const std::string& entity_type, const std::string& attribute) const;
   // Entity type -> table, (entity type, attribute) -> column.
   const std::map<std::string, std::string>& tables() const { return tables_; }
+  // The part every table's name starts with ("tbl" of tbl_member and
+  // tbl_branch), as written; empty when the names share none. It is no word
+  // an ask says.
+  std::string table_prefix() const;
   const std::map<std::pair<std::string, std::string>, std::string>& columns() const { return columns_; }
 
   // Whether the column is its table's primary key (names as the statement

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "hostkit/log.h"
-#include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
@@ -95,9 +94,7 @@ RecordNaming record_naming_of(const ConversionState& state) {
   const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
   RecordNaming record_naming;
   if (!naming) return record_naming;
-  std::vector<std::vector<std::string>> table_parts;
-  for (const auto& [type, table] : naming->tables()) table_parts.push_back(schema_loader::written_parts(table));
-  record_naming.table_prefix = detail::lower(schema_loader::shared_leading_word(table_parts));
+  record_naming.table_prefix = detail::lower(naming->table_prefix());
   record_naming.names_entity_type = [naming](const accounting::AskToken& t, const std::string& type) {
     const std::string table = detail::lower(naming->table_of(type));
     for (const std::string* word : {&t.lower, &t.lemma})
