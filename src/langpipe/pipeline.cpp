@@ -320,12 +320,17 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
-// Tags the words again in the light of the tags `fixed` sets (-1 elsewhere):
-// the words before the first of them keep the tags they have, earlier
-// corrections included.
-void tag_again_from_the_first_fixed(const Pipeline::Impl& p, const std::vector<std::string>& forms,
-                                    std::vector<int> fixed, std::vector<int>& tags) {
-  for (size_t k = 0; k < fixed.size() && fixed[k] < 0; ++k) fixed[k] = tags[k];
+// Tags the words again in the light of the tags `fixed` sets (-1 elsewhere).
+// The words before the first of them keep the tags they have, and so do the
+// words after it that earlier repairs changed from the tagger's first
+// reading.
+void tag_again_keeping_repairs(const Pipeline::Impl& p, const std::vector<std::string>& forms,
+                               const std::vector<int>& first_reading, std::vector<int> fixed, std::vector<int>& tags) {
+  bool before_the_first = true;
+  for (size_t k = 0; k < fixed.size(); ++k) {
+    if (fixed[k] >= 0) before_the_first = false;
+    else if (before_the_first || tags[k] != first_reading[k]) fixed[k] = tags[k];
+  }
   tags = p.tagger->predict(forms, fixed);
 }
 
@@ -420,7 +425,8 @@ void tag_unseen_nouns_read_as_adjectives(const Pipeline::Impl& p, const DocData&
 // after it, is the noun; the words after it are tagged again in its light.
 // "each other" keeps its reading.
 void tag_nouns_read_as_adjectives_after_each(const Pipeline::Impl& p, const DocData& d, int32_t begin, int32_t end,
-                                             const std::vector<std::string>& forms, std::vector<int>& tags) {
+                                             const std::vector<std::string>& forms,
+                                             const std::vector<int>& first_reading, std::vector<int>& tags) {
   const int noun = class_of(*p.tagger, "NOUN", "NN");
   if (noun < 0) return;
   const size_t n = static_cast<size_t>(end - begin);
@@ -438,7 +444,7 @@ void tag_nouns_read_as_adjectives_after_each(const Pipeline::Impl& p, const DocD
     fixed[k] = noun;
     changed = true;
   }
-  if (changed) tag_again_from_the_first_fixed(p, forms, fixed, tags);
+  if (changed) tag_again_keeping_repairs(p, forms, first_reading, fixed, tags);
 }
 
 // "Explain mean height of each crate.", "the mean price per shop": a word
@@ -495,9 +501,7 @@ void tag_opening_commands_read_as_nouns(const Pipeline::Impl& p, const DocData& 
   if (!opening_command(text::to_lower(d.tokens[static_cast<size_t>(begin)].norm))) return;
   std::vector<int> fixed(tags.size(), -1);
   fixed[0] = verb;
-  for (size_t k = 1; k < tags.size(); ++k)
-    if (tags[k] != first_reading[k]) fixed[k] = tags[k];
-  tags = p.tagger->predict(forms, fixed);
+  tag_again_keeping_repairs(p, forms, first_reading, fixed, tags);
 }
 
 bool is_interrogative_quantifier(std::string_view lower) {
@@ -595,7 +599,7 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
     }
   }
   if (labels_written_with_capitals && p.info.lang == "en")
-    tag_nouns_read_as_adjectives_after_each(p, d, begin, end, forms, tags);
+    tag_nouns_read_as_adjectives_after_each(p, d, begin, end, forms, first_reading, tags);
   if (p.info.lang == "en" && options.summary_adjective)
     tag_summary_words_said_of_a_noun(p, d, begin, end, options.summary_adjective, forms, tags);
   if (p.info.lang == "en" && options.opening_command)
