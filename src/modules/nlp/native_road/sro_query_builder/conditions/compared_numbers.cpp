@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -559,27 +560,35 @@ std::size_t take_more_numbers(std::string_view locale, const std::vector<AskToke
 // A noun by the parse (words no parse tagged are not told apart).
 bool noun_like(const AskToken& t) { return t.pos == "NOUN" || t.pos == "PROPN"; }
 
-// True when the noun at `i` ends a phrase opened by "whose" ("whose entry
-// fee", "cuya edad"): only nouns and adjectives between them.
-bool possessed_after_whose(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+// The word that opens the phrase the noun at `i` ends, looked for among the
+// three words before it: the first, going back, that `opens` takes, with
+// only nouns and adjectives between; none when another word (or a quoted
+// one) comes first.
+std::optional<std::size_t> opener_of_the_noun_phrase(const std::vector<AskToken>& tokens, std::size_t i,
+                                                     const std::function<bool(const AskToken&)>& opens) {
   for (std::size_t k = i; k-- > 0 && k + 4 > i;) {
-    if (is_word_of_class(locale, WordClass::Whose, tokens[k].lower)) return true;
-    if (tokens[k].quoted || (!noun_like(tokens[k]) && tokens[k].pos != "ADJ")) return false;
+    if (opens(tokens[k])) return k;
+    if (tokens[k].quoted || (!noun_like(tokens[k]) && tokens[k].pos != "ADJ")) return std::nullopt;
   }
-  return false;
+  return std::nullopt;
+}
+
+// True when the noun at `i` ends a phrase opened by "whose" ("whose entry
+// fee", "cuya edad").
+bool possessed_after_whose(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
+  return opener_of_the_noun_phrase(tokens, i, [&](const AskToken& t) {
+           return is_word_of_class(locale, WordClass::Whose, t.lower);
+         }).has_value();
 }
 
 // True when the noun at `i` is what records are said to have, after a word
-// of having and an article ("with an output", "having a seating capacity"):
-// only nouns and adjectives between the article and the noun.
+// of having and an article ("with an output", "having a seating capacity").
 bool had_after_an_article(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
-  for (std::size_t k = i; k-- > 0 && k + 4 > i;) {
-    if (tokens[k].quoted) return false;
-    if (is_word_of_class(locale, WordClass::Article, tokens[k].lower))
-      return k > 0 && !tokens[k - 1].quoted && is_word_of_class(locale, WordClass::Having, tokens[k - 1].lower);
-    if (!noun_like(tokens[k]) && tokens[k].pos != "ADJ") return false;
-  }
-  return false;
+  const std::optional<std::size_t> article = opener_of_the_noun_phrase(tokens, i, [&](const AskToken& t) {
+    return !t.quoted && is_word_of_class(locale, WordClass::Article, t.lower);
+  });
+  return article && *article > 0 && !tokens[*article - 1].quoted &&
+         is_word_of_class(locale, WordClass::Having, tokens[*article - 1].lower);
 }
 
 std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, const std::vector<AskToken>& tokens,
@@ -609,7 +618,7 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
   c.between = {i};
   const std::size_t end = take_more_numbers(locale, tokens, at + 1, c);
   if (either && c.more_values.empty()) return std::nullopt;
-  // "of 3.8 or above": the phrase after the number compares it.
+  // "a depth of 40 or more": the phrase after the number compares it.
   if (of_a_measure && (phrase_at(locale, comparison_phrases(locale), tokens, end) ||
                        phrase_at(locale, comparison_phrases(locale), tokens, end + 1)))
     return std::nullopt;
