@@ -5809,11 +5809,19 @@ class Accounting {
       // "ordered by", "grouped by": the phrase before it says what is missing.
       if (std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) { return p.last + 1 == i; }))
         continue;
+      // "by players from Nigeria", "by the rafts in Sabie": doers named in
+      // the plural, narrowed by a value the statement compares.
+      const bool doers = [&] {
+        std::size_t k = i + 1;
+        if (k < tokens_.size() && tokens_[k].pos == "DET") ++k;
+        return k < tokens_.size() && (tokens_[k].tag == "NNS" || tokens_[k].tag == "NNPS");
+      }();
       bool names = false, compared = false;
       for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
         const AskToken& t = tokens_[k];
         if (t.pos == "PUNCT" || t.lower == "," || vocabulary().is(reading::Construct::Joint, t.lower)) break;
         if (t.quoted || is_function_word(in_.locale, t.lower)) continue;
+        if (doers && in_compared_literal(t)) compared = true;
         for (const NamedElement& e : named_by(t)) {
           names = true;
           compared = compared || compares_element(e);

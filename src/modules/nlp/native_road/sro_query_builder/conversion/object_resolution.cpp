@@ -889,6 +889,33 @@ bool names_doers(const ConversionRun& run, const langpipe::Token& by) {
   return false;
 }
 
+// "the total number of goals by players from Nigeria": with no participle,
+// a "by" whose records are named in the plural and then narrowed at once
+// ("from", "in", "who") names whose total it is, not what to break it down
+// by: records narrowed to some are not the groups of a breakdown. Named
+// alone ("the total sales by customers") they still group.
+bool leads_narrowed_doers(const ConversionRun& run, std::size_t seq) {
+  const langpipe::Token* term = object_token_at(*run.SVO_sub_sentence, seq);
+  if (!term) return false;
+  const langpipe::Token by = term->head();
+  if (by == *term || !is_by_word(run, std::string(by.text())) || !names_doers(run, by)) return false;
+  // In the singular, "by the number of products" names what to order by.
+  if (term->tag_() != "NNS" && term->tag_() != "NNPS") return false;
+  const std::optional<langpipe::Token> next = term->nbor(1);
+  if (next && !next->is_punct()) {
+    if (next->pos_() == "ADP") return !is_by_word(run, std::string(next->text()));
+    return is_word_of_class(run.locale, WordClass::Relative, ascii_lower(std::string(next->text())));
+  }
+  // The term ends its sub-sentence: the reader may have cut the relative
+  // clause that narrows it into the next one ("... by the rafts | that are
+  // based in Sabie").
+  const std::size_t row = run.schema_sub_sentence_row + 1;
+  if (row >= run.sub_sentences.size()) return false;
+  const auto& subjects = run.sub_sentences[row].subjects;
+  return subjects && !subjects->empty() &&
+         is_word_of_class(run.locale, WordClass::Relative, ascii_lower(subjects->front()));
+}
+
 // The participle written with an object term whose "by" leads its doer
 // ("cars carried by the vessels"), in lower case; empty when the term has
 // none, or when that verb itself orders or groups ("sorted by").
@@ -1152,6 +1179,11 @@ std::vector<HandedBackTerm> split_requests_from_object_modifiers(ConversionRun& 
     auto& groups = (*record.object_modifiers)[seq];
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const std::vector<std::string> words = split_words(join_words(groups[g], groups[g].size()));
+      if (is_by_alone(run, words) && leads_narrowed_doers(run, seq)) {
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+        --g;
+        continue;
+      }
       if (is_by_alone(run, words) && !leads_the_doer_of_a_passive(run, seq)) {
         handed_back.push_back(by_term_request(run, (*record.objects)[seq], aggregates));
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));

@@ -1257,9 +1257,29 @@ class Reader {
                                    before.lower.ends_with("ados") || before.lower.ends_with("idos") ||
                                    before.lower.ends_with("adas") || before.lower.ends_with("idas");
       const bool passive = before.tag == "VBN" || (es() && participle_form && before.pos == "VERB");
-      if (passive) r_.construct_word[d.words.first] = false;
-      return passive;
+      const bool doers = passive || leads_narrowed_doers(d);
+      if (doers) r_.construct_word[d.words.first] = false;
+      return doers;
     });
+  }
+
+  // "the total goals by players from Nigeria": records after "by" named in
+  // the plural and narrowed at once by a preposition or a relative clause
+  // are whose total it is, not what it is broken down by. "by each region",
+  // "by region" and "by the number of products" still group or order.
+  bool leads_narrowed_doers(const Demand& d) const {
+    std::size_t k = d.words.last + 1;
+    if (k < size() && (w()[k].pos == "DET" || w()[k].possessive)) {
+      if (vocabulary_.is(Construct::Group, w()[k].lower)) return false;
+      ++k;
+    }
+    if (k >= size() || !classes_.is_noun(w()[k])) return false;
+    while (k + 1 < size() && classes_.is_noun(w()[k + 1])) ++k;
+    if (!w()[k].plural) return false;
+    if (k + 1 >= size()) return false;
+    const Word& next = w()[k + 1];
+    if (next.pos == "ADP") return !vocabulary_.is(Construct::By, next.lower);
+    return classes_.is_relative(next);
   }
 
   // ---------------------------------------------------------------- content

@@ -57,6 +57,10 @@ bool WordClasses::is_content_adjective(const Word& w) const {
   return w.tag != "JJS" && w.tag != "JJR";
 }
 
+bool WordClasses::is_relative(const Word& w) const {
+  return is_word_of_class(locale_, WordClass::Relative, w.lower);
+}
+
 bool WordClasses::is_function(const Word& w) const {
   if (w.quoted) return false;
   if (!w.pos.empty()) {

@@ -38,6 +38,8 @@ class WordClasses {
   // Articles, prepositions, pronouns, auxiliaries, conjunctions, question
   // words: no value, no name of the schema.
   bool is_function(const Word& w) const;
+  // A word that opens a relative clause ("who", "that", "que").
+  bool is_relative(const Word& w) const;
   // A word that may name a table, a column or a value: a noun, a name, a
   // number, an adjective, a verb or a word of unknown class.
   bool names_something(const Word& w) const;
