@@ -11,7 +11,8 @@
 // column. Scored against hand-written SQL on SQLite,
 // PostgreSQL and MariaDB. A column of words that shares a word with the
 // counted noun ("the most pick-ups" beside a Pick_Code) holds no amount:
-// ranking by its largest text is declined.
+// ranking by its largest text is declined. A name that holds a counting
+// word's letters only ("country") holds no count: its values are counted.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -79,6 +80,15 @@ const std::vector<OwnDatabase>& counted_column_databases() {
        "give the total number of pupils enrolled in the academies\ten\tSELECT sum(enrollment) FROM academy\n"
        "the average number of pupils enrolled in academies in Leeds\ten\tSELECT avg(enrollment) FROM academy "
        "WHERE town = 'Leeds'\n"},
+      // names that hold the letters of a counting word, not the word
+      // ("country", "county"): their values are what is counted
+      {"vineyards",
+       {"CREATE TABLE vineyard (vineyard_id INTEGER PRIMARY KEY, estate TEXT, county TEXT, country TEXT, "
+        "hectares REAL)",
+        "INSERT INTO vineyard VALUES (1, 'Quinta Alta', 'Douro', 'Portugal', 40), (2, 'Mas Roig', 'Priorat', "
+        "'Spain', 12.5), (3, 'Clos Bas', 'Priorat', 'Spain', 8), (4, 'Weingut Ost', 'Pfalz', 'Germany', 21)"},
+       "How many countries are there?\ten\tSELECT count(DISTINCT country) FROM vineyard\n"
+       "How many counties are there?\ten\tSELECT count(DISTINCT county) FROM vineyard\n"},
   };
   return databases;
 }

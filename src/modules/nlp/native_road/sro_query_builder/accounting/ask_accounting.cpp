@@ -931,10 +931,14 @@ class Accounting {
     return !words.empty() && lexicon::folded(words.back()) == lexicon::folded(counted.lower);
   }
 
+  // By the words of its name, not their letters: "country", "county" and
+  // "discount" hold no count.
   bool named_as_a_number_of_things(const NamedElement& e) const {
-    const std::string name = lowered(e.column);
-    for (const char* word : {"number", "num", "count", "quantity", "qty", "total", "amount"})
-      if (name.find(word) != std::string::npos) return true;
+    for (const std::string& word : schema_loader::read_name(e.column).words) {
+      const std::string w = lexicon::folded(lowered(word));
+      for (const char* counting : {"number", "num", "count", "quantity", "qty", "total", "amount"})
+        if (w == counting) return true;
+    }
     return false;
   }
 
