@@ -3,9 +3,11 @@
 // over the rafts a condition keeps (records named in the plural after "by",
 // and narrowed at once, are whose total it is), while "by raft" still breaks
 // it down; a count of the records a subject value narrows ("how many trips
-// does Sabie have") is one count, on SQLite, PostgreSQL and MariaDB.
+// does Sabie have") is one count, on SQLite, PostgreSQL and MariaDB, with no
+// count of the column the value was found in beside it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "own_database.h"
@@ -42,5 +44,22 @@ const std::vector<OwnDatabase>& named_doer_databases() {
 class SummaryOfNamedDoersAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryOfNamedDoersAsks, named_doer_databases())
+
+// The rows of a count are the same with a count of the value's column beside
+// it, so the statement itself is read: one count is shown, the one asked.
+TEST_F(SummaryOfNamedDoersAsks, ACountOfRecordsAValueNamesShowsThatCountAlone) {
+  const OwnDatabase asks = {"river_rafting", river_rafting,
+                            "How many trips does Sabie have?\ten\tSELECT count(*) FROM raft AS T1 JOIN trip AS T2 ON "
+                            "T1.raft_id = T2.raft_id WHERE T1.base_town = 'Sabie'\n"
+                            "How many rafts does Hazyview have?\ten\tSELECT count(*) FROM raft WHERE base_town = "
+                            "'Hazyview'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
+  for (const auto& a : score.asks) {
+    const std::string select = a.sql.substr(0, a.sql.find(" FROM "));
+    std::size_t counts = 0;
+    for (std::size_t at = select.find("COUNT("); at != std::string::npos; at = select.find("COUNT(", at + 1)) ++counts;
+    EXPECT_EQ(counts, 1u) << a.ask.ask << "\n  " << a.sql;
+  }
+}
 
 }  // namespace

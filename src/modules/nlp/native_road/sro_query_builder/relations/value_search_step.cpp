@@ -510,6 +510,26 @@ bool other_table_keeps_the_asked_column(const ConversionState& state, const Fram
   return true;
 }
 
+// "how many inspections did Mara do": a value said as the subject takes
+// the modifier groups of the object at its place ("how many times was
+// Marble Run loaned" counts through the value's records), unless that
+// object names a table: its records are what the groups count, not the
+// column the value was found in.
+bool object_counts_its_own_records(const ConversionState& state, const svo_reader::SVO_sub_sentence_class* record,
+                                   std::string_view identify_attribute_as_subject_or_object, std::size_t seq) {
+  if (identify_attribute_as_subject_or_object != "Subject" || !record || !record->objects ||
+      seq >= record->objects->size())
+    return false;
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming) return false;
+  for (const std::string& word : detail::split_words(detail::lower((*record->objects)[seq]))) {
+    const std::vector<accounting::NamedElement> named = naming->named_by(word);
+    if (std::any_of(named.begin(), named.end(), [](const accounting::NamedElement& e) { return e.column.empty(); }))
+      return true;
+  }
+  return false;
+}
+
 // Whether the value found on the records of `value_table` (a donor named Ava
 // Stone) names a record of another table too that keeps a column asked of
 // them (a member of that name, with a town of its own), and no word tells
@@ -643,7 +663,13 @@ ClassificationOrValueSearchResult determine_attribute_from_classification_or_val
 
     AttributeMatch attribute = determine_attribute_in_schema(
         term_owner.schema_entity_type_name, term_owner.schema_attribute_name, SO_element_seq, view, attributes,
-        schema_subjects.get(), schema_objects.get(), synonyms_df, {.locale = std::string(locale)});
+        schema_subjects.get(), schema_objects.get(), synonyms_df,
+        {.identify_attribute_as_subject_or_object =
+             std::string(object_counts_its_own_records(state, SVO_sub_sentence.record, identify_attribute_as_subject_or_object,
+                                                       SO_element_seq)
+                             ? "Subject"
+                             : "Object"),
+         .locale = std::string(locale)});
     out.possible_schema_attributes = std::move(attribute.schema_attributes);
     out.schema_attribute_match_probability = attribute.match_probability;
 
