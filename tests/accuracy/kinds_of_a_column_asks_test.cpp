@@ -85,7 +85,10 @@ TEST_F(ColumnKinds, ValuesTheQuestionAsksForAreNotClaimedOncePerRecord) {
 }
 
 // "Which composers are sung by choirs from Tartu?" over a table of songs no
-// word names: listed row by row, each composer shows once per song.
+// word names: listed row by row, each composer shows once per song. So after
+// a command, where a relative clause makes the noun the question's ("List
+// the composers that are sung by ..."). "List the composers" alone
+// lists each once.
 TEST_F(ColumnKinds, ValuesOfRecordsNoWordNamesAreNotClaimedOncePerRecord) {
   static const OwnDatabase asks = {
       "choir_songs",
@@ -97,7 +100,12 @@ TEST_F(ColumnKinds, ValuesOfRecordsNoWordNamesAreNotClaimedOncePerRecord) {
        "INSERT INTO repertoire VALUES (1, 'Evening Hymn', 'Holst', 1), (2, 'Sea Psalm', 'Holst', 1), (3, "
        "'Night Canticle', 'Tavener', 3), (4, 'Dawn Carol', 'Holst', 3), (5, 'River Song', 'Sibelius', 2)"},
       "Which composers are sung by choirs from Tartu?\ten\tSELECT DISTINCT T2.composer FROM choir AS T1 JOIN "
-      "repertoire AS T2 ON T1.choir_id = T2.choir_id WHERE T1.city = 'Tartu'\n"};
+      "repertoire AS T2 ON T1.choir_id = T2.choir_id WHERE T1.city = 'Tartu'\n"
+      "List the composers that are sung by choirs from Tartu.\ten\tSELECT DISTINCT T2.composer FROM choir AS T1 "
+      "JOIN repertoire AS T2 ON T1.choir_id = T2.choir_id WHERE T1.city = 'Tartu'\n"
+      "Show the composers who are sung by choirs in Tartu.\ten\tSELECT DISTINCT T2.composer FROM choir AS T1 JOIN "
+      "repertoire AS T2 ON T1.choir_id = T2.choir_id WHERE T1.city = 'Tartu'\n"
+      "List the composers.\ten\tSELECT DISTINCT composer FROM repertoire\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 

@@ -1002,7 +1002,8 @@ class DemandCheck {
   // once per record that holds it.
   bool lists_asked_values_once_per_record() const {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
-    const std::optional<std::size_t> opening = opening_question_word();
+    const std::optional<std::size_t> question = opening_question_word();
+    const std::optional<std::size_t> opening = question ? question : article_after_an_opening_command();
     if (!opening) return false;
     const std::size_t first = *opening + 1;
     if (first > in_.last || first >= r_.words.size()) return false;
@@ -1012,6 +1013,11 @@ class DemandCheck {
     while (!r_.words[i].plural && i < first + 2 && i + 1 <= in_.last && i + 1 < r_.words.size()) ++i;
     const rd::Word& word = r_.words[i];
     if (!word.plural || word.quoted) return false;
+    // "List the inspectors who checked ...": after a command, a relative
+    // clause makes the noun the question's, as "which inspectors checked".
+    if (!question && (i + 1 > in_.last || i + 1 >= r_.words.size() ||
+                      !is_word_of_class(r_.locale, WordClass::Relative, r_.words[i + 1].lower)))
+      return false;
     const std::vector<NamedElement> named = binder_.named_by_word(i);
     if (named.empty() || std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
       return false;
@@ -1842,6 +1848,18 @@ class DemandCheck {
   // past its punctuation and one preposition; none where the part opens
   // otherwise (after a noun such a word opens a clause about that noun
   // instead: "the cities which banks are in").
+  // The article after a command that opens the sentence ("List the ...",
+  // "Show the ..."), where it stands.
+  std::optional<std::size_t> article_after_an_opening_command() const {
+    std::size_t first = in_.first;
+    while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
+    if (first + 1 > in_.last || first + 1 >= r_.words.size() ||
+        !rd::Vocabulary::of(r_.locale)->is(Construct::Display, r_.words[first].lower) ||
+        !is_word_of_class(r_.locale, WordClass::Article, r_.words[first + 1].lower))
+      return std::nullopt;
+    return first + 1;
+  }
+
   std::optional<std::size_t> opening_question_word() const {
     std::size_t first = in_.first;
     while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
