@@ -109,6 +109,21 @@ TEST_F(ColumnKinds, ValuesOfRecordsNoWordNamesAreNotClaimedOncePerRecord) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "Which spotters watched birds in the wetland?" over one table of
+// sightings that no word names: the condition keeps sightings, and listed
+// row by row each spotter shows once per sighting kept.
+TEST_F(ColumnKinds, ValuesOfKeptRecordsOfOneUnnamedTableAreNotClaimedOncePerRecord) {
+  static const OwnDatabase asks = {
+      "birding",
+      {"CREATE TABLE sightings (sighting_id INTEGER PRIMARY KEY, bird TEXT, spotter TEXT, habitat TEXT, seen_on TEXT)",
+       "INSERT INTO sightings VALUES (1, 'Heron', 'Ruiz', 'wetland', '2024-04-01'), (2, 'Kestrel', 'Ruiz', 'meadow', "
+       "'2024-04-02'), (3, 'Bittern', 'Ruiz', 'wetland', '2024-04-09'), (4, 'Lapwing', 'Osei', 'meadow', "
+       "'2024-05-01'), (5, 'Grebe', 'Tamm', 'wetland', '2024-05-03')"},
+      "Which spotters watched birds in the wetland?\ten\tSELECT DISTINCT spotter FROM sightings WHERE habitat = "
+      "'wetland'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 // "How many lamps are there of each kind?" over lamps with a style and no
 // column named by a kind noun: the kind says what the groups are, and a
 // count per lamp (grouped by its key) is no count per kind.

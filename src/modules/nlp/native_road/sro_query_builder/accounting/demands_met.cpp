@@ -1041,8 +1041,36 @@ class DemandCheck {
       // name kept in the orders) is shared by many of them.
       return shows_column(e) && !in_.naming->is_key(e.table, e.column) &&
              (!schema_loader::names_its_records(e.column) || schema_loader::names_another_thing(e.column, e.table)) &&
-             (records_named_apart_from(e, i) || records_named_by_no_word(e, i));
+             (records_named_apart_from(e, i) || records_named_by_no_word(e, i) || kept_records_of_no_table_word(e, i));
     });
+  }
+
+  // "Which observers looked at stars?" over one table of observations that
+  // no word names: a condition keeps observations, each shown by its own
+  // title beside the observer, who shows once per observation kept. Where
+  // the asked column is itself what the records are shown by ("which
+  // varieties come from Tarrow" of seeds), the records are what is asked.
+  bool kept_records_of_no_table_word(const NamedElement& column, std::size_t head) const {
+    const std::vector<std::string> tables = outer_tables();
+    if (tables.size() != 1 || !same_table_name(tables.front(), column.table)) return false;
+    if (std::none_of(s_.comparisons.begin(), s_.comparisons.end(), [](const Comparison& c) { return c.query_depth == 0; }))
+      return false;
+    const bool records_shown_by_another_column = std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || same_column(u.column, column)) return false;
+      if (in_.naming->is_key(u.column.table, u.column.column)) return false;
+      return std::none_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && same_table_name(c.column.table, u.column.table) &&
+               detail::lower(c.column.column) == detail::lower(u.column.column);
+      });
+    });
+    if (!records_shown_by_another_column) return false;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t k = in_.first; k < end; ++k) {
+      if (k == head) continue;
+      const std::vector<NamedElement> named = binder_.named_by_word(k);
+      if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return false;
+    }
+    return true;
   }
 
   // "Which composers are sung by choirs from Tartu?" over a table of songs
