@@ -419,6 +419,13 @@ FollowUp follow_up_by_its_form(const State& s, const MainSubSentence& m) {
   // count named bare is the one the sentence before gave, of the records it
   // read, though no column of them is named.
   const bool the_count_before_of_its_records = names_a_count && names_a_table && !beyond_what_was_read;
+  // "How many trees does each orchard have? Show the orchard.": a table the
+  // sentence before read, named again with nothing of its own (no column, no
+  // count, no value). Read alone it would list every record of the table; said
+  // after that sentence it asks to show the records just read.
+  const bool the_records_before_again = names_a_table && !names_a_column && !names_a_count && !unnamed &&
+                                        !beyond_what_was_read && answered_before && !tables_before.empty();
+  if (the_records_before_again) return FollowUp::OfAnsweredSentence;
   if (!names_a_column && !the_count_before_of_its_records) return FollowUp::None;
   // "Who keeps the club's books? Give the age and the first name.": columns of
   // records the sentence before did not read, and no table named for them.

@@ -59,6 +59,11 @@ struct ConversionRun {
   // The terms written after the "by" of an order request ("sort the names
   // by age": "age"); an order verb orders by those alone.
   std::vector<std::string> terms_ordered_by;
+  // "for each plant family" read as "plant" and then "family": the
+  // group asked of the whole term waits for its last words (the term's
+  // position among the objects), what the first ones named standing by.
+  std::optional<std::size_t> group_waits_for_term;
+  std::optional<Element> group_of_the_first_words;
 
   // ---- for one object term
   std::size_t object_element_seq = 0;

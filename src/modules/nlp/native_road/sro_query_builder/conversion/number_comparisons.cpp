@@ -283,7 +283,10 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
     for (const schema_entity_type_class* t : compared) {
       const AskToken& verb = reading.tokens[c.first - 1];
       attribute = attribute_measured_by_verb(run, t->schema_entity_type_name, verb.lower, verb.lemma);
-      if (attribute && holds_numbers(run, *attribute)) {
+      // "agents of the night team hired after 2015": a year placed in time
+      // is no hour the team starts at; only a column of years takes it.
+      const bool year_elsewhere = attribute && c.moment && is_year(c.value) && !holds_years(run, *attribute);
+      if (attribute && !year_elsewhere && holds_numbers(run, *attribute)) {
         placed.words.push_back(c.first - 1);
         break;
       }

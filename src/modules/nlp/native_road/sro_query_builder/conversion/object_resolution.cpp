@@ -1344,14 +1344,44 @@ bool a_possessive_groups_by(const ConversionRun& run, std::size_t seq) {
 // term ("per", "for each", "grouped by") groups the result by that term's
 // element, as a group verb would. Only terms the sentence listed count, not
 // those appended while the sub-sentence was handled.
-void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& before) {
+void group_by_object_with_group_modifier(ConversionRun& run, const ListSizes& before, const std::string& term,
+                                         std::size_t terms_before) {
+  auto& groups = *run.state.sentence_schema_groups;
+  if (run.group_waits_for_term == run.object_element_seq) {
+    std::optional<Element> target = element_of_current_term(run, before);
+    if (!target) target = run.group_of_the_first_words;
+    run.group_waits_for_term.reset();
+    run.group_of_the_first_words.reset();
+    if (target && !contains_equal(groups, *target)) groups.push_back(*target);
+    return;
+  }
   if (run.object_element_seq >= run.original_sub_sentence_object_count) return;
   if (!modifiers_ask_for_a_group(run, run.object_element_seq) && !a_possessive_groups_by(run, run.object_element_seq))
     return;
   const std::optional<Element> target = element_of_current_term(run, before);
   if (!target) return;
-  auto& groups = *run.state.sentence_schema_groups;
+  // "for each plant family": the term's first words named the plants and
+  // its last ones were left for a term of their own; the last word of a
+  // compound says what each group is (a family), the first ones only whose
+  // it is.
+  const std::vector<std::string>& terms = *run.SVO_sub_sentence->objects;
+  if (terms.size() == terms_before + 1 && !run.group_waits_for_term &&
+      terms[run.object_element_seq] + " " + terms.back() == term) {
+    run.group_waits_for_term = terms_before;
+    run.group_of_the_first_words = target;
+    return;
+  }
   if (!contains_equal(groups, *target)) groups.push_back(*target);
+}
+
+// A group left waiting for a term that was never read as one.
+void group_by_the_first_words_left(ConversionRun& run) {
+  if (!run.group_waits_for_term) return;
+  auto& groups = *run.state.sentence_schema_groups;
+  if (run.group_of_the_first_words && !contains_equal(groups, *run.group_of_the_first_words))
+    groups.push_back(*run.group_of_the_first_words);
+  run.group_waits_for_term.reset();
+  run.group_of_the_first_words.reset();
 }
 
 bool asks_to_group_by(const std::vector<HandedBackTerm>& handed_back, const std::string& term) {
@@ -1405,6 +1435,8 @@ void resolve_object_terms(ConversionRun& run) {
   split_entity_names_from_object_modifiers(run);
   const std::vector<HandedBackTerm> handed_back = split_requests_from_object_modifiers(run);
   run.terms_ordered_by.clear();
+  run.group_waits_for_term.reset();
+  run.group_of_the_first_words.reset();
   for (const HandedBackTerm& t : handed_back)
     if (t.request == TermRequest::Order) run.terms_ordered_by.push_back(t.term);
   for (std::size_t seq = 0; seq < objects_ref->size(); ++seq) {
@@ -1430,6 +1462,7 @@ void resolve_object_terms(ConversionRun& run) {
     run.object_term_resolved = false;
     run.term_named_entity_type = false;
     const std::size_t objects_before = run.sentence_schema_objects->size();
+    const std::size_t terms_before = objects_ref->size();
     const ListSizes before = list_sizes(run);
     const bool several_words = split_words(term).size() >= 2;
     // A Spanish compound name first ("tipos de pago"); then string matching,
@@ -1443,10 +1476,11 @@ void resolve_object_terms(ConversionRun& run) {
         if (run_object_pass(run, term, semantic_pass)) break;
     }
     hand_aggregate_verb_to_first_object(run, objects_before);
-    group_by_object_with_group_modifier(run, before);
+    group_by_object_with_group_modifier(run, before, term, terms_before);
     apply_handed_back_request(run, handed_back, before);
     record_order_group_and_aggregate_requests(run, true);
   }
+  group_by_the_first_words_left(run);
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

@@ -32,6 +32,30 @@ void use_phrase_as_subject_modifiers(ConversionRun& run, const std::string& term
     if (element == last) modifiers_of(element)->emplace_back(group);
 }
 
+void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::string& term);
+
+// "how many electric kilns are there": no leading run of the term names
+// anything, but its last word, the noun the others are said of, names the
+// records; it is the subject, and the words before it come back as a
+// further term (a value of the records, read by the value search).
+bool head_named_alone(ConversionRun& run, std::size_t seq, const std::string& term) {
+  const std::vector<std::string> words = split_words(term);
+  if (words.size() < 2) return false;
+  auto& subjects = *run.SVO_sub_sentence->subjects;
+  const std::size_t subjects_before = run.sentence_schema_subjects ? run.sentence_schema_subjects->size() : 0;
+  run.term_named_entity_type = false;
+  run.schema_subject_added = resolve_phrase(run, run.schema_subject_name, words.back(), "Subject", seq, true);
+  const bool named_a_table = !run.schema_subject_added && run.sentence_schema_subjects &&
+                             run.sentence_schema_subjects->size() > subjects_before;
+  if (!named_a_table) {
+    run.schema_subject_added.reset();
+    return false;
+  }
+  subjects[seq] = words.back();
+  subjects.push_back(join_words(std::vector<std::string>(words.begin(), words.end() - 1), words.size() - 1));
+  return true;
+}
+
 void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::string& term) {
   std::vector<std::string> words = split_words(term);
   bool subject_term_resolved = false;
@@ -66,6 +90,7 @@ void resolve_one_subject_term(ConversionRun& run, std::size_t seq, const std::st
     }
     words.pop_back();
   }
+  if (!subject_term_resolved && head_named_alone(run, seq, term)) return;
   if (!subject_term_resolved) record_unmatched_term(run, term);
 }
 

@@ -275,6 +275,20 @@ bool said_after_a_copula(const std::vector<accounting::AskToken>& tokens, std::s
   return at > 0 && tokens[at - 1].pos == "AUX";
 }
 
+// "the volunteer guides" of guides with an is_volunteer column: a noun right
+// before the noun of the records says the state they are in, as an
+// adjective would ("the unpaid guides").
+bool noun_before_its_records(const std::vector<accounting::AskToken>& tokens, std::size_t at,
+                             const std::vector<FlagColumn>& columns) {
+  if (tokens[at].pos != "NOUN" || at + 1 >= tokens.size()) return false;
+  const accounting::AskToken& next = tokens[at + 1];
+  if (next.pos != "NOUN" || next.quoted) return false;
+  return std::any_of(columns.begin(), columns.end(), [&](const FlagColumn& column) {
+    const std::vector<std::string> words = schema_loader::name_words(column.entity_type_name);
+    return !words.empty() && (next.lower == words.back() || detail::lower(next.lemma) == words.back());
+  });
+}
+
 // The words of a negation phrase of more than one word that ends at `last`
 // ("no longer"); none when no such phrase ends there.
 std::vector<std::string> negation_phrase_ending_at(const std::vector<accounting::AskToken>& tokens, std::size_t last,
@@ -559,7 +573,7 @@ void read_flag_states(ConversionState& state, const std::vector<std::string>& en
   const bool in_spanish = spanish(state.locale);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const accounting::AskToken& token = tokens[i];
-    const bool predicate = said_after_a_copula(tokens, i);
+    const bool predicate = said_after_a_copula(tokens, i) || noun_before_its_records(tokens, i, columns);
     const std::optional<std::size_t> having = having_verb_before(tokens, i, *vocabulary);
     if (token.quoted || !(says_a_state(token) || predicate || having) ||
         a_stored_value(index.get(), entity_type_names, token.lower))
