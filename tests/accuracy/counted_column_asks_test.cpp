@@ -115,4 +115,20 @@ TEST_F(CountedColumns, AWordSharedWithAColumnOfWordsMeasuresNothing) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// A record's number ("van_no", the key) counts nothing: "the number of
+// vans of each make" is a count per make, and a list of the vans by their
+// numbers is no answer to it.
+TEST_F(CountedColumns, ARecordsOwnNumberIsNoCountOfRecords) {
+  const OwnDatabase fleet = {
+      "van_fleet",
+      {"CREATE TABLE depot (depot_cd TEXT PRIMARY KEY, depot_nm TEXT)",
+       "CREATE TABLE van (van_no INTEGER PRIMARY KEY, depot_cd TEXT REFERENCES depot(depot_cd), make TEXT, "
+       "cap_kg INTEGER)",
+       "INSERT INTO depot VALUES ('N', 'Northgate'), ('S', 'Southmere')",
+       "INSERT INTO van VALUES (1, 'N', 'Ford', 900), (2, 'N', 'Iveco', 1200), (3, 'S', 'Ford', 900), "
+       "(4, 'S', 'Renault', 700), (5, 'N', 'Ford', 1500)"},
+      "List the van makes and the number of vans of each make.\ten\tSELECT make, count(*) FROM van GROUP BY make\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(fleet, dir_), "");
+}
+
 }  // namespace

@@ -932,11 +932,17 @@ class Accounting {
   }
 
   // By the words of its name, not their letters: "country", "county" and
-  // "discount" hold no count.
+  // "discount" hold no count. A number said last of a thing ("van_no",
+  // "flight_number") names each record; a key counts nothing.
   bool named_as_a_number_of_things(const NamedElement& e) const {
-    for (const std::string& word : schema_loader::read_name(e.column).words) {
-      const std::string w = lexicon::folded(lowered(word));
-      for (const char* counting : {"number", "num", "count", "quantity", "qty", "total", "amount"})
+    if (in_.naming && in_.naming->is_key(e.table, e.column)) return false;
+    const std::vector<std::string> words = schema_loader::read_name(e.column).words;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      const std::string w = lexicon::folded(lowered(words[k]));
+      const bool names_one = k > 0 && k + 1 == words.size();
+      for (const char* counting : {"number", "num"})
+        if (w == counting && !names_one) return true;
+      for (const char* counting : {"count", "quantity", "qty", "total", "amount"})
         if (w == counting) return true;
     }
     return false;
