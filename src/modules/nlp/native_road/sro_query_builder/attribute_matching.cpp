@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/near_synonyms.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
@@ -531,6 +532,29 @@ Frame title_named_as_the_records_name(const Frame& candidates, std::string_view 
   }
   if (titles.size() != 1) return candidates.head(0);
   return candidates.take(titles);
+}
+
+// "the names of the observatories" over OBSERVATORY.OBSERVATORY: where the
+// table has no column of names, the one text column called as its table (no
+// kind, no number) is what each record is called. None when the term is no
+// name, or a column names the records, or there is no such column or several.
+Frame column_called_as_its_table(const Frame& candidates, std::string_view term) {
+  if (candidates.rows() == 0 || !is_records_name_noun(detail::lower(std::string(term)))) return candidates.head(0);
+  const std::vector<std::string> names = column_texts(candidates, "ENTITY_ATTR_NAME");
+  const std::vector<std::string> owners = column_texts(candidates, "ENTITY_TYPE_NAME");
+  const std::vector<std::string> types = candidates.has_column("ATTRIBUTE_TYPE_NAME")
+                                             ? column_texts(candidates, "ATTRIBUTE_TYPE_NAME")
+                                             : std::vector<std::string>(names.size());
+  std::vector<std::size_t> called;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (schema_loader::names_its_records(names[i])) return candidates.head(0);
+    if (schema_loader::read_name(names[i]).words.size() == 1 &&
+        schema_loader::column_named_as_its_table(names[i], owners[i]) && !schema_loader::names_kinds(names[i]) &&
+        !schema_loader::_is_numeric_column_type(std::string_view(types[i])))
+      called.push_back(i);
+  }
+  if (called.size() != 1) return candidates.head(0);
+  return candidates.take(called);
 }
 
 // ---------------------------------------------------------------- the candidate-level matcher
@@ -2069,6 +2093,15 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           const Frame rows = rows_where(
               table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+          // "the names of the observatories": their own column called as
+          // their table, not the names of another table.
+          if (selected.rows() == 0) {
+            Frame called = column_called_as_its_table(rows, attribute_name);
+            if (called.rows() > 0) {
+              selected = std::move(called);
+              best = kExactMatchProbability;
+            }
+          }
         }
       }
       if (selected.rows() == 0) {
