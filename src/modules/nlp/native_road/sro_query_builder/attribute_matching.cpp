@@ -1960,6 +1960,39 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         if (had_rows) break;
       }
 
+    // "the players and the names of their clubs": the first table the
+    // term's own words name ("clubs" of "of their clubs") keeps the column
+    // the term names, not the records of the sentence so far. Only a term of
+    // one word, whose words name no table of the sentence.
+    if (!options.find_exact_attribute_name && !undecided && selected.rows() > 0 && is_a_word(attribute_name) &&
+        out.SVO_attribute_modifiers_lists) {
+      const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
+      std::unordered_set<std::string> named;
+      for (const ModifierItem& item : *out.SVO_attribute_modifiers_lists) {
+        if (!item.is_group()) continue;
+        for (const std::string& word : modifier_words(item.group())) {
+          std::unordered_set<std::string> forms = owner_names_in_either_number({word}, synonyms_df);
+          for (std::size_t i = 0; i < table.rows() && named.empty(); ++i)
+            if (folded_owner_is_named(*table_owners, i, forms)) named = std::move(forms);
+          if (!named.empty()) break;
+        }
+        break;
+      }
+      const bool named_in_the_sentence = std::any_of(entities.begin(), entities.end(), [&](const std::string& e) {
+        return named.count(lexicon::folded(e)) > 0;
+      });
+      if (!named.empty() && !named_in_the_sentence && !owner_is_named(selected, 0, named)) {
+        Result r = matcher.determine_attributes_from_possible_attributes(
+            rows_where(table,
+                       [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, named); }),
+            attribute_name, 1.0);
+        if (r.attribute_names_df.rows() > 0) {
+          best = r.match_probability;
+          selected = std::move(r.attribute_names_df);
+        }
+      }
+    }
+
     // A name or label of several words written whole names its attribute
     // wherever it is: "el Nombre de la ciudad" is the city's name, not the
     // near "Ciudad" of the employees already in the sentence. (One word,
