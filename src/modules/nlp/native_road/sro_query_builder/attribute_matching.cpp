@@ -1961,20 +1961,31 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       }
 
     // "the players and the names of their clubs": the first table the
-    // term's own words name ("clubs" of "of their clubs") keeps the column
-    // the term names, not the records of the sentence so far. Only a term of
-    // one word, whose words name no table of the sentence.
-    if (!options.find_exact_attribute_name && !undecided && selected.rows() > 0 && is_a_word(attribute_name) &&
-        out.SVO_attribute_modifiers_lists) {
+    // term's own words written after it name ("clubs" of "of their clubs")
+    // keeps the column the term names, not the records of the sentence so
+    // far. Only a term of one word, whose words name no table of the
+    // sentence; a word written before the term ("the ferry name") is no
+    // phrase of its own.
+    const std::vector<std::string> term_words = detail::split_words(std::string(attribute_name));
+    if (!options.find_exact_attribute_name && !undecided && selected.rows() > 0 && term_words.size() == 1 &&
+        is_a_word(attribute_name) && out.SVO_attribute_modifiers_lists && SVO_sub_sentence) {
+      const std::vector<std::string> written = detail::split_words(detail::lower(SVO_sub_sentence->text));
+      const auto at = [&](const std::string& word) {
+        return std::find(written.begin(), written.end(), detail::lower(word)) - written.begin();
+      };
+      const auto term_at = at(term_words.front());
       const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
       std::unordered_set<std::string> named;
       for (const ModifierItem& item : *out.SVO_attribute_modifiers_lists) {
         if (!item.is_group()) continue;
         for (const std::string& word : modifier_words(item.group())) {
           std::unordered_set<std::string> forms = owner_names_in_either_number({word}, synonyms_df);
-          for (std::size_t i = 0; i < table.rows() && named.empty(); ++i)
-            if (folded_owner_is_named(*table_owners, i, forms)) named = std::move(forms);
-          if (!named.empty()) break;
+          bool names_a_table = false;
+          for (std::size_t i = 0; i < table.rows() && !names_a_table; ++i)
+            names_a_table = folded_owner_is_named(*table_owners, i, forms);
+          if (!names_a_table) continue;
+          if (at(word) > term_at && term_at < static_cast<std::ptrdiff_t>(written.size())) named = std::move(forms);
+          break;
         }
         break;
       }
