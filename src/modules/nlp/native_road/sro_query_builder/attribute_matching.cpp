@@ -534,7 +534,7 @@ Frame title_named_as_the_records_name(const Frame& candidates, std::string_view 
   return candidates.take(titles);
 }
 
-// "the names of the observatories" over OBSERVATORY.OBSERVATORY: where the
+// "the names of the lighthouses" over Lighthouse.Lighthouse: where the
 // table has no column of names, the one text column called as its table (no
 // kind, no number) is what each record is called. None when the term is no
 // name, or a column names the records, or there is no such column or several.
@@ -1960,8 +1960,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         if (had_rows) break;
       }
 
-    // "the players and the names of their clubs": the first table the
-    // term's own words written after it name ("clubs" of "of their clubs")
+    // "the volunteers and the names of their crews": the first table the
+    // term's own words written after it name ("crews" of "of their crews")
     // keeps the column the term names, not the records of the sentence so
     // far. Only a term of one word, whose words name no table of the
     // sentence; a word written before the term ("the ferry name") is no
@@ -2137,7 +2137,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           const Frame rows = rows_where(
               table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
-          // "the names of the observatories": their own column called as
+          // "the names of the lighthouses": their own column called as
           // their table, not the names of another table.
           if (selected.rows() == 0) {
             Frame called = column_called_as_its_table(rows, attribute_name);

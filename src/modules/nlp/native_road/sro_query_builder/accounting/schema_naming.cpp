@@ -165,7 +165,7 @@ void SchemaNaming::add_record_naming_words() {
   for (const auto& [table, naming] : by_table) {
     if (naming.names.empty() && naming.titles.size() == 1) add_name(nouns.name, naming.titles.front(), true);
     if (naming.titles.empty() && naming.names.size() == 1) add_name(nouns.title, naming.names.front(), true);
-    // "the names of the telescopes" of Telescope.Telescope: with neither a
+    // "the names of the lighthouses" of Lighthouse.Lighthouse: with neither a
     // name nor a title, the one text column called as its table is what
     // each record is called.
     if (naming.names.empty() && naming.titles.empty() && naming.called_as_the_table.size() == 1)

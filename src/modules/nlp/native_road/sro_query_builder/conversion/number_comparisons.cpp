@@ -133,11 +133,11 @@ bool is_year(const std::string& value) {
   return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
 }
 
-// "hives inspected in 2024" beside a table of inspections: the verb right
+// "trees pruned in 2022" beside a table of prunings: the verb right
 // before the year names the records of another table with moments of their
-// own (its stem starts a word of that table's name: "inspect", "prun" of
-// "prune"), so the year is theirs, not that of the one year column of the
-// records the verb is said of.
+// own (its stem starts a word of that table's name: "prun" of "prune"), so
+// the year is theirs, not that of the one year column of the records the
+// verb is said of.
 bool verb_names_another_dated_table(const ConversionRun& run, const AskToken& verb, const std::string& records) {
   if (verb.pos != "VERB") return false;
   std::string stem = verb.lemma;
