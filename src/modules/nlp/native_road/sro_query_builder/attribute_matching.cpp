@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/classification.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/near_synonyms.h"
 #include "modules/nlp/base/schema_loader/person_names.h"
@@ -531,6 +532,29 @@ Frame title_named_as_the_records_name(const Frame& candidates, std::string_view 
   }
   if (titles.size() != 1) return candidates.head(0);
   return candidates.take(titles);
+}
+
+// "the names of the lighthouses" over Lighthouse.Lighthouse: where the
+// table has no column of names, the one text column called as its table (no
+// kind, no number) is what each record is called. None when the term is no
+// name, or a column names the records, or there is no such column or several.
+Frame column_called_as_its_table(const Frame& candidates, std::string_view term) {
+  if (candidates.rows() == 0 || !is_records_name_noun(detail::lower(std::string(term)))) return candidates.head(0);
+  const std::vector<std::string> names = column_texts(candidates, "ENTITY_ATTR_NAME");
+  const std::vector<std::string> owners = column_texts(candidates, "ENTITY_TYPE_NAME");
+  const std::vector<std::string> types = candidates.has_column("ATTRIBUTE_TYPE_NAME")
+                                             ? column_texts(candidates, "ATTRIBUTE_TYPE_NAME")
+                                             : std::vector<std::string>(names.size());
+  std::vector<std::size_t> called;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (schema_loader::names_its_records(names[i])) return candidates.head(0);
+    if (schema_loader::read_name(names[i]).words.size() == 1 &&
+        schema_loader::column_named_as_its_table(names[i], owners[i]) && !schema_loader::names_kinds(names[i]) &&
+        !schema_loader::_is_numeric_column_type(std::string_view(types[i])))
+      called.push_back(i);
+  }
+  if (called.size() != 1) return candidates.head(0);
+  return candidates.take(called);
 }
 
 // ---------------------------------------------------------------- the candidate-level matcher
@@ -1936,6 +1960,50 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         if (had_rows) break;
       }
 
+    // "the volunteers and the names of their crews": the first table the
+    // term's own words written after it name ("crews" of "of their crews")
+    // keeps the column the term names, not the records of the sentence so
+    // far. Only a term of one word, whose words name no table of the
+    // sentence; a word written before the term ("the ferry name") is no
+    // phrase of its own.
+    const std::vector<std::string> term_words = detail::split_words(std::string(attribute_name));
+    if (!options.find_exact_attribute_name && !undecided && selected.rows() > 0 && term_words.size() == 1 &&
+        is_a_word(attribute_name) && out.SVO_attribute_modifiers_lists && SVO_sub_sentence) {
+      const std::vector<std::string> written = detail::split_words(detail::lower(SVO_sub_sentence->text));
+      const auto at = [&](const std::string& word) {
+        return std::find(written.begin(), written.end(), detail::lower(word)) - written.begin();
+      };
+      const auto term_at = at(term_words.front());
+      const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
+      std::unordered_set<std::string> named;
+      for (const ModifierItem& item : *out.SVO_attribute_modifiers_lists) {
+        if (!item.is_group()) continue;
+        for (const std::string& word : modifier_words(item.group())) {
+          std::unordered_set<std::string> forms = owner_names_in_either_number({word}, synonyms_df);
+          bool names_a_table = false;
+          for (std::size_t i = 0; i < table.rows() && !names_a_table; ++i)
+            names_a_table = folded_owner_is_named(*table_owners, i, forms);
+          if (!names_a_table) continue;
+          if (at(word) > term_at && term_at < static_cast<std::ptrdiff_t>(written.size())) named = std::move(forms);
+          break;
+        }
+        break;
+      }
+      const bool named_in_the_sentence = std::any_of(entities.begin(), entities.end(), [&](const std::string& e) {
+        return named.count(lexicon::folded(e)) > 0;
+      });
+      if (!named.empty() && !named_in_the_sentence && !owner_is_named(selected, 0, named)) {
+        Result r = matcher.determine_attributes_from_possible_attributes(
+            rows_where(table,
+                       [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, named); }),
+            attribute_name, 1.0);
+        if (r.attribute_names_df.rows() > 0) {
+          best = r.match_probability;
+          selected = std::move(r.attribute_names_df);
+        }
+      }
+    }
+
     // A name or label of several words written whole names its attribute
     // wherever it is: "el Nombre de la ciudad" is the city's name, not the
     // near "Ciudad" of the employees already in the sentence. (One word,
@@ -2069,6 +2137,15 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           const Frame rows = rows_where(
               table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+          // "the names of the lighthouses": their own column called as
+          // their table, not the names of another table.
+          if (selected.rows() == 0) {
+            Frame called = column_called_as_its_table(rows, attribute_name);
+            if (called.rows() > 0) {
+              selected = std::move(called);
+              best = kExactMatchProbability;
+            }
+          }
         }
       }
       if (selected.rows() == 0) {

@@ -147,12 +147,16 @@ bool is_name_column(const std::string& column) {
 
 void SchemaNaming::add_record_naming_words() {
   struct Naming {
-    std::vector<NamedElement> titles, names;
+    std::vector<NamedElement> titles, names, called_as_the_table;
   };
   std::map<std::string, Naming> by_table;
   for (const NamedElement& c : ordered_columns_) {
     if (is_title_column(c.column)) by_table[c.table].titles.push_back(c);
     else if (is_name_column(c.column)) by_table[c.table].names.push_back(c);
+    else if (schema_loader::read_name(c.column).words.size() == 1 &&
+             schema_loader::column_named_as_its_table(c.column, c.table) && !schema_loader::names_kinds(c.column) &&
+             !holds_numbers(c.table, c.column) && !holds_moments(c.table, c.column))
+      by_table[c.table].called_as_the_table.push_back(c);
   }
   // A table whose records are called by one of the two nouns alone: the
   // other names the same column ("the names of the poems", a table of
@@ -161,6 +165,11 @@ void SchemaNaming::add_record_naming_words() {
   for (const auto& [table, naming] : by_table) {
     if (naming.names.empty() && naming.titles.size() == 1) add_name(nouns.name, naming.titles.front(), true);
     if (naming.titles.empty() && naming.names.size() == 1) add_name(nouns.title, naming.names.front(), true);
+    // "the names of the lighthouses" of Lighthouse.Lighthouse: with neither a
+    // name nor a title, the one text column called as its table is what
+    // each record is called.
+    if (naming.names.empty() && naming.titles.empty() && naming.called_as_the_table.size() == 1)
+      add_name(nouns.name, naming.called_as_the_table.front(), true);
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
@@ -398,13 +399,35 @@ bool names_the_table(const ConversionRun& run, const std::string& word, const st
   });
 }
 
+// "the owners who are the lead agent of at least 3 deals" on deals.lead_agent
+// referring to owners: the column refers to records the ask names itself, so
+// the ask lists those records, not the column's values.
+bool refers_to_records_the_ask_names(const ConversionRun& run, const schema_attribute_class& column) {
+  const auto naming = sentence_schema_naming(run.state);
+  if (!naming || !run.state.schema_relations) return false;
+  const std::string table = naming->table_of(column.schema_attribute_subject_name);
+  const std::string name = naming->column_of(column.schema_attribute_subject_name, column.schema_attribute_name);
+  for (const TableLink& link : table_links(*run.state.schema_relations, *naming)) {
+    if (!detail::lower_equals(link.from.table, detail::lower(table)) ||
+        !detail::lower_equals(link.from.column, detail::lower(name)))
+      continue;
+    for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+      for (const Element& e : *list)
+        if (const auto* r = e.entity_type(); r && r->schema_entity_type_name != " " && !detail::is_blank_name(r->svo_name) &&
+                                             detail::lower_equals(naming->table_of(r->schema_entity_type_name),
+                                                                  detail::lower(link.to.table)))
+          return true;
+  }
+  return false;
+}
+
 // "the home ports with at least two sailors": the counted noun names the
 // table of the column listed, whose values are the groups; each value is
 // kept where its records' count compares as written. The words may hang on
 // the column or on its table brought in for it.
 bool count_the_records_of_a_listed_column(ConversionRun& run, Element& listed) {
   auto* attribute = listed.attribute();
-  if (!attribute) return false;
+  if (!attribute || refers_to_records_the_ask_names(run, *attribute)) return false;
   const std::string owner = attribute->schema_attribute_subject_name;
   std::vector<ModifierList*> holders;
   if (attribute->schema_attribute_modifiers) holders.push_back(attribute->schema_attribute_modifiers.get());

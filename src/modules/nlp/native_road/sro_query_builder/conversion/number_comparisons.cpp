@@ -133,6 +133,34 @@ bool is_year(const std::string& value) {
   return value.size() == 4 && value.find('.') == std::string::npos && (value[0] == '1' || value[0] == '2');
 }
 
+// "trees pruned in 2022" beside a table of prunings: the verb right
+// before the year names the records of another table with moments of their
+// own (its stem starts a word of that table's name: "prun" of "prune"), so
+// the year is theirs, not that of the one year column of the records the
+// verb is said of.
+bool verb_names_another_dated_table(const ConversionRun& run, const AskToken& verb, const std::string& records) {
+  if (verb.pos != "VERB") return false;
+  std::string stem = verb.lemma;
+  if (stem.size() > 4 && stem.back() == 'e') stem.pop_back();
+  if (stem.size() < 4) return false;
+  const Frame& attributes = *run.state.schema_entity_attributes;
+  std::set<std::string> named;
+  for (std::size_t i = 0; i < attributes.rows(); ++i) {
+    const std::string table = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
+    if (table == records || named.count(table)) continue;
+    const std::vector<std::string> words = schema_loader::name_words(table);
+    if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return w.starts_with(stem); }))
+      continue;
+    named.insert(table);
+    for (std::size_t j = 0; j < attributes.rows(); ++j) {
+      if (detail::cell_text(attributes.at(j, "ENTITY_TYPE_NAME")) != table) continue;
+      const auto record = attribute_record(run, table, detail::cell_text(attributes.at(j, "ENTITY_ATTR_NAME")));
+      if (record && attribute_holds_moments(run, *record)) return true;
+    }
+  }
+  return false;
+}
+
 // The column of years a year placed in time ("in 1998", "before 1980")
 // compares: the only one of the
 // first records compared that has any, or among several the one the verb
@@ -149,8 +177,12 @@ std::optional<schema_attribute_class> year_placed_in(const ConditionReading& rea
       auto record = attribute_record(run, t->schema_entity_type_name, detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME")));
       if (record && holds_years(run, *record)) years.push_back(std::move(*record));
     }
-    if (years.size() == 1) return std::move(years.front());
     if (years.empty()) continue;
+    if (years.size() == 1) {
+      if (c.first > 0 && verb_names_another_dated_table(run, reading.tokens[c.first - 1], t->schema_entity_type_name))
+        return std::nullopt;
+      return std::move(years.front());
+    }
     if (c.first == 0) return std::nullopt;
     const AskToken& verb = reading.tokens[c.first - 1];
     // "born in 1990" of BirthYear beside DeathYear: the noun the verb names
