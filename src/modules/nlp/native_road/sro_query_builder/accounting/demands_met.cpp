@@ -2049,6 +2049,40 @@ class DemandCheck {
     return false;
   }
 
+  // "the boats with id 4", "the clinic with number 12": the key word and
+  // its number are said of the records the noun before them names. A key
+  // of other records held to that number ("the trips of the boat with id
+  // 4" read as trip 4) numbers the wrong records; a column that refers to
+  // the named records, or their own key, holds what was asked.
+  bool numbers_other_records_than_named() const {
+    if (!in_.naming) return false;
+    const std::vector<rd::Word>& words = r_.words;
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < 3) continue;
+      if (v.span.first <= in_.first || v.span.last > in_.last) continue;
+      const std::size_t key_word = v.span.first - 1;
+      const std::vector<NamedElement>& keys = binder_.named_by_word(key_word);
+      const bool names_keys =
+          !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const NamedElement& e) {
+            return !e.column.empty() && in_.naming->is_key(e.table, e.column);
+          });
+      if (!names_keys && words[key_word].lower != "id") continue;
+      std::size_t j = key_word;
+      while (j > 0 && words[j - 1].pos == "DET") --j;
+      if (j < 2 || words[j - 1].pos != "ADP") continue;
+      std::vector<NamedElement> tables;
+      for (const NamedElement& e : binder_.named_by_word(j - 2))
+        if (e.column.empty()) tables.push_back(e);
+      if (tables.empty()) continue;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.other_column || !compares_number(c, *v.number)) continue;
+        if (!in_.naming->is_key(c.column.table, c.column.column)) continue;
+        if (!in_tables(c.column.table, tables) && !refers_to_one_of(c.column, tables)) return true;
+      }
+    }
+    return false;
+  }
+
   // A key numbers its records and measures nothing: "the films that last
   // longer than the average" read as the films whose key is above the
   // average key answers another question. Only a word naming the key ("an
@@ -2143,7 +2177,8 @@ class DemandCheck {
     if (repeats_its_own_values()) out.push_back("what");
     if (answers_who_by_no_one()) out.push_back("who");
     if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
-    if (compares_a_records_number_with_a_measure()) out.push_back("the number of a record");
+    if (compares_a_records_number_with_a_measure() || numbers_other_records_than_named())
+      out.push_back("the number of a record");
     if (compares_a_key_with_a_summary_of_it()) out.push_back("a key compared with a summary of keys");
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
