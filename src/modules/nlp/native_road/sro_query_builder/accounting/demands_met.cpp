@@ -2963,7 +2963,32 @@ class DemandCheck {
     });
   }
 
+  // "how many Pier 4 sailings": the number after the count's noun ends a
+  // name ("Pier 4") that qualifies the noun after it, whose records are the
+  // ones counted. The noun after the number, where it names a table, and
+  // none otherwise.
+  std::optional<std::size_t> head_after_a_numbered_name(const rd::Demand& d) const {
+    if (d.of.size() != 1) return std::nullopt;
+    const std::size_t number = d.of.front().last + 1;
+    if (number + 1 >= r_.words.size()) return std::nullopt;
+    const bool numbered = std::any_of(r_.values.begin(), r_.values.end(), [&](const rd::WrittenValue& v) {
+      return v.kind == rd::WrittenValue::Kind::Number && v.span.first == number && v.span.last == number;
+    });
+    if (!numbered) return std::nullopt;
+    const std::size_t head = number + 1;
+    if (r_.words[head].pos != "NOUN" || !r_.words[head].plural) return std::nullopt;
+    const std::vector<NamedElement>& named = binder_.named_by_word(head);
+    if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return std::nullopt;
+    return head;
+  }
+
   bool count_met(const rd::Demand& d) const {
+    if (const auto head = head_after_a_numbered_name(d)) {
+      rd::Demand of_the_head = d;
+      of_the_head.of = {rd::Span{*head, *head}};
+      return count_met(of_the_head);
+    }
     if (!every_count_shown()) return false;
     if (d.occurrences && counts_the_record_a_value_names()) return false;
     if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
