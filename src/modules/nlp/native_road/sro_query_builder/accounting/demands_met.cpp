@@ -2083,6 +2083,45 @@ class DemandCheck {
     return false;
   }
 
+  // "the loaders who worked with driver Ng" over shifts that refer to the
+  // crew twice (driver_no, loader_no): a word naming the second reference
+  // speaks of other records of the table than the ones the statement
+  // reaches through the first, which it holds to both conditions. The word,
+  // where the statement joins through one reference alone and a word of
+  // the part names the other one (and not the one joined).
+  std::optional<std::string> another_reference_to_the_same_table_named() const {
+    if (!in_.links_between) return std::nullopt;
+    const auto used = [&](const ColumnRef& c) {
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return same_table_name(u.column.table, c.table) && detail::lower(u.column.column) == detail::lower(c.column);
+      });
+    };
+    for (const ColumnUse& u : s_.columns) {
+      if (!u.joins || u.query_depth != 0) continue;
+      for (const std::string& other : s_.tables) {
+        if (same_table_name(other, u.column.table)) continue;
+        const auto links = in_.links_between(u.column.table, other);
+        if (links.size() < 2) continue;
+        const auto joined_by = [&](const std::pair<ColumnRef, ColumnRef>& link) {
+          return same_table_name(link.first.table, u.column.table) &&
+                 detail::lower(link.first.column) == detail::lower(u.column.column);
+        };
+        if (std::none_of(links.begin(), links.end(), joined_by)) continue;
+        for (const auto& link : links) {
+          if (joined_by(link) || !same_table_name(link.first.table, u.column.table) || used(link.first)) continue;
+          for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+            const std::vector<NamedElement>& named = binder_.named_by_word(i);
+            const auto names = [&](const ColumnRef& c) {
+              return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return same_column(c, e); });
+            };
+            if (names(link.first) && !names(u.column)) return r_.words[i].text;
+          }
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
   // A key numbers its records and measures nothing: "the films that last
   // longer than the average" read as the films whose key is above the
   // average key answers another question. Only a word naming the key ("an
@@ -2180,6 +2219,9 @@ class DemandCheck {
     if (compares_a_records_number_with_a_measure() || numbers_other_records_than_named())
       out.push_back("the number of a record");
     if (compares_a_key_with_a_summary_of_it()) out.push_back("a key compared with a summary of keys");
+    if (const auto word = another_reference_to_the_same_table_named();
+        word && std::find(out.begin(), out.end(), *word) == out.end())
+      out.push_back(*word);
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;
