@@ -3,7 +3,9 @@
 // worked with pilot Brask") relates two records of the staff. A statement
 // that reaches the staff through one reference alone holds one record to
 // both conditions, and is declined with the word naming the other role; an
-// ask of one role is answered through its own reference.
+// ask of one role is answered through its own reference. A count of the
+// staff of one role (kept in a column of theirs) is answered, though the
+// role's word names a reference of the flights too.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,7 +28,11 @@ const std::vector<OwnDatabase>& balloon_databases() {
         "INSERT INTO FLIGHT VALUES (1, 11, 13, '2024-05-01', 60), (2, 11, 14, '2024-05-03', 45), (3, 12, 13, "
         "'2024-05-04', 70), (4, 12, 15, '2024-05-09', 50), (5, 11, 15, '2024-05-12', 65)"},
        "How many flights did pilot Brask fly?\ten\tSELECT count(*) FROM FLIGHT AS f JOIN STAFF AS s ON f.PILOT_NO = "
-       "s.STAFF_NO WHERE s.SURNAME = 'Brask'\n"},
+       "s.STAFF_NO WHERE s.SURNAME = 'Brask'\n"
+       // the noun counted is the role the staff keep, though a reference
+       // of the flights is named by it too
+       "How many spotters are there?\ten\tSELECT count(*) FROM STAFF WHERE ROLE = 'Spotter'\n"
+       "How many pilots are called Lomu?\ten\tSELECT count(*) FROM STAFF WHERE ROLE = 'Pilot' AND SURNAME = 'Lomu'\n"},
   };
   return databases;
 }

@@ -3025,6 +3025,19 @@ class DemandCheck {
     return head;
   }
 
+  // The count's noun, as its lemma, is the text a condition of the
+  // outermost query holds a column to ("drivers" of role = 'Driver').
+  bool counts_records_its_noun_is_the_value_of(const rd::Demand& d) const {
+    if (d.of.size() != 1 || d.of.front().size() != 1) return false;
+    const rd::Word& noun = r_.words[d.of.front().first];
+    if (noun.pos != "NOUN") return false;
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && !c.negated && !c.other_column && (c.op == "=" || c.op == "like") &&
+             std::any_of(c.texts.begin(), c.texts.end(),
+                         [&](const std::string& t) { return detail::lower(t) == noun.lemma; });
+    });
+  }
+
   bool count_met(const rd::Demand& d) const {
     if (const auto head = head_after_a_numbered_name(d)) {
       rd::Demand of_the_head = d;
@@ -3041,6 +3054,15 @@ class DemandCheck {
     if (!counts) return tables_of(d.of).empty() && s_.summaries.count("sum");
     auto columns = columns_of(d.of);
     auto tables = tables_of(d.of);
+    // "how many drivers were hired" over staff whose role keeps "Driver",
+    // beside shifts with a driver_no: the noun is the value the statement
+    // holds its records to; a column of a table the statement does not read
+    // names nothing it counts.
+    if (tables.empty() && !columns.empty() && counts_records_its_noun_is_the_value_of(d)) {
+      std::erase_if(columns, [&](const NamedElement& c) {
+        return std::none_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, c.table); });
+      });
+    }
     // "how many shop branches" of a key branch_id: the values of a key are
     // its records, one each.
     if (!columns.empty() && std::all_of(columns.begin(), columns.end(), [&](const NamedElement& c) {
