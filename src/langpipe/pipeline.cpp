@@ -320,6 +320,16 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
+// "the fixtures of round 4", "hives in tier 2": a field the caller names by
+// one word, said after a preposition or an article and right before a
+// number, labels that number; the tagger may read it as an adverb or an
+// adjective ("round"), and the parser then hangs the number on the
+// preposition alone. It is a noun; the words after it are tagged again in
+// its light.
+void tag_fields_before_a_number_as_nouns(const Pipeline::Impl& p, int32_t begin, int32_t end,
+                                         const std::vector<int32_t>& fields, const std::vector<std::string>& forms,
+                                         const std::vector<int>& first_reading, std::vector<int>& tags);
+
 // Tags the words again in the light of the tags `fixed` sets (-1 elsewhere).
 // The words before the first of them keep the tags they have, and so do the
 // words after it that earlier repairs changed from the tagger's first
@@ -332,6 +342,26 @@ void tag_again_keeping_repairs(const Pipeline::Impl& p, const std::vector<std::s
     else if (before_the_first || tags[k] != first_reading[k]) fixed[k] = tags[k];
   }
   tags = p.tagger->predict(forms, fixed);
+}
+
+void tag_fields_before_a_number_as_nouns(const Pipeline::Impl& p, int32_t begin, int32_t end,
+                                         const std::vector<int32_t>& fields, const std::vector<std::string>& forms,
+                                         const std::vector<int>& first_reading, std::vector<int>& tags) {
+  const int noun = class_of(*p.tagger, "NOUN", "NN");
+  if (noun < 0) return;
+  const auto xpos = [&](int32_t k) -> const std::string& { return p.tagger->xpos(tags[static_cast<size_t>(k - begin)]); };
+  std::vector<int> fixed(static_cast<size_t>(end - begin), -1);
+  bool changed = false;
+  for (int32_t k : fields) {
+    if (k <= begin || k + 1 >= end) continue;
+    const std::string& tag = xpos(k);
+    if (tag != "RB" && tag != "JJ") continue;
+    if (xpos(k - 1) != "IN" && xpos(k - 1) != "DT") continue;
+    if (xpos(k + 1) != "CD") continue;
+    fixed[static_cast<size_t>(k - begin)] = noun;
+    changed = true;
+  }
+  if (changed) tag_again_keeping_repairs(p, forms, first_reading, fixed, tags);
 }
 
 // "Show pay of each clerk", "Explain weekly pay of each clerk", "clerks
@@ -605,6 +635,8 @@ std::vector<std::pair<int32_t, int32_t>> tag_and_parse(const Pipeline::Impl& p, 
   if (p.info.lang == "en" && options.opening_command)
     tag_opening_commands_read_as_nouns(p, d, begin, end, options.opening_command, forms, first_reading, tags);
   if (p.info.lang == "en") tag_fields_listed_as_nouns(p, d, begin, end, options.fields_named_by_one_word, tags);
+  if (p.info.lang == "en")
+    tag_fields_before_a_number_as_nouns(p, begin, end, options.fields_named_by_one_word, forms, first_reading, tags);
   if (p.info.lang == "en") tag_nouns_read_as_bare_verbs_before_of(p, d, begin, end, tags);
   if (p.info.lang == "en") tag_compound_names_as_nouns(p, options.compound_names, begin, end, tags);
   tag_names_written_as_one(p, options.names_written_as_one, begin, end, tags);

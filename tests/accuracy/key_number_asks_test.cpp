@@ -75,4 +75,26 @@ TEST_F(KeyNumberAsks, ARecordsNumberIsNotReadAsADay) {
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
+// "the firings that the kiln with id 2 did": the key word and its number
+// are the kiln's. The firing keyed 2 is another record than the one the
+// ask numbers, and its count is not claimed; the kiln's own key, or the
+// firings' reference to it, answers.
+TEST_F(KeyNumberAsks, TheKeyOfOtherRecordsThanTheNamedOnesIsDeclined) {
+  static const std::vector<OwnDatabase> databases = {
+      {"pottery_kilns",
+       {"CREATE TABLE kiln (kiln_id INTEGER PRIMARY KEY, site TEXT, max_temp INTEGER)",
+        "INSERT INTO kiln VALUES (1, 'Barn', 1280), (2, 'Yard', 1300), (3, 'Shed', 1220)",
+        "CREATE TABLE firing (firing_id INTEGER PRIMARY KEY, kiln_id INTEGER REFERENCES kiln(kiln_id), fired_on "
+        "TEXT, pieces INTEGER)",
+        "INSERT INTO firing VALUES (1, 1, '2024-01-04', 30), (2, 3, '2024-01-11', 12), (3, 3, '2024-02-02', 25), "
+        "(4, 2, '2024-02-20', 40), (5, 3, '2024-03-09', 18), (6, 1, '2024-03-30', 22)"},
+       "Which site has the kiln with id 2?\ten\tSELECT site FROM kiln WHERE kiln_id = 2\n"},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "Count the firings that the kiln with id 2 did.", "en", "the number of a record"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_wrong_among(databases.front(), dir_), "");
+}
+
 }  // namespace

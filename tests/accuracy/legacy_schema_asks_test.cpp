@@ -68,7 +68,13 @@ const std::vector<OwnDatabase>& legacy_schema_databases() {
         "(3, 'Tarn Ghyll', '9', '998.7'), (4, 'Lough Dara', '37', '1000.1')"},
        "Which lake is the deepest?\ten\tSELECT LakeName FROM tblLake ORDER BY CAST(DepthM AS REAL) DESC LIMIT 1\n"
        "Which lake has the densest water?\ten\tSELECT LakeName FROM tblLake ORDER BY CAST(WaterDensityKgM3 AS REAL) "
-       "DESC LIMIT 1\n"},
+       "DESC LIMIT 1\n"
+       // every record ordered by such a column: by its numbers ("9" before "37", not after "112")
+       "Give the lake names, sorted by depth descending.\ten\tSELECT LakeName FROM tblLake ORDER BY CAST(DepthM AS "
+       "REAL) DESC\n"
+       "Show the lakes sorted by their depth.\ten\tSELECT LakeName FROM tblLake ORDER BY CAST(DepthM AS REAL)\n"
+       "What are the lake names in ascending order of depth?\ten\tSELECT LakeName FROM tblLake ORDER BY "
+       "CAST(DepthM AS REAL)\n"},
       // a yes/no column a verb of having says the records hold
       {"muelles",
        {"CREATE TABLE muelle (id_muelle INTEGER PRIMARY KEY, nombre TEXT, tiene_grua TEXT)",

@@ -279,6 +279,11 @@ TEST_F(StateAsks, AYesNoColumnBesideASummaryIsNoGroup) {
       "What is the total weight of deliveries that need a signature?\ten\tSELECT sum(weight_kg) FROM delivery WHERE "
       "signature_required = 'Y'\n"
       "How many deliveries needed a signature?\ten\tSELECT count(*) FROM delivery WHERE signature_required = 'Y'\n"
+      // the subject of a clause that qualifies the records summarised
+      "Give the mean weight of the deliveries in which a signature was asked for.\ten\tSELECT avg(weight_kg) FROM "
+      "delivery WHERE signature_required = 'Y'\n"
+      "Find the total weight of deliveries where a signature is needed.\ten\tSELECT sum(weight_kg) FROM delivery "
+      "WHERE signature_required = 'Y'\n"
       // named in the list of what to show, the column names the groups
       "Show the signature required value and the number of deliveries.\ten\tSELECT signature_required, count(*) FROM "
       "delivery GROUP BY signature_required\n"};

@@ -2095,6 +2095,79 @@ class DemandCheck {
     return false;
   }
 
+  // "the boats with id 4", "the clinic with number 12": the key word and
+  // its number are said of the records the noun before them names. A key
+  // of other records held to that number ("the trips of the boat with id
+  // 4" read as trip 4) numbers the wrong records; a column that refers to
+  // the named records, or their own key, holds what was asked.
+  bool numbers_other_records_than_named() const {
+    if (!in_.naming) return false;
+    const std::vector<rd::Word>& words = r_.words;
+    for (const rd::WrittenValue& v : r_.values) {
+      if (v.kind != rd::WrittenValue::Kind::Number || !v.number || v.span.first < 3) continue;
+      if (v.span.first <= in_.first || v.span.last > in_.last) continue;
+      const std::size_t key_word = v.span.first - 1;
+      const std::vector<NamedElement>& keys = binder_.named_by_word(key_word);
+      const bool names_keys =
+          !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const NamedElement& e) {
+            return !e.column.empty() && in_.naming->is_key(e.table, e.column);
+          });
+      if (!names_keys && words[key_word].lower != "id") continue;
+      std::size_t j = key_word;
+      while (j > 0 && words[j - 1].pos == "DET") --j;
+      if (j < 2 || words[j - 1].pos != "ADP") continue;
+      std::vector<NamedElement> tables;
+      for (const NamedElement& e : binder_.named_by_word(j - 2))
+        if (e.column.empty()) tables.push_back(e);
+      if (tables.empty()) continue;
+      for (const Comparison& c : s_.comparisons) {
+        if (c.query_depth != 0 || c.other_column || !compares_number(c, *v.number)) continue;
+        if (!in_.naming->is_key(c.column.table, c.column.column)) continue;
+        if (!in_tables(c.column.table, tables) && !refers_to_one_of(c.column, tables)) return true;
+      }
+    }
+    return false;
+  }
+
+  // "the loaders who worked with driver Ng" over shifts that refer to the
+  // crew twice (driver_no, loader_no): a word naming the second reference
+  // speaks of other records of the table than the ones the statement
+  // reaches through the first, which it holds to both conditions. The word,
+  // where the statement joins through one reference alone and a word of
+  // the part names the other one (and not the one joined).
+  std::optional<std::string> another_reference_to_the_same_table_named() const {
+    if (!in_.links_between) return std::nullopt;
+    const auto used = [&](const ColumnRef& c) {
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return same_table_name(u.column.table, c.table) && detail::lower(u.column.column) == detail::lower(c.column);
+      });
+    };
+    for (const ColumnUse& u : s_.columns) {
+      if (!u.joins || u.query_depth != 0) continue;
+      for (const std::string& other : s_.tables) {
+        if (same_table_name(other, u.column.table)) continue;
+        const auto links = in_.links_between(u.column.table, other);
+        if (links.size() < 2) continue;
+        const auto joined_by = [&](const std::pair<ColumnRef, ColumnRef>& link) {
+          return same_table_name(link.first.table, u.column.table) &&
+                 detail::lower(link.first.column) == detail::lower(u.column.column);
+        };
+        if (std::none_of(links.begin(), links.end(), joined_by)) continue;
+        for (const auto& link : links) {
+          if (joined_by(link) || !same_table_name(link.first.table, u.column.table) || used(link.first)) continue;
+          for (std::size_t i = in_.first; i <= in_.last && i < r_.words.size(); ++i) {
+            const std::vector<NamedElement>& named = binder_.named_by_word(i);
+            const auto names = [&](const ColumnRef& c) {
+              return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return same_column(c, e); });
+            };
+            if (names(link.first) && !names(u.column)) return r_.words[i].text;
+          }
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
   // A key numbers its records and measures nothing: "the films that last
   // longer than the average" read as the films whose key is above the
   // average key answers another question. Only a word naming the key ("an
@@ -2189,8 +2262,12 @@ class DemandCheck {
     if (repeats_its_own_values()) out.push_back("what");
     if (answers_who_by_no_one()) out.push_back("who");
     if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
-    if (compares_a_records_number_with_a_measure()) out.push_back("the number of a record");
+    if (compares_a_records_number_with_a_measure() || numbers_other_records_than_named())
+      out.push_back("the number of a record");
     if (compares_a_key_with_a_summary_of_it()) out.push_back("a key compared with a summary of keys");
+    if (const auto word = another_reference_to_the_same_table_named();
+        word && std::find(out.begin(), out.end(), *word) == out.end())
+      out.push_back(*word);
     if (const auto role = names_someone_by_a_reference(); role && std::find(out.begin(), out.end(), *role) == out.end())
       out.push_back(*role);
     return out;
@@ -2974,7 +3051,45 @@ class DemandCheck {
     });
   }
 
+  // "how many Pier 4 sailings": the number after the count's noun ends a
+  // name ("Pier 4") that qualifies the noun after it, whose records are the
+  // ones counted. The noun after the number, where it names a table, and
+  // none otherwise.
+  std::optional<std::size_t> head_after_a_numbered_name(const rd::Demand& d) const {
+    if (d.of.size() != 1) return std::nullopt;
+    const std::size_t number = d.of.front().last + 1;
+    if (number + 1 >= r_.words.size()) return std::nullopt;
+    const bool numbered = std::any_of(r_.values.begin(), r_.values.end(), [&](const rd::WrittenValue& v) {
+      return v.kind == rd::WrittenValue::Kind::Number && v.span.first == number && v.span.last == number;
+    });
+    if (!numbered) return std::nullopt;
+    const std::size_t head = number + 1;
+    if (r_.words[head].pos != "NOUN" || !r_.words[head].plural) return std::nullopt;
+    const std::vector<NamedElement>& named = binder_.named_by_word(head);
+    if (std::none_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
+      return std::nullopt;
+    return head;
+  }
+
+  // The count's noun, as its lemma, is the text a condition of the
+  // outermost query holds a column to ("drivers" of role = 'Driver').
+  bool counts_records_its_noun_is_the_value_of(const rd::Demand& d) const {
+    if (d.of.size() != 1 || d.of.front().size() != 1) return false;
+    const rd::Word& noun = r_.words[d.of.front().first];
+    if (noun.pos != "NOUN") return false;
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && !c.negated && !c.other_column && (c.op == "=" || c.op == "like") &&
+             std::any_of(c.texts.begin(), c.texts.end(),
+                         [&](const std::string& t) { return detail::lower(t) == noun.lemma; });
+    });
+  }
+
   bool count_met(const rd::Demand& d) const {
+    if (const auto head = head_after_a_numbered_name(d)) {
+      rd::Demand of_the_head = d;
+      of_the_head.of = {rd::Span{*head, *head}};
+      return count_met(of_the_head);
+    }
     if (!every_count_shown()) return false;
     if (d.occurrences && counts_the_record_a_value_names()) return false;
     if (counts_what_it_points_back_to(d) && !s_.grouped && counts_values_of_a_column()) return false;
@@ -2985,6 +3100,15 @@ class DemandCheck {
     if (!counts) return tables_of(d.of).empty() && s_.summaries.count("sum");
     auto columns = columns_of(d.of);
     auto tables = tables_of(d.of);
+    // "how many drivers were hired" over staff whose role keeps "Driver",
+    // beside shifts with a driver_no: the noun is the value the statement
+    // holds its records to; a column of a table the statement does not read
+    // names nothing it counts.
+    if (tables.empty() && !columns.empty() && counts_records_its_noun_is_the_value_of(d)) {
+      std::erase_if(columns, [&](const NamedElement& c) {
+        return std::none_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, c.table); });
+      });
+    }
     // "how many shop branches" of a key branch_id: the values of a key are
     // its records, one each.
     if (!columns.empty() && std::all_of(columns.begin(), columns.end(), [&](const NamedElement& c) {

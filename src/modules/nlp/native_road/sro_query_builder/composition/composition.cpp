@@ -614,6 +614,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
       }
     if (typed) {
       read_days_stored_as_text(state, typed->rows);
+      order_numbers_stored_as_text(state, typed->rows);
       if (summarise_each_record_once(typed->rows, [&state](const query::Column& referring, const query::Column& referred) {
             return refers_to(state, referring, referred);
           }))

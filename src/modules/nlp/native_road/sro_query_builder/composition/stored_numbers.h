@@ -36,4 +36,9 @@ std::optional<data_substrate::TextDayOrder> days_stored_as_text(const Conversion
 // of thousands of tables costs no more than a small one.
 void read_days_stored_as_text(const ConversionState& state, query::Query& rows);
 
+// An order by such a column, however it was composed ("in order of
+// depth" over depths kept as "45", "120"), orders by the numbers: their
+// text would put "120" before "45".
+void order_numbers_stored_as_text(const ConversionState& state, query::Query& rows);
+
 }  // namespace zembrota::sro_query_builder

@@ -103,10 +103,36 @@ bool named_as_the_object_of_a_verb(const ConversionRun& run, const schema_attrib
   return false;
 }
 
+// A column said as the subject of a clause that qualifies the records
+// ("inspections in which mould was found", "visits where a deposit was
+// paid"): a relative word before its words, over determiners, and a verb
+// after them. Such a column of yes and no says which records are
+// summarised, as its object would.
+bool named_as_the_subject_of_a_qualifying_clause(const ConversionRun& run, const schema_attribute_class& attribute) {
+  const std::vector<std::string> words = detail::split_words(detail::lower(attribute.svo_name));
+  if (words.empty()) return false;
+  const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(run.state);
+  for (std::size_t at = 1; at + words.size() < tokens.size(); ++at) {
+    bool same = true;
+    for (std::size_t w = 0; w < words.size() && same; ++w) same = tokens[at + w].lower == words[w];
+    if (!same) continue;
+    std::size_t k = at;
+    while (k > 0 && tokens[k - 1].pos == "DET") --k;
+    if (k == 0) continue;
+    const std::string& relative = tokens[k - 1].tag;
+    if (relative != "WDT" && relative != "WRB" && relative != "WP") continue;
+    const std::string& next = tokens[at + words.size()].pos;
+    if (next == "AUX" || next == "VERB") return true;
+  }
+  return false;
+}
+
 // A column that names groups: words and dates, or a table's key; numbers
 // are measures, summed rather than grouped by.
 bool groups_by_value(const ConversionRun& run, const schema_attribute_class& attribute) {
-  if (keeps_yes_or_no(run, attribute) && named_as_the_object_of_a_verb(run, attribute)) return false;
+  if (keeps_yes_or_no(run, attribute) &&
+      (named_as_the_object_of_a_verb(run, attribute) || named_as_the_subject_of_a_qualifying_clause(run, attribute)))
+    return false;
   const std::string type = type_of(run, attribute);
   const bool numeric = type.find("INT") != std::string::npos || type.find("REAL") != std::string::npos ||
                        type.find("NUM") != std::string::npos || type.find("DEC") != std::string::npos ||
