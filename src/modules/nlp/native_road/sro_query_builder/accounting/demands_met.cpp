@@ -1002,7 +1002,12 @@ class DemandCheck {
   // once per record that holds it.
   bool lists_asked_values_once_per_record() const {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
-    const std::optional<std::size_t> question = opening_question_word();
+    // "What are the cities that ...": the noun follows the copula and its
+    // article, read as after a command.
+    std::optional<std::size_t> question = opening_question_word();
+    if (question && *question + 1 < r_.words.size() &&
+        is_word_of_class(r_.locale, WordClass::Copula, r_.words[*question + 1].lower))
+      question.reset();
     const std::optional<std::size_t> opening = question ? question : article_after_an_opening_command();
     if (!opening) return false;
     const std::size_t first = *opening + 1;
@@ -1876,16 +1881,27 @@ class DemandCheck {
   // past its punctuation and one preposition; none where the part opens
   // otherwise (after a noun such a word opens a clause about that noun
   // instead: "the cities which banks are in").
-  // The article after a command that opens the sentence ("List the ...",
-  // "Show the ..."), where it stands.
+  // The last word before the noun of a command that opens the sentence
+  // ("List the ...", "Show all the ..."), or of a question word and its
+  // copula ("What are all the ...", which reaches the road as "Explain all
+  // the ..."), where they stand.
   std::optional<std::size_t> article_after_an_opening_command() const {
-    std::size_t first = in_.first;
-    while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
-    if (first + 1 > in_.last || first + 1 >= r_.words.size() ||
-        !rd::Vocabulary::of(r_.locale)->is(Construct::Display, r_.words[first].lower) ||
-        !is_word_of_class(r_.locale, WordClass::Article, r_.words[first + 1].lower))
+    std::size_t k = in_.first;
+    while (k < r_.words.size() && r_.words[k].pos == "PUNCT") ++k;
+    const auto within = [&](std::size_t at) { return at <= in_.last && at < r_.words.size(); };
+    if (!within(k)) return std::nullopt;
+    const auto vocabulary = rd::Vocabulary::of(r_.locale);
+    if (vocabulary->is(Construct::Question, r_.words[k].lower) && within(k + 1) &&
+        is_word_of_class(r_.locale, WordClass::Copula, r_.words[k + 1].lower))
+      ++k;
+    else if (!vocabulary->is(Construct::Display, r_.words[k].lower) && r_.words[k].lower != "explain")
       return std::nullopt;
-    return first + 1;
+    // "all the", "every": a determiner of the whole, then the article.
+    if (within(k + 1) && r_.words[k + 1].pos == "DET" &&
+        !is_word_of_class(r_.locale, WordClass::Article, r_.words[k + 1].lower))
+      ++k;
+    if (within(k + 1) && is_word_of_class(r_.locale, WordClass::Article, r_.words[k + 1].lower)) ++k;
+    return k;
   }
 
   std::optional<std::size_t> opening_question_word() const {
