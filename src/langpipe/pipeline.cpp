@@ -222,7 +222,7 @@ int class_of(const Tagger& tagger, std::string_view upos, std::string_view xpos)
 // word after "which" or "what" given as a plural noun, the sentence is
 // tagged again; the new tags are kept when the word after that noun then
 // reads as a finite verb (the two words trading their readings), so a noun
-// and its verb stay as they were otherwise.
+// and its verb stay as they were otherwise; or when "of" follows it.
 void tag_plural_nouns_after_an_opening_question_word(const Pipeline::Impl& p, const DocData& d, int32_t begin,
                                                      int32_t end, const std::vector<std::string>& forms,
                                                      std::vector<int>& tags) {
@@ -232,9 +232,15 @@ void tag_plural_nouns_after_an_opening_question_word(const Pipeline::Impl& p, co
   if (question != "which" && question != "what") return;
   const std::string& noun = d.tokens[static_cast<size_t>(begin) + 1].norm;
   if (p.tagger->xpos(tags[1]) != "VBZ" || noun.size() < 3 || noun.back() != 's') return;
-  if (p.tagger->upos(tags[2]) != "NOUN") return;
   std::vector<int> fixed(tags.size(), -1);
   fixed[1] = plural;
+  // "Which makes of van are there?": no verb right after the question word
+  // takes an "of"; the word is the plural noun the question asks about.
+  if (text::to_lower(d.tokens[static_cast<size_t>(begin) + 2].norm) == "of") {
+    tags = p.tagger->predict(forms, fixed);
+    return;
+  }
+  if (p.tagger->upos(tags[2]) != "NOUN") return;
   std::vector<int> again = p.tagger->predict(forms, fixed);
   const std::string& verb = p.tagger->xpos(again[2]);
   if (verb == "VBP" || verb == "VBD" || verb == "MD") tags = std::move(again);

@@ -126,6 +126,18 @@ TEST_F(ColumnKinds, ValuesOfKeptRecordsOfOneUnnamedTableAreNotClaimedOncePerReco
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
+// "Which makes of kayak are there?": the tagger may read "makes" after the
+// question word as a verb; before "of" it is the plural noun asked about,
+// and the makes, not the kayaks they title, are asked for.
+TEST_F(ColumnKinds, APluralNounReadAsAVerbBeforeOfIsTheQuestionsNoun) {
+  static const OwnDatabase asks = {
+      "kayak_hire",
+      {"CREATE TABLE kayak (kayak_no INTEGER PRIMARY KEY, make TEXT, length_cm INTEGER)",
+       "INSERT INTO kayak VALUES (1, 'Perth', 420), (2, 'Perth', 380), (3, 'Ostra', 510), (4, 'Lumen', 440)"},
+      "Which makes of kayak are there?\ten\tSELECT DISTINCT make FROM kayak\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
+}
+
 // "How many lamps are there of each kind?" over lamps with a style and no
 // column named by a kind noun: the kind says what the groups are, and a
 // count per lamp (grouped by its key) is no count per kind.
