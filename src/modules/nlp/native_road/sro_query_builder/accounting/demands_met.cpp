@@ -1869,6 +1869,18 @@ class DemandCheck {
     return r_.words[*question].text;
   }
 
+  bool values_of_many_rows_named_in_the_plural(const ColumnRef& column) const {
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty() || one_value_per_group(column, keys)) return false;
+    for (std::size_t i : r_.content) {
+      if (i >= r_.words.size() || !r_.words[i].plural) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (same_table_name(e.table, column.table) && detail::lower(e.column) == detail::lower(column.column))
+          return true;
+    }
+    return false;
+  }
+
   std::optional<std::string> summary_no_word_asks() const {
     const auto asked = [&](std::initializer_list<Construct> constructs) {
       return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
@@ -1896,9 +1908,12 @@ class DemandCheck {
         return "count";
       // A group's unasked total or average stands for its values ("the price
       // for each kind"); ranked by an extreme ("the earliest year for each
-      // kind") it answers which group, which no word asks.
+      // kind") it answers which group, which no word asks. Values named in
+      // the plural from a table of many rows per group ("for each guide, the
+      // fees of the tours") are asked one by one.
       if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By}) &&
-          !(s_.having && asked({Construct::Extreme, Construct::Maximum, Construct::Minimum})))
+          !(s_.having && asked({Construct::Extreme, Construct::Maximum, Construct::Minimum})) &&
+          !values_of_many_rows_named_in_the_plural(u.column))
         continue;
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
         return "total";
