@@ -1526,6 +1526,15 @@ class DemandCheck {
               in_.naming->is_key(referred.table, referred.column))
             return true;
       }
+      // "each booking with the hometown of its guest": the counted record is
+      // the one that a record of the group refers to refers to in turn (the
+      // booking's one guest's one town), counted by the referring column.
+      for (const std::string& table : outer_tables())
+        for (const auto& [referring, referred] : in_.links_between(table, u.column.table))
+          if (same_table_name(referring.table, table) && same_table_name(referred.table, u.column.table) &&
+              detail::lower(referred.column) == detail::lower(u.column.column) && !same_table_name(table, u.column.table) &&
+              one_value_per_group(referring, keys))
+            return true;
     }
     return false;
   }
