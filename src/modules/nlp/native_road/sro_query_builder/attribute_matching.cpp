@@ -533,6 +533,27 @@ Frame title_named_as_the_records_name(const Frame& candidates, std::string_view 
   return candidates.take(titles);
 }
 
+namespace {
+
+// "the names of the clubs" of a table Club whose records have no name or
+// title of their own: the one column named as its table ("Club") says what
+// each is called.
+Frame column_named_as_the_records_table(const Frame& candidates, std::string_view term) {
+  if (candidates.rows() == 0 || !is_records_name_noun(detail::lower(std::string(term)))) return candidates.head(0);
+  const std::vector<std::string> names = column_texts(candidates, "ENTITY_ATTR_NAME");
+  const std::vector<std::string> owners = column_texts(candidates, "ENTITY_TYPE_NAME");
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (schema_loader::names_its_records(names[i]) || is_title_name(names[i])) return candidates.head(0);
+    const std::vector<std::string> own = schema_loader::read_name(names[i]).singular_words;
+    if (!own.empty() && own == schema_loader::read_name(owners[i]).singular_words) found.push_back(i);
+  }
+  if (found.size() != 1) return candidates.head(0);
+  return candidates.take(found);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- the candidate-level matcher
 
 std::string AttributeCandidateMatcher::normalize_attribute_label(const Value& attribute_label) {
@@ -2063,12 +2084,25 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
         const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
         std::shared_ptr<const FoldedOwners> table_owners;
+        std::vector<Frame> named_owners_rows;
         for (const auto* owners : {&leading, &own, &named}) {
           if (selected.rows() > 0 || owners->empty()) continue;
           if (!table_owners) table_owners = folded_owners(table);
           const Frame rows = rows_where(
               table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+          if (rows.rows() > 0 && owners != &leading) named_owners_rows.push_back(rows);
+        }
+        // "the names of the clubs" where no table the ask names has a column
+        // of names or titles: the column named as the records' table, not the
+        // name of a table the ask never names.
+        for (const Frame& rows : named_owners_rows) {
+          if (selected.rows() > 0 || undecided) break;
+          Frame title = column_named_as_the_records_table(rows, attribute_name);
+          if (title.rows() > 0) {
+            selected = std::move(title);
+            best = options.match_probability_threshold;
+          }
         }
       }
       if (selected.rows() == 0) {

@@ -136,6 +136,12 @@ bool is_title_column(const std::string& column) {
   return false;
 }
 
+// A column named as its table ("Club" of a table Club).
+bool named_as_its_table(const NamedElement& c) {
+  const std::vector<std::string> own = schema_loader::read_name(c.column).singular_words;
+  return !own.empty() && own == schema_loader::read_name(c.table).singular_words;
+}
+
 bool is_name_column(const std::string& column) {
   if (schema_loader::names_its_records(column)) return true;
   for (const std::string& w : schema_loader::read_name(column).words)
@@ -147,12 +153,13 @@ bool is_name_column(const std::string& column) {
 
 void SchemaNaming::add_record_naming_words() {
   struct Naming {
-    std::vector<NamedElement> titles, names;
+    std::vector<NamedElement> titles, names, as_the_table;
   };
   std::map<std::string, Naming> by_table;
   for (const NamedElement& c : ordered_columns_) {
     if (is_title_column(c.column)) by_table[c.table].titles.push_back(c);
     else if (is_name_column(c.column)) by_table[c.table].names.push_back(c);
+    else if (named_as_its_table(c)) by_table[c.table].as_the_table.push_back(c);
   }
   // A table whose records are called by one of the two nouns alone: the
   // other names the same column ("the names of the poems", a table of
@@ -161,6 +168,10 @@ void SchemaNaming::add_record_naming_words() {
   for (const auto& [table, naming] : by_table) {
     if (naming.names.empty() && naming.titles.size() == 1) add_name(nouns.name, naming.titles.front(), true);
     if (naming.titles.empty() && naming.names.size() == 1) add_name(nouns.title, naming.names.front(), true);
+    // "the names of the clubs" of a table Club with a column Club: with no
+    // name or title of their own, the column named as the table calls them.
+    if (naming.names.empty() && naming.titles.empty() && naming.as_the_table.size() == 1)
+      add_name(nouns.name, naming.as_the_table.front(), true);
   }
 }
 
