@@ -1,7 +1,9 @@
 // "the names of the harbours" of a table Harbour whose records are called
 // by a column Harbour and have no name or title of their own: that column is
 // their name, not the Name column of another table (the pilots', the tugs')
-// that the ask never names. On a small database of the tests' own, each ask
+// that the ask never names. So is the title of records that have one and
+// no name ("the names of the reels"), where no table a word of the ask names
+// has names of its own. On a small database of the tests' own, each ask
 // scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
 
@@ -28,6 +30,16 @@ const std::vector<OwnDatabase>& harbour_databases() {
        "give the names of harbours opened before 1900\ten\tSELECT Harbour FROM Harbour WHERE Opened < 1900\n"
        "Names of every harbour located in Carrow\ten\tSELECT Harbour FROM Harbour WHERE Town = 'Carrow'\n"
        "tell me the harbours' names in Brixley\ten\tSELECT Harbour FROM Harbour WHERE Town = 'Brixley'\n"},
+      // records called by a title: a reel of no studio is listed too
+      {"film_archive",
+       {"CREATE TABLE Studio (Studio_ID INTEGER PRIMARY KEY, Name TEXT, City TEXT)",
+        "CREATE TABLE Reel (Reel_ID INTEGER PRIMARY KEY, Title TEXT, Shot_Year INTEGER, Studio_ID INTEGER "
+        "REFERENCES Studio(Studio_ID), Minutes INTEGER)",
+        "INSERT INTO Studio VALUES (1, 'Northlight', 'Oslo'), (2, 'Bramble Pictures', 'Leeds')",
+        "INSERT INTO Reel VALUES (1, 'Salt Roads', 1998, 1, 94), (2, 'The Quiet Orchard', 2004, 2, 101), (3, "
+        "'Glass Harbour', 2011, 1, 88), (4, 'Low Tide', 2016, 2, 77), (5, 'Paper Moon', 2019, NULL, 90)"},
+       "give the names, minutes and shot years of every reel\ten\tSELECT Title, Minutes, Shot_Year FROM Reel\n"
+       "list the names of reels shot after 2000\ten\tSELECT Title FROM Reel WHERE Shot_Year > 2000\n"},
   };
   return databases;
 }
