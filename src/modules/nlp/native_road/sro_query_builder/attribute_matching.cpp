@@ -547,7 +547,7 @@ Frame column_called_as_its_table(const Frame& candidates, std::string_view term)
                                              : std::vector<std::string>(names.size());
   std::vector<std::size_t> called;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (schema_loader::names_its_records(names[i])) return candidates.head(0);
+    if (schema_loader::names_its_records(names[i]) || is_title_name(names[i])) return candidates.head(0);
     if (schema_loader::read_name(names[i]).words.size() == 1 &&
         schema_loader::column_named_as_its_table(names[i], owners[i]) && !schema_loader::names_kinds(names[i]) &&
         !schema_loader::_is_numeric_column_type(std::string_view(types[i])))
@@ -2131,20 +2131,37 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
         const std::unordered_set<std::string> own = owner_names_in(out.SVO_attribute_modifiers_lists, synonyms_df);
         const std::unordered_set<std::string> named = owner_names_written(*SVO_sub_sentence, synonyms_df);
         std::shared_ptr<const FoldedOwners> table_owners;
+        std::vector<Frame> named_owners_rows;
         for (const auto* owners : {&leading, &own, &named}) {
           if (selected.rows() > 0 || owners->empty()) continue;
           if (!table_owners) table_owners = folded_owners(table);
           const Frame rows = rows_where(
               table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
-          // "the names of the lighthouses": their own column called as
-          // their table, not the names of another table.
-          if (selected.rows() == 0) {
-            Frame called = column_called_as_its_table(rows, attribute_name);
-            if (called.rows() > 0) {
-              selected = std::move(called);
-              best = kExactMatchProbability;
-            }
+          if (rows.rows() > 0 && owners != &leading) named_owners_rows.push_back(rows);
+        }
+        // "the names of the clubs" where no table the ask names has a column
+        // of names: the column named as the records' table, or the title of
+        // the records named ("the names of the novels"), not the name of a
+        // table the ask never names. A table of named records any word of the
+        // sentence names ("the names and number of gigs for every arena") may
+        // be the one whose names are asked, found below.
+        std::unordered_set<std::string> sentence_words;
+        for (const std::string& w : detail::letter_digit_words(detail::lower(SVO_sub_sentence->text)))
+          sentence_words.insert(lexicon::folded(w));
+        if (!table_owners) table_owners = folded_owners(table);
+        const bool a_named_table_has_names =
+            rows_where(table, [&](std::size_t i) {
+              return type_ok(i) && folded_owner_is_named(*table_owners, i, sentence_words) &&
+                     schema_loader::names_its_records(detail::cell_text(table.at(i, "ENTITY_ATTR_NAME")));
+            }).rows() > 0;
+        for (const Frame& rows : named_owners_rows) {
+          if (selected.rows() > 0 || undecided) break;
+          Frame title = column_called_as_its_table(rows, attribute_name);
+          if (title.rows() == 0 && !a_named_table_has_names) title = title_named_as_the_records_name(rows, attribute_name);
+          if (title.rows() > 0) {
+            selected = std::move(title);
+            best = options.match_probability_threshold;
           }
         }
       }

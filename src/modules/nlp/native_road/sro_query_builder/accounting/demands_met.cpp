@@ -1565,6 +1565,15 @@ class DemandCheck {
               in_.naming->is_key(referred.table, referred.column))
             return true;
       }
+      // "each booking with the hometown of its guest": the counted record is
+      // the one that a record of the group refers to refers to in turn (the
+      // booking's one guest's one town), counted by the referring column.
+      for (const std::string& table : outer_tables())
+        for (const auto& [referring, referred] : in_.links_between(table, u.column.table))
+          if (same_table_name(referring.table, table) && same_table_name(referred.table, u.column.table) &&
+              detail::lower(referred.column) == detail::lower(u.column.column) && !same_table_name(table, u.column.table) &&
+              one_value_per_group(referring, keys))
+            return true;
     }
     return false;
   }
@@ -1931,6 +1940,18 @@ class DemandCheck {
     return r_.words[*question].text;
   }
 
+  bool values_of_many_rows_named_in_the_plural(const ColumnRef& column) const {
+    const std::vector<ColumnRef> keys = outer_group_keys();
+    if (keys.empty() || one_value_per_group(column, keys)) return false;
+    for (std::size_t i : r_.content) {
+      if (i >= r_.words.size() || !r_.words[i].plural) continue;
+      for (const NamedElement& e : binder_.named_by_word(i))
+        if (same_table_name(e.table, column.table) && detail::lower(e.column) == detail::lower(column.column))
+          return true;
+    }
+    return false;
+  }
+
   std::optional<std::string> summary_no_word_asks() const {
     const auto asked = [&](std::initializer_list<Construct> constructs) {
       return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& d) {
@@ -1958,9 +1979,12 @@ class DemandCheck {
         return "count";
       // A group's unasked total or average stands for its values ("the price
       // for each kind"); ranked by an extreme ("the earliest year for each
-      // kind") it answers which group, which no word asks.
+      // kind") it answers which group, which no word asks. Values named in
+      // the plural from a table of many rows per group ("for each guide, the
+      // fees of the tours") are asked one by one.
       if ((f == "sum" || f == "avg") && s_.grouped && asked({Construct::Group, Construct::By}) &&
-          !(s_.having && asked({Construct::Extreme, Construct::Maximum, Construct::Minimum})))
+          !(s_.having && asked({Construct::Extreme, Construct::Maximum, Construct::Minimum})) &&
+          !values_of_many_rows_named_in_the_plural(u.column))
         continue;
       if (f == "sum" && !asked({Construct::Sum, Construct::Count, Construct::Amount}) && !written(Construct::Sum))
         return "total";
