@@ -87,8 +87,8 @@ const std::vector<OwnDatabase>& counted_column_databases() {
         "hectares REAL)",
         "INSERT INTO vineyard VALUES (1, 'Quinta Alta', 'Douro', 'Portugal', 40), (2, 'Mas Roig', 'Priorat', "
         "'Spain', 12.5), (3, 'Clos Bas', 'Priorat', 'Spain', 8), (4, 'Weingut Ost', 'Pfalz', 'Germany', 21)"},
-       "How many countries are there?\ten\tSELECT count(DISTINCT country) FROM vineyard\n"
-       "How many counties are there?\ten\tSELECT count(DISTINCT county) FROM vineyard\n"},
+       "How many countries are the vineyards in?\ten\tSELECT count(DISTINCT country) FROM vineyard\n"
+       "How many counties have vineyards?\ten\tSELECT count(DISTINCT county) FROM vineyard\n"},
   };
   return databases;
 }

@@ -87,7 +87,7 @@ TEST_F(ColumnKinds, ValuesTheQuestionAsksForAreNotClaimedOncePerRecord) {
 // "Which composers are sung by choirs from Tartu?" over a table of songs no
 // word names: listed row by row, each composer shows once per song. So after
 // a command, where a relative clause makes the noun the question's ("List
-// the composers that are sung by ...", "Show all the cities that have
+// the composers that are sung by ...", "Give all the cities which have
 // choirs"). "List the composers" alone lists each once.
 TEST_F(ColumnKinds, ValuesOfRecordsNoWordNamesAreNotClaimedOncePerRecord) {
   static const OwnDatabase asks = {
@@ -107,7 +107,7 @@ TEST_F(ColumnKinds, ValuesOfRecordsNoWordNamesAreNotClaimedOncePerRecord) {
       "repertoire AS T2 ON T1.choir_id = T2.choir_id WHERE T1.city = 'Tartu'\n"
       "List the composers.\ten\tSELECT DISTINCT composer FROM repertoire\n"
       // the choirs' own values, after a command and "all the"
-      "Show all the cities that have choirs.\ten\tSELECT DISTINCT city FROM choir\n"};
+      "Give all the cities which have choirs.\ten\tSELECT DISTINCT city FROM choir\n"};
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 

@@ -1002,7 +1002,7 @@ class DemandCheck {
   // once per record that holds it.
   bool lists_asked_values_once_per_record() const {
     if (s_.distinct || s_.grouped || !s_.summaries.empty() || s_.limit || s_.set_operations.size()) return false;
-    // "What are the cities that ...": the noun follows the copula and its
+    // "What are the towns that ...": the noun follows the copula and its
     // article, read as after a command.
     std::optional<std::size_t> question = opening_question_word();
     if (question && *question + 1 < r_.words.size() &&
