@@ -2140,28 +2140,30 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
           if (rows.rows() > 0 && owners != &leading) named_owners_rows.push_back(rows);
         }
-        // "the names of the clubs" where no table the ask names has a column
-        // of names: the column named as the records' table, or the title of
-        // the records named ("the names of the novels"), not the name of a
-        // table the ask never names. A table of named records any word of the
-        // sentence names ("the names and number of gigs for every arena") may
-        // be the one whose names are asked, found below.
-        std::unordered_set<std::string> sentence_words;
-        for (const std::string& w : detail::letter_digit_words(detail::lower(SVO_sub_sentence->text)))
-          sentence_words.insert(lexicon::folded(w));
-        if (!table_owners) table_owners = folded_owners(table);
-        const bool a_named_table_has_names =
-            rows_where(table, [&](std::size_t i) {
-              return type_ok(i) && folded_owner_is_named(*table_owners, i, sentence_words) &&
-                     schema_loader::names_its_records(detail::cell_text(table.at(i, "ENTITY_ATTR_NAME")));
-            }).rows() > 0;
-        for (const Frame& rows : named_owners_rows) {
-          if (selected.rows() > 0 || undecided) break;
-          Frame title = column_called_as_its_table(rows, attribute_name);
-          if (title.rows() == 0 && !a_named_table_has_names) title = title_named_as_the_records_name(rows, attribute_name);
-          if (title.rows() > 0) {
-            selected = std::move(title);
-            best = options.match_probability_threshold;
+        // "the names of the lifeboats" where no table the ask names has a
+        // column of names: the column named as the records' table, or the
+        // title of the records named ("the names of the novels"), not the name
+        // of a table the ask never names. A table of named records any word of
+        // the sentence names ("the names and the count of shows at each pier")
+        // may be the one whose names are asked, found below.
+        if (!named_owners_rows.empty() && selected.rows() == 0 && !undecided) {
+          std::unordered_set<std::string> sentence_words;
+          for (const std::string& w : detail::letter_digit_words(detail::lower(SVO_sub_sentence->text)))
+            sentence_words.insert(lexicon::folded(w));
+          if (!table_owners) table_owners = folded_owners(table);
+          const bool a_named_table_has_names =
+              rows_where(table, [&](std::size_t i) {
+                return type_ok(i) && folded_owner_is_named(*table_owners, i, sentence_words) &&
+                       schema_loader::names_its_records(detail::cell_text(table.at(i, "ENTITY_ATTR_NAME")));
+              }).rows() > 0;
+          for (const Frame& rows : named_owners_rows) {
+            if (selected.rows() > 0) break;
+            Frame title = column_called_as_its_table(rows, attribute_name);
+            if (title.rows() == 0 && !a_named_table_has_names) title = title_named_as_the_records_name(rows, attribute_name);
+            if (title.rows() > 0) {
+              selected = std::move(title);
+              best = options.match_probability_threshold;
+            }
           }
         }
       }
