@@ -83,6 +83,8 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
       moments_.insert({detail::lower(table), detail::lower(column)});
     if (schema_loader::_is_numeric_column_type(std::string_view(type_name)))
       numbers_.insert({detail::lower(table), detail::lower(column)});
+    if (text_of(attributes, r, "ATTRIBUTE_TYPE_NAME") == schema_loader::NUMBERS_STORED_AS_TEXT_TYPE)
+      numbers_as_text_.insert({detail::lower(table), detail::lower(column)});
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME"), element, false);
     add_name(column, element, false);
     add_name(text_of(attributes, r, "ENTITY_ATTR_NAME_LOCALE"), element, true);
@@ -285,6 +287,10 @@ bool SchemaNaming::holds_moments(const std::string& table, const std::string& co
 
 bool SchemaNaming::holds_numbers(const std::string& table, const std::string& column) const {
   return numbers_.count({detail::lower(table), detail::lower(column)}) > 0;
+}
+
+bool SchemaNaming::keeps_numbers_as_text(const std::string& table, const std::string& column) const {
+  return numbers_as_text_.count({detail::lower(table), detail::lower(column)}) > 0;
 }
 
 std::optional<bool> SchemaNaming::speed_runs_the_other_way(const std::string& table, const std::string& column) const {

@@ -73,6 +73,9 @@ class SchemaNaming {
   bool holds_moments(const std::string& table, const std::string& column) const;
   // Whether a column is typed as numbers.
   bool holds_numbers(const std::string& table, const std::string& column) const;
+  // Whether the column keeps numbers written as text, as the value index
+  // found them ("45", "120": schema_loader::NUMBERS_STORED_AS_TEXT_TYPE).
+  bool keeps_numbers_as_text(const std::string& table, const std::string& column) const;
   // How an adjective of speed ranks a column: the other way round (true) on
   // one whose name says it keeps a length of time ("lap_time",
   // "duration_seconds": the faster took less), its own way (false) on any
@@ -151,6 +154,7 @@ class SchemaNaming {
   std::set<std::pair<std::string, std::string>> keys_;  // lower case
   std::set<std::pair<std::string, std::string>> moments_;  // lower case
   std::set<std::pair<std::string, std::string>> numbers_;  // lower case
+  std::set<std::pair<std::string, std::string>> numbers_as_text_;  // lower case
   std::map<std::pair<std::string, std::string>, data_substrate::TextDayOrder> text_days_;  // lower case
   std::vector<NamedElement> ordered_columns_;
   // Found from the columns above once the naming holds them all: the

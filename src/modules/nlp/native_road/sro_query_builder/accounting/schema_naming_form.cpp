@@ -77,6 +77,7 @@ std::string SchemaNaming::form() const {
   write_pairs(out, keys_);
   write_pairs(out, moments_);
   write_pairs(out, numbers_);
+  write_pairs(out, numbers_as_text_);
   out.number(text_days_.size());
   for (const auto& [column, order] : text_days_) {
     out.text(column.first);
@@ -106,6 +107,7 @@ std::shared_ptr<const SchemaNaming> SchemaNaming::from_form(std::string_view byt
   naming->keys_ = read_pairs(in);
   naming->moments_ = read_pairs(in);
   naming->numbers_ = read_pairs(in);
+  naming->numbers_as_text_ = read_pairs(in);
   for (std::size_t n = in.count(3); n > 0; --n) {
     std::string table = in.text();
     std::string column = in.text();

@@ -1,11 +1,9 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
-#include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 
@@ -101,27 +99,15 @@ void read_days_stored_as_text(const ConversionState& state, query::Query& rows) 
 }
 
 void order_numbers_stored_as_text(const ConversionState& state, query::Query& rows) {
-  if (rows.order_by.empty() || !state.schema_entity_attributes || !state.schema_entity_types) return;
-  // The columns read so, by the statement's names: few in any schema.
-  std::vector<query::Column> numbers;
-  const Frame& attributes = *state.schema_entity_attributes;
-  for (std::size_t i = 0; i < attributes.rows(); ++i) {
-    if (detail::cell_text(attributes.at(i, "ATTRIBUTE_TYPE_NAME")) != schema_loader::NUMBERS_STORED_AS_TEXT_TYPE)
-      continue;
-    const std::string owner = detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME"));
-    const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
-    numbers.push_back(query::Column{entity_type_table_name(*state.schema_entity_types, owner),
-                                    attribute_column_name(attributes, owner, name)});
-  }
-  if (numbers.empty()) return;
-  for (query::OrderKey& key : rows.order_by) {
-    if (key.value.kind != query::Expression::Kind::Column) continue;
-    const query::Column& c = key.value.column;
-    const bool stored_as_text = std::any_of(numbers.begin(), numbers.end(), [&](const query::Column& n) {
-      return detail::lower(n.table) == detail::lower(c.table) && detail::lower(n.column) == detail::lower(c.column);
-    });
-    if (stored_as_text) key.value = query::Expression::number_of_text(key.value);
-  }
+  // The schema's naming knows the columns so kept, found once per schema:
+  // a statement that orders nothing costs nothing.
+  if (rows.order_by.empty()) return;
+  const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
+  if (!naming) return;
+  for (query::OrderKey& key : rows.order_by)
+    if (key.value.kind == query::Expression::Kind::Column &&
+        naming->keeps_numbers_as_text(key.value.column.table, key.value.column.column))
+      key.value = query::Expression::number_of_text(key.value);
 }
 
 }  // namespace zembrota::sro_query_builder
