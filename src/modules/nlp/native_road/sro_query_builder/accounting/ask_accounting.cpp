@@ -6204,10 +6204,6 @@ class Accounting {
       }
   }
 
-  // "list the customers and the products": records of another table shown
-  // and named before any relative word ("that", "who", "que") are listed
-  // beside the first, their combinations the rows; named after one ("the
-  // makers that produced cars") they are a condition of the first.
   // "the cabins having bookings", "kilns with a firing log": the word says
   // what the records before it have, a condition on them, not other records
   // listed beside them. Articles, words of any one and the nouns and
@@ -6222,6 +6218,10 @@ class Accounting {
     return k > 0 && is_word_of_class(in_.locale, WordClass::Having, tokens_[k - 1].lower);
   }
 
+  // "list the customers and the products": records of another table shown
+  // and named before any relative word ("that", "who", "que") are listed
+  // beside the first, their combinations the rows; named after one ("the
+  // makers that produced cars") they are a condition of the first.
   bool lists_other_records_beside(const std::string& table) const {
     std::size_t relative = tokens_.size();
     for (std::size_t i = 0; i < tokens_.size() && relative == tokens_.size(); ++i) {

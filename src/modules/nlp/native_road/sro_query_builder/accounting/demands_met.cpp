@@ -32,9 +32,17 @@ bool same_column(const ColumnRef& c, const NamedElement& e) {
   return detail::same_in_any_case(c.column, e.column) && (c.table.empty() || same_table_name(c.table, e.table));
 }
 
+bool same_column(const ColumnRef& a, const ColumnRef& b) {
+  return same_table_name(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
+}
+
 bool among(const ColumnRef& c, const std::vector<NamedElement>& elements) {
   return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) { return same_column(c, e); });
 }
+
+// "What are ...?" reaches the road as "Explain ...": the command the reader
+// rewrote the question into.
+bool is_a_what_question_read_as_a_command(const rd::Word& w) { return w.lower == "explain"; }
 
 bool in_tables(const std::string& table, const std::vector<NamedElement>& elements) {
   return std::any_of(elements.begin(), elements.end(),
@@ -1008,7 +1016,7 @@ class DemandCheck {
     if (question && *question + 1 < r_.words.size() &&
         is_word_of_class(r_.locale, WordClass::Copula, r_.words[*question + 1].lower))
       question.reset();
-    const std::optional<std::size_t> opening = question ? question : article_after_an_opening_command();
+    const std::optional<std::size_t> opening = question ? question : word_before_the_noun_of_an_opening();
     if (!opening) return false;
     const std::size_t first = *opening + 1;
     if (first > in_.last || first >= r_.words.size()) return false;
@@ -1064,8 +1072,7 @@ class DemandCheck {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.joins || same_column(u.column, column)) return false;
       if (in_.naming->is_key(u.column.table, u.column.column)) return false;
       return std::none_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-        return c.query_depth == 0 && same_table_name(c.column.table, u.column.table) &&
-               detail::lower(c.column.column) == detail::lower(u.column.column);
+        return c.query_depth == 0 && same_column(c.column, u.column);
       });
     });
     if (!records_shown_by_another_column) return false;
@@ -1570,9 +1577,8 @@ class DemandCheck {
       // booking's one guest's one town), counted by the referring column.
       for (const std::string& table : outer_tables())
         for (const auto& [referring, referred] : in_.links_between(table, u.column.table))
-          if (same_table_name(referring.table, table) && same_table_name(referred.table, u.column.table) &&
-              detail::lower(referred.column) == detail::lower(u.column.column) && !same_table_name(table, u.column.table) &&
-              one_value_per_group(referring, keys))
+          if (same_table_name(referring.table, table) && same_column(referred, u.column) &&
+              !same_table_name(table, u.column.table) && one_value_per_group(referring, keys))
             return true;
     }
     return false;
@@ -1886,15 +1892,11 @@ class DemandCheck {
     return std::nullopt;
   }
 
-  // The question word that opens the part ("which", "in which", "¿qué"),
-  // past its punctuation and one preposition; none where the part opens
-  // otherwise (after a noun such a word opens a clause about that noun
-  // instead: "the cities which banks are in").
   // The last word before the noun of a command that opens the sentence
   // ("List the ...", "Show all the ..."), or of a question word and its
   // copula ("What are all the ...", which reaches the road as "Explain all
   // the ..."), where they stand.
-  std::optional<std::size_t> article_after_an_opening_command() const {
+  std::optional<std::size_t> word_before_the_noun_of_an_opening() const {
     std::size_t k = in_.first;
     while (k < r_.words.size() && r_.words[k].pos == "PUNCT") ++k;
     const auto within = [&](std::size_t at) { return at <= in_.last && at < r_.words.size(); };
@@ -1903,7 +1905,7 @@ class DemandCheck {
     if (vocabulary->is(Construct::Question, r_.words[k].lower) && within(k + 1) &&
         is_word_of_class(r_.locale, WordClass::Copula, r_.words[k + 1].lower))
       ++k;
-    else if (!vocabulary->is(Construct::Display, r_.words[k].lower) && r_.words[k].lower != "explain")
+    else if (!vocabulary->is(Construct::Display, r_.words[k].lower) && !is_a_what_question_read_as_a_command(r_.words[k]))
       return std::nullopt;
     // "all the", "every": a determiner of the whole, then the article.
     if (within(k + 1) && r_.words[k + 1].pos == "DET" &&
@@ -1913,6 +1915,10 @@ class DemandCheck {
     return k;
   }
 
+  // The question word that opens the part ("which", "in which", "¿qué"),
+  // past its punctuation and one preposition; none where the part opens
+  // otherwise (after a noun such a word opens a clause about that noun
+  // instead: "the cities which banks are in").
   std::optional<std::size_t> opening_question_word() const {
     std::size_t first = in_.first;
     while (first < r_.words.size() && r_.words[first].pos == "PUNCT") ++first;
@@ -1946,8 +1952,7 @@ class DemandCheck {
     for (std::size_t i : r_.content) {
       if (i >= r_.words.size() || !r_.words[i].plural) continue;
       for (const NamedElement& e : binder_.named_by_word(i))
-        if (same_table_name(e.table, column.table) && detail::lower(e.column) == detail::lower(column.column))
-          return true;
+        if (same_column(column, e)) return true;
     }
     return false;
   }
@@ -2179,7 +2184,7 @@ class DemandCheck {
     if (!in_.links_between) return std::nullopt;
     const auto used = [&](const ColumnRef& c) {
       return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
-        return same_table_name(u.column.table, c.table) && detail::lower(u.column.column) == detail::lower(c.column);
+        return same_column(u.column, c);
       });
     };
     for (const ColumnUse& u : s_.columns) {
@@ -2189,8 +2194,7 @@ class DemandCheck {
         const auto links = in_.links_between(u.column.table, other);
         if (links.size() < 2) continue;
         const auto joined_by = [&](const std::pair<ColumnRef, ColumnRef>& link) {
-          return same_table_name(link.first.table, u.column.table) &&
-                 detail::lower(link.first.column) == detail::lower(u.column.column);
+          return same_column(link.first, u.column);
         };
         if (std::none_of(links.begin(), links.end(), joined_by)) continue;
         for (const auto& link : links) {
@@ -2734,12 +2738,10 @@ class DemandCheck {
   }
 
   bool joined_by(const ColumnRef& a, const ColumnRef& b) const {
-    auto same = [](const ColumnRef& x, const ColumnRef& y) {
-      return same_table_name(x.table, y.table) && detail::lower(x.column) == detail::lower(y.column);
-    };
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && c.other_column && c.op == "=" &&
-             ((same(c.column, a) && same(*c.other_column, b)) || (same(c.column, b) && same(*c.other_column, a)));
+             ((same_column(c.column, a) && same_column(*c.other_column, b)) ||
+              (same_column(c.column, b) && same_column(*c.other_column, a)));
     });
   }
 
@@ -3734,11 +3736,10 @@ class DemandCheck {
   // "Which kilns have the hottest firing?": a question
   // asks which records are at the end, as "which tools are the cheapest?"
   // does; only a command ("show the cheapest tools") lists them ranked whole.
-  // "What are ...?" reaches the road as "Explain ...".
   bool opens_with_a_question_word() const {
     for (const rd::Word& w : r_.words) {
       if (w.pos == "PUNCT") continue;
-      return w.tag == "WDT" || w.tag == "WP" || w.lower == "explain";
+      return w.tag == "WDT" || w.tag == "WP" || is_a_what_question_read_as_a_command(w);
     }
     return false;
   }
