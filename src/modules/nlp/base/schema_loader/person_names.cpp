@@ -5,6 +5,7 @@
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/platform/data_substrate/config.h"
+#include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
 
@@ -155,6 +156,11 @@ bool keeps_the_name_part(const std::string& column, NamePart part) { return word
 
 bool keeps_a_part_of_a_name(const std::string& column) {
   return words_before(column, Part::Given).has_value() || words_before(column, Part::Family).has_value();
+}
+
+bool is_a_noun_of_its_own_ending_in(const std::string& word, std::string_view ending) {
+  return word.size() > ending.size() && word.ends_with(ending) && lexicon::Lexicon::instance().is_noun(word) &&
+         !keeps_a_part_of_a_name(word);
 }
 
 }  // namespace zembrota::schema_loader

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zembrota::schema_loader {
@@ -32,6 +33,12 @@ std::optional<std::string> given_name_beside(const std::string& title, const std
 // Whether the column keeps a given or a family name (its name ends in a
 // phrase of either part: "first_name", "keeper_lname", "surname").
 bool keeps_a_part_of_a_name(const std::string& column);
+
+// Whether a one-word name (lower case) is a noun of its own that ends in
+// `ending` ("byname" of "name", "subtitle" of "title"): it keeps another kind
+// of value than the ending says. A part of a person's name ("surname") is
+// still what the person is called, and is none.
+bool is_a_noun_of_its_own_ending_in(const std::string& word, std::string_view ending);
 
 // Whether every word of the text (lower case, blank-separated) is a word of a
 // phrase of a part of a name ("forename", "family name", "last"): words

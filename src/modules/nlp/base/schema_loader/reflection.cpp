@@ -191,10 +191,7 @@ class ReflectedSchemaBuilder {
   // person's name ("surname", "forename").
   static bool is_a_byname(const std::string& column) {
     const std::vector<std::string> words = read_name(stripped(column)).words;
-    if (words.size() != 1) return false;
-    const std::string word = lexicon::folded(words.front());
-    return word.size() > 4 && word.ends_with("name") && lexicon::Lexicon::instance().is_noun(word) &&
-           !keeps_a_part_of_a_name(column);
+    return words.size() == 1 && is_a_noun_of_its_own_ending_in(lexicon::folded(words.front()), "name");
   }
 
   // a status, which many records share, a title column, else the column

@@ -4189,10 +4189,7 @@ class Accounting {
   // names of the guilds" are not their bynames. A part of a person's
   // name ("surname") is still what the person is called.
   bool is_a_noun_of_its_own_ending_in(const std::vector<std::string>& words, const std::string& kind) const {
-    if (is_spanish(in_.locale) || words.size() != 1) return false;
-    const std::string& word = words.front();
-    if (word.size() <= kind.size() || !word.ends_with(kind)) return false;
-    return lexicon::Lexicon::instance().is_noun(word) && !schema_loader::keeps_a_part_of_a_name(word);
+    return !is_spanish(in_.locale) && words.size() == 1 && schema_loader::is_a_noun_of_its_own_ending_in(words.front(), kind);
   }
 
   bool a_column_of_ends_in(const std::vector<std::string>& tables, const std::vector<std::string>& kinds) const {
