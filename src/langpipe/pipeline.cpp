@@ -326,16 +326,6 @@ void tag_fields_listed_as_nouns(const Pipeline::Impl& p, const DocData& d, int32
   }
 }
 
-// "the fixtures of round 4", "hives in tier 2": a field the caller names by
-// one word, said after a preposition or an article and right before a
-// number, labels that number; the tagger may read it as an adverb or an
-// adjective ("round"), and the parser then hangs the number on the
-// preposition alone. It is a noun; the words after it are tagged again in
-// its light.
-void tag_fields_before_a_number_as_nouns(const Pipeline::Impl& p, int32_t begin, int32_t end,
-                                         const std::vector<int32_t>& fields, const std::vector<std::string>& forms,
-                                         const std::vector<int>& first_reading, std::vector<int>& tags);
-
 // Tags the words again in the light of the tags `fixed` sets (-1 elsewhere).
 // The words before the first of them keep the tags they have, and so do the
 // words after it that earlier repairs changed from the tagger's first
@@ -350,6 +340,12 @@ void tag_again_keeping_repairs(const Pipeline::Impl& p, const std::vector<std::s
   tags = p.tagger->predict(forms, fixed);
 }
 
+// "the fixtures of round 4", "hives in tier 2": a field the caller names by
+// one word, said after a preposition or an article and right before a
+// number, labels that number; the tagger may read it as an adverb or an
+// adjective ("round"), and the parser then hangs the number on the
+// preposition alone. It is a noun; the words after it are tagged again in
+// its light.
 void tag_fields_before_a_number_as_nouns(const Pipeline::Impl& p, int32_t begin, int32_t end,
                                          const std::vector<int32_t>& fields, const std::vector<std::string>& forms,
                                          const std::vector<int>& first_reading, std::vector<int>& tags) {
