@@ -211,6 +211,14 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
   add_forms(by_form_, words.back(), element);
 }
 
+bool SchemaNaming::a_word_names_a_table(const std::string& phrase) const {
+  for (const std::string& word : detail::split_words(detail::lower(phrase))) {
+    const std::vector<NamedElement> named = named_by(word);
+    if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); })) return true;
+  }
+  return false;
+}
+
 bool SchemaNaming::names_a_table(const std::string& word) const {
   for (const std::string& form : forms_of(word)) {
     auto it = by_form_.find(form);

@@ -97,6 +97,9 @@ class SchemaNaming {
   std::vector<NamedElement> named_by(std::string_view word) const;
   // Whether the word, in one of its forms, names a table.
   bool names_a_table(const std::string& word) const;
+  // Whether a word of the phrase (words apart by blanks, any case) names a
+  // table by what named_by finds for it ("allergies", "market estimation").
+  bool a_word_names_a_table(const std::string& phrase) const;
   // The elements a word of the lexicon's phrases for them points to without
   // naming them ("study" of "course of study" for a table of courses, where
   // "course of" is no name of its own): too loose to answer by, too close

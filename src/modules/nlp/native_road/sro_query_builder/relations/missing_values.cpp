@@ -192,17 +192,6 @@ std::optional<std::string> attribute_named_whole(const accounting::SchemaNaming&
   return found;
 }
 
-// Whether a word of the noun names a table ("allergies", "market
-// estimation"): the records related there are the negation's.
-bool names_a_table(const accounting::SchemaNaming& naming, const std::string& noun) {
-  for (const std::string& word : detail::split_words(detail::lower(noun))) {
-    const std::vector<accounting::NamedElement> named = naming.named_by(word);
-    if (std::any_of(named.begin(), named.end(), [](const accounting::NamedElement& e) { return e.column.empty(); }))
-      return true;
-  }
-  return false;
-}
-
 // An article right before the noun ("a score", "una talla"): a thing
 // counted, which a record has or lacks.
 // The article may stand before the cue as well ("a missing score").
@@ -327,7 +316,9 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   if (names_a_record(state, noun)) return std::nullopt;
   const auto naming = sentence_schema_naming(state);
   if (!naming) return std::nullopt;
-  if (names_a_table(*naming, noun) &&
+  // A noun naming a table ("allergies") says the records related there are
+  // the negation's.
+  if (naming->a_word_names_a_table(noun) &&
       attribute_named_whole(*naming, entity_type_name, detail::split_words(noun), state.locale) != attribute_name)
     return std::nullopt;
   const auto run = noun_run(lowered, tokens, noun);

@@ -521,13 +521,7 @@ bool object_counts_its_own_records(const ConversionState& state, const svo_reade
       seq >= record->objects->size())
     return false;
   const std::shared_ptr<const accounting::SchemaNaming> naming = sentence_schema_naming(state);
-  if (!naming) return false;
-  for (const std::string& word : detail::split_words(detail::lower((*record->objects)[seq]))) {
-    const std::vector<accounting::NamedElement> named = naming->named_by(word);
-    if (std::any_of(named.begin(), named.end(), [](const accounting::NamedElement& e) { return e.column.empty(); }))
-      return true;
-  }
-  return false;
+  return naming && naming->a_word_names_a_table((*record->objects)[seq]);
 }
 
 // Whether the value found on the records of `value_table` (a donor named Ava
