@@ -1218,25 +1218,23 @@ Result AttributeCandidateMatcher::find_attributes_from_possible_attributes(const
       result.attribute_names_df =
           rows_where(possible, [&](std::size_t i) { return names[i] == best || labels[i] == best; });
       const Frame& found = result.attribute_names_df;
-      if (found.rows() > 0 && !flag_set(found, "ENTITY_ATTR_IS_PK", 0) && near_by_letters_alone(term, detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")),
-                                                    detail::cell_text(found.at(0, "ENTITY_ATTR_NAME_LOCALE")),
-                                                    detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_)) {
-        hostkit::pn_log(2, "🔧 NEAR_BY_LETTERS_ALONE set aside <" + detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")) +
+      // A match by its letters alone is no match: set aside, with why.
+      const auto set_aside = [&](const char* why) {
+        hostkit::pn_log(2, std::string("🔧 ") + why + " set aside <" + detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")) +
                                "> for <" + term + ">");
         result.attribute_names_df = found.head(0);
         result.match_probability = 0;
         log_closing(term, result);
         return result;
-      }
+      };
+      if (found.rows() > 0 && !flag_set(found, "ENTITY_ATTR_IS_PK", 0) &&
+          near_by_letters_alone(term, detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")),
+                                detail::cell_text(found.at(0, "ENTITY_ATTR_NAME_LOCALE")),
+                                detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_))
+        return set_aside("NEAR_BY_LETTERS_ALONE");
       if (found.rows() > 0 && another_noun_by_letters(term, detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")),
-                                                      detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_)) {
-        hostkit::pn_log(2, "🔧 ANOTHER_NOUN_BY_LETTERS set aside <" + detail::cell_text(found.at(0, "ENTITY_ATTR_NAME")) +
-                               "> for <" + term + ">");
-        result.attribute_names_df = found.head(0);
-        result.match_probability = 0;
-        log_closing(term, result);
-        return result;
-      }
+                                                      detail::cell_text(found.at(0, "ENTITY_TYPE_NAME")), locale_))
+        return set_aside("ANOTHER_NOUN_BY_LETTERS");
       // A term written whole in the match's name ("date" of "End Date") is
       // matched by the shortest name that holds it: every column of the
       // record that holds it is as near in meaning. A number of the term
