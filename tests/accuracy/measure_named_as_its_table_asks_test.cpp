@@ -4,7 +4,9 @@
 // is the column's ("the average mark of each choir"), where the table alone
 // was read and the summary left unread. How many of them there are is
 // still a count of the table's rows, and a mark compared alone stays the
-// table's too. On small databases of the tests' own in two naming styles,
+// table's too. A column named in the plural (Goals of a table Goals) keeps
+// how many of them each row holds: "how many goals" adds the column up, and
+// a count of the rows would be a count of entries. On small databases of the tests' own in two naming styles,
 // each ask scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB.
 #include <gtest/gtest.h>
@@ -59,6 +61,17 @@ const std::vector<OwnDatabase>& tables_named_after_their_measure() {
        "What is the lowest bid?\ten\tSELECT min(Bid) FROM Bids\n"
        "How many bids did each bidder make?\ten\tSELECT r.BidderName, count(*) FROM Bids b JOIN Bidder r ON "
        "r.BidderId = b.BidderId GROUP BY r.BidderId\n"},
+      {"scoring_tally",
+       {"CREATE TABLE Scorer (ScorerId INTEGER PRIMARY KEY, ScorerName TEXT, Club TEXT)",
+        "CREATE TABLE Goals (FixtureId INTEGER PRIMARY KEY, ScorerId INTEGER REFERENCES Scorer(ScorerId), Season "
+        "INTEGER, Goals INTEGER)",
+        "INSERT INTO Scorer VALUES (1, 'Priya Nair', 'Elmfield'), (2, 'Owen Pryce', 'Elmfield'), (3, 'Tariq Shah', "
+        "'Northgate')",
+        "INSERT INTO Goals VALUES (1, 1, 2022, 3), (2, 1, 2023, 1), (3, 2, 2022, 2), (4, 3, 2023, 4), (5, 2, 2023, 2), "
+        "(6, 1, 2023, 2)"},
+       "How many goals did Priya Nair score?\ten\tSELECT sum(g.Goals) FROM Goals g JOIN Scorer s ON s.ScorerId = "
+       "g.ScorerId WHERE s.ScorerName = 'Priya Nair'\n"
+       "What is the total number of goals in season 2022?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = 2022\n"},
   };
   return databases;
 }
@@ -75,6 +88,34 @@ TEST_F(MeasureNamedAsItsTable, RecordsHeldToAComparedMeasureAreNotClaimed) {
       {0, "Which adjudicators gave a mark above 80?", "en"},
   };
   EXPECT_EQ(own_database::claimed_among(tables_named_after_their_measure(), asks, dir_), "");
+}
+
+// Counted as entries, the rows of a table of figures named in the plural
+// give 3 where Priya Nair scored 6 goals. However a count of them is said,
+// it is answered with the figures added up or not claimed, in both
+// languages.
+TEST_F(MeasureNamedAsItsTable, CountOfAFigureNamedInThePluralIsNoCountOfRows) {
+  const std::vector<OwnDatabase> asks = {
+      {"figures_in_the_plural",
+       tables_named_after_their_measure()[2].statements,
+       "How many goals are there?\ten\tSELECT sum(Goals) FROM Goals\n"
+       "How many goals were scored in 2023?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = 2023\n"
+       "How many goals did the scorers of Elmfield score?\ten\tSELECT sum(g.Goals) FROM Goals g JOIN Scorer s ON "
+       "s.ScorerId = g.ScorerId WHERE s.Club = 'Elmfield'\n"},
+      {"cifras_en_plural",
+       {"CREATE TABLE jugadora (id_jugadora INTEGER PRIMARY KEY, nombre TEXT, equipo TEXT)",
+        "CREATE TABLE goles (id_partido INTEGER PRIMARY KEY, id_jugadora INTEGER REFERENCES jugadora(id_jugadora), "
+        "temporada INTEGER, goles INTEGER)",
+        "INSERT INTO jugadora VALUES (1, 'Lucía Ferrer', 'Atalaya'), (2, 'Irene Solís', 'Atalaya'), (3, 'Nora Gil', "
+        "'Rambla')",
+        "INSERT INTO goles VALUES (1, 1, 2022, 2), (2, 1, 2023, 3), (3, 2, 2022, 1), (4, 3, 2023, 4), (5, 1, 2023, "
+        "2)"},
+       "¿Cuántos goles marcó Lucía Ferrer?\tes\tSELECT sum(g.goles) FROM goles g JOIN jugadora j ON j.id_jugadora = "
+       "g.id_jugadora WHERE j.nombre = 'Lucía Ferrer'\n"
+       "¿Cuántos goles hay en la temporada 2023?\tes\tSELECT sum(goles) FROM goles WHERE temporada = 2023\n"
+       "¿Cuántos goles hay?\tes\tSELECT sum(goles) FROM goles\n"},
+  };
+  for (const OwnDatabase& db : asks) EXPECT_EQ(own_database::claimed_wrong_among(db, dir_), "") << db.name;
 }
 
 }  // namespace

@@ -817,8 +817,12 @@ class Accounting {
     for (const NamedElement& e : named) {
       if (e.column.empty()) continue;
       // "how many visitors came in 2019" of a column Visitors, summed: the
-      // column is named by the plural it counts.
-      if (!names_a_table && summarised_by(e, "sum") && named_by_the_plural_it_counts(e, tokens_[*noun])) return true;
+      // column is named by the plural it counts. So is the column a table
+      // is named after ("how many points" of points.points): the noun names
+      // its records' figure as well as the records.
+      if ((!names_a_table || schema_loader::column_named_as_its_table(e.column, e.table)) &&
+          summarised_by(e, "sum") && named_by_the_plural_it_counts(e, tokens_[*noun]))
+        return true;
       if (!named_as_a_number_of_things(e)) continue;
       if (summarised_by(e, "sum")) return true;
       if (groups_by_the_key_of(e.table) && (summarised_by(e, "max") || summarised_by(e, "min")))

@@ -240,6 +240,30 @@ bool measure_asked_of(const ConversionState& state, const std::string& term) {
   return false;
 }
 
+// True when the reading counts what the term says ("how many points").
+bool count_asked_of(const ConversionState& state, const std::string& term) {
+  const auto read = sentence_reading(state);
+  if (!read) return false;
+  const std::string wanted = lexicon::folded(term);
+  for (const reading::Demand* d : read->of_kind(reading::Construct::Count))
+    if (std::any_of(d->of.begin(), d->of.end(), [&](const reading::Span& span) {
+          return span.last < read->words.size() && lexicon::folded(read->words[span.last].lower) == wanted;
+        }))
+      return true;
+  return false;
+}
+
+// "how many points did Ana score" of a table points keeping each record's
+// figure in a column points: a column named in the plural keeps how many of
+// them each record holds, and the count asked of the table's noun adds
+// those up; the records are entries, not points. A column in the singular
+// ("how many scores" of a column score) keeps one of them a record, and the
+// count stays the records'.
+bool named_in_the_plural(const std::string& column) {
+  const std::vector<std::string> name = schema_loader::name_words(column);
+  return !name.empty() && lexicon::folded_singular_forms(name.back()).size() >= 2;
+}
+
 using namespace relations_detail;
 
 const std::string kUnderscores92(92, '_');
@@ -381,10 +405,13 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   // scores") stay the table's.
   // The table's columns are looked at only for a term the reading asks a
   // measure of.
-  const std::optional<std::string> measure_of_the_table =
-      !is_blank(entity.record_name()) && measure_asked_of(state, term)
+  const bool measure_said = !is_blank(entity.record_name()) && measure_asked_of(state, term);
+  std::optional<std::string> measure_of_the_table =
+      measure_said || (!is_blank(entity.record_name()) && count_asked_of(state, term))
           ? measure_named_as_its_table(schema_entity_attributes.get(), entity.record_name())
           : std::nullopt;
+  if (measure_of_the_table && !measure_said && !named_in_the_plural(*measure_of_the_table))
+    measure_of_the_table.reset();
   const bool measure_asked = measure_of_the_table.has_value();
   const std::optional<std::string> kinds_of_the_table =
       !is_blank(entity.record_name()) && !measure_asked
