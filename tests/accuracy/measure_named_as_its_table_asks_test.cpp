@@ -6,7 +6,9 @@
 // still a count of the table's rows, and a mark compared alone stays the
 // table's too. A column named in the plural (Goals of a table Goals) keeps
 // how many of them each row holds: "how many goals" adds the column up, and
-// a count of the rows would be a count of entries. On small databases of the tests' own in two naming styles,
+// a count of the rows would be a count of entries. So does a count said of
+// a figure in the singular ("the number of attendance"): things counted are
+// said in the plural, and "how many attendances" counts the rows. On small databases of the tests' own in two naming styles,
 // each ask scored against hand-written SQL on SQLite, PostgreSQL and
 // MariaDB.
 #include <gtest/gtest.h>
@@ -72,6 +74,20 @@ const std::vector<OwnDatabase>& tables_named_after_their_measure() {
        "How many goals did Priya Nair score?\ten\tSELECT sum(g.Goals) FROM Goals g JOIN Scorer s ON s.ScorerId = "
        "g.ScorerId WHERE s.ScorerName = 'Priya Nair'\n"
        "What is the total number of goals in season 2022?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = 2022\n"},
+      {"gate_figures",
+       {"CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, venue_name TEXT, town TEXT)",
+        "CREATE TABLE attendance (fixture_id INTEGER PRIMARY KEY, venue_id INTEGER REFERENCES venue(venue_id), "
+        "season INTEGER, attendance INTEGER)",
+        "INSERT INTO venue VALUES (1, 'Riverside', 'Hull'), (2, 'Moor Park', 'Leeds'), (3, 'Quay Road', 'Hull')",
+        "INSERT INTO attendance VALUES (1, 1, 2021, 5200), (2, 1, 2022, 6100), (3, 2, 2021, 3900), (4, 2, 2022, "
+        "4100), (5, 1, 2021, 4800), (6, 3, 2022, 2500)"},
+       "How many attendance did Riverside have?\ten\tSELECT sum(a.attendance) FROM attendance a JOIN venue v ON "
+       "v.venue_id = a.venue_id WHERE v.venue_name = 'Riverside'\n"
+       "What is the total number of attendance at Moor Park?\ten\tSELECT sum(a.attendance) FROM attendance a JOIN "
+       "venue v ON v.venue_id = a.venue_id WHERE v.venue_name = 'Moor Park'\n"
+       // the rows, counted in the plural
+       "How many attendances did Riverside have?\ten\tSELECT count(*) FROM attendance a JOIN venue v ON v.venue_id "
+       "= a.venue_id WHERE v.venue_name = 'Riverside'\n"},
   };
   return databases;
 }

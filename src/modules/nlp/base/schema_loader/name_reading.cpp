@@ -573,4 +573,9 @@ bool column_named_as_its_table(std::string_view column_name, std::string_view ta
   return std::find(singulars.begin(), singulars.end(), lexicon::folded(column.back())) != singulars.end();
 }
 
+bool name_ends_in_the_plural(std::string_view name) {
+  const std::vector<std::string> words = read_name(name).words;
+  return !words.empty() && lexicon::folded_singular_forms(words.back()).size() >= 2;
+}
+
 }  // namespace zembrota::schema_loader

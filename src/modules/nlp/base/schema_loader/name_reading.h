@@ -103,4 +103,9 @@ bool classifies_its_records(std::string_view column_name);
 // "puntuaciones". Each row keeps one of what the table is named after.
 bool column_named_as_its_table(std::string_view column_name, std::string_view table_name);
 
+// A name whose last word is a noun in the plural, in English or Spanish
+// ("Goals", "num_votes", "puntos"): a number so named keeps how many of
+// them there are.
+bool name_ends_in_the_plural(std::string_view name);
+
 }  // namespace zembrota::schema_loader

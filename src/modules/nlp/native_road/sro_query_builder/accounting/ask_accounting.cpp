@@ -811,24 +811,37 @@ class Accounting {
     const std::optional<std::size_t> noun = first_word_after(p);
     if (!noun) return false;
     const std::vector<NamedElement>& named = named_by(tokens_[*noun]);
+    if (sums_the_figure_of_the_counted_table(named, tokens_[*noun])) return true;
     // (a noun that also names a table may count its records)
     const bool names_a_table =
         std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
     for (const NamedElement& e : named) {
       if (e.column.empty()) continue;
       // "how many visitors came in 2019" of a column Visitors, summed: the
-      // column is named by the plural it counts. So is the column a table
-      // is named after ("how many points" of points.points): the noun names
-      // its records' figure as well as the records.
-      if ((!names_a_table || schema_loader::column_named_as_its_table(e.column, e.table)) &&
-          summarised_by(e, "sum") && named_by_the_plural_it_counts(e, tokens_[*noun]))
-        return true;
+      // column is named by the plural it counts.
+      if (!names_a_table && summarised_by(e, "sum") && named_by_the_plural_it_counts(e, tokens_[*noun])) return true;
       if (!named_as_a_number_of_things(e)) continue;
       if (summarised_by(e, "sum")) return true;
       if (groups_by_the_key_of(e.table) && (summarised_by(e, "max") || summarised_by(e, "min")))
         return true;
     }
     return false;
+  }
+
+  // The figure a table is named after, summed: "how many points" of
+  // points.points, "the number of attendance" of attendance.attendance. The
+  // noun names the records and their figure alike; said in the plural of a
+  // figure in the singular ("how many scores" of score), it counts records.
+  bool sums_the_figure_of_the_counted_table(const std::vector<NamedElement>& named, const AskToken& noun) const {
+    return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+      if (u.query_depth != 0 || std::find(u.summaries.begin(), u.summaries.end(), "sum") == u.summaries.end() ||
+          !schema_loader::column_named_as_its_table(u.column.column, u.column.table))
+        return false;
+      const bool of_the_named_table = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
+        return same_table_name(e.table, u.column.table);
+      });
+      return of_the_named_table && (schema_loader::name_ends_in_the_plural(u.column.column) || !is_plural_noun(noun));
+    });
   }
 
   // "the mean number of seats" of a column of seats: the count is said

@@ -2998,8 +2998,24 @@ class DemandCheck {
       return !u.joins && (among(u.column, named) || stored_count) && !has_summary(u.summaries, "count") &&
              (u.clause == Clause::Select || u.clause == Clause::Where || u.clause == Clause::OrderBy ||
               has_summary(u.summaries, "sum")) &&
-             (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count);
+             (holds_a_count(u.column.column) || named_by_the_plural_it_counts(d, u.column) || stored_count ||
+              is_the_figure_said_in_the_singular(d, u.column));
     });
+  }
+
+  // "the number of attendance" of a column attendance of a table
+  // attendance: the noun in the singular names the figure the table is
+  // named after, an amount; the records would be counted in the plural.
+  bool is_the_figure_said_in_the_singular(const rd::Demand& d, const query::Column& column) const {
+    if (d.of.empty() || !schema_loader::column_named_as_its_table(column.column, column.table) ||
+        !in_.naming->holds_numbers(column.table, column.column) || in_.naming->is_key(column.table, column.column))
+      return false;
+    const std::vector<std::string> name = schema_loader::read_name(column.column).words;
+    if (name.empty()) return false;
+    const rd::Span& span = d.of.front();
+    for (std::size_t k = span.first; k <= span.last && k < r_.words.size(); ++k)
+      if (!r_.words[k].plural && lexicon::folded(r_.words[k].text) == lexicon::folded(name.back())) return true;
+    return false;
   }
 
   // A count said as a total ("the total number of", "el número total de").

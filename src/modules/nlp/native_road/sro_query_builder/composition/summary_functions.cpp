@@ -494,12 +494,26 @@ bool holds_a_count_itself(const ConversionState& state, const Element& element) 
   return attribute && holds_a_count_itself(state, *attribute);
 }
 
-// A count of things, or a quantity of them ("quantity", "qty"): each row
-// holds how many.
+// The number a table is named after (attendance of a table attendance):
+// each row keeps an amount of it.
+bool is_its_tables_figure(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.schema_entity_attributes ||
+      !schema_loader::column_named_as_its_table(attribute.schema_attribute_name, attribute.schema_attribute_subject_name))
+    return false;
+  const auto type = attribute_type_of(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                                      attribute.schema_attribute_name);
+  return type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type))) &&
+         !is_key_attribute(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
+                           attribute.schema_attribute_name);
+}
+
+// A count of things, or a quantity of them ("quantity", "qty"), or the
+// figure its table is named after: each row holds how many.
 bool holds_how_many(const ConversionState& state, const Element& element) {
   if (holds_a_count_itself(state, element)) return true;
   const schema_attribute_class* attribute = element.attribute();
   if (!attribute) return false;
+  if (is_its_tables_figure(state, *attribute)) return true;
   std::set<std::string> own;
   add_name_words(attribute->schema_attribute_name, own);
   return std::any_of(own.begin(), own.end(), [](const std::string& w) {

@@ -256,12 +256,14 @@ bool count_asked_of(const ConversionState& state, const std::string& term) {
 // "how many points did Ana score" of a table points keeping each record's
 // figure in a column points: a column named in the plural keeps how many of
 // them each record holds, and the count asked of the table's noun adds
-// those up; the records are entries, not points. A column in the singular
-// ("how many scores" of a column score) keeps one of them a record, and the
-// count stays the records'.
-bool named_in_the_plural(const std::string& column) {
-  const std::vector<std::string> name = schema_loader::name_words(column);
-  return !name.empty() && lexicon::folded_singular_forms(name.back()).size() >= 2;
+// those up; the records are entries, not points. So does a count said of
+// the noun in the singular ("the number of attendance" of a column
+// attendance): a count of things says them in the plural, and the singular
+// asks for the amount. A count of the noun in the plural over a column in
+// the singular ("how many scores" of a column score) counts the records,
+// each keeping one.
+bool count_asks_for_the_figure(const std::string& column, const std::string& term) {
+  return schema_loader::name_ends_in_the_plural(column) || !schema_loader::name_ends_in_the_plural(term);
 }
 
 using namespace relations_detail;
@@ -410,7 +412,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
       measure_said || (!is_blank(entity.record_name()) && count_asked_of(state, term))
           ? measure_named_as_its_table(schema_entity_attributes.get(), entity.record_name())
           : std::nullopt;
-  if (measure_of_the_table && !measure_said && !named_in_the_plural(*measure_of_the_table))
+  if (measure_of_the_table && !measure_said && !count_asks_for_the_figure(*measure_of_the_table, term))
     measure_of_the_table.reset();
   const bool measure_asked = measure_of_the_table.has_value();
   const std::optional<std::string> kinds_of_the_table =
