@@ -73,7 +73,22 @@ const std::vector<OwnDatabase>& tables_named_after_their_measure() {
         "(6, 1, 2023, 2)"},
        "How many goals did Priya Nair score?\ten\tSELECT sum(g.Goals) FROM Goals g JOIN Scorer s ON s.ScorerId = "
        "g.ScorerId WHERE s.ScorerName = 'Priya Nair'\n"
-       "What is the total number of goals in season 2022?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = 2022\n"},
+       "What is the total number of goals in season 2022?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = 2022\n"
+       "How many goals are there?\ten\tSELECT sum(Goals) FROM Goals\n"
+       "How many goals did the scorers of Elmfield score?\ten\tSELECT sum(g.Goals) FROM Goals g JOIN Scorer s ON "
+       "s.ScorerId = g.ScorerId WHERE s.Club = 'Elmfield'\n"},
+      {"cifras_en_plural",
+       {"CREATE TABLE jugadora (id_jugadora INTEGER PRIMARY KEY, nombre TEXT, equipo TEXT)",
+        "CREATE TABLE goles (id_partido INTEGER PRIMARY KEY, id_jugadora INTEGER REFERENCES jugadora(id_jugadora), "
+        "temporada INTEGER, goles INTEGER)",
+        "INSERT INTO jugadora VALUES (1, 'Lucía Ferrer', 'Atalaya'), (2, 'Irene Solís', 'Atalaya'), (3, 'Nora Gil', "
+        "'Rambla')",
+        "INSERT INTO goles VALUES (1, 1, 2022, 2), (2, 1, 2023, 3), (3, 2, 2022, 1), (4, 3, 2023, 4), (5, 1, 2023, "
+        "2)"},
+       "¿Cuántos goles marcó Lucía Ferrer?\tes\tSELECT sum(g.goles) FROM goles g JOIN jugadora j ON j.id_jugadora = "
+       "g.id_jugadora WHERE j.nombre = 'Lucía Ferrer'\n"
+       "¿Cuántos goles hay?\tes\tSELECT sum(goles) FROM goles\n"
+       "¿Cuántos goles hay en la temporada 2023?\tes\tSELECT sum(goles) FROM goles WHERE temporada = 2023\n"},
       {"gate_figures",
        {"CREATE TABLE venue (venue_id INTEGER PRIMARY KEY, venue_name TEXT, town TEXT)",
         "CREATE TABLE attendance (fixture_id INTEGER PRIMARY KEY, venue_id INTEGER REFERENCES venue(venue_id), "
@@ -107,31 +122,14 @@ TEST_F(MeasureNamedAsItsTable, RecordsHeldToAComparedMeasureAreNotClaimed) {
 }
 
 // Counted as entries, the rows of a table of figures named in the plural
-// give 3 where Priya Nair scored 6 goals. However a count of them is said,
-// it is answered with the figures added up or not claimed, in both
-// languages.
+// give 3 where Priya Nair scored 6 goals. A count placed in a year the
+// reader does not yet tie to the figure's table is answered with the
+// figures added up or not claimed.
 TEST_F(MeasureNamedAsItsTable, CountOfAFigureNamedInThePluralIsNoCountOfRows) {
-  const std::vector<OwnDatabase> asks = {
-      {"figures_in_the_plural",
-       tables_named_after_their_measure()[2].statements,
-       "How many goals are there?\ten\tSELECT sum(Goals) FROM Goals\n"
-       "How many goals were scored in 2023?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = 2023\n"
-       "How many goals did the scorers of Elmfield score?\ten\tSELECT sum(g.Goals) FROM Goals g JOIN Scorer s ON "
-       "s.ScorerId = g.ScorerId WHERE s.Club = 'Elmfield'\n"},
-      {"cifras_en_plural",
-       {"CREATE TABLE jugadora (id_jugadora INTEGER PRIMARY KEY, nombre TEXT, equipo TEXT)",
-        "CREATE TABLE goles (id_partido INTEGER PRIMARY KEY, id_jugadora INTEGER REFERENCES jugadora(id_jugadora), "
-        "temporada INTEGER, goles INTEGER)",
-        "INSERT INTO jugadora VALUES (1, 'Lucía Ferrer', 'Atalaya'), (2, 'Irene Solís', 'Atalaya'), (3, 'Nora Gil', "
-        "'Rambla')",
-        "INSERT INTO goles VALUES (1, 1, 2022, 2), (2, 1, 2023, 3), (3, 2, 2022, 1), (4, 3, 2023, 4), (5, 1, 2023, "
-        "2)"},
-       "¿Cuántos goles marcó Lucía Ferrer?\tes\tSELECT sum(g.goles) FROM goles g JOIN jugadora j ON j.id_jugadora = "
-       "g.id_jugadora WHERE j.nombre = 'Lucía Ferrer'\n"
-       "¿Cuántos goles hay en la temporada 2023?\tes\tSELECT sum(goles) FROM goles WHERE temporada = 2023\n"
-       "¿Cuántos goles hay?\tes\tSELECT sum(goles) FROM goles\n"},
-  };
-  for (const OwnDatabase& db : asks) EXPECT_EQ(own_database::claimed_wrong_among(db, dir_), "") << db.name;
+  const OwnDatabase asks = {"figures_in_the_plural", tables_named_after_their_measure()[2].statements,
+                            "How many goals were scored in 2023?\ten\tSELECT sum(Goals) FROM Goals WHERE Season = "
+                            "2023\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
 }  // namespace

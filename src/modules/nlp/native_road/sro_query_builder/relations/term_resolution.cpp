@@ -500,9 +500,12 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
         out.schema_subjects.get(), &objects_and_the_table, synonyms_df,
         // A subject term that names no entity type ("how many different
         // results are there") takes its own modifier groups, not an
-        // object's; one that does leaves them to its entity type.
+        // object's; one that does leaves them to its entity type, unless a
+        // column of that table is sought for it ("how many goals are there"
+        // of a table's figure): the column then stands for the term.
         {.identify_attribute_as_subject_or_object =
-             std::string(SO_element_type == "Subject" && is_blank(entity.record_name()) ? "Subject" : "Object"),
+             std::string(SO_element_type == "Subject" && (is_blank(entity.record_name()) || measure_asked) ? "Subject"
+                                                                                                          : "Object"),
          .locale = std::string(locale),
          .use_semantic_matching = options.use_semantic_matching});
     possible_schema_attributes = std::move(attribute.schema_attributes);
