@@ -159,12 +159,12 @@ class IntentSplit {
     }
   }
 
-  // "Which clubs were founded after 2000 and have the status 'folded'": a
-  // verb of having says what the records asked about hold. Nobody asks the
+  // "Which boilers were installed after 1990 and have status idle": a verb
+  // of having says what the records asked about hold. Nobody asks the
   // system to have or contain something, so whatever its tag, it goes on
   // with the condition before it and is no request of its own. Denied ("...
-  // a dog but do not have a cat") it stays apart: read with the condition
-  // before it, the denial would reach that condition too.
+  // own a boat and never had a mooring") it stays apart: read with the
+  // condition before it, the denial would reach that condition too.
   static bool states_what_the_records_hold(const Token& t) {
     static const std::set<std::string> kHolding = {"have", "contain", "own", "tener", "contener", "poseer"};
     if (!kHolding.count(ascii_lower(std::string(t.lemma_())))) return false;

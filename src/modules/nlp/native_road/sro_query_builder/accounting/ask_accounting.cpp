@@ -1640,7 +1640,7 @@ class Accounting {
     return false;
   }
 
-  // "the sponsors that are not breweries and have no city": each negation
+  // "the couriers who are not cyclists and have no depot": each negation
   // that stands on its own negates a condition of its own. A statement that
   // negates fewer things (a negated value or block of related rows, a value
   // found missing, a state held the other way, rows taken away) answers the

@@ -2039,8 +2039,8 @@ class DemandCheck {
   }
 
   // The tables the nominal subject of a verb names. A verb joined to
-  // another with no subject of its own ("which players joined after 2015
-  // and have a nickname") shares that verb's.
+  // another with no subject of its own ("which apprentices enrolled after
+  // 2019 and have a mentor") shares that verb's.
   std::vector<NamedElement> tables_said_to_act(std::size_t verb) const {
     std::vector<NamedElement> out;
     bool has_subject = false;
