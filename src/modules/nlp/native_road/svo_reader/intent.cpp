@@ -159,6 +159,20 @@ class IntentSplit {
     }
   }
 
+  // "Which boilers were installed after 1990 and have status idle": a verb
+  // of having says what the records asked about hold. Nobody asks the
+  // system to have or contain something, so whatever its tag, it goes on
+  // with the condition before it and is no request of its own. Denied ("...
+  // own a boat and never had a mooring") it stays apart: read with the
+  // condition before it, the denial would reach that condition too.
+  static bool states_what_the_records_hold(const Token& t) {
+    static const std::set<std::string> kHolding = {"have", "contain", "own", "tener", "contener", "poseer"};
+    if (!kHolding.count(ascii_lower(std::string(t.lemma_())))) return false;
+    for (const auto& c : t.children())
+      if (c != t && c.dep_() == "neg") return false;
+    return true;
+  }
+
   // "how many completed sailings did laid up vessels make?" tagged "laid"
   // the verb and "make" a verb joined to it: a verb with no word below it
   // but punctuation asks for nothing of its own.
@@ -172,7 +186,7 @@ class IntentSplit {
     for (const auto& t : verb.subtree()) {
       if (t == verb) continue;
       if (!in(INTENT_STEP_DEPS(), t.dep_()) || t.pos_() != "VERB" || !in_main_clause_of(t, verb)) continue;
-      if (has_modal_auxiliary(t) || continues_a_relative_clause(t)) continue;
+      if (has_modal_auxiliary(t) || continues_a_relative_clause(t) || states_what_the_records_hold(t)) continue;
       // "the name of the rooms each lodge has": a verb with a subject of its
       // own says what something does; a request has none.
       if (has_subject(t)) {

@@ -1612,6 +1612,7 @@ class Accounting {
       case Demand::Order:
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
+        if (negated_beyond_what_the_statement_negates(p)) return false;
         return r_.negation ||
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; }) ||
                holds_the_other_state(p);
@@ -1654,6 +1655,28 @@ class Accounting {
       }
     }
     return false;
+  }
+
+  // "the couriers who are not cyclists and have no depot": each negation
+  // that stands on its own negates a condition of its own. A statement that
+  // negates fewer things (a negated value or block of related rows, a value
+  // found missing, a state held the other way, rows taken away) answers the
+  // first ones and lists what the others would leave out: those are unmet.
+  bool negated_beyond_what_the_statement_negates(const DemandPhrase& p) const {
+    std::vector<std::size_t> said;
+    for (const DemandPhrase& q : phrases_) {
+      if (q.demand != Demand::Negation) continue;
+      const std::optional<std::string> kind =
+          vocabulary().value_of(reading::Construct::Negation, detail::lower(phrase_text(q)));
+      if (kind && (*kind == reading::kNegatesWhatFollows || *kind == reading::kNegatesAlone)) said.push_back(q.first);
+    }
+    if (said.size() < 2) return false;
+    std::size_t written = static_cast<std::size_t>(r_.negations) +
+                          static_cast<std::size_t>(std::count(r_.set_operations.begin(), r_.set_operations.end(), "except"));
+    for (const Comparison& c : r_.comparisons)
+      if (!is_join(c) && (c.op == "is" || (c.truth && !*c.truth && !c.negated))) ++written;
+    const auto at = std::find(said.begin(), said.end(), p.first);
+    return at != said.end() && static_cast<std::size_t>(at - said.begin()) >= written;
   }
 
   // "the elevation (or altitude) of the peaks": the words on either side of

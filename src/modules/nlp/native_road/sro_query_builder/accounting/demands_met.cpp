@@ -2038,14 +2038,23 @@ class DemandCheck {
     return unnamed.size() >= 2;
   }
 
-  // The tables the nominal subject of a verb names.
+  // The tables the nominal subject of a verb names. A verb joined to
+  // another with no subject of its own ("which apprentices enrolled after
+  // 2019 and have a mentor") shares that verb's.
   std::vector<NamedElement> tables_said_to_act(std::size_t verb) const {
     std::vector<NamedElement> out;
+    bool has_subject = false;
     for (std::size_t j = in_.first; j <= in_.last && j < r_.words.size(); ++j) {
       const rd::Word& w = r_.words[j];
-      if (w.head != static_cast<int>(verb) || (w.dep != "nsubj" && w.dep != "nsubj:pass")) continue;
+      if (w.head != static_cast<int>(verb) || (w.dep != "nsubj" && w.dep != "nsubj:pass" && w.dep != "nsubjpass"))
+        continue;
+      has_subject = true;
       for (const NamedElement& e : binder_.named_by_word(j))
         if (e.column.empty()) out.push_back(e);
+    }
+    if (!has_subject && verb < r_.words.size() && r_.words[verb].dep == "conj") {
+      const int head = r_.words[verb].head;
+      if (head >= 0 && static_cast<std::size_t>(head) != verb) return tables_said_to_act(static_cast<std::size_t>(head));
     }
     return out;
   }

@@ -461,6 +461,7 @@ struct QueryFacts {
   std::vector<std::string> set_operations;
   bool exists = false;       // a block of related rows
   bool negation = false;     // anything negated
+  int negations = 0;         // the things negated: filters, date ranges, blocks of related rows
   bool disjunction = false;  // an OR
   // An AND within one alternative of an OR: "a OR b AND c", "a OR (b AND c)".
   bool conjunction_in_an_alternative = false;
