@@ -2852,6 +2852,19 @@ class Accounting {
     return false;
   }
 
+  // A year the statement compares, written after the verb before the
+  // clause ends (at another verb or a comma), with other words between.
+  bool places_a_compared_year_further_on(std::size_t i) const {
+    if (tokens_[i].pos != "VERB") return false;
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "VERB" || w.pos == "AUX" || w.text == "," || w.text == ";") return false;
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text))
+        return std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end();
+    }
+    return false;
+  }
+
   // "how many members renewed in 2023" over a signup date: a column of
   // moments named for how the records began (signed up, joined, founded,
   // born, built) dates only that beginning, and a verb of something else the
@@ -3864,6 +3877,14 @@ class Accounting {
     }
     if ((qualifies_the_noun_after(i) && !any_used(elements) && !bound_to_a_used_element(t)) ||
         kinds_another_tables_records(i)) {
+      add(t.text);
+      return;
+    }
+    // "how many pitches were let at the north field in 2021" over the
+    // field's opening year: a year further on in the verb's clause is said
+    // of what the verb tells as much as one right after it.
+    if (places_a_compared_year_further_on(i) && (any_used(elements) || names_only_through_its_lemma(t, elements)) &&
+        places_in_another_moment(t)) {
       add(t.text);
       return;
     }
