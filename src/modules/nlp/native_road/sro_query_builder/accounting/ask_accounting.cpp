@@ -4935,6 +4935,10 @@ class Accounting {
     for (const std::string& head : reading::built_from_vocabulary<count_phrase_heads>(in_.locale))
       for (const NamedElement& column : in_.naming->columns_named_with(head))
         if (!same_name(column.table, counted) && keeps_how_many_of(column, counted)) return true;
+    // Or a column named by the records' own noun ("votes" of the votes).
+    for (const std::string& word : name_words(counted))
+      for (const NamedElement& column : in_.naming->columns_named_with(word))
+        if (!same_name(column.table, counted) && keeps_how_many_of(column, counted)) return true;
     return false;
   }
 
@@ -4944,16 +4948,30 @@ class Accounting {
   // that word and a count word ("crew count").
   bool keeps_how_many_of(const NamedElement& column, const std::string& counted) const {
     const std::vector<std::string>& words = name_words(column.column);
-    if (words.size() < 2) return false;
     const auto names_counted = [&](const std::string& w) {
       const std::vector<NamedElement>& named = in_.naming->named_by(w);
       return std::any_of(named.begin(), named.end(),
                          [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, counted); });
     };
+    // A number column of another table named by the records' noun in the
+    // plural alone ("votes" beside a table of votes) keeps how many of them
+    // each of its records has.
+    if (words.size() == 1)
+      return !same_name(column.table, counted) && in_.naming->holds_numbers(column.table, column.column) &&
+             !in_.naming->is_key(column.table, column.column) && written_in_the_plural(column.column) &&
+             names_counted(words.front());
+    if (words.size() < 2) return false;
     if (const reading::VocabularyRow* lead = vocabulary().longest_at(words, 0, {reading::Construct::Count}))
       if (lead->words.size() + 1 == words.size() && names_counted(words.back())) return true;
     if (words.size() == 2 && counts_without_its_preposition(words.front()) && names_counted(words.back())) return true;
     return words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front());
+  }
+
+  // The name's one word is written in the plural ("Votes", "members").
+  static bool written_in_the_plural(const std::string& column) {
+    const schema_loader::ReadName read = schema_loader::read_name(column);
+    return read.words.size() == 1 && read.singular_words.size() == 1 &&
+           detail::lower(read.words.front()) != detail::lower(read.singular_words.front());
   }
 
   // "number" of "number of": the word of a count phrase that a preposition
