@@ -4964,14 +4964,33 @@ class Accounting {
     if (const reading::VocabularyRow* lead = vocabulary().longest_at(words, 0, {reading::Construct::Count}))
       if (lead->words.size() + 1 == words.size() && names_counted(words.back())) return true;
     if (words.size() == 2 && counts_without_its_preposition(words.front()) && names_counted(words.back())) return true;
-    return words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front());
+    if (words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front()))
+      return true;
+    // "total_passengers", "TotalMembers", "rooms_num", "trucks_total": a
+    // counter word of the names before the records' noun, or after it in
+    // the plural ("room_no" is a room's own number, "rooms_num" how many).
+    // An amount is of money or matter, no count of records.
+    if (words.size() != 2 || !in_.naming->holds_numbers(column.table, column.column) ||
+        in_.naming->is_key(column.table, column.column) || same_name(column.table, counted))
+      return false;
+    const auto counter = [&](const std::string& w) {
+      return w != "amount" && vocabulary().is(reading::Construct::Counter, w);
+    };
+    if (counter(words.front()) && names_counted(words.back())) return true;
+    if (!counter(words.back()) || !names_counted(words.front())) return false;
+    const std::vector<std::string> written = schema_loader::read_name(column.column).words;
+    return written.size() == 2 && written_in_the_plural(written.front());
   }
 
-  // The name's one word is written in the plural ("Votes", "members").
-  static bool written_in_the_plural(const std::string& column) {
-    const schema_loader::ReadName read = schema_loader::read_name(column);
-    return read.words.size() == 1 && read.singular_words.size() == 1 &&
-           detail::lower(read.words.front()) != detail::lower(read.singular_words.front());
+  // The name's one word is written in the plural ("Votes", "members", the
+  // "rooms" of rooms_num): the lexicon reads it as a form of another noun,
+  // whether or not it knows the form as a noun of its own ("rooms", lodging).
+  static bool written_in_the_plural(const std::string& name) {
+    const schema_loader::ReadName read = schema_loader::read_name(name);
+    if (read.words.size() != 1) return false;
+    const std::string word = detail::lower(read.words.front());
+    const std::vector<std::string> bases = lexicon::Lexicon::instance().noun_bases(word);
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return b != word; });
   }
 
   // "number" of "number of": the word of a count phrase that a preposition
