@@ -6,7 +6,11 @@
 // voyages keep their own numbers. The statement is declined, naming the
 // phrase; a count only compared ("more than 2 sailors"), or a count of the
 // records nobody keeps a number of (the voyages), keeps answering, on SQLite,
-// PostgreSQL and MariaDB.
+// PostgreSQL and MariaDB. A number column named by the records' noun alone,
+// in the plural (campaigns with a column Pledges beside a table of pledges),
+// keeps their number as well as number_of_pledges would, and so does a
+// counter word of the names before the noun or after it in the plural
+// (Total_Guests, dorms_num).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,6 +49,28 @@ const std::vector<OwnDatabase>& stored_count_databases() {
         "INSERT INTO barn VALUES (1, 'Old Byre', 1), (2, 'Hay Loft', 1), (3, 'East Shed', 2), (4, 'Granary', 3), "
         "(5, 'Dairy', 3)"},
        "How many farms are in the Uplands region?\ten\tSELECT count(*) FROM farm WHERE region = 'Uplands'\n"},
+      {"crowd_pledges",
+       {"CREATE TABLE campaign (campaign_id INTEGER PRIMARY KEY, campaign_title TEXT, Pledges INTEGER)",
+        "INSERT INTO campaign VALUES (1, 'Solar Kiln', 140), (2, 'River Clean', 85), (3, 'Seed Swap', 30)",
+        "CREATE TABLE pledge (pledge_id INTEGER PRIMARY KEY, campaign_id INTEGER REFERENCES campaign(campaign_id), "
+        "backer TEXT, amount INTEGER)",
+        "INSERT INTO pledge VALUES (1, 1, 'Juno', 20), (2, 1, 'Pax', 50), (3, 2, 'Juno', 10), (4, 3, 'Wes', 5), "
+        "(5, 3, 'Pax', 15)"},
+       // the backer's own pledges, which no campaign keeps a number of
+       "How many pledges did the backer Juno make?\ten\tSELECT count(*) FROM pledge WHERE backer = 'Juno'\n"
+       "How many campaigns are there?\ten\tSELECT count(*) FROM campaign\n"},
+      {"hostels",
+       {"CREATE TABLE hostel (hostel_id INTEGER PRIMARY KEY, hostel_name TEXT, Total_Guests INTEGER, dorms_num "
+        "INTEGER)",
+        "INSERT INTO hostel VALUES (1, 'Quill House', 900, 6), (2, 'Tern Rest', 420, 3)",
+        "CREATE TABLE guest (guest_id INTEGER PRIMARY KEY, hostel_id INTEGER REFERENCES hostel(hostel_id), "
+        "home_city TEXT)",
+        "INSERT INTO guest VALUES (1, 1, 'Oslo'), (2, 1, 'Porto'), (3, 2, 'Oslo')",
+        "CREATE TABLE dorm (dorm_id INTEGER PRIMARY KEY, hostel_id INTEGER REFERENCES hostel(hostel_id), beds "
+        "INTEGER)",
+        "INSERT INTO dorm VALUES (1, 1, 8), (2, 1, 4), (3, 2, 6)"},
+       "How many guests come from Oslo?\ten\tSELECT count(*) FROM guest WHERE home_city = 'Oslo'\n"
+       "How many hostels are there?\ten\tSELECT count(*) FROM hostel\n"},
   };
   return databases;
 }
@@ -60,6 +86,9 @@ TEST_F(StoredCountBesideAsks, ACountOfTheJoinedRowsBesideAKeptNumberIsDeclined) 
       // The kept number named as names write it, without the count phrase's preposition.
       {2, "How many barns does the farm Hollow Creek have?", "en", "How many"},
       {2, "Tell me the number of barns of the farm Stonebrook.", "en", "number of"},
+      {3, "How many pledges did each campaign get?", "en", "How many"},
+      {4, "How many guests did the hostel Quill House have?", "en", "How many"},
+      {4, "How many dorms does each hostel have?", "en", "How many"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }
@@ -69,6 +98,8 @@ TEST_F(StoredCountBesideAsks, EveryRecordCountedWhileAnotherTableKeepsTheirNumbe
       {0, "How many sailors are there?", "en", "How many"},
       {0, "Count the sailors.", "en", "Count"},
       {1, "¿Cuántos marineros hay?", "es", "Cuántos"},
+      {3, "How many pledges are there?", "en", "How many"},
+      {4, "How many dorms are there?", "en", "How many"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }

@@ -2892,6 +2892,19 @@ class Accounting {
     return false;
   }
 
+  // A year the statement compares, written after the verb before the
+  // clause ends (at another verb or a comma), with other words between.
+  bool places_a_compared_year_further_on(std::size_t i) const {
+    if (tokens_[i].pos != "VERB") return false;
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "VERB" || w.pos == "AUX" || w.text == "," || w.text == ";") return false;
+      if (w.text.size() == 4 && detail::is_numeric_word(w.text))
+        return std::find(r_.numbers.begin(), r_.numbers.end(), w.text) != r_.numbers.end();
+    }
+    return false;
+  }
+
   // "how many members renewed in 2023" over a signup date: a column of
   // moments named for how the records began (signed up, joined, founded,
   // born, built) dates only that beginning, and a verb of something else the
@@ -3904,6 +3917,14 @@ class Accounting {
     }
     if ((qualifies_the_noun_after(i) && !any_used(elements) && !bound_to_a_used_element(t)) ||
         kinds_another_tables_records(i)) {
+      add(t.text);
+      return;
+    }
+    // "how many pitches were let at the north field in 2021" over the
+    // field's opening year: a year further on in the verb's clause is said
+    // of what the verb tells as much as one right after it.
+    if (places_a_compared_year_further_on(i) && (any_used(elements) || names_only_through_its_lemma(t, elements)) &&
+        places_in_another_moment(t)) {
       add(t.text);
       return;
     }
@@ -4954,6 +4975,10 @@ class Accounting {
     for (const std::string& head : reading::built_from_vocabulary<count_phrase_heads>(in_.locale))
       for (const NamedElement& column : in_.naming->columns_named_with(head))
         if (!same_name(column.table, counted) && keeps_how_many_of(column, counted)) return true;
+    // Or a column named by the records' own noun ("votes" of the votes).
+    for (const std::string& word : name_words(counted))
+      for (const NamedElement& column : in_.naming->columns_named_with(word))
+        if (!same_name(column.table, counted) && keeps_how_many_of(column, counted)) return true;
     return false;
   }
 
@@ -4963,16 +4988,49 @@ class Accounting {
   // that word and a count word ("crew count").
   bool keeps_how_many_of(const NamedElement& column, const std::string& counted) const {
     const std::vector<std::string>& words = name_words(column.column);
-    if (words.size() < 2) return false;
     const auto names_counted = [&](const std::string& w) {
       const std::vector<NamedElement>& named = in_.naming->named_by(w);
       return std::any_of(named.begin(), named.end(),
                          [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, counted); });
     };
+    // A number column of another table named by the records' noun in the
+    // plural alone ("votes" beside a table of votes) keeps how many of them
+    // each of its records has.
+    if (words.size() == 1)
+      return !same_name(column.table, counted) && in_.naming->holds_numbers(column.table, column.column) &&
+             !in_.naming->is_key(column.table, column.column) && written_in_the_plural(column.column) &&
+             names_counted(words.front());
+    if (words.size() < 2) return false;
     if (const reading::VocabularyRow* lead = vocabulary().longest_at(words, 0, {reading::Construct::Count}))
       if (lead->words.size() + 1 == words.size() && names_counted(words.back())) return true;
     if (words.size() == 2 && counts_without_its_preposition(words.front()) && names_counted(words.back())) return true;
-    return words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front());
+    if (words.size() == 2 && vocabulary().is(reading::Construct::Count, words.back()) && names_counted(words.front()))
+      return true;
+    // "total_passengers", "TotalMembers", "rooms_num", "trucks_total": a
+    // counter word of the names before the records' noun, or after it in
+    // the plural ("room_no" is a room's own number, "rooms_num" how many).
+    // An amount is of money or matter, no count of records.
+    if (words.size() != 2 || !in_.naming->holds_numbers(column.table, column.column) ||
+        in_.naming->is_key(column.table, column.column) || same_name(column.table, counted))
+      return false;
+    const auto counter = [&](const std::string& w) {
+      return w != "amount" && vocabulary().is(reading::Construct::Counter, w);
+    };
+    if (counter(words.front()) && names_counted(words.back())) return true;
+    if (!counter(words.back()) || !names_counted(words.front())) return false;
+    const std::vector<std::string> written = schema_loader::read_name(column.column).words;
+    return written.size() == 2 && written_in_the_plural(written.front());
+  }
+
+  // The name's one word is written in the plural ("Votes", "members", the
+  // "rooms" of rooms_num): the lexicon reads it as a form of another noun,
+  // whether or not it knows the form as a noun of its own ("rooms", lodging).
+  static bool written_in_the_plural(const std::string& name) {
+    const schema_loader::ReadName read = schema_loader::read_name(name);
+    if (read.words.size() != 1) return false;
+    const std::string word = detail::lower(read.words.front());
+    const std::vector<std::string> bases = lexicon::Lexicon::instance().noun_bases(word);
+    return std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return b != word; });
   }
 
   // "number" of "number of": the word of a count phrase that a preposition
