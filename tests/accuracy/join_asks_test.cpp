@@ -9,8 +9,9 @@
 // columns counted as its rows when every table joined to it adds none; a
 // summary per group of a table of the records that refer to it. Then
 // what must stay declined: two values of one column read as alternatives
-// where the ask names two roles ("from Elmvale to Kirkby"), and a join the
-// ask does not say which of two ways to take.
+// where the ask names two roles ("from Elmvale to Kirkby"), a join the
+// ask does not say which of two ways to take, and one way taken where the
+// ask tells both ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,6 +232,21 @@ TEST_F(JoinAsks, AJoinTheAskDoesNotTellIsDeclined) {
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(asks, dir_.path()), {});
   ASSERT_EQ(score.asks.size(), 3u);
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
+}
+
+// Both ends of a trip told, one join taken: the town a trip leaves and the
+// one it arrives in shown through the origin alone, and a town "out of"
+// which trips go compared through the destination the words chose for the
+// towns shown. Each is declined, the word of the end left out named.
+TEST_F(JoinAsks, AnEndToldBesideTheJoinTakenIsDeclined) {
+  const std::vector<OwnDatabase> databases = {join_databases()[1]};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "For each trip show the town it arrives in and the town it leaves", "en", "arrives"},
+      {0, "Give each trip number with the town it leaves from and the town it arrives at", "en", "arrives"},
+      {0, "list the trip numbers and the town they go to, for trips out of Kirkby", "en", "out"},
+      {0, "show the trip number and the town travelled to, for trips out of Elmvale", "en", "out"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 // Declined, never claimed: an ask that reads two columns of the owners and

@@ -306,7 +306,8 @@ class Accounting {
         if (!at || at->first == 0) continue;
         std::size_t before = at->first - 1;
         while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before].lower)) --before;
-        const LinkRole role = role_of_word_before_value(in_.locale, tokens_[before].lower);
+        LinkRole role = role_of_word_before_value(in_.locale, tokens_[before].lower);
+        if (role == LinkRole::None && before > 0) role = role_of_two_words(before - 1);
         if (role == LinkRole::None) continue;
         const std::string& table = c.column.table;
         const bool joined_by_the_end = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& j) {
@@ -6755,14 +6756,9 @@ class Accounting {
     // A word of a phrase asking for a construct ("from the most to the
     // fewest" of an order) tells no end.
     const LinkRole role = role_of_column(link.column);
-    const auto tells_role = [&](std::size_t k) {
-      const AskToken& t = tokens_[k];
-      return !t.quoted && (!in_phrase_[k] || bounds_no_number(k)) &&
-             (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
-    };
     const auto told = [&] {
       for (std::size_t k = 0; k < tokens_.size(); ++k)
-        if (tells_role(k)) return true;
+        if (tells_the_role(k, role)) return true;
       return false;
     };
     if (role != LinkRole::None &&
@@ -7025,7 +7021,50 @@ class Accounting {
       if (own.empty()) continue;
       const bool said = std::any_of(own.begin(), own.end(), [&](const ColumnRef& link) { return names_link(link, others); });
       if (!said) add("joined by " + c.column.column + " = " + c.other_column->column);
+      else judge_ends_told_of_links_not_taken(own, others);
     }
+  }
+
+  // "the depot each transfer left and the depot it went to" joined by the
+  // source alone: the ask tells the other end of the movement as well, and
+  // no comparison of the statement goes by the link holding it, so that
+  // end's records are never read. The word telling it is left unread.
+  void judge_ends_told_of_links_not_taken(const std::vector<ColumnRef>& own, const std::vector<ColumnRef>& others) {
+    for (const ColumnRef& link : others) {
+      const LinkRole role = role_of_column(link.column);
+      if (role == LinkRole::None) continue;
+      if (std::any_of(own.begin(), own.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }))
+        continue;
+      const auto is_link = [&](const ColumnRef& column) {
+        return same_name(column.table, link.table) && same_name(column.column, link.column);
+      };
+      const bool taken = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return is_link(c.column) || (is_join(c) && is_link(*c.other_column));
+      });
+      if (taken || r_.uses(link)) continue;
+      for (std::size_t k = 0; k < tokens_.size(); ++k)
+        if (tells_the_role(k, role)) {
+          add(tokens_[k].text);
+          return;
+        }
+    }
+  }
+
+  // The word at `k` tells the end `role` of a movement ("from", "arriving"):
+  // not quoted, and outside a phrase asking for a construct ("from the most
+  // to the fewest" of an order) unless it opens no bound.
+  bool tells_the_role(std::size_t k, LinkRole role) const {
+    const AskToken& t = tokens_[k];
+    if (t.quoted || (in_phrase_[k] && !bounds_no_number(k))) return false;
+    return role_of_word(t.lower) == role || role_of_word(t.lemma) == role ||
+           (k + 1 < tokens_.size() && role_of_two_words(k) == role);
+  }
+
+  // The end the words at `k` and `k + 1` tell together ("out of"); None when
+  // they tell none as a pair.
+  LinkRole role_of_two_words(std::size_t k) const {
+    if (k + 1 >= tokens_.size() || tokens_[k + 1].quoted) return LinkRole::None;
+    return sro_query_builder::role_of_two_words(in_.locale, tokens_[k].lower, tokens_[k + 1].lower);
   }
 
   // "the drivers who carried parcels to Stirling" read as the drivers whose
