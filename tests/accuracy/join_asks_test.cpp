@@ -414,4 +414,34 @@ TEST_F(JoinAsks, ARoleReferenceBesideATableOfLinksIsTakenOnlyWhenNamed) {
   EXPECT_EQ(own_database::failures(score), "");
 }
 
+// A reference named as the table it refers to (a boat's "harbour") is the
+// boats' own relation to their harbour, though a table of transfers refers
+// to both: the boats in a harbour are those it keeps. A verb of the
+// transfers ("moved") still asks for them, and is never read as the
+// harbour a boat belongs to.
+TEST_F(JoinAsks, AReferenceNamedAsItsTableIsTakenBesideATableOfLinks) {
+  const std::vector<const char*> statements = {
+      "CREATE TABLE Harbour (HarbourID INTEGER PRIMARY KEY, Name TEXT, Region TEXT)",
+      "CREATE TABLE boats (boat_no INTEGER PRIMARY KEY, harbour INTEGER REFERENCES Harbour(HarbourID), rig TEXT)",
+      "CREATE TABLE Boat_Transfer (transfer_id INTEGER PRIMARY KEY, boat_no INTEGER REFERENCES boats(boat_no), "
+      "from_harbour INTEGER REFERENCES Harbour(HarbourID), to_harbour INTEGER REFERENCES Harbour(HarbourID))",
+      "INSERT INTO Harbour VALUES (1, 'Gull Quay', 'north'), (2, 'Saltmarsh Pier', 'south'), (3, 'Kestrel Basin', "
+      "'north')",
+      "INSERT INTO boats VALUES (1, 1, 'sloop'), (2, 1, 'ketch'), (3, 2, 'sloop'), (4, 3, 'yawl'), (5, 3, 'cutter'), "
+      "(6, 2, 'ketch')",
+      "INSERT INTO Boat_Transfer VALUES (1, 1, 2, 1), (2, 3, 1, 2), (3, 4, 2, 3), (4, 6, 3, 2)"};
+  const OwnDatabase kept{
+      "harbours", statements,
+      "list each boat number with the name of its harbour\ten\tSELECT b.boat_no, h.Name FROM boats b JOIN Harbour h "
+      "ON b.harbour = h.HarbourID\n"
+      "What are the numbers and rigs of the boats in harbours of region north\ten\tSELECT b.boat_no, b.rig FROM boats "
+      "b JOIN Harbour h ON b.harbour = h.HarbourID WHERE h.Region = 'north'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kept, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  const OwnDatabase moved{"harbour_moves", statements,
+                          "which boats were moved into harbours of region south\ten\tSELECT t.boat_no FROM "
+                          "Boat_Transfer t JOIN Harbour h ON t.to_harbour = h.HarbourID WHERE h.Region = 'south'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(moved, dir_), "");
+}
+
 }  // namespace

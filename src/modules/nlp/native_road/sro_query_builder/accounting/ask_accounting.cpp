@@ -6969,14 +6969,25 @@ class Accounting {
       const ColumnRef& reference = first_is_key ? *c.other_column : c.column;
       const ColumnRef& key = first_is_key ? c.column : *c.other_column;
       // A reference named as the key it refers to ("apt_id" of the
-      // apartments) is the table's own relation to the records it names.
-      if (same_name(reference.column, key.column)) continue;
+      // apartments), or as the table of that key ("flat" of the flats), is
+      // the table's own relation to the records it names.
+      if (same_name(reference.column, key.column) || names_only_its_table(reference.column, key.table)) continue;
       std::vector<std::string> between = in_.tables_referring_to_both(c.column.table, c.other_column->table);
       std::erase_if(between, [&](const std::string& t) { return r_.reads_table(t); });
       if (between.empty() || names_the_reference(reference, c.column.table, c.other_column->table)) continue;
       add("joined by " + c.column.column + " = " + c.other_column->column);
       return;
     }
+  }
+
+  // Whether a column's name is the name of a table and nothing more, both
+  // read in the singular ("flat" of a table flats).
+  static bool names_only_its_table(const std::string& column, const std::string& table) {
+    const std::vector<std::string> column_words = schema_loader::read_name(column).singular_words;
+    const std::vector<std::string> table_words = schema_loader::read_name(table).singular_words;
+    return !column_words.empty() &&
+           std::equal(column_words.begin(), column_words.end(), table_words.begin(), table_words.end(),
+                      [](const std::string& a, const std::string& b) { return same_name(a, b); });
   }
 
   // A word names the reference itself, not one of the tables it joins: its
