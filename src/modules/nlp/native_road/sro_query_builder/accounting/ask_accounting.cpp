@@ -621,6 +621,7 @@ class Accounting {
     judge_repeated_rows();
     judge_every_column_of_a_join();
     judge_join_roles();
+    judge_columns_said_of_another_record();
     judge_tables_joined_by_what_both_refer_to();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
@@ -7076,6 +7077,54 @@ class Accounting {
   LinkRole role_of_two_words(std::size_t k) const {
     if (k + 1 >= tokens_.size() || tokens_[k + 1].quoted) return LinkRole::None;
     return sro_query_builder::role_of_two_words(in_.locale, tokens_[k].lower, tokens_[k + 1].lower);
+  }
+
+  // "the concerts held in the town where the choir Vox is" shown by the
+  // concerts' own town, joined to the choir that gave them: the clause
+  // after the noun says whose town it is, that of the record the clause
+  // names, which keeps a column of the same name the statement never
+  // reads. The concerts in that town are not those the choir gave. The
+  // relative word ("where", "when") is left unread.
+  void judge_columns_said_of_another_record() {
+    if (!in_.naming) return;
+    for (std::size_t i = 1; i + 1 < tokens_.size(); ++i) {
+      const AskToken& relative = tokens_[i];
+      const AskToken& noun = tokens_[i - 1];
+      if (relative.quoted || relative.tag != "WRB" || noun.pos != "NOUN") continue;
+      for (const ColumnUse& u : r_.columns) {
+        if (u.query_depth != 0 || u.joins || !names_column(noun, u.column)) continue;
+        for (const std::string& other : r_.tables) {
+          if (same_name(other, u.column.table)) continue;
+          const ColumnRef twin{other, u.column.column};
+          const std::vector<NamedElement>& columns = in_.naming->columns_of_table(other);
+          const bool kept = std::any_of(columns.begin(), columns.end(), [&](const NamedElement& e) {
+            return same_name(e.column, u.column.column);
+          });
+          if (!kept || r_.uses(twin) || !named_after(i, other)) continue;
+          add(relative.text);
+          return;
+        }
+      }
+    }
+  }
+
+  // Whether a word after token `i` names the table, or a value after it is
+  // compared in one of the table's columns.
+  bool named_after(std::size_t i, const std::string& table) const {
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      const std::vector<NamedElement>& elements = named_by(tokens_[k]);
+      if (std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+            return e.column.empty() && same_name(e.table, table);
+          }))
+        return true;
+    }
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      if (is_join(c) || !same_name(c.column.table, table)) return false;
+      return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+        const auto at = value_position(text);
+        return at && at->first > i;
+      });
+    });
   }
 
   // "the drivers who carried parcels to Stirling" read as the drivers whose
