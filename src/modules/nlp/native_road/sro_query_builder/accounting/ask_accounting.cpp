@@ -6171,7 +6171,7 @@ class Accounting {
     // drivers" over people and race_driver); a table on the way, or one of
     // records a condition names ("students who have a pet"), is not.
     if (!many || first_named_tables().count(lowered(*many))) return;
-    if (holds_records_to_their_name(r_, *many)) return;
+    if (holds_records_to_their_name(r_, *many) || holds_one_record_by_its_key(r_, *in_.naming, *many)) return;
     if (lists_other_records_beside(table)) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
@@ -7498,6 +7498,19 @@ bool holds_records_to_their_name(const StatementReading& statement, const std::s
     return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
            (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
            schema_loader::names_its_records(c.column.column);
+  });
+}
+
+bool holds_one_record_by_its_key(const StatementReading& statement, const SchemaNaming& naming,
+                                 const std::string& table) {
+  const std::vector<NamedElement>& columns = naming.columns_of_table(table);
+  const auto keys =
+      std::count_if(columns.begin(), columns.end(), [&](const NamedElement& e) { return naming.is_key(e.table, e.column); });
+  if (keys != 1) return false;
+  return std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
+    return c.query_depth == 0 && !c.other_column && !c.with_query && !c.negated && !c.pattern &&
+           (c.op == "=" || c.op == "like") && c.texts.size() + c.numbers.size() == 1 && same_name(c.column.table, table) &&
+           naming.is_key(c.column.table, c.column.column);
   });
 }
 
