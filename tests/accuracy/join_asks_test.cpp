@@ -9,8 +9,9 @@
 // columns counted as its rows when every table joined to it adds none; a
 // summary per group of a table of the records that refer to it. Then
 // what must stay declined: two values of one column read as alternatives
-// where the ask names two roles ("from Elmvale to Kirkby"), and a join the
-// ask does not say which of two ways to take.
+// where the ask names two roles ("from Elmvale to Kirkby"), a join the
+// ask does not say which of two ways to take, and one way taken where the
+// ask tells both ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,6 +234,21 @@ TEST_F(JoinAsks, AJoinTheAskDoesNotTellIsDeclined) {
   for (const auto& ask : score.asks) EXPECT_FALSE(ask.claimed) << ask.ask.ask << ": " << ask.sql;
 }
 
+// Both ends of a trip told, one join taken: the town a trip leaves and the
+// one it arrives in shown through the origin alone, and a town "out of"
+// which trips go compared through the destination the words chose for the
+// towns shown. Each is declined, the word of the end left out named.
+TEST_F(JoinAsks, AnEndToldBesideTheJoinTakenIsDeclined) {
+  const std::vector<OwnDatabase> databases = {join_databases()[1]};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "For each trip show the town it arrives in and the town it leaves", "en", "arrives"},
+      {0, "Give each trip number with the town it leaves from and the town it arrives at", "en", "arrives"},
+      {0, "list the trip numbers and the town they go to, for trips out of Kirkby", "en", "out"},
+      {0, "show the trip number and the town travelled to, for trips out of Elmvale", "en", "out"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+}
+
 // Declined, never claimed: an ask that reads two columns of the owners and
 // groups by a column of the animals says nothing of how the two are joined
 // for it (each owner's animals, or every owner beside every species).
@@ -396,6 +412,58 @@ TEST_F(JoinAsks, ARoleReferenceBesideATableOfLinksIsTakenOnlyWhenNamed) {
                           "m.MemberId = c.LeaderMemberId WHERE m.FullName = 'Ines Mato'\n"};
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(named, dir_.path()), {});
   EXPECT_EQ(own_database::failures(score), "");
+}
+
+// A reference named as the table it refers to (a boat's "harbour") is the
+// boats' own relation to their harbour, though a table of transfers refers
+// to both: the boats in a harbour are those it keeps. A verb of the
+// transfers ("moved") still asks for them, and is never read as the
+// harbour a boat belongs to.
+TEST_F(JoinAsks, AReferenceNamedAsItsTableIsTakenBesideATableOfLinks) {
+  const std::vector<const char*> statements = {
+      "CREATE TABLE Harbour (HarbourID INTEGER PRIMARY KEY, Name TEXT, Region TEXT)",
+      "CREATE TABLE boats (boat_no INTEGER PRIMARY KEY, harbour INTEGER REFERENCES Harbour(HarbourID), rig TEXT)",
+      "CREATE TABLE Boat_Transfer (transfer_id INTEGER PRIMARY KEY, boat_no INTEGER REFERENCES boats(boat_no), "
+      "from_harbour INTEGER REFERENCES Harbour(HarbourID), to_harbour INTEGER REFERENCES Harbour(HarbourID))",
+      "INSERT INTO Harbour VALUES (1, 'Gull Quay', 'north'), (2, 'Saltmarsh Pier', 'south'), (3, 'Kestrel Basin', "
+      "'north')",
+      "INSERT INTO boats VALUES (1, 1, 'sloop'), (2, 1, 'ketch'), (3, 2, 'sloop'), (4, 3, 'yawl'), (5, 3, 'cutter'), "
+      "(6, 2, 'ketch')",
+      "INSERT INTO Boat_Transfer VALUES (1, 1, 2, 1), (2, 3, 1, 2), (3, 4, 2, 3), (4, 6, 3, 2)"};
+  const OwnDatabase kept{
+      "harbours", statements,
+      "list each boat number with the name of its harbour\ten\tSELECT b.boat_no, h.Name FROM boats b JOIN Harbour h "
+      "ON b.harbour = h.HarbourID\n"
+      "What are the numbers and rigs of the boats in harbours of region north\ten\tSELECT b.boat_no, b.rig FROM boats "
+      "b JOIN Harbour h ON b.harbour = h.HarbourID WHERE h.Region = 'north'\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kept, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+  const OwnDatabase moved{"harbour_moves", statements,
+                          "which boats were moved into harbours of region south\ten\tSELECT t.boat_no FROM "
+                          "Boat_Transfer t JOIN Harbour h ON t.to_harbour = h.HarbourID WHERE h.Region = 'south'\n"};
+  EXPECT_EQ(own_database::claimed_wrong_among(moved, dir_), "");
+}
+
+// "the town where the choir Vox Aurea is" is the choir's town: the concerts
+// in it are not the ones the choir gave, which a join by the concerts'
+// reference to their choir keeps, shown with the concerts' own town.
+// Declined, naming the relative word.
+TEST_F(JoinAsks, AColumnSaidOfAnotherRecordIsNotReadAsTheJoinedRecords) {
+  const std::vector<OwnDatabase> databases = {
+      {"choirs",
+       {"CREATE TABLE choir (choir_id INTEGER PRIMARY KEY, choir_name TEXT, town TEXT)",
+        "CREATE TABLE concert (concert_id INTEGER PRIMARY KEY, title TEXT, town TEXT, choir_id INTEGER REFERENCES "
+        "choir(choir_id))",
+        "INSERT INTO choir VALUES (1, 'Vox Aurea', 'Brenlow'), (2, 'Linden Singers', 'Castor'), (3, 'Harbour "
+        "Voices', 'Brenlow')",
+        "INSERT INTO concert VALUES (1, 'Winter Psalms', 'Castor', 1), (2, 'Evensong', 'Brenlow', 2), (3, 'Sea "
+        "Shanties', 'Brenlow', 3), (4, 'Spring Motets', 'Dunhill', 1), (5, 'Carols', 'Castor', 2)"},
+       ""}};
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {0, "list the titles of the concerts held in the town where the choir Vox Aurea is", "en", "where"},
+      {0, "give the concert titles for the town where Linden Singers is", "en", "where"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ LinkRole role_of_word(std::string_view lowered_word) {
   return role_named(reading::link_end_of(reading::Construct::LinkEnd, lowered_word));
 }
 
+LinkRole role_of_two_words(std::string_view locale, std::string_view first, std::string_view second) {
+  for (const reading::VocabularyRow& row : reading::construct_file_rows(locale))
+    if (row.construct == reading::Construct::LinkEnd && row.words.size() == 2 && row.words[0] == first &&
+        row.words[1] == second)
+      return role_named(&row.value);
+  return LinkRole::None;
+}
+
 LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word) {
   if (locale == "es" && (lowered_word == "a" || lowered_word == "al")) return LinkRole::Destination;
   return role_of_word(lowered_word);

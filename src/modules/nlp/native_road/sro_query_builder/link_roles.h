@@ -22,6 +22,10 @@ LinkRole role_of_column(std::string_view column_name);
 // `lowered_word` is lower case; the lemma may be given as well.
 LinkRole role_of_word(std::string_view lowered_word);
 
+// The end two words point to together in the ask's language ("out of");
+// None when the pair is no phrase of the ends. Both are lower case.
+LinkRole role_of_two_words(std::string_view locale, std::string_view first, std::string_view second);
+
 // The end a word right before a value points to in the ask's language: the
 // words of role_of_word, and the prepositions that say the end only in one
 // language (Spanish "a", "al": "vuelos a KIR", where English "a" is an

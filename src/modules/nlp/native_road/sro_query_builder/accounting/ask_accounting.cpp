@@ -306,7 +306,8 @@ class Accounting {
         if (!at || at->first == 0) continue;
         std::size_t before = at->first - 1;
         while (before > 0 && vocabulary().is(reading::Construct::Definite, tokens_[before].lower)) --before;
-        const LinkRole role = role_of_word_before_value(in_.locale, tokens_[before].lower);
+        LinkRole role = role_of_word_before_value(in_.locale, tokens_[before].lower);
+        if (role == LinkRole::None && before > 0) role = role_of_two_words(before - 1);
         if (role == LinkRole::None) continue;
         const std::string& table = c.column.table;
         const bool joined_by_the_end = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& j) {
@@ -620,6 +621,7 @@ class Accounting {
     judge_repeated_rows();
     judge_every_column_of_a_join();
     judge_join_roles();
+    judge_columns_said_of_another_record();
     judge_tables_joined_by_what_both_refer_to();
     judge_verbs_naming_another_link();
     judge_references_shown_for_their_records();
@@ -6267,7 +6269,7 @@ class Accounting {
     // drivers" over people and race_driver); a table on the way, or one of
     // records a condition names ("students who have a pet"), is not.
     if (!many || first_named_tables().count(lowered(*many))) return;
-    if (holds_records_to_their_name(r_, *many)) return;
+    if (holds_records_to_their_name(r_, *many) || holds_one_record_by_its_key(r_, *in_.naming, *many)) return;
     if (lists_other_records_beside(table)) return;
     for (const ColumnUse& u : r_.columns) {
       if (u.query_depth != 0 || u.clause != Clause::Select || same_name(u.column.table, table) ||
@@ -6853,14 +6855,9 @@ class Accounting {
     // A word of a phrase asking for a construct ("from the most to the
     // fewest" of an order) tells no end.
     const LinkRole role = role_of_column(link.column);
-    const auto tells_role = [&](std::size_t k) {
-      const AskToken& t = tokens_[k];
-      return !t.quoted && (!in_phrase_[k] || bounds_no_number(k)) &&
-             (role_of_word(t.lower) == role || role_of_word(t.lemma) == role);
-    };
     const auto told = [&] {
       for (std::size_t k = 0; k < tokens_.size(); ++k)
-        if (tells_role(k)) return true;
+        if (tells_the_role(k, role)) return true;
       return false;
     };
     if (role != LinkRole::None &&
@@ -7071,14 +7068,25 @@ class Accounting {
       const ColumnRef& reference = first_is_key ? *c.other_column : c.column;
       const ColumnRef& key = first_is_key ? c.column : *c.other_column;
       // A reference named as the key it refers to ("apt_id" of the
-      // apartments) is the table's own relation to the records it names.
-      if (same_name(reference.column, key.column)) continue;
+      // apartments), or as the table of that key ("flat" of the flats), is
+      // the table's own relation to the records it names.
+      if (same_name(reference.column, key.column) || names_only_its_table(reference.column, key.table)) continue;
       std::vector<std::string> between = in_.tables_referring_to_both(c.column.table, c.other_column->table);
       std::erase_if(between, [&](const std::string& t) { return r_.reads_table(t); });
       if (between.empty() || names_the_reference(reference, c.column.table, c.other_column->table)) continue;
       add("joined by " + c.column.column + " = " + c.other_column->column);
       return;
     }
+  }
+
+  // Whether a column's name is the name of a table and nothing more, both
+  // read in the singular ("flat" of a table flats).
+  static bool names_only_its_table(const std::string& column, const std::string& table) {
+    const std::vector<std::string> column_words = schema_loader::read_name(column).singular_words;
+    const std::vector<std::string> table_words = schema_loader::read_name(table).singular_words;
+    return !column_words.empty() &&
+           std::equal(column_words.begin(), column_words.end(), table_words.begin(), table_words.end(),
+                      [](const std::string& a, const std::string& b) { return same_name(a, b); });
   }
 
   // A word names the reference itself, not one of the tables it joins: its
@@ -7123,7 +7131,98 @@ class Accounting {
       if (own.empty()) continue;
       const bool said = std::any_of(own.begin(), own.end(), [&](const ColumnRef& link) { return names_link(link, others); });
       if (!said) add("joined by " + c.column.column + " = " + c.other_column->column);
+      else judge_ends_told_of_links_not_taken(own, others);
     }
+  }
+
+  // "the depot each transfer left and the depot it went to" joined by the
+  // source alone: the ask tells the other end of the movement as well, and
+  // no comparison of the statement goes by the link holding it, so that
+  // end's records are never read. The word telling it is left unread.
+  void judge_ends_told_of_links_not_taken(const std::vector<ColumnRef>& own, const std::vector<ColumnRef>& others) {
+    for (const ColumnRef& link : others) {
+      const LinkRole role = role_of_column(link.column);
+      if (role == LinkRole::None) continue;
+      if (std::any_of(own.begin(), own.end(), [&](const ColumnRef& o) { return role_of_column(o.column) == role; }))
+        continue;
+      const auto is_link = [&](const ColumnRef& column) {
+        return same_name(column.table, link.table) && same_name(column.column, link.column);
+      };
+      const bool taken = std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+        return is_link(c.column) || (is_join(c) && is_link(*c.other_column));
+      });
+      if (taken || r_.uses(link)) continue;
+      for (std::size_t k = 0; k < tokens_.size(); ++k)
+        if (tells_the_role(k, role)) {
+          add(tokens_[k].text);
+          return;
+        }
+    }
+  }
+
+  // The word at `k` tells the end `role` of a movement ("from", "arriving"):
+  // not quoted, and outside a phrase asking for a construct ("from the most
+  // to the fewest" of an order) unless it opens no bound.
+  bool tells_the_role(std::size_t k, LinkRole role) const {
+    const AskToken& t = tokens_[k];
+    if (t.quoted || (in_phrase_[k] && !bounds_no_number(k))) return false;
+    return role_of_word(t.lower) == role || role_of_word(t.lemma) == role ||
+           (k + 1 < tokens_.size() && role_of_two_words(k) == role);
+  }
+
+  // The end the words at `k` and `k + 1` tell together ("out of"); None when
+  // they tell none as a pair.
+  LinkRole role_of_two_words(std::size_t k) const {
+    if (k + 1 >= tokens_.size() || tokens_[k + 1].quoted) return LinkRole::None;
+    return sro_query_builder::role_of_two_words(in_.locale, tokens_[k].lower, tokens_[k + 1].lower);
+  }
+
+  // "the concerts held in the town where the choir Vox is" shown by the
+  // concerts' own town, joined to the choir that gave them: the clause
+  // after the noun says whose town it is, that of the record the clause
+  // names, which keeps a column of the same name the statement never
+  // reads. The concerts in that town are not those the choir gave. The
+  // relative word ("where", "when") is left unread.
+  void judge_columns_said_of_another_record() {
+    if (!in_.naming) return;
+    for (std::size_t i = 1; i + 1 < tokens_.size(); ++i) {
+      const AskToken& relative = tokens_[i];
+      const AskToken& noun = tokens_[i - 1];
+      if (relative.quoted || relative.tag != "WRB" || noun.pos != "NOUN") continue;
+      for (const ColumnUse& u : r_.columns) {
+        if (u.query_depth != 0 || u.joins || !names_column(noun, u.column)) continue;
+        for (const std::string& other : r_.tables) {
+          if (same_name(other, u.column.table)) continue;
+          const ColumnRef twin{other, u.column.column};
+          const std::vector<NamedElement>& columns = in_.naming->columns_of_table(other);
+          const bool kept = std::any_of(columns.begin(), columns.end(), [&](const NamedElement& e) {
+            return same_name(e.column, u.column.column);
+          });
+          if (!kept || r_.uses(twin) || !named_after(i, other)) continue;
+          add(relative.text);
+          return;
+        }
+      }
+    }
+  }
+
+  // Whether a word after token `i` names the table, or a value after it is
+  // compared in one of the table's columns.
+  bool named_after(std::size_t i, const std::string& table) const {
+    for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
+      const std::vector<NamedElement>& elements = named_by(tokens_[k]);
+      if (std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
+            return e.column.empty() && same_name(e.table, table);
+          }))
+        return true;
+    }
+    return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
+      if (is_join(c) || !same_name(c.column.table, table)) return false;
+      return std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& text) {
+        const auto at = value_position(text);
+        return at && at->first > i;
+      });
+    });
   }
 
   // "the drivers who carried parcels to Stirling" read as the drivers whose
@@ -7497,6 +7596,19 @@ bool holds_records_to_their_name(const StatementReading& statement, const std::s
     return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
            (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
            schema_loader::names_its_records(c.column.column);
+  });
+}
+
+bool holds_one_record_by_its_key(const StatementReading& statement, const SchemaNaming& naming,
+                                 const std::string& table) {
+  const std::vector<NamedElement>& columns = naming.columns_of_table(table);
+  const auto keys =
+      std::count_if(columns.begin(), columns.end(), [&](const NamedElement& e) { return naming.is_key(e.table, e.column); });
+  if (keys != 1) return false;
+  return std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
+    return c.query_depth == 0 && !c.other_column && !c.with_query && !c.negated && !c.pattern &&
+           (c.op == "=" || c.op == "like") && c.texts.size() + c.numbers.size() == 1 && same_name(c.column.table, table) &&
+           naming.is_key(c.column.table, c.column.column);
   });
 }
 

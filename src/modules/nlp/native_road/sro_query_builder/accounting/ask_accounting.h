@@ -152,6 +152,11 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input,
 // and repeats no listed record.
 bool holds_records_to_their_name(const StatementReading& statement, const std::string& table);
 
+// "the site of trench T8C": the outermost query holds the table to one value
+// of its key, a key of one column, so it keeps one of its records at most.
+bool holds_one_record_by_its_key(const StatementReading& statement, const SchemaNaming& naming,
+                                 const std::string& table);
+
 // "where is ... from": a column the outer query shows names a place by one
 // of its words.
 bool shows_a_place(const StatementReading& statement);

@@ -863,6 +863,9 @@ class DemandCheck {
       // their name, and each listed record shows once per record so named,
       // the one the ask is about.
       if (!any_one_shown && holds_records_to_their_name(s_, other)) continue;
+      // "the site of trench T8C": held to one value of its key, the other
+      // table keeps one row at most, beside which each record shows once.
+      if (holds_one_record_by_its_key(s_, *in_.naming, other)) continue;
       // The other table refers to the listed one: many of its rows per record.
       for (const auto& [referring, referred] : in_.links_between(other, shown_tables.front()))
         if (same_table_name(referring.table, other) && same_table_name(referred.table, shown_tables.front()) &&
