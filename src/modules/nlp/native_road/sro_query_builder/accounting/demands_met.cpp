@@ -703,6 +703,25 @@ class DemandCheck {
     return out;
   }
 
+  // "players who joined a club after 2015": the year after the verb's
+  // object dates what the verb did, not the object, when the object's words
+  // name no column of moments of their own; the columns the verb is named
+  // for are the ones said (a link's year_joined, not the club's founding).
+  std::vector<NamedElement> moments_of_the_verb_before_its_object(std::size_t year) const {
+    constexpr std::size_t kLongestObject = 4;
+    if (year == 0 || year <= in_.first || r_.words[year - 1].pos != "ADP") return {};
+    bool object = false;
+    for (std::size_t k = year - 1; k-- > in_.first && k + kLongestObject + 1 >= year;) {
+      const std::string& pos = r_.words[k].pos;
+      if (pos == "VERB") return object ? moments_named_after_the_verb(r_.words[k].lemma) : std::vector<NamedElement>{};
+      if (pos != "DET" && pos != "ADJ" && pos != "NOUN" && pos != "PROPN") return {};
+      for (const NamedElement& e : binder_.named_by_word(k))
+        if (!e.column.empty() && in_.naming->holds_moments(e.table, e.column)) return {};
+      object = object || pos == "NOUN" || pos == "PROPN";
+    }
+    return {};
+  }
+
   bool year_held_on_another_moment_column() const {
     if (!in_.naming) return false;
     for (const rd::WrittenValue& v : r_.values) {
@@ -716,6 +735,7 @@ class DemandCheck {
         if (said.empty() && r_.words[k].pos == "VERB") said = moments_named_after_the_verb(r_.words[k].lemma);
         if (!said.empty() || r_.words[k].pos != "ADP") break;
       }
+      if (said.empty()) said = moments_of_the_verb_before_its_object(v.span.first);
       if (said.empty()) continue;
       bool on_a_said_column = false, on_another = false;
       for (const Comparison& c : s_.comparisons) {
