@@ -2288,6 +2288,38 @@ class DemandCheck {
     return false;
   }
 
+  // "How many members does each club have" over a table of memberships
+  // with a role column whose values include 'member': the one word names
+  // the records (it starts their table's name) and is also held as a value
+  // of theirs, so the statement counts only the plain members where the
+  // word may ask for every record. Which was meant is not said; written a
+  // second time ("the members whose role is member"), the value is said
+  // apart from the records.
+  std::optional<std::string> records_held_to_the_value_of_their_own_noun() const {
+    constexpr std::size_t kShortestStem = 4;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || c.negated || c.other_column || c.texts.size() != 1) continue;
+      const std::string value = detail::lower(c.texts.front());
+      if (value.size() < kShortestStem) continue;
+      const std::vector<std::string> table_words = schema_loader::read_name(c.column.table).singular_words;
+      if (std::none_of(table_words.begin(), table_words.end(), [&](const std::string& t) {
+            return detail::lower(t).compare(0, value.size(), value) == 0;
+          }))
+        continue;
+      std::optional<std::size_t> said;
+      std::size_t times = 0;
+      for (std::size_t i = in_.first; i < end; ++i) {
+        const rd::Word& w = r_.words[i];
+        if (w.quoted || (detail::lower(w.lemma) != value && w.lower != value)) continue;
+        ++times;
+        said = i;
+      }
+      if (said && times == 1) return r_.words[*said].text;
+    }
+    return std::nullopt;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -2297,6 +2329,7 @@ class DemandCheck {
     if (relates_records_to_themselves()) out.push_back("records referring to themselves");
     if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
     if (year_held_on_another_moment_column()) out.push_back("year of another date");
+    if (const auto noun = records_held_to_the_value_of_their_own_noun()) out.push_back(*noun);
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (const auto lost = one_row_held_to_two_values()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
