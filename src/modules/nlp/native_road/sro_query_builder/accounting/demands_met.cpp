@@ -1677,6 +1677,27 @@ class DemandCheck {
     });
   }
 
+  // A condition of the outer query holds the column to one value, written
+  // whole (no pattern), and no plural noun of the part is that value: "how
+  // many companies operate airlines in each airport" names records by
+  // "airlines", and a condition holding a column to 'Airline' is a reading
+  // of the noun that may not be meant.
+  bool held_to_one_value(const ColumnRef& column) const {
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      if (c.other_column || c.with_query || c.negated || c.query_depth != 0 || c.clause != Clause::Where ||
+          !(c.column == column) || !c.summaries.empty() || c.pattern || (c.op != "=" && c.op != "like") ||
+          c.texts.size() + c.numbers.size() != 1)
+        return false;
+      if (c.texts.empty()) return true;
+      const std::string value = detail::lower(c.texts.front());
+      const std::size_t end = std::min(in_.last + 1, r_.words.size());
+      for (std::size_t i = in_.first; i < end; ++i)
+        if (r_.words[i].plural && (r_.words[i].lower == value || detail::lower(r_.words[i].lemma) == value))
+          return false;
+      return true;
+    });
+  }
+
   // A condition of the outer query keeps the column's values within a bound.
   bool bounded_by_a_range(const ColumnRef& column) const {
     static const std::vector<std::string> bounds = {"<", ">", "<=", ">=", "between"};
@@ -1717,6 +1738,10 @@ class DemandCheck {
       // "songs longer than 300 seconds"), shown beside the groups for the
       // condition's words: the latest or largest of the values kept.
       if (bounded_by_a_range(u.column)) continue;
+      // The column a condition holds to one value ("the dead hives of each
+      // apiary", status = 'Dead'): every record a group keeps has that value,
+      // and the largest of them is it.
+      if (held_to_one_value(u.column)) continue;
       // A column of the grouped table itself ("the nationalities shared by
       // two people", its people's other columns shown beside) repeats no
       // record of another table per group. Without a condition on the groups
