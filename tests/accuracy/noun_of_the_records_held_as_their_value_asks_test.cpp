@@ -3,7 +3,7 @@
 // the records, and it is also one of their levels. Counting only the
 // partnerships at that level answers one reading where the ask may mean
 // the other, and nothing says which; the ask is declined with the noun
-// named. On a small database of the tests' own.
+// named, also where the value is held in a nested query. On a small database of the tests' own.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -36,6 +36,8 @@ class NounOfTheRecordsHeldAsTheirValue : public own_database::AskSuite {};
 TEST_F(NounOfTheRecordsHeldAsTheirValue, TheCountIsNotClaimed) {
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "How many partners does each firm have?", "en", "partners"},
+      // the value held in a nested query that keeps the lawyers
+      {0, "how many different lawyers have been partners of firms in Dunmow", "en", "partners"},
   };
   EXPECT_EQ(own_database::claimed_among(firm_databases(), asks, dir_), "");
 }

@@ -2324,7 +2324,7 @@ class DemandCheck {
     constexpr std::size_t kShortestStem = 4;
     const std::size_t end = std::min(in_.last + 1, r_.words.size());
     for (const Comparison& c : s_.comparisons) {
-      if (c.query_depth != 0 || c.negated || c.other_column || c.texts.size() != 1) continue;
+      if (c.negated || c.other_column || c.texts.size() != 1) continue;
       const std::string value = detail::lower(c.texts.front());
       if (value.size() < kShortestStem) continue;
       const std::vector<std::string> table_words = schema_loader::read_name(c.column.table).singular_words;
