@@ -2345,6 +2345,59 @@ class DemandCheck {
     return std::nullopt;
   }
 
+  // "collections taken from each hive type" beside a table of wax types:
+  // "hive type" names the type column of the hives (its first word names
+  // their table, the second a column of it). A statement that reads the
+  // second word as another table (the wax types) and reads nothing of the
+  // first word's table but its keys answers by other kinds.
+  std::optional<std::string> compound_column_read_as_another_tables() const {
+    const auto reads_beyond_keys = [&](const std::string& table) {
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return same_table_name(u.column.table, table) && u.column.column != "*" && !keys_or_refers(u.column);
+      });
+    };
+    const auto uses = [&](const NamedElement& e) {
+      if (e.column.empty())
+        return std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) {
+          return same_table_name(t, e.table);
+        });
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return same_column(u.column, e);
+      });
+    };
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i + 1 < end; ++i) {
+      const rd::Word& first = r_.words[i];
+      const rd::Word& second = r_.words[i + 1];
+      if (first.quoted || second.quoted || second.pos != "NOUN") continue;
+      if (first.pos != "NOUN" && first.pos != "PROPN" && first.pos != "ADJ") continue;
+      const std::vector<NamedElement>& by_first = binder_.named_by_word(i);
+      const std::vector<NamedElement>& by_second = binder_.named_by_word(i + 1);
+      // "crates of crate size S" beside crates and crate sizes: the crates
+      // read, the first word is said of them.
+      if (std::any_of(by_first.begin(), by_first.end(), [&](const NamedElement& e) {
+            return e.column.empty() && reads_beyond_keys(e.table);
+          }))
+        continue;
+      for (const NamedElement& table : by_first) {
+        if (!table.column.empty()) continue;
+        bool column_of_the_table = false, column_used = false;
+        for (const NamedElement& c : by_second) {
+          if (c.column.empty() || !same_table_name(c.table, table.table) || keys_or_refers(ColumnRef{c.table, c.column}))
+            continue;
+          column_of_the_table = true;
+          column_used = column_used || uses(c);
+        }
+        if (!column_of_the_table || column_used) continue;
+        const bool read_elsewhere = std::any_of(by_second.begin(), by_second.end(), [&](const NamedElement& e) {
+          return e.column.empty() && !same_table_name(e.table, table.table) && uses(e);
+        });
+        if (read_elsewhere) return second.text;
+      }
+    }
+    return std::nullopt;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -2355,6 +2408,7 @@ class DemandCheck {
     if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
     if (year_held_on_another_moment_column()) out.push_back("year of another date");
     if (const auto noun = records_held_to_the_value_of_their_own_noun()) out.push_back(*noun);
+    if (const auto word = compound_column_read_as_another_tables()) out.push_back(*word);
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (const auto lost = one_row_held_to_two_values()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
