@@ -703,10 +703,10 @@ class DemandCheck {
     return out;
   }
 
-  // "players who joined a club after 2015": the year after the verb's
+  // "artists who entered a guild after 2019": the year after the verb's
   // object dates what the verb did, not the object, when the object's words
   // name no column of moments of their own; the columns the verb is named
-  // for are the ones said (a link's year_joined, not the club's founding).
+  // for are the ones said (a link's entered_year, not the guild's founding).
   std::vector<NamedElement> moments_of_the_verb_before_its_object(std::size_t year) const {
     constexpr std::size_t kLongestObject = 4;
     if (year == 0 || year <= in_.first || r_.words[year - 1].pos != "ADP") return {};
@@ -1738,9 +1738,9 @@ class DemandCheck {
       // "songs longer than 300 seconds"), shown beside the groups for the
       // condition's words: the latest or largest of the values kept.
       if (bounded_by_a_range(u.column)) continue;
-      // The column a condition holds to one value ("the dead hives of each
-      // apiary", status = 'Dead'): every record a group keeps has that value,
-      // and the largest of them is it.
+      // The column a condition holds to one value ("the broken lamps of each
+      // street", state = 'broken'): every record a group keeps has that
+      // value, and the largest of them is it.
       if (held_to_one_value(u.column)) continue;
       // A column of the grouped table itself ("the nationalities shared by
       // two people", its people's other columns shown beside) repeats no
@@ -2313,12 +2313,12 @@ class DemandCheck {
     return false;
   }
 
-  // "How many members does each club have" over a table of memberships
-  // with a role column whose values include 'member': the one word names
+  // "How many partners does each firm have" over a table of partnerships
+  // with a level column whose values include 'partner': the one word names
   // the records (it starts their table's name) and is also held as a value
-  // of theirs, so the statement counts only the plain members where the
+  // of theirs, so the statement counts only the full partners where the
   // word may ask for every record. Which was meant is not said; written a
-  // second time ("the members whose role is member"), the value is said
+  // second time ("the partners whose level is partner"), the value is said
   // apart from the records.
   std::optional<std::string> records_held_to_the_value_of_their_own_noun() const {
     constexpr std::size_t kShortestStem = 4;
