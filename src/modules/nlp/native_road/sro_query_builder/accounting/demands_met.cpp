@@ -703,6 +703,25 @@ class DemandCheck {
     return out;
   }
 
+  // "artists who entered a guild after 2019": the year after the verb's
+  // object dates what the verb did, not the object, when the object's words
+  // name no column of moments of their own; the columns the verb is named
+  // for are the ones said (a link's entered_year, not the guild's founding).
+  std::vector<NamedElement> moments_of_the_verb_before_its_object(std::size_t year) const {
+    constexpr std::size_t kLongestObject = 4;
+    if (year == 0 || year <= in_.first || r_.words[year - 1].pos != "ADP") return {};
+    bool object = false;
+    for (std::size_t k = year - 1; k-- > in_.first && k + kLongestObject + 1 >= year;) {
+      const std::string& pos = r_.words[k].pos;
+      if (pos == "VERB") return object ? moments_named_after_the_verb(r_.words[k].lemma) : std::vector<NamedElement>{};
+      if (pos != "DET" && pos != "ADJ" && pos != "NOUN" && pos != "PROPN") return {};
+      for (const NamedElement& e : binder_.named_by_word(k))
+        if (!e.column.empty() && in_.naming->holds_moments(e.table, e.column)) return {};
+      object = object || pos == "NOUN" || pos == "PROPN";
+    }
+    return {};
+  }
+
   bool year_held_on_another_moment_column() const {
     if (!in_.naming) return false;
     for (const rd::WrittenValue& v : r_.values) {
@@ -716,6 +735,7 @@ class DemandCheck {
         if (said.empty() && r_.words[k].pos == "VERB") said = moments_named_after_the_verb(r_.words[k].lemma);
         if (!said.empty() || r_.words[k].pos != "ADP") break;
       }
+      if (said.empty()) said = moments_of_the_verb_before_its_object(v.span.first);
       if (said.empty()) continue;
       bool on_a_said_column = false, on_another = false;
       for (const Comparison& c : s_.comparisons) {
@@ -1660,6 +1680,27 @@ class DemandCheck {
     });
   }
 
+  // A condition of the outer query holds the column to one value, written
+  // whole (no pattern), and no plural noun of the part is that value: "how
+  // many companies operate airlines in each airport" names records by
+  // "airlines", and a condition holding a column to 'Airline' is a reading
+  // of the noun that may not be meant.
+  bool held_to_one_value(const ColumnRef& column) const {
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      if (c.other_column || c.with_query || c.negated || c.query_depth != 0 || c.clause != Clause::Where ||
+          !(c.column == column) || !c.summaries.empty() || c.pattern || (c.op != "=" && c.op != "like") ||
+          c.texts.size() + c.numbers.size() != 1)
+        return false;
+      if (c.texts.empty()) return true;
+      const std::string value = detail::lower(c.texts.front());
+      const std::size_t end = std::min(in_.last + 1, r_.words.size());
+      for (std::size_t i = in_.first; i < end; ++i)
+        if (r_.words[i].plural && (r_.words[i].lower == value || detail::lower(r_.words[i].lemma) == value))
+          return false;
+      return true;
+    });
+  }
+
   // A condition of the outer query keeps the column's values within a bound.
   bool bounded_by_a_range(const ColumnRef& column) const {
     static const std::vector<std::string> bounds = {"<", ">", "<=", ">=", "between"};
@@ -1700,6 +1741,10 @@ class DemandCheck {
       // "songs longer than 300 seconds"), shown beside the groups for the
       // condition's words: the latest or largest of the values kept.
       if (bounded_by_a_range(u.column)) continue;
+      // The column a condition holds to one value ("the broken lamps of each
+      // street", state = 'broken'): every record a group keeps has that
+      // value, and the largest of them is it.
+      if (held_to_one_value(u.column)) continue;
       // A column of the grouped table itself ("the nationalities shared by
       // two people", its people's other columns shown beside) repeats no
       // record of another table per group. Without a condition on the groups
@@ -2280,6 +2325,91 @@ class DemandCheck {
     return false;
   }
 
+  // "How many partners does each firm have" over a table of partnerships
+  // with a level column whose values include 'partner': the one word names
+  // the records (it starts their table's name) and is also held as a value
+  // of theirs, so the statement counts only the full partners where the
+  // word may ask for every record. Which was meant is not said; written a
+  // second time ("the partners whose level is partner"), the value is said
+  // apart from the records.
+  std::optional<std::string> records_held_to_the_value_of_their_own_noun() const {
+    constexpr std::size_t kShortestStem = 4;
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (const Comparison& c : s_.comparisons) {
+      if (c.negated || c.other_column || c.texts.size() != 1) continue;
+      const std::string value = detail::lower(c.texts.front());
+      if (value.size() < kShortestStem) continue;
+      const std::vector<std::string> table_words = schema_loader::read_name(c.column.table).singular_words;
+      if (std::none_of(table_words.begin(), table_words.end(), [&](const std::string& t) {
+            return detail::lower(t).compare(0, value.size(), value) == 0;
+          }))
+        continue;
+      std::optional<std::size_t> said;
+      std::size_t times = 0;
+      for (std::size_t i = in_.first; i < end; ++i) {
+        const rd::Word& w = r_.words[i];
+        if (w.quoted || (detail::lower(w.lemma) != value && w.lower != value)) continue;
+        ++times;
+        said = i;
+      }
+      if (said && times == 1) return r_.words[*said].text;
+    }
+    return std::nullopt;
+  }
+
+  // "collections taken from each hive type" beside a table of wax types:
+  // "hive type" names the type column of the hives (its first word names
+  // their table, the second a column of it). A statement that reads the
+  // second word as another table (the wax types) and reads nothing of the
+  // first word's table but its keys answers by other kinds.
+  std::optional<std::string> compound_column_read_as_another_tables() const {
+    const auto reads_beyond_keys = [&](const std::string& table) {
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return same_table_name(u.column.table, table) && u.column.column != "*" && !keys_or_refers(u.column);
+      });
+    };
+    const auto uses = [&](const NamedElement& e) {
+      if (e.column.empty())
+        return std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) {
+          return same_table_name(t, e.table);
+        });
+      return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+        return same_column(u.column, e);
+      });
+    };
+    const std::size_t end = std::min(in_.last + 1, r_.words.size());
+    for (std::size_t i = in_.first; i + 1 < end; ++i) {
+      const rd::Word& first = r_.words[i];
+      const rd::Word& second = r_.words[i + 1];
+      if (first.quoted || second.quoted || second.pos != "NOUN") continue;
+      if (first.pos != "NOUN" && first.pos != "PROPN" && first.pos != "ADJ") continue;
+      const std::vector<NamedElement>& by_first = binder_.named_by_word(i);
+      const std::vector<NamedElement>& by_second = binder_.named_by_word(i + 1);
+      // "crates of crate size S" beside crates and crate sizes: the crates
+      // read, the first word is said of them.
+      if (std::any_of(by_first.begin(), by_first.end(), [&](const NamedElement& e) {
+            return e.column.empty() && reads_beyond_keys(e.table);
+          }))
+        continue;
+      for (const NamedElement& table : by_first) {
+        if (!table.column.empty()) continue;
+        bool column_of_the_table = false, column_used = false;
+        for (const NamedElement& c : by_second) {
+          if (c.column.empty() || !same_table_name(c.table, table.table) || keys_or_refers(ColumnRef{c.table, c.column}))
+            continue;
+          column_of_the_table = true;
+          column_used = column_used || uses(c);
+        }
+        if (!column_of_the_table || column_used) continue;
+        const bool read_elsewhere = std::any_of(by_second.begin(), by_second.end(), [&](const NamedElement& e) {
+          return e.column.empty() && !same_table_name(e.table, table.table) && uses(e);
+        });
+        if (read_elsewhere) return second.text;
+      }
+    }
+    return std::nullopt;
+  }
+
  public:
   // What the statements do that the part does not ask for, by the words
   // that make it plain.
@@ -2289,6 +2419,8 @@ class DemandCheck {
     if (relates_records_to_themselves()) out.push_back("records referring to themselves");
     if (year_compared_as_a_measure()) out.push_back("year compared as a measure");
     if (year_held_on_another_moment_column()) out.push_back("year of another date");
+    if (const auto noun = records_held_to_the_value_of_their_own_noun()) out.push_back(*noun);
+    if (const auto word = compound_column_read_as_another_tables()) out.push_back(*word);
     if (const auto lost = state_held_against_its_written_value()) out.push_back(*lost);
     if (const auto lost = one_row_held_to_two_values()) out.push_back(*lost);
     if (lists_records_once_per_related_row()) out.push_back("records repeated per related row");
