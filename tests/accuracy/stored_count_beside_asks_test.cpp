@@ -10,7 +10,7 @@
 // in the plural (campaigns with a column Pledges beside a table of pledges),
 // keeps their number as well as number_of_pledges would, and so does a
 // counter word of the names before the noun or after it in the plural
-// (Total_Guests, dorms_num).
+// (Total_Guests, cabins_num).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -60,15 +60,15 @@ const std::vector<OwnDatabase>& stored_count_databases() {
        "How many pledges did the backer Juno make?\ten\tSELECT count(*) FROM pledge WHERE backer = 'Juno'\n"
        "How many campaigns are there?\ten\tSELECT count(*) FROM campaign\n"},
       {"hostels",
-       {"CREATE TABLE hostel (hostel_id INTEGER PRIMARY KEY, hostel_name TEXT, Total_Guests INTEGER, dorms_num "
+       {"CREATE TABLE hostel (hostel_id INTEGER PRIMARY KEY, hostel_name TEXT, Total_Guests INTEGER, cabins_num "
         "INTEGER)",
         "INSERT INTO hostel VALUES (1, 'Quill House', 900, 6), (2, 'Tern Rest', 420, 3)",
         "CREATE TABLE guest (guest_id INTEGER PRIMARY KEY, hostel_id INTEGER REFERENCES hostel(hostel_id), "
         "home_city TEXT)",
         "INSERT INTO guest VALUES (1, 1, 'Oslo'), (2, 1, 'Porto'), (3, 2, 'Oslo')",
-        "CREATE TABLE dorm (dorm_id INTEGER PRIMARY KEY, hostel_id INTEGER REFERENCES hostel(hostel_id), beds "
+        "CREATE TABLE cabin (cabin_id INTEGER PRIMARY KEY, hostel_id INTEGER REFERENCES hostel(hostel_id), beds "
         "INTEGER)",
-        "INSERT INTO dorm VALUES (1, 1, 8), (2, 1, 4), (3, 2, 6)"},
+        "INSERT INTO cabin VALUES (1, 1, 8), (2, 1, 4), (3, 2, 6)"},
        "How many guests come from Oslo?\ten\tSELECT count(*) FROM guest WHERE home_city = 'Oslo'\n"
        "How many hostels are there?\ten\tSELECT count(*) FROM hostel\n"},
   };
@@ -88,7 +88,7 @@ TEST_F(StoredCountBesideAsks, ACountOfTheJoinedRowsBesideAKeptNumberIsDeclined) 
       {2, "Tell me the number of barns of the farm Stonebrook.", "en", "number of"},
       {3, "How many pledges did each campaign get?", "en", "How many"},
       {4, "How many guests did the hostel Quill House have?", "en", "How many"},
-      {4, "How many dorms does each hostel have?", "en", "How many"},
+      {4, "How many cabins does each hostel have?", "en", "How many"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }
@@ -99,7 +99,7 @@ TEST_F(StoredCountBesideAsks, EveryRecordCountedWhileAnotherTableKeepsTheirNumbe
       {0, "Count the sailors.", "en", "Count"},
       {1, "¿Cuántos marineros hay?", "es", "Cuántos"},
       {3, "How many pledges are there?", "en", "How many"},
-      {4, "How many dorms are there?", "en", "How many"},
+      {4, "How many cabins are there?", "en", "How many"},
   };
   EXPECT_EQ(own_database::claimed_among(stored_count_databases(), asks, dir_), "");
 }
