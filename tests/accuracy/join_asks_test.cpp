@@ -444,24 +444,24 @@ TEST_F(JoinAsks, AReferenceNamedAsItsTableIsTakenBesideATableOfLinks) {
   EXPECT_EQ(own_database::claimed_wrong_among(moved, dir_), "");
 }
 
-// "the town where the choir Vox Aurea is" is the choir's town: the concerts
-// in it are not the ones the choir gave, which a join by the concerts'
-// reference to their choir keeps, shown with the concerts' own town.
+// "the town where the choir Vox Aurea is" is the choir's town: the recitals
+// in it are not the ones the choir gave, which a join by the recitals'
+// reference to their choir keeps, shown with the recitals' own town.
 // Declined, naming the relative word.
 TEST_F(JoinAsks, AColumnSaidOfAnotherRecordIsNotReadAsTheJoinedRecords) {
   const std::vector<OwnDatabase> databases = {
       {"choirs",
        {"CREATE TABLE choir (choir_id INTEGER PRIMARY KEY, choir_name TEXT, town TEXT)",
-        "CREATE TABLE concert (concert_id INTEGER PRIMARY KEY, title TEXT, town TEXT, choir_id INTEGER REFERENCES "
+        "CREATE TABLE recital (recital_id INTEGER PRIMARY KEY, title TEXT, town TEXT, choir_id INTEGER REFERENCES "
         "choir(choir_id))",
         "INSERT INTO choir VALUES (1, 'Vox Aurea', 'Brenlow'), (2, 'Linden Singers', 'Castor'), (3, 'Harbour "
         "Voices', 'Brenlow')",
-        "INSERT INTO concert VALUES (1, 'Winter Psalms', 'Castor', 1), (2, 'Evensong', 'Brenlow', 2), (3, 'Sea "
+        "INSERT INTO recital VALUES (1, 'Winter Psalms', 'Castor', 1), (2, 'Evensong', 'Brenlow', 2), (3, 'Sea "
         "Shanties', 'Brenlow', 3), (4, 'Spring Motets', 'Dunhill', 1), (5, 'Carols', 'Castor', 2)"},
        ""}};
   const std::vector<own_database::DeclinedAsk> asks = {
-      {0, "list the titles of the concerts held in the town where the choir Vox Aurea is", "en", "where"},
-      {0, "give the concert titles for the town where Linden Singers is", "en", "where"},
+      {0, "list the titles of the recitals held in the town where the choir Vox Aurea is", "en", "where"},
+      {0, "give the recital titles for the town where Linden Singers is", "en", "where"},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

@@ -2,7 +2,7 @@
 // one a column of moments is named after (last_inspection_date, by its
 // word "inspection"), so a statement that holds the year on another column
 // of years (install_year) answers another question; the ask is declined.
-// So is a year after the verb's object ("artists who entered a guild after
+// So is a year after the verb's object ("weavers who entered a guild after
 // 2019"): it dates the entering (a link's entered_year), not the guild's
 // founding.
 #include <gtest/gtest.h>
@@ -34,22 +34,22 @@ const OwnDatabase& river_database() {
   return database;
 }
 
-// Artists enter guilds through a link that keeps the year they entered; each
+// Weavers enter guilds through a link that keeps the year they entered; each
 // guild has a founding year of its own.
 const OwnDatabase& guild_database() {
   static const OwnDatabase database = {
       "craft_guilds",
-      {"CREATE TABLE artist (artist_id INTEGER PRIMARY KEY, full_name TEXT, born INTEGER)",
+      {"CREATE TABLE weaver (weaver_id INTEGER PRIMARY KEY, full_name TEXT, born INTEGER)",
        "CREATE TABLE guild (guild_id INTEGER PRIMARY KEY, guild_name TEXT, town TEXT, founded_year INTEGER)",
-       "CREATE TABLE guild_place (artist_id INTEGER REFERENCES artist(artist_id), guild_id INTEGER REFERENCES "
+       "CREATE TABLE guild_place (weaver_id INTEGER REFERENCES weaver(weaver_id), guild_id INTEGER REFERENCES "
        "guild(guild_id), entered_year INTEGER, rank TEXT)",
-       "INSERT INTO artist VALUES (1, 'Oona Birch', 1980), (2, 'Tavi Marsh', 1991), (3, 'Lev Stone', 1975), "
+       "INSERT INTO weaver VALUES (1, 'Oona Birch', 1980), (2, 'Tavi Marsh', 1991), (3, 'Lev Stone', 1975), "
        "(4, 'Pia Quill', 1999)",
        "INSERT INTO guild VALUES (1, 'Glassblowers', 'Orrin', 1902), (2, 'Weavers', 'Salt Hill', 2021), "
        "(3, 'Potters', 'Orrin', 1990)",
        "INSERT INTO guild_place VALUES (1, 1, 2005, 'master'), (2, 2, 2022, 'novice'), (3, 1, 2021, 'master'), "
        "(3, 3, 2010, 'master'), (4, 2, 2023, 'novice')"},
-      "how many artists entered a guild after 2019\ten\tSELECT count(DISTINCT artist_id) FROM guild_place WHERE "
+      "how many weavers entered a guild after 2019\ten\tSELECT count(DISTINCT weaver_id) FROM guild_place WHERE "
       "entered_year > 2019\n"};
   return database;
 }

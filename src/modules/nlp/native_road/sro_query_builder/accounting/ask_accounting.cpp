@@ -7177,11 +7177,11 @@ class Accounting {
     return sro_query_builder::role_of_two_words(in_.locale, tokens_[k].lower, tokens_[k + 1].lower);
   }
 
-  // "the concerts held in the town where the choir Vox is" shown by the
-  // concerts' own town, joined to the choir that gave them: the clause
+  // "the recitals held in the town where the choir Vox is" shown by the
+  // recitals' own town, joined to the choir that gave them: the clause
   // after the noun says whose town it is, that of the record the clause
   // names, which keeps a column of the same name the statement never
-  // reads. The concerts in that town are not those the choir gave. The
+  // reads. The recitals in that town are not those the choir gave. The
   // relative word ("where", "when") is left unread.
   void judge_columns_said_of_another_record() {
     if (!in_.naming) return;

@@ -703,7 +703,7 @@ class DemandCheck {
     return out;
   }
 
-  // "artists who entered a guild after 2019": the year after the verb's
+  // "weavers who entered a guild after 2019": the year after the verb's
   // object dates what the verb did, not the object, when the object's words
   // name no column of moments of their own; the columns the verb is named
   // for are the ones said (a link's entered_year, not the guild's founding).
