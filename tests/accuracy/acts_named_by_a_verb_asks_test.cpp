@@ -1,7 +1,9 @@
-// Records left out by the rows of the act a past verb names: "inspected"
-// names a table of inspections as "repaired" names one of repairs. The
-// "-ion" noun of a verb in "-ted" was no name of its table, so "bridges
-// never inspected" was declined.
+// Records kept or left out by the rows of the act a past verb names:
+// "inspected" names a table of inspections as "repaired" names one of
+// repairs. The "-ion" noun of a verb in "-ted" was no name of its table, so
+// "bridges never inspected" was declined; and a verb said before a negation
+// in a clause of its own ("inspected but never repaired") went unread once
+// the negation was written, so its records were not kept.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,7 +28,11 @@ const std::vector<OwnDatabase>& acts_databases() {
         "'A'), (4, 4, '2024-06-01', 'B')",
         "INSERT INTO repairs VALUES (1, 2, 12000, 'Kestrel Works'), (2, 5, 4500, 'Lowe and Sons')"},
        "which bridges were never inspected\ten\tSELECT bridge_name FROM bridge WHERE bridge_id NOT IN (SELECT "
-       "bridge_id FROM inspection)\n"},
+       "bridge_id FROM inspection)\n"
+       "list the bridges that were inspected but never repaired\ten\tSELECT bridge_name FROM bridge WHERE "
+       "bridge_id IN (SELECT bridge_id FROM inspection) AND bridge_id NOT IN (SELECT bridge_id FROM repairs)\n"
+       "bridges repaired but not inspected\ten\tSELECT bridge_name FROM bridge WHERE bridge_id IN (SELECT "
+       "bridge_id FROM repairs) AND bridge_id NOT IN (SELECT bridge_id FROM inspection)\n"},
   };
   return databases;
 }

@@ -188,7 +188,21 @@ std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionSta
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
   if (std::none_of(tokens.begin(), tokens.end(), [&](const auto& t) { return is_past_verb(t, state.locale); }))
     return std::nullopt;
-  if (relation_negation_scope(tokens, state.locale)) return std::nullopt;
+  // "hives that were inspected but never harvested": a verb said before the
+  // negation, in a clause of its own that "but" or "and" ends, keeps the
+  // records its rows name as in an ask with no negation; any other verb
+  // may be the negation's.
+  const std::optional<NegationScope> negation = relation_negation_scope(tokens, state.locale);
+  const auto negated_word = [&](std::size_t at) {
+    if (!negation) return false;
+    const std::size_t opens = std::min(negation->cue, negation->first);
+    if (at >= opens) return true;
+    for (std::size_t between = at + 1; between < opens; ++between)
+      if (!tokens[between].quoted && (tokens[between].lower == "but" || tokens[between].lower == "and" ||
+                                      tokens[between].lower == "pero" || tokens[between].lower == "y"))
+        return false;
+    return true;
+  };
   const RecordNaming naming = record_naming_of(state);
   if (!naming.entity_types_named) return std::nullopt;
   const Frame& types = schema_table(state.schema_entity_types, "entity-type");
@@ -196,8 +210,10 @@ std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionSta
   const auto read_already = [&](const std::string& table) {
     return std::find(from_tables.begin(), from_tables.end(), table) != from_tables.end();
   };
-  for (const accounting::AskToken& t : tokens) {
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    const accounting::AskToken& t = tokens[at];
     if (!is_past_verb(t, state.locale)) continue;
+    if (negated_word(at)) continue;
     std::vector<std::string> tables;
     for (const std::string& entity_type : naming.entity_types_named(t))
       tables.push_back(entity_type_table_name(types, entity_type));
