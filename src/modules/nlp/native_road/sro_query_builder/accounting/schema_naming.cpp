@@ -98,6 +98,7 @@ SchemaNaming::SchemaNaming(const Frame* entity_types, const Frame& attributes, c
     elements_by_name[detail::lower(type)].push_back({table, ""});
     elements_by_name[detail::lower(text_of(attributes, r, "ENTITY_ATTR_NAME"))].push_back(element);
   }
+  add_names_of_the_holders_of_states();
   index_columns();
   add_record_naming_words();
   if (!vocabulary || !vocabulary->has_column("term") || !vocabulary->has_column("synonym") ||
@@ -209,6 +210,24 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
   }
   for (const std::string& word : made) add_forms(by_form_, word, element);
   add_forms(by_form_, words.back(), element);
+}
+
+// "the members of a club" of a table of "membership" records: in English a
+// table named for the state of being something ("-ship") keeps one record
+// per one who is it, and is named by that noun as well, unless the noun
+// names a table of its own ("authors" beside "authorship").
+void SchemaNaming::add_names_of_the_holders_of_states() {
+  if (locale_.substr(0, 2) != "en") return;
+  constexpr std::string_view kStateSuffix = "ship";
+  constexpr std::size_t kShortestHolder = 4;
+  std::vector<std::pair<std::string, NamedElement>> holders;
+  for (const auto& [type, table] : tables_)
+    for (const std::string& name : {type, table})
+      for (const std::string& word : words_of_name(name, false))
+        if (word.size() >= kShortestHolder + kStateSuffix.size() && word.ends_with(kStateSuffix))
+          holders.emplace_back(word.substr(0, word.size() - kStateSuffix.size()), NamedElement{table, ""});
+  std::erase_if(holders, [&](const auto& holder) { return names_a_table(holder.first); });
+  for (const auto& [holder, table] : holders) add_forms(by_form_, holder, table);
 }
 
 bool SchemaNaming::a_word_names_a_table(const std::string& phrase) const {

@@ -119,6 +119,7 @@ class SchemaNaming {
   // The name or the title of a table's records, said of the one column of
   // the other word its records are called by.
   void add_record_naming_words();
+  void add_names_of_the_holders_of_states();
   // The words a name is read in: a label's as written, a schema name's as a
   // person reads it, singular too, and written as one.
   static std::vector<std::string> words_of_name(const std::string& name, bool label);

@@ -417,9 +417,15 @@ bool write_negated_rows_away(ConversionState& state, const NegatedTables& negate
 
 // "hotels that were reviewed": only the records with related rows the verb
 // names are kept.
-void keep_records_with_related_rows(const ConversionState& state, std::string_view type, ComposedClauses& clauses) {
+// Beside a negation written away ("inspected but never harvested") the
+// rows the verb names are others than the negated ones.
+void keep_records_with_related_rows(const ConversionState& state, std::string_view type, ComposedClauses& clauses,
+                                    const std::vector<std::string>& negated_tables = {}) {
   std::optional<query::Condition> related = related_rows_named_by_a_verb(state, type, clauses.from.tables);
   if (!related) return;
+  if (const auto* rows = std::get_if<query::RelatedRows>(&related->node))
+    for (const std::string& table : rows->tables)
+      if (std::find(negated_tables.begin(), negated_tables.end(), table) != negated_tables.end()) return;
   clauses.where = clauses.where ? query::chain_of(query::Spelling::AfterWhere, {*clauses.where, std::move(*related)})
                                 : std::move(*related);
 }
@@ -549,6 +555,7 @@ ComposedQueryCommand compose_executable_query_command(ConversionState& state,
   order_as_the_ask_says(state, type, clauses);
   const bool negation_unwritten = negated && !write_negated_rows_away(state, *negated, clauses);
   if (!negated) keep_records_with_related_rows(state, type, clauses);
+  else if (!negation_unwritten) keep_records_with_related_rows(state, type, clauses, negated->inner);
   auto both = with_both_values_kept(state, type, lists.subjects, lists.objects, lists.attributes,
                                     clauses.from.tables, clauses.where);
   // "the average height of goalkeepers and of forwards": the column the

@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
 
@@ -77,7 +78,7 @@ std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state
 // A word and, for an English verb form the tagger left as written, its
 // stems: "fined" names the fines, "rated" the ratings (the noun of "rate"
 // made with "-ing", its final "e" dropped).
-std::vector<std::string> verb_stems(const accounting::AskToken& t) {
+std::vector<std::string> verb_stems(const accounting::AskToken& t, const std::string& locale) {
   std::vector<std::string> out = {t.lower};
   if (t.lemma != t.lower) out.push_back(t.lemma);
   const std::string& w = t.lower;
@@ -85,6 +86,14 @@ std::vector<std::string> verb_stems(const accounting::AskToken& t) {
     out.push_back(w.substr(0, w.size() - 1));
     out.push_back(w.substr(0, w.size() - 2));
     out.push_back(w.substr(0, w.size() - 2) + "ing");
+    // "inspected" of the inspections: the act the verb names, a record. A
+    // word that frames the ask ("located in", "selected") names none.
+    const auto vocabulary = reading::Vocabulary::of(locale);
+    const auto frames = [&](const std::string& word) {
+      return accounting::is_frame_word(locale, word) ||
+             vocabulary->value_of(reading::Construct::Frame, word) == reading::kIntroducesAName;
+    };
+    if (w.ends_with("ted") && !frames(w) && !frames(t.lemma)) out.push_back(w.substr(0, w.size() - 2) + "ion");
   }
   return out;
 }
@@ -102,9 +111,9 @@ RecordNaming record_naming_of(const ConversionState& state) {
         if (e.column.empty() && detail::lower(e.table) == table) return true;
     return false;
   };
-  record_naming.entity_types_named = [naming](const accounting::AskToken& t) {
+  record_naming.entity_types_named = [naming, locale = state.locale](const accounting::AskToken& t) {
     std::vector<std::string> out;
-    for (const std::string& word : verb_stems(t))
+    for (const std::string& word : verb_stems(t, locale))
       for (const accounting::NamedElement& e : naming->named_by(word))
         if (e.column.empty())
           for (const auto& [type, table] : naming->tables())
@@ -179,7 +188,21 @@ std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionSta
   const std::vector<accounting::AskToken> tokens = sentence_ask_tokens(state);
   if (std::none_of(tokens.begin(), tokens.end(), [&](const auto& t) { return is_past_verb(t, state.locale); }))
     return std::nullopt;
-  if (relation_negation_scope(tokens, state.locale)) return std::nullopt;
+  // "hives that were inspected but never harvested": a verb said before the
+  // negation, in a clause of its own that "but" or "and" ends, keeps the
+  // records its rows name as in an ask with no negation; any other verb
+  // may be the negation's.
+  const std::optional<NegationScope> negation = relation_negation_scope(tokens, state.locale);
+  const auto negated_word = [&](std::size_t at) {
+    if (!negation) return false;
+    const std::size_t opens = std::min(negation->cue, negation->first);
+    if (at >= opens) return true;
+    for (std::size_t between = at + 1; between < opens; ++between)
+      if (!tokens[between].quoted && (tokens[between].lower == "but" || tokens[between].lower == "and" ||
+                                      tokens[between].lower == "pero" || tokens[between].lower == "y"))
+        return false;
+    return true;
+  };
   const RecordNaming naming = record_naming_of(state);
   if (!naming.entity_types_named) return std::nullopt;
   const Frame& types = schema_table(state.schema_entity_types, "entity-type");
@@ -187,8 +210,10 @@ std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionSta
   const auto read_already = [&](const std::string& table) {
     return std::find(from_tables.begin(), from_tables.end(), table) != from_tables.end();
   };
-  for (const accounting::AskToken& t : tokens) {
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    const accounting::AskToken& t = tokens[at];
     if (!is_past_verb(t, state.locale)) continue;
+    if (negated_word(at)) continue;
     std::vector<std::string> tables;
     for (const std::string& entity_type : naming.entity_types_named(t))
       tables.push_back(entity_type_table_name(types, entity_type));

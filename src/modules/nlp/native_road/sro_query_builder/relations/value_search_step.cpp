@@ -1501,6 +1501,62 @@ void forget_the_value_on_other_columns(ElementList& attributes, const Frame& sch
   }
 }
 
+// "the events held in Leeds or York": one group of the shown column's words
+// holds several values another column stores, joined by "or"/"and". Each
+// value alone leaves the rest of the group behind, so no single value
+// clears it; once all are found on that one column, the group is theirs and
+// no condition of the shown column.
+void forget_lists_of_values_on_other_columns(ElementList& attributes, const Frame& schema_attributes,
+                                             const std::vector<std::pair<EntityTypeAndAttribute, std::string>>& found,
+                                             std::string_view locale) {
+  if (found.size() < 2) return;
+  const auto vocabulary = reading::Vocabulary::of(locale);
+  const auto placing_or_schema_word = [&](const std::string& w) {
+    return is_function_word(locale, w) || names_schema_element(w, schema_attributes) ||
+           vocabulary->is(reading::Construct::Presence, w) || vocabulary->is(reading::Construct::Relation, w) ||
+           vocabulary->is(reading::Construct::Placing, w) ||
+           vocabulary->value_of(reading::Construct::Frame, w) == reading::kIntroducesAName;
+  };
+  for (Element& element : attributes) {
+    auto* attribute = element.attribute();
+    if (!attribute || !attribute->schema_attribute_modifiers) continue;
+    if (!stores_text(schema_attributes, attribute->schema_attribute_subject_name, attribute->schema_attribute_name))
+      continue;
+    const auto is_a_list_of_values = [&](const ModifierItem& item) {
+      if (!item.is_group()) return false;
+      std::string rest = " " + detail::lower(detail::join(group_words(item), " ")) + " ";
+      std::optional<EntityTypeAndAttribute> column;
+      std::size_t values = 0;
+      for (const auto& [names, text] : found) {
+        std::string written = detail::lower(text);
+        std::size_t at = rest.find(" " + written + " ");
+        if (at == std::string::npos && written.size() > 1 && written.back() == '.') {
+          written.pop_back();
+          at = rest.find(" " + written + " ");
+        }
+        if (at == std::string::npos) continue;
+        const std::string padded = " " + written + " ";
+        if (column && !(*column == names)) return false;
+        column = names;
+        rest = rest.substr(0, at) + " " + rest.substr(at + padded.size() - 1);
+        ++values;
+      }
+      if (values < 2 || !column) return false;
+      if (column->schema_entity_type_name == attribute->schema_attribute_subject_name &&
+          column->schema_attribute_name == attribute->schema_attribute_name)
+        return false;
+      const std::vector<std::string> others = detail::split_words(rest);
+      return std::all_of(others.begin(), others.end(), placing_or_schema_word);
+    };
+    const ModifierList& groups = *attribute->schema_attribute_modifiers;
+    if (std::none_of(groups.begin(), groups.end(), is_a_list_of_values)) continue;
+    ModifierListPtr kept = new_modifier_list();
+    for (const ModifierItem& item : groups)
+      if (!is_a_list_of_values(item)) kept->push_back(item);
+    attribute->schema_attribute_modifiers = std::move(kept);
+  }
+}
+
 // "the depot named North Yard": the word before a value of a name column
 // says which column it is, and is read with the condition.
 void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
@@ -1580,6 +1636,7 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
   for (std::size_t k = 0; k < words.size(); ++k)
     if (reading::asks_for_a_whole_name(*vocabulary, lowered_words, k)) used[k] = true;
   std::size_t added = 0;
+  std::vector<std::pair<EntityTypeAndAttribute, std::string>> found_values;
   // On the host each run costs a search of every text column of the
   // sentence's records: a few words at most name a state or a kind there.
   const bool host = data_substrate::_is_local_connector(search.DbConnector_entity);
@@ -1688,11 +1745,13 @@ std::size_t add_attributes_of_sentence_values(ConversionState& state, const Modi
                             kUnderscores77, ""});
       if (held_before)
         remember_the_holder_named_before_the_value(state, names.schema_entity_type_name, words, start, length, search);
+      found_values.emplace_back(names, text);
       search.schema_attribute_elements->push_back(std::move(*record));
       ++added;
     }
     if (length == 1) break;
   }
+  forget_lists_of_values_on_other_columns(*search.schema_attribute_elements, attributes, found_values, search.locale);
   return added;
 }
 
