@@ -27,6 +27,13 @@ const std::vector<OwnDatabase>& numbered_record_databases() {
        "Which fuel does kiln 4 burn?\ten\tSELECT fuel FROM kiln WHERE kiln_no = 4\n"
        "Give me the kiln name of kiln 5\ten\tSELECT kiln_name FROM kiln WHERE kiln_no = 5\n"
        "What is the town of site 2?\ten\tSELECT town FROM site WHERE site_id = 2\n"},
+      // CamelCase, record numbers of four digits that no year is
+      {"glass_furnaces",
+       {"CREATE TABLE Furnace (FurnaceNo INTEGER PRIMARY KEY, FurnaceName TEXT, PeakTemp INTEGER, Fuel TEXT)",
+        "INSERT INTO Furnace VALUES (3101, 'Old Bottle', 1180, 'wood'), (3102, 'Little Anagama', 1300, 'wood'), "
+        "(3103, 'Sprite', 1260, 'gas'), (1044, 'Blue Door', 1220, 'electric'), (2001, 'Tall Sam', 1250, 'gas')"},
+       "What is the peak temp of furnace 3102?\ten\tSELECT PeakTemp FROM Furnace WHERE FurnaceNo = 3102\n"
+       "Give me the furnace name of furnace 1044\ten\tSELECT FurnaceName FROM Furnace WHERE FurnaceNo = 1044\n"},
   };
   return databases;
 }
@@ -34,5 +41,13 @@ const std::vector<OwnDatabase>& numbered_record_databases() {
 class RecordNumberedAfterItsNounAsks : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(RecordNumberedAfterItsNounAsks, numbered_record_databases())
+
+// A number that may be a year may date the records instead of numbering one
+// ("the furnaces of 2001"): it is not taken for a record's number.
+TEST_F(RecordNumberedAfterItsNounAsks, ANumberThatMayBeAYearIsNoRecordsNumber) {
+  EXPECT_EQ(own_database::claimed_among(numbered_record_databases(),
+                                        {{1, "What is the peak temp of furnace 2001?", "en"}}, dir_),
+            "");
+}
 
 }  // namespace
