@@ -384,6 +384,19 @@ void add_ordering_nouns(const Token& term, Tokens& out) {
   }
 }
 
+// "Which run has the most nights?" parsed with "Which" as the verb's object
+// and "run" (a word that is a verb too) as its subject: the question word
+// right before the verb's subject noun determines that noun, as it does in
+// "Which voyage has the most nights?"; it is no object of its own.
+bool question_word_of_the_subject(const Token& verb, const Token& word) {
+  if (!opens_a_question_by_its_noun(word)) return false;
+  for (const auto& g : word.children())
+    if (g != word) return false;
+  for (const auto& c : verb.children())
+    if (c != verb && in(SUBJECT_DEPS(), c.dep_()) && c.i() == word.i() + 1 && c.pos_() == "NOUN") return true;
+  return false;
+}
+
 Tokens objects_of(const Token& verb) {
   Tokens out;
   const bool command_word_taken_for_noun = verb.pos_() != "VERB" && verb.pos_() != "AUX";
@@ -391,7 +404,7 @@ Tokens objects_of(const Token& verb) {
   if (question_noun_of_the_clause(verb))
     if (const auto name = name_taken_for_complement(verb)) add_with_conjuncts(*name, OBJECTS_POS(), out);
   for (const auto& c : verb.children()) {
-    if (c == verb || contains(places, c)) continue;
+    if (c == verb || contains(places, c) || question_word_of_the_subject(verb, c)) continue;
     const std::string& dep = c.dep_();
     if (in(direct_object_deps(), dep) || (command_word_taken_for_noun && is_bare_noun_phrase(c))) {
       add_with_conjuncts(c, OBJECTS_POS(), out);
