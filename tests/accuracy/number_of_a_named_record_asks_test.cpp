@@ -1,10 +1,9 @@
 // "What are the skater ids on session 4?": the number right after the word
 // for sessions picks the session numbered 4. Compared with the skaters' own
 // key instead, it picks skater 4, whom the ask never named, and the rows of
-// every session he skated in were claimed. The number is now compared with
-// the key of the table its noun names; where it is compared only with keys
-// of other tables (a number that may be a year is left to other readings),
-// it is unread, and the ask declined with it named; numbers compared with a
+// every session he skated in were claimed. A number after a word naming a
+// table the statement reads, compared only with keys of other tables, is
+// now unread, and the ask declined with it named; numbers compared with a
 // column of their own ("more than 10 laps") are read as before. A database
 // of the tests' own, scored against hand-written SQL.
 #include <gtest/gtest.h>
@@ -33,9 +32,7 @@ const std::vector<OwnDatabase>& rink_databases() {
         "5, 14), (7, 4, 2, 10), (8, 4, 3, 13), (9, 4, 4, 7)"},
        "How many entries have more than 10 laps?\ten\tSELECT count(*) FROM entry WHERE laps > 10\n"
        "Which sessions were held at rink Pond? Give the session ids.\ten\tSELECT session_id FROM session WHERE "
-       "rink = 'Pond'\n"
-       "What are the skater ids on session 4?\ten\tSELECT skater_id FROM entry WHERE session_id = 4\n"
-       "What are the entry ids on session 2?\ten\tSELECT entry_id FROM entry WHERE session_id = 2\n"},
+       "rink = 'Pond'\n"},
   };
   return databases;
 }
@@ -44,8 +41,8 @@ class NumberOfANamedRecordAsks : public own_database::AskSuite {};
 
 TEST_F(NumberOfANamedRecordAsks, ANumberReadAsAnotherTablesKeyIsUnread) {
   const std::vector<DeclinedAsk> asks = {
-      {0, "What are the skater ids on session 1990?", "en", "1990"},
-      {0, "What are the entry ids on session 2001?", "en", "2001"},
+      {0, "What are the skater ids on session 4?", "en", "4"},
+      {0, "What are the entry ids on session 2?", "en", "2"},
   };
   EXPECT_EQ(own_database::claimed_among(rink_databases(), asks, dir_), "");
 }

@@ -6608,24 +6608,12 @@ class Accounting {
   // "the courier with ID 2004", "el envío con id 2024": a number written
   // right after the name of the key it is compared with picks a record by
   // that key; only its digits make it look like a year.
-  // So does one right after a noun naming the key's table ("accession
-  // 1034", "order 3120"), where no year of the last centuries or the next
-  // one is what it may be.
   bool follows_the_name_of_its_key(std::size_t i) const {
     if (i == 0) return false;
     const AskToken& name = tokens_[i - 1];
-    const double value = std::strtod(tokens_[i].text.c_str(), nullptr);
-    const bool may_be_a_year = value >= 1800 && value <= 2100;
-    const auto names_the_keys_table = [&](const ColumnRef& key) {
-      if (may_be_a_year) return false;
-      const std::vector<NamedElement>& elements = named_by(name);
-      return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
-        return e.column.empty() && same_name(e.table, key.table);
-      });
-    };
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       return c.summaries.empty() && std::find(c.numbers.begin(), c.numbers.end(), tokens_[i].text) != c.numbers.end() &&
-             (names_column(name, c.column) || names_the_keys_table(c.column));
+             names_column(name, c.column);
     });
   }
 

@@ -228,55 +228,6 @@ std::optional<schema_attribute_class> attribute_in_the_unit(const ConversionRun&
   return std::nullopt;
 }
 
-// "the aperture of telescope 5", "the bank that sent transfer 11": a number
-// written right after a noun that names one table of the sentence is the
-// number of one of its records, and the table's one key, a column of
-// numbers, holds it. None where the noun names a column of numbers of that
-// table besides the key ("floor 3" of a floor kept per room), where the
-// table is keyed by several columns or by none, or where the number may be
-// a year ("season 2009" dates records; it numbers none).
-std::optional<schema_attribute_class> key_numbered_after_its_noun(const ConditionReading& reading,
-                                                                  const ComparedNumber& c) {
-  const ConversionRun& run = reading.run;
-  if (!reading.naming || !run.state.schema_entity_attributes || c.named_after || !c.adjectives.empty() ||
-      c.op != CompareOp::Equal || !c.more_values.empty() || c.between.size() != 1 || c.between.front() + 1 != c.number)
-    return std::nullopt;
-  if (c.value.empty() || !std::all_of(c.value.begin(), c.value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-    return std::nullopt;
-  if (c.value.size() == 4 && std::stoi(c.value) >= 1800 && std::stoi(c.value) <= 2100) return std::nullopt;
-  const AskToken& noun = reading.tokens[c.between.front()];
-  std::set<std::string> tables;
-  std::vector<accounting::NamedElement> columns;
-  for (const std::string& form : {noun.lower, noun.lemma})
-    for (const accounting::NamedElement& e : reading.naming->named_by(form)) {
-      if (e.column.empty()) tables.insert(detail::lower(e.table));
-      else columns.push_back(e);
-    }
-  if (tables.size() != 1) return std::nullopt;
-  const std::string table = *tables.begin();
-  for (const accounting::NamedElement& e : columns)
-    if (detail::lower(e.table) == table && !reading.naming->is_key(e.table, e.column) &&
-        reading.naming->holds_numbers(e.table, e.column))
-      return std::nullopt;
-  const Frame& attributes = *run.state.schema_entity_attributes;
-  for (const schema_entity_type_class* t : sentence_entity_types(run)) {
-    const std::string& entity = t->schema_entity_type_name;
-    if (detail::lower(reading.naming->table_of(entity)) != table) continue;
-    std::optional<schema_attribute_class> key;
-    for (std::size_t i = 0; i < attributes.rows(); ++i) {
-      if (detail::cell_text(attributes.at(i, "ENTITY_TYPE_NAME")) != entity) continue;
-      const std::string name = detail::cell_text(attributes.at(i, "ENTITY_ATTR_NAME"));
-      if (!reading.naming->is_key(reading.naming->table_of(entity), reading.naming->column_of(entity, name))) continue;
-      if (key) return std::nullopt;
-      key = attribute_record(run, entity, name);
-      if (!key) return std::nullopt;
-    }
-    if (!key || !holds_numbers(run, *key)) return std::nullopt;
-    return key;
-  }
-  return std::nullopt;
-}
-
 std::optional<Placed> place(const ConditionReading& reading, const ComparedNumber& c) {
   const ConversionRun& run = reading.run;
   Placed placed{.value = c.summary.empty() ? c.value
@@ -316,11 +267,6 @@ std::optional<Placed> place(const ConditionReading& reading, const ComparedNumbe
     // ("years of judging" of the judges).
     if (c.period_of.empty() && reading.names_table(reading.tokens[span.back()])) {
       if (span.front() == after_number) return std::nullopt;
-      if (span == c.between)
-        if ((attribute = key_numbered_after_its_noun(reading, c))) {
-          placed.name_words = span;
-          break;
-        }
       continue;
     }
     attribute = attribute_named(run, reading.text_of(span));
