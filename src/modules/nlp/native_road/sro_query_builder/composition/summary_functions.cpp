@@ -494,17 +494,22 @@ bool holds_a_count_itself(const ConversionState& state, const Element& element) 
   return attribute && holds_a_count_itself(state, *attribute);
 }
 
-// The number a table is named after (attendance of a table attendance):
-// each row keeps an amount of it.
-bool is_its_tables_figure(const ConversionState& state, const schema_attribute_class& attribute) {
-  if (!state.schema_entity_attributes ||
-      !schema_loader::column_named_as_its_table(attribute.schema_attribute_name, attribute.schema_attribute_subject_name))
-    return false;
+// A column of numbers that is no key: a figure each row keeps.
+bool keeps_a_figure(const ConversionState& state, const schema_attribute_class& attribute) {
+  if (!state.schema_entity_attributes) return false;
   const auto type = attribute_type_of(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
                                       attribute.schema_attribute_name);
   return type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type))) &&
          !is_key_attribute(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
                            attribute.schema_attribute_name);
+}
+
+// The number a table is named after (attendance of a table attendance):
+// each row keeps an amount of it.
+bool is_its_tables_figure(const ConversionState& state, const schema_attribute_class& attribute) {
+  return schema_loader::column_named_as_its_table(attribute.schema_attribute_name,
+                                                  attribute.schema_attribute_subject_name) &&
+         keeps_a_figure(state, attribute);
 }
 
 // A count of things, or a quantity of them ("quantity", "qty"), or the
@@ -549,12 +554,7 @@ bool named_by_the_plural_it_counts(const ConversionState& state, const schema_at
   if (term.empty() || name.empty()) return false;
   const std::string noun = lexicon::folded(term.back());
   if (noun != lexicon::folded(name.back()) || lexicon::folded_singular_forms(noun).size() < 2) return false;
-  if (!state.schema_entity_attributes) return false;
-  const auto type = attribute_type_of(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
-                                      attribute.schema_attribute_name);
-  return type && (is_numeric_attribute_type(*type) || schema_loader::_is_numeric_column_type(std::string_view(*type))) &&
-         !is_key_attribute(*state.schema_entity_attributes, attribute.schema_attribute_subject_name,
-                           attribute.schema_attribute_name);
+  return keeps_a_figure(state, attribute);
 }
 
 }  // namespace

@@ -217,40 +217,39 @@ std::optional<ColumnOfTheSentence> column_of_the_sentence_named(const Frame* att
   return std::nullopt;
 }
 
-// True when the reading sums, averages or ranks what the term says ("the
-// average score", "the highest score"): a measure is asked of it, not of
-// how many records there are. A comparison alone ("judges who gave a score
-// above 8") leaves the term the table's: its rows, each compared, would
-// list a judge once per score.
-bool measure_asked_of(const ConversionState& state, const std::string& term) {
+// True when the reading has a demand of one of `constructs` of what the term
+// says, a span of it ending in the term. An extreme that counts the noun
+// after it ("the most goals") is a count, not an extreme of the term.
+bool demanded_of(const ConversionState& state, const std::string& term,
+                 std::initializer_list<reading::Construct> constructs) {
   const auto read = sentence_reading(state);
   if (!read) return false;
   const std::string wanted = lexicon::folded(term);
   const auto names_term = [&](const reading::Span& span) {
     return span.last < read->words.size() && lexicon::folded(read->words[span.last].lower) == wanted;
   };
-  for (const reading::Construct construct :
-       {reading::Construct::Sum, reading::Construct::Average, reading::Construct::Maximum, reading::Construct::Minimum,
-        reading::Construct::Extreme}) {
+  for (const reading::Construct construct : constructs)
     for (const reading::Demand* d : read->of_kind(construct)) {
       if (construct == reading::Construct::Extreme && d->counts_following_noun) continue;
       if (std::any_of(d->of.begin(), d->of.end(), names_term)) return true;
     }
-  }
   return false;
+}
+
+// True when the reading sums, averages or ranks what the term says ("the
+// average score", "the highest score"): a measure is asked of it, not of
+// how many records there are. A comparison alone ("judges who gave a score
+// above 8") leaves the term the table's: its rows, each compared, would
+// list a judge once per score.
+bool measure_asked_of(const ConversionState& state, const std::string& term) {
+  return demanded_of(state, term,
+                     {reading::Construct::Sum, reading::Construct::Average, reading::Construct::Maximum,
+                      reading::Construct::Minimum, reading::Construct::Extreme});
 }
 
 // True when the reading counts what the term says ("how many points").
 bool count_asked_of(const ConversionState& state, const std::string& term) {
-  const auto read = sentence_reading(state);
-  if (!read) return false;
-  const std::string wanted = lexicon::folded(term);
-  for (const reading::Demand* d : read->of_kind(reading::Construct::Count))
-    if (std::any_of(d->of.begin(), d->of.end(), [&](const reading::Span& span) {
-          return span.last < read->words.size() && lexicon::folded(read->words[span.last].lower) == wanted;
-        }))
-      return true;
-  return false;
+  return demanded_of(state, term, {reading::Construct::Count});
 }
 
 // "how many points did Ana score" of a table points keeping each record's
@@ -406,7 +405,7 @@ SOTermResolution determine_and_append_sentence_SO_as_entity_type_or_attribute_in
   // alike. A measure asked of it is the column's; the records ("how many
   // scores") stay the table's.
   // The table's columns are looked at only for a term the reading asks a
-  // measure of.
+  // measure or a count of.
   const bool measure_said = !is_blank(entity.record_name()) && measure_asked_of(state, term);
   std::optional<std::string> measure_of_the_table =
       measure_said || (!is_blank(entity.record_name()) && count_asked_of(state, term))
