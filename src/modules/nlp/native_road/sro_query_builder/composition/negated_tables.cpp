@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder {
@@ -73,6 +74,13 @@ std::optional<NegatedTables> unjoined_negated_table(const ConversionState& state
   if (!link) return std::nullopt;
   return NegatedTables{.outer = from_tables, .inner = {table}, .negation_words = relation.scope.negation_words,
                        .unjoined_link = link};
+}
+
+// "but" or "and" ("pero", "y"): a word that closes the clause before it, so
+// that a verb said there is not the negation's.
+bool ends_a_clause_before_the_negation(const std::string& locale, const std::string& word) {
+  return is_word_of_class(locale, WordClass::Contrast, word) ||
+         reading::Vocabulary::of(locale)->is(reading::Construct::Joint, word);
 }
 
 // A word and, for an English verb form the tagger left as written, its
@@ -198,8 +206,7 @@ std::optional<query::Condition> related_rows_named_by_a_verb(const ConversionSta
     const std::size_t opens = std::min(negation->cue, negation->first);
     if (at >= opens) return true;
     for (std::size_t between = at + 1; between < opens; ++between)
-      if (!tokens[between].quoted && (tokens[between].lower == "but" || tokens[between].lower == "and" ||
-                                      tokens[between].lower == "pero" || tokens[between].lower == "y"))
+      if (!tokens[between].quoted && ends_a_clause_before_the_negation(state.locale, tokens[between].lower))
         return false;
     return true;
   };
