@@ -5016,7 +5016,8 @@ class Accounting {
         in_.naming->is_key(column.table, column.column) || same_name(column.table, counted))
       return false;
     const auto counter = [&](const std::string& w) {
-      return w != "amount" && vocabulary().is(reading::Construct::Counter, w);
+      return vocabulary().is(reading::Construct::Counter, w) &&
+             vocabulary().value_of(reading::Construct::Counter, w) != reading::kAnAmountOfMatter;
     };
     if (counter(words.front()) && names_counted(words.back())) return true;
     if (!counter(words.back()) || !names_counted(words.front())) return false;

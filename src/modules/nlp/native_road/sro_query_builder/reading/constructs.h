@@ -334,6 +334,10 @@ inline constexpr std::string_view kNegatesAgain = "repeats";
 // with it, so it is none of the words that ask for nothing.
 inline constexpr std::string_view kIntroducesAName = "names";
 
+// The detail of a "counter" word that keeps an amount of money or matter
+// ("amount"): a column so named holds how much, no count of other records.
+inline constexpr std::string_view kAnAmountOfMatter = "matter";
+
 // The detail of a "record" noun that, said of a record ("the value of each
 // sale"), asks for its worth rather than naming the records.
 inline constexpr std::string_view kWorthOfARecord = "worth";
