@@ -180,7 +180,7 @@ TEST_F(ComposedShapes, RelatedRowsThatMustNotExist) {
   // What the accounting reads of it: related rows, negated.
   const q::QueryFacts facts = q::facts_of(*s.typed_query);
   EXPECT_TRUE(facts.exists);
-  EXPECT_TRUE(facts.negation);
+  EXPECT_TRUE(facts.negation());
   EXPECT_EQ(facts.tables, (std::vector<std::string>{"makers", "kits"}));
 }
 

@@ -356,7 +356,7 @@ TEST(Facts, WhatTheAccountingReadsOfAQuery) {
   EXPECT_EQ(facts.order[0].column, (q::Column{"parts", "id"}));
   EXPECT_EQ(facts.order[0].summaries, std::vector<std::string>{"count"});
   EXPECT_TRUE(facts.order[0].descending);
-  EXPECT_FALSE(facts.negation);
+  EXPECT_FALSE(facts.negation());
   EXPECT_FALSE(facts.disjunction);
 }
 

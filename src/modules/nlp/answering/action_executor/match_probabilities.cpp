@@ -96,7 +96,7 @@ bool only_bounds_numbers(const std::vector<SRO_sentence_schema_class>& schemas) 
   return std::all_of(schemas.begin(), schemas.end(), [](const SRO_sentence_schema_class& schema) {
     if (!schema.sentence_typed_query) return false;
     const q::QueryFacts facts = q::facts_of(*schema.sentence_typed_query);
-    if (!facts.texts.empty() || facts.having || facts.exists || facts.negation || facts.nested_queries > 0) return false;
+    if (!facts.texts.empty() || facts.having || facts.exists || facts.negation() || facts.nested_queries > 0) return false;
     bool bounded = false;
     for (const q::Comparison& c : facts.comparisons) {
       if (c.other_column && c.op == "=" && c.numbers.empty()) continue;  // a join

@@ -1615,7 +1615,7 @@ class Accounting {
         return std::any_of(r_.order.begin(), r_.order.end(), [](const OrderKey& k) { return k.query_depth == 0; });
       case Demand::Negation:
         if (negated_beyond_what_the_statement_negates(p)) return false;
-        return r_.negation ||
+        return r_.negation() ||
                std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [](const Comparison& c) { return c.op == "is"; }) ||
                holds_the_other_state(p);
       case Demand::Comparison: {

@@ -4520,7 +4520,7 @@ class DemandCheck {
     if (negates_a_value_held_missing(d)) return true;
     if (opens_a_missing_value_held(d)) return true;
     if (holds_the_other_state(d)) return true;
-    if (!s_.negation) return false;
+    if (!s_.negation()) return false;
     // "the home towns that no gymnast comes from", "the labels that never
     // put out an album with a producer": said of a column's values, the
     // negation leaves out every value some record holds with what it

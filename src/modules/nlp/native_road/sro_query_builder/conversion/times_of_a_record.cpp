@@ -71,7 +71,7 @@ bool counts_one_tables_rows(const query::TypedQuery& typed) {
 // nothing nested or negated.
 bool held_to_a_text_of(const query::Condition& where, const std::string& table) {
   const query::QueryFacts facts = query::facts_of(where);
-  return facts.nested_queries == 0 && !facts.exists && !facts.negation &&
+  return facts.nested_queries == 0 && !facts.exists && !facts.negation() &&
          std::any_of(facts.comparisons.begin(), facts.comparisons.end(), [&](const query::Comparison& c) {
            return !c.texts.empty() && !c.other_column && detail::lower(c.column.table) == detail::lower(table);
          });

@@ -249,10 +249,7 @@ class FactsBuilder {
   }
 
   void related_rows(const RelatedRows& r, Clause clause, int depth) {
-    if (!r.must_exist) {
-      out_.negation = true;
-      ++out_.negations;
-    }
+    if (!r.must_exist) ++out_.negations;
     out_.exists = true;
     nested([&] {
       number(nullptr, "1");
@@ -362,16 +359,10 @@ class FactsBuilder {
         [&](const auto& node) {
           using Node = std::decay_t<decltype(node)>;
           if constexpr (std::is_same_v<Node, Filter>) {
-            if (node.negated) {
-              out_.negation = true;
-              ++out_.negations;
-            }
+            if (node.negated) ++out_.negations;
             filter(node, clause, depth, node.negated);
           } else if constexpr (std::is_same_v<Node, DateRange>) {
-            if (node.negated) {
-              out_.negation = true;
-              ++out_.negations;
-            }
+            if (node.negated) ++out_.negations;
             date_range(node, clause, depth, node.negated);
           } else if constexpr (std::is_same_v<Node, Join>) {
             join(node, clause, depth);
@@ -466,7 +457,6 @@ QueryFacts facts_of(const std::vector<std::shared_ptr<const TypedQuery>>& querie
     all.having = all.having || f.having;
     all.counts_kept_groups = all.counts_kept_groups || f.counts_kept_groups;
     all.exists = all.exists || f.exists;
-    all.negation = all.negation || f.negation;
     all.negations += f.negations;
     all.disjunction = all.disjunction || f.disjunction;
     all.conjunction_in_an_alternative = all.conjunction_in_an_alternative || f.conjunction_in_an_alternative;

@@ -460,7 +460,6 @@ struct QueryFacts {
   bool counts_kept_groups = false;
   std::vector<std::string> set_operations;
   bool exists = false;       // a block of related rows
-  bool negation = false;     // anything negated
   int negations = 0;         // the things negated: filters, date ranges, blocks of related rows
   bool disjunction = false;  // an OR
   // An AND within one alternative of an OR: "a OR b AND c", "a OR (b AND c)".
@@ -470,6 +469,8 @@ struct QueryFacts {
   std::vector<std::string> texts;
   std::vector<std::string> numbers;
 
+  // True when anything is negated.
+  bool negation() const { return negations > 0; }
   // True when the column is named outside join conditions.
   bool uses(const Column& column) const;
   // True when some column of the table is named outside join conditions.
