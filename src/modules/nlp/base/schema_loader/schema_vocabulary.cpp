@@ -429,6 +429,11 @@ bool names_kinds(std::string_view column_name) {
   return is_kind_word(last);
 }
 
+bool called_as_its_table(std::string_view column_name, std::string_view table_name) {
+  return read_name(column_name).words.size() == 1 && column_named_as_its_table(column_name, table_name) &&
+         !names_kinds(column_name);
+}
+
 std::vector<std::string> english_other_kind_words(const ReadName& name) {
   if (spanish_name(name)) return {};
   return with_other_kind_words(name.singular_words);

@@ -66,6 +66,11 @@ bool is_kind_word(std::string_view word);
 // Whether the column's name ends in such a word ("pass_type", "Category"):
 // its values are the kinds its records are of.
 bool names_kinds(std::string_view column_name);
+// Whether a column is named by one word as its table is, and no kind
+// ("Lighthouse" of Lighthouse, "depot" of depot): kept as text, it is what
+// each record is called; kept as a number or a moment, a value many records
+// may share.
+bool called_as_its_table(std::string_view column_name, std::string_view table_name);
 // The name with its leading words, before its head, read as each other
 // word of their meaning in the thesaurus (near_synonyms.h), and so with
 // other words for a record's kind too: "allergy type" -> "hypersensitivity

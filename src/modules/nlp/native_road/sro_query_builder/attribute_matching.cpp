@@ -548,8 +548,7 @@ Frame column_called_as_its_table(const Frame& candidates, std::string_view term)
   std::vector<std::size_t> called;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (schema_loader::names_its_records(names[i]) || is_title_name(names[i])) return candidates.head(0);
-    if (schema_loader::read_name(names[i]).words.size() == 1 &&
-        schema_loader::column_named_as_its_table(names[i], owners[i]) && !schema_loader::names_kinds(names[i]) &&
+    if (schema_loader::called_as_its_table(names[i], owners[i]) &&
         !schema_loader::_is_numeric_column_type(std::string_view(types[i])))
       called.push_back(i);
   }

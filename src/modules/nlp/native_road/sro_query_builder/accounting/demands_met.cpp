@@ -4089,9 +4089,8 @@ class DemandCheck {
   // other things ("ClaseDeporte" of Clase_Deporte, whose records are
   // sports), which a name of one word cannot be.
   bool names_records_as_their_table(const NamedElement& column) const {
-    return schema_loader::read_name(column.column).words.size() == 1 &&
-           schema_loader::column_named_as_its_table(column.column, column.table) &&
-           !schema_loader::names_kinds(column.column) && !in_.naming->holds_numbers(column.table, column.column) &&
+    return schema_loader::called_as_its_table(column.column, column.table) &&
+           !in_.naming->holds_numbers(column.table, column.column) &&
            !in_.naming->holds_moments(column.table, column.column);
   }
 

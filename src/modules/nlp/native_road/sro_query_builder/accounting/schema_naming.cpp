@@ -156,9 +156,8 @@ void SchemaNaming::add_record_naming_words() {
   for (const NamedElement& c : ordered_columns_) {
     if (is_title_column(c.column)) by_table[c.table].titles.push_back(c);
     else if (is_name_column(c.column)) by_table[c.table].names.push_back(c);
-    else if (schema_loader::read_name(c.column).words.size() == 1 &&
-             schema_loader::column_named_as_its_table(c.column, c.table) && !schema_loader::names_kinds(c.column) &&
-             !holds_numbers(c.table, c.column) && !holds_moments(c.table, c.column))
+    else if (schema_loader::called_as_its_table(c.column, c.table) && !holds_numbers(c.table, c.column) &&
+             !holds_moments(c.table, c.column))
       by_table[c.table].called_as_the_table.push_back(c);
   }
   // A table whose records are called by one of the two nouns alone: the
