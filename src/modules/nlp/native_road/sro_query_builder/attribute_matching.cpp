@@ -1972,10 +1972,14 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       };
       const auto term_at = at(term_words.front());
       const std::shared_ptr<const FoldedOwners> table_owners = folded_owners(table);
+      // The first word of the first group that names a table, in all its
+      // forms, when it is written after the term.
       std::unordered_set<std::string> named;
-      for (const ModifierItem& item : *out.SVO_attribute_modifiers_lists) {
-        if (!item.is_group()) continue;
-        for (const std::string& word : modifier_words(item.group())) {
+      const ModifierList& lists = *out.SVO_attribute_modifiers_lists;
+      const auto first_group =
+          std::find_if(lists.begin(), lists.end(), [](const ModifierItem& item) { return item.is_group(); });
+      if (first_group != lists.end())
+        for (const std::string& word : modifier_words(first_group->group())) {
           std::unordered_set<std::string> forms = owner_names_in_either_number({word}, synonyms_df);
           bool names_a_table = false;
           for (std::size_t i = 0; i < table.rows() && !names_a_table; ++i)
@@ -1984,8 +1988,6 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           if (at(word) > term_at && term_at < static_cast<std::ptrdiff_t>(written.size())) named = std::move(forms);
           break;
         }
-        break;
-      }
       const bool named_in_the_sentence = std::any_of(entities.begin(), entities.end(), [&](const std::string& e) {
         return named.count(lexicon::folded(e)) > 0;
       });
