@@ -6,6 +6,8 @@
 // the typed query's values bound, as a stored command's text binds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hostkit/db.h"
 #include "hostkit/demo/demo.h"
 #include "hostkit/log.h"
@@ -149,6 +151,24 @@ TEST_F(ComposedShapes, AGroupKeptByItsCount) {
   const q::Expression distinct_kits = q::Expression::summary({.function = "COUNT", .distinct = true}, col("kits", "kit_id"));
   const std::vector<q::CountCompared> more_than_one{{distinct_kits, q::Comparator::Greater, "1"}};
   EXPECT_EQ(counts, more_than_one);
+  EXPECT_EQ(s.row_count, 2);
+}
+
+// The counted records named twice (shown and compared): their groups are
+// keyed and compared once, not once per mention.
+TEST_F(ComposedShapes, ARecordsCountShownAndComparedIsOneCondition) {
+  const auto s = answer("give the name and the number of kits of the makers that have at least 2 kits");
+  ASSERT_TRUE(s.typed_query);
+  const q::Query& rows = s.typed_query->rows;
+  std::vector<q::Column> keys;
+  for (const q::GroupKey& key : rows.group_by) keys.push_back(key.value.column);
+  std::vector<q::Column> unique_keys = keys;
+  std::sort(unique_keys.begin(), unique_keys.end());
+  unique_keys.erase(std::unique(unique_keys.begin(), unique_keys.end()), unique_keys.end());
+  EXPECT_EQ(keys.size(), unique_keys.size());
+  const q::Expression distinct_kits = q::Expression::summary({.function = "COUNT", .distinct = true}, col("kits", "kit_id"));
+  const std::vector<q::CountCompared> at_least_two{{distinct_kits, q::Comparator::GreaterOrEqual, "2"}};
+  EXPECT_EQ(parts_of<q::CountCompared>(rows.having), at_least_two);
   EXPECT_EQ(s.row_count, 2);
 }
 

@@ -501,6 +501,26 @@ std::string assemble_rql(const ComposedClauses& c, const RowLimitParts& limit) {
          "\n\n";
 }
 
+// The group keys with each value once: two lists of the sentence can name
+// the same records, and a repeated key groups nothing more. A dropped key
+// that opened an element hands the opening to the key after it.
+std::vector<query::GroupKey> each_group_key_once(std::vector<query::GroupKey> keys) {
+  std::vector<query::GroupKey> out;
+  bool opening_dropped = false;
+  for (query::GroupKey& key : keys) {
+    const bool seen = std::any_of(out.begin(), out.end(),
+                                  [&](const query::GroupKey& kept) { return kept.value == key.value; });
+    if (seen) {
+      opening_dropped = opening_dropped || !key.continues_previous;
+      continue;
+    }
+    if (opening_dropped && key.continues_previous) key.continues_previous = false;
+    opening_dropped = false;
+    out.push_back(std::move(key));
+  }
+  return out;
+}
+
 // The typed query of the clauses; none when there is nothing to select from.
 std::optional<query::TypedQuery> typed_query(ComposedClauses& c, std::optional<std::int64_t> limit) {
   if (c.from.tables.empty()) return std::nullopt;
@@ -510,7 +530,7 @@ std::optional<query::TypedQuery> typed_query(ComposedClauses& c, std::optional<s
   q.select = std::move(c.any_clause.items);
   q.from = std::move(c.from.tables);
   q.where = with_the_records_referred(std::move(c.where), std::move(c.group_by.records_referred));
-  q.group_by = std::move(c.group_by.keys);
+  q.group_by = each_group_key_once(std::move(c.group_by.keys));
   q.having = std::move(c.having);
   q.order_by = std::move(c.order_by.keys);
   q.limit = limit;

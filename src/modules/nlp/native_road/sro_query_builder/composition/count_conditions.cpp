@@ -61,7 +61,10 @@ std::vector<query::Condition> count_conditions(const ConversionState& state, std
           const std::vector<std::string> words = modifier_words(item.group());
           const std::optional<query::Comparator> op = comparison_operator(words);
           if (!op) continue;
-          out.push_back(query::Condition{query::CountCompared{count, *op, words.back()}});
+          // The same counted type can stand in more than one list of the
+          // sentence; its comparison is one condition of the groups.
+          query::Condition kept{query::CountCompared{count, *op, words.back()}};
+          if (std::find(out.begin(), out.end(), kept) == out.end()) out.push_back(std::move(kept));
         }
       }
   return out;
