@@ -139,18 +139,25 @@ TEST_F(ComposedShapes, AJoinUsesTheLinkOfTheSchema) {
   EXPECT_EQ(s.row_count, 3);
 }
 
+// The columns a query groups by, in its order.
+std::vector<q::Column> group_columns(const q::Query& rows) {
+  std::vector<q::Column> keys;
+  for (const q::GroupKey& key : rows.group_by) keys.push_back(key.value.column);
+  return keys;
+}
+
+q::Expression distinct_kits() {
+  return q::Expression::summary({.function = "COUNT", .distinct = true}, col("kits", "kit_id"));
+}
+
 TEST_F(ComposedShapes, AGroupKeptByItsCount) {
   const auto s = answer("which makers have more than 1 kit?");
   ASSERT_TRUE(s.typed_query);
   const q::Query& rows = s.typed_query->rows;
-  std::vector<q::Column> keys;
-  for (const q::GroupKey& key : rows.group_by) keys.push_back(key.value.column);
-  EXPECT_EQ(keys, (std::vector<q::Column>{{"makers", "maker_id"}, {"makers", "maker_name"}}));
+  EXPECT_EQ(group_columns(rows), (std::vector<q::Column>{{"makers", "maker_id"}, {"makers", "maker_name"}}));
   ASSERT_TRUE(rows.having);
-  const auto counts = parts_of<q::CountCompared>(rows.having);
-  const q::Expression distinct_kits = q::Expression::summary({.function = "COUNT", .distinct = true}, col("kits", "kit_id"));
-  const std::vector<q::CountCompared> more_than_one{{distinct_kits, q::Comparator::Greater, "1"}};
-  EXPECT_EQ(counts, more_than_one);
+  const std::vector<q::CountCompared> more_than_one{{distinct_kits(), q::Comparator::Greater, "1"}};
+  EXPECT_EQ(parts_of<q::CountCompared>(rows.having), more_than_one);
   EXPECT_EQ(s.row_count, 2);
 }
 
@@ -160,14 +167,10 @@ TEST_F(ComposedShapes, ARecordsCountShownAndComparedIsOneCondition) {
   const auto s = answer("give the name and the number of kits of the makers that have at least 2 kits");
   ASSERT_TRUE(s.typed_query);
   const q::Query& rows = s.typed_query->rows;
-  std::vector<q::Column> keys;
-  for (const q::GroupKey& key : rows.group_by) keys.push_back(key.value.column);
-  std::vector<q::Column> unique_keys = keys;
-  std::sort(unique_keys.begin(), unique_keys.end());
-  unique_keys.erase(std::unique(unique_keys.begin(), unique_keys.end()), unique_keys.end());
-  EXPECT_EQ(keys.size(), unique_keys.size());
-  const q::Expression distinct_kits = q::Expression::summary({.function = "COUNT", .distinct = true}, col("kits", "kit_id"));
-  const std::vector<q::CountCompared> at_least_two{{distinct_kits, q::Comparator::GreaterOrEqual, "2"}};
+  std::vector<q::Column> keys = group_columns(rows);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<q::Column>{{"makers", "maker_id"}, {"makers", "maker_name"}}));
+  const std::vector<q::CountCompared> at_least_two{{distinct_kits(), q::Comparator::GreaterOrEqual, "2"}};
   EXPECT_EQ(parts_of<q::CountCompared>(rows.having), at_least_two);
   EXPECT_EQ(s.row_count, 2);
 }
