@@ -99,7 +99,7 @@ bool asks_to_delete(std::string_view locale, const AskToken& token);
 // a name ("named"). A Spanish word is compared without its accents too.
 bool is_frame_word(std::string_view locale, std::string_view lowered_word);
 
-// "the performances that took place in Lyon", "the crews that took part",
+// "the fairs that took place in Tartu", "the crews that took part",
 // "los conciertos que tuvieron lugar": token `i` is the bare noun right after
 // a verb that says one thing with it (to happen, to join in), a word of that
 // verb naming nothing of its own. Not before a number ("place 3" of a
