@@ -394,6 +394,19 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
   return words.folded.count(lexicon::folded(lowered_word)) > 0;
 }
 
+bool completes_a_verb_idiom(const std::vector<AskToken>& tokens, std::size_t i) {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> idioms = {
+      {"take", {"place", "part"}}, {"tener", {"lugar"}}};
+  if (i == 0 || i >= tokens.size()) return false;
+  const AskToken& noun = tokens[i];
+  const AskToken& verb = tokens[i - 1];
+  if (noun.quoted || noun.pos != "NOUN" || verb.pos != "VERB") return false;
+  if (i + 1 < tokens.size() && tokens[i + 1].pos == "NUM") return false;
+  for (const auto& [lemma, nouns] : idioms)
+    if (verb.lemma == lemma && std::find(nouns.begin(), nouns.end(), noun.lower) != nouns.end()) return true;
+  return false;
+}
+
 bool is_place_noun(std::string_view lowered_word) {
   static const std::set<std::string, std::less<>> nouns = [] {
     std::set<std::string, std::less<>> out;

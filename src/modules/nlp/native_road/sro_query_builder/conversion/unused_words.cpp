@@ -481,9 +481,20 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!joined_ends) joined_ends = ends_joined_by(schemas);
     return joined_ends->count(role) > 0;
   };
+  // "took place", "took part": the noun is a word of its verb (read only for
+  // a content word left unexplained).
+  std::optional<std::vector<accounting::AskToken>> idiom_tokens;
+  const auto completes_a_verb_idiom = [&](const std::string& word) {
+    if (!idiom_tokens) idiom_tokens = sentence_ask_tokens(state);
+    const std::string lowered = detail::lower(word);
+    for (std::size_t i = 0; i < idiom_tokens->size(); ++i)
+      if ((*idiom_tokens)[i].lower == lowered && accounting::completes_a_verb_idiom(*idiom_tokens, i)) return true;
+    return false;
+  };
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,
                                    const std::unordered_set<std::string>& explained) {
     if (explained.count(detail::lower(word)) || !judge.is_content_word(word)) return;
+    if (completes_a_verb_idiom(word)) return;
     // "departing", "arriving": the end of the movement a join goes by.
     if (names_a_joined_end(word)) return;
     // A value of the entity type explains the word where a command compares

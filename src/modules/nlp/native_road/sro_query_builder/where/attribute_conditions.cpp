@@ -392,6 +392,36 @@ Words without_function_words(const AttributeConditionRequest& request, const Mod
   return kept;
 }
 
+// "the crates with the Aisle 7 shelf", "the Zone B depots": the reader may
+// leave a stored value of several words said before its column's noun as
+// separate modifiers (a name, then a number, or a letter it parses as an
+// article). A run of them, in the ask's order, that the column stores whole
+// is that one value, compared as written; its parts alone are no values.
+Words joined_into_stored_values(const AttributeConditionRequest& request, const ModifierListAnalysis& list,
+                                const Words& candidates) {
+  constexpr std::size_t kLongestRun = 4;
+  if (!list.is_text || list.matches_a_part || !request.stores_whole || candidates.size() < 2) return candidates;
+  Words kept;
+  for (std::size_t i = 0; i < candidates.size();) {
+    std::size_t end = i + 1;  // one past the run joined
+    std::string joined;
+    for (std::size_t j = std::min(candidates.size(), i + kLongestRun); j > i + 1; --j) {
+      const std::string run =
+          detail::join(Words(candidates.begin() + static_cast<std::ptrdiff_t>(i),
+                             candidates.begin() + static_cast<std::ptrdiff_t>(j)),
+                       " ");
+      if (request.stores_whole(run)) {
+        end = j;
+        joined = run;
+        break;
+      }
+    }
+    kept.push_back(end > i + 1 ? joined : candidates[i]);
+    i = end;
+  }
+  return kept;
+}
+
 Words without_parts_of_longer_values(const Words& candidates) {
   std::vector<Words> words_of;
   for (const std::string& candidate : candidates) words_of.push_back(word_runs(candidate));
@@ -576,7 +606,8 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
       list.negation_operand = " NOT ";
       negate_next_list = false;
     }
-    Words candidates = without_function_words(request, list, list.schema_attribute_modifiers_possibly_being_values);
+    Words candidates = joined_into_stored_values(request, list, list.schema_attribute_modifiers_possibly_being_values);
+    candidates = without_function_words(request, list, candidates);
     candidates = without_self_references(request, candidates, request.schema_subject_name);
     candidates = without_aggregate_words(request, list, candidates);
     candidates = without_grouping_words(request, candidates);
