@@ -3884,7 +3884,7 @@ class Accounting {
     // An imperative that frames the ask ("lista los nombres") asks for the
     // answer, whatever else the word could name.
     if (frames_the_ask(i, elements)) return;
-    if (completes_a_verb_idiom(tokens_, i)) return;
+    if (completes_a_verb_idiom(in_.locale, tokens_, i)) return;
     if (!any_used(elements) && relates_a_named_record_to_others_of_its_table(i)) {
       add(t.text);
       return;

@@ -394,16 +394,15 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word) {
   return words.folded.count(lexicon::folded(lowered_word)) > 0;
 }
 
-bool completes_a_verb_idiom(const std::vector<AskToken>& tokens, std::size_t i) {
-  static const std::vector<std::pair<std::string, std::vector<std::string>>> idioms = {
-      {"take", {"place", "part"}}, {"tener", {"lugar"}}};
+bool completes_a_verb_idiom(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
   if (i == 0 || i >= tokens.size()) return false;
   const AskToken& noun = tokens[i];
   const AskToken& verb = tokens[i - 1];
   if (noun.quoted || noun.pos != "NOUN" || verb.pos != "VERB") return false;
   if (i + 1 < tokens.size() && tokens[i + 1].pos == "NUM") return false;
-  for (const auto& [lemma, nouns] : idioms)
-    if (verb.lemma == lemma && std::find(nouns.begin(), nouns.end(), noun.lower) != nouns.end()) return true;
+  const std::vector<std::string> said = {verb.lemma, noun.lower};
+  for (const reading::VocabularyRow* row : reading::Vocabulary::of(locale)->phrases_at(said, 0))
+    if (row->construct == reading::Construct::VerbIdiom && row->words.size() == said.size()) return true;
   return false;
 }
 

@@ -102,9 +102,9 @@ bool is_frame_word(std::string_view locale, std::string_view lowered_word);
 // "the fairs that took place in Tartu", "the crews that took part",
 // "los conciertos que tuvieron lugar": token `i` is the bare noun right after
 // a verb that says one thing with it (to happen, to join in), a word of that
-// verb naming nothing of its own. Not before a number ("place 3" of a
-// ranking).
-bool completes_a_verb_idiom(const std::vector<AskToken>& tokens, std::size_t i);
+// verb naming nothing of its own: the verb_idiom rows of the construct
+// vocabulary. Not before a number ("place 3" of a ranking).
+bool completes_a_verb_idiom(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i);
 
 // A noun that says a column keeps where something is ("city", "location",
 // "ciudad"), in any language: config/vocabulary/place_nouns.csv.

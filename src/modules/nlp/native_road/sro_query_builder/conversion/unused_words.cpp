@@ -488,7 +488,7 @@ std::vector<std::string> unused_content_words(const ConversionState& state,
     if (!idiom_tokens) idiom_tokens = sentence_ask_tokens(state);
     const std::string lowered = detail::lower(word);
     for (std::size_t i = 0; i < idiom_tokens->size(); ++i)
-      if ((*idiom_tokens)[i].lower == lowered && accounting::completes_a_verb_idiom(*idiom_tokens, i)) return true;
+      if ((*idiom_tokens)[i].lower == lowered && accounting::completes_a_verb_idiom(state.locale, *idiom_tokens, i)) return true;
     return false;
   };
   auto judge_word_apart_from = [&](const std::string& word, const std::string& entity_type,

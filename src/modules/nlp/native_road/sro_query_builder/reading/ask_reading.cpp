@@ -419,6 +419,7 @@ class Reader {
             candidate->construct == Construct::Joint || candidate->construct == Construct::Relation ||
             candidate->construct == Construct::Kind || candidate->construct == Construct::NegatingPrefix ||
             candidate->construct == Construct::NominalEnding || candidate->construct == Construct::VerbNoun ||
+            candidate->construct == Construct::VerbIdiom ||
             candidate->construct == Construct::FlagMark || candidate->construct == Construct::Truth ||
             candidate->construct == Construct::Code || candidate->construct == Construct::Presence ||
             candidate->construct == Construct::UntilNow || candidate->construct == Construct::Definite ||

@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 64> kConstructNames = {{
+constexpr std::array<std::pair<Construct, std::string_view>, 65> kConstructNames = {{
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -48,6 +48,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 64> kConstructNames
     {Construct::NegatingPrefix, "negating_prefix"},
     {Construct::NominalEnding, "nominal_ending"},
     {Construct::VerbNoun, "verb_noun"},
+    {Construct::VerbIdiom, "verb_idiom"},
     {Construct::FlagMark, "flag_mark"},
     {Construct::DateMark, "date_mark"},
     {Construct::BirthMark, "birth_mark"},

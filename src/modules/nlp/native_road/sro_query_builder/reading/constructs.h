@@ -102,6 +102,10 @@
 //                 by an ending ("sale" of "sell",
 //                 "loss" of "lose"): a table so named
 //                 keeps what the verb says was done
+//   verb_idiom    a verb's lemma and the bare noun     -
+//                 it says one thing with ("take
+//                 place", "tener lugar"): the noun is
+//                 a word of the verb
 //   flag_mark     a word of a yes/no column's name   -
 //                 that only says it keeps a state
 //                 ("paid_flag"): the other word names it
@@ -250,6 +254,7 @@ enum class Construct {
   NegatingPrefix,
   NominalEnding,
   VerbNoun,
+  VerbIdiom,
   FlagMark,
   DateMark,
   BirthMark,
