@@ -6983,6 +6983,26 @@ class Accounting {
     return found;
   }
 
+  // Whether a reference column of a table the statement reads may refer to
+  // a table it reads too (a ward's head_nurse_id to the nurses listed): only
+  // then could it be another way the tables read are related. "the cakes
+  // baked on 2 trays" has the baker of each cake, a declared link to records
+  // nothing reads. A column with no declared link may refer to any table.
+  bool refers_to_a_table_read(const NamedElement& column) const {
+    if (!in_.links_between || !in_.naming) return true;
+    bool linked = false;
+    for (const auto& type_and_table : in_.naming->tables())
+      for (const auto& link : in_.links_between(column.table, type_and_table.second)) {
+        const bool first_mine = same_name(link.first.table, column.table) && same_name(link.first.column, column.column);
+        const bool second_mine =
+            same_name(link.second.table, column.table) && same_name(link.second.column, column.column);
+        if (!first_mine && !second_mine) continue;
+        linked = true;
+        if (r_.reads_table((first_mine ? link.second : link.first).table)) return true;
+      }
+    return !linked;
+  }
+
   // "the staff who run a unit" joined by the department the
   // employees work in: the verb names the one who does it ("manager_id" of
   // the departments), a reference of a joined table the join does not take.
@@ -7006,7 +7026,7 @@ class Accounting {
         for (const NamedElement& column : in_.naming->columns_of_table(table)) {
           // A table's own key ("player_id" of the players) names its records.
           if (in_join(column) || !names_a_reference(column.column) || used(column) ||
-              in_.naming->is_key(column.table, column.column))
+              in_.naming->is_key(column.table, column.column) || !refers_to_a_table_read(column))
             continue;
           const bool named = std::any_of(tokens_.begin(), tokens_.end(), [&](const AskToken& t) {
             return t.pos == "VERB" && !t.quoted && column_names_the_doer(column.column, t.lemma) &&

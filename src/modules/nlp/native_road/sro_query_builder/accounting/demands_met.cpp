@@ -2650,7 +2650,18 @@ class DemandCheck {
             summarised_per_group_of(i, *owner) && std::any_of(shown.begin(), shown.end(), [&](const ColumnRef& c) {
               return among(c, named) && table_refers_to_one_of(c.table, owner_tables);
             });
-        if (!other_shown || held_by_a_referred_record || summarised_over_referring_records) continue;
+        // Summed or averaged whole, with no groups, the attribute is of the
+        // records that refer to the owners held ("the total miles of the
+        // truck Bluebell" over the truck's runs).
+        const bool totalled_over_referring_records =
+            !s_.grouped && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+              return u.clause == Clause::Select && u.query_depth == 0 && among(u.column, named) &&
+                     (has_summary(u.summaries, "sum") || has_summary(u.summaries, "avg")) &&
+                     table_refers_to_one_of(u.column.table, owner_tables);
+            });
+        if (!other_shown || held_by_a_referred_record || summarised_over_referring_records ||
+            totalled_over_referring_records)
+          continue;
         hostkit::pn_log(2, "Attribute of a record its owner does not refer to: " + r_.words[i].text + " of " +
                                r_.words[*owner].text);
         out.push_back(r_.words[i].text);

@@ -493,6 +493,55 @@ bool count_the_records_read_as_a_column(ConversionRun& run, const Element& liste
   return false;
 }
 
+// Whether the ask names the records themselves: their own term, or a noun
+// of the sentence outside the column's words that names their table ("of
+// weavers" read into the groups of "the given names").
+bool records_named_apart_from_the_column(const ConversionRun& run, const schema_entity_type_class& records,
+                                         const schema_attribute_class& column) {
+  if (!detail::is_blank_name(records.svo_name)) return true;
+  const std::vector<std::string> column_words = split_words(ascii_lower(column.svo_name));
+  for (const auto* tokens : {&run.SVO_sub_sentence->subject_tokens, &run.SVO_sub_sentence->object_tokens,
+                             &run.SVO_sub_sentence->verb_tokens})
+    if (*tokens && !(*tokens)->empty()) {
+      for (const langpipe::Token& token : (*tokens)->front().sent().tokens()) {
+        if (token.pos_() != "NOUN" && token.pos_() != "PROPN") continue;
+        const std::string word = ascii_lower(token.text());
+        if (std::find(column_words.begin(), column_words.end(), word) != column_words.end()) continue;
+        if (names_the_table(run, word, records.schema_entity_type_name)) return true;
+      }
+      return false;
+    }
+  return false;
+}
+
+// "the family names of weavers with at least 3 rugs": the comparison hangs
+// on the column the ask lists, the noun it counts names other records, and
+// the column's table is listed too ("of weavers"). Those records are the
+// groups and the noun's records are counted per each of them.
+bool count_a_noun_said_of_a_listed_column(ConversionRun& run, const Element& listed) {
+  auto* attribute = listed.attribute();
+  if (!attribute || !attribute->schema_attribute_modifiers) return false;
+  const std::string owner = attribute->schema_attribute_subject_name;
+  std::optional<Element> records;
+  for (const ElementListRef& list : {run.sentence_schema_subjects, run.sentence_schema_objects})
+    for (const Element& e : *list)
+      if (const auto* r = e.entity_type(); !records && r && r->schema_entity_type_name == owner) records = e;
+  // A table brought in only for its column names no records of the ask: "the
+  // policy type used by more than 4 clients" groups the column's values.
+  if (!records || !records_named_apart_from_the_column(run, *records->entity_type(), *attribute)) return false;
+  ModifierList& groups = *attribute->schema_attribute_modifiers;
+  for (const std::string& word : nouns_of_the_groups(run, groups)) {
+    if (names_the_table(run, word, owner)) continue;
+    const auto noun = token_writing(*run.SVO_sub_sentence, word, true);
+    if (!noun) continue;
+    const auto comparison = counted_by(*noun, run.locale);
+    if (!comparison) continue;
+    return count_the_noun(run, owner, word, *comparison, groups, *records,
+                          [&](const std::string& counted) { return counted != owner && counted != " "; });
+  }
+  return false;
+}
+
 }  // namespace
 
 void apply_count_comparisons(ConversionRun& run) {
@@ -535,6 +584,8 @@ void apply_count_comparisons(ConversionRun& run) {
     if (count_the_records_of_a_listed_column(run, listed)) return;
   for (const Element& listed : listed_columns)
     if (count_the_records_read_as_a_column(run, listed)) return;
+  for (Element& listed : listed_columns)
+    if (count_a_noun_said_of_a_listed_column(run, listed)) return;
 }
 
 }  // namespace zembrota::sro_query_builder::conversion_detail

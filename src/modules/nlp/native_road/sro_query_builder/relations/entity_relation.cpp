@@ -168,7 +168,15 @@ Frame relation_tier(RelationWorking& w, const RelationTierInput& in) {
   const BestTextMatch exact = best_text_match(in.term, texts, in.options.match_probability_threshold);
   w.probability = exact.match_probability;
   Frame chosen;
-  if (exact.match_found) {
+  // "parcel" near in letters to a link table "Parcel Tag": the term names a
+  // table of its own outright, which the link leads to; no near letters of
+  // the link's name make it the link's rows.
+  const bool near_another_than_named =
+      exact.match_found && exact.match_probability < 100 && !is_blank(in.named_exactly) &&
+      !detail::lower_equals(*exact.best_match_text, detail::lower(in.named_exactly));
+  if (near_another_than_named) {
+    w.probability = 0;
+  } else if (exact.match_found) {
     chosen = rows_where_object_is(candidates, *exact.best_match_text, true);
     take_relation_row(w, chosen, names_present);
   } else {
