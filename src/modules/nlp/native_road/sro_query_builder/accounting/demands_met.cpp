@@ -876,7 +876,10 @@ class DemandCheck {
       // Held to the extreme of a column of their own ("the youngest juror
       // who gave a score of 9"), the listed rows are the records with it,
       // each once, not the related rows beside them.
-      if (through_a_clause && held_to_a_value(other) && !any_one_shown &&
+      // Held only to a bound of a number ("letters written before 1720"),
+      // the clause keeps a stretch of rows, not a kind of them, and the
+      // records asked for are listed each once whatever their related rows.
+      if (through_a_clause && held_to_a_value(other) && !held_only_to_a_bound(other) && !any_one_shown &&
           !held_to_an_extreme_of_their_own(shown_tables.front()))
         continue;
       // "the town Ada Moss lives in": the related rows are records picked by
@@ -1192,6 +1195,20 @@ class DemandCheck {
       else if (said_before) return true;
     }
     return false;
+  }
+
+  // Every value the table's columns are held to is a number they are kept
+  // above or below ("after 1990", "under 30"), none a value they equal.
+  bool held_only_to_a_bound(const std::string& table) const {
+    bool bound = false;
+    for (const Comparison& c : s_.comparisons) {
+      if (c.query_depth != 0 || c.other_column || !same_table_name(c.column.table, table)) continue;
+      if (c.texts.empty() && c.numbers.empty()) continue;
+      if (!c.texts.empty() || (c.op != "<" && c.op != ">" && c.op != "<=" && c.op != ">=" && c.op != "between"))
+        return false;
+      bound = true;
+    }
+    return bound;
   }
 
   // A column of the table is held to a value of the ask.
