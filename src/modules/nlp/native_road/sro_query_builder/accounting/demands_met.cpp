@@ -295,6 +295,17 @@ class DemandCheck {
     return any;
   }
 
+  // "count the pro runners", "¿cuántos corredores pro hay?" of a yes/no
+  // column Is_Pro: a word of the column said with the records' noun tells the
+  // state of the records counted, not one count per state. Groups of such a
+  // column are asked for in grouping words ("by", "per").
+  bool groups_by_a_yes_no_column() const {
+    if (!in_.keeps_yes_or_no) return false;
+    return std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+      return u.clause == Clause::GroupBy && u.query_depth == 0 && in_.keeps_yes_or_no(u.column);
+    });
+  }
+
   bool beside_a_column_of_its_table(const ColumnUse& key) const {
     for (const ColumnUse& u : s_.columns)
       if (u.clause == Clause::GroupBy && u.query_depth == 0 && u.column.table == key.column.table &&
@@ -2463,7 +2474,8 @@ class DemandCheck {
     if (const auto summary = summary_no_word_asks()) out.push_back(*summary);
     else if (counts_the_one_record_each_refers_to()) out.push_back("count");
     if (const auto question = summarises_the_records_asked_for()) out.push_back(*question);
-    if (groups_outside() && !grouping_asked() && !group_keys_named()) out.push_back("group");
+    if (groups_outside() && !grouping_asked() && (!group_keys_named() || groups_by_a_yes_no_column()))
+      out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
     if (answers_who_by_no_one()) out.push_back("who");
     if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
@@ -3314,6 +3326,12 @@ class DemandCheck {
     });
   }
 
+  bool counts_only_the_values_of_a_yes_no_column(const std::vector<const ColumnUse*>& counted) const {
+    return in_.keeps_yes_or_no && !counted.empty() &&
+           std::all_of(counted.begin(), counted.end(),
+                       [&](const ColumnUse* u) { return u->distinct && in_.keeps_yes_or_no(u->column); });
+  }
+
   bool count_met(const rd::Demand& d) const {
     if (const auto head = head_after_a_numbered_name(d)) {
       rd::Demand of_the_head = d;
@@ -3351,6 +3369,10 @@ class DemandCheck {
     std::vector<const ColumnUse*> counted;
     for (const ColumnUse& u : s_.columns)
       if (has_summary(u.summaries, "count") && !u.joins) counted.push_back(&u);
+    // "how many pro runners" counted as the values of a yes/no column
+    // Is_Pro: its two values are no answer to how many records are in the
+    // state its word says.
+    if (counts_only_the_values_of_a_yes_no_column(counted)) return false;
     // "how many advisors" where advisors are values of a column, not records
     // of a table: the values counted once each, as "how many different
     // countries" asks.

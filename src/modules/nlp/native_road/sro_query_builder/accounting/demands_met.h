@@ -43,6 +43,9 @@ struct DemandCheckInput {
   // ("the number of pupils enrolled" of a column enrollment): each answers
   // a count of the words it was read from.
   std::vector<ColumnRef> stored_count_columns;
+  // Whether a column keeps yes or no ("Y" and "N", 0 and 1). Null: none
+  // known to.
+  std::function<bool(const ColumnRef& column)> keeps_yes_or_no;
 };
 
 // The demands of the part the statements leave unmet, each by its words as

@@ -722,7 +722,8 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                                          .seeded = !state.seed_texts.empty() || !state.texts_combined_in.empty(),
                                          .links_between = input.links_between,
                                          .refers_once = refers_once,
-                                         .stored_count_columns = input.stored_count_columns};
+                                         .stored_count_columns = input.stored_count_columns,
+                                         .keeps_yes_or_no = input.keeps_yes_or_no};
       std::vector<std::string> unmet = ac::unmet_demands(demands);
       for (std::string& part : ac::unasked_parts(demands)) unmet.push_back(std::move(part));
       if (hostkit::pn_log_enabled(2))
