@@ -2944,6 +2944,25 @@ class Accounting {
     return false;
   }
 
+  // "the wells drilled in 2015" over wells with a year of survey and
+  // drillings with a year of their own: the verb names by its lemma a table
+  // the statement never reads, one that keeps moments of its own, so the
+  // year may be that table's rather than the one the statement compares.
+  bool names_an_unread_table_keeping_moments(const AskToken& verb) const {
+    if (!in_.naming) return false;
+    // The tagger leaves an irregular past as written ("dug", "drove"): its
+    // base, from the lexicon, is what names the table.
+    std::vector<NamedElement> elements = named_by(verb);
+    for (const std::string& base : lexicon::Lexicon::instance().verb_bases(verb.lower))
+      for (const NamedElement& e : in_.naming->named_by(base)) elements.push_back(e);
+    for (const NamedElement& e : elements) {
+      if (!e.column.empty() || element_used(e)) continue;
+      for (const NamedElement& c : in_.naming->columns_of_table(e.table))
+        if (in_.naming->holds_moments(c.table, c.column)) return true;
+    }
+    return false;
+  }
+
   // "renewed in 2023", "quit before May 2024": right after the verb, past
   // its prepositions and articles, a year or a date the ask reads.
   bool placed_in_time_right_after(std::size_t i) const {
@@ -3933,7 +3952,7 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) {
-      if (!places_in_another_moment(t)) return;
+      if (!places_in_another_moment(t) && !names_an_unread_table_keeping_moments(t)) return;
       add(t.text);
       return;
     }
