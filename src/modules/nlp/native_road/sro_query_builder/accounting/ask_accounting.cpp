@@ -628,6 +628,7 @@ class Accounting {
     judge_listed_records_left_unshown();
     judge_keys_shown_for_names();
     judge_references_beside_a_table_of_links();
+    judge_records_named_by_a_value_of_a_link();
     judge_tables_read_for_a_joined_value();
     judge_extremes_measured_through_a_table_of_links();
     if (!words_left && out_.empty()) judge_tables();
@@ -7099,6 +7100,45 @@ class Accounting {
       if (between.empty() || names_the_reference(reference, c.column.table, c.other_column->table)) continue;
       add("joined by " + c.column.column + " = " + c.other_column->column);
       return;
+    }
+  }
+
+  // "list the wardens of the guilds" over seats that tie weavers to guilds
+  // with a post: the plural noun listed is a value of the link's column, and
+  // those it names are the records of the link's other end (the weavers who
+  // hold the post). A statement that never reads that end shows the link's
+  // rows, the guild and the post, not who the wardens are. (A summary of
+  // such rows, "how many wardens", still counts them.)
+  void judge_records_named_by_a_value_of_a_link() {
+    if (!in_.naming || !in_.links_between) return;
+    for (const ColumnUse& u : r_.columns)
+      if (u.query_depth == 0 && !u.summaries.empty()) return;
+    const auto shows_a_column_of = [&](const std::string& table) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return u.query_depth == 0 && u.clause == Clause::Select && same_name(u.column.table, table);
+      });
+    };
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || c.negated || is_join(c) || c.texts.empty()) continue;
+      if (!shows_a_column_of(c.column.table)) continue;
+      std::size_t ends = 0;
+      bool an_end_unread = false;
+      for (const auto& [entity, table] : in_.naming->tables()) {
+        if (same_name(table, c.column.table) || !refers_to(c.column.table, table)) continue;
+        ++ends;
+        if (!r_.reads_table(table)) an_end_unread = true;
+      }
+      if (ends < 2 || !an_end_unread) continue;
+      for (const std::string& text : c.texts) {
+        const std::string value = lexicon::folded(text);
+        for (const AskToken& t : tokens_) {
+          if (t.quoted || t.pos != "NOUN" || t.tag != "NNS") continue;
+          const std::vector<std::string> singular = lexicon::folded_singular_forms(t.lower);
+          if (std::find(singular.begin(), singular.end(), value) == singular.end()) continue;
+          add(t.text);
+          return;
+        }
+      }
     }
   }
 
