@@ -41,13 +41,24 @@ TEST_F(KindSaidOfAnotherTable, AnotherTablesNamesDoNotAnswerTheNamesOfTheRecords
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
-// The names of a table that has a column so named stay answered.
+// The names of a table that has a column so named stay answered; so does a
+// kind an owner's pronoun gives ("its type"), said of that owner though an
+// of-phrase of another table follows it.
 static const std::vector<OwnDatabase> kNamedTroupes = {
     {"fellowship",
      {kLodges, kTroupes, kLodgeRows, kTroupeRows},
      "give every troupe name\ten\tSELECT troupe_name FROM troupe\n"
      "show the troupe names and the towns of their lodges\ten\tSELECT T2.troupe_name, T1.town FROM lodge AS T1 "
-     "JOIN troupe AS T2 ON T1.lodge_id = T2.lodge_id\n"}};
+     "JOIN troupe AS T2 ON T1.lodge_id = T2.lodge_id\n"},
+    {"street_lighting",
+     {"CREATE TABLE Street (street_id INTEGER PRIMARY KEY, name TEXT, ward TEXT)",
+      "CREATE TABLE Lanterns (lantern_id INTEGER PRIMARY KEY, street_id INTEGER REFERENCES Street(street_id), "
+      "type TEXT, lit_year INTEGER)",
+      "INSERT INTO Street VALUES (1, 'Ropewalk', 'North'), (2, 'Tanner Row', 'East'), (3, 'Glebe Lane', 'North')",
+      "INSERT INTO Lanterns VALUES (1, 1, 'Gas', 1888), (2, 1, 'Sodium', 1961), (3, 2, 'LED', 2019), "
+      "(4, 3, 'Gas', 1902)"},
+     "For every lantern, show the lantern id, its type and the name of the street\ten\tSELECT l.lantern_id, "
+     "l.type, s.name FROM Lanterns l JOIN Street s ON l.street_id = s.street_id\n"}};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(KindSaidOfAnotherTable, kNamedTroupes)
 

@@ -2,7 +2,9 @@
 // of each in a column named Date alone: the verb before the year names that table's records, so a
 // statement that holds the year on the one column of years of the trees
 // (planted_year) answers another question; the ask is declined. A year said
-// of a verb that names no table still compares the records' own year.
+// of a verb that names no table still compares the records' own year. An
+// irregular past ("dug", "sung") names the table of its base the same way,
+// though the tagger leaves its lemma as written.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,6 +35,22 @@ const OwnDatabase& orchard_database() {
   return database;
 }
 
+const OwnDatabase& allotment_database() {
+  static const OwnDatabase database = {
+      "allotment_digs",
+      {"CREATE TABLE Allotments (plot_id INTEGER PRIMARY KEY, holder TEXT, let_year INTEGER)",
+       "CREATE TABLE Dig (dig_id INTEGER PRIMARY KEY, plot_id INTEGER REFERENCES Allotments(plot_id), "
+       "dig_year INTEGER, depth_cm INTEGER)",
+       "INSERT INTO Allotments VALUES (1, 'Ines Parra', 2020), (2, 'Tom Achebe', 2015), (3, 'Lev Antonov', 2020), "
+       "(4, 'Rui Maki', 2011)",
+       "INSERT INTO Dig VALUES (1, 2, 2020, 30), (2, 4, 2020, 25), (3, 1, 2022, 40), (4, 2, 2017, 35)"},
+      "which allotments were dug in 2020? give the holders\ten\tSELECT DISTINCT a.holder FROM Dig d JOIN "
+      "Allotments a ON d.plot_id = a.plot_id WHERE d.dig_year = 2020\n"
+      "show the holder of every allotment dug in 2020\ten\tSELECT DISTINCT a.holder FROM Dig d JOIN Allotments a "
+      "ON d.plot_id = a.plot_id WHERE d.dig_year = 2020\n"};
+  return database;
+}
+
 const std::vector<OwnDatabase>& orchard_own_year_databases() {
   static const std::vector<OwnDatabase> databases = {{
       "orchard_rows",
@@ -49,6 +67,10 @@ class YearSaidOfAVerbNamingAnotherTableAsks : public own_database::AskSuite {};
 
 TEST_F(YearSaidOfAVerbNamingAnotherTableAsks, NoAskIsClaimedWrong) {
   EXPECT_EQ(own_database::claimed_wrong_among(orchard_database(), dir_), "");
+}
+
+TEST_F(YearSaidOfAVerbNamingAnotherTableAsks, NoAskOfAnIrregularPastIsClaimedWrong) {
+  EXPECT_EQ(own_database::claimed_wrong_among(allotment_database(), dir_), "");
 }
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(YearSaidOfAVerbNamingAnotherTableAsks, orchard_own_year_databases())

@@ -628,6 +628,7 @@ class Accounting {
     judge_listed_records_left_unshown();
     judge_keys_shown_for_names();
     judge_references_beside_a_table_of_links();
+    judge_records_named_by_a_value_of_a_link();
     judge_tables_read_for_a_joined_value();
     judge_extremes_measured_through_a_table_of_links();
     if (!words_left && out_.empty()) judge_tables();
@@ -2944,6 +2945,25 @@ class Accounting {
     return false;
   }
 
+  // "the wells drilled in 2015" over wells with a year of survey and
+  // drillings with a year of their own: the verb names by its lemma a table
+  // the statement never reads, one that keeps moments of its own, so the
+  // year may be that table's rather than the one the statement compares.
+  bool names_an_unread_table_keeping_moments(const AskToken& verb) const {
+    if (!in_.naming) return false;
+    // The tagger leaves an irregular past as written ("dug", "drove"): its
+    // base, from the lexicon, is what names the table.
+    std::vector<NamedElement> elements = named_by(verb);
+    for (const std::string& base : lexicon::Lexicon::instance().verb_bases(verb.lower))
+      for (const NamedElement& e : in_.naming->named_by(base)) elements.push_back(e);
+    for (const NamedElement& e : elements) {
+      if (!e.column.empty() || element_used(e)) continue;
+      for (const NamedElement& c : in_.naming->columns_of_table(e.table))
+        if (in_.naming->holds_moments(c.table, c.column)) return true;
+    }
+    return false;
+  }
+
   // "renewed in 2023", "quit before May 2024": right after the verb, past
   // its prepositions and articles, a year or a date the ask reads.
   bool placed_in_time_right_after(std::size_t i) const {
@@ -3934,7 +3954,7 @@ class Accounting {
     // The verb placing a compared year says when, unless its written form
     // names another column ("shipped in 1990" of a column shipped_on).
     if (places_a_compared_year(i) && (any_used(elements) || names_only_through_its_lemma(t, elements))) {
-      if (!places_in_another_moment(t)) return;
+      if (!places_in_another_moment(t) && !names_an_unread_table_keeping_moments(t)) return;
       add(t.text);
       return;
     }
@@ -4286,7 +4306,10 @@ class Accounting {
     };
     if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower))
       if (auto tables = tables_named_by(i - 1); !tables.empty()) return tables;
-    // The kind may be the first of several things said of the table.
+    // The kind may be the first of several things said of the table. Not
+    // one an owner's pronoun gives ("each kiln, its type and the name of the
+    // yard"): that kind is said of the owner named before.
+    if (i > 0 && tokens_[i - 1].tag == "PRP$") return {};
     std::size_t of = i + 1;
     while (of < tokens_.size() && of <= i + 6 && !is_of_word(tokens_[of].lower) && tokens_[of].pos != "VERB" &&
            tokens_[of].pos != "AUX" && tokens_[of].pos != "ADP")
@@ -7098,6 +7121,45 @@ class Accounting {
       if (between.empty() || names_the_reference(reference, c.column.table, c.other_column->table)) continue;
       add("joined by " + c.column.column + " = " + c.other_column->column);
       return;
+    }
+  }
+
+  // "list the wardens of the guilds" over seats that tie weavers to guilds
+  // with a post: the plural noun listed is a value of the link's column, and
+  // those it names are the records of the link's other end (the weavers who
+  // hold the post). A statement that never reads that end shows the link's
+  // rows, the guild and the post, not who the wardens are. (A summary of
+  // such rows, "how many wardens", still counts them.)
+  void judge_records_named_by_a_value_of_a_link() {
+    if (!in_.naming || !in_.links_between) return;
+    for (const ColumnUse& u : r_.columns)
+      if (u.query_depth == 0 && !u.summaries.empty()) return;
+    const auto shows_a_column_of = [&](const std::string& table) {
+      return std::any_of(r_.columns.begin(), r_.columns.end(), [&](const ColumnUse& u) {
+        return u.query_depth == 0 && u.clause == Clause::Select && same_name(u.column.table, table);
+      });
+    };
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || c.negated || is_join(c) || c.texts.empty()) continue;
+      if (!shows_a_column_of(c.column.table)) continue;
+      std::size_t ends = 0;
+      bool an_end_unread = false;
+      for (const auto& [entity, table] : in_.naming->tables()) {
+        if (same_name(table, c.column.table) || !refers_to(c.column.table, table)) continue;
+        ++ends;
+        if (!r_.reads_table(table)) an_end_unread = true;
+      }
+      if (ends < 2 || !an_end_unread) continue;
+      for (const std::string& text : c.texts) {
+        const std::string value = lexicon::folded(text);
+        for (const AskToken& t : tokens_) {
+          if (t.quoted || t.pos != "NOUN" || t.tag != "NNS") continue;
+          const std::vector<std::string> singular = lexicon::folded_singular_forms(t.lower);
+          if (std::find(singular.begin(), singular.end(), value) == singular.end()) continue;
+          add(t.text);
+          return;
+        }
+      }
     }
   }
 

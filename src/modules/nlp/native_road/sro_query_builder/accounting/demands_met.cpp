@@ -1327,7 +1327,12 @@ class DemandCheck {
   // "the mean points of players that scored goals" as AVG over players
   // joined to their goals: each player's value is summed once per goal.
   bool summarises_values_repeated_per_related_row() const {
-    if (s_.grouped || !in_.links_between) return false;
+    // Groups of a nested query (the records kept "with both kinds") leave
+    // the outer rows as the join repeats them.
+    const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == Clause::GroupBy;
+    });
+    if (grouped_outside || !in_.links_between) return false;
     const std::vector<std::string> outer = outer_tables();
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !(has_summary(u.summaries, "avg") || has_summary(u.summaries, "sum")))

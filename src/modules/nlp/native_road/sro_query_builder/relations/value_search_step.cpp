@@ -1269,7 +1269,10 @@ bool names_schema_element(const std::string& word, const Frame& attributes) {
   if (!attributes.has_column("ENTITY_TYPE_NAME") && !attributes.has_column("ENTITY_ATTR_NAME")) return false;
   const std::string lowered = detail::lower(word);
   const auto forms = schema_name_forms_kept(attributes);
-  return forms->count(lowered) > 0 || forms->count(without_plural_ending(lowered)) > 0;
+  if (forms->count(lowered) > 0 || forms->count(without_plural_ending(lowered)) > 0) return true;
+  // A plural in "-es" of a name that ends in "e" ("telescopes", "sites"):
+  // the name is the word without its "s" alone.
+  return lowered.size() > 3 && lowered.ends_with("es") && forms->count(lowered.substr(0, lowered.size() - 1)) > 0;
 }
 
 std::size_t add_attributes_of_modifier_values(ConversionState& state, const ModifierValueSearch& search) {
