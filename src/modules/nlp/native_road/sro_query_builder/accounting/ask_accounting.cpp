@@ -5456,7 +5456,7 @@ class Accounting {
       if (!after_a_comparison(p.first)) continue;
       // The summary's phrase runs to the end of its clause.
       std::size_t end = p.last + 1;
-      while (end < tokens_.size() && !ends_a_summary_phrase(end)) ++end;
+      while (end < tokens_.size() && (!ends_a_summary_phrase(end) || qualifies_the_measured_records(p.last, end))) ++end;
       for (const Comparison& c : r_.comparisons) {
         if (c.query_depth != 0 || c.clause != Clause::Where || c.with_query || c.other_column) continue;
         if (kept_in_a_nested_query_as_well(c)) continue;
@@ -5485,6 +5485,21 @@ class Accounting {
     const AskToken& t = tokens_[k];
     return t.pos == "VERB" || t.pos == "AUX" || t.pos == "CCONJ" || t.pos == "SCONJ" || t.tag == "WDT" ||
            t.tag == "WP" || t.lower == "," || t.lower == ";" || t.lower == "?" || t.lower == ".";
+  }
+
+  // "the mean toll of barges loaded in May": a participle right after
+  // the noun of the summary's "of" phrase (which the tagger may read as a
+  // verb in the past) says which of those records the summary measures, as
+  // a relative clause would; the phrase goes on.
+  bool qualifies_the_measured_records(std::size_t summary_last, std::size_t k) const {
+    const AskToken& t = tokens_[k];
+    const bool participle = t.tag == "VBN" || t.tag == "VBD" || t.tag == "VBG";
+    if (t.pos != "VERB" || !participle || k < summary_last + 3) return false;
+    const std::string& before = tokens_[k - 1].pos;
+    if (before != "NOUN" && before != "PROPN") return false;
+    for (std::size_t j = summary_last + 1; j + 1 < k; ++j)
+      if (tokens_[j].pos == "ADP") return true;
+    return false;
   }
 
   bool kept_in_a_nested_query_as_well(const Comparison& outer) const {
