@@ -4,8 +4,8 @@
 // loads kept) answers another ask, so it is declined with the summary's word
 // named, in English and Spanish. A comparison said of the rows themselves
 // ("the parcels with a load above 30") still holds them before the summary.
-// A value said of the records a compared summary measures is no condition
-// of the rows compared with it.
+// A value said of the records a compared summary measures (in a phrase or
+// a participle after their noun) is no condition of the rows compared with it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -65,8 +65,31 @@ TEST_F(SummaryComparedAsks, AValueOfTheSummarysRecordsIsNotKeptOfTheComparedRows
   const std::vector<DeclinedAsk> asks = {
       {0, "Find the parcels whose load is above the average load of parcels of the North crew.", "en", "North"},
       {0, "Which parcels have a fee above the average fee of the parcels from Ferrol?", "en", "Ferrol"},
+      {0, "List the parcels with a load above the average load of parcels charged a fee over 5", "en", "5"},
   };
   EXPECT_EQ(own_database::claimed_among(depot_databases(), asks, dir_), "");
+}
+
+// So too when a participle after the noun of the summary's phrase says the
+// value ("the average wage of rangers starting after 2010"), whether the
+// tagger reads it as a participle or as a verb of its own.
+TEST_F(SummaryComparedAsks, AValueAParticipleSaysOfTheSummarysRecordsIsNotKeptOfTheComparedRows) {
+  const std::vector<OwnDatabase> databases = {
+      {"ranger_post",
+       {"CREATE TABLE ranger (ranger_id INTEGER PRIMARY KEY, ranger_name TEXT, wage INTEGER, start_year INTEGER)",
+        "INSERT INTO ranger VALUES (1, 'Ada Moss', 31000, 2004), (2, 'Bram Holt', 27000, 2008), "
+        "(3, 'Cleo Marsh', 35000, 2015), (4, 'Dev Patel', 24000, 2001), (5, 'Esme Lyle', 29500, 2012), "
+        "(6, 'Finn Oakes', 33000, 2019)"},
+       "name the rangers whose wage is below the average wage of all rangers\ten\tSELECT ranger_name FROM ranger WHERE "
+       "wage < (SELECT avg(wage) FROM ranger)\n"},
+  };
+  const std::vector<DeclinedAsk> asks = {
+      {0, "name the rangers whose wage is below the average wage of rangers starting after 2010", "en", "2010"},
+  };
+  EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
+  EXPECT_EQ(own_database::failures(own_database::aa::score_ask_set(
+                own_database::make_ask_set(databases[0], dir_.path()), {})),
+            "");
 }
 
 // "more than 4 players per booking on average": the average said after the

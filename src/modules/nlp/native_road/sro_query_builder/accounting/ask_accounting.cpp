@@ -608,6 +608,7 @@ class Accounting {
     judge_columns_of_counted_groups();
     judge_summaries_of_one_record_a_group();
     judge_values_said_of_a_compared_summary();
+    judge_values_reached_through_other_records();
     judge_records_grouped_beside_the_asked_group();
     judge_summaries_of_one_value();
     if (!words_left) judge_columns_shown_as_their_asked_values();
@@ -5479,7 +5480,7 @@ class Accounting {
       if (!after_a_comparison(p.first)) continue;
       // The summary's phrase runs to the end of its clause.
       std::size_t end = p.last + 1;
-      while (end < tokens_.size() && !ends_a_summary_phrase(end)) ++end;
+      while (end < tokens_.size() && (!ends_a_summary_phrase(end) || qualifies_the_measured_records(p.last, end))) ++end;
       for (const Comparison& c : r_.comparisons) {
         if (c.query_depth != 0 || c.clause != Clause::Where || c.with_query || c.other_column) continue;
         if (kept_in_a_nested_query_as_well(c)) continue;
@@ -5508,6 +5509,65 @@ class Accounting {
     const AskToken& t = tokens_[k];
     return t.pos == "VERB" || t.pos == "AUX" || t.pos == "CCONJ" || t.pos == "SCONJ" || t.tag == "WDT" ||
            t.tag == "WP" || t.lower == "," || t.lower == ";" || t.lower == "?" || t.lower == ".";
+  }
+
+  // "how many drivers ran routes for the depot Hilltop", where both the
+  // routes and the drivers refer to depots: the value's phrase hangs on the
+  // noun of the routes, so the depot is the one the routes refer to. A
+  // statement that reaches the value's table only through other records
+  // (each driver's own depot) answers another ask; the value is left unread.
+  void judge_values_reached_through_other_records() {
+    if (!in_.naming || !in_.links_between) return;
+    for (const Comparison& c : r_.comparisons) {
+      if (c.query_depth != 0 || c.clause != Clause::Where || c.other_column || c.with_query || c.texts.empty())
+        continue;
+      const std::string& valued = c.column.table;
+      const std::set<std::string> joined = r_.joined_to(valued);
+      if (joined.empty()) continue;
+      for (const std::string& text : c.texts) {
+        const auto place = position_of_value(tokens_, text);
+        if (!place) continue;
+        const std::optional<std::string> owner = table_of_the_noun_before_the_value(place->first, valued);
+        if (!owner || !r_.reads_table(*owner)) continue;
+        if (std::any_of(joined.begin(), joined.end(), [&](const std::string& t) { return same_name(t, *owner); }))
+          continue;
+        if (!in_.links_between(*owner, valued).empty()) add(text);
+      }
+    }
+  }
+
+  // The table, other than the value's own, that the noun before the
+  // preposition ahead of a value names ("routes for the depot Hilltop"):
+  // the value's article and the nouns of its own table are passed over.
+  std::optional<std::string> table_of_the_noun_before_the_value(std::size_t first, const std::string& valued) const {
+    const auto names_the_table = [&](const AskToken& t, const std::string& table) {
+      const std::vector<NamedElement>& named = named_by(t);
+      return std::any_of(named.begin(), named.end(),
+                         [&](const NamedElement& e) { return e.column.empty() && same_name(e.table, table); });
+    };
+    std::size_t k = first;
+    while (k > 0 && (tokens_[k - 1].pos == "DET" || names_the_table(tokens_[k - 1], valued))) --k;
+    if (k < 2 || tokens_[k - 1].pos != "ADP") return std::nullopt;
+    const AskToken& noun = tokens_[k - 2];
+    if (noun.pos != "NOUN") return std::nullopt;
+    for (const NamedElement& e : named_by(noun))
+      if (e.column.empty() && !same_name(e.table, valued)) return e.table;
+    return std::nullopt;
+  }
+
+  // "the mean toll of barges loaded in May": a participle right after
+  // the noun of the summary's "of" phrase (which the tagger may read as a
+  // verb in the past) says which of those records the summary measures, as
+  // a relative clause would; the phrase goes on.
+  bool qualifies_the_measured_records(std::size_t summary_last, std::size_t k) const {
+    const AskToken& t = tokens_[k];
+    const bool participle = t.tag == "VBN" || t.tag == "VBD" || t.tag == "VBG";
+    if (t.pos != "VERB" || !participle || k < summary_last + 3) return false;
+    const std::string& before = tokens_[k - 1].pos;
+    if (before != "NOUN" && before != "PROPN") return false;
+    for (std::size_t j = summary_last + 1; j + 1 < k; ++j)
+      if (tokens_[j].pos == "ADP") return true;
+    return false;
   }
 
   bool kept_in_a_nested_query_as_well(const Comparison& outer) const {
