@@ -957,14 +957,17 @@ class Accounting {
   // "flight_number") names each record; a key counts nothing.
   bool named_as_a_number_of_things(const NamedElement& e) const {
     if (in_.naming && in_.naming->is_key(e.table, e.column)) return false;
+    // A schema's names are in either language, whatever the ask's.
+    static const auto english = reading::Vocabulary::of("en");
+    static const auto spanish = reading::Vocabulary::of("es");
     const std::vector<std::string> words = schema_loader::read_name(e.column).words;
     for (std::size_t k = 0; k < words.size(); ++k) {
-      const std::string w = lexicon::folded(lowered(words[k]));
-      const bool names_one = k > 0 && k + 1 == words.size();
-      for (const char* counting : {"number", "num"})
-        if (w == counting && !names_one) return true;
-      for (const char* counting : {"count", "quantity", "qty", "total", "amount"})
-        if (w == counting) return true;
+      const std::string word = lexicon::folded(lowered(words[k]));
+      std::optional<std::string> counter = english->value_of(reading::Construct::Counter, word);
+      if (!counter) counter = spanish->value_of(reading::Construct::Counter, word);
+      if (!counter) continue;
+      const bool last_of_several = k > 0 && k + 1 == words.size();
+      if (!(last_of_several && *counter == reading::kNamesOneLast)) return true;
     }
     return false;
   }

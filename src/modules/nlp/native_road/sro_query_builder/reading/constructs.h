@@ -71,7 +71,7 @@
 //   numeral       a number written as a word         the number ("four": 4)
 //   back          a word that points back to what an -
 //                 earlier sentence named ("their")
-//   counter       a word of a column's name that says -
+//   counter       a word of a column's name that says   "matter", "one last"
 //                 it keeps how many ("num", "count")
 //   position      a word of a column's name that says -
 //                 it keeps a place in a ranking
@@ -342,6 +342,11 @@ inline constexpr std::string_view kIntroducesAName = "names";
 // The detail of a "counter" word that keeps an amount of money or matter
 // ("amount"): a column so named holds how much, no count of other records.
 inline constexpr std::string_view kAnAmountOfMatter = "matter";
+
+// The detail of a "counter" word that, last of a name of several words,
+// names one thing of the record instead ("phone_number", "stop_no"); before
+// another word it keeps how many ("number_of_seats", "no_rooms").
+inline constexpr std::string_view kNamesOneLast = "one last";
 
 // The detail of a "record" noun that, said of a record ("the value of each
 // sale"), asks for its worth rather than naming the records.

@@ -62,7 +62,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::VerbNoun: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    case Construct::Counter: return value.empty() || value == kAnAmountOfMatter;
+    case Construct::Counter: return value.empty() || value == kAnAmountOfMatter || value == kNamesOneLast;
     default: return value.empty();
   }
 }
