@@ -568,6 +568,25 @@ class DemandCheck {
     return any;
   }
 
+  // "list the member owners" shown as DISTINCT Member WHERE Member = 'Y':
+  // every column shown is a yes/no column the statement holds to one
+  // state, so the rows tell nothing of the records asked for.
+  bool shows_only_the_states_it_holds() const {
+    if (!in_.keeps_yes_or_no) return false;
+    bool any = false;
+    for (const ColumnUse& u : s_.columns) {
+      if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
+      if (!u.summaries.empty() || !in_.keeps_yes_or_no(u.column)) return false;
+      const bool held = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && !c.other_column && same_column(c.column, u.column) &&
+               (c.truth || (!c.negated && c.op == "="));
+      });
+      if (!held) return false;
+      any = true;
+    }
+    return any;
+  }
+
   bool repeats_its_own_values() const {
     if (!asks_who()) return false;
     std::vector<const ColumnUse*> shown;
@@ -2482,6 +2501,7 @@ class DemandCheck {
     if (groups_outside() && !grouping_asked() && (!group_keys_named() || groups_by_a_yes_no_column()))
       out.push_back("group");
     if (repeats_its_own_values()) out.push_back("what");
+    if (shows_only_the_states_it_holds()) out.push_back("only the state held");
     if (answers_who_by_no_one()) out.push_back("who");
     if (shows_what_its_records_are_said_to_have()) out.push_back("what the records have");
     if (compares_a_records_number_with_a_measure() || numbers_other_records_than_named())
