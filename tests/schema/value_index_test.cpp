@@ -452,6 +452,30 @@ TEST(ValueIndexReferencesOfSeveralSpellings, MarkedWhereANumberIsWrittenTwoWays)
   }
 }
 
+// A reference one of whose rows names a record its table lacks (mooring 5,
+// which no mooring row has) is marked; one whose rows name existing records
+// or none is not. The marks survive the serialised form.
+TEST(ValueIndexReferencesToAbsentRecords, MarkedWhereARowNamesNoRecord) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "harbour.db").string();
+  schematest::run_sql(url, {
+      "PRAGMA foreign_keys = OFF",
+      "CREATE TABLE mooring (id INTEGER PRIMARY KEY, pier TEXT)",
+      "CREATE TABLE boat (id INTEGER PRIMARY KEY, mooring_id INTEGER REFERENCES mooring(id), hull TEXT)",
+      "CREATE TABLE buoy (id INTEGER PRIMARY KEY, mooring_id INTEGER REFERENCES mooring(id))",
+      "INSERT INTO mooring VALUES (1, 'North'), (2, 'South')",
+      "INSERT INTO boat VALUES (1, 1, 'oak'), (2, 5, 'steel'), (3, NULL, 'oak')",
+      "INSERT INTO buoy VALUES (1, 1), (2, NULL), (3, 2)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.refers_to_absent_records("boat", "mooring_id"));
+    EXPECT_TRUE(index.refers_to_absent_records("BOAT", "Mooring_Id"));
+    EXPECT_FALSE(index.refers_to_absent_records("buoy", "mooring_id")) << "every mooring named exists";
+    EXPECT_FALSE(index.refers_to_absent_records("boat", "hull")) << "no reference";
+  }
+}
+
 // Bad input: a table of a million rows, names in other scripts, a database of
 // numbers only. The index keeps its caps and says what it did.
 TEST(ValueIndexBadInput, MillionRowsOtherScriptsAndNoText) {
