@@ -476,6 +476,35 @@ TEST(ValueIndexReferencesToAbsentRecords, MarkedWhereARowNamesNoRecord) {
   }
 }
 
+// A table whose rows repeat a pair of records (glazier 1 twice on pane 2),
+// links or records of their own, marks both its references; one whose
+// pairs stand once each does not. The marks survive the serialised form.
+TEST(ValueIndexReferencesOfRepeatedPairs, MarkedWhereAPairStandsTwice) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "glazing.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE glazier (id INTEGER PRIMARY KEY, full_name TEXT)",
+      "CREATE TABLE pane (id INTEGER PRIMARY KEY, tint TEXT)",
+      "CREATE TABLE fitting (glazier_id INTEGER REFERENCES glazier(id), pane_id INTEGER REFERENCES pane(id))",
+      "CREATE TABLE survey (glazier_id INTEGER REFERENCES glazier(id), pane_id INTEGER REFERENCES pane(id))",
+      "CREATE TABLE invoice (id INTEGER PRIMARY KEY, glazier_id INTEGER REFERENCES glazier(id), pane_id INTEGER "
+      "REFERENCES pane(id))",
+      "INSERT INTO glazier VALUES (1, 'Ona Beck'), (2, 'Ivo Marr')",
+      "INSERT INTO pane VALUES (1, 'clear'), (2, 'amber')",
+      "INSERT INTO fitting VALUES (1, 1), (1, 2), (1, 2), (2, 1)",
+      "INSERT INTO survey VALUES (1, 1), (1, 2), (2, 1), (2, NULL), (2, NULL)",
+      "INSERT INTO invoice VALUES (1, 1, 2), (2, 1, 2)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.repeats_pair("fitting", "glazier_id", "pane_id"));
+    EXPECT_TRUE(index.repeats_pair("FITTING", "Pane_Id", "Glazier_Id"));
+    EXPECT_FALSE(index.repeats_pair("survey", "glazier_id", "pane_id")) << "each pair once, rows without a pane aside";
+    EXPECT_TRUE(index.repeats_pair("invoice", "glazier_id", "pane_id")) << "records of their own repeat a pair too";
+    EXPECT_FALSE(index.repeats_pair("fitting", "glazier_id", "glazier_id")) << "no pair";
+  }
+}
+
 // Bad input: a table of a million rows, names in other scripts, a database of
 // numbers only. The index keeps its caps and says what it did.
 TEST(ValueIndexBadInput, MillionRowsOtherScriptsAndNoText) {

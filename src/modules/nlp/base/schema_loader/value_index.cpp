@@ -406,6 +406,27 @@ bool ValueIndex::refers_to_absent_records(std::string_view entity_type_name, std
              {lower(std::string(entity_type_name)), lower(std::string(attribute_name))}) > 0;
 }
 
+namespace {
+
+std::string pair_key(std::string_view first, std::string_view second) {
+  std::string a = lower(std::string(first)), b = lower(std::string(second));
+  if (b < a) std::swap(a, b);
+  return a + '\x1f' + b;
+}
+
+}  // namespace
+
+void ValueIndex::note_repeated_pair(std::string_view entity_type_name, std::string_view first,
+                                    std::string_view second) {
+  read_form_digest_.reset();
+  references_of_repeated_pairs_.emplace(lower(std::string(entity_type_name)), pair_key(first, second));
+}
+
+bool ValueIndex::repeats_pair(std::string_view entity_type_name, std::string_view first,
+                              std::string_view second) const {
+  return references_of_repeated_pairs_.count({lower(std::string(entity_type_name)), pair_key(first, second)}) > 0;
+}
+
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
 }
@@ -812,7 +833,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 11";
+constexpr std::string_view kIndexFormat = "zembrota value index 12";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -844,7 +865,7 @@ std::string ValueIndex::serialize() const {
   }
   for (const auto* marked :
        {&zero_or_one_columns_, &once_references_, &empty_text_columns_, &references_of_several_spellings_,
-        &references_to_absent_records_}) {
+        &references_to_absent_records_, &references_of_repeated_pairs_}) {
     out.number(marked->size());
     for (const auto& [type, attribute] : *marked) {
       out.text(type);
@@ -906,6 +927,11 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();
       index.note_reference_to_absent_records({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      std::string pair = in.text();
+      index.references_of_repeated_pairs_.emplace(std::move(type), std::move(pair));
     }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
@@ -1081,6 +1107,34 @@ void note_references_to_absent_records(ValueIndex& index, hostkit::db::Connectio
   }
 }
 
+// Reads, for each two references of one table, whether some pair of values
+// stands on more than one row among the first rows read, after the other reads and within what is left of the build's
+// time budget, and marks both references where one does.
+template <typename Elapsed>
+void note_references_of_repeated_pairs(ValueIndex& index, hostkit::db::Connection& connection,
+                                       const std::string& dialect, const std::vector<Candidate>& references,
+                                       const ValueIndexCaps& caps, const Elapsed& elapsed_ms) {
+  if (dialect != "sqlite" && dialect != "postgresql" && dialect != "mysql" && dialect != "mariadb") return;
+  const auto q = [&](const std::string& name) { return hostkit::db::quote_identifier(name, dialect); };
+  for (std::size_t i = 0; i < references.size(); ++i)
+    for (std::size_t j = i + 1; j < references.size(); ++j) {
+      const Candidate& a = references[i];
+      const Candidate& b = references[j];
+      if (a.table != b.table || a.column == b.column) continue;
+      if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+        index.stats.capped = true;
+        return;
+      }
+      const std::string sql = fmt::format(
+          "SELECT 1 FROM (SELECT {1} AS a, {2} AS b FROM {0} LIMIT {3}) s WHERE s.a IS NOT NULL AND s.b IS NOT "
+          "NULL GROUP BY s.a, s.b HAVING COUNT(*) > 1 LIMIT 1",
+          q(a.table), q(a.column), q(b.column), caps.scan_rows);
+      const std::optional<hostkit::db::Result> result = read_column(connection, sql, a);
+      if (!result || result->rows.empty()) continue;
+      index.note_repeated_pair(a.entity_type_name, a.attribute_name, b.attribute_name);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
@@ -1144,6 +1198,7 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
   note_references_naming_once(*index, *connection, dialect, references, caps, elapsed_ms);
   note_references_of_several_spellings(*index, *connection, dialect, references, caps, elapsed_ms);
   note_references_to_absent_records(*index, *connection, dialect, schema, references, caps, elapsed_ms);
+  note_references_of_repeated_pairs(*index, *connection, dialect, references, caps, elapsed_ms);
   try {
     connection->rollback();
     connection->close();
