@@ -452,6 +452,59 @@ TEST(ValueIndexReferencesOfSeveralSpellings, MarkedWhereANumberIsWrittenTwoWays)
   }
 }
 
+// A reference one of whose rows names a record its table lacks (mooring 5,
+// which no mooring row has) is marked; one whose rows name existing records
+// or none is not. The marks survive the serialised form.
+TEST(ValueIndexReferencesToAbsentRecords, MarkedWhereARowNamesNoRecord) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "harbour.db").string();
+  schematest::run_sql(url, {
+      "PRAGMA foreign_keys = OFF",
+      "CREATE TABLE mooring (id INTEGER PRIMARY KEY, pier TEXT)",
+      "CREATE TABLE boat (id INTEGER PRIMARY KEY, mooring_id INTEGER REFERENCES mooring(id), hull TEXT)",
+      "CREATE TABLE buoy (id INTEGER PRIMARY KEY, mooring_id INTEGER REFERENCES mooring(id))",
+      "INSERT INTO mooring VALUES (1, 'North'), (2, 'South')",
+      "INSERT INTO boat VALUES (1, 1, 'oak'), (2, 5, 'steel'), (3, NULL, 'oak')",
+      "INSERT INTO buoy VALUES (1, 1), (2, NULL), (3, 2)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.refers_to_absent_records("boat", "mooring_id"));
+    EXPECT_TRUE(index.refers_to_absent_records("BOAT", "Mooring_Id"));
+    EXPECT_FALSE(index.refers_to_absent_records("buoy", "mooring_id")) << "every mooring named exists";
+    EXPECT_FALSE(index.refers_to_absent_records("boat", "hull")) << "no reference";
+  }
+}
+
+// A table whose rows repeat a pair of records (glazier 1 twice on pane 2),
+// links or records of their own, marks both its references; one whose
+// pairs stand once each does not. The marks survive the serialised form.
+TEST(ValueIndexReferencesOfRepeatedPairs, MarkedWhereAPairStandsTwice) {
+  testsupport::TempDir dir;
+  const std::string url = "sqlite:///" + (dir.path() / "glazing.db").string();
+  schematest::run_sql(url, {
+      "CREATE TABLE glazier (id INTEGER PRIMARY KEY, full_name TEXT)",
+      "CREATE TABLE pane (id INTEGER PRIMARY KEY, tint TEXT)",
+      "CREATE TABLE fitting (glazier_id INTEGER REFERENCES glazier(id), pane_id INTEGER REFERENCES pane(id))",
+      "CREATE TABLE survey (glazier_id INTEGER REFERENCES glazier(id), pane_id INTEGER REFERENCES pane(id))",
+      "CREATE TABLE invoice (id INTEGER PRIMARY KEY, glazier_id INTEGER REFERENCES glazier(id), pane_id INTEGER "
+      "REFERENCES pane(id))",
+      "INSERT INTO glazier VALUES (1, 'Ona Beck'), (2, 'Ivo Marr')",
+      "INSERT INTO pane VALUES (1, 'clear'), (2, 'amber')",
+      "INSERT INTO fitting VALUES (1, 1), (1, 2), (1, 2), (2, 1)",
+      "INSERT INTO survey VALUES (1, 1), (1, 2), (2, 1), (2, NULL), (2, NULL)",
+      "INSERT INTO invoice VALUES (1, 1, 2), (2, 1, 2)",
+  });
+  const Indexed got = index_of(url);
+  for (const ValueIndex& index : {*got.index, ValueIndex::deserialize(got.index->serialize())}) {
+    EXPECT_TRUE(index.repeats_pair("fitting", "glazier_id", "pane_id"));
+    EXPECT_TRUE(index.repeats_pair("FITTING", "Pane_Id", "Glazier_Id"));
+    EXPECT_FALSE(index.repeats_pair("survey", "glazier_id", "pane_id")) << "each pair once, rows without a pane aside";
+    EXPECT_TRUE(index.repeats_pair("invoice", "glazier_id", "pane_id")) << "records of their own repeat a pair too";
+    EXPECT_FALSE(index.repeats_pair("fitting", "glazier_id", "glazier_id")) << "no pair";
+  }
+}
+
 // Bad input: a table of a million rows, names in other scripts, a database of
 // numbers only. The index keeps its caps and says what it did.
 TEST(ValueIndexBadInput, MillionRowsOtherScriptsAndNoText) {

@@ -396,6 +396,37 @@ bool ValueIndex::refers_in_several_spellings(std::string_view entity_type_name,
              {lower(std::string(entity_type_name)), lower(std::string(attribute_name))}) > 0;
 }
 
+void ValueIndex::note_reference_to_absent_records(IndexedColumn column) {
+  read_form_digest_.reset();
+  references_to_absent_records_.emplace(lower(column.entity_type_name), lower(column.attribute_name));
+}
+
+bool ValueIndex::refers_to_absent_records(std::string_view entity_type_name, std::string_view attribute_name) const {
+  return references_to_absent_records_.count(
+             {lower(std::string(entity_type_name)), lower(std::string(attribute_name))}) > 0;
+}
+
+namespace {
+
+std::string pair_key(std::string_view first, std::string_view second) {
+  std::string a = lower(std::string(first)), b = lower(std::string(second));
+  if (b < a) std::swap(a, b);
+  return a + '\x1f' + b;
+}
+
+}  // namespace
+
+void ValueIndex::note_repeated_pair(std::string_view entity_type_name, std::string_view first,
+                                    std::string_view second) {
+  read_form_digest_.reset();
+  references_of_repeated_pairs_.emplace(lower(std::string(entity_type_name)), pair_key(first, second));
+}
+
+bool ValueIndex::repeats_pair(std::string_view entity_type_name, std::string_view first,
+                              std::string_view second) const {
+  return references_of_repeated_pairs_.count({lower(std::string(entity_type_name)), pair_key(first, second)}) > 0;
+}
+
 bool ValueIndex::holds_only_numbers(std::size_t column) const {
   return column < columns_.size() && value_counts_[column] > 0 && number_counts_[column] == value_counts_[column];
 }
@@ -802,7 +833,7 @@ std::vector<ValueHit> ValueIndex::find(std::string_view text) const {
 }
 
 namespace {
-constexpr std::string_view kIndexFormat = "zembrota value index 10";
+constexpr std::string_view kIndexFormat = "zembrota value index 12";
 }  // namespace
 
 std::string ValueIndex::serialize() const {
@@ -833,7 +864,8 @@ std::string ValueIndex::serialize() const {
     out.number(static_cast<std::uint64_t>(form));
   }
   for (const auto* marked :
-       {&zero_or_one_columns_, &once_references_, &empty_text_columns_, &references_of_several_spellings_}) {
+       {&zero_or_one_columns_, &once_references_, &empty_text_columns_, &references_of_several_spellings_,
+        &references_to_absent_records_, &references_of_repeated_pairs_}) {
     out.number(marked->size());
     for (const auto& [type, attribute] : *marked) {
       out.text(type);
@@ -891,6 +923,15 @@ ValueIndex ValueIndex::deserialize(std::string_view text) {
     for (std::size_t n = in.count(2); n > 0; --n) {
       std::string type = in.text();
       index.note_reference_of_several_spellings({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      index.note_reference_to_absent_records({std::move(type), in.text()});
+    }
+    for (std::size_t n = in.count(2); n > 0; --n) {
+      std::string type = in.text();
+      std::string pair = in.text();
+      index.references_of_repeated_pairs_.emplace(std::move(type), std::move(pair));
     }
     index.stats.columns_indexed = static_cast<std::size_t>(in.number());
     index.stats.columns_skipped = static_cast<std::size_t>(in.number());
@@ -1006,6 +1047,94 @@ void note_references_of_several_spellings(ValueIndex& index, hostkit::db::Connec
   }
 }
 
+// The db name of each entity type's table.
+std::map<std::string, std::string> tables_of_types(const DataSchema& schema) {
+  std::map<std::string, std::string> out;
+  const Frame& t = schema.entity_types;
+  if (!t.has_column(col::ENTITY_TYPE_NAME) || !t.has_column(col::ENTITY_TYPE_DB_NAME)) return out;
+  for (std::size_t i = 0; i < t.rows(); ++i)
+    out.emplace(t.at(i, col::ENTITY_TYPE_NAME).to_text(), t.at(i, col::ENTITY_TYPE_DB_NAME).to_text());
+  return out;
+}
+
+// The statement that finds, among the first `scan` rows of a reference with
+// a value, one whose value no row of the referred table holds; none for a
+// dialect whose row limit we do not write.
+std::optional<std::string> absent_referred_sql(const std::string& dialect, const std::string& table,
+                                               const std::string& column, const std::string& referred_table,
+                                               const std::string& referred_column, long long scan) {
+  if (dialect != "sqlite" && dialect != "postgresql" && dialect != "mysql" && dialect != "mariadb")
+    return std::nullopt;
+  const auto q = [&](const std::string& name) { return hostkit::db::quote_identifier(name, dialect); };
+  return fmt::format(
+      "SELECT 1 FROM (SELECT {1} AS v FROM {0} WHERE {1} IS NOT NULL LIMIT {4}) s WHERE NOT EXISTS "
+      "(SELECT 1 FROM {2} r WHERE r.{3} = s.v) LIMIT 1",
+      q(table), q(column), q(referred_table), q(referred_column), scan);
+}
+
+// Reads, for each reference of one column, whether some row names a record
+// the referred table lacks, after the other reads and within what is left
+// of the build's time budget, and marks those that do.
+template <typename Elapsed>
+void note_references_to_absent_records(ValueIndex& index, hostkit::db::Connection& connection,
+                                       const std::string& dialect, const DataSchema& schema,
+                                       const std::vector<Candidate>& references, const ValueIndexCaps& caps,
+                                       const Elapsed& elapsed_ms) {
+  const Frame& r = schema.relations;
+  if (!r.has_column(col::CARDINALITY) || !r.has_column(col::SUBJECT_ENTITY_TYPE_COLUMNS) ||
+      !r.has_column(col::OBJECT_ENTITY_TYPE_COLUMNS))
+    return;
+  const std::map<std::string, std::string> tables = tables_of_types(schema);
+  for (std::size_t row = 0; row < r.rows(); ++row) {
+    if (r.at(row, col::CARDINALITY).to_text() != CARDINALITY_MANY_TO_ONE) continue;
+    const std::vector<std::string> from = list_cell_items(r.at(row, col::SUBJECT_ENTITY_TYPE_COLUMNS));
+    const std::vector<std::string> to = list_cell_items(r.at(row, col::OBJECT_ENTITY_TYPE_COLUMNS));
+    if (from.size() != 1 || to.size() != 1) continue;
+    const std::string subject = r.at(row, col::SUBJECT_ENTITY_TYPE_NAME).to_text();
+    const auto referred = tables.find(r.at(row, col::OBJECT_ENTITY_TYPE_NAME).to_text());
+    if (referred == tables.end()) continue;
+    for (const Candidate& c : references) {
+      if (c.entity_type_name != subject || lower(c.column) != lower(from.front())) continue;
+      if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+        index.stats.capped = true;
+        return;
+      }
+      const auto sql = absent_referred_sql(dialect, c.table, c.column, referred->second, to.front(), caps.scan_rows);
+      if (!sql) return;
+      const std::optional<hostkit::db::Result> result = read_column(connection, *sql, c);
+      if (result && !result->rows.empty()) index.note_reference_to_absent_records({c.entity_type_name, c.attribute_name});
+    }
+  }
+}
+
+// Reads, for each two references of one table, whether some pair of values
+// stands on more than one row among the first rows read, after the other reads and within what is left of the build's
+// time budget, and marks both references where one does.
+template <typename Elapsed>
+void note_references_of_repeated_pairs(ValueIndex& index, hostkit::db::Connection& connection,
+                                       const std::string& dialect, const std::vector<Candidate>& references,
+                                       const ValueIndexCaps& caps, const Elapsed& elapsed_ms) {
+  if (dialect != "sqlite" && dialect != "postgresql" && dialect != "mysql" && dialect != "mariadb") return;
+  const auto q = [&](const std::string& name) { return hostkit::db::quote_identifier(name, dialect); };
+  for (std::size_t i = 0; i < references.size(); ++i)
+    for (std::size_t j = i + 1; j < references.size(); ++j) {
+      const Candidate& a = references[i];
+      const Candidate& b = references[j];
+      if (a.table != b.table || a.column == b.column) continue;
+      if (elapsed_ms() > static_cast<double>(caps.max_build_ms)) {
+        index.stats.capped = true;
+        return;
+      }
+      const std::string sql = fmt::format(
+          "SELECT 1 FROM (SELECT {1} AS a, {2} AS b FROM {0} LIMIT {3}) s WHERE s.a IS NOT NULL AND s.b IS NOT "
+          "NULL GROUP BY s.a, s.b HAVING COUNT(*) > 1 LIMIT 1",
+          q(a.table), q(a.column), q(b.column), caps.scan_rows);
+      const std::optional<hostkit::db::Result> result = read_column(connection, sql, a);
+      if (!result || result->rows.empty()) continue;
+      index.note_repeated_pair(a.entity_type_name, a.attribute_name, b.attribute_name);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& engine, const DataSchema& schema,
@@ -1068,6 +1197,8 @@ std::shared_ptr<const ValueIndex> build_value_index(const hostkit::db::Engine& e
   note_zero_or_one_columns(*index, *connection, dialect, integers, caps, elapsed_ms);
   note_references_naming_once(*index, *connection, dialect, references, caps, elapsed_ms);
   note_references_of_several_spellings(*index, *connection, dialect, references, caps, elapsed_ms);
+  note_references_to_absent_records(*index, *connection, dialect, schema, references, caps, elapsed_ms);
+  note_references_of_repeated_pairs(*index, *connection, dialect, references, caps, elapsed_ms);
   try {
     connection->rollback();
     connection->close();

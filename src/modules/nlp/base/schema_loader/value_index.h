@@ -136,6 +136,18 @@ class ValueIndex {
   // rows written as the key they refer to writes it.
   void note_reference_of_several_spellings(IndexedColumn column);
   bool refers_in_several_spellings(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks a reference some of whose rows read name a record the table it
+  // refers to lacks (a club number no club row has): a record "without" a
+  // related one is then one whose reference is empty to some and one that
+  // names no existing record to others, and "with" one differs from a join.
+  void note_reference_to_absent_records(IndexedColumn column);
+  bool refers_to_absent_records(std::string_view entity_type_name, std::string_view attribute_name) const;
+  // Marks two references of one table whose rows repeat a pair of records
+  // (one designer credited twice for one typeface, two staff of one office
+  // under one manager): per record of one, the rows counted and the distinct
+  // records of the other counted are two numbers. Either order asks the same.
+  void note_repeated_pair(std::string_view entity_type_name, std::string_view first, std::string_view second);
+  bool repeats_pair(std::string_view entity_type_name, std::string_view first, std::string_view second) const;
   // The position of the entity type's attribute among columns(); none when
   // the column was not indexed.
   std::optional<std::size_t> column_of(std::string_view entity_type_name, std::string_view attribute_name) const;
@@ -175,6 +187,9 @@ class ValueIndex {
   std::set<std::pair<std::string, std::string>> zero_or_one_columns_;
   std::set<std::pair<std::string, std::string>> once_references_;
   std::set<std::pair<std::string, std::string>> references_of_several_spellings_;
+  std::set<std::pair<std::string, std::string>> references_to_absent_records_;
+  // (entity type, the two attributes in order joined by a unit separator)
+  std::set<std::pair<std::string, std::string>> references_of_repeated_pairs_;
   std::set<std::pair<std::string, std::string>> empty_text_columns_;
   std::multimap<std::string, std::size_t> keys_;  // folded value -> position in values_, in adding order
   // (entity type, attribute) -> position in columns_ (the first added, as a

@@ -95,6 +95,12 @@ struct AccountingInput {
   // spelling: with outer blanks ("Reno "), or, with `letter_case`, in
   // another letter case; null: none is known to.
   std::function<bool(const ColumnRef& column, const std::string& text, bool letter_case)> stores_another_spelling;
+  // Whether the reference has rows naming a record the table it refers to
+  // lacks; null: none is known to.
+  std::function<bool(const ColumnRef& reference)> refers_to_absent_records;
+  // Whether the rows of two references of one table repeat a pair of
+  // records; null: none are known to.
+  std::function<bool(const ColumnRef& reference, const ColumnRef& other)> repeat_together;
   // The columns known to store `text` whole (letter case and accents
   // aside); null or none when no column is known to.
   std::function<std::vector<ColumnRef>(const std::string& text)> columns_storing;

@@ -34,16 +34,6 @@ std::vector<std::string> words_of_several_spellings(const AccountingInput& input
   return out;
 }
 
-// The ask writes the text inside quotation marks.
-bool quoted_in_the_ask(const AccountingInput& input, const std::string& text) {
-  for (const auto& [first, last] : places_of_value(input.tokens, text)) {
-    bool quoted = true;
-    for (std::size_t i = first; i <= last && i < input.tokens.size(); ++i) quoted = quoted && input.tokens[i].quoted;
-    if (quoted) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<std::string> spellings_told_apart(const AccountingInput& input, const StatementReading& statement) {
@@ -82,11 +72,11 @@ std::vector<std::string> spellings_missed(const AccountingInput& input, const St
     const bool whole = (c.op == "=" || c.op == "like" || c.op == "in") && !c.pattern;
     if (!whole || !c.summaries.empty()) continue;
     for (const std::string& text : c.texts) {
-      // A value the ask quotes is the one written, in its letter case too:
-      // "genre 'Drama'" of a column that also keeps "drama" is no match of
-      // both, which LIKE would keep.
-      const bool letter_case = c.op != "like" || quoted_in_the_ask(input, text);
-      if (input.stores_another_spelling(c.column, text, letter_case) &&
+      // A value is the one written, in its letter case too, quoted or not:
+      // "genre Drama" of a column that also keeps "drama" asks for the
+      // records of one of them, where LIKE would keep both and the count or
+      // list mix two values the data keeps apart.
+      if (input.stores_another_spelling(c.column, text, true) &&
           std::find(out.begin(), out.end(), text) == out.end())
         out.push_back(text);
     }

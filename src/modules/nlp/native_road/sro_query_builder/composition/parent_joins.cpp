@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "hostkit/log.h"
+#include "modules/nlp/base/schema_loader/value_index.h"
+#include "modules/nlp/platform/data_substrate/connectors.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 
@@ -26,8 +28,14 @@ class References {
   explicit References(const ConversionState& state) {
     if (const auto naming = sentence_schema_naming(state); naming && state.schema_relations)
       links_ = table_links(*state.schema_relations, *naming);
+    if (state.DbConnector_entity_element && !data_substrate::_is_local_connector(state.DbConnector_entity_element))
+      index_ = schema_loader::value_index_for(*state.DbConnector_entity_element);
   }
   bool empty() const { return links_.empty(); }
+  // Whether some rows of the reference name a record its table lacks.
+  bool names_absent_records(const Column& referring) const {
+    return index_ && index_->refers_to_absent_records(referring.table, referring.column);
+  }
   // Whether `referring` names the one record of `referred`'s table each.
   bool refers(const Column& referring, const Column& referred) const {
     return std::any_of(links_.begin(), links_.end(), [&](const TableLink& link) {
@@ -37,6 +45,7 @@ class References {
 
  private:
   std::vector<TableLink> links_;
+  std::shared_ptr<const schema_loader::ValueIndex> index_;
 };
 
 // A table joined to the rows of another by the key their reference names.
@@ -179,6 +188,24 @@ bool read_only_for_its_key(const Rows& rows, const query::Conjuncts& conjuncts, 
                      [&](const Condition& c) { return condition_reads_only_the_key(c, join); });
 }
 
+// The table's key is read besides the link that joins it: shown, ordered,
+// compared or counted.
+bool read_beyond_its_link(const Rows& rows, const query::Conjuncts& conjuncts, const KeyJoin& join) {
+  if (rows.select)
+    for (const query::SelectItem& item : *rows.select)
+      if (reads_table(item.value, join.table)) return true;
+  if (rows.order_by)
+    for (const query::OrderKey& key : *rows.order_by)
+      if (reads_table(key.value, join.table)) return true;
+  if (rows.having && *rows.having && query::reads_any_of(**rows.having, {join.table})) return true;
+  return std::any_of(conjuncts.conditions.begin(), conjuncts.conditions.end(), [&](const Condition& c) {
+    if (const auto* j = std::get_if<query::Join>(&c.node))
+      return std::any_of(j->links.begin(), j->links.end(),
+                         [&](const query::Link& link) { return touches(link, join.table) && !(link == join.link); });
+    return query::reads_any_of(c, {join.table});
+  });
+}
+
 void read_reference(Expression& e, const KeyJoin& join) {
   if (e.kind == Expression::Kind::Column && e.column == join.key) e.column = join.reference;
   for (Expression& of : e.of) read_reference(of, join);
@@ -236,7 +263,7 @@ void leave_out(Rows& rows, const KeyJoin& join) {
 
 void leave_out_in_related_rows(const References& references, Condition& condition);
 
-void leave_out_tables_joined_for_their_key(const References& references, Rows& rows) {
+void leave_out_tables_joined_for_their_key(const References& references, Rows& rows, bool outer) {
   // The join kept only the rows whose reference names a record: read
   // through the reference, the rows that name none are left out as well
   // ("how many players have a club", not every player).
@@ -249,6 +276,14 @@ void leave_out_tables_joined_for_their_key(const References& references, Rows& r
     for (const std::string& table : *rows.from) {
       const std::optional<KeyJoin> join = key_join_of(table, links, *rows.from, references);
       if (!join || !read_only_for_its_key(rows, conjuncts, *join)) continue;
+      // The records asked for, joined only to keep those that name a record
+      // of the other table ("runners in a club"), where some rows name one
+      // the table lacks: read through the reference instead, those rows
+      // would be kept too. Rows of a link table between them count as they
+      // are stored, and so do those of a block of related rows.
+      if (outer && rows.from->size() == 2 && references.names_absent_records(join->reference) &&
+          !read_beyond_its_link(rows, conjuncts, *join))
+        continue;
       // A table whose own reference already stands for a join left out
       // keeps the rows that name a record through it.
       if (std::any_of(referred.columns.begin(), referred.columns.end(),
@@ -280,7 +315,7 @@ void leave_out_in_related_rows(const References& references, Condition& conditio
   if (!related || !related->where) return;
   std::optional<Condition> where = *related->where;
   Rows rows{.from = &related->tables, .where = &where};
-  leave_out_tables_joined_for_their_key(references, rows);
+  leave_out_tables_joined_for_their_key(references, rows, false);
   if (where) related->where = std::make_shared<const Condition>(std::move(*where));
 }
 
@@ -296,7 +331,7 @@ void leave_out_records_joined_for_their_key(const ConversionState& state, query:
              .group_by = &rows.group_by,
              .order_by = &rows.order_by,
              .having = &rows.having};
-  leave_out_tables_joined_for_their_key(references, parts);
+  leave_out_tables_joined_for_their_key(references, parts, true);
 }
 
 }  // namespace zembrota::sro_query_builder

@@ -656,6 +656,15 @@ std::vector<std::string> unaccounted_ask_parts(const ConversionState& state,
                    stores_it_with_an_article_before(*index, *i, text));
     };
   if (index)
+    input.repeat_together = [index](const ac::ColumnRef& reference, const ac::ColumnRef& other) {
+      return detail::same_in_any_case(reference.table, other.table) &&
+             index->repeats_pair(reference.table, reference.column, other.column);
+    };
+  if (index)
+    input.refers_to_absent_records = [index](const ac::ColumnRef& reference) {
+      return index->refers_to_absent_records(reference.table, reference.column);
+    };
+  if (index)
     input.keeps_several_spellings = [index, indexed_column](const ac::ColumnRef& column) {
       const std::optional<std::size_t> i = indexed_column(column);
       if (!i) return index->refers_in_several_spellings(column.table, column.column);

@@ -251,6 +251,11 @@ class FactsBuilder {
   void related_rows(const RelatedRows& r, Clause clause, int depth) {
     if (!r.must_exist) ++out_.negations;
     out_.exists = true;
+    if (!r.must_exist)
+      for (const std::string& table : r.tables)
+        if (std::find(out_.tables_of_absent_rows.begin(), out_.tables_of_absent_rows.end(), table) ==
+            out_.tables_of_absent_rows.end())
+          out_.tables_of_absent_rows.push_back(table);
     nested([&] {
       number(nullptr, "1");
       for (const std::string& table : r.tables) add_table(table);
@@ -457,6 +462,10 @@ QueryFacts facts_of(const std::vector<std::shared_ptr<const TypedQuery>>& querie
     all.having = all.having || f.having;
     all.counts_kept_groups = all.counts_kept_groups || f.counts_kept_groups;
     all.exists = all.exists || f.exists;
+    for (std::string& t : f.tables_of_absent_rows)
+      if (std::find(all.tables_of_absent_rows.begin(), all.tables_of_absent_rows.end(), t) ==
+          all.tables_of_absent_rows.end())
+        all.tables_of_absent_rows.push_back(std::move(t));
     all.negations += f.negations;
     all.disjunction = all.disjunction || f.disjunction;
     all.conjunction_in_an_alternative = all.conjunction_in_an_alternative || f.conjunction_in_an_alternative;

@@ -460,6 +460,9 @@ struct QueryFacts {
   bool counts_kept_groups = false;
   std::vector<std::string> set_operations;
   bool exists = false;       // a block of related rows
+  // The tables of the blocks of related rows that must not exist ("runners
+  // with no club": the club table), each once.
+  std::vector<std::string> tables_of_absent_rows;
   int negations = 0;         // the things negated: filters, date ranges, blocks of related rows
   bool disjunction = false;  // an OR
   // An AND within one alternative of an OR: "a OR b AND c", "a OR (b AND c)".

@@ -1,0 +1,28 @@
+// A reference whose rows name records the referred table lacks (sample data
+// keeps such stray numbers): a record "with no club" is then one whose club
+// reference is empty to one reader and one whose reference finds no club row
+// to another. The statement that reads the referred rows' absence keeps a
+// reading the data makes doubtful: the words naming the reference are listed
+// as not understood.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_accounting.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+std::vector<std::string> references_to_absent_records(const AccountingInput& input,
+                                                      const StatementReading& statement);
+
+// A link table whose rows repeat a pair of records (one designer credited
+// twice for one typeface): "how many typefaces has each designer worked on"
+// counts its rows to one reader and the distinct typefaces to another. A
+// distinct count per group of such a reference the ask does not say is of
+// different ones is listed as not understood, by the words naming the
+// reference.
+std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput& input,
+                                                           const StatementReading& statement);
+
+}  // namespace zembrota::sro_query_builder::accounting
