@@ -527,7 +527,7 @@ bool count_a_noun_said_of_a_listed_column(ConversionRun& run, const Element& lis
     for (const Element& e : *list)
       if (const auto* r = e.entity_type(); !records && r && r->schema_entity_type_name == owner) records = e;
   // A table brought in only for its column names no records of the ask: "the
-  // policy type used by more than 4 clients" groups the column's values.
+  // glaze colour chosen by over 3 potters" groups the column's values.
   if (!records || !records_named_apart_from_the_column(run, *records->entity_type(), *attribute)) return false;
   ModifierList& groups = *attribute->schema_attribute_modifiers;
   for (const std::string& word : nouns_of_the_groups(run, groups)) {
