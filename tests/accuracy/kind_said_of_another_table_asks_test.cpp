@@ -57,8 +57,8 @@ static const std::vector<OwnDatabase> kNamedTroupes = {
       "INSERT INTO Street VALUES (1, 'Ropewalk', 'North'), (2, 'Tanner Row', 'East'), (3, 'Glebe Lane', 'North')",
       "INSERT INTO Lanterns VALUES (1, 1, 'Gas', 1888), (2, 1, 'Sodium', 1961), (3, 2, 'LED', 2019), "
       "(4, 3, 'Gas', 1902)"},
-     "For every lantern, show the lantern id, its type and the name of the street\ten\tSELECT l.lantern_id, "
-     "l.type, s.name FROM Lanterns l JOIN Street s ON l.street_id = s.street_id\n"}};
+     "For every lantern, show the lantern id, its type and also the ward of its street\ten\tSELECT "
+     "l.lantern_id, l.type, s.ward FROM Lanterns l JOIN Street s ON l.street_id = s.street_id\n"}};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(KindSaidOfAnotherTable, kNamedTroupes)
 

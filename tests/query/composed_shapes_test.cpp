@@ -164,7 +164,7 @@ TEST_F(ComposedShapes, AGroupKeptByItsCount) {
 // The counted records named twice (shown and compared): their groups are
 // keyed and compared once, not once per mention.
 TEST_F(ComposedShapes, ARecordsCountShownAndComparedIsOneCondition) {
-  const auto s = answer("give the name and the number of kits of the makers that have at least 2 kits");
+  const auto s = answer("show the maker name and the number of kits for makers that have at least 2 kits");
   ASSERT_TRUE(s.typed_query);
   const q::Query& rows = s.typed_query->rows;
   std::vector<q::Column> keys = group_columns(rows);

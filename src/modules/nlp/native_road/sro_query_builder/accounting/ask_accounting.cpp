@@ -4312,8 +4312,8 @@ class Accounting {
     if (i > 0 && !is_function_word(in_.locale, tokens_[i - 1].lower))
       if (auto tables = tables_named_by(i - 1); !tables.empty()) return tables;
     // The kind may be the first of several things said of the table. Not
-    // one an owner's pronoun gives ("each kiln, its type and the name of the
-    // yard"): that kind is said of the owner named before.
+    // one an owner's pronoun gives ("each kiln, its type and also the town of
+    // its yard"): that kind is said of the owner named before.
     if (i > 0 && tokens_[i - 1].tag == "PRP$") return {};
     std::size_t of = i + 1;
     while (of < tokens_.size() && of <= i + 6 && !is_of_word(tokens_[of].lower) && tokens_[of].pos != "VERB" &&
