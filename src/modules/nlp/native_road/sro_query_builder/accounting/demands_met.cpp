@@ -577,14 +577,26 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns) {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
       if (!u.summaries.empty() || !in_.keeps_yes_or_no(u.column)) return false;
-      const bool held = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-        return c.query_depth == 0 && !c.other_column && same_column(c.column, u.column) &&
-               (c.truth || (!c.negated && c.op == "="));
+      const bool held_to_a_state = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+        return c.query_depth == 0 && !c.other_column && c.truth && same_written_column(c.column, u.column);
       });
-      if (!held) return false;
+      if (!held_to_a_state && !held_to_a_written_value(u.column)) return false;
       any = true;
     }
     return any;
+  }
+
+  static bool same_written_column(const ColumnRef& a, const ColumnRef& b) {
+    return detail::lower(a.column) == detail::lower(b.column) && same_table_name(a.table, b.table);
+  }
+
+  // A condition of the outer query holds the column to a value written in
+  // the ask, whole (= or a LIKE with no pattern), not negated.
+  bool held_to_a_written_value(const ColumnRef& column) const {
+    return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
+      return c.query_depth == 0 && !c.negated && (c.op == "=" || (c.op == "like" && !c.pattern)) &&
+             !c.other_column && (!c.texts.empty() || !c.numbers.empty()) && same_written_column(c.column, column);
+    });
   }
 
   bool repeats_its_own_values() const {
@@ -593,14 +605,7 @@ class DemandCheck {
     for (const ColumnUse& u : s_.columns)
       if (u.clause == Clause::Select && u.query_depth == 0 && !u.joins) shown.push_back(&u);
     if (shown.empty()) return false;
-    const auto held = [&](const ColumnUse* u) {
-      return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-        return c.query_depth == 0 && !c.negated && (c.op == "=" || (c.op == "like" && !c.pattern)) &&
-               !c.other_column && (!c.texts.empty() || !c.numbers.empty()) &&
-               detail::lower(c.column.column) == detail::lower(u->column.column) &&
-               same_table_name(c.column.table, u->column.table);
-      });
-    };
+    const auto held = [&](const ColumnUse* u) { return held_to_a_written_value(u->column); };
     // "who wrote Salt Roads?" shown as the book's key and its title: the key
     // only tells which record the ask named.
     const auto key_of_a_held_record = [&](const ColumnUse* u) {
