@@ -16,13 +16,4 @@ namespace zembrota::sro_query_builder::accounting {
 std::vector<std::string> references_to_absent_records(const AccountingInput& input,
                                                       const StatementReading& statement);
 
-// A link table whose rows repeat a pair of records (one designer credited
-// twice for one typeface): "how many typefaces has each designer worked on"
-// counts its rows to one reader and the distinct typefaces to another. A
-// distinct count per group of such a reference the ask does not say is of
-// different ones is listed as not understood, by the words naming the
-// reference.
-std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput& input,
-                                                           const StatementReading& statement);
-
 }  // namespace zembrota::sro_query_builder::accounting

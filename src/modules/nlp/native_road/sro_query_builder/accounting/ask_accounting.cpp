@@ -2,6 +2,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/absent_referred_records.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/repeated_link_pairs.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/spelling_variants.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
 

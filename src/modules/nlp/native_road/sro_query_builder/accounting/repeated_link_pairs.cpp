@@ -1,0 +1,47 @@
+#include "modules/nlp/native_road/sro_query_builder/accounting/repeated_link_pairs.h"
+
+#include <algorithm>
+
+#include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
+
+namespace zembrota::sro_query_builder::accounting {
+
+std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput& input,
+                                                           const StatementReading& statement) {
+  std::vector<std::string> out;
+  // Counted per record of a group ("each binder"); the count of the records
+  // themselves counts each once, whatever the rows joined to them.
+  const bool grouped = std::any_of(statement.columns.begin(), statement.columns.end(), [](const ColumnUse& use) {
+    return use.clause == Clause::GroupBy && use.query_depth == 0;
+  });
+  if (!input.repeat_together || !grouped) return out;
+  const std::vector<DemandPhrase> phrases = demand_phrases(input.locale, input.tokens);
+  if (std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; }))
+    return out;
+  // A reference the statement reads that repeats a pair with `reference`.
+  const auto paired_in_the_statement = [&](const ColumnRef& reference) {
+    return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& other) {
+      return !(other.column == reference) && input.repeat_together(reference, other.column);
+    });
+  };
+  // The reference counted, or the key of the records it names joined to it
+  // (read through the reference once the join is left out).
+  const auto counts_the_pairs = [&](const ColumnRef& counted) {
+    if (paired_in_the_statement(counted)) return true;
+    return std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
+      if (c.op != "=" || !c.other_column || !c.texts.empty() || !c.numbers.empty()) return false;
+      if (c.column == counted) return paired_in_the_statement(*c.other_column);
+      return *c.other_column == counted && paired_in_the_statement(c.column);
+    });
+  };
+  // A nested count of the different values held ("both A and B": two of
+  // them) counts them by its own construct.
+  for (const ColumnUse& use : statement.columns)
+    if (use.query_depth == 0 && use.distinct && !use.summaries.empty() && use.summaries.front() == "count" &&
+        counts_the_pairs(use.column))
+      add_words_naming_the_column(out, input, use.column);
+  return out;
+}
+
+}  // namespace zembrota::sro_query_builder::accounting
