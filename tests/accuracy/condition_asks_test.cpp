@@ -336,6 +336,16 @@ const std::vector<OwnDatabase>& condition_databases() {
         "2000), (4, 'Lake Vale', 55, 9500)"},
        "Find the reserve names with visitors greater than 9000 or area larger than 60\ten\tSELECT reserve_name "
        "FROM reserves WHERE visitors > 9000 OR area_km2 > 60\n"},
+      // bounds below zero keep their sign ("between -20 and 15" is no range
+      // from 20 to 15)
+      {"shafts",
+       {"CREATE TABLE mine_shafts (shaft_id INTEGER PRIMARY KEY, shaft_label TEXT, floor_level_m INTEGER)",
+        "INSERT INTO mine_shafts VALUES (1, 'Copper Drop', -35), (2, 'Lantern Cut', -12), (3, 'Gull Adit', 8), "
+        "(4, 'Slate Pit', 40), (5, 'Deep Owl', -60)"},
+       "which mine shafts have a floor level between -40 and 10?\ten\tSELECT shaft_label FROM mine_shafts WHERE "
+       "floor_level_m BETWEEN -40 AND 10\n"
+       "list the mine shafts whose floor level is below -20\ten\tSELECT shaft_label FROM mine_shafts WHERE "
+       "floor_level_m < -20\n"},
       // a superlative before a column that keeps how many, named by no
       // counting word: its extreme, nothing counted
       {"voyages",

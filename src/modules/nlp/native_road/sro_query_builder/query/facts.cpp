@@ -36,9 +36,6 @@ std::string pattern_text(const std::string& pattern) {
   return out;
 }
 
-// A number as a statement writes its digits: a sign is no part of them.
-std::string number_digits(const std::string& number) { return number.starts_with('-') ? number.substr(1) : number; }
-
 const char* comparator_name(Comparator op) {
   switch (op) {
     case Comparator::Equal: return "=";
@@ -177,8 +174,10 @@ class FactsBuilder {
   }
 
   void number(Comparison* c, const std::string& value) {
-    out_.numbers.push_back(number_digits(value));
-    if (c) c->numbers.push_back(number_digits(value));
+    // The sign is part of the number compared: an elevation at least -50
+    // is no elevation at least 50.
+    out_.numbers.push_back(value);
+    if (c) c->numbers.push_back(value);
   }
 
   void filter(const Filter& f, Clause clause, int depth, bool negated) {
