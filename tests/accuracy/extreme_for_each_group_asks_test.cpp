@@ -2,7 +2,9 @@
 // a style; a statement that averages the years of each style and keeps the
 // style whose average is the earliest answers which style, with an average
 // no word asks for. It is declined by that word. The highest price of each
-// style, read as the largest price of its quilts, is answered.
+// style, read as the largest price of its quilts, is answered, and so are
+// two extremes of a count said together ("the maximum and minimum number of
+// berths") though another column's name holds the count's head word.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,6 +26,12 @@ const std::vector<OwnDatabase>& quilt_databases() {
         "(5, 'Nine Patch Red', 'nine patch', 2020, 300.0), (6, 'Patchwork Sky', 'nine patch', 1987, 515.0)"},
        "What is the highest price for each style?\ten\tSELECT style, max(price) FROM quilt GROUP BY style\n"
        "What is the average price for each style?\ten\tSELECT style, avg(price) FROM quilt GROUP BY style\n"},
+      {"cabins",
+       {"CREATE TABLE cabin (cabin_id INTEGER PRIMARY KEY, cabin_number TEXT, deck TEXT, berth_count INTEGER)",
+        "INSERT INTO cabin VALUES (1, 'A-101', 'upper', 2), (2, 'A-102', 'upper', 4), (3, 'B-201', 'main', 3), "
+        "(4, 'B-202', 'main', 6), (5, 'C-301', 'lower', 1), (6, 'B-203', 'main', 2)"},
+       "Show each deck, and the maximum and minimum number of berths for each deck.\ten\tSELECT deck, "
+       "max(berth_count), min(berth_count) FROM cabin GROUP BY deck\n"},
   };
   return databases;
 }

@@ -1014,6 +1014,12 @@ class Accounting {
   // after it name ("the highest mpg", "the maximum torque"), else those
   // named by what its adjective measures ("youngest" -> age, "tallest" ->
   // height). None when neither says: any measure then stands.
+  const DemandPhrase* counting_phrase_at(std::size_t k) const {
+    for (const DemandPhrase& p : phrases_)
+      if (p.demand == Demand::Count && p.first == k && p.last > p.first) return &p;
+    return nullptr;
+  }
+
   std::vector<NamedElement> measures(const DemandPhrase& p) const {
     std::vector<NamedElement> out;
     // Spanish names the measure before its superlative: "el límite de
@@ -1029,9 +1035,18 @@ class Accounting {
         if (!out.empty()) return out;
         break;
       }
-    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= p.last + 3; ++k) {
+    std::size_t reach = p.last + 3;
+    for (std::size_t k = p.last + 1; k < tokens_.size() && k <= reach; ++k) {
       const AskToken& t = tokens_[k];
       if (is_function_word(in_.locale, t.lower) || !py_text::has_letter_or_digit(t.text)) continue;
+      // "the maximum and minimum number of rooms": the extreme is of what
+      // the count is of; its head ("number") names no measure, though a
+      // column of the schema may share the word.
+      if (const DemandPhrase* count = counting_phrase_at(k)) {
+        reach += count->last - count->first + 1;
+        k = count->last;
+        continue;
+      }
       const std::vector<NamedElement> named = named_by(t);
       // "the highest invoice total": the table's name before the column's.
       const bool names_table = std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); });
