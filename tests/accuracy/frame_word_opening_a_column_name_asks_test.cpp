@@ -5,8 +5,9 @@
 // opens the whole name of a column the statement leaves unused is no frame
 // of the ask: it stays unread and the ask is declined. Where the statement
 // uses the column, or the imperative is followed by no such name, the ask
-// is answered. A database of the tests' own, scored against hand-written
-// SQL.
+// is answered, as are asks framed by a verb that relates nothing ("the
+// names that correspond to each tool"). A database of the tests' own,
+// scored against hand-written SQL.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,7 +31,8 @@ const std::vector<OwnDatabase>& tool_rental_databases() {
         "'2024-05-12', 9)"},
        "What are the return dates of the rentals of tool Auger?\ten\tSELECT return_date FROM rental WHERE tool_id = "
        "1\n"
-       "Show the rental dates of the rentals of tool Planer.\ten\tSELECT rental_date FROM rental WHERE tool_id = 2\n"},
+       "Show the rental dates of the rentals of tool Planer.\ten\tSELECT rental_date FROM rental WHERE tool_id = 2\n"
+       "What are the tool names and kinds that correspond to each tool?\ten\tSELECT tool_name, kind FROM tool\n"},
   };
   return databases;
 }
