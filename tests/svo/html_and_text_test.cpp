@@ -144,6 +144,29 @@ TEST(Normalisation, CountsSaidOfPartOfTheRecords) {
   for (const Case& c : cases) EXPECT_EQ(counts_said_of_the_records_themselves(c.in, partitives), c.out) << c.in;
 }
 
+// A breakdown that opens an ask is said after it, its first letter and the
+// ask's turned; a longer phrase before the comma, no comma, another opener
+// or words before the opener keep the text.
+TEST(Normalisation, BreakdownSaidAfterTheAsk) {
+  const std::vector<std::string> openers = {"for each", "por cada"};
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {"For each kiln, how many firings are there?", "How many firings are there for each kiln?"},
+      {"for each glaze type, what is the average price.", "What is the average price for each glaze type."},
+      {"Por cada horno, ¿cuántas hornadas hay?", "¿cuántas hornadas hay por cada horno?"},
+      {"For each kiln_code, list the firings", "List the firings for each kiln_code"},
+      {"For each kiln that fired twice, list its glazes.", "For each kiln that fired twice, list its glazes."},
+      {"For each kiln list the firings.", "For each kiln list the firings."},
+      {"For every kiln, list the firings.", "For every kiln, list the firings."},
+      {"Then for each kiln, list the firings.", "Then for each kiln, list the firings."},
+      {"For each kiln,", "For each kiln,"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(breakdown_said_after_the_ask(c.in, openers), c.out) << c.in;
+}
+
 // A question of who opened by a verb whose doer a table names is asked of
 // that doer; a verb no table names, a preposition after it, or another
 // question word keeps the text.

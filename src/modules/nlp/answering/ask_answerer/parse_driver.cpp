@@ -105,6 +105,27 @@ std::vector<std::pair<std::string, std::string>> partitive_phrases(const std::st
   return out;
 }
 
+// The parse's root is the sentence's first word, a preposition.
+bool opens_with_its_root_preposition(const langpipe::Doc& doc) {
+  for (const auto& t : doc) return t.pos_() == "ADP" && t.dep_() == "ROOT";
+  return false;
+}
+
+// The phrases that may open an ask with the breakdown it asks for ("for
+// each").
+std::vector<std::string> breakdown_openers(const std::string& locale) {
+  std::vector<std::string> out;
+  for (const auto& row : sro_query_builder::reading::Vocabulary::of(locale)->rows()) {
+    if (row.construct != sro_query_builder::reading::Construct::Group ||
+        row.value != sro_query_builder::reading::kOpensAnAsk)
+      continue;
+    std::string phrase;
+    for (const std::string& word : row.words) phrase += (phrase.empty() ? "" : " ") + word;
+    out.push_back(std::move(phrase));
+  }
+  return out;
+}
+
 // The question words that ask for the doer of a verb, with the words
 // written around the doer's noun ("who": "is the", "of").
 std::vector<svo_reader::DoerQuestion> doer_questions(const std::string& locale) {
@@ -487,6 +508,17 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
         to_parse = svo_reader::spanish_words_written_only_with_accents(
             svo_reader::spanish_question_words_with_their_accents(to_parse));
       record.sentence_doc = (*ask.nlp)(sanitize_sentence_for_parsing(to_parse));
+      // "For each city, how many ...?" parsed with the opening preposition as
+      // its root: the breakdown stands apart from the ask, which is parsed
+      // again with the breakdown after it.
+      if (opens_with_its_root_preposition(*record.sentence_doc)) {
+        const std::string moved =
+            svo_reader::breakdown_said_after_the_ask(to_parse, breakdown_openers(ask.locale.value_or("en")));
+        if (moved != to_parse) {
+          to_parse = moved;
+          record.sentence_doc = (*ask.nlp)(sanitize_sentence_for_parsing(to_parse));
+        }
+      }
       if (auto again = text_with_its_action_word_in_lower_case(*record.sentence_doc, sanitize_sentence_for_parsing(to_parse),
                                                                synonyms, ask.locale.value_or("en")))
         record.sentence_doc = (*ask.nlp)(*again);

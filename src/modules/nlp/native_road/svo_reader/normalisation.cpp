@@ -398,6 +398,41 @@ std::string counts_said_of_the_records_themselves(const std::string& text,
   return out + text.substr(copied);
 }
 
+std::string breakdown_said_after_the_ask(const std::string& text, const std::vector<std::string>& openers) {
+  const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
+  if (words.empty()) return text;
+  // Only marks of a question may stand before the opener.
+  for (std::size_t k = 0; k < words.front().first; ++k)
+    if (!is_space(text[k]) && static_cast<unsigned char>(text[k]) < 0x80) return text;
+  for (const std::string& opener : openers) {
+    const std::size_t n = spelt_at(text, words, 0, py_text::split(opener));
+    if (n == 0) continue;
+    const std::size_t comma = text.find(',', words[n - 1].second);
+    if (comma == std::string::npos) return text;
+    std::size_t more = 0;
+    for (std::size_t k = n; k < words.size() && words[k].first < comma; ++k) ++more;
+    if (more == 0 || more > 3) return text;
+    // Words alone between the opener and the comma: no other mark.
+    for (std::size_t k = words[n - 1].second; k < comma; ++k)
+      if (!is_space(text[k]) && !is_letter_byte(text[k]) && !std::isdigit(static_cast<unsigned char>(text[k])) &&
+          text[k] != '_' && text[k] != '-' && text[k] != '\'')
+        return text;
+    std::string rest = strip(text.substr(comma + 1));
+    std::string tail;
+    while (!rest.empty() && (rest.back() == '?' || rest.back() == '.' || rest.back() == '!')) {
+      tail.insert(tail.begin(), rest.back());
+      rest.pop_back();
+    }
+    rest = rstrip(rest);
+    if (rest.empty()) return text;
+    std::string breakdown = strip(text.substr(words.front().first, comma - words.front().first));
+    if (breakdown[0] >= 'A' && breakdown[0] <= 'Z') breakdown[0] = static_cast<char>(breakdown[0] - 'A' + 'a');
+    if (rest[0] >= 'a' && rest[0] <= 'z') rest[0] = static_cast<char>(rest[0] - 'a' + 'A');
+    return text.substr(0, words.front().first) + rest + " " + breakdown + tail;
+  }
+  return text;
+}
+
 std::string questions_of_who_as_their_doer(
     const std::string& text, const std::vector<DoerQuestion>& questions,
     const std::function<std::string(const std::string& verb, const std::string& next)>& doer_of) {

@@ -56,6 +56,15 @@ std::string spanish_words_written_only_with_accents(const std::string& text);
 std::string counts_said_of_the_records_themselves(const std::string& text,
                                                   const std::vector<std::pair<std::string, std::string>>& partitives);
 
+// "For each city, how many members are there?": a breakdown said before
+// the ask it breaks down is parsed as a sentence of its own, and the ask
+// loses it; said after the ask ("How many members are there for each
+// city?") it is read with it. Each of `openers` is a phrase (lower-case
+// words separated by blanks) that opens such a breakdown; the breakdown is
+// the opener and at most three more words up to a comma. Other text comes
+// back unchanged.
+std::string breakdown_said_after_the_ask(const std::string& text, const std::vector<std::string>& openers);
+
 // "Who owns Pepper?", "who judged the Winter Cup?": a question of who
 // opened by a verb whose doer a table of the schema is named for ("owner",
 // "judge") asks for that doer of what follows, and is parsed as "Who is the

@@ -302,6 +302,10 @@ inline constexpr std::string_view kAfterAPossessive = "after possessive";
 // The detail of an "either" phrase that opens a list of alternatives.
 inline constexpr std::string_view kOpensAlternatives = "opens";
 
+// The detail of a "group" phrase that may open an ask with the breakdown it
+// asks for ("For each city, how many ...?").
+inline constexpr std::string_view kOpensAnAsk = "opens ask";
+
 // The detail of a "distinct" phrase said of the values shown, apart from any
 // noun ("the cities, without repeats"): each row of the answer once.
 inline constexpr std::string_view kOfTheValuesShown = "shown";

@@ -37,6 +37,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Pattern: return pattern_kind_named(value).has_value();
     case Construct::Numeral: return detail::is_numeric_word(value);
     case Construct::Either: return value.empty() || value == kOpensAlternatives;
+    case Construct::Group: return value.empty() || value == kOpensAnAsk;
     case Construct::Count: return value.empty() || value == kOfOccurrences || value == kAfterAPossessive;
     case Construct::Code: return code_pair_named(value).has_value();
     case Construct::Truth: return value == "true" || value == "false";
