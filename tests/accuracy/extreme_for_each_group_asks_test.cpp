@@ -4,7 +4,9 @@
 // no word asks for. It is declined by that word. The highest price of each
 // style, read as the largest price of its quilts, is answered, and so are
 // two extremes of a count said together ("the maximum and minimum number of
-// berths") though another column's name holds the count's head word.
+// berths") though another column's name holds the count's head word. A
+// superlative said of one group ("the sector with the highest ...") is not
+// met by the extreme of every group.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,6 +28,13 @@ const std::vector<OwnDatabase>& quilt_databases() {
         "(5, 'Nine Patch Red', 'nine patch', 2020, 300.0), (6, 'Patchwork Sky', 'nine patch', 1987, 515.0)"},
        "What is the highest price for each style?\ten\tSELECT style, max(price) FROM quilt GROUP BY style\n"
        "What is the average price for each style?\ten\tSELECT style, avg(price) FROM quilt GROUP BY style\n"},
+      {"firms",
+       {"CREATE TABLE firm (firm_id INTEGER PRIMARY KEY, firm_name TEXT, sector TEXT, market_value REAL)",
+        "INSERT INTO firm VALUES (1, 'Arvo', 'mining', 120.5), (2, 'Brisk', 'retail', 80.0), (3, 'Corvid', "
+        "'mining', 95.0), (4, 'Dune', 'retail', 60.0), (5, 'Elm', 'shipping', 40.0), (6, 'Fjord', 'shipping', "
+        "150.0)"},
+       "For each sector, give the number of firms in the sector with the biggest total market value.\ten\tSELECT "
+       "sector, count(*) FROM firm GROUP BY sector ORDER BY sum(market_value) DESC LIMIT 1\n"},
       {"cabins",
        {"CREATE TABLE cabin (cabin_id INTEGER PRIMARY KEY, cabin_number TEXT, deck TEXT, berth_count INTEGER)",
         "INSERT INTO cabin VALUES (1, 'A-101', 'upper', 2), (2, 'A-102', 'upper', 4), (3, 'B-201', 'main', 3), "
@@ -43,6 +52,16 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(ExtremeForEachGroupAsks, quilt_databases())
 TEST_F(ExtremeForEachGroupAsks, AnUnaskedAverageRankingTheGroupsIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "What is the earliest year a quilt was made for each style?", "en", "average"},
+  };
+  EXPECT_EQ(own_database::claimed_among(quilt_databases(), asks, dir_), "");
+}
+
+// "the sector with the very highest total market value" picks one of the
+// groups; the maximum of each group beside its count picks none of them.
+TEST_F(ExtremeForEachGroupAsks, AGroupPickedByItsExtremeIsNoExtremeOfEachGroup) {
+  const std::vector<DeclinedAsk> asks = {
+      {1, "For each sector, what's the total number of firms for the sector with the very highest total market value?",
+       "en", "highest"},
   };
   EXPECT_EQ(own_database::claimed_among(quilt_databases(), asks, dir_), "");
 }

@@ -3761,14 +3761,24 @@ class DemandCheck {
   bool said_of_the_records_before(const rd::Demand& d) const {
     const auto vocabulary = rd::Vocabulary::of(r_.locale);
     std::size_t k = d.words.first;
-    while (k > 0 && (r_.words[k - 1].pos == "DET" || vocabulary->is(Construct::Definite, r_.words[k - 1].lower))) --k;
+    // "with the very highest": articles and adverbs before the superlative.
+    while (k > 0 && (r_.words[k - 1].pos == "DET" || r_.words[k - 1].pos == "ADV" ||
+                     vocabulary->is(Construct::Definite, r_.words[k - 1].lower)))
+      --k;
     if (k < 2 || !is_word_of_class(r_.locale, WordClass::Having, r_.words[k - 1].lower)) return false;
     std::size_t noun = k - 2;
     if (is_word_of_class(r_.locale, WordClass::Relative, r_.words[noun].lower) && noun > 0) --noun;
-    for (const NamedElement& e : binder_.named_by_word(noun))
+    for (const NamedElement& e : binder_.named_by_word(noun)) {
       if (e.column.empty() &&
           std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, e.table); }))
         return true;
+      // "the industry with the highest market value" over groups of an
+      // industry column: the superlative picks one of the groups.
+      if (!e.column.empty() && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
+            return u.clause == Clause::GroupBy && u.query_depth == 0 && same_column(u.column, e);
+          }))
+        return true;
+    }
     return false;
   }
 
