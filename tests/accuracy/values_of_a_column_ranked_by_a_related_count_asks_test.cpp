@@ -27,7 +27,7 @@ const std::vector<OwnDatabase>& studio_district_databases() {
         "(8, 4, 'Kiln care', 18)"},
        "Which studio district has the most lessons\ten\tSELECT T1.district FROM studio AS T1 JOIN lesson AS T2 ON "
        "T1.studio_id = T2.studio_id GROUP BY T1.district ORDER BY COUNT(*) DESC LIMIT 1\n"
-       "which studio has the most lessons\ten\tSELECT T1.studio_name FROM studio AS T1 JOIN lesson AS T2 ON "
+       "which studio runs the most lessons\ten\tSELECT T1.studio_name FROM studio AS T1 JOIN lesson AS T2 ON "
        "T1.studio_id = T2.studio_id GROUP BY T1.studio_id ORDER BY COUNT(*) DESC LIMIT 1\n"
        "show the studio id and studio district of the studio with the most lessons\ten\tSELECT T1.studio_id, "
        "T1.district FROM studio AS T1 JOIN lesson AS T2 ON T1.studio_id = T2.studio_id GROUP BY T1.studio_id "
