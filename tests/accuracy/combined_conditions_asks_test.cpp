@@ -156,8 +156,6 @@ TEST_F(CombinedConditions, JoinsThatChangeWhatIsCountedOrListedAreNotClaimed) {
       {2, "Show the names of sites visited by trips whose price is above the average price.", "en"},
       {2, "Show the site names of sites visited by trips whose price is above the average price.", "en",
        "records repeated per related row"},
-      // One group per sailing, where the ships are asked for.
-      {3, "Which ship has the most tickets?", "en", "ship"},
       // The depot picks the drivers averaged, not the drivers listed.
       {4, "Find the names of drivers whose hired year is later than the average hired year of drivers from Westgate.",
        "en", "Westgate"},
@@ -192,6 +190,17 @@ const std::vector<OwnDatabase>& trips_to_both_regions() {
        "= t.site_id WHERE s.region = 'Lagoon')\n"},
   };
   return databases;
+}
+
+// The ships are asked for, and the sailings only keep their names: the
+// tickets are counted per ship, not per sailing (Borealis fills the fullest
+// sailing, Aurora sells the most tickets over two).
+TEST_F(CombinedConditions, TheShipsAskedForAreCountedAcrossTheirSailings) {
+  const OwnDatabase ships{"ferry_tickets", ferry_tickets(),
+                          "Which ship has the most tickets?\ten\tSELECT s.ship_name FROM sailings s JOIN tickets t ON "
+                          "t.sailing_id = s.sailing_id GROUP BY s.ship_name ORDER BY count(*) DESC LIMIT 1\n"};
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(ships, dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
 }
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(CombinedConditions, trips_to_both_regions())

@@ -68,9 +68,10 @@ OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsRankedByCount, ranked_record_databases())
 
 // Two depots share a region: North, the region holding the most trucks (four),
 // is not the region of the depot with the most (South, three). Asked by the
-// question word, the region is what is ranked, and a ranking of the depots
-// that shows each one's region is declined; the region of the depot ranked
-// first is answered.
+// question word, the region is what is ranked: its values are counted as
+// groups. With the depots named beside it, a ranking of the depots that
+// shows each one's region is declined; the region of the depot ranked first
+// is answered.
 TEST_F(RecordsRankedByCount, AColumnAskedByTheQuestionWordIsWhatIsRanked) {
   const std::vector<OwnDatabase> databases = {
       {"depots",
@@ -82,14 +83,16 @@ TEST_F(RecordsRankedByCount, AColumnAskedByTheQuestionWordIsWhatIsRanked) {
        "What is the region of the depot with the most trucks?\ten\tSELECT d.region FROM depot d JOIN truck t ON "
        "t.depot_id = d.depot_id GROUP BY d.depot_id ORDER BY count(*) DESC LIMIT 1\n"
        "Which depot has the most trucks?\ten\tSELECT d.depot_name FROM depot d JOIN truck t ON t.depot_id = "
-       "d.depot_id GROUP BY d.depot_id ORDER BY count(*) DESC LIMIT 1\n"},
+       "d.depot_id GROUP BY d.depot_id ORDER BY count(*) DESC LIMIT 1\n"
+       "Which region has the most trucks?\ten\tSELECT d.region FROM depot d JOIN truck t ON t.depot_id = "
+       "d.depot_id GROUP BY d.region ORDER BY count(*) DESC LIMIT 1\n"
+       "¿Qué región tiene más camiones?\tes\tSELECT d.region FROM depot d JOIN truck t ON "
+       "t.depot_id = d.depot_id GROUP BY d.region ORDER BY count(*) DESC LIMIT 1\n"},
   };
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(databases[0], dir_.path()), {});
   EXPECT_EQ(own_database::failures(score), "");
   const std::vector<own_database::DeclinedAsk> asks = {
       {0, "Which region of depot has the most trucks?", "en", "region"},
-      {0, "Which region has the most trucks?", "en", nullptr},
-      {0, "¿Qué región tiene más camiones?", "es", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(databases, asks, dir_), "");
 }

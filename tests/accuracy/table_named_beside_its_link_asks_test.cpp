@@ -12,7 +12,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& depot_databases() {
+const std::vector<OwnDatabase>& depot_link_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"sorting_depot",
        {"CREATE TABLE Parcel (ParcelId INTEGER PRIMARY KEY, ParcelName TEXT, WeightKg REAL)",
@@ -31,6 +31,6 @@ const std::vector<OwnDatabase>& depot_databases() {
 
 class TableNamedBesideItsLinkAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(TableNamedBesideItsLinkAsks, depot_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(TableNamedBesideItsLinkAsks, depot_link_databases())
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/name_reading.h"
+#include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/clause_builders.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
@@ -194,6 +195,9 @@ struct ListedRecords {
   // names them ("town" of plots that have no name): whether a value of it
   // is one row or several is not known.
   bool may_name_each_row = false;
+  // Whether the records or the values shown hold both is not told (no
+  // query is written).
+  bool undecided = false;
 };
 
 bool listed_in_from(const std::vector<std::string>& from, const std::string& table) {
@@ -313,6 +317,16 @@ std::optional<ListedRecords> listed_records(const ConversionState& state, const 
       same_name(key->column.table, attribute->column.table) && !same_name(key->column.column, attribute->column.column) &&
       !named_as_a_title(attribute->column.column))
     return ListedRecords{attribute->column, true, true};
+  // "the given names of riders who rode at both tracks": the riders are told
+  // apart by their key and the part of a name shown by its value. Two riders
+  // sharing a given name may each ride at one track, so the name holds both
+  // values where no rider does; which of the two the ask lists is not told.
+  if (key && attribute && key->several_rows_each && same_name(key->column.table, attribute->column.table) &&
+      schema_loader::keeps_a_part_of_a_name(attribute->column.column)) {
+    ListedRecords undecided = *key;
+    undecided.undecided = true;
+    return undecided;
+  }
   if (!attribute || (key && same_name(key->column.table, attribute->column.table))) return key;
   // "which coaches trained teams in both ...": the teams' reference to their
   // coach is joined to the coaches' key; the coaches are the records listed,
@@ -502,6 +516,7 @@ std::optional<BothValuesKept> with_both_values_kept(const ConversionState& state
     return std::nullopt;
   }
   if (!listed) return std::nullopt;
+  if (listed->undecided) return BothValuesKept{.undecided = true};
   // "the flights from A and B": a flight leaves from one place, so the ask
   // lists the flights of either; only "both" says otherwise.
   if (joined->joining == Joining::Joint && !listed->several_rows_each) return std::nullopt;

@@ -2153,6 +2153,49 @@ std::optional<Element> ranked_records(const ConversionRun& run) {
   return first;
 }
 
+// Whether the word, or one of its singulars, is the last word of the ranked
+// records' table name or label ("vans" of a table van_fleet).
+bool names_the_ranked_records(const schema_entity_type_class& ranked, const std::string& word) {
+  std::vector<std::string> forms = lexicon::folded_singular_forms(word);
+  forms.push_back(lexicon::folded(word));
+  for (const std::string& name : {ranked.schema_entity_type_name, ranked.schema_entity_type_label}) {
+    const std::vector<std::string> words = schema_loader::name_words(name);
+    if (!words.empty() && std::find(forms.begin(), forms.end(), lexicon::folded(words.back())) != forms.end())
+      return true;
+  }
+  return false;
+}
+
+// "which depot region has the most vans": the ask names a column of the
+// ranked records and never the records themselves (their table is only the
+// column's owner), so the column's values are what the count ranks; grouped
+// by record, each row would show one record's value and tie values apart.
+// The column, when the ask names one and only one such.
+std::optional<Element> column_asked_of_unnamed_records(const ConversionRun& run,
+                                                       const schema_entity_type_class& ranked) {
+  if (!detail::is_blank_name(ranked.svo_name)) return std::nullopt;
+  std::optional<Element> asked;
+  for (const ElementListRef& list :
+       {run.sentence_schema_subjects, run.sentence_schema_objects, run.sentence_schema_attributes})
+    for (const Element& e : *list)
+      if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == ranked.schema_entity_type_name &&
+                                         !detail::is_blank_name(a->svo_name)) {
+        // The records' key said ("the id and name of the van"): each record
+        // is a group of its own.
+        if (is_primary_key_attribute(run, *a)) return std::nullopt;
+        // "the region of the van's depot", "the region of depot": the records
+        // are named beside the column, whose value each one shows.
+        if (a->schema_attribute_modifiers)
+          for (const ModifierItem& item : *a->schema_attribute_modifiers)
+            for (const std::string& word : group_words_of(item))
+              if (names_the_ranked_records(ranked, word)) return std::nullopt;
+        // Two columns of the records said: which one the count ranks is unsure.
+        if (asked && !(asked->attribute()->schema_attribute_name == a->schema_attribute_name)) return std::nullopt;
+        asked = e;
+      }
+  return asked;
+}
+
 // "names of the top 3 customers with the most orders": the reader hangs
 // the number of rows on the attribute shown ([top, 3] on the name), which is
 // the ranked records' own. Takes such a group (a number and limit words, no
@@ -2233,7 +2276,8 @@ void rank_records_by_an_aggregate(ConversionRun& run) {
     measure_groups->emplace_back(
         new_modifier_group({first_synonym_of_term(run.synonyms_df, "attribute_aggregate_modifier", "count")}));
   measure_groups->emplace_back(new_modifier_group({descending}));
-  run.state.sentence_schema_groups->push_back(records);
+  const std::optional<Element> asked_column = column_asked_of_unnamed_records(run, *ranked);
+  run.state.sentence_schema_groups->push_back(asked_column ? *asked_column : records);
   auto& orders = *run.state.sentence_schema_orders;
   std::erase(orders, measure->element);
   orders.insert(orders.begin(), measure->element);

@@ -1227,6 +1227,20 @@ class Reader {
         kept.words.last = std::max(kept.words.last, d.words.last);
         continue;
       }
+      // "ordered by number of goals descending": the count the order is by
+      // stands between its words; the direction after it is the order's, said
+      // of the count, not of the counted noun before it.
+      if (d.construct == Construct::Order && d.direction != Direction::Unsaid && out.size() >= 2 &&
+          out.back().construct == Construct::Count && out[out.size() - 2].construct == Construct::Order &&
+          out[out.size() - 2].direction == Direction::Unsaid && d.words.first <= out.back().words.last + 3 &&
+          no_clause_break(out.back().words.last, d.words.first) &&
+          out.back().words.first <= out[out.size() - 2].words.last + 3 &&
+          no_clause_break(out[out.size() - 2].words.last, out.back().words.first)) {
+        Demand& kept = out[out.size() - 2];
+        kept.direction = d.direction;
+        kept.words.last = std::max(kept.words.last, d.words.last);
+        continue;
+      }
       // "by" right after an order or a group word is that word's.
       if (d.construct == Construct::By && !out.empty() &&
           (out.back().construct == Construct::Order || out.back().construct == Construct::Group) &&
