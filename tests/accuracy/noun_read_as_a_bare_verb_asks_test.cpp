@@ -6,6 +6,10 @@
 // its bare form, and the parser then hangs the "of" phrase on that verb, so
 // that no column answers it and the ask was declined, naming the word.
 // Words said of it ("weekly", read as an adverb of the verb) stand between.
+// After a singular noun led by "each" ("the refit hours for each boat make")
+// the tagger takes the last noun of the compound for a verb too; the
+// statement then groups by the boats and no column answers "make": the ask
+// is declined, naming it ("for each make" is answered by the make).
 // On databases of the tests' own in three naming styles, scored against
 // hand-written SQL on SQLite, PostgreSQL and MariaDB.
 #include <gtest/gtest.h>
@@ -42,6 +46,16 @@ const std::vector<OwnDatabase>& bare_verb_databases() {
         "INSERT INTO REPAIR VALUES (1, 'Orbis', 120.5, 2), (2, 'Tellin', 310.0, 6), (3, 'Marlow', 75.25, 1)"},
        "What is the charge of each repair?\ten\tSELECT REP_NO, CHARGE FROM REPAIR\n"
        "Show charge of every repair.\ten\tSELECT REP_NO, CHARGE FROM REPAIR\n"},
+      {"boat_refits",
+       {"CREATE TABLE boats (boat_id INTEGER PRIMARY KEY, hull_code TEXT, make TEXT, berth INTEGER)",
+        "CREATE TABLE refits (refit_id INTEGER PRIMARY KEY, boat_id INTEGER REFERENCES boats(boat_id), hours REAL, "
+        "yard TEXT)",
+        "INSERT INTO boats VALUES (1, 'H-11', 'Corvan', 4), (2, 'H-12', 'Tellis', 2), (3, 'H-13', 'Corvan', 6), (4, "
+        "'H-14', 'Brume', 3)",
+        "INSERT INTO refits VALUES (1, 1, 5.5, 'North'), (2, 1, 2.0, 'South'), (3, 2, 8.0, 'North'), (4, 3, 1.5, "
+        "'North'), (5, 4, 3.0, 'South'), (6, 3, 4.0, 'South')"},
+       "Show the total refit hours for each make\ten\tSELECT T1.make, sum(T2.hours) FROM boats AS T1 JOIN refits AS "
+       "T2 ON T1.boat_id = T2.boat_id GROUP BY T1.make\n"},
   };
   return databases;
 }
@@ -49,5 +63,12 @@ const std::vector<OwnDatabase>& bare_verb_databases() {
 class NounReadAsABareVerb : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(NounReadAsABareVerb, bare_verb_databases())
+
+TEST_F(NounReadAsABareVerb, LastNounOfACompoundAfterEachIsAWordOfContent) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {3, "Show the total refit hours for each boat make", "en", "make"},
+  };
+  EXPECT_EQ(own_database::claimed_among(bare_verb_databases(), asks, dir_), "");
+}
 
 }  // namespace

@@ -17,3 +17,15 @@ std::vector<std::string> references_to_absent_records(const AccountingInput& inp
                                                       const StatementReading& statement);
 
 }  // namespace zembrota::sro_query_builder::accounting
+
+// "the lodge ids and how many stays each had" grouped by the lodges' key
+// over a join from the stays' reference, where some stays name a lodge the
+// table lacks: the ids asked for are the stays' own references, kept
+// without the join, and the join loses the groups of the stray ones. The
+// words naming the key are listed as not understood.
+namespace zembrota::sro_query_builder::accounting {
+
+std::vector<std::string> keys_grouped_past_absent_records(const AccountingInput& input,
+                                                          const StatementReading& statement);
+
+}  // namespace zembrota::sro_query_builder::accounting

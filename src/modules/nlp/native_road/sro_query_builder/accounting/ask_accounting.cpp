@@ -2570,7 +2570,7 @@ class Accounting {
   bool is_glue_verb(const AskToken& t) const {
     return (t.pos == "VERB" || t.pos == "AUX") &&
            (t.pos == "AUX" || (t.lemma.size() > 1 && !is_noun_read_as_participle(t) && !is_noun_read_as_a_command(t) &&
-                               !is_noun_read_as_a_past_tense(t)));
+                               !is_noun_read_as_a_past_tense(t) && !is_noun_ending_a_compound(t)));
   }
 
   // "the tools with saw in the name": a verb in the past tense never stands
@@ -3785,6 +3785,26 @@ class Accounting {
            t.pos == "DET" || t.pos == "ADV";
   }
 
+  // "the total hours for each boat make": a verb in its base form right
+  // after a singular noun led by a word of grouping ("each", "every") is
+  // no verb of that noun, which would agree with it ("each boat makes"); the
+  // tagger read the last noun of a compound as one. Where it names an
+  // element of the schema, it is a word of content, which some element must
+  // answer, and relates nothing. After an auxiliary of its clause ("how
+  // many trials did each coach judge?") the bare form is the verb's own.
+  bool is_noun_ending_a_compound(const AskToken& t) const {
+    if (is_spanish(in_.locale) || t.quoted || (t.tag != "VB" && t.tag != "VBP")) return false;
+    if (&t < tokens_.data() + 2 || &t >= tokens_.data() + tokens_.size()) return false;
+    const std::size_t i = static_cast<std::size_t>(&t - tokens_.data());
+    if (tokens_[i - 1].tag != "NN" || !vocabulary().is(reading::Construct::Group, tokens_[i - 2].lower)) return false;
+    for (std::size_t k = i - 2; k-- > 0;) {
+      const AskToken& w = tokens_[k];
+      if (w.pos == "AUX") return false;
+      if (w.pos == "PUNCT" || w.pos == "VERB") break;
+    }
+    return !named_by(t).empty();
+  }
+
   // "What did Ada find?", "which rooms does the plan show?": a verb in its
   // base form after a "do" of the question (and its subject) is the
   // question's own verb, saying what the records did; it asks for no answer
@@ -4444,7 +4464,7 @@ class Accounting {
   bool is_relation_verb(std::size_t i) const {
     const AskToken& t = tokens_[i];
     if (t.pos == "AUX" || t.lemma.size() <= 1 || is_frame_word(in_.locale, t.lower)) return false;
-    if (t.pos == "VERB") return !is_noun_read_as_participle(t);
+    if (t.pos == "VERB") return !is_noun_read_as_participle(t) && !is_noun_ending_a_compound(t);
     if (t.pos != "ADJ") return false;
     if (is_spanish(in_.locale)) return is_spanish_participle(t);
     if (t.tag == "VBN" || t.tag == "VBG") return true;
@@ -7813,6 +7833,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
   for (std::string& part : blanks_told_apart(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : references_to_absent_records(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : keys_grouped_past_absent_records(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : distinct_counts_of_repeated_pairs(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
