@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -62,6 +63,31 @@ TEST(CacheFiles, AMissingFileReadsAsNone) {
   EXPECT_EQ(read_cache_file(dir.path() / "none.json"), std::nullopt);
   write_cache_file(dir.path() / "sub" / "one.json", "{}", {});
   EXPECT_EQ(read_cache_file(dir.path() / "sub" / "one.json"), std::string("{}"));
+}
+
+}  // namespace
+
+namespace {
+
+// What is derived from a schema is kept under a stamp of the configuration
+// folders: a file of them added, written again or removed changes it, so an
+// edited vocabulary is read rather than an old derivation.
+TEST(CacheFiles, AFolderStampFollowsItsFiles) {
+  testsupport::TempDir dir;
+  const fs::path folder = dir.path() / "config";
+  EXPECT_EQ(folder_stamp(folder), "-");
+  fs::create_directories(folder / "vocabulary");
+  const std::string empty = folder_stamp(folder);
+  std::ofstream(folder / "vocabulary" / "words.csv") << "construct,phrase,value\n";
+  const std::string one = folder_stamp(folder);
+  EXPECT_NE(one, empty);
+  // a later write of another length
+  std::ofstream(folder / "vocabulary" / "words.csv") << "construct,phrase,value\nframe,too,\n";
+  const std::string written = folder_stamp(folder);
+  EXPECT_NE(written, one);
+  EXPECT_EQ(folder_stamp(folder), written);
+  fs::remove(folder / "vocabulary" / "words.csv");
+  EXPECT_EQ(folder_stamp(folder), empty);
 }
 
 }  // namespace

@@ -124,6 +124,18 @@ std::string file_stamp(const std::string& path, bool empty_is_none) {
          std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
+std::string folder_stamp(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return "-";
+  std::vector<std::string> files;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path().string());
+  std::sort(files.begin(), files.end());
+  std::string out;
+  for (const std::string& f : files) out += f + " " + file_stamp(f) + "\n";
+  return out;
+}
+
 const std::string& library_stamp() {
   static const std::string stamp = [] {
     Dl_info info{};

@@ -59,6 +59,11 @@ void add_table(Digest& digest, const Frame& table);
 // there is none (or, with `empty_is_none`, when it is empty).
 std::string file_stamp(const std::string& path, bool empty_is_none = false);
 
+// The stamps of every file under `folder` (file_stamp of each, in the order
+// of their paths), or "-" when there is no such folder: a file of the
+// folder added, removed or written gives another stamp.
+std::string folder_stamp(const std::filesystem::path& folder);
+
 // The stamp of the library that wrote a cache file: another build may read
 // the same database differently.
 const std::string& library_stamp();

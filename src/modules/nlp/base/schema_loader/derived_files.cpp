@@ -9,6 +9,7 @@
 #include "modules/nlp/base/schema_loader/cache_files.h"
 #include "modules/nlp/base/schema_loader/kept_schemas.h"
 #include "modules/nlp/platform/byte_codec.h"
+#include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::schema_loader {
@@ -93,9 +94,13 @@ DataSchema schema_of_serialized(std::string_view bytes) {
 }
 
 const std::string& derivation_base() {
-  static const std::string base = "format " + std::to_string(kDerivedFormatVersion) + "\nlibrary " +
-                                  detail::library_stamp() + "\nlexicon " +
-                                  detail::file_stamp(lexicon::Lexicon::default_file().string());
+  // The configuration files (vocabularies, synonyms, abbreviations) shape
+  // what is derived as the library does: the host's own and the packaged.
+  static const std::string base =
+      "format " + std::to_string(kDerivedFormatVersion) + "\nlibrary " + detail::library_stamp() + "\nlexicon " +
+      detail::file_stamp(lexicon::Lexicon::default_file().string()) + "\nconfig " +
+      detail::folder_stamp(std::filesystem::current_path() / "config") + "\npackaged config " +
+      detail::folder_stamp(data_substrate::packaged_nlp_dir() / "config");
   return base;
 }
 
