@@ -35,6 +35,12 @@ const std::vector<OwnDatabase>& quilt_databases() {
         "150.0)"},
        "For each sector, give the number of firms in the sector with the biggest total market value.\ten\tSELECT "
        "sector, count(*) FROM firm GROUP BY sector ORDER BY sum(market_value) DESC LIMIT 1\n"},
+      {"firm_caps",
+       {"CREATE TABLE firm (firm_id INTEGER PRIMARY KEY, firm_name TEXT, sector TEXT, market_cap REAL)",
+        "INSERT INTO firm VALUES (1, 'Arvo', 'mining', 120.5), (2, 'Brisk', 'retail', 80.0), (3, 'Corvid', "
+        "'mining', 95.0), (4, 'Dune', 'retail', 60.0), (5, 'Elm', 'shipping', 40.0), (6, 'Fjord', 'shipping', "
+        "150.0)"},
+       "How many firms are there in total?\ten\tSELECT count(*) FROM firm\n"},
       {"cabins",
        {"CREATE TABLE cabin (cabin_id INTEGER PRIMARY KEY, cabin_number TEXT, deck TEXT, berth_count INTEGER)",
         "INSERT INTO cabin VALUES (1, 'A-101', 'upper', 2), (2, 'A-102', 'upper', 4), (3, 'B-201', 'main', 3), "
@@ -62,6 +68,11 @@ TEST_F(ExtremeForEachGroupAsks, AGroupPickedByItsExtremeIsNoExtremeOfEachGroup) 
   const std::vector<DeclinedAsk> asks = {
       {1, "For each sector, what's the total number of firms for the sector with the very highest total market value?",
        "en", "highest"},
+      // a total said of a column of numbers is its sum, though a count is
+      // asked beside it (mining has the largest total, shipping the largest
+      // single cap)
+      {2, "For each sector, give the total number of firms for the sector that has the largest total market cap.", "en",
+       "total"},
   };
   EXPECT_EQ(own_database::claimed_among(quilt_databases(), asks, dir_), "");
 }

@@ -3659,6 +3659,14 @@ class DemandCheck {
   // "how many bookings are there in total", "the total count of enzymes":
   // the total of a count is the count.
   bool total_of_a_count(const rd::Demand& d) const {
+    // "the largest total market cap" beside "the total number of firms": a
+    // total said of a column of numbers is its sum, whatever is counted.
+    std::vector<rd::Span> said_of;
+    for (const rd::Span& span : d.of)
+      if (!in_what_is_counted(span.first) && !in_what_is_counted(span.last)) said_of.push_back(span);
+    for (const NamedElement& c : measure_columns_of(said_of))
+      if (!c.column.empty() && in_.naming->holds_numbers(c.table, c.column) && !in_.naming->is_key(c.table, c.column))
+        return false;
     return s_.summaries.count("count") &&
            std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& other) {
              return other.construct == Construct::Count && other.words.first >= in_.first &&
