@@ -44,4 +44,42 @@ std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput
   return out;
 }
 
+std::vector<std::string> records_listed_once_through_repeated_pairs(const AccountingInput& input,
+                                                                    const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.repeat_together || !statement.exists || statement.distinct || statement.grouped || statement.limit ||
+      !statement.set_operations.empty())
+    return out;
+  const auto outside = [](const auto& part) { return part.query_depth == 0; };
+  if (std::any_of(statement.columns.begin(), statement.columns.end(),
+                  [&](const ColumnUse& use) { return outside(use) && !use.summaries.empty(); }))
+    return out;
+  const std::vector<DemandPhrase> phrases = demand_phrases(input.locale, input.tokens);
+  if (std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; }))
+    return out;
+  const auto same_table = [](const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); };
+  for (const std::string& table : statement.tables) {
+    // Rows that must not exist repeat nothing; a table the outer query reads
+    // repeats its records there already.
+    if (std::any_of(statement.tables_of_absent_rows.begin(), statement.tables_of_absent_rows.end(),
+                    [&](const std::string& t) { return same_table(t, table); }))
+      continue;
+    if (std::any_of(statement.columns.begin(), statement.columns.end(),
+                    [&](const ColumnUse& use) { return outside(use) && same_table(use.column.table, table); }))
+      continue;
+    std::vector<ColumnRef> inside;
+    for (const ColumnUse& use : statement.columns)
+      if (use.query_depth > 0 && same_table(use.column.table, table) &&
+          std::none_of(inside.begin(), inside.end(), [&](const ColumnRef& c) { return c == use.column; }))
+        inside.push_back(use.column);
+    for (std::size_t i = 0; i < inside.size(); ++i)
+      for (std::size_t j = i + 1; j < inside.size(); ++j)
+        if (input.repeat_together(inside[i], inside[j])) {
+          out.push_back("records listed once where their links repeat");
+          return out;
+        }
+  }
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder::accounting
