@@ -1941,6 +1941,20 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       // "the shop name": the owner the term's first word names, else the
       // latest entity type of the sentence.
       Frame led = rows_of_the_owner_leading(returned, attribute_name);
+      // "the organs and their builder names": the term's first word names a
+      // table the sentence has not read yet, whose column the rest names;
+      // a column of the sentence's tables found by the rest alone (its name
+      // without that word) is not the one asked.
+      Frame elsewhere = led.rows() > 0 ? led : rows_of_the_owner_leading(table, attribute_name);
+      if (led.rows() == 0 && elsewhere.rows() > 0) {
+        const std::string leading = lexicon::folded(detail::split_words(std::string(attribute_name)).front());
+        const std::string found_name = lexicon::folded(detail::cell_text(returned.at(0, "ENTITY_ATTR_NAME")));
+        Result r = found_name.find(leading) == std::string::npos
+                       ? matcher.determine_attributes_from_possible_attributes(
+                             rows_where(elsewhere, [&](std::size_t i) { return type_ok(i); }), attribute_name, 1.0)
+                       : Result{};
+        if (r.attribute_names_df.rows() == 1) led = std::move(r.attribute_names_df);
+      }
       if (led.rows() > 0) selected = std::move(led);
       else
       for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
