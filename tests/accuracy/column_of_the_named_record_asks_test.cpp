@@ -7,6 +7,8 @@
 // table has is that table's, and one the value's own table keeps is read
 // there. So too where the value names records of two tables that each keep
 // the column asked ("the town of <a name both members and donors have>").
+// "the location of the laboratory of the chemist <a name>": the table word
+// right before the name says whose laboratory, no value of the location.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -58,6 +60,22 @@ const std::vector<OwnDatabase>& named_record_databases() {
        "Which town is the member Ava Stone from?\ten\tSELECT TOWN FROM MEMBER WHERE MBR_NM = 'Ava Stone'\n"
        "What is the town of the donor Ava Stone?\ten\tSELECT TOWN FROM DONOR WHERE DNR_NM = 'Ava Stone'\n"
        "What is the town of Rosa Fenwick?\ten\tSELECT TOWN FROM DONOR WHERE DNR_NM = 'Rosa Fenwick'\n"},
+      // The table word before the name was compared with the location.
+      {"laboratories",
+       {"CREATE TABLE Laboratory (a_code TEXT PRIMARY KEY, Name TEXT, Location TEXT, Type TEXT)",
+        "CREATE TABLE Chemist (b_id INTEGER PRIMARY KEY, Name TEXT, Nationality TEXT, a_code TEXT REFERENCES "
+        "Laboratory(a_code), Status TEXT)",
+        "INSERT INTO Laboratory VALUES ('TMH', 'Tidewater Hall', 'Falmouth', 'Maritime'), ('GCA', 'Coastal House', "
+        "'St Ives', 'Art'), ('RWM', 'Works Yard', 'Swindon', 'Industrial')",
+        "INSERT INTO Chemist VALUES (1, 'Ines Moreau', 'French', 'TMH', 'active'), (2, 'Tomasz Nowak', 'Polish', "
+        "'GCA', 'retired'), (3, 'Greta Lind', 'Swedish', 'RWM', 'active'), (4, 'Owen Pryce', 'Welsh', 'GCA', "
+        "'active')"},
+       "What is the location of the laboratory of the chemist Ines Moreau\ten\tSELECT T2.Location FROM Chemist AS "
+       "T1 JOIN Laboratory AS T2 ON T1.a_code = T2.a_code WHERE T1.Name = 'Ines Moreau'\n"
+       "what is the type of the laboratory of the chemist Owen Pryce\ten\tSELECT T2.Type FROM Chemist AS T1 JOIN "
+       "Laboratory AS T2 ON T1.a_code = T2.a_code WHERE T1.Name = 'Owen Pryce'\n"
+       "list the nationality of the chemist Tomasz Nowak\ten\tSELECT Nationality FROM Chemist WHERE Name = 'Tomasz "
+       "Nowak'\n"},
   };
   return databases;
 }

@@ -400,18 +400,49 @@ Frame rows_of_the_owner_leading(const Frame& rows, std::string_view term) {
   return rows_where(rows, [&](std::size_t i) { return names(i, "ENTITY_TYPE_NAME") || names(i, "ENTITY_TYPE_NAME_LOCALE"); });
 }
 
+// Each word of the groups with the names it gives an entity type, word by
+// word in the order written.
+struct OwnerWord {
+  std::string word;
+  std::unordered_set<std::string> names;
+};
+
+std::vector<OwnerWord> owner_names_word_by_word(const ModifierListPtr& groups, const SynonymsTable& synonyms_df) {
+  std::vector<OwnerWord> words;
+  if (!groups) return words;
+  for (const ModifierItem& item : *groups)
+    if (item.is_group())
+      for (const std::string& word : modifier_words(item.group())) {
+        OwnerWord& named = words.emplace_back(OwnerWord{.word = word, .names = {}});
+        named.names.insert(lexicon::folded(word));
+        const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(word), {.synonyms_df = synonyms_df});
+        if (by_synonym != " ") named.names.insert(lexicon::folded(by_synonym));
+      }
+  return words;
+}
+
+// The word is written after "of", right or past one determiner ("of the
+// repairs", "of their engines").
+bool written_after_of(const std::string& text, const std::string& word) {
+  static const std::unordered_set<std::string> determiners = {"the", "a", "an", "each", "every", "all", "their",
+                                                              "its", "his", "her", "this", "that", "these", "those"};
+  const std::vector<std::string> said = detail::letter_digit_words(detail::lower(text));
+  const std::vector<std::string> own = detail::letter_digit_words(detail::lower(word));
+  if (own.empty()) return false;
+  for (std::size_t i = 1; i < said.size(); ++i) {
+    if (said[i] != own.front()) continue;
+    if (said[i - 1] == "of") return true;
+    if (i >= 2 && said[i - 2] == "of" && determiners.count(said[i - 1])) return true;
+  }
+  return false;
+}
+
 // The folded names the words of the groups give an entity type (itself, or
 // the entity type its synonym names).
 std::unordered_set<std::string> owner_names_in(const ModifierListPtr& groups, const SynonymsTable& synonyms_df) {
   std::unordered_set<std::string> named;
-  if (!groups) return named;
-  for (const ModifierItem& item : *groups)
-    if (item.is_group())
-      for (const std::string& word : modifier_words(item.group())) {
-        named.insert(lexicon::folded(word));
-        const std::string by_synonym = determine_schema_name_by_synonym(" ", detail::lower(word), {.synonyms_df = synonyms_df});
-        if (by_synonym != " ") named.insert(lexicon::folded(by_synonym));
-      }
+  for (const OwnerWord& word : owner_names_word_by_word(groups, synonyms_df))
+    named.insert(word.names.begin(), word.names.end());
   return named;
 }
 
@@ -1910,6 +1941,20 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
       // "the shop name": the owner the term's first word names, else the
       // latest entity type of the sentence.
       Frame led = rows_of_the_owner_leading(returned, attribute_name);
+      // "the organs and their builder names": the term's first word names a
+      // table the sentence has not read yet, whose column the rest names;
+      // a column of the sentence's tables found by the rest alone (its name
+      // without that word) is not the one asked.
+      Frame elsewhere = led.rows() > 0 ? led : rows_of_the_owner_leading(table, attribute_name);
+      if (led.rows() == 0 && elsewhere.rows() > 0) {
+        const std::string leading = lexicon::folded(detail::split_words(std::string(attribute_name)).front());
+        const std::string found_name = lexicon::folded(detail::cell_text(returned.at(0, "ENTITY_ATTR_NAME")));
+        Result r = found_name.find(leading) == std::string::npos
+                       ? matcher.determine_attributes_from_possible_attributes(
+                             rows_where(elsewhere, [&](std::size_t i) { return type_ok(i); }), attribute_name, 1.0)
+                       : Result{};
+        if (r.attribute_names_df.rows() == 1) led = std::move(r.attribute_names_df);
+      }
       if (led.rows() > 0) selected = std::move(led);
       else
       for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
@@ -2136,7 +2181,36 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           if (!table_owners) table_owners = folded_owners(table);
           const Frame rows = rows_where(
               table, [&](std::size_t i) { return type_ok(i) && folded_owner_is_named(*table_owners, i, *owners); });
-          if (rows.rows() > 0) take(matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0));
+          if (rows.rows() > 0) {
+            auto found = matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0);
+            // "the year of the repairs of the engines": where the first table
+            // the of-phrase names has a column of the same name as the one
+            // found in a table named later, the column is the first table's
+            // own; the later one only leads to it.
+            if (owners == &own && found.attribute_names_df.rows() > 0)
+              for (const OwnerWord& word : owner_names_word_by_word(out.SVO_attribute_modifiers_lists, synonyms_df)) {
+                const Frame first = rows_where(rows, [&](std::size_t i) { return owner_is_named(rows, i, word.names); });
+                if (first.rows() == 0) continue;
+                if (!written_after_of(SVO_sub_sentence->text, word.word)) break;
+                const Frame& matched = found.attribute_names_df;
+                Frame its_own = rows_where(matched, [&](std::size_t i) { return owner_is_named(matched, i, word.names); });
+                if (its_own.rows() == 1 && matched.rows() > 1) {
+                  found.attribute_names_df = std::move(its_own);
+                } else if (its_own.rows() == 0 && matched.rows() == 1) {
+                  const std::string column = detail::lower(detail::cell_text(matched.at(0, "ENTITY_ATTR_NAME")));
+                  const Frame same = rows_where(first, [&](std::size_t i) {
+                    return detail::lower(detail::cell_text(first.at(i, "ENTITY_ATTR_NAME"))) == column;
+                  });
+                  if (same.rows() == 1) {
+                    auto own_column = matcher.determine_attributes_from_possible_attributes(same, attribute_name, 1.0);
+                    if (own_column.attribute_names_df.rows() == 1 && own_column.match_probability >= found.match_probability)
+                      found = std::move(own_column);
+                  }
+                }
+                break;
+              }
+            take(std::move(found));
+          }
           if (rows.rows() > 0 && owners != &leading) named_owners_rows.push_back(rows);
         }
         // "the names of the lifeboats" where no table the ask names has a

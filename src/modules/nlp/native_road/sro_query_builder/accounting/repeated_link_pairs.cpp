@@ -44,4 +44,56 @@ std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput
   return out;
 }
 
+std::vector<std::string> records_listed_once_through_repeated_pairs(const AccountingInput& input,
+                                                                    const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.repeat_together || !statement.exists || statement.distinct || statement.grouped || statement.limit ||
+      !statement.set_operations.empty())
+    return out;
+  const auto outside = [](const auto& part) { return part.query_depth == 0; };
+  if (std::any_of(statement.columns.begin(), statement.columns.end(),
+                  [&](const ColumnUse& use) { return outside(use) && !use.summaries.empty(); }))
+    return out;
+  const std::vector<DemandPhrase> phrases = demand_phrases(input.locale, input.tokens);
+  if (std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; }))
+    return out;
+  if (!input.naming) return out;
+  const auto same_table = [](const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); };
+  // Rows that are records of their own, each with a key of one column none of
+  // the references read is: a join lists one row per record. The rows of a
+  // table of links whose key is the pair and more (a judge's score of an
+  // entry per criterion) are details of one link, listed once.
+  const auto keeps_records_of_its_own = [&](const std::string& table, const std::vector<ColumnRef>& references) {
+    std::vector<std::string> keys;
+    for (const NamedElement& column : input.naming->columns_of_table(table))
+      if (input.naming->is_key(table, column.column)) keys.push_back(column.column);
+    return keys.size() == 1 && std::none_of(references.begin(), references.end(), [&](const ColumnRef& c) {
+      return detail::same_in_any_case(c.column, keys.front());
+    });
+  };
+  for (const std::string& table : statement.tables) {
+    // Rows that must not exist repeat nothing; a table the outer query reads
+    // repeats its records there already.
+    if (std::any_of(statement.tables_of_absent_rows.begin(), statement.tables_of_absent_rows.end(),
+                    [&](const std::string& t) { return same_table(t, table); }))
+      continue;
+    if (std::any_of(statement.columns.begin(), statement.columns.end(),
+                    [&](const ColumnUse& use) { return outside(use) && same_table(use.column.table, table); }))
+      continue;
+    std::vector<ColumnRef> inside;
+    for (const ColumnUse& use : statement.columns)
+      if (use.query_depth > 0 && same_table(use.column.table, table) &&
+          std::none_of(inside.begin(), inside.end(), [&](const ColumnRef& c) { return c == use.column; }))
+        inside.push_back(use.column);
+    if (!keeps_records_of_its_own(table, inside)) continue;
+    for (std::size_t i = 0; i < inside.size(); ++i)
+      for (std::size_t j = i + 1; j < inside.size(); ++j)
+        if (input.repeat_together(inside[i], inside[j])) {
+          out.push_back("records listed once where their links repeat");
+          return out;
+        }
+  }
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder::accounting

@@ -131,6 +131,30 @@ std::function<bool(std::string_view)> whole_values_of(const ConversionState& sta
   return [indexed = std::move(*indexed)](std::string_view text) { return indexed.stores(text); };
 }
 
+// Whether the ask writes a word right before a value of a few words a column
+// of a table stores whole (none known on the host's own database).
+std::function<bool(std::string_view, std::string_view)> words_before_values_of(const ConversionState& state) {
+  if (!state.DbConnector_entity_element || data_substrate::_is_local_connector(state.DbConnector_entity_element))
+    return {};
+  std::shared_ptr<const schema_loader::ValueIndex> index = schema_loader::value_index_for(*state.DbConnector_entity_element);
+  if (!index) return {};
+  return [index = std::move(index), said = detail::letter_digit_words(ascii_lower(state.sentence_text))](
+             std::string_view table, std::string_view word) {
+    constexpr std::size_t kLongestValue = 4;
+    const std::string own = ascii_lower(std::string(word));
+    for (std::size_t i = 0; i + 1 < said.size(); ++i) {
+      if (said[i] != own) continue;
+      std::string value;
+      for (std::size_t j = i + 1; j < said.size() && j <= i + kLongestValue; ++j) {
+        value += (value.empty() ? "" : " ") + said[j];
+        for (const schema_loader::ValueHit& hit : index->find(value))
+          if (detail::same_in_any_case(index->columns()[hit.column].entity_type_name, table)) return true;
+      }
+    }
+    return false;
+  };
+}
+
 // The texts the ask writes between quotation marks, folded to their words.
 std::function<bool(std::string_view)> quoted_texts_of(const ConversionState& state) {
   std::set<std::vector<std::string>> texts;
@@ -325,6 +349,7 @@ void add_attribute_conditions(ConversionState& state, std::string_view executabl
         .quoted = quoted_texts_of(state),
         .read_as_a_verb = verbs_of(state),
         .values_of_other_attributes = values_of_the_other_attributes(state, deduplicated, own),
+        .said_before_a_value_of = words_before_values_of(state),
     });
     if (is_sql_command_type(executable_command_type))
       append_attribute_condition(acc, condition.condition,

@@ -359,6 +359,46 @@ Words without_self_references(const AttributeConditionRequest& request, const Wo
   return kept;
 }
 
+// The entity types of the sentence's elements, nested lists included.
+void add_entity_type_names(const ElementList* list, std::vector<std::string>& out) {
+  if (!list) return;
+  for (const Element& e : *list) {
+    if (const auto* r = e.entity_type())
+      out.push_back(r->schema_entity_type_name);
+    else if (const ElementList* items = e.items())
+      add_entity_type_names(items, out);
+  }
+}
+
+// "the location of the laboratory of the chemist Ada Moss": a word naming
+// another table the sentence reads, said right before a value a column of
+// that table stores (the chemist picked by her name), says whose record leads
+// to the attribute, no value of it, unless the column stores it whole.
+Words without_names_of_tables_read(const AttributeConditionRequest& request, const Words& candidates) {
+  if (!request.said_before_a_value_of) return candidates;
+  std::vector<std::string> tables;
+  add_entity_type_names(request.schema_subjects_so_far_in_sentence, tables);
+  add_entity_type_names(request.schema_objects_so_far_in_sentence, tables);
+  const std::string own = ascii_lower(strip(request.schema_subject_name.value_or("")));
+  const auto names_the_table_of_the_next_value = [&](const std::string& text) {
+    for (const std::string& table : tables) {
+      const std::string form = ascii_lower(strip(table));
+      if (form.empty() || form == own) continue;
+      bool named = text == form || text == form + "s" || names_the_entity_type(request, text, strip(table));
+      for (const std::string& singular : lexicon::english_singular_candidates(text)) named = named || singular == form;
+      if (named && request.said_before_a_value_of(table, text)) return true;
+    }
+    return false;
+  };
+  Words kept;
+  for (const std::string& candidate : candidates) {
+    const std::string text = ascii_lower(strip(candidate));
+    if (names_the_table_of_the_next_value(text) && !(request.stores_whole && request.stores_whole(candidate))) continue;
+    kept.push_back(candidate);
+  }
+  return kept;
+}
+
 // Function words ("how", "in", "de") never stand for a value: a candidate made
 // only of them is dropped. A text value also loses those at its ends ("the
 // Beverages" -> "Beverages"); a date keeps its phrase whole ("this month").
@@ -609,6 +649,7 @@ AttributeCondition compose_where_clause_attribute_expression_condition(const Att
     Words candidates = joined_into_stored_values(request, list, list.schema_attribute_modifiers_possibly_being_values);
     candidates = without_function_words(request, list, candidates);
     candidates = without_self_references(request, candidates, request.schema_subject_name);
+    candidates = without_names_of_tables_read(request, candidates);
     candidates = without_aggregate_words(request, list, candidates);
     candidates = without_grouping_words(request, candidates);
     candidates = without_distinct_words(request, candidates);

@@ -169,6 +169,10 @@ struct AttributeConditionRequest {
   // The words of the several-word values other attributes of the sentence
   // store and are compared with: a part of one is no value of this one.
   std::vector<std::vector<std::string>> values_of_other_attributes;
+  // Whether the ask writes the word right before a value a column of the
+  // table stores whole ("chemist" of "the chemist Ada Moss"). Null: none
+  // known.
+  std::function<bool(std::string_view table, std::string_view word)> said_before_a_value_of;
 };
 
 struct AttributeCondition {
