@@ -4,8 +4,13 @@
 // as a reference holding a value, which would keep crew 9's paddlers too.
 // "Paddlers without a crew" are those with no crew named to one reader and
 // also those of crew 9 to another: declined. Records on the other side
-// ("crews with no paddlers") are answered as before. The rows are written
-// with the references unchecked, as a loaded sample database keeps them.
+// ("crews with no paddlers") are answered as before. Rows of a table between
+// two others read for the records of one ("the different quilters who came
+// to bees", read through the attendance rows) keep those naming an absent
+// bee to a reader of the attendance alone, and lose them by a join to the
+// bees: declined where some rows name one, answered where none do. The rows
+// are written with the references unchecked, as a loaded sample database
+// keeps them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +20,19 @@
 namespace {
 
 using own_database::OwnDatabase;
+
+constexpr const char* quilter_table =
+    "CREATE TABLE quilters (quilter_id INTEGER PRIMARY KEY, quilter_name TEXT, town TEXT)";
+constexpr const char* bee_table = "CREATE TABLE bees (bee_id INTEGER PRIMARY KEY, bee_date TEXT, hall TEXT)";
+constexpr const char* attendance_table =
+    "CREATE TABLE attendance (bee_id INTEGER REFERENCES bees(bee_id), quilter_id INTEGER REFERENCES "
+    "quilters(quilter_id), squares INTEGER)";
+constexpr const char* quilter_rows =
+    "INSERT INTO quilters VALUES (1, 'Edna Pryce', 'Marlow'), (2, 'Opal Ketter', 'Henley'), (3, 'Ruth Sallis', "
+    "'Marlow'), (4, 'Vera Hume', 'Wargrave'), (5, 'Iona Dray', 'Henley')";
+constexpr const char* bee_rows =
+    "INSERT INTO bees VALUES (1, '2024-03-02', 'Church Hall'), (2, '2024-04-06', 'Scout Hut'), (3, '2024-05-04', "
+    "'Church Hall')";
 
 const std::vector<OwnDatabase>& kayak_databases() {
   static const std::vector<OwnDatabase> databases = {
@@ -32,6 +50,16 @@ const std::vector<OwnDatabase>& kayak_databases() {
        "c.crew_id\n"
        "how many crews have no paddlers\ten\tSELECT COUNT(*) FROM crews WHERE crew_id NOT IN (SELECT crew_id FROM "
        "paddlers WHERE crew_id IS NOT NULL)\n"},
+      // two attendance rows name bee 7, which no bee row has
+      {"quilting_bees",
+       {"PRAGMA foreign_keys = OFF", quilter_table, bee_table, attendance_table, quilter_rows, bee_rows,
+        "INSERT INTO attendance VALUES (1, 1, 4), (1, 2, 3), (2, 1, 5), (2, 3, 2), (3, 2, 6), (7, 4, 3), (7, 5, 1)"},
+       ""},
+      // every attendance row names a bee the bees keep
+      {"quilting_bees_checked",
+       {quilter_table, bee_table, attendance_table, quilter_rows, bee_rows,
+        "INSERT INTO attendance VALUES (1, 1, 4), (1, 2, 3), (2, 1, 5), (2, 3, 2), (3, 2, 6), (3, 4, 3), (2, 5, 1)"},
+       "how many different quilters took part in bees\ten\tSELECT COUNT(DISTINCT quilter_id) FROM attendance\n"},
   };
   return databases;
 }
@@ -41,6 +69,16 @@ class ReferenceToAbsentRecordsAsks : public own_database::AskSuite {};
 TEST_F(ReferenceToAbsentRecordsAsks, RecordsWithARelatedOneAreJoinedToIt) {
   const auto score =
       own_database::aa::score_ask_set(own_database::make_ask_set(kayak_databases().front(), dir_.path()), {});
+  EXPECT_EQ(own_database::failures(score), "");
+}
+
+TEST_F(ReferenceToAbsentRecordsAsks, RecordsReadThroughRowsNamingAnAbsentRecordAreDeclined) {
+  const std::vector<own_database::DeclinedAsk> asks = {
+      {1, "how many different quilters took part in bees", "en", "bees"},
+      {1, "count the distinct quilters who came to bees", "en", "bees"},
+  };
+  EXPECT_EQ(own_database::claimed_among(kayak_databases(), asks, dir_), "");
+  const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kayak_databases()[2], dir_.path()), {});
   EXPECT_EQ(own_database::failures(score), "");
 }
 
