@@ -8,7 +8,11 @@
 // two others read for the records of one ("the different quilters who came
 // to bees", read through the attendance rows) keep those naming an absent
 // bee to a reader of the attendance alone, and lose them by a join to the
-// bees: declined where some rows name one, answered where none do. The rows
+// bees: declined where some rows name one, answered where none do. So are
+// the quilters counted as records, kept by the attendance rows naming them
+// ("the different quilters who came to bees in the Church Hall"), where some
+// rows name a quilter the quilters lack: counted as the rows' values, those
+// count too. The rows
 // are written with the references unchecked, as a loaded sample database
 // keeps them.
 #include <gtest/gtest.h>
@@ -59,7 +63,14 @@ const std::vector<OwnDatabase>& kayak_databases() {
       {"quilting_bees_checked",
        {quilter_table, bee_table, attendance_table, quilter_rows, bee_rows,
         "INSERT INTO attendance VALUES (1, 1, 4), (1, 2, 3), (2, 1, 5), (2, 3, 2), (3, 2, 6), (3, 4, 3), (2, 5, 1)"},
-       "how many different quilters took part in bees\ten\tSELECT COUNT(DISTINCT quilter_id) FROM attendance\n"},
+       "how many different quilters took part in bees\ten\tSELECT COUNT(DISTINCT quilter_id) FROM attendance\n"
+       "how many different quilters came to bees in the Church Hall\ten\tSELECT COUNT(DISTINCT a.quilter_id) FROM "
+       "attendance AS a JOIN bees AS b ON a.bee_id = b.bee_id WHERE b.hall = 'Church Hall'\n"},
+      // two attendance rows name quilters 8 and 9, whom no quilter row has
+      {"quilting_bees_strays",
+       {"PRAGMA foreign_keys = OFF", quilter_table, bee_table, attendance_table, quilter_rows, bee_rows,
+        "INSERT INTO attendance VALUES (1, 1, 4), (1, 2, 3), (2, 1, 5), (2, 3, 2), (3, 2, 6), (1, 8, 3), (3, 9, 1)"},
+       ""},
   };
   return databases;
 }
@@ -76,6 +87,8 @@ TEST_F(ReferenceToAbsentRecordsAsks, RecordsReadThroughRowsNamingAnAbsentRecordA
   const std::vector<own_database::DeclinedAsk> asks = {
       {1, "how many different quilters took part in bees", "en", "bees"},
       {1, "count the distinct quilters who came to bees", "en", "bees"},
+      {3, "how many different quilters came to bees in the Church Hall", "en", "quilters"},
+      {3, "count the distinct quilters who attended a bee held at the Scout Hut", "en", "quilters"},
   };
   EXPECT_EQ(own_database::claimed_among(kayak_databases(), asks, dir_), "");
   const auto score = own_database::aa::score_ask_set(own_database::make_ask_set(kayak_databases()[2], dir_.path()), {});

@@ -100,6 +100,35 @@ std::vector<std::string> joins_for_present_records(const AccountingInput& input,
         add_words_naming_the_table(out, input, key.table);
     }
   }
+  // "how many different customers borrowed there": the records counted,
+  // kept by a block of related rows that refer to them. Counted as the
+  // reference's values ("the different customers of the loans"), the
+  // references naming an absent record are counted as well.
+  const auto counted_outside_the_block = [&](const ColumnRef& key) {
+    return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& use) {
+      return !use.joins && use.query_depth == 0 && detail::same_in_any_case(use.column.table, key.table) &&
+             detail::same_in_any_case(use.column.column, key.column) && !use.summaries.empty() &&
+             use.summaries.front() == "count";
+    });
+  };
+  // The referring rows read only in the block (not joined to the counted
+  // records outside it as well, as a measure of the best groups is).
+  const auto read_only_in_a_block = [&](const std::string& table) {
+    return std::none_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& use) {
+      return use.query_depth == 0 && detail::same_in_any_case(use.column.table, table);
+    });
+  };
+  for (const Comparison& c : statement.comparisons) {
+    if (c.op != "=" || !c.other_column || c.negated || !c.summaries.empty() || c.query_depth == 0) continue;
+    for (const auto& [reference, key] : {std::pair{c.column, *c.other_column}, std::pair{*c.other_column, c.column}}) {
+      if (detail::same_in_any_case(reference.table, key.table) || among(statement.tables_of_absent_rows, key.table) ||
+          among(statement.tables_of_absent_rows, reference.table))
+        continue;
+      if (refers(reference, key) && input.refers_to_absent_records(reference) && counted_outside_the_block(key) &&
+          read_only_in_a_block(reference.table))
+        add_words_naming_the_table(out, input, key.table);
+    }
+  }
   return out;
 }
 
