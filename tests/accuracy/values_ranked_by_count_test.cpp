@@ -5,6 +5,12 @@
 // records may be named by the table or read as its key. Each database has
 // one value ahead of the rest, so the kept group is the gold's one row; the
 // rows scored against hand-written SQL on SQLite, PostgreSQL and MariaDB.
+// "which inspection dates have at least 2 inspections": the values kept by
+// their count are dates of the very records counted, and the reader may give
+// the table and its column one list of word groups. The count and its
+// comparison are the records' own: the dates are not compared with the
+// count's number as well (read as a day, "from the 2nd on", no date of
+// another year or month is kept).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -69,8 +75,29 @@ const std::vector<OwnDatabase>& ranked_value_databases() {
   return databases;
 }
 
+const std::vector<OwnDatabase>& well_databases() {
+  static const std::vector<OwnDatabase> databases = {
+      {"well_inspections",
+       {"CREATE TABLE inspection (insp_id INTEGER PRIMARY KEY, well_no TEXT, insp_date TEXT, outcome TEXT)",
+        "INSERT INTO inspection VALUES (1, 'W-3', '2023-04-11', 'pass'), (2, 'W-7', '2023-04-11', 'fail'), "
+        "(3, 'W-2', '2023-05-02', 'pass'), (4, 'W-3', '2023-05-19', 'pass'), (5, 'W-9', '2023-05-19', 'pass'), "
+        "(6, 'W-7', '2023-05-19', 'fail'), (7, 'W-2', '2023-06-30', 'pass'), (8, 'W-9', '2023-07-08', 'fail')"},
+       "which inspection dates have at least 2 inspections\ten\tSELECT insp_date FROM inspection GROUP BY insp_date "
+       "HAVING COUNT(*) >= 2\n"
+       "What dates had at least 2 inspections?\ten\tSELECT insp_date FROM inspection GROUP BY insp_date HAVING "
+       "COUNT(*) >= 2\n"
+       "list the inspection dates with more than 2 inspections\ten\tSELECT insp_date FROM inspection GROUP BY "
+       "insp_date HAVING COUNT(*) > 2\n"},
+  };
+  return databases;
+}
+
 class ValuesRankedByCount : public own_database::AskSuite {};
 
 OWN_DATABASE_EVERY_ASK_ANSWERED(ValuesRankedByCount, ranked_value_databases())
+
+class DatesKeptByTheirCount : public own_database::AskSuite {};
+
+OWN_DATABASE_EVERY_ASK_ANSWERED(DatesKeptByTheirCount, well_databases())
 
 }  // namespace

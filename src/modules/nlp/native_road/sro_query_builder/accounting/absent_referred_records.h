@@ -3,7 +3,13 @@
 // reference is empty to one reader and one whose reference finds no club row
 // to another. The statement that reads the referred rows' absence keeps a
 // reading the data makes doubtful: the words naming the reference are listed
-// as not understood.
+// as not understood. So does the statement that joins the referred table
+// for nothing but the presence of its record ("the dogs entered in shows",
+// the show table joined and read for nothing): the rows naming an absent
+// record are left out by the join, where a reader of the referring rows
+// alone keeps them; and the statement that counts the referred records kept
+// by the rows naming them, where a reader counting the reference's values
+// counts the absent ones too.
 #pragma once
 
 #include <string>
@@ -15,6 +21,15 @@ namespace zembrota::sro_query_builder::accounting {
 
 std::vector<std::string> references_to_absent_records(const AccountingInput& input,
                                                       const StatementReading& statement);
+
+// The words naming each table the statement joins by a reference of another
+// table that names absent records, while no column of the joined table is
+// read but the key the join compares, the joined table is joined along that
+// link alone, and the referring rows are read for the records another
+// reference of theirs names; and the words naming each table whose records
+// the outer query counts while a block of related rows keeps them through a
+// reference that names absent records.
+std::vector<std::string> joins_for_present_records(const AccountingInput& input, const StatementReading& statement);
 
 }  // namespace zembrota::sro_query_builder::accounting
 

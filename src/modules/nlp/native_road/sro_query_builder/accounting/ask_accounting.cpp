@@ -7836,6 +7836,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : keys_grouped_past_absent_records(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : joins_for_present_records(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : distinct_counts_of_repeated_pairs(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : records_listed_once_through_repeated_pairs(input, reading))

@@ -564,6 +564,16 @@ void apply_count_comparisons(ConversionRun& run) {
       if (!comparison) continue;
       if (!grouped) grouped = grouped_records(run, counted->schema_entity_type_name);
       if (!grouped) continue;
+      // The column grouped may hold the very word groups of the counted
+      // records ("which inspection dates have at least 2 inspections": one
+      // list for the table and its column): the count and its condition are
+      // the records' own, and the column keeps no comparison of its values
+      // with the count's number ("dates from the 2nd on").
+      if (auto* column = grouped->attribute();
+          column && column->schema_attribute_modifiers == counted->schema_entity_type_modifiers) {
+        counted->schema_entity_type_modifiers = std::make_shared<ModifierList>(*counted->schema_entity_type_modifiers);
+        drop_comparison_words(*column->schema_attribute_modifiers, *comparison);
+      }
       drop_comparison_words(*counted->schema_entity_type_modifiers, *comparison);
       // The words written with the noun's other place are in the groups of
       // the term they were read with.
