@@ -324,6 +324,23 @@ TokenList words_outside(const TokenList& words, const std::vector<int>& position
   return out;
 }
 
+// "how many copies of each genre are carried across all vans": the term said
+// of all its records takes every one of them together, so a distributive word
+// the verb's leftover holds that an earlier term's groups already hold ("each"
+// of the genre) breaks nothing down by it.
+bool said_of_all(const Token& term) {
+  for (const auto& c : term.children())
+    if (c != term && (c.dep_() == "det" || c.dep_() == "predet") && lowered_lemma(c) == "all") return true;
+  return false;
+}
+
+void drop_distributive_words(TokenList& words, const std::vector<int>& positions) {
+  std::erase_if(words, [&](const Token& t) {
+    return svo::is_distributive_word(t) &&
+           std::find(positions.begin(), positions.end(), static_cast<int>(t.i())) != positions.end();
+  });
+}
+
 // "¿cuál es la nota media por inspector?": the linked noun's own words
 // ("media" of "nota") qualify it, not the noun of its distributive phrase
 // asked for beside it; nor does a counting noun linked ("el número de
@@ -405,6 +422,7 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
     bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
     if (j + 1 == objects->size() && all_empty) {
       TokenList leftover = words_outside(verb_modifiers, words_of_terms_groups);
+      if (said_of_all(objects->at(j))) drop_distributive_words(leftover, words_of_terms_groups);
       if (verb && verb->dep_() == "cop")
         drop_words_of_other_terms(leftover, (*objects)[j], verb->head(), *subjects, *objects);
       if (!leftover.empty()) groups.push_back(std::move(leftover));
