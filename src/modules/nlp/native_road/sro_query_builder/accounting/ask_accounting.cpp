@@ -2,6 +2,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/absent_referred_records.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/count_of_the_named_record.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/repeated_link_pairs.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/spelling_variants.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
@@ -7800,6 +7801,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
   for (std::string& part : references_to_absent_records(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : distinct_counts_of_repeated_pairs(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : counts_of_the_named_record(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))
