@@ -16,4 +16,14 @@ namespace zembrota::sro_query_builder::accounting {
 std::vector<std::string> references_to_absent_records(const AccountingInput& input,
                                                       const StatementReading& statement);
 
+// "the loans made at stops in each region, with the region codes" grouped by
+// the key of the regions joined to the stops' reference to them, where some
+// stops name a region the table of regions lacks: a reader grouping by the
+// reference itself keeps those stops in a group of their own, the join leaves
+// them out. Where the ask names the group by the key (or the reference) and
+// the answer shows it, the words naming the reference are listed as not
+// understood; a group named by the referred records' name needs the join.
+std::vector<std::string> groups_of_references_to_absent_records(const AccountingInput& input,
+                                                               const StatementReading& statement);
+
 }  // namespace zembrota::sro_query_builder::accounting

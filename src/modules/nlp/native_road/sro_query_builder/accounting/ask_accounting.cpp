@@ -7800,6 +7800,8 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : references_to_absent_records(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : groups_of_references_to_absent_records(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : distinct_counts_of_repeated_pairs(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : counts_of_the_named_record(input, reading))
