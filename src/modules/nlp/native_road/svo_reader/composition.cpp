@@ -511,6 +511,11 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   // and lose the related record and its value the other phrases name.
   TokenList periods;
   for (const auto& j : modifier_adjacent) {
+    // "How many seats do the vans have": "how" and "many" both hung on the
+    // noun; taken alone first, "how" would leave "many" no group of its own.
+    // The quantity word takes it along.
+    if (svo::opens_a_quantity(j))
+      if (const auto next = j.nbor(1); next && contains(modifier_adjacent, *next)) continue;
     TokenList surrounding = search.surrounding_modifiers(j);
     for (const auto& s : surrounding) {
       TokenList candidates = search.surrounding_modifiers(s);
