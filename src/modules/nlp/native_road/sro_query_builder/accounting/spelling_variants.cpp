@@ -71,13 +71,6 @@ std::vector<std::string> spellings_missed(const AccountingInput& input, const St
   for (const Comparison& c : statement.comparisons) {
     const bool whole = (c.op == "=" || c.op == "like" || c.op == "in") && !c.pattern;
     if (!whole || !c.summaries.empty()) continue;
-    // "the vans in service" of a column of "Y" and "N" that also keeps "y":
-    // the yes read in any letter case keeps the rows of both spellings, where
-    // the value as the data writes it most keeps one.
-    if (c.truth && c.texts.empty() && input.keeps_several_spellings && input.keeps_several_spellings(c.column)) {
-      add_words_naming_the_column(out, input, c.column);
-      continue;
-    }
     for (const std::string& text : c.texts) {
       // A value is the one written, in its letter case too, quoted or not:
       // "genre Drama" of a column that also keeps "drama" asks for the
