@@ -23,7 +23,7 @@ const std::vector<OwnDatabase>& pie_fair_databases() {
         "INSERT INTO stall VALUES (1, 'Crust and Crumb', 'Hendry', 120), (2, 'Pastry Lane', 'Oakhollow', 85), "
         "(3, 'The Lattice', 'Hendry', 40), (4, 'Golden Pleat', 'Marrow', 66)",
         "INSERT INTO judge_visit VALUES (1, 1, 7), (2, 1, 9), (3, 2, 6), (4, 3, 8), (5, 4, 5), (6, 4, 9)"},
-       "What is the total number of pies baked\ten\tSELECT SUM(Pies_Baked) FROM stall\n"
+       "Tell me the total number of pies baked\ten\tSELECT SUM(Pies_Baked) FROM stall\n"
        "how many marks were awarded to Pastry Lane in total\ten\tSELECT SUM(T2.Marks_Awarded) FROM stall AS T1 JOIN "
        "judge_visit AS T2 ON T1.stall_id = T2.stall_id WHERE T1.stall_name = 'Pastry Lane'\n"
        "How many stalls are there in Hendry\ten\tSELECT COUNT(*) FROM stall WHERE town = 'Hendry'\n"},

@@ -38,7 +38,7 @@ class TotalsGroupedByAStrayReferenceAsks : public own_database::AskSuite {};
 TEST_F(TotalsGroupedByAStrayReferenceAsks, AGroupNamedByItsCodeIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "How many cups were sold at kiosks in each zone? list the zone codes", "en", nullptr},
-      {0, "what is the total number of cups sold in each zone, give the zone code", "en", nullptr},
+      {0, "give the total number of cups sold in each zone, and the zone codes", "en", nullptr},
   };
   EXPECT_EQ(own_database::claimed_among(kiosk_databases(), asks, dir_), "");
 }

@@ -22,9 +22,9 @@ const std::vector<OwnDatabase>& beacon_databases() {
         "INSERT INTO Beacon VALUES (1, 'Skerry Point', 4, 'North'), (2, 'Gannet Rock', 2, 'West'), "
         "(3, 'Mullion Head', 6, 'North')",
         "INSERT INTO Keeper VALUES (1, 'Ada Trew', 1), (2, 'Ben Hoskin', 1), (3, 'Cal Roper', 3)"},
-       "What is the number of lamps of the Skerry Point beacon\ten\tSELECT Lamps FROM Beacon WHERE Beacon = "
+       "Give the number of lamps of the Skerry Point beacon\ten\tSELECT Lamps FROM Beacon WHERE Beacon = "
        "'Skerry Point'\n"
-       "what is the number of lamps of Mullion Head\ten\tSELECT Lamps FROM Beacon WHERE Beacon = 'Mullion Head'\n"
+       "Give the number of lamps of Mullion Head\ten\tSELECT Lamps FROM Beacon WHERE Beacon = 'Mullion Head'\n"
        "How many keepers does Skerry Point have\ten\tSELECT COUNT(*) FROM Keeper AS T1 JOIN Beacon AS T2 ON "
        "T1.BeaconID = T2.BeaconID WHERE T2.Beacon = 'Skerry Point'\n"},
   };
