@@ -324,10 +324,10 @@ TokenList words_outside(const TokenList& words, const std::vector<int>& position
   return out;
 }
 
-// "how many copies of each genre are carried across all vans": the term said
+// "how many crates of each fruit are shipped on all barges": the term said
 // of all its records takes every one of them together, so a distributive word
 // the verb's leftover holds that an earlier term's groups already hold ("each"
-// of the genre) breaks nothing down by it.
+// of the fruit) breaks nothing down by the barges.
 bool said_of_all(const Token& term) {
   for (const auto& c : term.children())
     if (c != term && (c.dep_() == "det" || c.dep_() == "predet") && lowered_lemma(c) == "all") return true;
@@ -511,7 +511,7 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   // and lose the related record and its value the other phrases name.
   TokenList periods;
   for (const auto& j : modifier_adjacent) {
-    // "How many seats do the vans have": "how" and "many" both hung on the
+    // "How many seats do the coaches have": "how" and "many" both hung on the
     // noun; taken alone first, "how" would leave "many" no group of its own.
     // The quantity word takes it along.
     if (svo::opens_a_quantity(j))

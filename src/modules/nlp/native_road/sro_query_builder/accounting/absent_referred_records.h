@@ -16,10 +16,10 @@ namespace zembrota::sro_query_builder::accounting {
 std::vector<std::string> references_to_absent_records(const AccountingInput& input,
                                                       const StatementReading& statement);
 
-// "the loans made at stops in each region, with the region codes" grouped by
-// the key of the regions joined to the stops' reference to them, where some
-// stops name a region the table of regions lacks: a reader grouping by the
-// reference itself keeps those stops in a group of their own, the join leaves
+// "the fares taken at halts in each district, with the district codes" grouped
+// by the key of the districts joined to the halts' reference to them, where
+// some halts name a district the table of districts lacks: a reader grouping by
+// the reference itself keeps those halts in a group of their own, the join leaves
 // them out. Where the ask names the group by the key (or the reference) and
 // the answer shows it, the words naming the reference are listed as not
 // understood; a group named by the referred records' name needs the join.

@@ -7745,7 +7745,7 @@ bool holds_records_to_their_name(const StatementReading& statement, const std::s
   return std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
     return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
            (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
-           // "Hut"."Hut", "Ship"."Ship": a text column named as its table is
+           // "Kiln"."Kiln", "Barge"."Barge": a text column named as its table is
            // the name its records are called by.
            (schema_loader::names_its_records(c.column.column) ||
             schema_loader::column_named_as_its_table(c.column.column, c.column.table));

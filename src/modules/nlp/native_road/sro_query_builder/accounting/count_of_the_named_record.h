@@ -7,8 +7,8 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
-// "how many tenors does the Harbour Choir have" read as the count of the
-// choir the ask names, over the rows of its sections of tenors: the records
+// "how many altos does the Wren Chorale have" read as the count of the
+// chorale the ask names, over the rows of its sections of altos: the records
 // counted are those held to their own name, so the count tells how many rows
 // the join repeats them in, not how many of the things the ask counts there
 // are (a number of singers a row keeps, say). When the noun counted names no

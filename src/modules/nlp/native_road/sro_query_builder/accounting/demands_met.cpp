@@ -3658,7 +3658,7 @@ class DemandCheck {
 
   // "how many bookings are there in total", "the total count of enzymes":
   // the total of a count is the count.
-  // "how many beds do the huts have in total" over a column beds: the count
+  // "how many berths do the barges have in total" over a column berths: the count
   // is the sum of the column that keeps how many, and the total is that sum.
   bool total_of_a_count(const rd::Demand& d) const {
     const bool summed = s_.summaries.count("sum") > 0;

@@ -555,8 +555,8 @@ bool named_by_the_plural_it_counts(const ConversionState& state, const schema_at
   const std::string noun = lexicon::folded(term.back());
   if (lexicon::folded_singular_forms(noun).size() < 2) return false;
   if (noun == lexicon::folded(name.back())) return keeps_a_figure(state, attribute);
-  // "the number of tickets sold" of Tickets_Sold, "how many seats were
-  // booked" of Seats_Booked: the plural the name starts with, and the one word
+  // "the number of crates shipped" of Crates_Shipped, "how many berths were
+  // let" of Berths_Let: the plural the name starts with, and the one word
   // after it that says what was done with them, written in the ask too.
   if (name.size() != 2 || noun != lexicon::folded(name.front())) return false;
   const std::string done = detail::lower(name.back());
