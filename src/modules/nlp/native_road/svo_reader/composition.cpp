@@ -324,6 +324,23 @@ TokenList words_outside(const TokenList& words, const std::vector<int>& position
   return out;
 }
 
+// "how many crates of each fruit are shipped on all barges": the term said
+// of all its records takes every one of them together, so a distributive word
+// the verb's leftover holds that an earlier term's groups already hold ("each"
+// of the fruit) breaks nothing down by the barges.
+bool said_of_all(const Token& term) {
+  for (const auto& c : term.children())
+    if (c != term && (c.dep_() == "det" || c.dep_() == "predet") && lowered_lemma(c) == "all") return true;
+  return false;
+}
+
+void drop_distributive_words(TokenList& words, const std::vector<int>& positions) {
+  std::erase_if(words, [&](const Token& t) {
+    return svo::is_distributive_word(t) &&
+           std::find(positions.begin(), positions.end(), static_cast<int>(t.i())) != positions.end();
+  });
+}
+
 // "¿cuál es la nota media por inspector?": the linked noun's own words
 // ("media" of "nota") qualify it, not the noun of its distributive phrase
 // asked for beside it; nor does a counting noun linked ("el número de
@@ -405,6 +422,7 @@ std::pair<SVO_sub_sentence_class, std::string> compose(const std::string& senten
     bool all_empty = std::all_of(groups.begin(), groups.end(), [](const TokenList& g) { return g.empty(); });
     if (j + 1 == objects->size() && all_empty) {
       TokenList leftover = words_outside(verb_modifiers, words_of_terms_groups);
+      if (said_of_all(objects->at(j))) drop_distributive_words(leftover, words_of_terms_groups);
       if (verb && verb->dep_() == "cop")
         drop_words_of_other_terms(leftover, (*objects)[j], verb->head(), *subjects, *objects);
       if (!leftover.empty()) groups.push_back(std::move(leftover));
@@ -493,6 +511,11 @@ SoModifiers compose_body_of_SO_modifiers(const std::string& structure_text, cons
   // and lose the related record and its value the other phrases name.
   TokenList periods;
   for (const auto& j : modifier_adjacent) {
+    // "How many seats do the coaches have": "how" and "many" both hung on the
+    // noun; taken alone first, "how" would leave "many" no group of its own.
+    // The quantity word takes it along.
+    if (svo::opens_a_quantity(j))
+      if (const auto next = j.nbor(1); next && contains(modifier_adjacent, *next)) continue;
     TokenList surrounding = search.surrounding_modifiers(j);
     for (const auto& s : surrounding) {
       TokenList candidates = search.surrounding_modifiers(s);

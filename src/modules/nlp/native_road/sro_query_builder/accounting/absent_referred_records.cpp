@@ -48,6 +48,11 @@ void add_words_naming_the_table(std::vector<std::string>& out, const AccountingI
     if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
 }
 
+
+bool same_reference_column(const ColumnRef& a, const ColumnRef& b) {
+  return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
+}
+
 }  // namespace
 
 std::vector<std::string> keys_grouped_past_absent_records(const AccountingInput& input,
@@ -73,6 +78,7 @@ std::vector<std::string> keys_grouped_past_absent_records(const AccountingInput&
   }
   return out;
 }
+
 
 std::vector<std::string> references_to_absent_records(const AccountingInput& input,
                                                       const StatementReading& statement) {
@@ -173,6 +179,36 @@ std::vector<std::string> joins_for_present_records(const AccountingInput& input,
       if (refers(reference, key) && input.refers_to_absent_records(reference) && counted_outside_the_block(key) &&
           read_only_in_a_block(reference.table))
         add_words_naming_the_table(out, input, key.table);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> groups_of_references_to_absent_records(const AccountingInput& input,
+                                                               const StatementReading& statement) {
+  std::vector<std::string> out;
+  if (!input.refers_to_absent_records || !input.links_between || !statement.set_operations.empty()) return out;
+  const auto uses = [&](const ColumnRef& column, Clause clause) {
+    return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
+      return u.query_depth == 0 && u.clause == clause && u.summaries.empty() && same_reference_column(u.column, column);
+    });
+  };
+  // A word of the ask names the key or the reference, as the group's column.
+  const auto names_the_link = [&](const ColumnRef& from, const ColumnRef& to) {
+    return std::any_of(input.elements.begin(), input.elements.end(), [&](const ElementWords& e) {
+      const ColumnRef column{e.element.table, e.element.column};
+      return !e.element.column.empty() && (same_reference_column(column, from) || same_reference_column(column, to));
+    });
+  };
+  for (const Comparison& c : statement.comparisons) {
+    if (c.query_depth != 0 || !c.other_column || c.op != "=" || !c.texts.empty() || !c.numbers.empty() || c.negated)
+      continue;
+    for (const auto& [from, to] : input.links_between(c.column.table, c.other_column->table)) {
+      const bool this_join = (same_reference_column(from, c.column) && same_reference_column(to, *c.other_column)) ||
+                             (same_reference_column(from, *c.other_column) && same_reference_column(to, c.column));
+      if (!this_join || !uses(to, Clause::GroupBy) || uses(from, Clause::GroupBy)) continue;
+      if (!input.refers_to_absent_records(from) || !names_the_link(from, to) || !uses(to, Clause::Select)) continue;
+      add_words_naming_the_column(out, input, from);
     }
   }
   return out;

@@ -43,4 +43,14 @@ namespace zembrota::sro_query_builder::accounting {
 std::vector<std::string> keys_grouped_past_absent_records(const AccountingInput& input,
                                                           const StatementReading& statement);
 
+// "the fares taken at halts in each district, with the district codes" grouped
+// by the key of the districts joined to the halts' reference to them, where
+// some halts name a district the table of districts lacks: a reader grouping by
+// the reference itself keeps those halts in a group of their own, the join leaves
+// them out. Where the ask names the group by the key (or the reference) and
+// the answer shows it, the words naming the reference are listed as not
+// understood; a group named by the referred records' name needs the join.
+std::vector<std::string> groups_of_references_to_absent_records(const AccountingInput& input,
+                                                               const StatementReading& statement);
+
 }  // namespace zembrota::sro_query_builder::accounting

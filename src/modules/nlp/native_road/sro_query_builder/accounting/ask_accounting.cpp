@@ -2,6 +2,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/absent_referred_records.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/count_of_the_named_record.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/repeated_link_pairs.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/spelling_variants.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/value_bindings.h"
@@ -7779,7 +7780,10 @@ bool holds_records_to_their_name(const StatementReading& statement, const std::s
   return std::any_of(statement.comparisons.begin(), statement.comparisons.end(), [&](const Comparison& c) {
     return c.query_depth == 0 && !c.other_column && !c.negated && !c.pattern && !c.texts.empty() &&
            (c.op == "=" || c.op == "like") && same_name(c.column.table, table) &&
-           schema_loader::names_its_records(c.column.column);
+           // "Kiln"."Kiln", "Barge"."Barge": a text column named as its table is
+           // the name its records are called by.
+           (schema_loader::names_its_records(c.column.column) ||
+            schema_loader::column_named_as_its_table(c.column.column, c.column.table));
   });
 }
 
@@ -7838,9 +7842,13 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : joins_for_present_records(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : groups_of_references_to_absent_records(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : distinct_counts_of_repeated_pairs(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   for (std::string& part : records_listed_once_through_repeated_pairs(input, reading))
+    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  for (std::string& part : counts_of_the_named_record(input, reading))
     if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
   for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))

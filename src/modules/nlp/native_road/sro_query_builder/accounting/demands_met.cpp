@@ -3658,6 +3658,8 @@ class DemandCheck {
 
   // "how many bookings are there in total", "the total count of enzymes":
   // the total of a count is the count.
+  // "how many berths do the barges have in total" over a column berths: the count
+  // is the sum of the column that keeps how many, and the total is that sum.
   bool total_of_a_count(const rd::Demand& d) const {
     // "the largest total market cap" beside "the total number of firms": a
     // total said of a column of numbers is its sum, whatever is counted.
@@ -3667,11 +3669,14 @@ class DemandCheck {
     for (const NamedElement& c : measure_columns_of(said_of))
       if (!c.column.empty() && in_.naming->holds_numbers(c.table, c.column) && !in_.naming->is_key(c.table, c.column))
         return false;
-    return s_.summaries.count("count") &&
-           std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& other) {
-             return other.construct == Construct::Count && other.words.first >= in_.first &&
-                    other.words.last <= in_.last && &other != &d;
-           });
+    const bool summed = s_.summaries.count("sum") > 0;
+    if (!s_.summaries.count("count") && !summed) return false;
+    return std::any_of(r_.demands.begin(), r_.demands.end(), [&](const rd::Demand& other) {
+      if (other.construct != Construct::Count || other.words.first < in_.first || other.words.last > in_.last ||
+          &other == &d)
+        return false;
+      return s_.summaries.count("count") || answered_by_a_column_of_counts(other);
+    });
   }
 
   // "the Line Total", "la fecha máxima" of a column named so: the summary

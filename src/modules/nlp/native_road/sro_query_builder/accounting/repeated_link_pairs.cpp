@@ -4,6 +4,8 @@
 
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/native_road/sro_query_builder/detail.h"
 
 namespace zembrota::sro_query_builder::accounting {
 

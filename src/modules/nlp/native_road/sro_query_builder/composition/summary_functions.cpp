@@ -553,8 +553,18 @@ bool named_by_the_plural_it_counts(const ConversionState& state, const schema_at
   const std::vector<std::string> name = schema_loader::name_words(attribute.schema_attribute_name);
   if (term.empty() || name.empty()) return false;
   const std::string noun = lexicon::folded(term.back());
-  if (noun != lexicon::folded(name.back()) || lexicon::folded_singular_forms(noun).size() < 2) return false;
-  return keeps_a_figure(state, attribute);
+  if (lexicon::folded_singular_forms(noun).size() < 2) return false;
+  if (noun == lexicon::folded(name.back())) return keeps_a_figure(state, attribute);
+  // "the number of crates shipped" of Crates_Shipped, "how many berths were
+  // let" of Berths_Let: the plural the name starts with, and the one word
+  // after it that says what was done with them, written in the ask too.
+  if (name.size() != 2 || noun != lexicon::folded(name.front())) return false;
+  const std::string done = detail::lower(name.back());
+  const std::vector<std::string> written = detail::letter_digit_words(state.sentence_text);
+  const bool said = std::any_of(written.begin(), written.end(), [&](const std::string& w) {
+    return detail::lower(w) == done;
+  });
+  return said && keeps_a_figure(state, attribute);
 }
 
 }  // namespace

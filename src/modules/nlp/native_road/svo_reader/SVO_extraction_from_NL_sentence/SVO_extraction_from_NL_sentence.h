@@ -181,6 +181,10 @@ std::optional<Token> question_noun_of_the_clause(const Token& verb);
 // determiners they carry meaning (one answer per member) and stay in phrases.
 bool is_distributive_word(const Token& token);
 
+// "how" written right before "many" or "much": the words ask for a quantity
+// together, wherever the parser hung them.
+bool opens_a_quantity(const Token& how);
+
 // Possessive words ("their", "'s", "sus", "cuya").
 bool is_possessive_token(const Token& token);
 

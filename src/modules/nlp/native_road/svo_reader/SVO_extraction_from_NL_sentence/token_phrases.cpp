@@ -595,6 +595,8 @@ bool is_small_clause_comparison(const Token& token) {
   return false;
 }
 
+bool opens_a_quantity(const Token& how) { return asks_for_a_quantity(how); }
+
 // "each", "cada": a determiner among the group words of the construct
 // vocabulary.
 bool is_distributive_word(const Token& token) {
