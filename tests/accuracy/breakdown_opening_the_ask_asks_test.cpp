@@ -1,4 +1,4 @@
-// "For each venue, what is the average fee?": a breakdown said before the
+// "For each venue, what is the mean fee?": a breakdown said before the
 // ask it breaks down may be parsed as a sentence apart, its preposition the
 // root, and the ask answered for all the records at once (and declined). It
 // is read as if said after the ask. Where the parse already holds it, the
@@ -16,7 +16,7 @@ using own_database::OwnDatabase;
 const std::vector<OwnDatabase>& recital_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"recitals",
-       {"CREATE TABLE pianist (pianist_id INTEGER PRIMARY KEY, pianist_name TEXT, city TEXT, age INTEGER)",
+       {"CREATE TABLE pianist (pianist_id INTEGER PRIMARY KEY, pianist_name TEXT, home_town TEXT, age INTEGER)",
         "CREATE TABLE recital (recital_id INTEGER PRIMARY KEY, pianist_id INTEGER REFERENCES pianist(pianist_id), "
         "venue TEXT, city TEXT, fee REAL)",
         "INSERT INTO pianist VALUES (1, 'Ines Vidal', 'Porto', 31), (2, 'Jon Aske', 'Bergen', 45), (3, 'Kai Moll', "
@@ -24,9 +24,10 @@ const std::vector<OwnDatabase>& recital_databases() {
         "INSERT INTO recital VALUES (1, 1, 'Blue Hall', 'Porto', 900), (2, 1, 'Glass Room', 'Porto', 650), (3, 2, "
         "'Blue Hall', 'Porto', 1200), (4, 3, 'North Stage', 'Bergen', 400), (5, 4, 'Glass Room', 'Graz', 800), "
         "(6, 2, 'North Stage', 'Bergen', 700)"},
-       "For each venue, what is the average fee?\ten\tSELECT venue, avg(fee) FROM recital GROUP BY venue\n"
-       "For each city, how many recitals?\ten\tSELECT city, count(*) FROM recital GROUP BY city\n"
-       "For each city, how many pianists are there?\ten\tSELECT city, count(*) FROM pianist GROUP BY city\n"},
+       "For each venue, what is the mean fee?\ten\tSELECT venue, avg(fee) FROM recital GROUP BY venue\n"
+       "For each venue, how many recitals?\ten\tSELECT venue, count(*) FROM recital GROUP BY venue\n"
+       "For each home town, how many pianists are there?\ten\tSELECT home_town, count(*) FROM pianist GROUP BY "
+       "home_town\n"},
   };
   return databases;
 }

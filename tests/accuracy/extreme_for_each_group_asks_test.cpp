@@ -45,7 +45,7 @@ const std::vector<OwnDatabase>& quilt_databases() {
        {"CREATE TABLE cabin (cabin_id INTEGER PRIMARY KEY, cabin_number TEXT, deck TEXT, berth_count INTEGER)",
         "INSERT INTO cabin VALUES (1, 'A-101', 'upper', 2), (2, 'A-102', 'upper', 4), (3, 'B-201', 'main', 3), "
         "(4, 'B-202', 'main', 6), (5, 'C-301', 'lower', 1), (6, 'B-203', 'main', 2)"},
-       "Show each deck, and the maximum and minimum number of berths for each deck.\ten\tSELECT deck, "
+       "Per deck, give the maximum and minimum number of berths.\ten\tSELECT deck, "
        "max(berth_count), min(berth_count) FROM cabin GROUP BY deck\n"},
   };
   return databases;

@@ -155,7 +155,7 @@ TEST(Normalisation, BreakdownSaidAfterTheAsk) {
   };
   const std::vector<Case> cases = {
       {"For each kiln, how many firings are there?", "How many firings are there for each kiln?"},
-      {"for each glaze type, what is the average price.", "What is the average price for each glaze type."},
+      {"for each glaze type, what is the mean price.", "What is the mean price for each glaze type."},
       {"Por cada horno, ¿cuántas hornadas hay?", "¿cuántas hornadas hay por cada horno?"},
       {"For each kiln_code, list the firings", "List the firings for each kiln_code"},
       {"For each kiln that fired twice, list its glazes.", "For each kiln that fired twice, list its glazes."},

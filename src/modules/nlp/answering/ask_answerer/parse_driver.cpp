@@ -508,7 +508,7 @@ ParsedAsk parse_NL_sentence_into_SVO_structures(const void* self, const hostkit:
         to_parse = svo_reader::spanish_words_written_only_with_accents(
             svo_reader::spanish_question_words_with_their_accents(to_parse));
       record.sentence_doc = (*ask.nlp)(sanitize_sentence_for_parsing(to_parse));
-      // "For each city, how many ...?" parsed with the opening preposition as
+      // "For each venue, how many ...?" parsed with the opening preposition as
       // its root: the breakdown stands apart from the ask, which is parsed
       // again with the breakdown after it.
       if (opens_with_its_root_preposition(*record.sentence_doc)) {

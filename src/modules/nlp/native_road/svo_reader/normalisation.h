@@ -56,10 +56,10 @@ std::string spanish_words_written_only_with_accents(const std::string& text);
 std::string counts_said_of_the_records_themselves(const std::string& text,
                                                   const std::vector<std::pair<std::string, std::string>>& partitives);
 
-// "For each city, how many members are there?": a breakdown said before
+// "For each venue, how many recitals are there?": a breakdown said before
 // the ask it breaks down is parsed as a sentence of its own, and the ask
-// loses it; said after the ask ("How many members are there for each
-// city?") it is read with it. Each of `openers` is a phrase (lower-case
+// loses it; said after the ask ("How many recitals are there for each
+// venue?") it is read with it. Each of `openers` is a phrase (lower-case
 // words separated by blanks) that opens such a breakdown; the breakdown is
 // the opener and at most three more words up to a comma. Other text comes
 // back unchanged.

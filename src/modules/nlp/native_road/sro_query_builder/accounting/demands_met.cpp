@@ -3785,8 +3785,8 @@ class DemandCheck {
       if (e.column.empty() &&
           std::any_of(s_.tables.begin(), s_.tables.end(), [&](const std::string& t) { return same_table_name(t, e.table); }))
         return true;
-      // "the industry with the highest market value" over groups of an
-      // industry column: the superlative picks one of the groups.
+      // "the sector with the highest market value" over groups of a
+      // sector column: the superlative picks one of the groups.
       if (!e.column.empty() && std::any_of(s_.columns.begin(), s_.columns.end(), [&](const ColumnUse& u) {
             return u.clause == Clause::GroupBy && u.query_depth == 0 && same_column(u.column, e);
           }))

@@ -303,7 +303,7 @@ inline constexpr std::string_view kAfterAPossessive = "after possessive";
 inline constexpr std::string_view kOpensAlternatives = "opens";
 
 // The detail of a "group" phrase that may open an ask with the breakdown it
-// asks for ("For each city, how many ...?").
+// asks for ("For each venue, how many ...?").
 inline constexpr std::string_view kOpensAnAsk = "opens ask";
 
 // The detail of a "distinct" phrase said of the values shown, apart from any
