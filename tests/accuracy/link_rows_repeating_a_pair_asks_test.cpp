@@ -17,28 +17,27 @@ namespace {
 
 using own_database::OwnDatabase;
 
+// The binders, volumes and repairs of both binderies; their repairs differ.
+constexpr const char* binders_table = "CREATE TABLE binders (binder_id INTEGER PRIMARY KEY, binder_name TEXT)";
+constexpr const char* volumes_table = "CREATE TABLE volumes (volume_id INTEGER PRIMARY KEY, title TEXT, shelf TEXT)";
+constexpr const char* repairs_table =
+    "CREATE TABLE repairs (volume_id INTEGER REFERENCES volumes(volume_id), binder_id INTEGER REFERENCES "
+    "binders(binder_id), repair_note TEXT)";
+constexpr const char* binder_rows = "INSERT INTO binders VALUES (1, 'Agnes Pell'), (2, 'Oskar Wynd'), (3, 'Lior Bask')";
+constexpr const char* volume_rows =
+    "INSERT INTO volumes VALUES (1, 'Herbal of Ely', 'A'), (2, 'Tide Tables', 'B'), (3, 'Parish Rolls', 'A'), "
+    "(4, 'Map Folio', 'C')";
+
 const std::vector<OwnDatabase>& bindery_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"bindery",
-       {"CREATE TABLE binders (binder_id INTEGER PRIMARY KEY, binder_name TEXT)",
-        "CREATE TABLE volumes (volume_id INTEGER PRIMARY KEY, title TEXT, shelf TEXT)",
-        "CREATE TABLE repairs (volume_id INTEGER REFERENCES volumes(volume_id), binder_id INTEGER REFERENCES "
-        "binders(binder_id), repair_note TEXT)",
-        "INSERT INTO binders VALUES (1, 'Agnes Pell'), (2, 'Oskar Wynd'), (3, 'Lior Bask')",
-        "INSERT INTO volumes VALUES (1, 'Herbal of Ely', 'A'), (2, 'Tide Tables', 'B'), (3, 'Parish Rolls', 'A'), "
-        "(4, 'Map Folio', 'C')",
+       {binders_table, volumes_table, repairs_table, binder_rows, volume_rows,
         "INSERT INTO repairs VALUES (1, 1, 'spine'), (1, 1, 'spine'), (2, 1, 'corner'), (3, 2, 'sewing'), (4, 2, "
         "'cover'), (2, 3, 'spine'), (3, 3, 'corner')"},
        "how many different volumes has each binder repaired\ten\tSELECT b.binder_id, b.binder_name, COUNT(DISTINCT "
        "r.volume_id) FROM binders AS b JOIN repairs AS r ON b.binder_id = r.binder_id GROUP BY b.binder_id\n"},
       {"bindery_once",
-       {"CREATE TABLE binders (binder_id INTEGER PRIMARY KEY, binder_name TEXT)",
-        "CREATE TABLE volumes (volume_id INTEGER PRIMARY KEY, title TEXT, shelf TEXT)",
-        "CREATE TABLE repairs (volume_id INTEGER REFERENCES volumes(volume_id), binder_id INTEGER REFERENCES "
-        "binders(binder_id), repair_note TEXT)",
-        "INSERT INTO binders VALUES (1, 'Agnes Pell'), (2, 'Oskar Wynd'), (3, 'Lior Bask')",
-        "INSERT INTO volumes VALUES (1, 'Herbal of Ely', 'A'), (2, 'Tide Tables', 'B'), (3, 'Parish Rolls', 'A'), "
-        "(4, 'Map Folio', 'C')",
+       {binders_table, volumes_table, repairs_table, binder_rows, volume_rows,
         "INSERT INTO repairs VALUES (1, 1, 'spine'), (2, 1, 'corner'), (3, 2, 'sewing'), (4, 2, 'cover'), (2, 3, "
         "'spine'), (3, 3, 'corner')"},
        "list the titles of the volumes that Agnes Pell repaired\ten\tSELECT T1.title FROM volumes AS T1 JOIN repairs "
