@@ -13,7 +13,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& loom_databases() {
+const std::vector<OwnDatabase>& count_said_loom_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"loom_hall",
        {"CREATE TABLE weaver (weaver_id INTEGER PRIMARY KEY, given_name TEXT, family_name TEXT, guild TEXT)",
@@ -35,6 +35,6 @@ const std::vector<OwnDatabase>& loom_databases() {
 
 class CountSaidOfAListedColumnAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(CountSaidOfAListedColumnAsks, loom_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(CountSaidOfAListedColumnAsks, count_said_loom_databases())
 
 }  // namespace

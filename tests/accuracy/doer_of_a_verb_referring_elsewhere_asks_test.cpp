@@ -14,7 +14,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& bakery_databases() {
+const std::vector<OwnDatabase>& doer_verb_bakery_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"bakehouse_trays",
        {"CREATE TABLE baker (baker_id INTEGER PRIMARY KEY, baker_name TEXT)",
@@ -33,6 +33,6 @@ const std::vector<OwnDatabase>& bakery_databases() {
 
 class DoerOfAVerbReferringElsewhereAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(DoerOfAVerbReferringElsewhereAsks, bakery_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(DoerOfAVerbReferringElsewhereAsks, doer_verb_bakery_databases())
 
 }  // namespace

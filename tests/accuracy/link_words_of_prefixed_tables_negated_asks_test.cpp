@@ -15,7 +15,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& rowing_databases() {
+const std::vector<OwnDatabase>& link_words_rowing_databases() {
   static const std::vector<OwnDatabase> dbs{
       {"prefixed_rowing",
        {"CREATE TABLE pfx_crew (crew_id INTEGER PRIMARY KEY, name TEXT, town TEXT)",
@@ -34,6 +34,6 @@ const std::vector<OwnDatabase>& rowing_databases() {
 
 class LinkWordsOfPrefixedTablesNegated : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(LinkWordsOfPrefixedTablesNegated, rowing_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(LinkWordsOfPrefixedTablesNegated, link_words_rowing_databases())
 
 }  // namespace

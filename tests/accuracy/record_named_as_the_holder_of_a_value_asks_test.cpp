@@ -13,7 +13,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& choir_databases() {
+const std::vector<OwnDatabase>& record_named_choir_databases() {
   static const std::vector<OwnDatabase> dbs{
       {"choir_singers",
        {"CREATE TABLE choirs (choir_id INTEGER PRIMARY KEY, title TEXT, town TEXT)",
@@ -34,6 +34,6 @@ const std::vector<OwnDatabase>& choir_databases() {
 
 class RecordNamedAsTheHolderOfAValue : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(RecordNamedAsTheHolderOfAValue, choir_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(RecordNamedAsTheHolderOfAValue, record_named_choir_databases())
 
 }  // namespace

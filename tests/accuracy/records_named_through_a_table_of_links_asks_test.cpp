@@ -19,7 +19,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& link_databases() {
+const std::vector<OwnDatabase>& records_named_link_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"recitals",
        {"CREATE TABLE hymn (hymn_id INTEGER PRIMARY KEY, title TEXT, author TEXT)",
@@ -51,7 +51,7 @@ const std::vector<OwnDatabase>& link_databases() {
 
 class RecordsNamedThroughATableOfLinks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsNamedThroughATableOfLinks, link_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsNamedThroughATableOfLinks, records_named_link_databases())
 
 // Read off the links alone: the rows of sung_at with the recitals' stored
 // keys, or the film itself kept to having a screening.
@@ -61,7 +61,7 @@ TEST_F(RecordsNamedThroughATableOfLinks, LinksReadInPlaceOfTheNamedRecordsAreNot
       {0, "Which recitals sung Still Waters?", "en", "recitals"},
       {1, "Which festivals screened Low Tide?", "en", "festivals"},
   };
-  EXPECT_EQ(own_database::claimed_among(link_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(records_named_link_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& orchard_databases() {
+const std::vector<OwnDatabase>& records_sentence_orchard_databases() {
   static const std::vector<OwnDatabase> databases = {
       // the table's title column named as the table
       {"apple_orchards",
@@ -33,6 +33,6 @@ const std::vector<OwnDatabase>& orchard_databases() {
 
 class RecordsOfTheSentenceBeforeNamedAgainAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsOfTheSentenceBeforeNamedAgainAsks, orchard_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(RecordsOfTheSentenceBeforeNamedAgainAsks, records_sentence_orchard_databases())
 
 }  // namespace

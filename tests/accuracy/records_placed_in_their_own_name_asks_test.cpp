@@ -19,7 +19,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& harbour_databases() {
+const std::vector<OwnDatabase>& records_placed_harbour_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"harbour",
        {"CREATE TABLE port (port_id INTEGER PRIMARY KEY, port_name TEXT, country TEXT)",
@@ -43,9 +43,9 @@ TEST_F(RecordsPlacedInTheirOwnName, TheRecordsOwnNameAfterInIsDeclined) {
       {0, "which vessels are in Norway?", "en", "in"},
       {0, "how many vessels are in Norway?", "en", "in"},
   };
-  EXPECT_EQ(own_database::claimed_among(harbour_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(records_placed_harbour_databases(), asks, dir_), "");
 }
 
-OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(RecordsPlacedInTheirOwnName, Sqlite, harbour_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(RecordsPlacedInTheirOwnName, Sqlite, records_placed_harbour_databases())
 
 }  // namespace

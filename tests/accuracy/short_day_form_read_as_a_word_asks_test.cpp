@@ -14,7 +14,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& choir_databases() {
+const std::vector<OwnDatabase>& short_day_choir_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"choir",
        {"CREATE TABLE singer (singer_id INTEGER PRIMARY KEY, full_name TEXT, voice TEXT)",
@@ -36,6 +36,6 @@ const std::vector<OwnDatabase>& choir_databases() {
 
 class ShortDayFormReadAsAWord : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(ShortDayFormReadAsAWord, choir_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(ShortDayFormReadAsAWord, short_day_choir_databases())
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& guide_databases() {
+const std::vector<OwnDatabase>& state_said_guide_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"walking_tours",
        {"CREATE TABLE tbl_guide (guide_id INTEGER PRIMARY KEY, guide_nm VARCHAR(30), is_volunteer VARCHAR(1), "
@@ -28,6 +28,6 @@ const std::vector<OwnDatabase>& guide_databases() {
 
 class StateSaidByANounBeforeTheRecordsAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(StateSaidByANounBeforeTheRecordsAsks, guide_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(StateSaidByANounBeforeTheRecordsAsks, state_said_guide_databases())
 
 }  // namespace

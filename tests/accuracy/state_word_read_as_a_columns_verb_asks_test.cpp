@@ -18,7 +18,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& bakery_databases() {
+const std::vector<OwnDatabase>& state_word_bakery_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"bakeries",
        {"CREATE TABLE shop (shop_id INTEGER PRIMARY KEY, shop_name TEXT, status TEXT, opened_year INTEGER)",
@@ -40,9 +40,9 @@ TEST_F(StateWordReadAsAColumnsVerb, TheVerbAfterDidIsNoStateToo) {
       {0, "What year did Rye Corner open?", "en", "open"},
       {0, "In which year did the shop Oven Door open?", "en", "open"},
   };
-  EXPECT_EQ(own_database::claimed_among(bakery_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(state_word_bakery_databases(), asks, dir_), "");
 }
 
-OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(StateWordReadAsAColumnsVerb, Sqlite, bakery_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED_TEST(StateWordReadAsAColumnsVerb, Sqlite, state_word_bakery_databases())
 
 }  // namespace

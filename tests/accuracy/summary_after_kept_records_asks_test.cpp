@@ -19,7 +19,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& pottery_databases() {
+const std::vector<OwnDatabase>& summary_after_pottery_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"pottery",
        {"CREATE TABLE kiln (kiln_id INTEGER PRIMARY KEY, kiln_name VARCHAR(20), max_temp INTEGER, site VARCHAR(20))",
@@ -47,7 +47,7 @@ TEST_F(SummaryAfterKeptRecordsAsks, ASummaryOfTheRecordsKeptBeforeIsDeclined) {
       {0, "Find the kilns at site Yard. What is the average max temp of the kilns?", "en"},
       {0, "List the firings with more than 30 pieces. How many kilns are there?", "en"},
   };
-  EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(summary_after_pottery_databases(), asks, dir_), "");
 }
 
 // A pronoun that stands for the records of the sentence before ("in them",
@@ -65,11 +65,11 @@ TEST_F(SummaryAfterKeptRecordsAsks, APronounForTheRecordsBeforeIsNotDropped) {
       {0, "Which kiln has the highest max temp? How many firings did that kiln have?", "en"},
       {0, "Find the kiln with the lowest max temp. At which site is this kiln?", "en"},
   };
-  EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(summary_after_pottery_databases(), asks, dir_), "");
 }
 
 TEST_F(SummaryAfterKeptRecordsAsks, NoAskIsClaimedWrong) {
-  const OwnDatabase asks{pottery_databases().front().name, pottery_databases().front().statements,
+  const OwnDatabase asks{summary_after_pottery_databases().front().name, summary_after_pottery_databases().front().statements,
                          "Find the kilns with a max temp above 1200. Count the kilns.\ten\tSELECT count(*) FROM "
                          "kiln WHERE max_temp > 1200\n"
                          "Which firings used kiln Ember? Count the firings.\ten\tSELECT count(*) FROM firing WHERE "
@@ -79,6 +79,6 @@ TEST_F(SummaryAfterKeptRecordsAsks, NoAskIsClaimedWrong) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryAfterKeptRecordsAsks, pottery_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryAfterKeptRecordsAsks, summary_after_pottery_databases())
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& choir_databases() {
+const std::vector<OwnDatabase>& summary_row_choir_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"choir_scores",
        {"CREATE TABLE choir (choir_id INTEGER PRIMARY KEY, choir_name TEXT, city TEXT)",
@@ -38,13 +38,13 @@ const std::vector<OwnDatabase>& choir_databases() {
 
 class SummaryRowRankedAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryRowRankedAsks, choir_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(SummaryRowRankedAsks, summary_row_choir_databases())
 
 TEST_F(SummaryRowRankedAsks, AnExtremeOverOneRowOfSummariesIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "What is the maximum age of the choristers in the choir with the highest mean score?", "en", "highest"},
   };
-  EXPECT_EQ(own_database::claimed_among(choir_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(summary_row_choir_databases(), asks, dir_), "");
 }
 
 }  // namespace

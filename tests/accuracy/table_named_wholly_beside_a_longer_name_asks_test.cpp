@@ -16,7 +16,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& cellar_databases() {
+const std::vector<OwnDatabase>& table_named_cellar_databases() {
   static const std::vector<OwnDatabase> databases = {
       // a wine cellar; each wine is made of one grape, whose home the grapes keep
       {"cellar",
@@ -49,14 +49,14 @@ const std::vector<OwnDatabase>& cellar_databases() {
 
 class TableNamedWhollyBesideALongerNameAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(TableNamedWhollyBesideALongerNameAsks, cellar_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(TableNamedWhollyBesideALongerNameAsks, table_named_cellar_databases())
 
 TEST_F(TableNamedWhollyBesideALongerNameAsks, RecordsOfTheWhollyNamedTableAreNotAnsweredByTheOther) {
   const std::vector<DeclinedAsk> asks = {
       {0, "wines whose grape originates in Germany", "en", "wines"},
       {0, "wines whose grape originates in France", "en", "wines"},
   };
-  EXPECT_EQ(own_database::claimed_among(cellar_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(table_named_cellar_databases(), asks, dir_), "");
 }
 
 }  // namespace

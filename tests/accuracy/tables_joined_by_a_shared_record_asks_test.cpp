@@ -16,7 +16,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& courier_databases() {
+const std::vector<OwnDatabase>& tables_joined_courier_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"courier_rounds",
        {"CREATE TABLE depots (depot_id INTEGER, depot_name TEXT, town TEXT)",
@@ -39,14 +39,14 @@ const std::vector<OwnDatabase>& courier_databases() {
 
 class TablesJoinedByASharedRecord : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(TablesJoinedByASharedRecord, courier_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(TablesJoinedByASharedRecord, tables_joined_courier_databases())
 
 TEST_F(TablesJoinedByASharedRecord, JoinThroughTheRecordBothNameIsUnread) {
   const std::vector<DeclinedAsk> asks = {
       {0, "Show the names of couriers who carried parcels to Perth.", "en", "joined through depots"},
       {0, "Show the names of couriers who carried parcels from Aberdeen.", "en", "joined through depots"},
   };
-  EXPECT_EQ(own_database::claimed_among(courier_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(tables_joined_courier_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& club_databases() {
+const std::vector<OwnDatabase>& top_text_club_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"league_table",
        {"CREATE TABLE league_club (club_id INTEGER PRIMARY KEY, club_name TEXT, founded TEXT, standing INTEGER, "
@@ -30,14 +30,14 @@ const std::vector<OwnDatabase>& club_databases() {
 
 class TopOfATextOrderAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(TopOfATextOrderAsks, club_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(TopOfATextOrderAsks, top_text_club_databases())
 
 TEST_F(TopOfATextOrderAsks, TheTopOfNamesOrderedDownwardsIsDeclined) {
   const std::vector<DeclinedAsk> asks = {
       {0, "show the club names ranked in the top 2", "en", "top"},
       {0, "list the club names ranked in the top 3", "en", "top"},
   };
-  EXPECT_EQ(own_database::claimed_among(club_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(top_text_club_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ const std::vector<const char*>& quilt_statements() {
   return statements;
 }
 
-const std::vector<OwnDatabase>& quilt_databases() {
+const std::vector<OwnDatabase>& unquoted_value_quilt_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"quilting",
        quilt_statements(),
@@ -35,7 +35,7 @@ const std::vector<OwnDatabase>& quilt_databases() {
 
 class UnquotedValueOfSeveralLetterCasesAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(UnquotedValueOfSeveralLetterCasesAsks, quilt_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(UnquotedValueOfSeveralLetterCasesAsks, unquoted_value_quilt_databases())
 
 TEST_F(UnquotedValueOfSeveralLetterCasesAsks, NoAskIsClaimedWrong) {
   const OwnDatabase asks{"quilting", quilt_statements(),

@@ -15,7 +15,7 @@ namespace {
 
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& pottery_databases() {
+const std::vector<OwnDatabase>& value_before_pottery_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"pottery_studio",
        {"CREATE TABLE ref_glaze (glaze_cd VARCHAR(3) PRIMARY KEY, glaze_desc VARCHAR(20))",
@@ -36,11 +36,11 @@ const std::vector<OwnDatabase>& pottery_databases() {
 
 class ValueBeforeTheCountedRecordsAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(ValueBeforeTheCountedRecordsAsks, pottery_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(ValueBeforeTheCountedRecordsAsks, value_before_pottery_databases())
 
 TEST_F(ValueBeforeTheCountedRecordsAsks, AValueKeptInTwoLetterCasesIsDeclined) {
   const std::vector<own_database::DeclinedAsk> asks = {{0, "how many electric kilns are there", "en", nullptr}};
-  EXPECT_EQ(own_database::claimed_among(pottery_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(value_before_pottery_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& guide_databases() {
+const std::vector<OwnDatabase>& values_listed_guide_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"walking_tours",
        {"CREATE TABLE guide (guide_id INTEGER PRIMARY KEY, guide_name TEXT, languages TEXT)",
@@ -33,13 +33,13 @@ const std::vector<OwnDatabase>& guide_databases() {
 
 class ValuesListedPerRecordAsks : public own_database::AskSuite {};
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(ValuesListedPerRecordAsks, guide_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(ValuesListedPerRecordAsks, values_listed_guide_databases())
 
 TEST_F(ValuesListedPerRecordAsks, ValuesOfManyRowsAreNotTotalled) {
   const std::vector<DeclinedAsk> asks = {
       {0, "For each guide, show the guide name and the fees of the tours", "en"},
   };
-  EXPECT_EQ(own_database::claimed_among(guide_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(values_listed_guide_databases(), asks, dir_), "");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 using own_database::DeclinedAsk;
 using own_database::OwnDatabase;
 
-const std::vector<OwnDatabase>& orchard_databases() {
+const std::vector<OwnDatabase>& values_set_orchard_databases() {
   static const std::vector<OwnDatabase> databases = {
       {"orchard",
        {"CREATE TABLE grower (grower_id INTEGER PRIMARY KEY, grower_name VARCHAR(20), village VARCHAR(20))",
@@ -60,11 +60,11 @@ TEST_F(ValuesSetAgainstEachOtherAsks, OneValueNegatedAcrossAContrastIsDeclined) 
       {1, "¿Qué agricultores tienen árboles en la parcela Cantera pero no en la parcela Molino?", "es", "Cantera"},
       {1, "¿Qué árboles están en la parcela Cantera pero no en la parcela Arroyo?", "es", "Cantera"},
   };
-  EXPECT_EQ(own_database::claimed_among(orchard_databases(), asks, dir_), "");
+  EXPECT_EQ(own_database::claimed_among(values_set_orchard_databases(), asks, dir_), "");
 }
 
 TEST_F(ValuesSetAgainstEachOtherAsks, NoAskIsClaimedWrong) {
-  const OwnDatabase asks{orchard_databases().front().name, orchard_databases().front().statements,
+  const OwnDatabase asks{values_set_orchard_databases().front().name, values_set_orchard_databases().front().statements,
                          "Which growers have trees in the Quarry field but not in the Brook field?\ten\tSELECT "
                          "grower_name FROM grower AS g JOIN tree AS t ON g.grower_id = t.grower_id WHERE t.field = "
                          "'Quarry' EXCEPT SELECT grower_name FROM grower AS g JOIN tree AS t ON g.grower_id = "
@@ -76,6 +76,6 @@ TEST_F(ValuesSetAgainstEachOtherAsks, NoAskIsClaimedWrong) {
   EXPECT_EQ(own_database::claimed_wrong_among(asks, dir_), "");
 }
 
-OWN_DATABASE_EVERY_ASK_ANSWERED(ValuesSetAgainstEachOtherAsks, orchard_databases())
+OWN_DATABASE_EVERY_ASK_ANSWERED(ValuesSetAgainstEachOtherAsks, values_set_orchard_databases())
 
 }  // namespace
