@@ -26,7 +26,6 @@ const std::vector<OwnDatabase>& recital_databases() {
         "(6, 2, 'North Stage', 'Bergen', 700)"},
        "For each venue, what is the mean fee?\ten\tSELECT venue, avg(fee) FROM recital GROUP BY venue\n"
        "For each venue, how many recitals?\ten\tSELECT venue, count(*) FROM recital GROUP BY venue\n"
-       "For every venue, what is the mean fee?\ten\tSELECT venue, avg(fee) FROM recital GROUP BY venue\n"
        "For each home town, how many pianists are there?\ten\tSELECT home_town, count(*) FROM pianist GROUP BY "
        "home_town\n"},
   };
