@@ -103,16 +103,6 @@ void log_closing(std::string_view term, const Result& result) {
                         ""});
 }
 
-void collect_entity_names(const ElementList* list, std::vector<std::string>& out) {
-  if (!list) return;
-  for (const Element& e : *list) {
-    if (const auto* r = e.entity_type())
-      out.push_back(r->schema_entity_type_name);
-    else if (const ElementList* items = e.items())
-      collect_entity_names(items, out);
-  }
-}
-
 bool contains(const std::vector<std::string>& list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -1894,8 +1884,8 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
   if (schema_entity_attributes && schema_entity_attributes->rows() > 0) {
     const Frame& table = *schema_entity_attributes;
     std::vector<std::string> entities;
-    collect_entity_names(schema_subjects_so_far_in_sentence, entities);
-    collect_entity_names(schema_objects_so_far_in_sentence, entities);
+    add_entity_type_names(schema_subjects_so_far_in_sentence, entities);
+    add_entity_type_names(schema_objects_so_far_in_sentence, entities);
     entities = data_substrate::pn_unique_list(entities);
     hostkit::pn_log(1, {"Find attributes for ", attribute_name, " in these schema_entities_so_far_in_sentence",
                         detail::texts_repr(entities)});

@@ -65,15 +65,6 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-void collect_entity_names(const ElementList& list, std::vector<std::string>& out) {
-  for (const Element& e : list) {
-    if (const auto* r = e.entity_type())
-      out.push_back(r->schema_entity_type_name);
-    else if (const ElementList* items = e.items())
-      collect_entity_names(*items, out);
-  }
-}
-
 // ---------------------------------------------------------------- the value search
 
 std::string text_type_for(const std::string& dialect) {
@@ -669,8 +660,8 @@ EntityTypeAndAttribute determine_attribute_in_schema_from_attribute_value_search
     const Frame* schema_entity_attributes, const ElementList& schema_subjects, const ElementList& schema_objects,
     const data_substrate::DbConnector* DbConnector_entity, double factor) {
   std::vector<std::string> sentence_entities;
-  collect_entity_names(schema_subjects, sentence_entities);
-  collect_entity_names(schema_objects, sentence_entities);
+  add_entity_type_names(&schema_subjects, sentence_entities);
+  add_entity_type_names(&schema_objects, sentence_entities);
 
   std::string attribute_value;
   for (const auto& t : SVO_object_tokens) attribute_value += t.whole_entity_text;

@@ -422,4 +422,14 @@ std::string SRO_sentence_schema_class::str() const {
   return out;
 }
 
+void add_entity_type_names(const ElementList* list, std::vector<std::string>& out) {
+  if (!list) return;
+  for (const Element& e : *list) {
+    if (const auto* r = e.entity_type())
+      out.push_back(r->schema_entity_type_name);
+    else if (const ElementList* items = e.items())
+      add_entity_type_names(items, out);
+  }
+}
+
 }  // namespace zembrota::sro_query_builder

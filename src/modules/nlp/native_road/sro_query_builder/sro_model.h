@@ -247,6 +247,10 @@ class Element {
       v_;
 };
 
+// Appends the entity type name of every record of `list`, nested lists
+// included, in order; a null list adds none.
+void add_entity_type_names(const ElementList* list, std::vector<std::string>& out);
+
 // Calls `visit` with each record of the entries: an entry that is a list of
 // records gives each of its items, any other entry itself.
 template <class Visit>

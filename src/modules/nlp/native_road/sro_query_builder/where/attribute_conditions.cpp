@@ -359,17 +359,6 @@ Words without_self_references(const AttributeConditionRequest& request, const Wo
   return kept;
 }
 
-// The entity types of the sentence's elements, nested lists included.
-void add_entity_type_names(const ElementList* list, std::vector<std::string>& out) {
-  if (!list) return;
-  for (const Element& e : *list) {
-    if (const auto* r = e.entity_type())
-      out.push_back(r->schema_entity_type_name);
-    else if (const ElementList* items = e.items())
-      add_entity_type_names(items, out);
-  }
-}
-
 // "the location of the laboratory of the chemist Ada Moss": a word naming
 // another table the sentence reads, said right before a value a column of
 // that table stores (the chemist picked by her name), says whose record leads
