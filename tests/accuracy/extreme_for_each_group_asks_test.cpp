@@ -3,8 +3,8 @@
 // style whose average is the earliest answers which style, with an average
 // no word asks for. It is declined by that word. The highest price of each
 // style, read as the largest price of its quilts, is answered, and so are
-// two extremes of a count said together ("the maximum and minimum number of
-// berths") though another column's name holds the count's head word. A
+// two extremes of one count said together, though another column's name
+// (cabin_number) holds the count's head word. A
 // superlative said of one group ("the sector with the highest ...") is not
 // met by the extreme of every group.
 #include <gtest/gtest.h>

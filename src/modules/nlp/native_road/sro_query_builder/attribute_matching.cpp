@@ -2174,7 +2174,7 @@ AttributeMatch determine_attribute_in_schema(std::string_view schema_subject_nam
           if (rows.rows() > 0) {
             auto found = matcher.determine_attributes_from_possible_attributes(rows, attribute_name, 1.0);
             // "the year of the repairs of the engines": where the first table
-            // the of-phrase names has a column of the same name as the one
+            // the of-phrase names keeps a like-named column beside the one
             // found in a table named later, the column is the first table's
             // own; the later one only leads to it.
             if (owners == &own && found.attribute_names_df.rows() > 0)

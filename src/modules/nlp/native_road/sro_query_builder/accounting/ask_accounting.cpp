@@ -1040,9 +1040,9 @@ class Accounting {
     for (std::size_t k = p.last + 1; k < tokens_.size() && k <= reach; ++k) {
       const AskToken& t = tokens_[k];
       if (is_function_word(in_.locale, t.lower) || !py_text::has_letter_or_digit(t.text)) continue;
-      // "the maximum and minimum number of berths": the extreme is of what
-      // the count is of; its head ("number") names no measure, though a
-      // column of the schema may share the word.
+      // "the largest and smallest number of berths": an extreme is of what
+      // the count after it counts; the count's head ("number") names no
+      // measure, though a column of the schema may share the word.
       if (const DemandPhrase* count = counting_phrase_at(k)) {
         reach += count->last - count->first + 1;
         k = count->last;

@@ -2180,7 +2180,7 @@ std::optional<Element> column_asked_of_unnamed_records(const ConversionRun& run,
     for (const Element& e : *list)
       if (const auto* a = e.attribute(); a && a->schema_attribute_subject_name == ranked.schema_entity_type_name &&
                                          !detail::is_blank_name(a->svo_name)) {
-        // The records' key said ("the id and name of the van"): each record
+        // The records' key said ("each van's id and its name"): each record
         // is a group of its own.
         if (is_primary_key_attribute(run, *a)) return std::nullopt;
         // "the region of the van's depot", "the region of depot": the records
