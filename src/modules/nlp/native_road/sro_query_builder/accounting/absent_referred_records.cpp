@@ -21,9 +21,8 @@ bool asks_for_the_key(const AccountingInput& input, const ColumnRef& key) {
   for (const AskToken& token : input.tokens) {
     if (input.naming->names_a_table(token.lower)) continue;
     const std::vector<NamedElement> named = input.naming->named_by(token.lower);
-    if (std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
-          return detail::same_in_any_case(e.table, key.table) && detail::same_in_any_case(e.column, key.column);
-        }))
+    if (std::any_of(named.begin(), named.end(),
+                    [&](const NamedElement& e) { return same_column({e.table, e.column}, key); }))
       return true;
   }
   return false;
@@ -31,8 +30,7 @@ bool asks_for_the_key(const AccountingInput& input, const ColumnRef& key) {
 
 bool joins_by(const StatementReading& statement, const ColumnRef& column) {
   return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& use) {
-    return use.joins && use.query_depth == 0 && detail::same_in_any_case(use.column.table, column.table) &&
-           detail::same_in_any_case(use.column.column, column.column);
+    return use.joins && use.query_depth == 0 && same_column(use.column, column);
   });
 }
 
@@ -46,11 +44,6 @@ void add_words_naming_the_table(std::vector<std::string>& out, const AccountingI
   if (words.empty()) words.push_back("table " + table);
   for (std::string& word : words)
     if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
-}
-
-
-bool same_reference_column(const ColumnRef& a, const ColumnRef& b) {
-  return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
 }
 
 }  // namespace
@@ -105,10 +98,7 @@ std::vector<std::string> joins_for_present_records(const AccountingInput& input,
   // `referred`'s table (links_between gives the referring column first).
   const auto refers = [&](const ColumnRef& referring, const ColumnRef& referred) {
     for (const auto& [from, to] : input.links_between(referring.table, referred.table))
-      if (detail::same_in_any_case(from.table, referring.table) &&
-          detail::same_in_any_case(from.column, referring.column) &&
-          detail::same_in_any_case(to.table, referred.table) && detail::same_in_any_case(to.column, referred.column))
-        return true;
+      if (same_column(from, referring) && same_column(to, referred)) return true;
     return false;
   };
   // A table joined along a second link too relates two others ("the trips
@@ -158,8 +148,7 @@ std::vector<std::string> joins_for_present_records(const AccountingInput& input,
   // references naming an absent record are counted as well.
   const auto counted_outside_the_block = [&](const ColumnRef& key) {
     return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& use) {
-      return !use.joins && use.query_depth == 0 && detail::same_in_any_case(use.column.table, key.table) &&
-             detail::same_in_any_case(use.column.column, key.column) && !use.summaries.empty() &&
+      return !use.joins && use.query_depth == 0 && same_column(use.column, key) && !use.summaries.empty() &&
              use.summaries.front() == "count";
     });
   };
@@ -190,22 +179,22 @@ std::vector<std::string> groups_of_references_to_absent_records(const Accounting
   if (!input.refers_to_absent_records || !input.links_between || !statement.set_operations.empty()) return out;
   const auto uses = [&](const ColumnRef& column, Clause clause) {
     return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
-      return u.query_depth == 0 && u.clause == clause && u.summaries.empty() && same_reference_column(u.column, column);
+      return u.query_depth == 0 && u.clause == clause && u.summaries.empty() && same_column(u.column, column);
     });
   };
   // A word of the ask names the key or the reference, as the group's column.
   const auto names_the_link = [&](const ColumnRef& from, const ColumnRef& to) {
     return std::any_of(input.elements.begin(), input.elements.end(), [&](const ElementWords& e) {
       const ColumnRef column{e.element.table, e.element.column};
-      return !e.element.column.empty() && (same_reference_column(column, from) || same_reference_column(column, to));
+      return !e.element.column.empty() && (same_column(column, from) || same_column(column, to));
     });
   };
   for (const Comparison& c : statement.comparisons) {
     if (c.query_depth != 0 || !c.other_column || c.op != "=" || !c.texts.empty() || !c.numbers.empty() || c.negated)
       continue;
     for (const auto& [from, to] : input.links_between(c.column.table, c.other_column->table)) {
-      const bool this_join = (same_reference_column(from, c.column) && same_reference_column(to, *c.other_column)) ||
-                             (same_reference_column(from, *c.other_column) && same_reference_column(to, c.column));
+      const bool this_join = (same_column(from, c.column) && same_column(to, *c.other_column)) ||
+                             (same_column(from, *c.other_column) && same_column(to, c.column));
       if (!this_join || !uses(to, Clause::GroupBy) || uses(from, Clause::GroupBy)) continue;
       if (!input.refers_to_absent_records(from) || !names_the_link(from, to) || !uses(to, Clause::Select)) continue;
       add_words_naming_the_column(out, input, from);

@@ -38,6 +38,9 @@ using Clause = query::Clause;
 using ColumnUse = query::ColumnUse;
 using Comparison = query::Comparison;
 using OrderKey = query::OrderFact;
+
+// Same table and column, any letter case.
+bool same_column(const ColumnRef& a, const ColumnRef& b);
 using StatementReading = query::QueryFacts;
 
 // An element record of the sentence schemas: the table (and column) it

@@ -45,8 +45,7 @@ std::vector<std::string> counts_of_the_named_record(const AccountingInput& input
     if (!read) continue;
     if (e.element.column.empty()) return out;
     const bool shown = std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& u) {
-      return u.clause == Clause::Select && detail::same_in_any_case(u.column.table, e.element.table) &&
-             detail::same_in_any_case(u.column.column, e.element.column);
+      return u.clause == Clause::Select && same_column(u.column, {e.element.table, e.element.column});
     });
     if (shown) return out;
   }

@@ -31,10 +31,7 @@ bool has_summary(const std::vector<std::string>& summaries, std::string_view f) 
 bool same_column(const ColumnRef& c, const NamedElement& e) {
   return detail::same_in_any_case(c.column, e.column) && (c.table.empty() || same_table_name(c.table, e.table));
 }
-
-bool same_column(const ColumnRef& a, const ColumnRef& b) {
-  return same_table_name(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
-}
+using accounting::same_column;
 
 bool among(const ColumnRef& c, const std::vector<NamedElement>& elements) {
   return std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) { return same_column(c, e); });

@@ -5,6 +5,7 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/marked_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
+#include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 
 namespace zembrota::sro_query_builder::accounting {
@@ -60,7 +61,6 @@ std::vector<std::string> records_listed_once_through_repeated_pairs(const Accoun
   if (std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; }))
     return out;
   if (!input.naming) return out;
-  const auto same_table = [](const std::string& a, const std::string& b) { return detail::same_in_any_case(a, b); };
   // Rows that are records of their own, each with a key of one column none of
   // the references read is: a join lists one row per record. The rows of a
   // table of links whose key is the pair and more (a judge's score of an
@@ -77,14 +77,14 @@ std::vector<std::string> records_listed_once_through_repeated_pairs(const Accoun
     // Rows that must not exist repeat nothing; a table the outer query reads
     // repeats its records there already.
     if (std::any_of(statement.tables_of_absent_rows.begin(), statement.tables_of_absent_rows.end(),
-                    [&](const std::string& t) { return same_table(t, table); }))
+                    [&](const std::string& t) { return same_table_name(t, table); }))
       continue;
     if (std::any_of(statement.columns.begin(), statement.columns.end(),
-                    [&](const ColumnUse& use) { return outside(use) && same_table(use.column.table, table); }))
+                    [&](const ColumnUse& use) { return outside(use) && same_table_name(use.column.table, table); }))
       continue;
     std::vector<ColumnRef> inside;
     for (const ColumnUse& use : statement.columns)
-      if (use.query_depth > 0 && same_table(use.column.table, table) &&
+      if (use.query_depth > 0 && same_table_name(use.column.table, table) &&
           std::none_of(inside.begin(), inside.end(), [&](const ColumnRef& c) { return c == use.column; }))
         inside.push_back(use.column);
     if (!keeps_records_of_its_own(table, inside)) continue;

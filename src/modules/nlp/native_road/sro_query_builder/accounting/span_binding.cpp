@@ -19,6 +19,10 @@ bool same_element(const NamedElement& a, const NamedElement& b) {
   return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
 }
 
+bool same_column(const ColumnRef& a, const ColumnRef& b) {
+  return detail::same_in_any_case(a.table, b.table) && detail::same_in_any_case(a.column, b.column);
+}
+
 const std::vector<NamedElement>& SpanBinder::named_by_word(std::size_t i) const {
   static const std::vector<NamedElement> kNothing;
   if (i >= reading_.words.size()) return kNothing;

@@ -16,10 +16,6 @@
 namespace zembrota::sro_query_builder::accounting {
 namespace {
 
-bool same_column(const ColumnRef& a, const ColumnRef& b) {
-  return same_table_name(a.table, b.table) && detail::lower(a.column) == detail::lower(b.column);
-}
-
 bool is_value_comparison(const Comparison& c) { return !(c.other_column && c.texts.empty() && c.numbers.empty()); }
 
 // Dates and numbers written as text are the composer's ranges, no words.
