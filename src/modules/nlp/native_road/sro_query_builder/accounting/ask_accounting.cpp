@@ -1011,16 +1011,17 @@ class Accounting {
     return p.counts_following_noun && !measures(p).empty() && extreme_on_measure(p, "");
   }
 
-  // The columns a superlative or an extreme measures: those the words right
-  // after it name ("the highest mpg", "the maximum torque"), else those
-  // named by what its adjective measures ("youngest" -> age, "tallest" ->
-  // height). None when neither says: any measure then stands.
+  // The counting phrase of several words ("number of") that opens at `k`.
   const DemandPhrase* counting_phrase_at(std::size_t k) const {
     for (const DemandPhrase& p : phrases_)
       if (p.demand == Demand::Count && p.first == k && p.last > p.first) return &p;
     return nullptr;
   }
 
+  // The columns a superlative or an extreme measures: those the words right
+  // after it name ("the highest mpg", "the maximum torque"), else those
+  // named by what its adjective measures ("youngest" -> age, "tallest" ->
+  // height). None when neither says: any measure then stands.
   std::vector<NamedElement> measures(const DemandPhrase& p) const {
     std::vector<NamedElement> out;
     // Spanish names the measure before its superlative: "el límite de
@@ -7117,9 +7118,9 @@ class Accounting {
     bool linked = false;
     for (const auto& type_and_table : in_.naming->tables())
       for (const auto& link : in_.links_between(column.table, type_and_table.second)) {
-        const bool first_mine = same_name(link.first.table, column.table) && same_name(link.first.column, column.column);
-        const bool second_mine =
-            same_name(link.second.table, column.table) && same_name(link.second.column, column.column);
+        const ColumnRef mine{column.table, column.column};
+        const bool first_mine = same_column(link.first, mine);
+        const bool second_mine = same_column(link.second, mine);
         if (!first_mine && !second_mine) continue;
         linked = true;
         if (r_.reads_table((first_mine ? link.second : link.first).table)) return true;
@@ -7822,37 +7823,27 @@ std::vector<std::string> unaccounted_parts(const AccountingInput& input, std::ve
   Accounting words(input, input.tokens, reading);
   std::vector<std::string> out = words.words_accounted_for();
   if (read_by_constructs) *read_by_constructs = words.words_read_by_constructs();
-  for (std::string& part : misbound_values(input, input.tokens, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : marked_numbers_read_as_numbers(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : blanks_read_as_zero(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : spellings_missed(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : spellings_told_apart(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : links_of_several_spellings(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : blanks_told_apart(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : references_to_absent_records(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : keys_grouped_past_absent_records(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : joins_for_present_records(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : groups_of_references_to_absent_records(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : distinct_counts_of_repeated_pairs(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : records_listed_once_through_repeated_pairs(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
-  for (std::string& part : counts_of_the_named_record(input, reading))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  // Each judge's parts, each part once.
+  const auto keep = [&out](std::vector<std::string> parts) {
+    for (std::string& part : parts)
+      if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  };
+  keep(misbound_values(input, input.tokens, reading));
+  keep(marked_numbers_read_as_numbers(input, reading));
+  keep(blanks_read_as_zero(input, reading));
+  keep(spellings_missed(input, reading));
+  keep(spellings_told_apart(input, reading));
+  keep(links_of_several_spellings(input, reading));
+  keep(blanks_told_apart(input, reading));
+  keep(references_to_absent_records(input, reading));
+  keep(keys_grouped_past_absent_records(input, reading));
+  keep(joins_for_present_records(input, reading));
+  keep(groups_of_references_to_absent_records(input, reading));
+  keep(distinct_counts_of_repeated_pairs(input, reading));
+  keep(records_listed_once_through_repeated_pairs(input, reading));
+  keep(counts_of_the_named_record(input, reading));
   const std::vector<AskToken>& context = input.sentence_tokens.empty() ? input.tokens : input.sentence_tokens;
-  for (std::string& part : Accounting(input, context, reading).statement_accounted_for(!out.empty()))
-    if (std::find(out.begin(), out.end(), part) == out.end()) out.push_back(std::move(part));
+  keep(Accounting(input, context, reading).statement_accounted_for(!out.empty()));
   return out;
 }
 

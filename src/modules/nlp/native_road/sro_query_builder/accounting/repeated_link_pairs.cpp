@@ -10,6 +10,17 @@
 
 namespace zembrota::sro_query_builder::accounting {
 
+namespace {
+
+// "different", "distinct", "unique": the ask says which of the repeats it
+// counts or lists.
+bool asks_for_distinct_values(const AccountingInput& input) {
+  const std::vector<DemandPhrase> phrases = demand_phrases(input.locale, input.tokens);
+  return std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; });
+}
+
+}  // namespace
+
 std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput& input,
                                                            const StatementReading& statement) {
   std::vector<std::string> out;
@@ -19,9 +30,7 @@ std::vector<std::string> distinct_counts_of_repeated_pairs(const AccountingInput
     return use.clause == Clause::GroupBy && use.query_depth == 0;
   });
   if (!input.repeat_together || !grouped) return out;
-  const std::vector<DemandPhrase> phrases = demand_phrases(input.locale, input.tokens);
-  if (std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; }))
-    return out;
+  if (asks_for_distinct_values(input)) return out;
   // A reference the statement reads that repeats a pair with `reference`.
   const auto paired_in_the_statement = [&](const ColumnRef& reference) {
     return std::any_of(statement.columns.begin(), statement.columns.end(), [&](const ColumnUse& other) {
@@ -57,9 +66,7 @@ std::vector<std::string> records_listed_once_through_repeated_pairs(const Accoun
   if (std::any_of(statement.columns.begin(), statement.columns.end(),
                   [&](const ColumnUse& use) { return outside(use) && !use.summaries.empty(); }))
     return out;
-  const std::vector<DemandPhrase> phrases = demand_phrases(input.locale, input.tokens);
-  if (std::any_of(phrases.begin(), phrases.end(), [](const DemandPhrase& p) { return p.demand == Demand::Distinct; }))
-    return out;
+  if (asks_for_distinct_values(input)) return out;
   if (!input.naming) return out;
   // Rows that are records of their own, each with a key of one column none of
   // the references read is: a join lists one row per record. The rows of a
