@@ -372,6 +372,14 @@ std::size_t spelt_at(const std::string& text, const std::vector<std::pair<std::s
   return phrase.size();
 }
 
+// Only blanks and the marks that open a question or an exclamation ("¿",
+// "¡") stand before the text's first word.
+bool opens_with_its_first_word(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& words) {
+  for (std::size_t k = 0; k < words.front().first; ++k)
+    if (!is_space(text[k]) && static_cast<unsigned char>(text[k]) < 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string counts_said_of_the_records_themselves(const std::string& text,
@@ -401,9 +409,7 @@ std::string counts_said_of_the_records_themselves(const std::string& text,
 std::string breakdown_said_after_the_ask(const std::string& text, const std::vector<std::string>& openers) {
   const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
   if (words.empty()) return text;
-  // Only marks of a question may stand before the opener.
-  for (std::size_t k = 0; k < words.front().first; ++k)
-    if (!is_space(text[k]) && static_cast<unsigned char>(text[k]) < 0x80) return text;
+  if (!opens_with_its_first_word(text, words)) return text;
   for (const std::string& opener : openers) {
     const std::size_t n = spelt_at(text, words, 0, py_text::split(opener));
     if (n == 0) continue;
@@ -439,9 +445,7 @@ std::string questions_of_who_as_their_doer(
   const std::vector<std::pair<std::size_t, std::size_t>> words = word_bounds(text);
   if (words.size() < 3 || !doer_of) return text;
   const auto word = [&](std::size_t k) { return lower_ascii(text.substr(words[k].first, words[k].second - words[k].first)); };
-  // Only marks of a question may stand before its word.
-  for (std::size_t k = 0; k < words.front().first; ++k)
-    if (!is_space(text[k]) && static_cast<unsigned char>(text[k]) < 0x80) return text;
+  if (!opens_with_its_first_word(text, words)) return text;
   for (const DoerQuestion& q : questions) {
     if (word(0) != q.question) continue;
     const std::string doer = doer_of(word(1), word(2));

@@ -575,7 +575,7 @@ class DemandCheck {
       if (u.clause != Clause::Select || u.query_depth != 0 || u.joins) continue;
       if (!u.summaries.empty() || !in_.keeps_yes_or_no(u.column)) return false;
       const bool held_to_a_state = std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
-        return c.query_depth == 0 && !c.other_column && c.truth && same_written_column(c.column, u.column);
+        return c.query_depth == 0 && !c.other_column && c.truth && same_column(c.column, u.column);
       });
       if (!held_to_a_state && !held_to_a_written_value(u.column)) return false;
       any = true;
@@ -583,16 +583,12 @@ class DemandCheck {
     return any;
   }
 
-  static bool same_written_column(const ColumnRef& a, const ColumnRef& b) {
-    return detail::lower(a.column) == detail::lower(b.column) && same_table_name(a.table, b.table);
-  }
-
   // A condition of the outer query holds the column to a value written in
   // the ask, whole (= or a LIKE with no pattern), not negated.
   bool held_to_a_written_value(const ColumnRef& column) const {
     return std::any_of(s_.comparisons.begin(), s_.comparisons.end(), [&](const Comparison& c) {
       return c.query_depth == 0 && !c.negated && (c.op == "=" || (c.op == "like" && !c.pattern)) &&
-             !c.other_column && (!c.texts.empty() || !c.numbers.empty()) && same_written_column(c.column, column);
+             !c.other_column && (!c.texts.empty() || !c.numbers.empty()) && same_column(c.column, column);
     });
   }
 
@@ -1350,10 +1346,7 @@ class DemandCheck {
   bool summarises_values_repeated_per_related_row() const {
     // Groups of a nested query (the records kept "with both kinds") leave
     // the outer rows as the join repeats them.
-    const bool grouped_outside = std::any_of(s_.columns.begin(), s_.columns.end(), [](const ColumnUse& u) {
-      return u.query_depth == 0 && u.clause == Clause::GroupBy;
-    });
-    if (grouped_outside || !in_.links_between) return false;
+    if (groups_outside() || !in_.links_between) return false;
     const std::vector<std::string> outer = outer_tables();
     for (const ColumnUse& u : s_.columns) {
       if (u.query_depth != 0 || u.joins || !(has_summary(u.summaries, "avg") || has_summary(u.summaries, "sum")))

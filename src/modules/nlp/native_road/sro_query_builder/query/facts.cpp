@@ -36,6 +36,11 @@ std::string pattern_text(const std::string& pattern) {
   return out;
 }
 
+// Appends the name unless the list holds it already.
+void add_once(std::vector<std::string>& names, const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
 const char* comparator_name(Comparator op) {
   switch (op) {
     case Comparator::Equal: return "=";
@@ -75,9 +80,7 @@ class FactsBuilder {
     return out_.columns.size() - 1;
   }
 
-  void add_table(const std::string& table) {
-    if (std::find(out_.tables.begin(), out_.tables.end(), table) == out_.tables.end()) out_.tables.push_back(table);
-  }
+  void add_table(const std::string& table) { add_once(out_.tables, table); }
 
   // The first column an expression names, where it names it: the summaries
   // around it (innermost first) and its place among the column uses.
@@ -251,10 +254,7 @@ class FactsBuilder {
     if (!r.must_exist) ++out_.negations;
     out_.exists = true;
     if (!r.must_exist)
-      for (const std::string& table : r.tables)
-        if (std::find(out_.tables_of_absent_rows.begin(), out_.tables_of_absent_rows.end(), table) ==
-            out_.tables_of_absent_rows.end())
-          out_.tables_of_absent_rows.push_back(table);
+      for (const std::string& table : r.tables) add_once(out_.tables_of_absent_rows, table);
     nested([&] {
       number(nullptr, "1");
       for (const std::string& table : r.tables) add_table(table);
@@ -461,10 +461,7 @@ QueryFacts facts_of(const std::vector<std::shared_ptr<const TypedQuery>>& querie
     all.having = all.having || f.having;
     all.counts_kept_groups = all.counts_kept_groups || f.counts_kept_groups;
     all.exists = all.exists || f.exists;
-    for (std::string& t : f.tables_of_absent_rows)
-      if (std::find(all.tables_of_absent_rows.begin(), all.tables_of_absent_rows.end(), t) ==
-          all.tables_of_absent_rows.end())
-        all.tables_of_absent_rows.push_back(std::move(t));
+    for (const std::string& t : f.tables_of_absent_rows) add_once(all.tables_of_absent_rows, t);
     all.negations += f.negations;
     all.disjunction = all.disjunction || f.disjunction;
     all.conjunction_in_an_alternative = all.conjunction_in_an_alternative || f.conjunction_in_an_alternative;
