@@ -72,13 +72,18 @@ bool readable_text(std::string_view s) {
   return true;
 }
 
+// The dialects that write a row limit as LIMIT n.
+bool limits_rows_with_limit(const std::string& dialect) {
+  return dialect == "sqlite" || dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb";
+}
+
 // The statement that reads at most `cap` distinct values among the first
 // `scan` rows of one column; none for a dialect whose row limit we do not write.
 std::optional<std::string> distinct_values_sql(const std::string& dialect, const std::string& table,
                                                const std::string& column, long long scan, long long cap) {
   const std::string t = hostkit::db::quote_identifier(table, dialect);
   const std::string c = hostkit::db::quote_identifier(column, dialect);
-  if (dialect == "sqlite" || dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb")
+  if (limits_rows_with_limit(dialect))
     return fmt::format("SELECT DISTINCT s.{1} FROM (SELECT {1} FROM {0} LIMIT {2}) s WHERE s.{1} IS NOT NULL LIMIT {3}",
                        t, c, scan, cap);
   if (dialect == "mssql")
@@ -164,7 +169,7 @@ std::optional<std::string> value_counts_sql(const std::string& dialect, const st
                                             const std::string& column, long long scan) {
   const std::string t = hostkit::db::quote_identifier(table, dialect);
   const std::string c = hostkit::db::quote_identifier(column, dialect);
-  if (dialect == "sqlite" || dialect == "postgresql" || dialect == "mysql" || dialect == "mariadb")
+  if (limits_rows_with_limit(dialect))
     return fmt::format("SELECT COUNT(*), COUNT(s.{1}), COUNT(DISTINCT s.{1}) FROM (SELECT {1} FROM {0} LIMIT {2}) s", t,
                        c, scan + 1);
   if (dialect == "mssql")
@@ -1063,8 +1068,7 @@ std::map<std::string, std::string> tables_of_types(const DataSchema& schema) {
 std::optional<std::string> absent_referred_sql(const std::string& dialect, const std::string& table,
                                                const std::string& column, const std::string& referred_table,
                                                const std::string& referred_column, long long scan) {
-  if (dialect != "sqlite" && dialect != "postgresql" && dialect != "mysql" && dialect != "mariadb")
-    return std::nullopt;
+  if (!limits_rows_with_limit(dialect)) return std::nullopt;
   const auto q = [&](const std::string& name) { return hostkit::db::quote_identifier(name, dialect); };
   return fmt::format(
       "SELECT 1 FROM (SELECT {1} AS v FROM {0} WHERE {1} IS NOT NULL LIMIT {4}) s WHERE NOT EXISTS "
@@ -1114,7 +1118,7 @@ template <typename Elapsed>
 void note_references_of_repeated_pairs(ValueIndex& index, hostkit::db::Connection& connection,
                                        const std::string& dialect, const std::vector<Candidate>& references,
                                        const ValueIndexCaps& caps, const Elapsed& elapsed_ms) {
-  if (dialect != "sqlite" && dialect != "postgresql" && dialect != "mysql" && dialect != "mariadb") return;
+  if (!limits_rows_with_limit(dialect)) return;
   const auto q = [&](const std::string& name) { return hostkit::db::quote_identifier(name, dialect); };
   for (std::size_t i = 0; i < references.size(); ++i)
     for (std::size_t j = i + 1; j < references.size(); ++j) {
