@@ -7,7 +7,7 @@
 namespace zembrota::sro_query_builder::reading {
 namespace {
 
-constexpr std::array<std::pair<Construct, std::string_view>, 65> kConstructNames = {{
+constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_view>>({
     {Construct::Count, "count"},
     {Construct::Sum, "sum"},
     {Construct::Average, "average"},
@@ -73,7 +73,7 @@ constexpr std::array<std::pair<Construct, std::string_view>, 65> kConstructNames
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
     {Construct::Doer, "doer"},
-}};
+});
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
                                                                         {End::Low, "low"},
