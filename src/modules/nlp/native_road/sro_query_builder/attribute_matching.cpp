@@ -219,14 +219,18 @@ bool term_names_the_attribute(const schema_attribute_class& record, std::string_
   return found.non_keywords.empty() && detail::lower(found.keywords) == detail::lower(record.schema_attribute_name);
 }
 
+// The name_noun rows of either language: a schema is not named in the ask's
+// language, and a term may hold the noun of either.
 bool is_records_name_noun(const std::string& word) {
-  static const std::set<std::string> nouns = {"name", "names", "nombre", "nombres"};
-  return nouns.count(lexicon::folded(word)) > 0;
+  const std::string* noun = reading::either_language_value(reading::Construct::NameNoun, lexicon::folded(word));
+  return noun && (*noun == reading::kNamesAName || *noun == reading::kNamesNames);
 }
 
 bool is_title_name(const std::string& column) {
-  for (const std::string& w : schema_loader::read_name(column).words)
-    if (w == "title" || w == "titulo" || w == "título") return true;
+  for (const std::string& w : schema_loader::read_name(column).words) {
+    const std::string* noun = reading::either_language_value(reading::Construct::NameNoun, w);
+    if (noun && *noun == reading::kNamesATitle) return true;
+  }
   return false;
 }
 
@@ -412,17 +416,20 @@ std::vector<OwnerWord> owner_names_word_by_word(const ModifierListPtr& groups, c
 }
 
 // The word is written after "of", right or past one determiner ("of the
-// repairs", "of their engines").
+// repairs", "of their engines"): English words, whatever the ask's locale.
 bool written_after_of(const std::string& text, const std::string& word) {
-  static const std::unordered_set<std::string> determiners = {"the", "a", "an", "each", "every", "all", "their",
-                                                              "its", "his", "her", "this", "that", "these", "those"};
+  const auto is = [](reading::Construct construct, const std::string& w) {
+    return reading::construct_file_value("en", construct, w) != nullptr;
+  };
   const std::vector<std::string> said = detail::letter_digit_words(detail::lower(text));
   const std::vector<std::string> own = detail::letter_digit_words(detail::lower(word));
   if (own.empty()) return false;
   for (std::size_t i = 1; i < said.size(); ++i) {
     if (said[i] != own.front()) continue;
-    if (said[i - 1] == "of") return true;
-    if (i >= 2 && said[i - 2] == "of" && determiners.count(said[i - 1])) return true;
+    if (is(reading::Construct::LinkingWord, said[i - 1])) return true;
+    if (i >= 2 && is(reading::Construct::LinkingWord, said[i - 2]) &&
+        is(reading::Construct::LinkedDeterminer, said[i - 1]))
+      return true;
   }
   return false;
 }
@@ -836,7 +843,10 @@ bool is_a_counting_name_word(const std::string& word) {
   return is_counting_word(lexicon::folded(word)) || is_counting_word(word);
 }
 
-bool is_a_linking_name_word(const std::string& word) { return word == "of" || word == "de" || word == "del"; }
+// "count_of_trucks", "cantidad_de_camiones": of either language.
+bool is_a_linking_name_word(const std::string& word) {
+  return reading::either_language_value(reading::Construct::LinkingWord, word) != nullptr;
+}
 
 // The words a column's name counts: "trucks" of count_of_trucks, "items" of
 // NumberOfItems; empty when the name does not start with a counting word
@@ -1478,8 +1488,10 @@ Frame rows_named_after_their_owner(const Frame& table, std::string_view term,
 // A pronoun among the terms that stands for records named before ("them",
 // "ellos").
 bool points_back(const SvoSubSentenceRef& sub) {
-  static const std::unordered_set<std::string> pronouns = {"them", "they", "those", "these", "ellos", "ellas", "los", "las"};
-  auto is_pronoun = [](const SvoToken& t) { return t.pos_ == "PRON" && pronouns.count(detail::lower(t.text)) > 0; };
+  auto is_pronoun = [](const SvoToken& t) {
+    return t.pos_ == "PRON" &&
+           reading::either_language_value(reading::Construct::RecordsPronoun, detail::lower(t.text)) != nullptr;
+  };
   return std::any_of(sub.object_tokens.begin(), sub.object_tokens.end(), is_pronoun) ||
          std::any_of(sub.subject_tokens.begin(), sub.subject_tokens.end(), is_pronoun);
 }
@@ -1540,7 +1552,8 @@ bool said_in_the_terms_of_phrase(const std::vector<std::string>& group, const Wo
   const std::size_t n = around.before.size();
   if (n == 0 || !around.after.empty() || around.holds_a_summary || !group_holds_at(group, 0, around.before))
     return false;
-  if (group.size() > n && lexicon::folded(group[n]) != "of") return false;
+  if (group.size() > n && !reading::construct_file_value("en", reading::Construct::LinkingWord, lexicon::folded(group[n])))
+    return false;
   return std::none_of(around.before.begin(), around.before.end(),
                       [&](const std::string& w) { return is_function_word("", w) || names_records(w); });
 }

@@ -143,9 +143,11 @@ std::optional<DemandPhrase> english_superlative(std::string_view locale, const s
   const std::optional<reading::Degree> degree = reading::degree_of(locale, t.lower);
   if (degree && i + 1 < tokens.size()) {
     const AskToken& next = tokens[i + 1];
-    if (!degree->counts_only && is_adjective_or_adverb(next) && next.lower != "number")
+    const bool counted_by =
+        reading::construct_file_value(locale, reading::Construct::CountedAfterDegree, next.lower) != nullptr;
+    if (!degree->counts_only && is_adjective_or_adverb(next) && !counted_by)
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
-    if (is_noun(next) || next.lower == "number") return DemandPhrase{Demand::Extreme, i, i, true};
+    if (is_noun(next) || counted_by) return DemandPhrase{Demand::Extreme, i, i, true};
   }
   if (reading::is_english_superlative(t.tag, t.pos, t.lower)) return DemandPhrase{Demand::Extreme, i, i, false};
   return std::nullopt;
@@ -160,8 +162,11 @@ std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const 
   if (!reading::degree_of(locale, t.lower)) return std::nullopt;
   if (i + 1 >= tokens.size()) return std::nullopt;
   const AskToken& next = tokens[i + 1];
-  if (next.lower == "de" || next.lower == "que") return DemandPhrase{Demand::Comparison, i, i + 1, false};
-  if (than_follows(locale, tokens, i)) return DemandPhrase{Demand::Comparison, i, i + 1, false};
+  // "más de 5" compares with a quantity, "más caras que" closes with its
+  // "than" (the next word among them).
+  if (reading::construct_file_value(locale, reading::Construct::QuantityThan, next.lower) ||
+      than_follows(locale, tokens, i))
+    return DemandPhrase{Demand::Comparison, i, i + 1, false};
   if (is_noun(next)) return DemandPhrase{Demand::Extreme, i, i, true};
   return DemandPhrase{Demand::Extreme, i, i + 1, false};
 }
@@ -171,8 +176,19 @@ std::optional<DemandPhrase> spanish_more_or_less(std::string_view locale, const 
 // extreme. The span ends at the second superlative.
 std::optional<DemandPhrase> order_between_ends(std::string_view locale, const std::vector<AskToken>& tokens,
                                                std::size_t i) {
+  using reading::Construct;
   const bool es = is_spanish(locale);
-  if (tokens[i].lower != (es ? "de" : "from") && !(es && tokens[i].lower == "desde")) return std::nullopt;
+  const auto frames_the_order = [&](std::size_t k, std::string_view what) {
+    const std::string* value = reading::construct_file_value(locale, Construct::OrderBetween, tokens[k].lower);
+    return value && *value == what;
+  };
+  // An article before an end, and the word that joins the second end
+  // unmistakably ("hasta"), are read in an ask of either language.
+  const auto said_in_either = [&](std::size_t k, std::string_view what) {
+    const std::string* value = reading::either_language_value(Construct::OrderBetween, tokens[k].lower);
+    return value && *value == what;
+  };
+  if (!frames_the_order(i, reading::kOrderOpens)) return std::nullopt;
   const auto vocabulary = reading::Vocabulary::of(locale);
   // "from high to low", "from old to young", "de mayor a menor": a word of
   // one end, a superlative or a plain adjective with an end of its own.
@@ -184,9 +200,7 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
            vocabulary->is(reading::Construct::End, t.lower);
   };
   auto skip_article = [&](std::size_t k) {
-    while (k < tokens.size() && (tokens[k].lower == "the" || tokens[k].lower == "la" || tokens[k].lower == "el" ||
-                                 tokens[k].lower == "los" || tokens[k].lower == "las" || tokens[k].lower == "lo"))
-      ++k;
+    while (k < tokens.size() && said_in_either(k, reading::kOrderArticle)) ++k;
     return k;
   };
   std::size_t k = skip_article(i + 1);
@@ -196,7 +210,9 @@ std::optional<DemandPhrase> order_between_ends(std::string_view locale, const st
       is_adjective_or_adverb(tokens[k + 1]))
     ++k;
   std::size_t to = k + 1;
-  while (to < tokens.size() && to <= k + 3 && tokens[to].lower != (es ? "a" : "to") && tokens[to].lower != "hasta") ++to;
+  while (to < tokens.size() && to <= k + 3 && !frames_the_order(to, reading::kOrderJoins) &&
+         !said_in_either(to, reading::kOrderJoinsInEither))
+    ++to;
   if (to >= tokens.size() || to > k + 3) return std::nullopt;
   std::size_t last = skip_article(to + 1);
   if (!end_word(last)) return std::nullopt;
@@ -276,10 +292,36 @@ void mark_quoted_tokens(std::string_view text, std::vector<AskToken>& tokens) {
 // question word; elsewhere it is relative: "the orders where the status
 // is ...").
 bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
-  if (is_spanish(locale)) return tokens[i].lower == "dónde" || tokens[i].lower == "adónde";
-  if (tokens[i].lower != "where") return false;
+  const std::string& word = tokens[i].lower;
+  if (!reading::construct_file_value(locale, reading::Construct::Place, word)) return false;
+  // A Spanish question word carries its written accent ("dónde"); without
+  // it the word is the relative ("donde").
+  if (is_spanish(locale)) return lexicon::folded(word) != word;
   return reading::opens_the_question(*reading::Vocabulary::of(locale), tokens, i);
 }
+
+namespace {
+
+// "sum up" summarises, it asks for no sum: a summarising phrase of either
+// language's file written at `i`.
+bool summarises_at(const std::vector<AskToken>& tokens, std::size_t i) {
+  static const std::vector<const reading::VocabularyRow*> phrases = [] {
+    std::vector<const reading::VocabularyRow*> out;
+    for (const std::string_view language : {"en", "es"})
+      for (const reading::VocabularyRow* row : reading::construct_file_rows_of(language, reading::Construct::Summarising))
+        out.push_back(row);
+    return out;
+  }();
+  return std::any_of(phrases.begin(), phrases.end(), [&](const reading::VocabularyRow* row) {
+    const std::vector<std::string>& words = row->words;
+    if (i + words.size() > tokens.size()) return false;
+    for (std::size_t k = 0; k < words.size(); ++k)
+      if (tokens[i + k].lower != words[k]) return false;
+    return true;
+  });
+}
+
+}  // namespace
 
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
   const PhraseIndex& index = phrase_index(locale);
@@ -329,9 +371,7 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
     if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&
         !says_how_to_order(*vocabulary, tokens, i, found->last))
       continue;
-    // "sum up" summarises, it asks for no sum.
-    if (found->demand == Demand::Sum && tokens[i].lower == "sum" && i + 1 < tokens.size() && tokens[i + 1].lower == "up")
-      continue;
+    if (found->demand == Demand::Sum && summarises_at(tokens, i)) continue;
     // "the most" of "the most orders" keeps its counted noun outside.
     if (found->demand == Demand::Extreme && found->first == found->last && !found->counts_following_noun &&
         reading::degree_of(*vocabulary, tokens[i].lower) && i + 1 < tokens.size() && is_noun(tokens[i + 1]))
@@ -460,18 +500,31 @@ namespace {
 // imperative or present) and an attached pronoun ("bórralos", "elimínelas").
 // The lemmatizer cannot be trusted with them at the start of an ask
 // ("Borra" -> "borrir").
+struct DeletingForms {
+  std::vector<std::string> stems, endings;
+  std::vector<std::string> pronouns{""};  // a form may take none
+};
+
+DeletingForms deleting_forms_of(std::string_view locale) {
+  DeletingForms out;
+  for (const reading::VocabularyRow* row : reading::construct_file_rows_of(locale, reading::Construct::DeletingForm)) {
+    const std::string part = lexicon::folded(row->words.front());
+    if (row->value == reading::kDeletingStem) out.stems.push_back(part);
+    else if (row->value == reading::kDeletingEnding) out.endings.push_back(part);
+    else out.pronouns.push_back(part);
+  }
+  return out;
+}
+
 bool spanish_form_of_deleting(std::string_view lowered) {
-  static const char* const stems[] = {"borr", "elimin", "suprim", "quit", "purg", "destru"};
-  static const char* const endings[] = {"a",  "e",  "ar", "er", "ir", "ad", "id", "an", "en", "as",
-                                        "es", "amos", "imos", "ue", "uen", "ye", "yen", "ya", "yan"};
-  static const char* const clitics[] = {"", "lo", "los", "la", "las", "le", "les", "me", "nos"};
+  static const DeletingForms forms = deleting_forms_of("es");
   const std::string word = lexicon::folded(lowered);
-  for (const char* stem : stems) {
+  for (const std::string& stem : forms.stems) {
     if (!word.starts_with(stem)) continue;
-    const std::string_view rest = std::string_view(word).substr(std::string_view(stem).size());
-    for (const char* ending : endings)
-      for (const char* clitic : clitics)
-        if (rest == std::string(ending) + clitic) return true;
+    const std::string_view rest = std::string_view(word).substr(stem.size());
+    for (const std::string& ending : forms.endings)
+      for (const std::string& pronoun : forms.pronouns)
+        if (rest == ending + pronoun) return true;
   }
   return false;
 }
@@ -490,7 +543,9 @@ bool measures_a_speed(const std::function<std::vector<std::string>(const std::st
                       const std::string& lowered_word) {
   if (!measured_nouns) return false;
   const std::vector<std::string> nouns = measured_nouns(lowered_word);
-  return std::find(nouns.begin(), nouns.end(), "speed") != nouns.end();
+  return std::any_of(nouns.begin(), nouns.end(), [](const std::string& noun) {
+    return reading::either_language_value(reading::Construct::SpeedNoun, noun) != nullptr;
+  });
 }
 
 }  // namespace zembrota::sro_query_builder::accounting

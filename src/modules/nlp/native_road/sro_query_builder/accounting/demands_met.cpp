@@ -41,6 +41,20 @@ bool among(const ColumnRef& c, const std::vector<NamedElement>& elements) {
 // rewrote the question into.
 bool is_a_what_question_read_as_a_command(const rd::Word& w) { return w.lower == "explain"; }
 
+// A word of an ask, of either language, that asks for the records' numbers,
+// codes or keys ("id", "número"); `with_the_key` takes the key named as such
+// ("key") among them.
+bool asks_for_numbers_or_codes(const std::string& lowered_word, bool with_the_key) {
+  const std::string* value = rd::either_language_value(Construct::KeyWord, lowered_word);
+  return value && (with_the_key || *value != rd::kKeyNamedAsSuch);
+}
+
+// What a word of a column's name says the column keeps of its records, by
+// the key_mark rows ("id", "no": a number; "code"); null for another word.
+const std::string* key_marked_by(const std::string& name_word) {
+  return rd::either_language_value(Construct::KeyMark, name_word);
+}
+
 bool in_tables(const std::string& table, const std::vector<NamedElement>& elements) {
   return std::any_of(elements.begin(), elements.end(),
                      [&](const NamedElement& e) { return same_table_name(e.table, table); });
@@ -557,7 +571,8 @@ class DemandCheck {
       if (!u.summaries.empty()) return false;
       any = true;
       const std::vector<std::string> words = schema_loader::read_name(u.column.column).words;
-      const bool code = !words.empty() && words.back() == "code";
+      const std::string* mark = words.empty() ? nullptr : key_marked_by(words.back());
+      const bool code = mark && *mark == rd::kMarksACode;
       if (!in_.naming->is_key(u.column.table, u.column.column) &&
           !in_.naming->holds_moments(u.column.table, u.column.column) && !code)
         return false;
@@ -1517,17 +1532,14 @@ class DemandCheck {
   // the answer, and a code ("type_code") is read as a value of its own. The
   // word that names the column, where no such word does.
   std::optional<std::string> groups_by_another_tables_key_alone() const {
-    static const std::set<std::string> keying = {"id",     "ids",         "number",  "numbers", "code",
-                                                 "codes",  "no",          "key",     "keys",    "identificador",
-                                                 "identificadores", "número", "números", "código", "códigos"};
     if (!in_.links_between || !in_.naming) return std::nullopt;
     const std::vector<ColumnRef> keys = outer_group_keys();
     if (keys.size() != 1 || in_.naming->is_key(keys.front().table, keys.front().column)) return std::nullopt;
     const ColumnRef& key = keys.front();
     // A code ("type_code") reads as a value of its own; a number does not.
-    static const std::set<std::string> numbering = {"id", "no", "number", "num", "nbr", "ref", "key", "fk"};
     const std::vector<std::string> name = schema_loader::name_words(key.column);
-    if (name.empty() || !numbering.count(detail::lower(name.back()))) return std::nullopt;
+    const std::string* mark = name.empty() ? nullptr : key_marked_by(detail::lower(name.back()));
+    if (!mark || *mark == rd::kMarksACode) return std::nullopt;
     const std::vector<std::string> read = outer_tables();
     bool refers_to_an_unread_table = false;
     for (const auto& [entity, other] : in_.naming->tables()) {
@@ -1549,7 +1561,8 @@ class DemandCheck {
     std::optional<std::string> naming_word;
     const std::size_t end = std::min(in_.last + 1, r_.words.size());
     for (std::size_t i = in_.first; i < end; ++i) {
-      if (keying.count(r_.words[i].lower) || keying.count(schema_loader::expand_abbreviation(r_.words[i].lower)))
+      if (asks_for_numbers_or_codes(r_.words[i].lower, true) ||
+          asks_for_numbers_or_codes(schema_loader::expand_abbreviation(r_.words[i].lower), true))
         return std::nullopt;
       for (const NamedElement& e : binder_.named_by_word(i))
         if (same_table_name(e.table, key.table) && detail::lower(e.column) == detail::lower(key.column) && !naming_word)
@@ -1565,13 +1578,10 @@ class DemandCheck {
   // word, unless a word asks for their numbers or the statement shows the
   // general table's name.
   std::optional<std::string> lists_records_their_general_table_names() const {
-    static const std::set<std::string> keying = {"id",  "ids",  "number",        "numbers",         "code",
-                                                 "codes", "no", "identificador", "identificadores", "número",
-                                                 "números", "código", "códigos"};
     if (!in_.links_between || !in_.naming || s_.grouped) return std::nullopt;
     const std::size_t end = std::min(in_.last + 1, r_.words.size());
     for (std::size_t i = in_.first; i < end; ++i)
-      if (keying.count(r_.words[i].lower)) return std::nullopt;
+      if (asks_for_numbers_or_codes(r_.words[i].lower, false)) return std::nullopt;
     const std::vector<std::string> read = outer_tables();
     const auto is_read = [&](const std::string& table) {
       return std::any_of(read.begin(), read.end(), [&](const std::string& t) { return same_table_name(t, table); });
@@ -1693,7 +1703,8 @@ class DemandCheck {
     if (d.construct != Construct::Limit) return false;
     for (std::size_t i = d.words.first; i <= d.words.last && i < r_.words.size(); ++i)
       for (const Construct c : {Construct::Extreme, Construct::End})
-        if (const std::string* end = rd::construct_file_value(r_.locale, c, r_.words[i].lower); end && *end == "later")
+        if (const std::string* end = rd::construct_file_value(r_.locale, c, r_.words[i].lower);
+            end && rd::end_named(*end) == rd::End::Later)
           return true;
     return false;
   }
@@ -2261,7 +2272,8 @@ class DemandCheck {
           !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const NamedElement& e) {
             return !e.column.empty() && in_.naming->is_key(e.table, e.column);
           });
-      if (!names_keys && words[key_word].lower != "id") continue;
+      const std::string* asked_key = rd::either_language_value(Construct::KeyWord, words[key_word].lower);
+      if (!names_keys && !(asked_key && *asked_key == rd::kKeyIdentifier)) continue;
       std::size_t j = key_word;
       while (j > 0 && words[j - 1].pos == "DET") --j;
       if (j < 2 || words[j - 1].pos != "ADP") continue;

@@ -124,25 +124,40 @@ namespace {
 // The two nouns a record is called by, in the ask's language: its name, and
 // the title of a work (a book, a film, a song), a name too.
 struct RecordNamingNouns {
-  const char* name;
-  const char* title;
+  std::string name;
+  std::string title;
 };
 
+// The first noun of a name and of a title among the name_noun rows of the
+// language ("es" alone is Spanish here).
 RecordNamingNouns record_naming_nouns(std::string_view locale) {
-  if (locale == "es") return {"nombre", "título"};
-  return {"name", "title"};
+  RecordNamingNouns out;
+  for (const reading::VocabularyRow* row :
+       reading::construct_file_rows_of(locale == "es" ? "es" : "en", reading::Construct::NameNoun)) {
+    std::string& noun = row->value == reading::kNamesAName ? out.name : out.title;
+    if (row->value != reading::kNamesNames && noun.empty()) noun = row->words.front();
+  }
+  return out;
 }
 
+// The nouns of a name or a title of either language: a schema is not named
+// in the ask's language.
 bool is_title_column(const std::string& column) {
-  for (const std::string& w : schema_loader::read_name(column).words)
-    if (w == "title" || w == "titulo" || w == "título") return true;
+  for (const std::string& w : schema_loader::read_name(column).words) {
+    const std::string* noun = reading::either_language_value(reading::Construct::NameNoun, w);
+    if (noun && *noun == reading::kNamesATitle) return true;
+  }
   return false;
 }
 
+// An English name is told by the schema loader; a Spanish one by its noun
+// ("nombre").
 bool is_name_column(const std::string& column) {
   if (schema_loader::names_its_records(column)) return true;
-  for (const std::string& w : schema_loader::read_name(column).words)
-    if (w == "nombre") return true;
+  for (const std::string& w : schema_loader::read_name(column).words) {
+    const std::string* noun = reading::construct_file_value("es", reading::Construct::NameNoun, w);
+    if (noun && *noun == reading::kNamesAName) return true;
+  }
   return false;
 }
 
@@ -217,14 +232,20 @@ void SchemaNaming::add_lexical_name(const std::string& name, const NamedElement&
 // names a table of its own ("authors" beside "authorship").
 void SchemaNaming::add_names_of_the_holders_of_states() {
   if (locale_.substr(0, 2) != "en") return;
-  constexpr std::string_view kStateSuffix = "ship";
   constexpr std::size_t kShortestHolder = 4;
+  const std::vector<const reading::VocabularyRow*> endings =
+      reading::construct_file_rows_of(locale_, reading::Construct::StateEnding);
   std::vector<std::pair<std::string, NamedElement>> holders;
   for (const auto& [type, table] : tables_)
     for (const std::string& name : {type, table})
       for (const std::string& word : words_of_name(name, false))
-        if (word.size() >= kShortestHolder + kStateSuffix.size() && word.ends_with(kStateSuffix))
-          holders.emplace_back(word.substr(0, word.size() - kStateSuffix.size()), NamedElement{table, ""});
+        for (const reading::VocabularyRow* row : endings) {
+          const std::string& ending = row->words.front();
+          if (word.size() >= kShortestHolder + ending.size() && word.ends_with(ending)) {
+            holders.emplace_back(word.substr(0, word.size() - ending.size()), NamedElement{table, ""});
+            break;
+          }
+        }
   std::erase_if(holders, [&](const auto& holder) { return names_a_table(holder.first); });
   for (const auto& [holder, table] : holders) add_forms(by_form_, holder, table);
 }
@@ -299,10 +320,7 @@ std::vector<std::string> SchemaNaming::words_of_name(const std::string& name, bo
 
 bool names_moments(const std::string& column_name) {
   for (const std::string& word : schema_loader::read_name(column_name).singular_words) {
-    const std::string w = detail::lower(word);
-    if (w == "year" || w == "yr" || w == "date" || w == "año" || w == "anio" || w == "fecha" || w == "born" ||
-        w == "birthday" || w == "dob")
-      return true;
+    if (reading::either_language_value(reading::Construct::MomentWord, detail::lower(word))) return true;
   }
   return false;
 }
@@ -370,7 +388,8 @@ bool SchemaNaming::is_key(const std::string& table, const std::string& column) c
   // A table whose schema marks no key (the host's own models) is keyed by
   // its record id.
   if (keyed_tables_.count(t)) return false;
-  return c == "eid" || c == "id";
+  const std::string* mark = reading::either_language_value(reading::Construct::KeyMark, c);
+  return c == "eid" || (mark && *mark == reading::kMarksAnIdentifier);
 }
 
 // "transaction_id" of a table of transactions that marks no key: the id of
@@ -380,7 +399,10 @@ bool SchemaNaming::identifies_records(const std::string& table, const std::strin
   if (keyed_tables_.count(detail::lower(table))) return false;
   const std::vector<std::string> table_words = schema_loader::read_name(table).singular_words;
   const std::vector<std::string> column_words = schema_loader::read_name(column).singular_words;
-  if (table_words.empty() || column_words.size() != 2 || detail::lower(column_words[1]) != "id") return false;
+  const std::string* mark =
+      column_words.size() == 2 ? reading::either_language_value(reading::Construct::KeyMark, detail::lower(column_words[1]))
+                               : nullptr;
+  if (table_words.empty() || !mark || *mark != reading::kMarksAnIdentifier) return false;
   const std::vector<std::string> forms = forms_of(table_words.back());
   return std::find(forms.begin(), forms.end(), lexicon::folded(column_words[0])) != forms.end();
 }

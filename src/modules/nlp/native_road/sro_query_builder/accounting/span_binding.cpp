@@ -72,7 +72,17 @@ std::vector<NamedElement> SpanBinder::work_out_named_by_word(std::size_t i) cons
 std::vector<NamedElement> SpanBinder::named_by_age() const {
   std::vector<NamedElement> out;
   const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
-  std::vector<std::string> nouns = lexicon.adjective_attributes("old");
+  // The nouns the adjective of the older end measures ("old": "age"), in
+  // English, the lexicon's language, and in Spanish.
+  static const std::vector<std::string> of_the_older_end = [] {
+    std::vector<std::string> out;
+    for (const reading::VocabularyRow* row : reading::construct_file_rows_of("en", reading::Construct::End))
+      if (reading::end_value(*row) == reading::End::Older && row->words.size() == 1) out.push_back(row->words.front());
+    return out;
+  }();
+  std::vector<std::string> nouns;
+  for (const std::string& adjective : of_the_older_end)
+    for (std::string& noun : lexicon.adjective_attributes(adjective)) nouns.push_back(std::move(noun));
   for (const std::string& noun : std::vector<std::string>(nouns))
     for (const lexicon::Translation& t : lexicon.spanish_of_english(noun))
       if (t.pos == "n") nouns.push_back(t.lemma);

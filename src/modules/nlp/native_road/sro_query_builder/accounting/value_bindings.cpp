@@ -286,7 +286,7 @@ class ValueBindings {
       // "performed in each town", not "grouped by the name": the word after
       // the preposition says a group of each.
       if (tokens_[i - 1].pos != "DET" || tokens_[i - 2].pos != "ADP" || tokens_[i - 3].pos != "VERB" ||
-          tokens_[i - 3].lemma == "be" || !vocabulary->is(reading::Construct::Group, tokens_[i - 1].lower))
+          is_word_of_class("en", WordClass::Copula, tokens_[i - 3].lemma) || !vocabulary->is(reading::Construct::Group, tokens_[i - 1].lower))
         continue;
       const AskToken& word = tokens_[i];
       for (const ColumnUse& use : r_.columns)

@@ -14,6 +14,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
@@ -242,7 +243,11 @@ std::optional<ListedRecords> subject_key(const ConversionState& state, const Lis
 bool named_as_a_title(const std::string& column) {
   if (schema_loader::names_its_records(column)) return true;
   const Words words = schema_loader::name_words(column);
-  return !words.empty() && detail::lower(words.back()) == "title";
+  if (words.empty()) return false;
+  // The English noun of a title, as the loader reads English names.
+  const std::string* noun =
+      reading::construct_file_value("en", reading::Construct::NameNoun, detail::lower(words.back()));
+  return noun && *noun == reading::kNamesATitle;
 }
 
 // Whether a column tells the rows of its table apart as their key does:

@@ -15,6 +15,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
@@ -522,16 +523,14 @@ bool holds_how_many(const ConversionState& state, const Element& element) {
   std::set<std::string> own;
   add_name_words(attribute->schema_attribute_name, own);
   return std::any_of(own.begin(), own.end(), [](const std::string& w) {
-    const std::string word = detail::lower(w);
-    return word == "quantity" || word == "qty" || word == "cantidad";
+    return reading::either_language_value(reading::Construct::QuantityWord, detail::lower(w)) != nullptr;
   });
 }
 
 }  // namespace
 
 bool is_counting_word(const std::string& word) {
-  static const std::set<std::string> counting = {"number", "num", "nbr", "count", "número", "numero", "cantidad"};
-  return counting.count(detail::lower(word)) > 0;
+  return reading::either_language_value(reading::Construct::CountingWord, detail::lower(word)) != nullptr;
 }
 
 namespace {
@@ -540,7 +539,9 @@ namespace {
 // the room's number).
 bool named_as_a_number_of(const std::vector<std::string>& name) {
   for (std::size_t k = 0; k + 1 < name.size(); ++k)
-    if (detail::lower(name[k]) == "no" && detail::lower(name[k + 1]) == "of") return true;
+    if (reading::construct_file_value("en", reading::Construct::CountingBeforeLink, detail::lower(name[k])) &&
+        reading::construct_file_value("en", reading::Construct::LinkingWord, detail::lower(name[k + 1])))
+      return true;
   return false;
 }
 
@@ -620,11 +621,11 @@ SummaryFunction element_summary_function(const ConversionState& state, const Ele
             is_sql_command_type(executable_command_type) ? std::optional(state.sql_dialect) : std::nullopt, "count"))
       return {*count, "count"};
   if (found.function_name != "COUNT" || !holds_how_many(state, element)) return found;
-  static const std::set<std::string> phrase_words = {"of", "de", "the", "el", "la"};
   std::erase_if(texts, [](const std::string& t) {
     const std::vector<std::string> words = detail::split_words(t);
     return std::all_of(words.begin(), words.end(), [](const std::string& w) {
-      return is_counting_word(w) || phrase_words.count(detail::lower(w)) > 0;
+      return is_counting_word(w) ||
+             reading::either_language_value(reading::Construct::CountPhraseWord, detail::lower(w)) != nullptr;
     });
   });
   if (texts.empty()) return {};

@@ -73,6 +73,24 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
     {Construct::Doer, "doer"},
+    {Construct::OrderBetween, "order_between"},
+    {Construct::QuantityThan, "quantity_than"},
+    {Construct::Summarising, "summarising"},
+    {Construct::DeletingForm, "deleting_form"},
+    {Construct::SpeedNoun, "speed_noun"},
+    {Construct::KeyWord, "key_word"},
+    {Construct::KeyMark, "key_mark"},
+    {Construct::NameNoun, "name_noun"},
+    {Construct::MomentWord, "moment_word"},
+    {Construct::CountingWord, "counting_word"},
+    {Construct::QuantityWord, "quantity_word"},
+    {Construct::CountPhraseWord, "count_phrase_word"},
+    {Construct::LinkingWord, "linking_word"},
+    {Construct::LinkedDeterminer, "linked_determiner"},
+    {Construct::RecordsPronoun, "records_pronoun"},
+    {Construct::StateEnding, "state_ending"},
+    {Construct::CountedAfterDegree, "counted_after_degree"},
+    {Construct::CountingBeforeLink, "counting_before_link"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -119,6 +137,16 @@ std::optional<Degree> degree_named(std::string_view value) {
 }
 
 bool in_the_ask_vocabulary(Construct construct) {
+  // Words their own readers ask of the files alone ("de" that opens an
+  // order between two ends, "a" ending a verb's form, "of" of a column's
+  // name): to every other reader they are what they are.
+  for (const Construct own :
+       {Construct::OrderBetween, Construct::QuantityThan, Construct::Summarising, Construct::DeletingForm,
+        Construct::SpeedNoun, Construct::KeyWord, Construct::KeyMark, Construct::NameNoun, Construct::MomentWord,
+        Construct::CountingWord, Construct::QuantityWord, Construct::CountPhraseWord, Construct::LinkingWord,
+        Construct::LinkedDeterminer, Construct::RecordsPronoun, Construct::StateEnding,
+        Construct::CountedAfterDegree, Construct::CountingBeforeLink})
+    if (construct == own) return false;
   return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
          construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
          construct != Construct::LinkEndName;

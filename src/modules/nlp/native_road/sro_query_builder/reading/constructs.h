@@ -202,6 +202,66 @@
 //                 what the verb after it says    after the doer's noun,
 //                 ("who owns Pepper"), the doer  separated by "|" ("is the|of")
 //                 named by a table ("owner")
+//   order_between a word of an order between two     from: it opens the order; to: it
+//                 ends ("from highest to lowest",    joins the second end; until: it
+//                 "de mayor a menor"): the rows in   joins it in an ask of either
+//                 that order, no extreme             language; article: an article
+//                                                    before an end, of either language
+//   quantity_than the word right after a word of     -
+//                 quantity that makes it compare
+//                 with a quantity ("más de 5")
+//   summarising   a phrase of a summary's word that  -
+//                 asks for no summary ("sum up")
+//   deleting_form a part of a form of a verb asking  stem | ending | pronoun (a pronoun
+//                 to delete records, read by its     written onto the verb)
+//                 parts where the lemmatizer fails
+//                 ("borr" + "a" + "los": "bórralos")
+//   speed_noun    a noun of speed: an adjective      -
+//                 measuring it ranks a length of
+//                 time from its other end
+//   key_word      a word of an ask, of either        "": a number or a code; key: the
+//                 language, that asks for records'   key named as such; id: the
+//                 numbers, codes or keys ("id",      identifier, said right before the
+//                 "número")                          number it holds ("id 5")
+//   key_mark      a word of a column's name that     id | number: a record's number;
+//                 says it keeps a record's number    code: a code, read as a value of
+//                 or code ("room_no", "type_code")   its own
+//   name_noun     a word that says a column names    name | names (its plural) | title
+//                 its records ("name", "título")
+//   moment_word   a word of a column's name that     -
+//                 says it keeps a moment ("year",
+//                 "dob", "fecha")
+//   counting_word a word that says how many, of a    -
+//                 column's name or of an ask ("num",
+//                 "número")
+//   quantity_word a word of a column's name that     -
+//                 says each row keeps a quantity
+//                 ("qty", "cantidad")
+//   count_phrase_word a word of a count's phrase     -
+//                 that names nothing ("the", "of" of
+//                 "the number of")
+//   linking_word  a word that links a noun to the    -
+//                 one it is of ("of", "de"), in a
+//                 column's name ("count_of_trucks")
+//                 or in an ask
+//   linked_determiner a determiner between "of" and  -
+//                 its noun ("of their engines")
+//   records_pronoun a pronoun that stands for the    -
+//                 records named before ("them",
+//                 "ellos")
+//   state_ending  an ending that makes the noun of   -
+//                 a state ("ship" of "membership"):
+//                 its table keeps one record per one
+//                 who holds it
+//   counted_after_degree a noun that a word of       -
+//                 quantity before it counts by ("the
+//                 most number of wins")
+//   counting_before_link a word of a column's name   -
+//                 that counts only right before a
+//                 linking word ("no" of "no_of_guides";
+//                 "room_no" is the room's number)
+//   (order_between and the rows after it are read of the construct files by
+//   their own readers alone: no ask's vocabulary holds their phrases.)
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -279,6 +339,24 @@ enum class Construct {
   Placing,
   Partitive,
   Doer,
+  OrderBetween,
+  QuantityThan,
+  Summarising,
+  DeletingForm,
+  SpeedNoun,
+  KeyWord,
+  KeyMark,
+  NameNoun,
+  MomentWord,
+  CountingWord,
+  QuantityWord,
+  CountPhraseWord,
+  LinkingWord,
+  LinkedDeterminer,
+  RecordsPronoun,
+  StateEnding,
+  CountedAfterDegree,
+  CountingBeforeLink,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -410,5 +488,35 @@ std::optional<Direction> direction_named(std::string_view name);
 enum class PatternKind { Contains, StartsWith, EndsWith };
 std::optional<PatternKind> pattern_kind_named(std::string_view name);
 std::string_view pattern_kind_name(PatternKind kind);
+
+// The details of an "order_between" phrase: the word that opens the order
+// ("from", "de"), the one that joins its second end in the ask's language
+// ("to", "a") or in either ("hasta"), and an article before an end.
+inline constexpr std::string_view kOrderOpens = "from";
+inline constexpr std::string_view kOrderJoins = "to";
+inline constexpr std::string_view kOrderJoinsInEither = "until";
+inline constexpr std::string_view kOrderArticle = "article";
+
+// The details of a "deleting_form" phrase: the verb's stem, an ending of
+// its form, a pronoun written onto it.
+inline constexpr std::string_view kDeletingStem = "stem";
+inline constexpr std::string_view kDeletingEnding = "ending";
+inline constexpr std::string_view kDeletingPronoun = "pronoun";
+
+// The details of a "key_word" phrase: "" a number or a code of the records,
+// the key named as such ("key"), the identifier said before its number ("id").
+inline constexpr std::string_view kKeyNamedAsSuch = "key";
+inline constexpr std::string_view kKeyIdentifier = "id";
+
+// The details of a "key_mark" phrase: the column keeps a record's
+// identifier ("id"), its number ("no", "ref"), or a code ("type_code").
+inline constexpr std::string_view kMarksAnIdentifier = "id";
+inline constexpr std::string_view kMarksANumber = "number";
+inline constexpr std::string_view kMarksACode = "code";
+
+// The details of a "name_noun" phrase: a name, names, a title.
+inline constexpr std::string_view kNamesAName = "name";
+inline constexpr std::string_view kNamesNames = "names";
+inline constexpr std::string_view kNamesATitle = "title";
 
 }  // namespace zembrota::sro_query_builder::reading

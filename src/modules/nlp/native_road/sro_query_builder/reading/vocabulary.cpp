@@ -64,6 +64,12 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     case Construct::Counter: return value.empty() || value == kAnAmountOfMatter || value == kNamesOneLast;
+    case Construct::OrderBetween:
+      return value == kOrderOpens || value == kOrderJoins || value == kOrderJoinsInEither || value == kOrderArticle;
+    case Construct::DeletingForm: return value == kDeletingStem || value == kDeletingEnding || value == kDeletingPronoun;
+    case Construct::KeyWord: return value.empty() || value == kKeyNamedAsSuch || value == kKeyIdentifier;
+    case Construct::KeyMark: return value == kMarksAnIdentifier || value == kMarksANumber || value == kMarksACode;
+    case Construct::NameNoun: return value == kNamesAName || value == kNamesNames || value == kNamesATitle;
     default: return value.empty();
   }
 }
@@ -544,6 +550,19 @@ bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::
     return std::find(forms.begin(), forms.end(), *noun) != forms.end();
   };
   return is_the_noun(at + 1) || (at > 0 && is_the_noun(at - 1));
+}
+
+const std::string* either_language_value(Construct construct, std::string_view lowered_word) {
+  for (const std::string_view language : {"en", "es"})
+    if (const std::string* value = construct_file_value(language, construct, lowered_word)) return value;
+  return nullptr;
+}
+
+std::vector<const VocabularyRow*> construct_file_rows_of(std::string_view locale, Construct construct) {
+  std::vector<const VocabularyRow*> out;
+  for (const VocabularyRow& row : construct_file_rows(locale))
+    if (row.construct == construct) out.push_back(&row);
+  return out;
 }
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -184,4 +184,14 @@ bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& 
   return joint_next;
 }
 
+// The value of the one-word phrase of the construct in the English file, else
+// in the Spanish one, or null: for a word read whatever the ask's language
+// (a word of a schema's names, which are not named in the ask's language).
+// `lowered_word` lower case.
+const std::string* either_language_value(Construct construct, std::string_view lowered_word);
+
+// The rows of the construct in the construct file of a locale alone, in
+// their order (kept for the process, as construct_file_rows).
+std::vector<const VocabularyRow*> construct_file_rows_of(std::string_view locale, Construct construct);
+
 }  // namespace zembrota::sro_query_builder::reading
