@@ -474,6 +474,8 @@ TEST(AskAccounting, AnAskToDeleteIsNotAnsweredByReadingTheRecords) {
     EXPECT_EQ(unaccounted(ask, list, "es").size(), 1u) << ask;
   EXPECT_EQ(unaccounted("list the vessels", list), Parts{});
   EXPECT_EQ(unaccounted("lista los buques", list, "es"), Parts{});
+  for (const char* verb : {"destruye", "quítalos", "suprímelas", "purgad"})
+    EXPECT_TRUE(ac::asks_to_delete("es", ac::tokens_of_text(verb).front())) << verb;
   EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("eliminados").front()));
   EXPECT_FALSE(ac::asks_to_delete("es", ac::tokens_of_text("borrador").front()));
 }
@@ -2028,6 +2030,9 @@ TEST(AskWords, AnOrderRunsBetweenTwoWordsOfAnEnd) {
       {"es", "lista las cometas de mayores a menores", true},
       {"es", "lista las cometas de la más cara a la más barata", true},
       {"es", "lista los vuelos de Lima a Quito", false},
+      {"es", "lista las cometas desde la más cara hasta la más barata", true},
+      {"es", "lista las cometas de mayores hasta menores", true},
+      {"es", "lista los vuelos desde Lima hasta Quito", false},
   };
   for (const auto& c : cases) {
     const auto phrases = ac::demand_phrases(c.locale, ac::tokens_of_text(c.ask));
@@ -2035,6 +2040,49 @@ TEST(AskWords, AnOrderRunsBetweenTwoWordsOfAnEnd) {
                                      [](const ac::DemandPhrase& p) { return p.demand == ac::Demand::Order; });
     EXPECT_EQ(ordered, c.ordered) << c.ask;
   }
+}
+
+// What a phrase demands, told by the words of the ask's language: "sum up"
+// asks for no sum, "más de" compares with a quantity, a Spanish question of
+// place carries its accent ("donde" is relative), and "number" after a word
+// of quantity is what it counts, however it is tagged.
+TEST(AskWords, TheWordsOfTheLanguageSayWhatAPhraseDemands) {
+  const struct {
+    const char* locale;
+    const char* ask;
+    std::vector<std::string> demands;
+  } cases[] = {
+      {"en", "sum up the kites", {}},
+      {"en", "the sum of the fees of the kites", {"sum"}},
+      {"es", "las cometas con más de 3 colas", {"comparison"}},
+      {"es", "las cometas más caras que 3 euros", {"comparison"}},
+      {"es", "¿dónde vuelan las cometas?", {"place"}},
+      {"es", "la ciudad donde vuelan las cometas", {}},
+      {"en", "where do the kites fly?", {"place"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (const auto& p : ac::demand_phrases(c.locale, ac::tokens_of_text(c.ask)))
+      found.push_back(std::string(ac::demand_name(p.demand)));
+    EXPECT_EQ(found, c.demands) << c.ask;
+  }
+  std::vector<ac::AskToken> tokens = ac::tokens_of_text("the club with the most number of kites");
+  for (ac::AskToken& t : tokens) t.pos = t.lower == "number" ? "ADJ" : "NOUN";
+  const auto phrases = ac::demand_phrases("en", tokens);
+  ASSERT_FALSE(phrases.empty());
+  EXPECT_EQ(phrases.front().demand, ac::Demand::Extreme);
+  EXPECT_TRUE(phrases.front().counts_following_noun);
+  EXPECT_EQ(phrases.front().first, phrases.front().last);
+}
+
+// An adjective of speed is told by the noun it measures.
+TEST(AskWords, AnAdjectiveOfSpeedMeasuresTheNounOfSpeed) {
+  const auto measuring = [](std::vector<std::string> nouns) {
+    return [nouns](const std::string&) { return nouns; };
+  };
+  EXPECT_TRUE(ac::measures_a_speed(measuring({"pace", "speed"}), "fastest"));
+  EXPECT_FALSE(ac::measures_a_speed(measuring({"height"}), "tallest"));
+  EXPECT_FALSE(ac::measures_a_speed(nullptr, "fastest"));
 }
 
 // "numbers of" counts right after a possessive ("their numbers of kites");

@@ -286,6 +286,40 @@ TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {
 // The rows a word counts: digits, and the numerals of each language's
 // construct file from two on; a lone "one" is as often a pronoun, and a word
 // of another language or of no number counts none.
+// The words a reader of its own asks of either language's file (words of a
+// schema's names, and words of an ask read whatever its language), each with
+// its detail; none of them is a phrase of an ask's vocabulary, where "de",
+// "a" or "of" are words of their own.
+TEST(ConstructFileWords, WordsReadApartAreOfEitherLanguageAndOfNoAsksVocabulary) {
+  using C = rd::Construct;
+  const struct {
+    C construct;
+    const char* word;
+    const char* value;  // null: none
+  } cases[] = {
+      {C::KeyMark, "fk", "number"},      {C::KeyMark, "code", "code"},       {C::KeyMark, "id", "id"},
+      {C::KeyMark, "nombre", nullptr},   {C::KeyWord, "códigos", ""},        {C::KeyWord, "keys", "key"},
+      {C::KeyWord, "id", "id"},          {C::KeyWord, "clave", nullptr},     {C::NameNoun, "título", "title"},
+      {C::NameNoun, "nombres", "names"}, {C::NameNoun, "name", "name"},      {C::NameNoun, "label", nullptr},
+      {C::LinkingWord, "del", ""},       {C::LinkingWord, "of", ""},         {C::MomentWord, "anio", ""},
+      {C::MomentWord, "fechas", nullptr}, {C::CountingWord, "nbr", ""},      {C::QuantityWord, "qty", ""},
+      {C::QuantityWord, "number", nullptr}, {C::OrderBetween, "hasta", "until"}, {C::OrderBetween, "lo", "article"},
+      {C::DeletingForm, "elimin", "stem"}, {C::DeletingForm, "nos", "pronoun"},
+  };
+  for (const auto& c : cases) {
+    const std::string* value = rd::either_language_value(c.construct, c.word);
+    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
+        << rd::construct_name(c.construct) << " " << c.word;
+  }
+  EXPECT_EQ(rd::construct_file_rows_of("en", C::DeletingForm).size(), 0u);
+  EXPECT_FALSE(rd::construct_file_rows_of("es", C::DeletingForm).empty());
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      for (const C own : {C::OrderBetween, C::DeletingForm, C::KeyWord, C::KeyMark, C::NameNoun, C::LinkingWord,
+                          C::CountPhraseWord, C::RecordsPronoun})
+        EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
+}
+
 TEST(ConstructFileWords, RowsCountedByAWord) {
   const struct {
     const char* locale;

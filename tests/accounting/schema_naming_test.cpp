@@ -182,6 +182,39 @@ TEST(SchemaNaming, ColumnsAreFoundByTheWordsOfTheirNames) {
   }
 }
 
+// The words of a column's name that say it keeps a moment, of either
+// language whatever the ask's; and an English table named for a state
+// ("membership") is named by the noun of those who hold it too.
+TEST(SchemaNaming, WordsOfANameSayWhatItKeeps) {
+  const struct {
+    const char* column;
+    bool moments;
+  } cases[] = {
+      {"launch_year", true}, {"YrBuilt", true},      {"fecha_alta", true}, {"AnioFundacion", true},
+      {"dob", true},         {"birth_yr", true},     {"shipped_on", false}, {"tonnage", false},
+      {"yearning", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ac::names_moments(c.column), c.moments) << c.column;
+
+  std::vector<std::vector<Value>> rows;
+  for (const auto& [type, column] :
+       std::vector<std::pair<const char*, const char*>>{{"guild_membership", "joined"}, {"kinship", "kind"}})
+    rows.push_back({Value(type), Value(column), Value(column), Value(""), Value(""), Value("")});
+  const Frame attrs = Frame::from_rows({"ENTITY_TYPE_NAME", "ENTITY_ATTR_NAME", "ENTITY_ATTR_DB_NAME",
+                                        "ENTITY_TYPE_NAME_LOCALE", "ENTITY_ATTR_NAME_LOCALE", "ENTITY_ATTR_DESC"},
+                                       rows);
+  const auto tables = [&](std::string_view locale, const std::string& word) {
+    const ac::SchemaNaming naming(nullptr, attrs, nullptr, locale);
+    std::string out;
+    for (const ac::NamedElement& e : naming.named_by(word)) out += e.table + " ";
+    return out;
+  };
+  EXPECT_EQ(tables("en", "member"), "guild_membership ");
+  EXPECT_EQ(tables("en", "members"), "guild_membership ");
+  EXPECT_EQ(tables("en", "kin"), "") << "too short a holder";
+  EXPECT_EQ(tables("es", "member"), "") << "an English ending";
+}
+
 // The form a new process reads instead of building the naming: every answer
 // the naming gives, the one read back gives too.
 TEST(SchemaNaming, ReadBackFromItsFormItNamesWhatTheBuiltOneNames) {

@@ -239,6 +239,14 @@ TEST_F(SummaryTest, TheLabelsFunctionWordIsInTheSentencesLanguage) {
   state.locale = "en";
 }
 
+// A word that says how many, of either language and in any letter case.
+TEST(CountingWords, OfEitherLanguage) {
+  for (const char* word : {"number", "Num", "NBR", "count", "número", "numero", "cantidad"})
+    EXPECT_TRUE(zembrota::sro_query_builder::is_counting_word(word)) << word;
+  for (const char* word : {"numbers", "amount", "quantity", "total", "no", ""})
+    EXPECT_FALSE(zembrota::sro_query_builder::is_counting_word(word)) << word;
+}
+
 TEST(PopulatedGroups, OnlyAGroupWithAnElementCounts) {
   EXPECT_FALSE(has_populated_group({}));
   EXPECT_FALSE(has_populated_group({entry({}), entry({})}));
