@@ -322,6 +322,7 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
       {C::AgeMark, "aged", "said"},           {C::OccasionMark, "last", ""},
       {C::NumberingMark, "id", ""},           {C::NumberingMark, "name", nullptr},
       {C::By, "por", ""},                     {C::By, "per", nullptr},
+      {C::CopulaLemma, "be", ""},             {C::CopulaLemma, "is", nullptr},
   };
   for (const auto& c : either) {
     const std::string* value = rd::either_language_value(c.construct, c.word);
@@ -345,23 +346,27 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
     EXPECT_EQ(rd::first_word_valued(c.locale, c.construct, c.value), c.word) << c.locale << " " << c.value;
   // The endings of forms: the one a word ends with, of the form asked.
   const struct {
+    const char* locale;
     const char* word;
     std::string_view form;
     const char* ending;  // null: none
   } endings[] = {
-      {"recently", rd::kAdverbEnding, "ly"},       {"longest", rd::kSuperlativeEnding, "est"},
-      {"heavier", rd::kComparativeEnding, "er"},   {"restored", rd::kParticipleEnding, "ed"},
-      {"restored", rd::kAdverbEnding, nullptr},    {"long", rd::kSuperlativeEnding, nullptr},
+      {"en", "recently", rd::kAdverbEnding, "ly"},     {"en", "longest", rd::kSuperlativeEnding, "est"},
+      {"en", "heavier", rd::kComparativeEnding, "er"}, {"en", "restored", rd::kParticipleEnding, "ed"},
+      {"en", "restored", rd::kAdverbEnding, nullptr},  {"en", "long", rd::kSuperlativeEnding, nullptr},
+      {"es", "pagadas", rd::kPluralEnding, "s"},       {"es", "pagada", rd::kGenderEnding, "a"},
+      {"es", "pagad", rd::kGenderEnding, nullptr},     {"en", "pagadas", rd::kPluralEnding, nullptr},
   };
   for (const auto& c : endings) {
-    const std::string* ending = rd::form_ending_of("en", c.word, c.form);
-    EXPECT_EQ(ending ? *ending : std::string("none"), c.ending ? c.ending : "none") << c.word << " " << c.form;
+    const std::string* ending = rd::form_ending_of(c.locale, c.word, c.form);
+    EXPECT_EQ(ending ? *ending : std::string("none"), c.ending ? c.ending : "none")
+        << c.locale << " " << c.word << " " << c.form;
   }
   for (const char* locale : {"en", "es"})
     for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
       for (const C own : {C::Beginning, C::YearMark, C::YearLead, C::AgeMark, C::MeasureWord, C::OccasionMark,
                           C::NumberingMark, C::FormEnding, C::InfinitiveEnding, C::DoerEnding,
-                          C::ComparativeDegree, C::LinkEndBeforeValue})
+                          C::ComparativeDegree, C::LinkEndBeforeValue, C::CopulaLemma})
         EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
 }
 

@@ -831,7 +831,7 @@ std::optional<std::vector<std::string>> predicate_superlative(const ConversionRu
     // it as an adjective or not at all).
     for (const langpipe::Token& child : head.children())
       if (child.dep_() == "cop") adjective = head;
-  } else if (ascii_lower(head.lemma_()) == "be") {
+  } else if (reading::construct_file_value("en", reading::Construct::CopulaLemma, ascii_lower(head.lemma_()))) {
     for (const langpipe::Token& child : head.children())
       if ((child.dep_() == "acomp" || child.dep_() == "attr") &&
           (child.pos_() == "ADJ" || (!reading::is_spanish_locale(run.locale) && child.pos_() == "NOUN" &&

@@ -85,6 +85,7 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::DoerEnding, "doer_ending"},
     {Construct::ComparativeDegree, "comparative_degree"},
     {Construct::LinkEndBeforeValue, "link_end_before_value"},
+    {Construct::CopulaLemma, "copula_lemma"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -149,7 +150,8 @@ bool read_by_its_own_rule(Construct construct) {
     case Construct::InfinitiveEnding:
     case Construct::DoerEnding:
     case Construct::ComparativeDegree:
-    case Construct::LinkEndBeforeValue: return true;
+    case Construct::LinkEndBeforeValue:
+    case Construct::CopulaLemma: return true;
     default: return false;
   }
 }

@@ -235,7 +235,8 @@
 //                 no adjective measures; names only
 //   form_ending   an ending that makes a form of a   adverb ("ly") | superlative
 //                 word, which a reader strips or     ("est") | comparative ("er")
-//                 looks for                          | participle ("ed")
+//                 looks for                          | participle ("ed") | plural
+//                                                    ("s") | gender ("a", "o")
 //   infinitive_ending  a verb's infinitive ending  the vowel and consonant its
 //                 ("ar" of "pagar")                  participles keep ("ad")
 //   doer_ending   an ending that makes the noun of   "doubles": a verb of one
@@ -248,6 +249,10 @@
 //                 value that says which end of a
 //                 movement the value is ("envíos a
 //                 ..."); read by link_roles alone
+//   copula_lemma  the dictionary form of the verb    -
+//                 that joins a subject to what is
+//                 said of it ("be"): its subject is
+//                 what the adjective after it is said of
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -337,6 +342,7 @@ enum class Construct {
   DoerEnding,
   ComparativeDegree,
   LinkEndBeforeValue,
+  CopulaLemma,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -495,6 +501,8 @@ inline constexpr std::string_view kAdverbEnding = "adverb";
 inline constexpr std::string_view kSuperlativeEnding = "superlative";
 inline constexpr std::string_view kComparativeEnding = "comparative";
 inline constexpr std::string_view kParticipleEnding = "participle";
+inline constexpr std::string_view kPluralEnding = "plural";
+inline constexpr std::string_view kGenderEnding = "gender";
 
 // The detail of a "doer_ending" row before which a verb of one syllable
 // doubles its last consonant ("winner").

@@ -72,7 +72,7 @@ bool value_fits(Construct construct, const std::string& value) {
              end_named(value) == End::High || end_named(value) == End::Low || end_named(value) == End::Older;
     case Construct::FormEnding:
       return value == kAdverbEnding || value == kSuperlativeEnding || value == kComparativeEnding ||
-             value == kParticipleEnding;
+             value == kParticipleEnding || value == kPluralEnding || value == kGenderEnding;
     case Construct::InfinitiveEnding: return !value.empty() && value_fits(Construct::Kind, value);
     case Construct::DoerEnding: return value.empty() || value == kDoublesTheConsonant;
     case Construct::ComparativeDegree: return end_named(value) == End::High || end_named(value) == End::Low;
