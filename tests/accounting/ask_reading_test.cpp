@@ -334,4 +334,74 @@ TEST(ConstructFileWords, RowsCountedByAWord) {
   for (const auto& c : cases) EXPECT_EQ(rd::rows_counted_by(c.locale, c.word), c.rows) << c.locale << " " << c.word;
 }
 
+// The words a rule of its own reads (how a record began, years, ages, the
+// adjective table's words, the endings of forms), of the file of the
+// language they are written in or of either, with the detail that says
+// which reader takes them; none is a phrase of an ask's vocabulary, where
+// "of", "first" and "a" are words of their own.
+TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
+  using C = rd::Construct;
+  const struct {
+    C construct;
+    const char* word;
+    const char* value;  // null: no row of either language
+  } either[] = {
+      {C::Beginning, "founded", ""},          {C::Beginning, "alta", ""},
+      {C::Beginning, "since", "dates"},       {C::Beginning, "fecha", "dates"},
+      {C::Beginning, "enrolled", "begins"},   {C::Beginning, "fundar", "begins"},
+      {C::Beginning, "renewed", nullptr},     {C::YearMark, "yr", ""},
+      {C::YearMark, "anio", "unaccented"},    {C::YearMark, "years", nullptr},
+      {C::YearLead, "of", ""},                {C::YearLead, "el", ""},
+      {C::YearLead, "yr", nullptr},           {C::AgeMark, "edad", ""},
+      {C::AgeMark, "aged", "said"},           {C::OccasionMark, "last", ""},
+      {C::NumberingMark, "id", ""},           {C::NumberingMark, "name", nullptr},
+      {C::By, "por", ""},                     {C::By, "per", nullptr},
+      {C::CopulaLemma, "be", ""},             {C::CopulaLemma, "is", nullptr},
+  };
+  for (const auto& c : either) {
+    const std::string* value = rd::either_language_value(c.construct, c.word);
+    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
+        << rd::construct_name(c.construct) << " " << c.word;
+  }
+  // The adjective table's words by what a rule reads of them, and the
+  // language's word of a group.
+  const struct {
+    const char* locale;
+    C construct;
+    const char* value;
+    const char* word;  // "": none
+  } first[] = {
+      {"en", C::MeasureWord, "age", "age"},  {"en", C::MeasureWord, "time", "date"},
+      {"en", C::MeasureWord, "older", "old"}, {"en", C::MeasureWord, "high", "high"},
+      {"es", C::MeasureWord, "older", ""},    {"en", C::By, "", "by"},
+      {"es", C::By, "", "por"},
+  };
+  for (const auto& c : first)
+    EXPECT_EQ(rd::first_word_valued(c.locale, c.construct, c.value), c.word) << c.locale << " " << c.value;
+  // The endings of forms: the one a word ends with, of the form asked.
+  const struct {
+    const char* locale;
+    const char* word;
+    std::string_view form;
+    const char* ending;  // null: none
+  } endings[] = {
+      {"en", "recently", rd::kAdverbEnding, "ly"},     {"en", "longest", rd::kSuperlativeEnding, "est"},
+      {"en", "heavier", rd::kComparativeEnding, "er"}, {"en", "restored", rd::kParticipleEnding, "ed"},
+      {"en", "restored", rd::kAdverbEnding, nullptr},  {"en", "long", rd::kSuperlativeEnding, nullptr},
+      {"es", "pagadas", rd::kPluralEnding, "s"},       {"es", "pagada", rd::kGenderEnding, "a"},
+      {"es", "pagad", rd::kGenderEnding, nullptr},     {"en", "pagadas", rd::kPluralEnding, nullptr},
+  };
+  for (const auto& c : endings) {
+    const std::string* ending = rd::form_ending_of(c.locale, c.word, c.form);
+    EXPECT_EQ(ending ? *ending : std::string("none"), c.ending ? c.ending : "none")
+        << c.locale << " " << c.word << " " << c.form;
+  }
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      for (const C own : {C::Beginning, C::YearMark, C::YearLead, C::AgeMark, C::MeasureWord, C::OccasionMark,
+                          C::NumberingMark, C::FormEnding, C::InfinitiveEnding, C::DoerEnding,
+                          C::ComparativeDegree, C::LinkEndBeforeValue, C::CopulaLemma})
+        EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
+}
+
 }  // namespace

@@ -32,4 +32,21 @@ TEST(DoerNouns, AColumnNamesTheDoerOfItsVerb) {
     EXPECT_EQ(sqb::column_names_the_doer(c.column, c.lemma), c.names_the_doer) << c.column << " / " << c.lemma;
 }
 
+// Every noun a verb's doer may be named by, in order: the endings of the
+// English file after the verb (its final "e" the ending's own), a doubled
+// consonant before "er"; a Spanish infinitive keeps its vowel before "dor".
+TEST(DoerNouns, AreTheVerbWithEachEndingOfItsLanguage) {
+  const struct {
+    const char* lemma;
+    std::vector<std::string> nouns;
+  } cases[] = {
+      {"own", {"owner", "ownor"}},
+      {"manage", {"manager", "managor"}},
+      {"win", {"winer", "winor", "winner"}},
+      {"comprar", {"comprador", "comprarer", "compraror"}},
+      {"go", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sqb::doer_nouns(c.lemma), c.nouns) << c.lemma;
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ enum class WordClass {
   Indefinite,   // "a", "una": an article of one thing of several
   Existential,  // "some", "any", "algún": any one of them will do, none is asked for
   Demonstrative,  // "that", "these", "ese": a determiner pointing at things named before
+  Genitive,     // "of", "de": takes a noun to what it is of
 };
 
 // True when `word` (lower case) is of the class in the locale's language

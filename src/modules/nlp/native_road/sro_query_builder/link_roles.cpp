@@ -42,7 +42,9 @@ LinkRole role_of_two_words(std::string_view locale, std::string_view first, std:
 }
 
 LinkRole role_of_word_before_value(std::string_view locale, std::string_view lowered_word) {
-  if (locale == "es" && (lowered_word == "a" || lowered_word == "al")) return LinkRole::Destination;
+  if (locale == "es")
+    if (const std::string* end = reading::construct_file_value("es", reading::Construct::LinkEndBeforeValue, lowered_word))
+      return role_named(end);
   return role_of_word(lowered_word);
 }
 
@@ -65,14 +67,28 @@ std::vector<std::string> doer_nouns(std::string_view lemma) {
   const auto ends = [&](std::string_view end) {
     return verb.size() > end.size() && verb.compare(verb.size() - end.size(), end.size(), end) == 0;
   };
-  // Spanish infinitives: the stem with its vowel and "-dor".
-  if (ends("ar") || ends("er") || ends("ir")) return {verb.substr(0, verb.size() - 1) + "dor", verb + "er", verb + "or"};
-  if (ends("e")) return {verb + "r", verb.substr(0, verb.size() - 1) + "or"};
-  std::vector<std::string> doers{verb + "er", verb + "or"};
+  using reading::Construct;
+  const auto& english = reading::construct_file_rows_of("en", Construct::DoerEnding);
+  const auto& infinitives = reading::construct_file_rows_of("es", Construct::InfinitiveEnding);
+  std::vector<std::string> doers;
+  // Spanish infinitives: the stem with its vowel and the Spanish endings
+  // ("comprador"); the English ones after the whole verb.
+  if (std::any_of(infinitives.begin(), infinitives.end(),
+                  [&](const reading::VocabularyRow* row) { return ends(row->words.front()); })) {
+    for (const reading::VocabularyRow* row : reading::construct_file_rows_of("es", Construct::DoerEnding))
+      doers.push_back(verb.substr(0, verb.size() - 1) + row->words.front());
+    for (const reading::VocabularyRow* row : english) doers.push_back(verb + row->words.front());
+    return doers;
+  }
+  // A final "e" is the ending's own ("manager").
+  const std::string stem = ends("e") ? verb.substr(0, verb.size() - 1) : verb;
+  for (const reading::VocabularyRow* row : english) doers.push_back(stem + row->words.front());
+  if (stem != verb) return doers;
   // A verb of one syllable (so stressed on it) doubles its last consonant:
   // "win" -> "winner", "bid" -> "bidder", "ship" -> "shipper".
   if (std::count_if(verb.begin(), verb.end(), is_vowel) == 1 && ends_in_a_doubling_consonant(verb))
-    doers.push_back(verb + verb.back() + "er");
+    for (const reading::VocabularyRow* row : english)
+      if (row->value == reading::kDoublesTheConsonant) doers.push_back(verb + verb.back() + row->words.front());
   return doers;
 }
 

@@ -1,6 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::sro_query_builder {
@@ -9,7 +10,8 @@ namespace {
 
 bool is_group_word(std::string_view locale, const SynonymsTable& synonyms_df, const std::string& word) {
   const std::string w = ascii_lower(word);
-  if (w == "by" || w == "por") return true;
+  // "by", "por" of either language: the word of a group.
+  if (reading::either_language_value(reading::Construct::By, w)) return true;
   const auto keywords = identify_keywords(
       locale, w, {.match_probability_threshold = 100, .include_keyword_types = {"group_type"}, .synonyms_df = synonyms_df});
   return !keywords.keywords.empty() && keywords.keywords != " ";

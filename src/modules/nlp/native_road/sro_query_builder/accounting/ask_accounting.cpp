@@ -2937,21 +2937,14 @@ class Accounting {
   // records did places them in no year of it; a verb of beginning
   // ("joined", "started") or one naming the column says it.
   bool places_in_another_moment(const AskToken& verb) const {
+    // The words of how a record began, of either language's file (a schema
+    // is named in either), folded as the column's words and the verb are.
     static const std::set<std::string> beginning = [] {
       std::set<std::string> words;
-      for (const char* w : {"join", "joined", "signup", "sign", "start", "started", "begin", "began", "hire", "hired",
-                            "register", "registered", "registration", "enrol", "enroll", "enrolled", "enrolment",
-                            "enrollment", "found", "founded", "foundation", "establish", "established", "open",
-                            "opened", "opening", "create", "created", "creation", "launch", "launched", "release",
-                            "released", "birth", "born", "bear", "debut", "admit", "admitted", "admission", "build",
-                            "built", "make", "made", "construct", "constructed", "construction",
-                            // Spanish: the nouns of such columns and the lemmas of their verbs
-                            "alta", "inicio", "nacimiento", "fundación", "creación", "ingreso", "apertura",
-                            "abrir", "fundar", "crear", "nacer", "empezar", "comenzar", "iniciar", "inscribir",
-                            "registrar", "contratar", "ingresar", "unir", "lanzar", "estrenar", "establecer",
-                            "construir", "construcción", "fabricar", "fabricación", "edificar",
-                            "manufacture", "manufactured"})
-        words.insert(lexicon::folded(w));
+      for (const std::string_view language : {"en", "es"})
+        for (const reading::VocabularyRow* row : reading::construct_file_rows_of(language, reading::Construct::Beginning))
+          if (row->words.size() == 1 && row->value != reading::kDatesTheRecordOnly)
+            words.insert(lexicon::folded(row->words.front()));
       return words;
     }();
     const auto begins = [&](const std::string& w) { return beginning.count(lexicon::folded(w)) > 0; };

@@ -14,6 +14,12 @@ namespace rd = reading;
 namespace ac = accounting;
 using Kind = query::Expression::Kind;
 
+// The noun the adjective table gives as the measure of the adjectives of
+// age ("age" of "old"): the English measure_word of an age.
+bool is_the_noun_of_age(const std::string& noun) {
+  return noun == rd::first_word_valued("en", rd::Construct::MeasureWord, rd::kMeasuresAge);
+}
+
 bool same_column(const query::Column& c, const ac::NamedElement& e) {
   return detail::lower(c.column) == detail::lower(e.column) && (c.table.empty() || ac::same_table_name(c.table, e.table));
 }
@@ -104,7 +110,7 @@ class AskedOrder {
     if (nouns_of_ends.empty()) return {};
     std::optional<std::vector<ac::NamedElement>> common;
     for (std::vector<std::string>& nouns : nouns_of_ends) {
-      std::erase_if(nouns, [&](const std::string& n) { return (n == "age") != ages_only; });
+      std::erase_if(nouns, [&](const std::string& n) { return is_the_noun_of_age(n) != ages_only; });
       std::vector<ac::NamedElement> measured = columns_measured(nouns);
       if (common)
         std::erase_if(*common, [&](const ac::NamedElement& c) {
@@ -124,7 +130,7 @@ class AskedOrder {
       if (const std::optional<std::string> value = vocabulary_->value_of(construct, word))
         if (const std::optional<rd::End> end = rd::end_named(*value))
           return *end == rd::End::Older || *end == rd::End::Younger;
-    return std::find(nouns.begin(), nouns.end(), "age") != nouns.end();
+    return std::any_of(nouns.begin(), nouns.end(), [](const std::string& n) { return is_the_noun_of_age(n); });
   }
 
   // The columns (no keys) of the tables read that the nouns name.

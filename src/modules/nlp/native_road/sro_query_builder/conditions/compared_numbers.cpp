@@ -146,7 +146,7 @@ bool offers_an_alternative(std::string_view locale, const AskToken& t) {
 std::vector<std::vector<std::string>> alternatives_openers_of(std::string_view locale) {
   std::vector<std::vector<std::string>> out;
   for (const reading::VocabularyRow& row : reading::construct_file_rows(locale))
-    if (row.construct == reading::Construct::Either && row.value == "opens") out.push_back(row.words);
+    if (row.construct == reading::Construct::Either && row.value == reading::kOpensAlternatives) out.push_back(row.words);
   return out;
 }
 
@@ -194,6 +194,12 @@ bool is_than(std::string_view locale, std::string_view lowered_word) {
   return reading::construct_file_value(locale, reading::Construct::Than, lowered_word) != nullptr;
 }
 
+// The English adjective an age compared is read by ("old"): the adjective
+// table's, which gives its measure and the end it points at.
+const std::string& adjective_of_age() {
+  return reading::first_word_valued("en", reading::Construct::MeasureWord, reading::end_name(reading::End::Older));
+}
+
 bool is_age_adjective(std::string_view locale, std::string_view word) {
   return reading::built_from_vocabulary<age_adjectives_of>(locale).count(word) > 0;
 }
@@ -209,7 +215,8 @@ bool says_years_old(std::string_view locale, const std::vector<AskToken>& tokens
 // attribute named: their age (a person "mayor de 20" is older than 20). An
 // adjective of age before "de" says it; before "que" it compares any value.
 bool compares_an_age(std::string_view locale, const std::vector<std::string>& phrase) {
-  return phrase.size() == 2 && phrase[1] == "de" && is_age_adjective(locale, phrase[0]);
+  return phrase.size() == 2 && is_word_of_class("es", WordClass::Genitive, phrase[1]) &&
+         is_age_adjective(locale, phrase[0]);
 }
 
 // "los remeros que tienen más de 30 años": in Spanish the years a word of
@@ -363,7 +370,7 @@ bool is_adjective(const AskToken& t) {
 
 bool is_english_comparative(const AskToken& t) {
   if (t.tag == "JJR" || t.tag == "RBR") return true;
-  if (t.lower.size() < 5 || t.lower.compare(t.lower.size() - 2, 2, "er") != 0) return false;
+  if (t.lower.size() < 5 || !reading::form_ending_of("en", t.lower, reading::kComparativeEnding)) return false;
   const std::string base = lexicon::Lexicon::instance().adjective_base(t.lower);
   return !base.empty() && base != t.lower;
 }
@@ -384,10 +391,11 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
     if (i + 1 >= tokens.size()) return std::nullopt;
     adjective_at = i + 1;
     c.less = degree->end == reading::End::Low;
-  } else if (t.lower == "more" || t.lower == "less") {
+  } else if (const std::string* degree =
+                 reading::construct_file_value(locale, reading::Construct::ComparativeDegree, t.lower)) {
     if (i + 1 < tokens.size() && is_adjective(tokens[i + 1])) {
       adjective_at = i + 1;
-      c.less = t.lower == "less";
+      c.less = reading::end_named(*degree) == reading::End::Low;
     }
   } else if (!is_english_comparative(t)) {
     return std::nullopt;
@@ -395,7 +403,7 @@ std::optional<ComparedNumber> comparative_at(std::string_view locale, const std:
   std::size_t than = adjective_at + 1;
   for (; than < tokens.size() && than <= adjective_at + 3; ++than) {
     const AskToken& w = tokens[than];
-    if (is_than(locale, w.lower) || (es && w.lower == "de")) break;
+    if (is_than(locale, w.lower) || (es && is_word_of_class("es", WordClass::Genitive, w.lower))) break;
     if (w.quoted || !is_word(w) || is_verb(w)) return std::nullopt;
   }
   if (than >= tokens.size() || than > adjective_at + 3) return std::nullopt;
@@ -465,7 +473,7 @@ std::optional<ComparedNumber> age_after_its_number_at(std::string_view locale, c
   if (says_years_old(locale, tokens, end)) {
     c.unit = end;
     c.words_after.push_back(end + 1);
-    c.adjectives = {"old"};
+    c.adjectives = {adjective_of_age()};
     c.stated_age = true;
     end += 2;
   }
@@ -503,12 +511,11 @@ std::optional<std::string> year_at(std::string_view locale, const std::vector<As
 // 2020" is read as the two years alike: the records of either year, which
 // "both" then keeps to those that have each (the composer's to write).
 std::optional<ComparedNumber> year_in_at(std::string_view locale, const std::vector<AskToken>& tokens, std::size_t i) {
-  static const std::vector<std::string> year_words = {"the", "year", "years", "of", "el", "año", "anio"};
   const std::string* placed = reading::construct_file_value(locale, reading::Construct::Placing, tokens[i].lower);
   if (!placed || *placed != "=") return std::nullopt;
   std::size_t at = i + 1;
   while (at < tokens.size() && at < i + 4 &&
-         std::find(year_words.begin(), year_words.end(), tokens[at].lower) != year_words.end())
+         reading::either_language_value(reading::Construct::YearLead, tokens[at].lower))
     ++at;
   const bool both = at < tokens.size() && reading::construct_file_value(locale, reading::Construct::Both, tokens[at].lower);
   if (both) ++at;
@@ -606,7 +613,8 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
   // "with an output of 24 kW": what the records have, measured by the
   // number after "of"; a unit may follow the number, ending the phrase.
   const bool of_a_measure = !is_spanish(locale) && at == i + 1 && at < tokens.size() && !tokens[at].quoted &&
-                            tokens[at].lower == "of" && had_after_an_article(locale, tokens, i);
+                            is_word_of_class("en", WordClass::Genitive, tokens[at].lower) &&
+                            had_after_an_article(locale, tokens, i);
   if (of_a_measure) ++at;
   const std::size_t opener = alternatives_opened_at(locale, tokens, at);
   const bool either = opener > 0;
@@ -637,7 +645,11 @@ std::optional<ComparedNumber> number_after_its_noun_at(std::string_view locale, 
 // "aged 41", "aged either 41 or 45": the records of that age, or of any
 // age of the list. "either" needs the list it announces. Which column
 // holds the age is the reader's to find, as for "older than".
-bool says_aged(const AskToken& t) { return !t.quoted && t.lower == "aged"; }
+bool says_aged(const AskToken& t) {
+  if (t.quoted) return false;
+  const std::string* age = reading::construct_file_value("en", reading::Construct::AgeMark, t.lower);
+  return age && *age == reading::kSaidBeforeTheAge;
+}
 
 std::optional<ComparedNumber> english_stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                     std::size_t i) {
@@ -650,7 +662,7 @@ std::optional<ComparedNumber> english_stated_age_at(std::string_view locale, con
   const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
-  c.adjectives = {"old"};
+  c.adjectives = {adjective_of_age()};
   c.names_the_measure = true;
   c.stated_age = true;
   std::size_t end = at + 1;
@@ -676,7 +688,8 @@ bool ends_a_comparison_phrase(const std::vector<AskToken>& tokens, std::size_t i
 // them. The unit after the last number makes them an age.
 std::optional<ComparedNumber> spanish_stated_age_at(std::string_view locale, const std::vector<AskToken>& tokens,
                                                     std::size_t i) {
-  if (tokens[i].quoted || (tokens[i].lower != "de" && !is_word_of_class(locale, WordClass::Having, tokens[i].lower)))
+  if (tokens[i].quoted || (!is_word_of_class("es", WordClass::Genitive, tokens[i].lower) &&
+                           !is_word_of_class(locale, WordClass::Having, tokens[i].lower)))
     return std::nullopt;
   // "de más de 2 años": the "de" of a comparison compares with its own operator.
   if (ends_a_comparison_phrase(tokens, i)) return std::nullopt;
@@ -688,7 +701,7 @@ std::optional<ComparedNumber> spanish_stated_age_at(std::string_view locale, con
   const std::optional<std::string> value = number_of_token(tokens[at].text, locale);
   if (!value) return std::nullopt;
   ComparedNumber c{.first = i, .last = at - 1, .number = at, .value = *value, .op = CompareOp::Equal};
-  c.adjectives = {"old"};
+  c.adjectives = {adjective_of_age()};
   c.stated_age = true;
   std::size_t end = take_more_numbers(locale, tokens, at + 1, c);
   if (either && c.more_values.empty()) return std::nullopt;
@@ -809,19 +822,19 @@ std::vector<ComparedNumber> compared_numbers(std::string_view locale, const std:
         if (i > 0 && !taken[i - 1] && says_aged(tokens[i - 1])) {
           // "aged over 30", "aged at least 30": an age bounded.
           c.first = i - 1;
-          c.adjectives = {"old"};
+          c.adjectives = {adjective_of_age()};
           c.names_the_measure = true;
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
         } else if (compares_an_age(locale, p->words)) {
-          c.adjectives = {"old"};
+          c.adjectives = {adjective_of_age()};
           if (after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) c.unit = after->number + 1;
         } else if (after->period_of.empty() && has_the_years_compared(locale, tokens, i) &&
                    after->number + 1 < tokens.size() && is_year_unit(tokens[after->number + 1])) {
-          c.adjectives = {"old"};
+          c.adjectives = {adjective_of_age()};
           c.unit = after->number + 1;
         } else if (says_years_old(locale, tokens, after->number + 1)) {
           // "at least 30 years old": an age in years.
-          c.adjectives = {"old"};
+          c.adjectives = {adjective_of_age()};
           c.unit = after->number + 1;
           c.words_after.push_back(after->number + 2);
           c.stated_age = true;

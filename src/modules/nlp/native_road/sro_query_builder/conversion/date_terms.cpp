@@ -522,7 +522,9 @@ bool take_period_grouping_term(ConversionRun& run, const std::string& term, bool
   // the text writes it right before the unit.
   if (const Words before = words_before_term(run, bare_words(term)); grouping.empty() && !before.empty())
     if (period_grouping_of_group(run.locale, run.synonyms_df, {before.back(), term})) grouping = {before.back(), term};
-  if (grouping.empty() && group_requested) grouping = {run.locale == "es" ? "por" : "by", term};
+  // Else the language's own word of a group ("by", "por") before the unit.
+  if (grouping.empty() && group_requested)
+    grouping = {reading::first_word_valued(run.locale == "es" ? "es" : "en", reading::Construct::By, ""), term};
   if (grouping.empty() || !group_by_period(run, grouping, term)) return false;
   run.object_term_resolved = true;
   return true;

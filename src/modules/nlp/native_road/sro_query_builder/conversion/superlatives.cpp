@@ -56,7 +56,7 @@ AdjectiveTable read_adjective_rows(const std::string& file) {
   for (const std::string& line : data_substrate::nlp_config_csv_lines("config/adjectives/" + file, "adjectives/" + file)) {
     const auto first = line.find(','), second = line.find(',', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
-    AdjectiveRow row{line.substr(first + 1, second - first - 1) != "low", {}, {{}}};
+    AdjectiveRow row{reading::end_named(line.substr(first + 1, second - first - 1)) != reading::End::Low, {}, {{}}};
     // A lone "|" among the words parts the kinds of measure.
     for (std::string& word : split_words(line.substr(second + 1))) {
       if (word == "|") {
@@ -149,6 +149,29 @@ struct Superlative {
   bool end_word_alone = false;
 };
 
+// The adjective of an English adverb ("recent" of "recently"), its ending
+// stripped; none for a word of four letters or fewer, or of no such ending.
+std::optional<std::string> adjective_of_adverb(const std::string& w) {
+  if (w.size() <= 4) return std::nullopt;
+  const std::string* ending = reading::form_ending_of("en", w, reading::kAdverbEnding);
+  if (!ending) return std::nullopt;
+  return w.substr(0, w.size() - ending->size());
+}
+
+// The English word of the adjective table a rule reads (a measure_word:
+// "age", "date", "old"), by what it marks.
+const std::string& measure_word(std::string_view marks) {
+  return reading::first_word_valued("en", reading::Construct::MeasureWord, marks);
+}
+
+// Whether an end a row names is the high or the low one: true for high; none
+// for an end of age or time.
+std::optional<bool> high_or_low(const std::optional<std::string>& value) {
+  const std::optional<reading::End> end = value ? reading::end_named(*value) : std::nullopt;
+  if (end != reading::End::High && end != reading::End::Low) return std::nullopt;
+  return end == reading::End::High;
+}
+
 // The English adjectives a word may stand for: itself, its base as a
 // comparison ("longest"), and (Spanish) the English names of its lemmas.
 std::vector<std::string> english_adjectives(const std::string& word, const std::string& locale, bool& inflected) {
@@ -168,9 +191,10 @@ std::vector<std::string> english_adjectives(const std::string& word, const std::
     out.push_back(base);
   } else if (lex.is_adjective(w) || adjective_table().count(w)) {
     out.push_back(w);
-  } else if (w.size() > 4 && w.ends_with("ly") && adjective_table().count(w.substr(0, w.size() - 2))) {
+  } else if (const std::optional<std::string> adjective = adjective_of_adverb(w);
+             adjective && adjective_table().count(*adjective)) {
     // The adverb of a measuring adjective ("most recently hired") measures as it does.
-    out.push_back(w.substr(0, w.size() - 2));
+    out.push_back(*adjective);
   }
   return out;
 }
@@ -220,9 +244,7 @@ bool inside_an_order_phrase(const ConversionRun& run, const std::string& word) {
 // whether it points at the high end. None for any other word.
 std::optional<bool> end_word_of_its_own(std::string_view locale, const std::string& word) {
   const std::string w = ascii_lower(word);
-  const auto end = reading::Vocabulary::of(std::string(locale))->value_of(reading::Construct::MeasureEnd, w);
-  if (!end || (*end != "high" && *end != "low")) return std::nullopt;
-  return *end == "high";
+  return high_or_low(reading::Vocabulary::of(std::string(locale))->value_of(reading::Construct::MeasureEnd, w));
 }
 
 // The sentence writes the word (it is no word a comparison was rewritten
@@ -296,7 +318,7 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
       // itself, before the measure the group names.
       if (const std::optional<bool> high = end_word_of_its_own(run.locale, w);
           high && i + 1 < words.size() && !detail::is_numeric_word(words[i + 1]) && ranks_as_written(run, w)) {
-        Superlative found{{*high ? "high" : "low"}, *high, i, i};
+        Superlative found{{measure_word(reading::end_name(*high ? reading::End::High : reading::End::Low))}, *high, i, i};
         found.end_word_alone = true;
         return found;
       }
@@ -311,7 +333,9 @@ std::optional<Superlative> superlative_of(const ConversionRun& run, const std::v
     }
     bool inflected = false;
     const auto adjectives = measuring(english_adjectives(w, run.locale, inflected));
-    if (!inflected || !w.ends_with("est") || adjectives.empty() || inside_an_order_phrase(run, w)) continue;
+    if (!inflected || !reading::form_ending_of("en", w, reading::kSuperlativeEnding) || adjectives.empty() ||
+        inside_an_order_phrase(run, w))
+      continue;
     return said_of_participle(Superlative{adjectives, high_end(adjectives.front()), i, i});
   }
   return std::nullopt;
@@ -384,16 +408,18 @@ bool keeps_lengths_of_time(const ConversionRun& run, const schema_attribute_clas
 // A moment of something else the record holds ("contract_end_year" of a
 // member, "ship_date" of an order) tells nothing of how old the record is.
 bool dates_the_record(const std::vector<std::string>& name_words, const std::vector<std::string>& own_words) {
-  static const std::set<std::string> beginning = {
-      "date",  "time",     "year",     "yr",        "day",     "at",      "on",          "of",      "birth",
-      "born",  "birthday", "dob",      "founded",   "found",   "foundation", "create",   "created", "creation",
-      "build", "built",    "establish", "established", "open", "opened",  "opening",     "start",   "started",
-      "begin", "release",  "released", "launch",    "launched", "make",    "made",        "register",
-      "registered", "registration", "join", "joined", "hire",  "hired",   "since",       "first",   "debut",
-      "año",   "fecha",    "nacimiento", "creación", "fundación", "alta"};
+  // A word of how a record began, or one that dates it ("date", "since"),
+  // in either language: a schema is not named in the ask's.
+  const auto dates = [](const std::string& w) {
+    for (const std::string_view language : {"en", "es"})
+      if (const std::string* value = reading::construct_file_value(language, reading::Construct::Beginning, w);
+          value && *value != reading::kSaysABeginningOnly)
+        return true;
+    return false;
+  };
   for (const std::string& word : name_words) {
     const std::string w = ascii_lower(word);
-    if (beginning.count(w)) continue;
+    if (dates(w)) continue;
     if (std::find(own_words.begin(), own_words.end(), w) != own_words.end()) continue;
     return false;
   }
@@ -472,7 +498,9 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
   if (of_age) {
     for (const Candidate& candidate : candidates)
       for (const std::string& part : candidate.words)
-        if (ascii_lower(part) == "age" || ascii_lower(part) == "edad") return candidate.name;
+        if (const std::string* age = reading::either_language_value(reading::Construct::AgeMark, ascii_lower(part));
+            age && age->empty())
+          return candidate.name;
     // Else the moment of birth: how old a record is that was born is told by
     // its birth, not by the day it joined or was hired ("the oldest keeper"
     // of keepers with a birth_year beside a joined_date).
@@ -485,8 +513,9 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
     std::erase_if(candidates, [&](const Candidate& candidate) {
       const bool moment = candidate.dated || schema_loader::names_a_beginning(candidate.name) ||
                           std::any_of(candidate.words.begin(), candidate.words.end(), [](const std::string& w) {
-                            const std::string l = ascii_lower(w);
-                            return l == "year" || l == "yr" || l == "año";
+                            const std::string* year =
+                                reading::either_language_value(reading::Construct::YearMark, ascii_lower(w));
+                            return year && *year != reading::kUnaccented;
                           });
       return moment && !dates_the_record(candidate.words, own_words);
     });
@@ -506,7 +535,7 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
   }
   // An adjective of time ("recent", "late") measures a date however the
   // schema names it ("opened_at"): the entity type's first attribute of dates.
-  if (std::find(measured.begin(), measured.end(), "date") != measured.end()) {
+  if (std::find(measured.begin(), measured.end(), measure_word(reading::kMeasuresTime)) != measured.end()) {
     for (const Candidate& candidate : candidates)
       if (candidate.dated) return candidate.name;
     // Else the one number column that keeps the year the record began ("the
@@ -625,7 +654,7 @@ std::optional<std::string> numbered_key(const ConversionRun& run, const std::str
 // True when the adjective measures time ("recent", "new", "old").
 bool measures_time(const std::string& adjective) {
   const std::vector<std::string> measured = measured_words(adjective);
-  return std::find(measured.begin(), measured.end(), "date") != measured.end();
+  return std::find(measured.begin(), measured.end(), measure_word(reading::kMeasuresTime)) != measured.end();
 }
 
 // True when the adjective's row of the adjective table says it measures the
@@ -639,12 +668,14 @@ bool adjective_measures(const std::string& adjective, std::string_view noun) {
 // True when the adjective measures an age ("old", "young"): the end it names
 // is that of an amount of time, the other end on a date (the oldest record
 // has the earliest date).
-bool measures_age(const std::string& adjective) { return adjective_measures(adjective, "age"); }
+bool measures_age(const std::string& adjective) { return adjective_measures(adjective, measure_word(reading::kMeasuresAge)); }
 
 // True when the adjective measures a speed ("fast", "slow"): the end it
 // names is that of a speed, the other end on a length of time (the fastest
 // lap took the least time).
-bool measures_speed(const std::string& adjective) { return adjective_measures(adjective, "speed"); }
+bool measures_speed(const std::string& adjective) {
+  return adjective_measures(adjective, measure_word(reading::kMeasuresSpeed));
+}
 
 // True when the attribute keeps lengths of time: numbers, no moments, named
 // by a word of a duration ("lap_time", "duration_seconds").
@@ -663,8 +694,7 @@ bool column_holds_moments(const std::string& type, const std::string& name) {
   if (!is_measure_type(type)) return false;
   const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
   for (const std::string& word : words) {
-    const std::string w = ascii_lower(word);
-    if (w == "year" || w == "yr" || w == "año" || w == "anio" || w == "ano") return true;
+    if (reading::is_name_word_of(reading::Construct::YearMark, ascii_lower(word))) return true;
   }
   return schema_loader::names_a_beginning(name);
 }
@@ -683,8 +713,8 @@ bool may_keep_years(const std::string& type, const std::string& name) {
   const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
   return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& word) {
     const std::string w = ascii_lower(word);
-    if (w == "first" || w == "last") return true;
-    if (w.size() < 5 || !w.ends_with("ed")) return false;
+    if (reading::is_name_word_of(reading::Construct::OccasionMark, w)) return true;
+    if (w.size() < 5 || !reading::form_ending_of("en", w, reading::kParticipleEnding)) return false;
     const std::vector<std::string> bases = lex.verb_bases(w);
     return std::any_of(bases.begin(), bases.end(), [&](const std::string& base) { return base != w; });
   });
@@ -801,7 +831,7 @@ std::optional<std::vector<std::string>> predicate_superlative(const ConversionRu
     // it as an adjective or not at all).
     for (const langpipe::Token& child : head.children())
       if (child.dep_() == "cop") adjective = head;
-  } else if (ascii_lower(head.lemma_()) == "be") {
+  } else if (reading::construct_file_value("en", reading::Construct::CopulaLemma, ascii_lower(head.lemma_()))) {
     for (const langpipe::Token& child : head.children())
       if ((child.dep_() == "acomp" || child.dep_() == "attr") &&
           (child.pos_() == "ADJ" || (!reading::is_spanish_locale(run.locale) && child.pos_() == "NOUN" &&
@@ -1044,16 +1074,17 @@ std::optional<Superlative> superlative_of_a_count(const ConversionRun& run, cons
     found = Superlative{{}, *high, 0, 0};
   else if (auto adjective = superlative_of(run, {words.front()}); adjective && adjective->first_word == 0)
     found = adjective;
-  else if (const auto end = reading::Vocabulary::of(run.locale)->value_of(reading::Construct::Extreme, first);
-           end && (*end == "high" || *end == "low"))
+  else if (const std::optional<bool> high =
+               high_or_low(reading::Vocabulary::of(run.locale)->value_of(reading::Construct::Extreme, first)))
     // "el mayor número de literas": the language's word for an end of the
     // records ranks by the count.
-    found = Superlative{{}, *end == "high", 0, 0};
+    found = Superlative{{}, *high, 0, 0};
   if (!found) return std::nullopt;
   const std::vector<std::string> own = detail::split_words(ascii_lower(attribute.svo_name));
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string w = ascii_lower(words[i]);
-    if (std::find(own.begin(), own.end(), w) == own.end() && !is_counting_word(w) && w != "of" && w != "de")
+    if (std::find(own.begin(), own.end(), w) == own.end() && !is_counting_word(w) &&
+        !is_word_of_class("", WordClass::Genitive, w))
       return std::nullopt;
   }
   return found;
@@ -1398,8 +1429,7 @@ std::vector<std::string> words_after_the_superlative(const ConversionRun& run, c
 // number.
 bool numbers_its_records(const std::vector<std::string>& name_words) {
   if (name_words.size() != 2) return false;
-  const std::string last = ascii_lower(name_words.back());
-  return last == "number" || last == "id" || last == "code";
+  return reading::is_name_word_of(reading::Construct::NumberingMark, ascii_lower(name_words.back()));
 }
 
 // "the 3 heaviest harvests" of harvests that keep a harvest_date: words
@@ -1661,13 +1691,14 @@ std::optional<Element> attribute_of_the_records(const ConversionRun& run, const 
 std::optional<bool> end_of_a_count_phrase(const ConversionRun& run, const std::vector<std::string>& words) {
   if (words.size() < 2) return std::nullopt;
   const auto vocabulary = reading::Vocabulary::of(run.locale);
-  const std::optional<std::string> end = vocabulary->value_of(reading::Construct::Extreme, ascii_lower(words.front()));
-  if (!end || (*end != "high" && *end != "low")) return std::nullopt;
+  const std::optional<bool> high =
+      high_or_low(vocabulary->value_of(reading::Construct::Extreme, ascii_lower(words.front())));
+  if (!high) return std::nullopt;
   std::vector<std::string> lowered;
   for (const std::string& w : words) lowered.push_back(ascii_lower(w));
   const reading::VocabularyRow* count = vocabulary->longest_at(lowered, 1, {reading::Construct::Count});
   if (!count || count->words.size() + 1 != words.size()) return std::nullopt;
-  return *end == "high";
+  return high;
 }
 
 // Another attribute of the key's table the sentence asks for, no key itself.
@@ -1955,14 +1986,15 @@ bool compares_with_what_follows(const langpipe::Token& word) {
 // "most recently", "least recently": the adverb of an adjective of time
 // with the word of its end; the end's word, and whether the high (latest) end.
 std::optional<std::pair<std::string, bool>> end_of_an_adverb_of_time(const langpipe::Token& adverb) {
-  const std::string w = ascii_lower(adverb.text());
-  if (w.size() <= 4 || !w.ends_with("ly")) return std::nullopt;
-  const std::string adjective = w.substr(0, w.size() - 2);
-  const auto row = adjective_table().find(adjective);
-  if (row == adjective_table().end() || !measures_time(adjective)) return std::nullopt;
+  const std::optional<std::string> adjective = adjective_of_adverb(ascii_lower(adverb.text()));
+  if (!adjective) return std::nullopt;
+  const auto row = adjective_table().find(*adjective);
+  if (row == adjective_table().end() || !measures_time(*adjective)) return std::nullopt;
   for (const langpipe::Token& child : adverb.children()) {
     const std::string c = ascii_lower(child.text());
-    if (c == "most" || c == "least") return std::make_pair(c, (c == "most") == row->second.high);
+    // "most", "least": a word of quantity that grades the adverb.
+    if (const std::optional<reading::Degree> degree = reading::degree_of("en", c); degree && !degree->counts_only)
+      return std::make_pair(c, (degree->end == reading::End::High) == row->second.high);
   }
   return std::nullopt;
 }
@@ -1971,8 +2003,9 @@ std::optional<std::pair<std::string, bool>> end_of_an_adverb_of_time(const langp
 // time by the construct vocabulary; whether the high (latest) one.
 std::optional<bool> end_in_time(std::string_view locale, const std::string& word) {
   const std::optional<std::string> value = reading::Vocabulary::of(locale)->value_of(reading::Construct::Extreme, word);
-  if (!value || (*value != "later" && *value != "earlier")) return std::nullopt;
-  return *value == "later";
+  const std::optional<reading::End> end = value ? reading::end_named(*value) : std::nullopt;
+  if (end != reading::End::Later && end != reading::End::Earlier) return std::nullopt;
+  return end == reading::End::Later;
 }
 
 // The end said after the sub-sentence's verb ("earns the most", "was hired

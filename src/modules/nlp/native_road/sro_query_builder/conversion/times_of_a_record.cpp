@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {
@@ -31,8 +32,12 @@ bool asks_for_times(const ConversionState& state) {
 std::string verb_stem(const std::string& lemma, std::string_view locale) {
   std::string stem = lexicon::folded(lemma);
   if (locale.substr(0, 2) == "es") {
-    if (stem.size() > 2 && (stem.ends_with("ar") || stem.ends_with("er") || stem.ends_with("ir")))
-      stem.resize(stem.size() - 2);
+    for (const reading::VocabularyRow* row :
+         reading::construct_file_rows_of("es", reading::Construct::InfinitiveEnding))
+      if (stem.size() > 2 && stem.ends_with(row->words.front())) {
+        stem.resize(stem.size() - row->words.front().size());
+        break;
+      }
   } else if (stem.size() > 1 && stem.back() == 'e') {
     stem.pop_back();
   }

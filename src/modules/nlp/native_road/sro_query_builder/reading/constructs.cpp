@@ -91,6 +91,19 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::StateEnding, "state_ending"},
     {Construct::CountedAfterDegree, "counted_after_degree"},
     {Construct::CountingBeforeLink, "counting_before_link"},
+    {Construct::Beginning, "beginning"},
+    {Construct::YearMark, "year_mark"},
+    {Construct::YearLead, "year_lead"},
+    {Construct::AgeMark, "age_mark"},
+    {Construct::MeasureWord, "measure_word"},
+    {Construct::OccasionMark, "occasion_mark"},
+    {Construct::NumberingMark, "numbering_mark"},
+    {Construct::FormEnding, "form_ending"},
+    {Construct::InfinitiveEnding, "infinitive_ending"},
+    {Construct::DoerEnding, "doer_ending"},
+    {Construct::ComparativeDegree, "comparative_degree"},
+    {Construct::LinkEndBeforeValue, "link_end_before_value"},
+    {Construct::CopulaLemma, "copula_lemma"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -136,6 +149,33 @@ std::optional<Degree> degree_named(std::string_view value) {
   return Degree{*end, counts_only};
 }
 
+namespace {
+
+// The words of a schema's names, of endings and of rules of one reader each
+// (words of how a record began, of years and ages, the adjective table's
+// words): no phrase of an ask, whose readers take "of", "first" or "a" for
+// what they are.
+bool read_by_its_own_rule(Construct construct) {
+  switch (construct) {
+    case Construct::Beginning:
+    case Construct::YearMark:
+    case Construct::YearLead:
+    case Construct::AgeMark:
+    case Construct::MeasureWord:
+    case Construct::OccasionMark:
+    case Construct::NumberingMark:
+    case Construct::FormEnding:
+    case Construct::InfinitiveEnding:
+    case Construct::DoerEnding:
+    case Construct::ComparativeDegree:
+    case Construct::LinkEndBeforeValue:
+    case Construct::CopulaLemma: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool in_the_ask_vocabulary(Construct construct) {
   // Words their own readers ask of the files alone ("de" that opens an
   // order between two ends, "a" ending a verb's form, "of" of a column's
@@ -149,7 +189,7 @@ bool in_the_ask_vocabulary(Construct construct) {
     if (construct == own) return false;
   return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
          construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
-         construct != Construct::LinkEndName;
+         construct != Construct::LinkEndName && !read_by_its_own_rule(construct);
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

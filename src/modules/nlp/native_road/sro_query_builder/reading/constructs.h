@@ -262,6 +262,57 @@
 //                 "room_no" is the room's number)
 //   (order_between and the rows after it are read of the construct files by
 //   their own readers alone: no ask's vocabulary holds their phrases.)
+//   beginning     a word of how a record began      "" both readers; "dates": only
+//                 ("founded", "hired", "alta"): a   the first (a word that dates a
+//                 column of moments so named dates  record without naming how it
+//                 the record itself, and a verb of  began: "date", "since");
+//                 something else places the records "begins": only the second
+//                 in no year of it; read of names
+//                 and verbs alike, in either language
+//   year_mark     a word of a column's name that     "unaccented": "año" written
+//                 says it keeps years ("founded_     without its accent, which
+//                 year", "año"); read of names only  not every reader takes
+//   year_lead     a word that may stand between a    -
+//                 word placing records in a year and
+//                 the year ("in the year of 2019",
+//                 "en el año 1974"), either language
+//   age_mark      a word that says a value is an     "said": a word of an ask said
+//                 age: of a column's name ("age",    before the age ("aged 41");
+//                 "edad"), which an adjective of age "" a word of a column's name
+//                 measures before any moment
+//   measure_word  an English word of the adjective   age | speed | time: the noun
+//                 table (config/adjectives) that a   an adjective measures whose
+//                 rule of its own reads: a noun an   ends a rule reads; high | low
+//                 adjective measures, or the         | older: the adjective of that
+//                 adjective of an end                end ("old")
+//   occasion_mark a word of a column's name that     -
+//                 says which time of what happened
+//                 it keeps ("first_baked",
+//                 "last_serviced"); read of names only
+//   numbering_mark a word of a column's name that    -
+//                 says, after a noun, that it numbers
+//                 the records ("lot_number"), which
+//                 no adjective measures; names only
+//   form_ending   an ending that makes a form of a   adverb ("ly") | superlative
+//                 word, which a reader strips or     ("est") | comparative ("er")
+//                 looks for                          | participle ("ed") | plural
+//                                                    ("s") | gender ("a", "o")
+//   infinitive_ending  a verb's infinitive ending  the vowel and consonant its
+//                 ("ar" of "pagar")                  participles keep ("ad")
+//   doer_ending   an ending that makes the noun of   "doubles": a verb of one
+//                 who does what a verb says          syllable doubles its last
+//                 ("buyer", "comprador")             consonant before it
+//   comparative_degree  a word of quantity that     high | low: the end
+//                 makes the adjective after it a
+//                 comparative ("more expensive")
+//   link_end_before_value  a word right before a  origin | destination
+//                 value that says which end of a
+//                 movement the value is ("envíos a
+//                 ..."); read by link_roles alone
+//   copula_lemma  the dictionary form of the verb    -
+//                 that joins a subject to what is
+//                 said of it ("be"): its subject is
+//                 what the adjective after it is said of
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -357,6 +408,19 @@ enum class Construct {
   StateEnding,
   CountedAfterDegree,
   CountingBeforeLink,
+  Beginning,
+  YearMark,
+  YearLead,
+  AgeMark,
+  MeasureWord,
+  OccasionMark,
+  NumberingMark,
+  FormEnding,
+  InfinitiveEnding,
+  DoerEnding,
+  ComparativeDegree,
+  LinkEndBeforeValue,
+  CopulaLemma,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -518,5 +582,37 @@ inline constexpr std::string_view kMarksACode = "code";
 inline constexpr std::string_view kNamesAName = "name";
 inline constexpr std::string_view kNamesNames = "names";
 inline constexpr std::string_view kNamesATitle = "title";
+// The details of a "beginning" row: read only where a column's name is
+// told to date its record ("date", "since": they date it, naming no
+// beginning), or only where a verb is told to say how its records began
+// ("began", "fundar"); a row of neither detail is read by both.
+inline constexpr std::string_view kDatesTheRecordOnly = "dates";
+inline constexpr std::string_view kSaysABeginningOnly = "begins";
+
+// The detail of a "year_mark" row written without the accent of its
+// language ("anio"), which the reader of a column's own moment leaves out.
+inline constexpr std::string_view kUnaccented = "unaccented";
+
+// The detail of an "age_mark" word said in an ask before the age ("aged 41").
+inline constexpr std::string_view kSaidBeforeTheAge = "said";
+
+// The details of a "measure_word" noun: what its rule reads. An age runs
+// the other way on moments (the oldest was born first), a speed on lengths
+// of time (the fastest took least), a time is kept by a date column.
+inline constexpr std::string_view kMeasuresAge = "age";
+inline constexpr std::string_view kMeasuresSpeed = "speed";
+inline constexpr std::string_view kMeasuresTime = "time";
+
+// The details of a "form_ending" row: the form the ending makes.
+inline constexpr std::string_view kAdverbEnding = "adverb";
+inline constexpr std::string_view kSuperlativeEnding = "superlative";
+inline constexpr std::string_view kComparativeEnding = "comparative";
+inline constexpr std::string_view kParticipleEnding = "participle";
+inline constexpr std::string_view kPluralEnding = "plural";
+inline constexpr std::string_view kGenderEnding = "gender";
+
+// The detail of a "doer_ending" row before which a verb of one syllable
+// doubles its last consonant ("winner").
+inline constexpr std::string_view kDoublesTheConsonant = "doubles";
 
 }  // namespace zembrota::sro_query_builder::reading

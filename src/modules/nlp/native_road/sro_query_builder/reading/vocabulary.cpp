@@ -70,6 +70,19 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::KeyWord: return value.empty() || value == kKeyNamedAsSuch || value == kKeyIdentifier;
     case Construct::KeyMark: return value == kMarksAnIdentifier || value == kMarksANumber || value == kMarksACode;
     case Construct::NameNoun: return value == kNamesAName || value == kNamesNames || value == kNamesATitle;
+    case Construct::Beginning: return value.empty() || value == kDatesTheRecordOnly || value == kSaysABeginningOnly;
+    case Construct::YearMark: return value.empty() || value == kUnaccented;
+    case Construct::AgeMark: return value.empty() || value == kSaidBeforeTheAge;
+    case Construct::MeasureWord:
+      return value == kMeasuresAge || value == kMeasuresSpeed || value == kMeasuresTime ||
+             end_named(value) == End::High || end_named(value) == End::Low || end_named(value) == End::Older;
+    case Construct::FormEnding:
+      return value == kAdverbEnding || value == kSuperlativeEnding || value == kComparativeEnding ||
+             value == kParticipleEnding || value == kPluralEnding || value == kGenderEnding;
+    case Construct::InfinitiveEnding: return !value.empty() && value_fits(Construct::Kind, value);
+    case Construct::DoerEnding: return value.empty() || value == kDoublesTheConsonant;
+    case Construct::ComparativeDegree: return end_named(value) == End::High || end_named(value) == End::Low;
+    case Construct::LinkEndBeforeValue: return value == kLinkOrigin || value == kLinkDestination;
     default: return value.empty();
   }
 }
@@ -558,11 +571,34 @@ const std::string* either_language_value(Construct construct, std::string_view l
   return nullptr;
 }
 
-std::vector<const VocabularyRow*> construct_file_rows_of(std::string_view locale, Construct construct) {
-  std::vector<const VocabularyRow*> out;
-  for (const VocabularyRow& row : construct_file_rows(locale))
-    if (row.construct == construct) out.push_back(&row);
-  return out;
+const std::vector<const VocabularyRow*>& construct_file_rows_of(std::string_view locale, Construct construct) {
+  using ByConstruct = std::map<Construct, std::vector<const VocabularyRow*>>;
+  // The rows stay as file_words keeps them, read once per process.
+  const auto build = [](std::string_view language) {
+    ByConstruct out;
+    for (const VocabularyRow& row : construct_file_rows(language)) out[row.construct].push_back(&row);
+    return out;
+  };
+  static const ByConstruct english = build("en");
+  static const ByConstruct spanish = build("es");
+  static const std::vector<const VocabularyRow*> kNone;
+  const ByConstruct& rows = locale.substr(0, 2) == "es" ? spanish : english;
+  const auto found = rows.find(construct);
+  return found == rows.end() ? kNone : found->second;
+}
+
+const std::string& first_word_valued(std::string_view locale, Construct construct, std::string_view value) {
+  static const std::string kNone;
+  for (const VocabularyRow* row : construct_file_rows_of(locale, construct))
+    if (row->words.size() == 1 && row->value == value) return row->words.front();
+  return kNone;
+}
+
+const std::string* form_ending_of(std::string_view locale, std::string_view lowered_word, std::string_view form) {
+  for (const VocabularyRow* row : construct_file_rows_of(locale, Construct::FormEnding))
+    if (row->words.size() == 1 && row->value == form && lowered_word.ends_with(row->words.front()))
+      return &row->words.front();
+  return nullptr;
 }
 
 }  // namespace zembrota::sro_query_builder::reading

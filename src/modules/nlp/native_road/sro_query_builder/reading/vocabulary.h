@@ -184,14 +184,22 @@ bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& 
   return joint_next;
 }
 
-// The value of the one-word phrase of the construct in the English file, else
-// in the Spanish one, or null: for a word read whatever the ask's language
-// (a word of a schema's names, which are not named in the ask's language).
-// `lowered_word` lower case.
+// The value of the word's one-word row of the construct in the English
+// construct file, else in the Spanish one: the words of a rule that reads
+// either language whatever the ask's (a schema's names, the words of how a
+// record began); null for another word. `lowered_word` lower case.
 const std::string* either_language_value(Construct construct, std::string_view lowered_word);
+// The rows of the construct in a locale's construct file, in the file's
+// order (an ending's list, a verb's endings), kept once per process.
+const std::vector<const VocabularyRow*>& construct_file_rows_of(std::string_view locale, Construct construct);
+// The one-word phrase of the construct's first row of the value in a
+// locale's construct file ("by" of the "by" rows, "old" of the
+// measure_word row "older"); empty when no row has it.
+const std::string& first_word_valued(std::string_view locale, Construct construct, std::string_view value);
 
-// The rows of the construct in the construct file of a locale alone, in
-// their order (kept for the process, as construct_file_rows).
-std::vector<const VocabularyRow*> construct_file_rows_of(std::string_view locale, Construct construct);
+// The ending of the form (a form_ending value: kAdverbEnding, ...) the word
+// ends with, of a locale's construct file ("ly" of "recently"); null when it
+// ends in none. `lowered_word` lower case.
+const std::string* form_ending_of(std::string_view locale, std::string_view lowered_word, std::string_view form);
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -27,6 +27,19 @@ using reading::Vocabulary;
 
 bool spanish(std::string_view locale) { return locale.substr(0, 2) == "es"; }
 
+// The endings of a Spanish verb's infinitive, each with what its participles
+// keep of it ("ar": "ad" of "pagado").
+const std::vector<const reading::VocabularyRow*>& spanish_infinitive_endings() {
+  return reading::construct_file_rows_of("es", Construct::InfinitiveEnding);
+}
+
+// The word without the Spanish ending of the form (of number, of gender) it
+// ends with; the word itself when it ends in none.
+std::string_view without_spanish_ending(std::string_view word, std::string_view form) {
+  const std::string* ending = reading::form_ending_of("es", word, form);
+  return ending ? word.substr(0, word.size() - ending->size()) : word;
+}
+
 // The form under which a state word and a column's word are compared: folded
 // (lower case, no accents); in Spanish without the endings of gender and
 // number, and an infinitive as its participle ("pagadas", "pagado" and, after
@@ -34,12 +47,12 @@ bool spanish(std::string_view locale) { return locale.substr(0, 2) == "es"; }
 std::string state_key(std::string_view word, bool in_spanish) {
   std::string key = lexicon::folded(word);
   if (!in_spanish || key.size() < 4) return key;
-  const std::string ending = key.substr(key.size() - 2);
-  if (ending == "ar") return key.substr(0, key.size() - 2) + "ad";
-  if (ending == "er" || ending == "ir") return key.substr(0, key.size() - 2) + "id";
-  if (key.back() == 's') key.pop_back();
-  if (key.back() == 'a' || key.back() == 'o') key.pop_back();
-  return key;
+  for (const reading::VocabularyRow* row : spanish_infinitive_endings()) {
+    const std::string& ending = row->words.front();
+    if (key.ends_with(ending)) return key.substr(0, key.size() - ending.size()) + row->value;
+  }
+  key = std::string(without_spanish_ending(key, reading::kPluralEnding));
+  return std::string(without_spanish_ending(key, reading::kGenderEnding));
 }
 
 // The two languages' vocabularies, found once for all the columns read.
@@ -119,14 +132,16 @@ struct FlagColumn {
 // The verbs a Spanish participle may be of, as the dictionary lists verbs:
 // "pagada" of "pagar"; "vendido" of "vender" or of a verb in "-ir".
 std::vector<std::string> spanish_infinitives(const std::string& word) {
-  std::string w = lexicon::folded(word);
-  if (!w.empty() && w.back() == 's') w.pop_back();
-  if (w.size() < 5 || (w.back() != 'a' && w.back() != 'o')) return {};
-  const std::string stem = w.substr(0, w.size() - 3);
-  const std::string vowel = w.substr(w.size() - 3, 2);
-  if (vowel == "ad") return {stem + "ar"};
-  if (vowel == "id") return {stem + "er", stem + "ir"};
-  return {};
+  const std::string folded = lexicon::folded(word);
+  const std::string_view w = without_spanish_ending(folded, reading::kPluralEnding);
+  // Without the vowel of gender: "pagad" keeps "ad" of "pagar".
+  const std::string_view kept = without_spanish_ending(w, reading::kGenderEnding);
+  if (w.size() < 5 || kept.size() == w.size()) return {};
+  std::vector<std::string> out;
+  for (const reading::VocabularyRow* row : spanish_infinitive_endings())
+    if (kept.ends_with(row->value))
+      out.push_back(std::string(kept.substr(0, kept.size() - row->value.size())) + row->words.front());
+  return out;
 }
 
 // The keys a word is compared by: "en:" and "es:" before its form in a
