@@ -41,7 +41,9 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"article", bit_of(WordClass::Article)},
       {"indefinite", bit_of(WordClass::Indefinite)},
       {"existential", bit_of(WordClass::Existential)},
-      {"demonstrative", bit_of(WordClass::Demonstrative)}};
+      {"demonstrative", bit_of(WordClass::Demonstrative)},
+      {"auxiliary_lemma", bit_of(WordClass::AuxiliaryLemma)},
+      {"do_support", bit_of(WordClass::DoSupport)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

@@ -45,6 +45,8 @@ enum class WordClass {
   Indefinite,   // "a", "una": an article of one thing of several
   Existential,  // "some", "any", "algún": any one of them will do, none is asked for
   Demonstrative,  // "that", "these", "ese": a determiner pointing at things named before
+  AuxiliaryLemma, // "be", "have", "haber": the dictionary form of an auxiliary verb
+  DoSupport,      // "do": the auxiliary that carries a question's tense for the bare verb after it
 };
 
 // True when `word` (lower case) is of the class in the locale's language

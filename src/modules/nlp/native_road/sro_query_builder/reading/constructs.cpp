@@ -73,6 +73,20 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
     {Construct::Doer, "doer"},
+    {Construct::Of, "of"},
+    {Construct::KeyWord, "key_word"},
+    {Construct::TitleWord, "title_word"},
+    {Construct::Frequency, "frequency"},
+    {Construct::UnitKind, "unit_kind"},
+    {Construct::EveryOne, "every_one"},
+    {Construct::Ordinal, "ordinal"},
+    {Construct::RateJoint, "rate_joint"},
+    {Construct::Sequel, "sequel"},
+    {Construct::Recipient, "recipient"},
+    {Construct::Square, "square"},
+    {Construct::YearNoun, "year_noun"},
+    {Construct::State, "state"},
+    {Construct::Ending, "ending"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -118,10 +132,25 @@ std::optional<Degree> degree_named(std::string_view value) {
   return Degree{*end, counts_only};
 }
 
+namespace {
+
+// The constructs the accounting alone asks of the construct files, each of
+// its own reader: to the ask's reading their words are what they are ("of",
+// "to", "every").
+bool read_by_the_accounting_alone(Construct construct) {
+  constexpr std::array kAccountingsOwn = {
+      Construct::Of,        Construct::KeyWord, Construct::TitleWord, Construct::Frequency, Construct::UnitKind,
+      Construct::EveryOne,  Construct::Ordinal, Construct::RateJoint, Construct::Sequel,    Construct::Recipient,
+      Construct::Square,    Construct::YearNoun, Construct::State,    Construct::Ending};
+  return std::find(kAccountingsOwn.begin(), kAccountingsOwn.end(), construct) != kAccountingsOwn.end();
+}
+
+}  // namespace
+
 bool in_the_ask_vocabulary(Construct construct) {
   return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
          construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
-         construct != Construct::LinkEndName;
+         construct != Construct::LinkEndName && !read_by_the_accounting_alone(construct);
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

@@ -64,6 +64,13 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     case Construct::Counter: return value.empty() || value == kAnAmountOfMatter || value == kNamesOneLast;
+    case Construct::Of: return value.empty() || value == kOfWithTheArticle;
+    case Construct::KeyWord: return value.empty() || value == kMakesAReference || value == kMakeReferences;
+    case Construct::TitleWord: return value == kTitleOfAName || value == kTitleOfATitle || value == kTitleOfAKey;
+    case Construct::UnitKind: return value == kUnitOfTime || value == kUnitOfAShare;
+    case Construct::Ending:
+      return value == kEndsAParticiple || value == kEndsALemma || value == kEndsADoer || value == kEndsAnAct ||
+             value == kEndsAnActWithoutE || value == kEndsAPast || value == kEndsAGerund;
     default: return value.empty();
   }
 }
@@ -544,6 +551,20 @@ bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::
     return std::find(forms.begin(), forms.end(), *noun) != forms.end();
   };
   return is_the_noun(at + 1) || (at > 0 && is_the_noun(at - 1));
+}
+
+const std::string* either_language_value(Construct construct, std::string_view lowered_word) {
+  for (const std::string_view language : {"en", "es"})
+    if (const std::string* value = construct_file_value(language, construct, lowered_word)) return value;
+  return nullptr;
+}
+
+std::vector<const VocabularyRow*> either_language_rows(Construct construct) {
+  std::vector<const VocabularyRow*> out;
+  for (const std::string_view language : {"en", "es"})
+    for (const VocabularyRow& row : construct_file_rows(language))
+      if (row.construct == construct) out.push_back(&row);
+  return out;
 }
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -184,4 +184,15 @@ bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& 
   return joint_next;
 }
 
+// The value of the one-word phrase of the construct in the English
+// construct file, else in the Spanish one; null in neither. For a reader
+// that takes a word of either language whatever the ask's: a word of a
+// schema's names (a schema is not named in the ask's language), or a word
+// the reader reads alike in asks of both. `lowered_word` lower case.
+const std::string* either_language_value(Construct construct, std::string_view lowered_word);
+// The rows of the construct in the English construct file, then in the
+// Spanish one, each in the file's order; read once per process, as
+// construct_file_rows. A reader keeps what it builds of them.
+std::vector<const VocabularyRow*> either_language_rows(Construct construct);
+
 }  // namespace zembrota::sro_query_builder::reading
