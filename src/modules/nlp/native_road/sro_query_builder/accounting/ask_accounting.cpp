@@ -68,7 +68,7 @@ bool in_either_language(reading::Construct construct, std::string_view lowered_w
 // (not "del", which carries the article).
 bool is_plain_of(std::string_view lowered_word) { return in_either_language(reading::Construct::Of, lowered_word, ""); }
 
-// "id" of station_id and of id_cliente: the word that makes a column a
+// "id" of kettle_id and of id_tetera: the word that makes a column a
 // reference to a record.
 bool makes_a_reference(std::string_view word) {
   return in_either_language(reading::Construct::KeyWord, word, reading::kMakesAReference);
@@ -7740,7 +7740,7 @@ class Accounting {
     std::vector<std::string> doers;
     for (const std::string& ending : endings_of<reading::kEndsADoer>()) {
       doers.push_back(verb + ending);
-      // The verb's final "e" is the ending's own ("manage": manager).
+      // The verb's final "e" is the ending's own ("glaze": glazer).
       if (verb.back() == 'e' && ending.front() == 'e') doers.push_back(verb + ending.substr(1));
     }
     for (const std::string& doer : doers)

@@ -203,11 +203,11 @@
 //                 ("who owns Pepper"), the doer  separated by "|" ("is the|of")
 //                 named by a table ("owner")
 //   of            the word that ties a noun to what  "" ; article: the word with the
-//                 it is of ("the name of the ship",  definite article written onto
-//                 "el número de pedidos")             it ("del")
+//                 it is of ("the name of the kettle", definite article written
+//                 "el número de teteras")             onto it ("del")
 //   key_word      a word that names a record's key   reference: the word that, first
 //                 ("id", "key", "code", "clave")     or last of a column's name, makes
-//                                                    it a reference ("station_id",
+//                                                    it a reference ("kettle_id",
 //                                                    "id_cliente"); references: its
 //                                                    plural; "" another
 //   title_word    a word of a column's name that     name: the word of a name ("name",
@@ -227,7 +227,7 @@
 //                 ("stored at every mill")
 //   ordinal       a word that tells one of two       -
 //                 columns by its place ("first" of
-//                 first_name, "last")
+//                 first_glaze, "last")
 //   rate_joint    a word inside a column's name that -
 //                 joins a measure to the unit it is
 //                 counted per ("per" of km_per_hour)
