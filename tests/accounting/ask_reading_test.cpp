@@ -4,6 +4,7 @@
 // their values, then the words left to bind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "hostkit/log.h"
@@ -402,6 +403,52 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
                           C::NumberingMark, C::FormEnding, C::InfinitiveEnding, C::DoerEnding,
                           C::ComparativeDegree, C::LinkEndBeforeValue, C::CopulaLemma})
         EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
+}
+
+// The words the accounting alone reads, of either language's file whatever
+// the ask's, with the value that says which rule each feeds; none of them a
+// phrase of an ask's vocabulary, where "of", "to" and "every" are words of
+// their own.
+TEST(ConstructFileWords, WordsTheAccountingReadsAreOfEitherLanguage) {
+  using C = rd::Construct;
+  const struct {
+    C construct;
+    const char* word;
+    const char* value;  // null: no row
+  } cases[] = {
+      {C::Of, "of", ""},                  {C::Of, "de", ""},                    {C::Of, "del", "article"},
+      {C::Of, "by", nullptr},             {C::KeyNoun, "id", "reference"},      {C::KeyNoun, "ids", "references"},
+      {C::KeyNoun, "clave", ""},          {C::KeyNoun, "código", ""},           {C::KeyNoun, "codigo", nullptr},
+      {C::TitleWord, "nombre", "name"},   {C::TitleWord, "title", "title"},     {C::TitleWord, "codigo", "key"},
+      {C::TitleWord, "título", nullptr},  {C::Frequency, "comunes", ""},        {C::Frequency, "often", nullptr},
+      {C::UnitKind, "min", "time"},       {C::UnitKind, "pct", "share"},        {C::UnitKind, "km", nullptr},
+      {C::Square, "sq", ""},              {C::Square, "cuadradas", ""},         {C::YearNoun, "año", ""},
+      {C::Sequel, "luego", ""},           {C::Recipient, "to", ""},             {C::Ordinal, "first", ""},
+      {C::RateJoint, "per", ""},          {C::RateJoint, "por", nullptr},       {C::EveryOne, "each", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string* value = rd::either_language_value(c.construct, c.word);
+    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
+        << rd::construct_name(c.construct) << " " << c.word;
+  }
+  // The endings of a rule, English first, in the files' order.
+  std::vector<std::string> lemma_endings, act_endings;
+  for (const rd::VocabularyRow* row : rd::either_language_rows(C::Ending)) {
+    if (row->value == rd::kEndsALemma) lemma_endings.push_back(row->words.front());
+    if (row->value == rd::kEndsAnActWithoutE) act_endings.push_back(row->words.front());
+  }
+  EXPECT_EQ(lemma_endings, (std::vector<std::string>{"e", "ar", "er", "ir"}));
+  EXPECT_EQ(act_endings, (std::vector<std::string>{"ion", "al", "ation"}));
+  const std::vector<const rd::VocabularyRow*> states = rd::either_language_rows(C::State);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states.front()->words, (std::vector<std::string>{"out", "of"}));
+  const std::vector<C> accountings = {C::Of,        C::KeyNoun,   C::TitleWord, C::Frequency, C::UnitKind,
+                                       C::EveryOne,  C::Ordinal,   C::RateJoint, C::Sequel,    C::Recipient,
+                                       C::Square,    C::YearNoun,  C::State,     C::Ending};
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      EXPECT_EQ(std::count(accountings.begin(), accountings.end(), row.construct), 0)
+          << locale << " " << row.words.front();
 }
 
 }  // namespace

@@ -61,6 +61,28 @@ TEST(FunctionWords, ClassesOfEachLanguage) {
   EXPECT_FALSE(is_place_pointer("Madrid"));
 }
 
+// The dictionary forms of the auxiliaries, and the auxiliary of a question's
+// tense ("did ... climb"), of each language's file; asked of any locale, of
+// both. Neither makes a word a function word of its own.
+TEST(FunctionWords, AuxiliariesByTheirDictionaryForms) {
+  struct ClassCase {
+    const char* locale;
+    WordClass word_class;
+    const char* word;
+    bool of_class;
+  };
+  const ClassCase cases[] = {
+      {"en", WordClass::AuxiliaryLemma, "have", true},  {"en", WordClass::AuxiliaryLemma, "be", true},
+      {"en", WordClass::AuxiliaryLemma, "is", false},   {"en", WordClass::AuxiliaryLemma, "estar", false},
+      {"es", WordClass::AuxiliaryLemma, "haber", true}, {"es", WordClass::AuxiliaryLemma, "está", false},
+      {"", WordClass::AuxiliaryLemma, "ser", true},     {"", WordClass::AuxiliaryLemma, "do", true},
+      {"en", WordClass::DoSupport, "do", true},         {"en", WordClass::DoSupport, "did", false},
+      {"en", WordClass::DoSupport, "have", false},      {"es", WordClass::DoSupport, "do", false},
+  };
+  for (const ClassCase& c : cases)
+    EXPECT_EQ(is_word_of_class(c.locale, c.word_class, c.word), c.of_class) << c.locale << " '" << c.word << "'";
+}
+
 TEST(FunctionWords, OuterFunctionWordsAreTrimmedInnerOnesStay) {
   const std::pair<const char*, const char*> cases[] = {
       {"the Beverages", "Beverages"},

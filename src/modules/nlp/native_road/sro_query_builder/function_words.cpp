@@ -42,7 +42,9 @@ std::optional<ClassBits> bits_named(std::string_view name) {
       {"indefinite", bit_of(WordClass::Indefinite)},
       {"existential", bit_of(WordClass::Existential)},
       {"demonstrative", bit_of(WordClass::Demonstrative)},
-      {"genitive", bit_of(WordClass::Genitive)}};
+      {"genitive", bit_of(WordClass::Genitive)},
+      {"auxiliary_lemma", bit_of(WordClass::AuxiliaryLemma)},
+      {"do_support", bit_of(WordClass::DoSupport)}};
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
   return it->second;

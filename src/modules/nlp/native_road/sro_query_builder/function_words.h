@@ -46,6 +46,8 @@ enum class WordClass {
   Existential,  // "some", "any", "algún": any one of them will do, none is asked for
   Demonstrative,  // "that", "these", "ese": a determiner pointing at things named before
   Genitive,     // "of", "de": takes a noun to what it is of
+  AuxiliaryLemma, // "be", "have", "haber": the dictionary form of an auxiliary verb
+  DoSupport,      // "do": the auxiliary that carries a question's tense for the bare verb after it
 };
 
 // True when `word` (lower case) is of the class in the locale's language

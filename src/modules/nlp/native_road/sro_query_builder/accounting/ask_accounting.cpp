@@ -50,6 +50,58 @@ bool holds_moments(const ColumnRef& column) { return names_moments(column.column
 
 bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
 
+// Whether the word is a one-word phrase of the construct in either
+// language's construct file: a schema's names are in either language,
+// whatever the ask's, and some readers take an ask's word of both alike.
+bool in_either_language(reading::Construct construct, std::string_view lowered_word) {
+  return reading::either_language_value(construct, lowered_word) != nullptr;
+}
+
+// Whether the word is a one-word phrase of the construct, of that value, in
+// either language's construct file.
+bool in_either_language(reading::Construct construct, std::string_view lowered_word, std::string_view value) {
+  const std::string* found = reading::either_language_value(construct, lowered_word);
+  return found && *found == value;
+}
+
+// "of", "de": the word that ties a noun to what it is of, written alone
+// (not "del", which carries the article).
+bool is_plain_of(std::string_view lowered_word) { return in_either_language(reading::Construct::Of, lowered_word, ""); }
+
+// "id" of kettle_id and of id_tetera: the word that makes a column a
+// reference to a record.
+bool makes_a_reference(std::string_view word) {
+  return in_either_language(reading::Construct::KeyNoun, word, reading::kMakesAReference);
+}
+
+// The endings of a rule of the construct files ("ending" rows of that
+// value), in their order.
+std::vector<std::string> endings_read(std::string_view rule) {
+  std::vector<std::string> out;
+  for (const reading::VocabularyRow* row : reading::either_language_rows(reading::Construct::Ending))
+    if (row->value == rule && row->words.size() == 1) out.push_back(row->words.front());
+  return out;
+}
+
+// The endings of each rule, read once: the readers ask about every word.
+template <const std::string_view& rule>
+const std::vector<std::string>& endings_of() {
+  static const std::vector<std::string> endings = endings_read(rule);
+  return endings;
+}
+
+// The ending of the rule the word ends with, longer than it by more than
+// `more` letters; null for none.
+const std::string* ending_of(const std::vector<std::string>& endings, std::string_view word, std::size_t more = 0) {
+  for (const std::string& ending : endings)
+    if (word.size() > ending.size() + more && word.ends_with(ending)) return &ending;
+  return nullptr;
+}
+
+bool ends_in(const std::vector<std::string>& endings, std::string_view word) {
+  return std::any_of(endings.begin(), endings.end(), [&](const std::string& e) { return word.ends_with(e); });
+}
+
 // The direction an order word says by its row of the vocabulary: +1
 // ascending ("ascending", "creciente"), -1 descending ("descending",
 // "reverse", "decreciente"), 0 none. Alphabetical says only the kind of
@@ -499,7 +551,8 @@ class Accounting {
     // The key's "id" ends an English name and opens a Spanish one
     // ("id_maestro"); a number of things ("num_seats", "room_number") keeps
     // no other record.
-    if (words.size() < 2 || (lowered(words.back()) != "id" && lowered(words.front()) != "id")) return false;
+    if (words.size() < 2 || (!makes_a_reference(lowered(words.back())) && !makes_a_reference(lowered(words.front()))))
+      return false;
     return !in_.naming->is_key(column.table, column.column) &&
            in_.naming->holds_numbers(column.table, column.column) && !follows_a_known_link(column);
   }
@@ -533,7 +586,7 @@ class Accounting {
     if (words.empty()) return false;
     for (const std::string& word : {words.front(), words.back()}) {
       const std::optional<std::string> other = vocabulary().value_of(reading::Construct::Kind, word);
-      if (other && !other->empty() && *other != "id") return true;
+      if (other && !other->empty() && !in_either_language(reading::Construct::KeyNoun, *other)) return true;
     }
     return false;
   }
@@ -738,7 +791,7 @@ class Accounting {
   // the column is the number asked for.
   bool counts_a_used_column(const DemandPhrase& p) const {
     const std::string& last = tokens_[p.last].lower;
-    if (last != "of" && last != "de") return false;  // "how many" counts rows
+    if (!is_plain_of(last)) return false;  // "how many" counts rows
     // "the truck number of the depot": the word before names the column
     // (Count_of_Trucks) whose name the counting word ends.
     if (p.first > 0)
@@ -872,8 +925,8 @@ class Accounting {
   bool asked_by_the_question_word_before_an_extreme_of_counts(std::size_t word) const {
     if (word == 0) return false;
     const std::string& before = tokens_[word - 1].lower;
-    const bool question_word = tokens_[word - 1].tag == "WDT" || before == "which" || before == "what" ||
-                               before == "qué" || before == "cuál";
+    const bool question_word =
+        tokens_[word - 1].tag == "WDT" || in_either_language(reading::Construct::Question, before);
     if (!question_word) return false;
     return std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
       if (p.demand != Demand::Extreme || p.first <= word || !counts(p)) return false;
@@ -934,7 +987,7 @@ class Accounting {
 
   bool says_total(const DemandPhrase& p) const {
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
-      if (tokens_[k].lower == "total") return true;
+      if (reading::construct_file_value(in_.locale, reading::Construct::Sum, tokens_[k].lower)) return true;
     return false;
   }
 
@@ -984,9 +1037,7 @@ class Accounting {
     if (p.last + 2 < tokens_.size()) {
       const std::string& noun = tokens_[p.last + 1].lower;
       const std::string& of = tokens_[p.last + 2].lower;
-      if ((noun == "number" || noun == "count" || noun == "número" || noun == "cantidad") &&
-          (of == "of" || of == "de"))
-        return true;
+      if (in_either_language(reading::Construct::CountingNoun, noun) && is_plain_of(of)) return true;
     }
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
@@ -996,9 +1047,7 @@ class Accounting {
         if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
           return true;
       }
-      if (w == "common" || w == "frequent" || w == "popular" || w == "frecuente" || w == "común" ||
-          w == "comunes" || w == "frecuentes" || w == "popular" || w == "populares")
-        return true;
+      if (in_either_language(reading::Construct::Frequency, w)) return true;
     }
     return false;
   }
@@ -1124,7 +1173,7 @@ class Accounting {
       if (!m.empty() && !is_measure(m, column)) return false;
       const std::vector<std::string> name = schema_loader::read_name(column.column).words;
       for (std::size_t j = 1; j + 1 < name.size(); ++j) {
-        if (lexicon::folded(name[j]) != "per") continue;
+        if (!in_either_language(reading::Construct::RateJoint, lexicon::folded(name[j]))) continue;
         const std::vector<std::string> unit = lexicon::folded_singular_forms(name[j + 1]);
         if (unit.empty() || std::any_of(unit.begin(), unit.end(), said)) return false;
         for (const NamedElement& other : in_.naming->columns_of_table(column.table)) {
@@ -1372,11 +1421,10 @@ class Accounting {
     for (std::size_t k = p.first; k <= p.last && k < tokens_.size(); ++k)
       for (const std::string& noun : in_.measured_nouns(tokens_[k].lower)) measured.push_back(noun);
     if (measured.empty()) return false;
-    static const std::set<std::string> time_units = {"h", "min", "s", "ms"};
     return std::any_of(r_.comparisons.begin(), r_.comparisons.end(), [&](const Comparison& c) {
       if (is_join(c) || !is_ordering_comparison(c) || !(c.with_query || c.other_column)) return false;
       const std::optional<std::string> unit = unit_a_column_is_in(c.column.column);
-      if (!unit || !time_units.count(*unit)) return false;
+      if (!unit || !in_either_language(reading::Construct::UnitKind, *unit, reading::kUnitOfTime)) return false;
       return std::none_of(measured.begin(), measured.end(), [&](const std::string& noun) {
         const std::vector<NamedElement>& named = in_.naming->named_by(noun);
         return std::any_of(named.begin(), named.end(), [&](const NamedElement& e) { return is_element(e, c.column); });
@@ -1407,9 +1455,14 @@ class Accounting {
   // them share, which no listing of each record with its own answers. ("For
   // every mill, its grains", "the grains of every mill" list them.)
   bool asks_for_every_one(const DemandPhrase& p) const {
-    if (p.first != p.last || p.first == 0 || tokens_[p.first].lower != "every") return false;
+    if (p.first != p.last || p.first == 0 || !in_either_language(reading::Construct::EveryOne, tokens_[p.first].lower))
+      return false;
     const AskToken& before = tokens_[p.first - 1];
-    return before.pos == "ADP" && before.lower != "for" && before.lower != "of";
+    if (before.pos != "ADP" || is_plain_of(before.lower)) return false;
+    // "for every" opens a group: each of them is listed with its own.
+    const std::vector<std::string> both = {before.lower, tokens_[p.first].lower};
+    const reading::VocabularyRow* group = vocabulary().longest_at(both, 0, {reading::Construct::Group});
+    return !group || group->words.size() != both.size();
   }
 
   // "how much flour was milled in May", "cuánta harina": the phrase's own
@@ -1545,9 +1598,9 @@ class Accounting {
   bool shown_as_its_title(const ColumnRef& column) const {
     if (named_as_its_table(column)) return true;
     const std::vector<std::string> words = name_words(column.column);
-    static const std::set<std::string> keying = {"id", "code", "codigo"};
-    return calls_its_records(column) ||
-           std::any_of(words.begin(), words.end(), [](const std::string& w) { return keying.count(w) > 0; });
+    return calls_its_records(column) || std::any_of(words.begin(), words.end(), [](const std::string& w) {
+             return in_either_language(reading::Construct::TitleWord, w, reading::kTitleOfAKey);
+           });
   }
 
   // A column of what the records are called: named as its table, or by a
@@ -1555,8 +1608,10 @@ class Accounting {
   bool calls_its_records(const ColumnRef& column) const {
     if (named_as_its_table(column)) return true;
     const std::vector<std::string> words = name_words(column.column);
-    static const std::set<std::string> naming = {"name", "title", "nombre", "titulo"};
-    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return naming.count(w) > 0; });
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) {
+      const std::string* title = reading::either_language_value(reading::Construct::TitleWord, w);
+      return title && *title != reading::kTitleOfAKey;
+    });
   }
 
   // "show our trades in alphabetical order": records put in the order of
@@ -1808,7 +1863,7 @@ class Accounting {
     }
     if (k >= tokens_.size()) return false;
     const std::string& of = tokens_[k].lower;
-    if (of != "of" && of != "de" && of != "del") return false;
+    if (!in_either_language(reading::Construct::Of, of)) return false;
     for (++k; k < tokens_.size() && is_function_word(in_.locale, tokens_[k].lower); ++k) {
     }
     if (k >= tokens_.size()) return false;
@@ -1988,7 +2043,12 @@ class Accounting {
     for (const Comparison& c : r_.comparisons) {
       if (is_join(c) || c.pattern || c.negated || (c.op != "=" && c.op != "like") || c.texts.size() != 1) continue;
       const std::vector<std::string>& column_words = name_words(c.column.column);
-      if (std::find(column_words.begin(), column_words.end(), "name") == column_words.end()) continue;
+      // Told by the English word of a name alone, as these columns have always been.
+      if (std::none_of(column_words.begin(), column_words.end(), [](const std::string& w) {
+            const std::string* title = reading::construct_file_value("en", reading::Construct::TitleWord, w);
+            return title && *title == reading::kTitleOfAName;
+          }))
+        continue;
       for (int w = 0; w < 2; ++w)
         if (lexicon::folded(c.texts.front()) == words[w]) columns[w] = c.column;
     }
@@ -2338,9 +2398,7 @@ class Accounting {
   // A Spanish participle by its ending ("pagadas", "vencido", "cancelados").
   static bool is_spanish_participle(const AskToken& t) {
     if (t.pos != "VERB" && t.pos != "ADJ") return false;
-    for (const char* ending : {"ado", "ada", "ados", "adas", "ido", "ida", "idos", "idas"})
-      if (t.lower.size() > std::strlen(ending) + 2 && t.lower.ends_with(ending)) return true;
-    return false;
+    return ending_of(endings_of<reading::kEndsAParticiple>(), t.lower, 2) != nullptr;
   }
 
   // "the mean weight of the fruit sold" where a category is stored as
@@ -2395,11 +2453,20 @@ class Accounting {
   // it may be ("admitted"; "visitted" is never stored, and so harmless).
   static std::vector<std::string> regular_participles(const std::string& lemma) {
     if (lemma.size() < 3) return {};
-    if (lemma.back() == 'e') return {lemma + "d"};
-    if (lemma.back() == 'y' && std::string_view("aeiou").find(lemma[lemma.size() - 2]) == std::string_view::npos)
-      return {lemma.substr(0, lemma.size() - 1) + "ied"};
-    std::vector<std::string> out{lemma + "ed"};
-    if (ends_in_a_doubling_consonant(lemma)) out.push_back(lemma + lemma.back() + "ed");
+    std::vector<std::string> out;
+    for (const std::string& ending : endings_of<reading::kEndsAPast>()) {
+      // The spelling: a final "e" is the ending's own, a "y" after a
+      // consonant is written "i" before it, a final consonant may double.
+      if (lemma.back() == 'e' && ending.front() == 'e') {
+        out.push_back(lemma + ending.substr(1));
+      } else if (lemma.back() == 'y' &&
+                 std::string_view("aeiou").find(lemma[lemma.size() - 2]) == std::string_view::npos) {
+        out.push_back(lemma.substr(0, lemma.size() - 1) + "i" + ending);
+      } else {
+        out.push_back(lemma + ending);
+        if (ends_in_a_doubling_consonant(lemma)) out.push_back(lemma + lemma.back() + ending);
+      }
+    }
     return out;
   }
 
@@ -2495,7 +2562,7 @@ class Accounting {
   // follow, said of them; it asks for nothing.
   bool relates_the_records_to(std::size_t i) const {
     return i > 0 && i + 1 < tokens_.size() && !is_frame_word(in_.locale, tokens_[i - 1].lower) &&
-           tokens_[i + 1].lower == "to";
+           in_either_language(reading::Construct::Recipient, tokens_[i + 1].lower);
   }
 
   // The stems a verb's form may have: its lemma, or, where the tagger gave
@@ -2504,8 +2571,13 @@ class Accounting {
   static std::vector<std::string> stems_of_a_verb_form(const AskToken& t) {
     const std::string& w = t.lower;
     if (t.lemma != w) return {t.lemma};
-    if (w.size() > 5 && w.ends_with("ing")) return {w.substr(0, w.size() - 3), w.substr(0, w.size() - 3) + "e"};
-    if (w.size() > 4 && w.ends_with("ed")) return {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)};
+    if (const std::string* ing = ending_of(endings_of<reading::kEndsAGerund>(), w, 2)) {
+      const std::string stem = w.substr(0, w.size() - ing->size());
+      return {stem, stem + "e"};
+    }
+    // The ending's first letter may be the stem's ("fined": fine).
+    if (const std::string* ed = ending_of(endings_of<reading::kEndsAPast>(), w, 2))
+      return {w.substr(0, w.size() - ed->size() + 1), w.substr(0, w.size() - ed->size())};
     return {};
   }
 
@@ -2563,7 +2635,7 @@ class Accounting {
   bool starts_a_clause(std::size_t i) const {
     if (i == 0) return true;
     const std::string& before = tokens_[i - 1].lower;
-    return before == "," || before == ";" || before == ":" || before == "then" || before == "luego";
+    return before == "," || before == ";" || before == ":" || in_either_language(reading::Construct::Sequel, before);
   }
 
   // A verb joins the words that name things. A "verb" whose lemma is one
@@ -2592,7 +2664,7 @@ class Accounting {
   bool is_noun_read_as_a_command(const AskToken& t) const {
     if (in_.locale.substr(0, 2) != "en" || t.tag != "VB" || t.quoted || tokens_.size() < 3 || &t != &tokens_[1])
       return false;
-    return tokens_[0].pos == "VERB" && tokens_[2].lower == "of";
+    return tokens_[0].pos == "VERB" && is_of_word(tokens_[2].lower);
   }
 
   // Whether the token of the ask is followed by a noun.
@@ -2610,7 +2682,8 @@ class Accounting {
   // Before a noun ("has licence number ...") it is a word of that noun's
   // name, which the element found for the phrase answers for.
   bool is_noun_read_as_participle(const AskToken& t) const {
-    if (is_spanish(in_.locale) || t.tag != "VBN" || t.quoted || t.lower.ends_with("ed")) return false;
+    if (is_spanish(in_.locale) || t.tag != "VBN" || t.quoted || ends_in(endings_of<reading::kEndsAPast>(), t.lower))
+      return false;
     if (before_a_noun(t)) return false;
     if (is_unchanged_participle(t.lower) || is_frame_word(in_.locale, t.lower)) return false;
     const lexicon::Lexicon& lexicon = lexicon::Lexicon::instance();
@@ -2664,11 +2737,11 @@ class Accounting {
     // "the name and size of the depot": the "of" may follow the other
     // columns listed with it.
     std::size_t of = i + 1;
-    while (of < tokens_.size() && of <= i + 6 && tokens_[of].lower != "of" && tokens_[of].lower != "de" &&
+    while (of < tokens_.size() && of <= i + 6 && !is_plain_of(tokens_[of].lower) &&
            (tokens_[of].pos == "NOUN" || tokens_[of].pos == "CCONJ" || tokens_[of].pos == "DET" ||
             tokens_[of].text == ","))
       ++of;
-    if (of < tokens_.size() && (tokens_[of].lower == "of" || tokens_[of].lower == "de"))
+    if (of < tokens_.size() && is_plain_of(tokens_[of].lower))
       for (std::size_t k = of + 1; k < tokens_.size() && k <= of + 3; ++k) {
         if (is_function_word(in_.locale, tokens_[k].lower)) continue;
         if (names_used_table(tokens_[k])) return false;
@@ -2761,7 +2834,7 @@ class Accounting {
   }
 
   static bool is_square_word(const std::string& lowered) {
-    return lowered == "square" || lowered == "sq" || lowered == "cuadrados" || lowered == "cuadradas";
+    return in_either_language(reading::Construct::Square, lowered);
   }
 
   // The unit token `i` says after a number, with where the number is: the
@@ -2805,8 +2878,9 @@ class Accounting {
   bool asks_a_share_of_records(std::size_t i, const std::vector<NamedElement>& elements) const {
     if (i + 2 >= tokens_.size() || tokens_[i + 1].pos != "ADP") return false;
     const bool by_its_unit = std::any_of(elements.begin(), elements.end(), [&](const NamedElement& e) {
-      if (e.column.empty() || !element_used(e) || unit_a_column_is_in(e.column) != std::optional<std::string>("pct"))
-        return false;
+      if (e.column.empty() || !element_used(e)) return false;
+      const std::optional<std::string> unit = unit_a_column_is_in(e.column);
+      if (!unit || !in_either_language(reading::Construct::UnitKind, *unit, reading::kUnitOfAShare)) return false;
       const std::vector<std::string> name = schema_loader::read_name(e.column).words;
       for (std::size_t j = 0; j + 1 < name.size(); ++j)
         if (lexicon::folded(name[j]) == lexicon::folded(tokens_[i].text) ||
@@ -2903,10 +2977,10 @@ class Accounting {
   bool places_a_compared_year(std::size_t i) const {
     // Between the verb and the year: the placing word, an article, and
     // the unit's noun with its "of" ("in the year of 1974").
-    static const std::set<std::string> year_words = {"de", "year", "año"};
     auto places = [&](const AskToken& w) {
       return reading::construct_file_value(in_.locale, reading::Construct::Placing, w.lower) ||
-             vocabulary().is(reading::Construct::Definite, w.lower) || year_words.count(w.lower);
+             vocabulary().is(reading::Construct::Definite, w.lower) || is_plain_of(w.lower) ||
+             in_either_language(reading::Construct::YearNoun, w.lower);
     };
     if (tokens_[i].pos != "VERB") return false;
     for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
@@ -2986,7 +3060,9 @@ class Accounting {
     for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
       const AskToken& w = tokens_[k];
       if ((w.text.size() == 4 && detail::is_numeric_word(w.text)) || is_date_token(k)) return true;
-      if (w.pos != "ADP" && w.pos != "DET" && w.lower != "year") return false;
+      // The English noun of a year alone, as this reader has always read it.
+      if (w.pos != "ADP" && w.pos != "DET" && !reading::construct_file_value("en", reading::Construct::YearNoun, w.lower))
+        return false;
     }
     return false;
   }
@@ -3042,7 +3118,10 @@ class Accounting {
 
   bool asks_for_names(const AskToken& t) const {
     const std::vector<std::string> f = in_.naming ? in_.naming->forms_of(t.text) : std::vector<std::string>{t.lower};
-    return std::find(f.begin(), f.end(), is_spanish(in_.locale) ? "nombre" : "name") != f.end();
+    return std::any_of(f.begin(), f.end(), [&](const std::string& form) {
+      const std::string* title = reading::construct_file_value(in_.locale, reading::Construct::TitleWord, form);
+      return title && *title == reading::kTitleOfAName;
+    });
   }
 
   // "the keepers' full names", "su nombre completo": a word asking for
@@ -3108,7 +3187,7 @@ class Accounting {
   // The words of a key's name before its closing "id" ("branch" of
   // branch_id); none when it does not close so.
   static std::vector<std::string> words_before_id(const std::vector<std::string>& words) {
-    if (words.size() < 2 || words.back() != "id") return {};
+    if (words.size() < 2 || !makes_a_reference(words.back())) return {};
     return {words.begin(), words.end() - 1};
   }
 
@@ -3180,8 +3259,9 @@ class Accounting {
     // herramientas se han reparado?")
     std::size_t noun = i - 1;
     const auto auxiliary = [](const AskToken& w) {
-      return w.pos == "AUX" || w.lemma == "have" || w.lemma == "be" || w.lemma == "do" || w.lemma == "haber" ||
-             w.lemma == "ser" || w.lemma == "estar" || (w.pos == "PRON" && w.lower == "se");
+      // Of either language, whatever the ask's.
+      return w.pos == "AUX" || is_word_of_class("", WordClass::AuxiliaryLemma, w.lemma) ||
+             (w.pos == "PRON" && is_word_of_class("", WordClass::Passive, w.lower));
     };
     while (noun > 0 && auxiliary(tokens_[noun])) --noun;
     // "the launches that failed", "a Falcon Hawk that failed": past a
@@ -3460,12 +3540,10 @@ class Accounting {
 
   // A word that names a key itself ("id", "number", "code").
   bool says_a_key(const std::string& lowered_word) const {
-    if (lowered_word == "id" || lowered_word == "ids" || lowered_word == "key" || lowered_word == "keys" ||
-        lowered_word == "code" || lowered_word == "codes" || lowered_word == "clave" || lowered_word == "claves" ||
-        lowered_word == "código" || lowered_word == "códigos")
-      return true;
+    if (in_either_language(reading::Construct::KeyNoun, lowered_word)) return true;
+    // A kind of value whose other word is a key's ("number": "id").
     const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Kind, lowered_word);
-    return kind && *kind == "id";
+    return kind && in_either_language(reading::Construct::KeyNoun, *kind);
   }
 
   // "Who supervises Tobias?" of a column supervisor_id by which a row of a
@@ -3550,9 +3628,9 @@ class Accounting {
     const std::string lemma = lexicon::folded(t.lemma.empty() ? t.lower : t.lemma);
     if (lemma.size() < 5) return {};
     std::vector<std::string> out{lemma};
-    for (const char* ending : {"e", "ar", "er", "ir"})
-      if (lemma.ends_with(ending) && lemma.size() - std::char_traits<char>::length(ending) >= 5)
-        out.push_back(lemma.substr(0, lemma.size() - std::char_traits<char>::length(ending)));
+    for (const std::string& ending : endings_of<reading::kEndsALemma>())
+      if (lemma.ends_with(ending) && lemma.size() - ending.size() >= 5)
+        out.push_back(lemma.substr(0, lemma.size() - ending.size()));
     return out;
   }
 
@@ -3810,7 +3888,7 @@ class Accounting {
     for (std::size_t k = i; k-- > 0;) {
       const AskToken& w = tokens_[k];
       if (w.pos == "PUNCT" || w.pos == "VERB") return false;
-      if (w.pos == "AUX" && w.lemma == "do") return k > 0;
+      if (w.pos == "AUX" && is_word_of_class(in_.locale, WordClass::DoSupport, w.lemma)) return k > 0;
     }
     return false;
   }
@@ -4360,7 +4438,11 @@ class Accounting {
     return {};
   }
 
-  bool is_of_word(const std::string& w) const { return w == (is_spanish(in_.locale) ? "de" : "of"); }
+  // The locale's word that ties a noun to what it is of ("of", "de").
+  bool is_of_word(const std::string& w) const {
+    const std::string* of = reading::construct_file_value(in_.locale, reading::Construct::Of, w);
+    return of && of->empty();
+  }
 
   // ---- a verb that relates two things
 
@@ -4463,11 +4545,13 @@ class Accounting {
     if (t.pos != "ADJ") return false;
     if (is_spanish(in_.locale)) return is_spanish_participle(t);
     if (t.tag == "VBN" || t.tag == "VBG") return true;
-    const bool participle_form = t.lower.size() > 4 && (t.lower.ends_with("ed") || t.lower.ends_with("ing"));
+    const bool participle_form = t.lower.size() > 4 && (ends_in(endings_of<reading::kEndsAPast>(), t.lower) ||
+                                                        ends_in(endings_of<reading::kEndsAGerund>(), t.lower));
     if (!participle_form || i + 1 >= tokens_.size()) return false;
     if (is_relation_word(tokens_[i + 1])) return true;
     const AskToken& next = tokens_[i + 1];
-    return t.lower.ends_with("ed") && follows_a_relative_pronoun(i) && (next.pos == "NOUN" || next.pos == "DET");
+    return ends_in(endings_of<reading::kEndsAPast>(), t.lower) && follows_a_relative_pronoun(i) &&
+           (next.pos == "NOUN" || next.pos == "DET");
   }
 
   // The word after the participle is a verb of its own clause, not another
@@ -5099,7 +5183,13 @@ class Accounting {
   // "number" of "number of": the word of a count phrase that a preposition
   // of the locale ends.
   bool counts_without_its_preposition(const std::string& word) const {
-    for (const char* preposition : {"of", "de"}) {
+    static const std::vector<std::string> prepositions = [] {
+      std::vector<std::string> out;
+      for (const reading::VocabularyRow* row : reading::either_language_rows(reading::Construct::Of))
+        if (row->value.empty() && row->words.size() == 1) out.push_back(row->words.front());
+      return out;
+    }();
+    for (const std::string& preposition : prepositions) {
       const std::vector<std::string> phrase = {word, preposition};
       if (const reading::VocabularyRow* row = vocabulary().longest_at(phrase, 0, {reading::Construct::Count}))
         if (row->words.size() == 2) return true;
@@ -5920,7 +6010,7 @@ class Accounting {
     for (const DemandPhrase& p : phrases_)
       if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
     for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
-      if (tokens_[i].lower != "first" && tokens_[i].lower != "last") continue;
+      if (!in_either_language(reading::Construct::Ordinal, tokens_[i].lower)) continue;
       const std::vector<NamedElement>& own = named_by(tokens_[i]);
       for (const NamedElement& next : named_by(tokens_[i + 1]))
         if (!next.column.empty() && std::find(own.begin(), own.end(), next) != own.end() &&
@@ -6030,7 +6120,7 @@ class Accounting {
     if (orders || r_.grouped) return;
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const AskToken& by = tokens_[i];
-      if (in_phrase_[i] || by.quoted || (by.lower != "by" && by.lower != "por")) continue;
+      if (in_phrase_[i] || by.quoted || !in_either_language(reading::Construct::By, by.lower)) continue;
       // "managed by Ana": the verb before it relates what the statement links.
       if (i > 0 && related_by_a_verb_.count(i - 1)) continue;
       // "ordered by", "grouped by": the phrase before it says what is missing.
@@ -6202,7 +6292,7 @@ class Accounting {
     if (is_spanish(in_.locale)) return;
     for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
       const std::string& w = tokens_[i].lower;
-      if ((w != "who" && w != "that" && w != "which") || i == 0) continue;
+      if (!is_word_of_class(in_.locale, WordClass::Relative, w) || i == 0) continue;
       if (tokens_[i + 1].pos != "VERB" && tokens_[i + 1].pos != "AUX") continue;
       for (std::size_t k = i + 1; k < tokens_.size(); ++k) {
         const AskToken& t = tokens_[k];
@@ -6242,10 +6332,24 @@ class Accounting {
   // "work out of each port" says where the records are, per value of the
   // column grouped by: no state of it.
   void judge_out_of() {
-    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
-      if (tokens_[i].quoted || tokens_[i].lower != "out" || tokens_[i + 1].lower != "of") continue;
+    static const std::vector<std::vector<std::string>> states = [] {
+      std::vector<std::vector<std::string>> out;
+      for (const reading::VocabularyRow* row : reading::either_language_rows(reading::Construct::State))
+        out.push_back(row->words);
+      return out;
+    }();
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].quoted) continue;
+      const auto said = std::find_if(states.begin(), states.end(), [&](const std::vector<std::string>& words) {
+        if (i + words.size() >= tokens_.size()) return false;
+        for (std::size_t j = 0; j < words.size(); ++j)
+          if (tokens_[i + j].lower != words[j]) return false;
+        return true;
+      });
+      if (said == states.end()) continue;
+      const std::size_t after = i + said->size();
       bool per_value = false;
-      for (std::size_t k = i + 2; k < tokens_.size() && k <= i + 4; ++k) {
+      for (std::size_t k = after; k < tokens_.size() && k <= after + 2; ++k) {
         const AskToken& t = tokens_[k];
         if (in_group_phrase(k)) per_value = true;
         if (is_function_word(in_.locale, t.lower) || in_group_phrase(k)) continue;
@@ -6253,7 +6357,11 @@ class Accounting {
         const bool compared = std::any_of(named.begin(), named.end(), [&](const NamedElement& e) {
           return compares_element(e) || (per_value && groups_by_column(e));
         });
-        if (!named.empty() && !compared) add(tokens_[i].text + " " + tokens_[i + 1].text);
+        if (!named.empty() && !compared) {
+          std::string phrase = tokens_[i].text;
+          for (std::size_t j = i + 1; j < after; ++j) phrase += " " + tokens_[j].text;
+          add(phrase);
+        }
         break;
       }
     }
@@ -6284,7 +6392,7 @@ class Accounting {
     for (const DemandPhrase& p : phrases_) {
       if (p.demand != Demand::Order || p.last + 1 >= tokens_.size()) continue;
       const std::string& after = tokens_[p.last + 1].lower;
-      if (after != "by" && after != "of" && after != "por" && after != "de") continue;
+      if (!in_either_language(reading::Construct::By, after) && !is_plain_of(after)) continue;
       bool names_a_column = false, names_a_key = false;
       std::optional<std::size_t> first_naming;
       for (std::size_t i = p.last + 2; i < tokens_.size() && i <= p.last + 1 + kWindow; ++i) {
@@ -7002,7 +7110,7 @@ class Accounting {
   // ("leader_id", "id_jefe").
   static bool names_a_reference(const std::string& column) {
     const std::vector<std::string> words = schema_loader::name_words(column);
-    return words.size() > 1 && (words.back() == "id" || words.front() == "id");
+    return words.size() > 1 && (makes_a_reference(words.back()) || makes_a_reference(words.front()));
   }
 
   // "¿cuántos envíos hizo cada almacén?" answered by the almacén references
@@ -7040,7 +7148,7 @@ class Accounting {
     };
     for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
       const std::string& next = tokens_[i + 1].lower;
-      if (tokens_[i].pos != "NOUN" || (next != "and" && next != "y")) continue;
+      if (tokens_[i].pos != "NOUN" || !in_either_language(reading::Construct::Joint, next)) continue;
       // Only the command and its determiners before it: the first thing listed.
       const bool listed_first = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
                                             [](const AskToken& t) {
@@ -7077,7 +7185,9 @@ class Accounting {
   static bool is_reference_word(const std::string& column, const std::string& word) {
     const std::vector<std::string> words = schema_loader::name_words(column);
     const std::string folded = lexicon::folded(word);
-    return (folded == "id" || folded == "ids") && std::find(words.begin(), words.end(), "id") != words.end();
+    const std::string* key = reading::either_language_value(reading::Construct::KeyNoun, folded);
+    return key && (*key == reading::kMakesAReference || *key == reading::kMakeReferences) &&
+           std::any_of(words.begin(), words.end(), [](const std::string& w) { return makes_a_reference(w); });
   }
 
   // The word found for a reference column that names another table, one
@@ -7543,11 +7653,12 @@ class Accounting {
     const std::string& w = t.lower;
     if (!in_.naming || (t.pos != "VERB" && t.pos != "ADJ")) return out;
     for (const std::string& base : irregular_past_bases(t)) add_tables_named_by_the_nouns_of(base, out);
-    if (w.size() <= 4 || !w.ends_with("ed")) return out;
+    const std::string* ed = ending_of(endings_of<reading::kEndsAPast>(), w, 2);
+    if (!ed) return out;
     // The tagger's lemma may cut a form short ("scored": scor): the form
-    // without its ending is a stem too.
+    // without its ending is a stem too, its first letter the stem's or not.
     std::vector<std::string> stems = stems_of_a_verb_form(t);
-    for (const std::string& stem : {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2)})
+    for (const std::string& stem : {w.substr(0, w.size() - ed->size() + 1), w.substr(0, w.size() - ed->size())})
       if (std::find(stems.begin(), stems.end(), stem) == stems.end()) stems.push_back(stem);
     for (const std::string& stem : stems) add_tables_named_by_the_nouns_of(stem, out);
     return out;
@@ -7557,7 +7668,7 @@ class Accounting {
   // endings make, whose base the lexicon knows, names what the verb did as
   // a regular one does.
   std::vector<std::string> irregular_past_bases(const AskToken& t) const {
-    if (is_spanish(in_.locale) || t.quoted || t.lower.ends_with("ed")) return {};
+    if (is_spanish(in_.locale) || t.quoted || ends_in(endings_of<reading::kEndsAPast>(), t.lower)) return {};
     std::vector<std::string> out;
     for (const std::string& base : lexicon::Lexicon::instance().verb_bases(t.lower))
       if (base.size() >= 3 && base != t.lower) out.push_back(lexicon::folded(base));
@@ -7590,7 +7701,9 @@ class Accounting {
   // did ... climb?").
   bool said_after_do_support(std::size_t i) const {
     return std::any_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
-                       [](const AskToken& w) { return w.pos == "AUX" && w.lemma == "do"; });
+                       [&](const AskToken& w) {
+                         return w.pos == "AUX" && is_word_of_class(in_.locale, WordClass::DoSupport, w.lemma);
+                       });
   }
 
   // "how many cars did each member rent?": the bare verb after the question's
@@ -7617,8 +7730,12 @@ class Accounting {
       return false;
     if (!said_after_do_support(i)) return false;
     const std::string verb = lexicon::folded(t.lower);
-    std::vector<std::string> doers{verb + "er", verb + "or"};
-    if (verb.back() == 'e') doers.push_back(verb + "r");
+    std::vector<std::string> doers;
+    for (const std::string& ending : endings_of<reading::kEndsADoer>()) {
+      doers.push_back(verb + ending);
+      // The verb's final "e" is the ending's own ("glaze": glazer).
+      if (verb.back() == 'e' && ending.front() == 'e') doers.push_back(verb + ending.substr(1));
+    }
     for (const std::string& doer : doers)
       for (const NamedElement& e : in_.naming->named_by(doer))
         if (e.column.empty() && named_whole_by(e.table, doer) && !r_.reads_table(e.table)) return true;
@@ -7644,10 +7761,10 @@ class Accounting {
   static std::vector<std::string> nouns_of_a_verb(const std::string& stem) {
     std::vector<std::string> out{stem};
     if (stem.size() < 3) return out;
-    for (const char* ending : {"ion", "ment", "y", "al", "ing"}) out.push_back(stem + ending);
+    for (const std::string& ending : endings_of<reading::kEndsAnAct>()) out.push_back(stem + ending);
     if (stem.back() == 'e') {
       const std::string bare = stem.substr(0, stem.size() - 1);
-      for (const char* ending : {"ion", "al", "ation"}) out.push_back(bare + ending);
+      for (const std::string& ending : endings_of<reading::kEndsAnActWithoutE>()) out.push_back(bare + ending);
     }
     return out;
   }

@@ -104,6 +104,20 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::ComparativeDegree, "comparative_degree"},
     {Construct::LinkEndBeforeValue, "link_end_before_value"},
     {Construct::CopulaLemma, "copula_lemma"},
+    {Construct::Of, "of"},
+    {Construct::KeyNoun, "key_noun"},
+    {Construct::TitleWord, "title_word"},
+    {Construct::Frequency, "frequency"},
+    {Construct::UnitKind, "unit_kind"},
+    {Construct::EveryOne, "every_one"},
+    {Construct::Ordinal, "ordinal"},
+    {Construct::RateJoint, "rate_joint"},
+    {Construct::Sequel, "sequel"},
+    {Construct::Recipient, "recipient"},
+    {Construct::Square, "square"},
+    {Construct::YearNoun, "year_noun"},
+    {Construct::State, "state"},
+    {Construct::Ending, "ending"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -151,45 +165,32 @@ std::optional<Degree> degree_named(std::string_view value) {
 
 namespace {
 
-// The words of a schema's names, of endings and of rules of one reader each
-// (words of how a record began, of years and ages, the adjective table's
-// words): no phrase of an ask, whose readers take "of", "first" or "a" for
-// what they are.
-bool read_by_its_own_rule(Construct construct) {
-  switch (construct) {
-    case Construct::Beginning:
-    case Construct::YearMark:
-    case Construct::YearLead:
-    case Construct::AgeMark:
-    case Construct::MeasureWord:
-    case Construct::OccasionMark:
-    case Construct::NumberingMark:
-    case Construct::FormEnding:
-    case Construct::InfinitiveEnding:
-    case Construct::DoerEnding:
-    case Construct::ComparativeDegree:
-    case Construct::LinkEndBeforeValue:
-    case Construct::CopulaLemma: return true;
-    default: return false;
-  }
-}
+// The constructs whose words only their own readers ask of the construct
+// files: words of a schema's names (a column's "date", "dob", "from"), of the
+// rules of a word's forms (an ending, a verb's dictionary form) and of one
+// reader each ("de" that opens an order between two ends, "every" of the
+// accounting). To the ask's reading their words are what they are: "of",
+// "first" or "a" are no construct of an ask.
+constexpr std::array kReadByTheirOwnReaders = {
+    Construct::DateMark,        Construct::BirthMark,         Construct::DurationMark,   Construct::CountingNoun,
+    Construct::LinkEnd,         Construct::LinkEndName,       Construct::OrderBetween,   Construct::QuantityThan,
+    Construct::Summarising,     Construct::DeletingForm,      Construct::SpeedNoun,      Construct::KeyWord,
+    Construct::KeyMark,         Construct::NameNoun,          Construct::MomentWord,     Construct::CountingWord,
+    Construct::QuantityWord,    Construct::CountPhraseWord,   Construct::LinkingWord,    Construct::LinkedDeterminer,
+    Construct::RecordsPronoun,  Construct::StateEnding,       Construct::CountedAfterDegree,
+    Construct::CountingBeforeLink, Construct::Beginning,      Construct::YearMark,       Construct::YearLead,
+    Construct::AgeMark,         Construct::MeasureWord,       Construct::OccasionMark,   Construct::NumberingMark,
+    Construct::FormEnding,      Construct::InfinitiveEnding,  Construct::DoerEnding,     Construct::ComparativeDegree,
+    Construct::LinkEndBeforeValue, Construct::CopulaLemma,    Construct::Of,             Construct::KeyNoun,
+    Construct::TitleWord,       Construct::Frequency,         Construct::UnitKind,       Construct::EveryOne,
+    Construct::Ordinal,         Construct::RateJoint,         Construct::Sequel,         Construct::Recipient,
+    Construct::Square,          Construct::YearNoun,          Construct::State,          Construct::Ending};
 
 }  // namespace
 
 bool in_the_ask_vocabulary(Construct construct) {
-  // Words their own readers ask of the files alone ("de" that opens an
-  // order between two ends, "a" ending a verb's form, "of" of a column's
-  // name): to every other reader they are what they are.
-  for (const Construct own :
-       {Construct::OrderBetween, Construct::QuantityThan, Construct::Summarising, Construct::DeletingForm,
-        Construct::SpeedNoun, Construct::KeyWord, Construct::KeyMark, Construct::NameNoun, Construct::MomentWord,
-        Construct::CountingWord, Construct::QuantityWord, Construct::CountPhraseWord, Construct::LinkingWord,
-        Construct::LinkedDeterminer, Construct::RecordsPronoun, Construct::StateEnding,
-        Construct::CountedAfterDegree, Construct::CountingBeforeLink})
-    if (construct == own) return false;
-  return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
-         construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
-         construct != Construct::LinkEndName && !read_by_its_own_rule(construct);
+  return std::find(kReadByTheirOwnReaders.begin(), kReadByTheirOwnReaders.end(), construct) ==
+         kReadByTheirOwnReaders.end();
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

@@ -313,6 +313,56 @@
 //                 that joins a subject to what is
 //                 said of it ("be"): its subject is
 //                 what the adjective after it is said of
+//   of            the word that ties a noun to what  "" ; article: the word with the
+//                 it is of ("the name of the kettle", definite article written
+//                 "el número de teteras")             onto it ("del")
+//   key_noun      a word that names a record's key   reference: the word that, first
+//                 ("id", "key", "code", "clave")     or last of a column's name, makes
+//                                                    it a reference ("kettle_id",
+//                                                    "id_cliente"); references: its
+//                                                    plural; "" another
+//   title_word    a word of a column's name that     name: the word of a name ("name",
+//                 says the records are shown by it   "nombre"); title ("title"); key:
+//                 ("name", "title", "id"); read of   a key shown for the record
+//                 names only, folded                 ("id", "code", "codigo")
+//   frequency     an adjective of how often a value  -
+//                 occurs ("common", "frecuente"): a
+//                 superlative of it counts records
+//   unit_kind     the short form of a unit (the      time | share
+//                 unit of measure_units.csv) and
+//                 what it measures ("min": time)
+//   every_one     a word of a group that, after a    -
+//                 preposition other than one of
+//                 belonging or of a group phrase,
+//                 asks for what all of them share
+//                 ("stored at every mill")
+//   ordinal       a word that tells one of two       -
+//                 columns by its place ("first" of
+//                 first_glaze, "last")
+//   rate_joint    a word inside a column's name that -
+//                 joins a measure to the unit it is
+//                 counted per ("per" of km_per_hour)
+//   sequel        a word that opens a request of its -
+//                 own after another ("then", "luego")
+//   recipient     a word after a verb that takes it  -
+//                 to the records that follow ("report
+//                 to Ana")
+//   square        a word that squares a unit of      -
+//                 length ("square", "sq", "cuadrados")
+//   year_noun     the noun of a year said before its -
+//                 number ("in the year 1974", "año")
+//   state         a phrase that says a state of the  -
+//                 column named after it ("out of
+//                 stock")
+//   ending        an ending of a word's form, by the the rule it feeds: participle
+//                 rule its value names ("ado" of     (Spanish: "ado", "idas"); lemma
+//                 "pagado", "ed", "ment")            (a verb's dictionary form the
+//                                                    stem of its doer drops: "e",
+//                                                    "ar"); doer ("er", "or"); act (a
+//                                                    noun of the act: "ion", "ment");
+//                                                    act without e (after a final e
+//                                                    dropped: "ation"); past ("ed");
+//                                                    gerund ("ing")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -421,6 +471,20 @@ enum class Construct {
   ComparativeDegree,
   LinkEndBeforeValue,
   CopulaLemma,
+  Of,
+  KeyNoun,
+  TitleWord,
+  Frequency,
+  UnitKind,
+  EveryOne,
+  Ordinal,
+  RateJoint,
+  Sequel,
+  Recipient,
+  Square,
+  YearNoun,
+  State,
+  Ending,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -502,7 +566,8 @@ inline constexpr std::string_view kWorthOfARecord = "worth";
 // (Vocabulary::of): those of a construct read by a reader of its own alone
 // (the words of a column's name that mark a date or a birth, the words
 // that say which end of a movement is meant, the nouns of a count the
-// sentence reader tells its phrases by) are left out of it, so that
+// sentence reader tells its phrases by, and the words the accounting
+// alone reads, from "of" to "ending") are left out of it, so that
 // every other reader takes their words for what they are ("on", "to",
 // "desde").
 bool in_the_ask_vocabulary(Construct construct);
@@ -614,5 +679,28 @@ inline constexpr std::string_view kGenderEnding = "gender";
 // The detail of a "doer_ending" row before which a verb of one syllable
 // doubles its last consonant ("winner").
 inline constexpr std::string_view kDoublesTheConsonant = "doubles";
+// The details of the words the accounting alone reads.
+// "of": the word with the definite article written onto it ("del").
+inline constexpr std::string_view kOfWithTheArticle = "article";
+// "key_noun": the word that, first or last of a column's name, makes it a
+// reference to a record ("id"), and its plural ("ids").
+inline constexpr std::string_view kMakesAReference = "reference";
+inline constexpr std::string_view kMakeReferences = "references";
+// "title_word": a word of a name ("name", "nombre"), of a title, or of a
+// key shown for the record ("code").
+inline constexpr std::string_view kTitleOfAName = "name";
+inline constexpr std::string_view kTitleOfATitle = "title";
+inline constexpr std::string_view kTitleOfAKey = "key";
+// "unit_kind": what a unit measures.
+inline constexpr std::string_view kUnitOfTime = "time";
+inline constexpr std::string_view kUnitOfAShare = "share";
+// "ending": the rule an ending feeds.
+inline constexpr std::string_view kEndsAParticiple = "participle";
+inline constexpr std::string_view kEndsALemma = "lemma";
+inline constexpr std::string_view kEndsADoer = "doer";
+inline constexpr std::string_view kEndsAnAct = "act";
+inline constexpr std::string_view kEndsAnActWithoutE = "act without e";
+inline constexpr std::string_view kEndsAPast = "past";
+inline constexpr std::string_view kEndsAGerund = "gerund";
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -83,6 +83,13 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::DoerEnding: return value.empty() || value == kDoublesTheConsonant;
     case Construct::ComparativeDegree: return end_named(value) == End::High || end_named(value) == End::Low;
     case Construct::LinkEndBeforeValue: return value == kLinkOrigin || value == kLinkDestination;
+    case Construct::Of: return value.empty() || value == kOfWithTheArticle;
+    case Construct::KeyNoun: return value.empty() || value == kMakesAReference || value == kMakeReferences;
+    case Construct::TitleWord: return value == kTitleOfAName || value == kTitleOfATitle || value == kTitleOfAKey;
+    case Construct::UnitKind: return value == kUnitOfTime || value == kUnitOfAShare;
+    case Construct::Ending:
+      return value == kEndsAParticiple || value == kEndsALemma || value == kEndsADoer || value == kEndsAnAct ||
+             value == kEndsAnActWithoutE || value == kEndsAPast || value == kEndsAGerund;
     default: return value.empty();
   }
 }
@@ -599,6 +606,13 @@ const std::string* form_ending_of(std::string_view locale, std::string_view lowe
     if (row->words.size() == 1 && row->value == form && lowered_word.ends_with(row->words.front()))
       return &row->words.front();
   return nullptr;
+}
+
+std::vector<const VocabularyRow*> either_language_rows(Construct construct) {
+  std::vector<const VocabularyRow*> out = construct_file_rows_of("en", construct);
+  const std::vector<const VocabularyRow*>& spanish = construct_file_rows_of("es", construct);
+  out.insert(out.end(), spanish.begin(), spanish.end());
+  return out;
 }
 
 }  // namespace zembrota::sro_query_builder::reading

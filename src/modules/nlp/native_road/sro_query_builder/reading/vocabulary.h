@@ -202,4 +202,9 @@ const std::string& first_word_valued(std::string_view locale, Construct construc
 // ends in none. `lowered_word` lower case.
 const std::string* form_ending_of(std::string_view locale, std::string_view lowered_word, std::string_view form);
 
+// The rows of the construct in the English construct file, then in the
+// Spanish one, each in the file's order; read once per process, as
+// construct_file_rows. A reader keeps what it builds of them.
+std::vector<const VocabularyRow*> either_language_rows(Construct construct);
+
 }  // namespace zembrota::sro_query_builder::reading
