@@ -138,9 +138,7 @@ void read_operands(ModifierListAnalysis& list, const std::vector<KeywordsOfModif
     } else if (const auto pattern = pattern_term_kind(keyword); pattern && !determined) {
       operand = " ILIKE ";
       list.matches_a_part = true;
-      list.text_part = *pattern == reading::PatternKind::StartsWith ? ModifierListAnalysis::TextPart::Start
-                       : *pattern == reading::PatternKind::EndsWith ? ModifierListAnalysis::TextPart::End
-                                                                    : ModifierListAnalysis::TextPart::Anywhere;
+      list.text_part = *pattern;
       determined = true;
     } else if (comparison_term_direction(keyword) == 0 && !determined) {
       operand = " = ";

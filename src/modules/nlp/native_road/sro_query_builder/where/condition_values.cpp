@@ -159,8 +159,8 @@ struct Writer {
 
   bool rql() const { return request.executable_command_type == "RQL"; }
   // The wildcards around a text matched as a part.
-  std::string before_value() const { return list.text_part == ModifierListAnalysis::TextPart::Start ? "" : "%"; }
-  std::string after_value() const { return list.text_part == ModifierListAnalysis::TextPart::End ? "" : "%"; }
+  std::string before_value() const { return list.text_part == reading::PatternKind::StartsWith ? "" : "%"; }
+  std::string after_value() const { return list.text_part == reading::PatternKind::EndsWith ? "" : "%"; }
   const std::string& op() const { return running.where_expression_condition_operand; }
 
   // The separators before an RQL condition of this list; under SQL the list
@@ -290,10 +290,11 @@ struct Writer {
   query::TextMatch text_match() const {
     if (!wildcards) return query::TextMatch::WholeValue;
     switch (list.text_part) {
-      case ModifierListAnalysis::TextPart::Start: return query::TextMatch::StartsWith;
-      case ModifierListAnalysis::TextPart::End: return query::TextMatch::EndsWith;
-      default: return query::TextMatch::Contains;
+      case reading::PatternKind::StartsWith: return query::TextMatch::StartsWith;
+      case reading::PatternKind::EndsWith: return query::TextMatch::EndsWith;
+      case reading::PatternKind::Contains: break;
     }
+    return query::TextMatch::Contains;
   }
 
   query::Condition sql_condition(const CandidateValue& value) const {

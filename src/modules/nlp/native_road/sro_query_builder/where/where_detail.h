@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where.h"
 
 namespace zembrota::sro_query_builder::where_detail {
@@ -58,8 +59,7 @@ struct ModifierListAnalysis {
   bool has_comparison_word = false;
   // Which part of a stored text a like-word matches: anywhere ("like",
   // "contains"), its start ("starts with") or its end ("ends with").
-  enum class TextPart { Anywhere, Start, End };
-  TextPart text_part = TextPart::Anywhere;
+  reading::PatternKind text_part = reading::PatternKind::Contains;
   // A like-word of the list matches its values as parts of the stored text.
   bool matches_a_part = false;
 };
