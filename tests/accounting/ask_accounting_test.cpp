@@ -1328,6 +1328,37 @@ TEST(AskAccounting, AColumnAfterWhoseIsOneOfTheRecordsNamedBefore) {
   }
 }
 
+// A pattern meets the ask only where it matches the part of the text the
+// ask names: a name that starts with a value is not one that holds it
+// anywhere.
+TEST(AskAccounting, APatternMatchesThePartOfTheTextTheAskNames) {
+  static const Frame attributes = attribute_table(false);
+  static const ac::SchemaNaming naming(nullptr, attributes, nullptr, "en");
+  struct Case {
+    const char* ask;
+    const char* pattern;
+    bool met;
+  } cases[] = {
+      {"list the crew whose name starts with 'Jo'", "Jo%", true},
+      {"list the crew whose name starts with 'Jo'", "%Jo%", false},
+      {"list the crew whose name ends with 'son'", "%son", true},
+      {"list the crew whose name ends with 'son'", "son%", false},
+      {"list the crew whose name contains 'an'", "%an%", true},
+      {"list the crew whose name contains 'an'", "an%", false},
+  };
+  for (const Case& c : cases) {
+    const std::string statement = R"q(SELECT "crew"."crew_name" FROM "crew" WHERE LOWER("crew"."crew_name") LIKE LOWER(')q" +
+                                  std::string(c.pattern) + "')";
+    SCOPED_TRACE(c.ask + std::string(" / ") + statement);
+    const rd::AskReading reading = rd::read_ask(rd::words_of_text(c.ask), "en");
+    const ac::StatementReading facts = zembrota::sro_query_builder::query::facts_of({typed_statement(statement)});
+    const ac::DemandCheckInput input{
+        .reading = &reading, .first = 0, .last = reading.words.size() - 1, .statement = &facts, .naming = &naming};
+    const Parts unmet = ac::unmet_demands(input);
+    EXPECT_EQ(unmet.empty(), c.met) << (unmet.empty() ? "" : unmet.front());
+  }
+}
+
 // An owner with no column the word names may hold it in a record it refers
 // to (the person a member is), not in a record that refers to it (the
 // distributors of a film) unless another word names that record; the

@@ -183,6 +183,17 @@ class Parser {
                            .where = std::make_shared<q::Condition>(std::move(*inner.where))}};
   }
 
+  // A pattern's wildcards say which part of the text it matches, as the
+  // writer keeps it: 'B%' its start, '%B' its end, '%B%' anywhere.
+  static void matched_part(q::Filter& f) {
+    std::string& v = f.operand.value;
+    if (f.operand.kind != q::Operand::Kind::Text || v.size() < 2) return;
+    const bool before = v.front() == '%', after = v.back() == '%';
+    if (!before && !after) return;
+    f.match = before && after ? q::TextMatch::Contains : before ? q::TextMatch::EndsWith : q::TextMatch::StartsWith;
+    v = v.substr(before ? 1 : 0, v.size() - (before ? 1 : 0) - (after ? 1 : 0));
+  }
+
   static q::Comparator comparator(const std::string& op) {
     if (op == "<") return q::Comparator::Less;
     if (op == "<=") return q::Comparator::LessOrEqual;
@@ -200,6 +211,7 @@ class Parser {
                   .op = q::Comparator::Like,
                   .operand = value()};
       if (lowered) expect_symbol(")");
+      matched_part(f);
       return {std::move(f)};
     }
     if (take_word("IN")) return in(std::move(subject));

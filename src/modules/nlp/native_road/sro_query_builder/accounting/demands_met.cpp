@@ -4602,12 +4602,24 @@ class DemandCheck {
     return moments == 1;
   }
 
+  // A text asked to start with a value is not met by one that holds it
+  // anywhere: the pattern kept must match the part of the text the ask named.
+  static bool matches_the_asked_part(query::TextMatch match, rd::PatternKind asked) {
+    switch (match) {
+      case query::TextMatch::Contains: return asked == rd::PatternKind::Contains;
+      case query::TextMatch::StartsWith: return asked == rd::PatternKind::StartsWith;
+      case query::TextMatch::EndsWith: return asked == rd::PatternKind::EndsWith;
+      case query::TextMatch::WholeValue: break;
+    }
+    return true;
+  }
+
   bool pattern_met(const rd::Demand& d) const {
     if (d.values.empty()) return false;
     const std::string value = detail::lower(d.values.front().text);
     const auto columns = all_columns_of(d.of);
     for (const Comparison& c : s_.comparisons) {
-      if (c.op != "like" || !c.pattern) continue;
+      if (c.op != "like" || !c.pattern || !matches_the_asked_part(c.match, d.pattern)) continue;
       const bool holds = std::any_of(c.texts.begin(), c.texts.end(),
                                      [&](const std::string& t) { return detail::lower(t) == value; });
       if (!holds) continue;

@@ -201,6 +201,7 @@ class FactsBuilder {
         const std::string after = f.match == TextMatch::Contains || f.match == TextMatch::StartsWith ? "%" : "";
         const bool like = f.op == Comparator::Like;
         text(&c, like ? like_pattern(SqlDialect::Sqlite, f.operand.value, before, after) : f.operand.value, like);
+        if (like) c.match = f.match;
         break;
       }
       case Operand::Kind::Number: number(&c, f.operand.value); break;

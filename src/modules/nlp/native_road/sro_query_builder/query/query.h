@@ -426,6 +426,7 @@ struct Comparison {
   std::optional<Column> other_column;
   bool with_query = false;  // compared with a nested query
   bool pattern = false;     // a value matched as a part
+  TextMatch match = TextMatch::WholeValue;  // the part of the text a pattern matches
   // The state a yes/no column keeps, compared with its true or false value.
   std::optional<bool> truth;
   // The column holds no value (op "is": IS NULL, an empty text beside it
