@@ -73,6 +73,34 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
     {Construct::Doer, "doer"},
+    {Construct::Genitive, "genitive"},
+    {Construct::NextRequest, "next_request"},
+    {Construct::KeepsApart, "keeps_apart"},
+    {Construct::OwnerPreposition, "owner_preposition"},
+    {Construct::Equating, "equating"},
+    {Construct::LinkingLemma, "linking_lemma"},
+    {Construct::CountedNumeral, "counted_numeral"},
+    {Construct::QuestionJoint, "question_joint"},
+    {Construct::OrderEnds, "order_ends"},
+    {Construct::NegationStress, "negation_stress"},
+    {Construct::GradedCountNoun, "graded_count_noun"},
+    {Construct::ComparativeEnd, "comparative_end"},
+    {Construct::WhereLead, "where_lead"},
+    {Construct::NameNoun, "name_noun"},
+    {Construct::OrderMark, "order_mark"},
+    {Construct::ColumnCountNoun, "column_count_noun"},
+    {Construct::SummaryIdiom, "summary_idiom"},
+    {Construct::PatternColumnLead, "pattern_column_lead"},
+    {Construct::AlternativeJoint, "alternative_joint"},
+    {Construct::ParticipleEnding, "participle_ending"},
+    {Construct::PastEnding, "past_ending"},
+    {Construct::ActEnding, "act_ending"},
+    {Construct::VerbInflection, "verb_inflection"},
+    {Construct::SuperlativeEnding, "superlative_ending"},
+    {Construct::NameColumnWord, "name_column_word"},
+    {Construct::KeyMark, "key_mark"},
+    {Construct::CountNameLead, "count_name_lead"},
+    {Construct::CountNameTail, "count_name_tail"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -121,7 +149,22 @@ std::optional<Degree> degree_named(std::string_view value) {
 bool in_the_ask_vocabulary(Construct construct) {
   return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
          construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
-         construct != Construct::LinkEndName;
+         construct != Construct::LinkEndName &&
+         // Words each reader of its own asks of the construct files alone.
+         construct != Construct::Genitive && construct != Construct::NextRequest &&
+         construct != Construct::KeepsApart && construct != Construct::OwnerPreposition &&
+         construct != Construct::Equating && construct != Construct::LinkingLemma &&
+         construct != Construct::CountedNumeral && construct != Construct::QuestionJoint &&
+         construct != Construct::OrderEnds && construct != Construct::NegationStress &&
+         construct != Construct::GradedCountNoun && construct != Construct::ComparativeEnd &&
+         construct != Construct::WhereLead && construct != Construct::NameNoun &&
+         construct != Construct::OrderMark && construct != Construct::ColumnCountNoun &&
+         construct != Construct::SummaryIdiom && construct != Construct::PatternColumnLead &&
+         construct != Construct::AlternativeJoint && construct != Construct::ParticipleEnding &&
+         construct != Construct::PastEnding && construct != Construct::ActEnding &&
+         construct != Construct::VerbInflection && construct != Construct::SuperlativeEnding &&
+         construct != Construct::NameColumnWord && construct != Construct::KeyMark &&
+         construct != Construct::CountNameLead && construct != Construct::CountNameTail;
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

@@ -176,12 +176,27 @@ bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& 
   for (std::size_t k = i; k-- > 0;) {
     const Token& t = tokens[k];
     if (std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) continue;
-    const bool joint = t.lower == "and" || t.lower == "or";
+    const bool joint = construct_file_value("en", Construct::QuestionJoint, t.lower) ||
+                       construct_file_value("es", Construct::QuestionJoint, t.lower);
     const bool question = vocabulary.is(Construct::Place, t.lower) || vocabulary.is(Construct::Time, t.lower);
     if (joint_next ? !joint : !question) return false;
     joint_next = !joint_next;
   }
   return joint_next;
 }
+
+// The value of the one-word phrase of the construct in the English file or,
+// when it holds none, the Spanish one (the first row of the word), or null:
+// for words a reader tells by either language's phrases, whatever the ask's
+// locale. `lowered_word` lower case.
+const std::string* either_language_value(Construct construct, std::string_view lowered_word);
+
+// The one-word phrases of the construct in the locale's construct file, in
+// the file's order (endings a reader tries in turn). Kept per thread.
+const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct);
+
+// The rows of the construct in the locale's construct file, phrases of any
+// length, in the file's order. Kept per thread.
+const std::vector<const VocabularyRow*>& construct_file_rows_of(std::string_view locale, Construct construct);
 
 }  // namespace zembrota::sro_query_builder::reading
