@@ -84,7 +84,7 @@ bool ends_a_clause_before_the_negation(const std::string& locale, const std::str
 }
 
 // A word and, for an English verb form the tagger left as written, its
-// stems: "fined" names the fines, "rated" the ratings (the noun of "rate"
+// stems: "fined" names the fines, "pruned" the prunings (the noun of "prune"
 // made with "-ing", its final "e" dropped).
 std::vector<std::string> verb_stems(const accounting::AskToken& t, const std::string& locale) {
   std::vector<std::string> out = {t.lower};
@@ -95,7 +95,7 @@ std::vector<std::string> verb_stems(const accounting::AskToken& t, const std::st
       if (w.size() <= past.size() + 2 || !w.ends_with(past)) continue;
       const std::string stem = w.substr(0, w.size() - past.size());
       // The stem with the last letter of the ending kept ("fine" of "fined"),
-      // the stem, and the noun of the act ("rating" of "rated").
+      // the stem, and the noun of the act ("pruning" of "pruned").
       out.push_back(w.substr(0, w.size() - 1));
       out.push_back(stem);
       out.push_back(stem + *reading::construct_file_value(language, reading::Construct::PastEnding, past));

@@ -427,9 +427,9 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
     if (term.size() != 1) continue;
     std::vector<std::string> forms = {term.front()};
     for (std::string& singular : lexicon::english_singular_candidates(term.front())) forms.push_back(std::move(singular));
-    // The name may keep its "of" ("NumberOfBeds"), write "no of" for the
-    // number ("no_of_guides") or, before the owners' "of", say the count
-    // after the noun ("bedroom_count"): the term is then the name's words.
+    // The name may keep its "of" ("NumberOfCrates"), write "no of" for the
+    // number ("no_of_crates") or, before the owners' "of", say the count
+    // after the noun ("crate_count"): the term is then the name's words.
     const bool owners_follow = *number + 2 < group.size();
     // The words a count column's name writes beside the counted noun are
     // those of either language's rows, a schema being named in either.

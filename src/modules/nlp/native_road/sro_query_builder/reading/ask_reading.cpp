@@ -626,7 +626,7 @@ class Reader {
         return i == 0 || w()[i - 1].pos == "PUNCT";
       }
       case Construct::Count:
-        // "the dock count", "the apartment number of ...": a noun after
+        // "the crate count", "the crate number of ...": a noun after
         // another names a column, it asks for no count.
         if (i > 0 && either_language_value(Construct::ColumnCountNoun, t.lower) &&
             (classes_.is_noun(w()[i - 1]) || classes_.is_content_adjective(w()[i - 1])) && !w()[i - 1].quoted)

@@ -255,7 +255,7 @@
 //                 descending order")
 //   column_count_noun  a noun that asks for a count, -
 //                 but after another noun names a
-//                 column ("the dock count")
+//                 column ("the crate count")
 //   summary_idiom a summary word that, with the      the particle ("up")
 //                 particle after it, asks for no
 //                 summary ("sum up")
@@ -271,7 +271,7 @@
 //                 which with "by" after it makes a
 //                 passive ("vendidos por")
 //   past_ending   the ending of a verb's past form   the ending that makes the noun
-//                 ("rated")                          of its act from the stem ("ing")
+//                 ("pruned")                         of its act from the stem ("ing")
 //   act_ending    an ending of a past form that the  the noun's ending ("tion")
 //                 noun of the act ends otherwise in
 //                 ("inspected": "inspection")
@@ -288,14 +288,14 @@
 //                 names only
 //   key_mark      a word of a column's name that     -
 //                 says it keeps a record's key
-//                 ("ManagerId"); read of names only
+//                 ("ForemanId"); read of names only
 //   count_name_lead  the words a column's name       -
 //                 writes before a noun when it keeps
-//                 a count of it ("NumberOfBeds",
-//                 "no_of_guides"); read of names only
+//                 a count of it ("NumberOfCrates",
+//                 "no_of_crates"); read of names only
 //   count_name_tail  the words a column's name       -
 //                 writes after a noun when it keeps a
-//                 count of it ("bedroom_count"); read
+//                 count of it ("crate_count"); read
 //                 of names only
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
