@@ -451,4 +451,61 @@ TEST(ConstructFileWords, WordsTheAccountingReadsAreOfEitherLanguage) {
           << locale << " " << row.words.front();
 }
 
+// Words each reader of its own asks of the construct files, whatever the
+// ask's locale: the value of a word's row in either language's file (English
+// first), none for a word of no row. None of their rows is a phrase of an
+// ask's vocabulary, where "of", "then" or "in" are words of their own.
+TEST(ConstructFileWords, WordsOfAReaderOfItsOwnAreAskedOfEitherLanguagesFile) {
+  using C = rd::Construct;
+  const struct {
+    C construct;
+    const char* word;
+    const char* value;  // null: no row
+  } cases[] = {
+      {C::Of, "of", ""},                {C::Of, "de", ""},
+      {C::Of, "del", "article"},        {C::Of, "the", nullptr},
+      {C::NextRequest, "then", ""},           {C::NextRequest, "después", "unless timed"},
+      {C::NextRequest, "and", nullptr},       {C::KeepsApart, "n't", ""},
+      {C::KeepsApart, "ambas", ""},           {C::KeepsApart, "or", nullptr},
+      {C::OwnerPreposition, "for", ""},       {C::OwnerPreposition, "del", ""},
+      {C::OwnerPreposition, "by", nullptr},   {C::LinkingLemma, "be", "being"},
+      {C::LinkingLemma, "estar", "being"},    {C::LinkingLemma, "tener", "having"},
+      {C::LinkingLemma, "is", nullptr},       {C::Equating, "igual", ""},
+      {C::OrderMark, "according", "after"},   {C::OrderMark, "en", "before"},
+      {C::OrderMark, "by", nullptr},          {C::AlternativeJoint, "como", ""},
+      {C::AlternativeJoint, "e", nullptr},    {C::SummaryIdiom, "sum", "up"},
+      {C::ComparativeEnd, "fewer", "low"},    {C::ComparativeEnd, "more", nullptr},
+      {C::CountedNumeral, "un", "1"},         {C::CountedNumeral, "uno", nullptr},
+      {C::QuestionJoint, "or", ""},           {C::QuestionJoint, "y", nullptr},
+      {C::IdMark, "id", ""},                 {C::NameColumnWord, "nombre", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string* value = rd::either_language_value(c.construct, c.word);
+    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
+        << rd::construct_name(c.construct) << " " << c.word;
+  }
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      for (const auto& c : cases)
+        EXPECT_NE(row.construct, c.construct) << locale << " " << row.words.front();
+}
+
+// The endings a reader tries in turn, each language's own, in the order of
+// its file: a stem is cut by the first that fits ("ees" before "ee").
+TEST(ConstructFileWords, EndingsOfEachLanguageInTheirFilesOrder) {
+  using C = rd::Construct;
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(rd::construct_file_phrases("en", C::VerbInflection), (Words{"ed", "ing", "ees", "ee"}));
+  EXPECT_EQ(rd::construct_file_phrases("es", C::VerbInflection), Words{});
+  EXPECT_EQ(rd::construct_file_phrases("en", C::SuperlativeEnding), Words{"est"});
+  EXPECT_EQ(rd::construct_file_phrases("es_ES", C::ParticipleEnding),
+            (Words{"ado", "ido", "ada", "ida", "ados", "idos", "adas", "idas"}));
+  EXPECT_EQ(rd::construct_file_phrases("en", C::ParticipleEnding), Words{});
+  // Phrases of several words are rows of their construct too.
+  std::vector<std::string> leads;
+  for (const rd::VocabularyRow* row : rd::construct_file_rows_of("en", C::CountNameLead))
+    leads.push_back(row->words.size() == 1 ? row->words[0] : row->words[0] + " " + row->words[1]);
+  EXPECT_EQ(leads, (Words{"number", "number of", "no of"}));
+}
+
 }  // namespace

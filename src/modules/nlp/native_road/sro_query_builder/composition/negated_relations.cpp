@@ -15,10 +15,6 @@ namespace negated_relation_words {
 
 using accounting::AskToken;
 
-bool one_of(const std::string& word, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
-}
-
 // Words after "no"/"not" that make it the negation of a comparison ("no
 // more than 3", "not older than 30", "no más de 5").
 bool compares(const AskToken& t, const std::string& locale) {
@@ -64,9 +60,14 @@ bool ends_the_clause(const AskToken& t) {
   if (t.quoted) return false;
   if (std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; }))
     return t.text != "'" && t.text != "\"" && t.text != "`" && t.text != "``" && t.text != "''";
-  return one_of(t.lower, {"but", "and", "or", "nor", "then", "who", "whom", "whose", "which", "that", "where",
-                          "pero", "sino", "y", "e", "o", "u", "ni", "luego", "que", "quien", "quienes", "cuyo",
-                          "cuya", "cuyos", "cuyas", "donde"});
+  // A conjunction, unless it opens the alternatives ("either"), a relative
+  // word, a word of contrast, or one that starts the next request ("then").
+  using reading::Construct;
+  const std::string* opens = reading::either_language_value(Construct::Either, t.lower);
+  const std::string* next_request = reading::either_language_value(Construct::NextRequest, t.lower);
+  return (is_word_of_class("", WordClass::Coordinator, t.lower) && !(opens && *opens == reading::kOpensAlternatives)) ||
+         is_word_of_class("", WordClass::Relative, t.lower) || is_word_of_class("", WordClass::Whose, t.lower) ||
+         is_word_of_class("", WordClass::Contrast, t.lower) || (next_request && next_request->empty());
 }
 
 }  // namespace negated_relation_words
@@ -87,7 +88,8 @@ std::optional<NegationScope> relation_negation_scope(const std::vector<accountin
     if (scope.last < scope.first) return std::nullopt;
     // "not a single truck", "no single order": "single" stresses the negation.
     for (std::size_t k = scope.first; k <= scope.last && k <= scope.first + 1; ++k)
-      if (tokens[k].lower == "single") scope.negation_words.push_back("single");
+      if (reading::either_language_value(reading::Construct::NegationStress, tokens[k].lower))
+        scope.negation_words.push_back(tokens[k].lower);
     found = scope;
   }
   return found;

@@ -84,25 +84,33 @@ bool ends_a_clause_before_the_negation(const std::string& locale, const std::str
 }
 
 // A word and, for an English verb form the tagger left as written, its
-// stems: "fined" names the fines, "rated" the ratings (the noun of "rate"
+// stems: "fined" names the fines, "pruned" the prunings (the noun of "prune"
 // made with "-ing", its final "e" dropped).
 std::vector<std::string> verb_stems(const accounting::AskToken& t, const std::string& locale) {
   std::vector<std::string> out = {t.lower};
   if (t.lemma != t.lower) out.push_back(t.lemma);
   const std::string& w = t.lower;
-  if (w.size() > 4 && w.ends_with("ed")) {
-    out.push_back(w.substr(0, w.size() - 1));
-    out.push_back(w.substr(0, w.size() - 2));
-    out.push_back(w.substr(0, w.size() - 2) + "ing");
-    // "inspected" of the inspections: the act the verb names, a record. A
-    // word that frames the ask ("located in", "selected") names none.
-    const auto vocabulary = reading::Vocabulary::of(locale);
-    const auto frames = [&](const std::string& word) {
-      return accounting::is_frame_word(locale, word) ||
-             vocabulary->value_of(reading::Construct::Frame, word) == reading::kIntroducesAName;
-    };
-    if (w.ends_with("ted") && !frames(w) && !frames(t.lemma)) out.push_back(w.substr(0, w.size() - 2) + "ion");
-  }
+  for (const std::string_view language : {"en", "es"})
+    for (const std::string& past : reading::construct_file_phrases(language, reading::Construct::PastEnding)) {
+      if (w.size() <= past.size() + 2 || !w.ends_with(past)) continue;
+      const std::string stem = w.substr(0, w.size() - past.size());
+      // The stem with the last letter of the ending kept ("fine" of "fined"),
+      // the stem, and the noun of the act ("pruning" of "pruned").
+      out.push_back(w.substr(0, w.size() - 1));
+      out.push_back(stem);
+      out.push_back(stem + *reading::construct_file_value(language, reading::Construct::PastEnding, past));
+      // "inspected" of the inspections: the act the verb names, a record. A
+      // word that frames the ask ("located in", "selected") names none.
+      const auto vocabulary = reading::Vocabulary::of(locale);
+      const auto frames = [&](const std::string& word) {
+        return accounting::is_frame_word(locale, word) ||
+               vocabulary->value_of(reading::Construct::Frame, word) == reading::kIntroducesAName;
+      };
+      for (const std::string& act : reading::construct_file_phrases(language, reading::Construct::ActEnding))
+        if (w.ends_with(act) && !frames(w) && !frames(t.lemma))
+          out.push_back(w.substr(0, w.size() - act.size()) +
+                        *reading::construct_file_value(language, reading::Construct::ActEnding, act));
+    }
   return out;
 }
 
@@ -136,7 +144,12 @@ RecordNaming record_naming_of(const ConversionState& state) {
 // "listed"), or its participle tagged as an adjective ("got loaned"): it can
 // say the records have related rows.
 bool is_past_verb(const accounting::AskToken& t, const std::string& locale) {
-  const bool past = (t.pos == "VERB" && (t.tag == "VBN" || t.tag == "VBD")) || (t.pos == "ADJ" && t.lower.ends_with("ed"));
+  const auto past_form = [&](std::string_view language) {
+    const std::vector<std::string>& endings = reading::construct_file_phrases(language, reading::Construct::PastEnding);
+    return std::any_of(endings.begin(), endings.end(), [&](const std::string& e) { return t.lower.ends_with(e); });
+  };
+  const bool past = (t.pos == "VERB" && (t.tag == "VBN" || t.tag == "VBD")) ||
+                    (t.pos == "ADJ" && (past_form("en") || past_form("es")));
   return !t.quoted && past && !accounting::is_frame_word(locale, t.lower) && !accounting::is_frame_word(locale, t.lemma);
 }
 

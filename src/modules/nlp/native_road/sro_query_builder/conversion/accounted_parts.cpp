@@ -139,9 +139,16 @@ namespace {
 bool starts_next_request(const std::vector<ac::AskToken>& tokens, std::size_t i) {
   const std::string& w = tokens[i].lower;
   if (w == ";") return true;
-  const bool placed_in_time =
-      i + 1 < tokens.size() && (tokens[i + 1].lower == "de" || tokens[i + 1].lower == "del");
-  if (!(w == "then" || w == "luego" || (w == "después" && !placed_in_time))) return false;
+  bool starts = false;
+  for (const std::string_view language : {"en", "es"}) {
+    const std::string* next_request = reading::construct_file_value(language, reading::Construct::NextRequest, w);
+    if (!next_request) continue;
+    // A genitive of the word's language after it places it in time.
+    starts = *next_request != reading::kUnlessTimed || i + 1 >= tokens.size() ||
+             !reading::construct_file_value(language, reading::Construct::Of, tokens[i + 1].lower);
+    break;
+  }
+  if (!starts) return false;
   // "and then by date" goes on with the same request: a request of its own
   // has a verb.
   return std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end(),

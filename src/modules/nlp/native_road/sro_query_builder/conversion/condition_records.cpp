@@ -8,6 +8,7 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
@@ -137,8 +138,8 @@ Span ConditionReading::noun_run(std::size_t from, int step) const {
 // The words before a comparison that link it to what it is said of ("is",
 // "whose", "with a", "have"): skipped to reach the attribute's name.
 bool ConditionReading::is_link(const AskToken& t) const {
-  return is_function(t) || t.pos == "AUX" || t.pos == "DET" || t.lemma == "have" || t.lemma == "be" ||
-         t.lemma == "tener" || t.lemma == "ser" || t.lemma == "estar";
+  return is_function(t) || t.pos == "AUX" || t.pos == "DET" ||
+         reading::either_language_value(reading::Construct::LinkingLemma, t.lemma);
 }
 
 Span ConditionReading::words_before(std::size_t first) const {

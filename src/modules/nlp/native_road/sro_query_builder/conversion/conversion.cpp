@@ -12,6 +12,7 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
@@ -158,7 +159,7 @@ bool ranks_several_records(const langpipe::Token& t) {
   if (!is_plural(t)) return false;
   const auto asks_which = [](const langpipe::Token& word) {
     const std::string w = detail::lower(word.text());
-    return w == "which" || w == "what" || w == "qué" || w == "cuáles";
+    return reading::either_language_value(reading::Construct::Question, w) != nullptr;
   };
   // The question word before the noun, or its determiner where words stand
   // between them ("which customers from Madrid").
@@ -184,7 +185,7 @@ struct CompletingNoun {
 
 bool is_definite_article(const langpipe::Token& t) {
   const std::string word = ascii_lower(t.text());
-  return t.dep_() == "det" && (word == "el" || word == "la" || word == "los" || word == "las");
+  return t.dep_() == "det" && reading::construct_file_value("es", reading::Construct::Definite, word);
 }
 
 bool has_nmod_child(const langpipe::Token& t, std::optional<langpipe::Token> except = std::nullopt) {
@@ -201,12 +202,16 @@ std::optional<CompletingNoun> name_completing_noun(const langpipe::Token& noun) 
     for (const auto& m : c.children()) {
       if (m == c || m.i() > c.i()) continue;
       const std::string word = ascii_lower(m.text());
-      if (m.dep_() == "case" && (word == "de" || word == "del") && m.i() == noun.i() + 1) marker = m;
+      if (m.dep_() == "case" && reading::construct_file_value("es", reading::Construct::Of, word) &&
+          m.i() == noun.i() + 1)
+        marker = m;
       else if (is_definite_article(m)) article = m;
       else other_dependant = true;
     }
     if (!marker || other_dependant) continue;
-    const bool contracted = ascii_lower(marker->text()) == "del";
+    const std::string* marked =
+        reading::construct_file_value("es", reading::Construct::Of, ascii_lower(marker->text()));
+    const bool contracted = marked && *marked == reading::kOfWithTheArticle;
     const bool bare = !contracted && !article && c.i() == noun.i() + 2;
     const bool articled = contracted ? !article && c.i() == noun.i() + 2
                                      : article && article->i() == noun.i() + 2 && c.i() == noun.i() + 3;

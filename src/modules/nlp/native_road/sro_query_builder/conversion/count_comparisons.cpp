@@ -11,6 +11,7 @@
 // condition on the groups.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -34,24 +35,19 @@ struct CountComparison {
   std::vector<std::string> words;  // the words of the ask it was read from, lower case
 };
 
-// A number written in digits or, up to twenty, in words.
+// A number written in digits or, up to twenty, in words: a numeral of the
+// locale's construct file, or a word a count is compared with that no
+// numeral row holds ("más de un pedido").
 std::optional<std::string> number_of(const std::string& word, const std::string& locale) {
   if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }))
     return word;
-  static const std::map<std::string, int> english = {
-      {"one", 1},     {"two", 2},       {"three", 3},    {"four", 4},      {"five", 5},     {"six", 6},
-      {"seven", 7},   {"eight", 8},     {"nine", 9},     {"ten", 10},      {"eleven", 11},  {"twelve", 12},
-      {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18},
-      {"nineteen", 19}, {"twenty", 20}};
-  static const std::map<std::string, int> spanish = {
-      {"uno", 1},    {"una", 1},     {"un", 1},        {"dos", 2},      {"tres", 3},       {"cuatro", 4},
-      {"cinco", 5},  {"seis", 6},    {"siete", 7},     {"ocho", 8},     {"nueve", 9},      {"diez", 10},
-      {"once", 11},  {"doce", 12},   {"trece", 13},    {"catorce", 14}, {"quince", 15},    {"dieciséis", 16},
-      {"diecisiete", 17}, {"dieciocho", 18}, {"diecinueve", 19}, {"veinte", 20}};
-  const auto& numbers = locale.rfind("es", 0) == 0 ? spanish : english;
-  const auto found = numbers.find(word);
-  if (found == numbers.end()) return std::nullopt;
-  return std::to_string(found->second);
+  if (const std::string* numeral = reading::construct_file_value(locale, reading::Construct::Numeral, word)) {
+    const long long number = std::atoll(numeral->c_str());
+    if (number >= 1 && number <= 20) return std::to_string(number);
+  }
+  if (const std::string* counted = reading::construct_file_value(locale, reading::Construct::CountedNumeral, word))
+    return *counted;
+  return std::nullopt;
 }
 
 struct Phrase {

@@ -79,7 +79,7 @@ Owners owners_after(const ConversionRun& run, const std::vector<AskToken>& token
   std::size_t k = after;
   if (k >= tokens.size()) return Owners::Unnamed;
   const std::string& of = tokens[k].lower;
-  if (of != "of" && of != "de" && of != "del" && of != "for") return Owners::Unnamed;
+  if (!reading::either_language_value(reading::Construct::OwnerPreposition, of)) return Owners::Unnamed;
   bool each = false;
   for (++k; k < tokens.size(); ++k) {
     if (is_distributing_word(run, tokens[k].lower)) {

@@ -35,6 +35,7 @@
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {
@@ -484,14 +485,12 @@ bool is_or_word(const ConversionRun& run, const AskToken& t) {
 // token; none when the ask joins them otherwise.
 std::optional<std::size_t> or_between(const ConversionRun& run, const std::vector<AskToken>& tokens,
                                       const Placed& a, const Placed& b) {
-  static const std::set<std::string> breaking = {"and", "y", "e", "but", "pero", "not", "no", "nor", "ni", "n't",
-                                                 "both", "ambos", "ambas"};
   const std::size_t from = extent(a).second + 1, to = extent(b).first;
   if (from >= to) return std::nullopt;
   std::optional<std::size_t> found;
   for (std::size_t k = from; k < to; ++k) {
     const AskToken& t = tokens[k];
-    if (t.quoted || breaking.count(t.lower)) return std::nullopt;
+    if (t.quoted || reading::either_language_value(reading::Construct::KeepsApart, t.lower)) return std::nullopt;
     if (is_or_word(run, t)) {
       if (found) return std::nullopt;
       found = k;

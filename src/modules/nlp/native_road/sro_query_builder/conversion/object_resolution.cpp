@@ -342,15 +342,25 @@ bool join_limit_words_read_as_objects(ConversionRun& run) {
   return joined;
 }
 
+// The English genitive ("of"), in any letter case: the readings of "number
+// of" below are of English asks.
+bool is_english_bare_genitive(const std::string& word) {
+  const std::string* genitive = reading::construct_file_value("en", reading::Construct::Of, ascii_lower(word));
+  return genitive && genitive->empty();
+}
+
 // Where "number of" stands in a modifier group after a word of its own
 // ("largest number of"), at its end or before the "of" of the owners that
 // follow the term ("average number of of" of "... of cabins on every one
 // of the ferries").
 std::optional<std::size_t> number_of_after_a_word(const std::vector<std::string>& group) {
   std::size_t tail = 0;
-  while (tail + 1 < group.size() && tail < 2 && ascii_lower(group[group.size() - 1 - tail]) == "of") ++tail;
-  for (std::size_t t = 1; t <= tail; ++t)
-    if (group.size() >= t + 2 && ascii_lower(group[group.size() - t - 1]) == "number") return group.size() - t - 1;
+  while (tail + 1 < group.size() && tail < 2 && is_english_bare_genitive(group[group.size() - 1 - tail])) ++tail;
+  for (std::size_t t = 1; t <= tail; ++t) {
+    if (group.size() < t + 2) continue;
+    const std::string word = ascii_lower(group[group.size() - t - 1]);
+    if (reading::construct_file_value("en", reading::Construct::GradedCountNoun, word)) return group.size() - t - 1;
+  }
   return std::nullopt;
 }
 
@@ -367,13 +377,14 @@ std::optional<CountColumn> count_column_named_by_its_verb(const ConversionRun& r
   if (!attributes.has_column("ENTITY_ATTR_NAME") || !attributes.has_column("ATTRIBUTE_TYPE_NAME")) return std::nullopt;
   const std::string w = ascii_lower(word);
   std::vector<std::string> stems;
-  for (const std::string_view inflection : {"ed", "ing", "ees", "ee"})
-    if (w.size() > inflection.size() + 3 && w.ends_with(inflection)) {
-      const std::string stem = w.substr(0, w.size() - inflection.size());
-      stems.push_back(stem);
-      // "admitted": admit
-      if (stem.size() > 4 && stem.back() == stem[stem.size() - 2]) stems.push_back(stem.substr(0, stem.size() - 1));
-    }
+  for (const std::string_view language : {"en", "es"})
+    for (const std::string& inflection : reading::construct_file_phrases(language, reading::Construct::VerbInflection))
+      if (w.size() > inflection.size() + 3 && w.ends_with(inflection)) {
+        const std::string stem = w.substr(0, w.size() - inflection.size());
+        stems.push_back(stem);
+        // "admitted": admit
+        if (stem.size() > 4 && stem.back() == stem[stem.size() - 2]) stems.push_back(stem.substr(0, stem.size() - 1));
+      }
   if (stems.empty()) return std::nullopt;
   const auto vocabulary = reading::Vocabulary::of(run.locale);
   std::optional<CountColumn> found;
@@ -416,18 +427,29 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
     if (term.size() != 1) continue;
     std::vector<std::string> forms = {term.front()};
     for (std::string& singular : lexicon::english_singular_candidates(term.front())) forms.push_back(std::move(singular));
-    // The name may keep its "of" ("NumberOfBeds"), write "no of" for the
-    // number ("no_of_guides") or, before the owners' "of", say the count
-    // after the noun ("bedroom_count"): the term is then the name's words.
+    // The name may keep its "of" ("NumberOfCrates"), write "no of" for the
+    // number ("no_of_crates") or, before the owners' "of", say the count
+    // after the noun ("crate_count"): the term is then the name's words.
     const bool owners_follow = *number + 2 < group.size();
+    // The words a count column's name writes beside the counted noun are
+    // those of either language's rows, a schema being named in either.
+    const std::string counting_word = ascii_lower(group[*number]);
+    const Frame& attributes = *run.state.schema_entity_attributes;
+    using reading::Construct;
     const auto name_of_the_count = [&](const std::string& form) -> std::optional<std::string> {
-      for (const std::vector<std::string>& lead : {std::vector<std::string>{"number"}, {"number", "of"}, {"no", "of"}}) {
-        std::vector<std::string> words = lead;
-        words.push_back(form);
-        if (words_are_an_attribute_name(*run.state.schema_entity_attributes, words)) return "number " + form;
-      }
-      if (owners_follow && words_are_an_attribute_name(*run.state.schema_entity_attributes, {form, "count"}))
-        return form + " count";
+      for (const std::string_view language : {"en", "es"})
+        for (const reading::VocabularyRow* lead : reading::construct_file_rows_of(language, Construct::CountNameLead)) {
+          std::vector<std::string> words = lead->words;
+          words.push_back(form);
+          if (words_are_an_attribute_name(attributes, words)) return counting_word + " " + form;
+        }
+      if (!owners_follow) return std::nullopt;
+      for (const std::string_view language : {"en", "es"})
+        for (const reading::VocabularyRow* tail : reading::construct_file_rows_of(language, Construct::CountNameTail)) {
+          std::vector<std::string> words = {form};
+          words.insert(words.end(), tail->words.begin(), tail->words.end());
+          if (words_are_an_attribute_name(attributes, words)) return form + " " + detail::join(tail->words, " ");
+        }
       return std::nullopt;
     };
     bool named = false;
@@ -507,7 +529,7 @@ bool join_limit_words_of_attribute_names(ConversionRun& run) {
 bool is_counted_term(const std::vector<std::vector<std::string>>& groups) {
   for (const auto& group : groups)
     for (std::size_t k = 0; k + 1 < group.size(); ++k)
-      if (is_counting_word(group[k]) && ascii_lower(group[k + 1]) == "of") return true;
+      if (is_counting_word(group[k]) && is_english_bare_genitive(group[k + 1])) return true;
   return false;
 }
 
@@ -752,7 +774,9 @@ std::size_t group_phrase_length(const ConversionRun& run, const std::vector<std:
 // True when the words from `at` on are "number of" alone: what it counts
 // is named after the group.
 bool is_a_number_of(const std::vector<std::string>& words, std::size_t at) {
-  return words.size() == at + 2 && ascii_lower(words[at]) == "number" && ascii_lower(words[at + 1]) == "of";
+  return words.size() == at + 2 &&
+         reading::construct_file_value("en", reading::Construct::GradedCountNoun, ascii_lower(words[at])) &&
+         is_english_bare_genitive(words[at + 1]);
 }
 
 // `passive_verb`: the participle whose doer a "by" of these words leads

@@ -122,10 +122,6 @@ struct HowCompared {
   std::size_t first = 0;  // the first of those words (the value's first token when none)
 };
 
-bool among(const std::string& word, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
-}
-
 // What the construct vocabulary reads among the words before a value: a
 // negation ("not", "except", "other than", "distinto de") or a part of the
 // text ("contains", "the word", "starts with", "termina en"), by the phrase
@@ -177,7 +173,8 @@ class ComparingWords {
 bool is_linking_word(const ConditionReading& reading, const AskToken& t) {
   const std::string_view locale = reading.run.locale;
   return reading.is_link(t) || reading::naming_kind(locale, t.lower) ||
-         is_word_of_class(locale, WordClass::Copula, t.lower) || among(t.lower, {"equal", "equals", "to", "as", "igual"});
+         is_word_of_class(locale, WordClass::Copula, t.lower) ||
+         reading::either_language_value(reading::Construct::Equating, t.lower);
 }
 
 bool is_word(const AskToken& t) {
@@ -291,7 +288,8 @@ bool only_a_preposition_between(const ConditionReading& reading, const Span& nam
       preposition = true;
       continue;
     }
-    if (t.lemma == "be" || t.lemma == "ser" || t.lemma == "estar" || t.pos == "PRON") continue;
+    const std::string* linking = reading::either_language_value(reading::Construct::LinkingLemma, t.lemma);
+    if ((linking && *linking == reading::kLinksBeing) || t.pos == "PRON") continue;
     return false;
   }
   return preposition;

@@ -115,6 +115,22 @@ class Reader {
   }
   // A word that joins items all of which hold ("and", "y").
   bool joins(const Word& word) const { return vocabulary_.is(Construct::Joint, word.lower); }
+  // The genitive without an article written onto it ("of", "de"), in either
+  // language.
+  static bool is_bare_genitive(const Word& word) {
+    const std::string* genitive = either_language_value(Construct::Of, word.lower);
+    return genitive && genitive->empty();
+  }
+  // A word that leads the key an order word orders by ("by", "of", "por").
+  static bool leads_the_order_key(const Word& word) {
+    return either_language_value(Construct::By, word.lower) || is_bare_genitive(word);
+  }
+  // A word written beside an order word (`side`: after or before it) that
+  // makes it say how the records are ordered ("according to", "in ... order").
+  static bool marks_the_order(const Word& word, std::string_view side) {
+    const std::string* mark = either_language_value(Construct::OrderMark, word.lower);
+    return mark && *mark == side;
+  }
   // A word after an order word that says the records are what is ordered
   // or leads what they are ordered by ("by", "them", "the").
   bool leads_what_to_order_by(const Word& word) const {
@@ -277,7 +293,8 @@ class Reader {
         d.end = combined_end(base, end_of_adjective(next));
         return said_of_a_participle(d);
       }
-      if (classes_.is_noun(next) || classes_.is_noun_by_lexicon(next) || next.lower == "number") {
+      if (classes_.is_noun(next) || classes_.is_noun_by_lexicon(next) ||
+          either_language_value(Construct::GradedCountNoun, next.lower)) {
         if (es() && than_follows(i)) return std::nullopt;
         Demand d{.construct = Construct::Extreme, .words = {i, i}, .end = base};
         d.counts_following_noun = true;
@@ -294,7 +311,8 @@ class Reader {
       Demand d{.construct = Construct::Comparison, .words = {i, i}};
       d.comparative = true;
       d.end = end_of_adjective(t);
-      if (t.lower == "less" || t.lower == "fewer") d.end = End::Low;
+      if (const std::string* end = construct_file_value(locale_, Construct::ComparativeEnd, t.lower))
+        d.end = end_named(*end).value_or(d.end);
       if (d.end == End::None) d.end = End::High;
       d.op = end_direction(d.end, false) < 0 ? CompareOp::Lt : CompareOp::Gt;
       return d;
@@ -364,8 +382,11 @@ class Reader {
   // status is ..."); Spanish "dónde" anywhere.
   bool asks_where(std::size_t i) const {
     if (!vocabulary_.is(Construct::Place, w()[i].lower)) return false;
-    if (es()) return w()[i].lower != "donde" || i == 0 || w()[i - 1].lower == "de" || w()[i - 1].lower == "a";
-    if (w()[i].lower != "where") return w()[i].pos.empty() || w()[i].pos == "VERB" || w()[i].pos == "ADJ";
+    // The relative spelling ("donde", "where") asks only where it opens the
+    // question or, in Spanish, after a preposition of an end ("de donde").
+    const bool relative = is_word_of_class(locale_, WordClass::Relative, w()[i].lower);
+    if (es()) return !relative || i == 0 || construct_file_value(locale_, Construct::WhereLead, w()[i - 1].lower);
+    if (!relative) return w()[i].pos.empty() || w()[i].pos == "VERB" || w()[i].pos == "ADJ";
     return opens_the_question(vocabulary_, w(), i);
   }
 
@@ -549,7 +570,9 @@ class Reader {
     const std::size_t i = d.words.first, next = d.words.last + 1;
     if (es() || d.words.first != d.words.last || i == 0 || next >= size() || !is_article(w()[i - 1])) return false;
     const Word& noun = w()[next];
-    if (!classes_.is_noun(noun) || noun.lemma == "name" || noun.lower == "name" || noun.lower == "names") return false;
+    if (!classes_.is_noun(noun) || construct_file_value(locale_, Construct::RecordNameNoun, noun.lemma) ||
+        construct_file_value(locale_, Construct::RecordNameNoun, noun.lower))
+      return false;
     if (data_substrate::read_period_unit(noun.lower)) return false;
     return next + 1 >= size() || !classes_.is_noun(w()[next + 1]);
   }
@@ -593,20 +616,19 @@ class Reader {
         // it is a verb of the records.
         if (d.direction != Direction::Unsaid) return true;
         const std::size_t next = d.words.last + 1;
-        if (next < size() && (leads_what_to_order_by(w()[next]) || w()[next].lower == "according" ||
-                              w()[next].lower == "from" || w()[next].lower == "de" ||
+        if (next < size() && (leads_what_to_order_by(w()[next]) || marks_the_order(w()[next], kOrderMarkAfter) ||
                               vocabulary_.longest_at(lowered_, next, {Construct::Order})))
           return true;
-        if (i > 0 && (w()[i - 1].lower == "in" || w()[i - 1].lower == "en" ||
+        if (i > 0 && (marks_the_order(w()[i - 1], kOrderMarkBefore) ||
                       vocabulary_.longest_at(lowered_, i - 1, {Construct::Order})))
           return true;
         // An imperative that opens its sentence: "Sort the names ...", "Ordena ...".
         return i == 0 || w()[i - 1].pos == "PUNCT";
       }
       case Construct::Count:
-        // "the dock count", "the apartment number of ...": a noun after
+        // "the crate count", "the crate number of ...": a noun after
         // another names a column, it asks for no count.
-        if (i > 0 && (t.lower == "count" || t.lower == "number" || t.lower == "número" || t.lower == "numero") &&
+        if (i > 0 && either_language_value(Construct::ColumnCountNoun, t.lower) &&
             (classes_.is_noun(w()[i - 1]) || classes_.is_content_adjective(w()[i - 1])) && !w()[i - 1].quoted)
           return false;
         return true;
@@ -620,10 +642,12 @@ class Reader {
           return false;
         // "a total greater than 45", "the invoice total": the noun that names
         // what was summed; "the total of ..." sums.
-        if (t.pos == "NOUN" && d.words.size() == 1 && !(i + 1 < size() && (w()[i + 1].lower == "of" || w()[i + 1].lower == "de")) &&
+        if (t.pos == "NOUN" && d.words.size() == 1 && !(i + 1 < size() && is_bare_genitive(w()[i + 1])) &&
             i > 0 && (w()[i - 1].pos == "DET" || classes_.is_noun(w()[i - 1])))
           return false;
-        return !(t.lower == "sum" && i + 1 < size() && w()[i + 1].lower == "up");
+        if (const std::string* particle = either_language_value(Construct::SummaryIdiom, t.lower))
+          return !(i + 1 < size() && w()[i + 1].lower == *particle);
+        return true;
       case Construct::Pattern: {
         // A one-word pattern word that is also a common word ("like",
         // "como") matches a part only of a value written after it.
@@ -915,14 +939,11 @@ class Reader {
         // "ordered by age", "in ascending order of rank", "sort them by name".
         std::size_t k = after;
         while (k < size() && (classes_.is_function(w()[k]) || vocabulary_.is(Construct::Frame, w()[k].lower)) &&
-               w()[k].lower != "by" && w()[k].lower != "of" && w()[k].lower != "por" && w()[k].lower != "de" &&
-               k < after + 2)
+               !leads_the_order_key(w()[k]) && k < after + 2)
           ++k;
-        const std::string& last_word = w()[d.words.last].lower;
-        if (last_word == "by" || last_word == "of" || last_word == "por" || last_word == "de")
+        if (leads_the_order_key(w()[d.words.last]))
           push_of(d, order_key_after(after));  // "in descending order by weight"
-        else if (k < size() &&
-                 (w()[k].lower == "by" || w()[k].lower == "of" || w()[k].lower == "por" || w()[k].lower == "de"))
+        else if (k < size() && leads_the_order_key(w()[k]))
           push_of(d, order_key_after(k + 1));
         // "... y el coste unitario ascendente", "price descending": a
         // direction written right after the key it orders; the records
@@ -951,7 +972,8 @@ class Reader {
         // "the letter K in their last name"
         if (!d.values.empty()) {
           std::size_t k = d.values.back().span.last + 1;
-          if (k < size() && (w()[k].lower == "in" || w()[k].lower == "en")) push_of(d, noun_phrase_after(k + 1));
+          if (k < size() && either_language_value(Construct::PatternColumnLead, w()[k].lower))
+            push_of(d, noun_phrase_after(k + 1));
         }
         break;
       }
@@ -1184,8 +1206,8 @@ class Reader {
       if (auto first = value_or_word_at(from)) {
         d.values.push_back(*first);
         std::size_t k = first->span.last + 1;
-        while (k < size() && k <= first->span.last + 4 && w()[k].lower != "and" && w()[k].lower != "or" &&
-               w()[k].lower != "y" && w()[k].lower != "o" && w()[k].lower != "como")
+        while (k < size() && k <= first->span.last + 4 &&
+               !either_language_value(Construct::AlternativeJoint, w()[k].lower))
           ++k;
         if (k < size())
           if (auto second = next_alternative(k + 1)) d.values.push_back(*second);
@@ -1267,10 +1289,9 @@ class Reader {
     std::erase_if(r_.demands, [&](const Demand& d) {
       if (d.construct != Construct::By || d.words.first == 0) return false;
       const Word& before = w()[d.words.first - 1];
-      const bool participle_form = before.lower.ends_with("ado") || before.lower.ends_with("ido") ||
-                                   before.lower.ends_with("ada") || before.lower.ends_with("ida") ||
-                                   before.lower.ends_with("ados") || before.lower.ends_with("idos") ||
-                                   before.lower.ends_with("adas") || before.lower.ends_with("idas");
+      const std::vector<std::string>& endings = construct_file_phrases(locale_, Construct::ParticipleEnding);
+      const bool participle_form = std::any_of(endings.begin(), endings.end(),
+                                               [&](const std::string& e) { return before.lower.ends_with(e); });
       const bool passive = before.tag == "VBN" || (es() && participle_form && before.pos == "VERB");
       const bool doers = passive || leads_narrowed_doers(d);
       if (doers) r_.construct_word[d.words.first] = false;

@@ -363,6 +363,98 @@
 //                                                    act without e (after a final e
 //                                                    dropped: "ation"); past ("ed");
 //                                                    gerund ("ing")
+//   next_request  a word that starts the next of     "unless timed": only when no
+//                 several things a sentence asks in  "of" row follows it, which
+//                 turn ("then", "luego")             places a moment ("después del
+//                                                    día 5"); "" else
+//   keeps_apart   a word that, between two           -
+//                 comparisons, keeps them from being
+//                 alternatives of one "or" ("and",
+//                 "not", "both")
+//   owner_preposition  a preposition after which the -
+//                 records owning a summed column are
+//                 named ("the total of each order",
+//                 "for", "de")
+//   equating      a word that says a value is what   -
+//                 follows ("equal", "to", "igual")
+//   linking_lemma the dictionary form of a verb that "being": it says what its subject
+//                 links a subject to what is said of is ("be", "ser"); "having": what
+//                 it ("be", "have", "tener")         it has ("have", "tener")
+//   counted_numeral  a number word a count is        the number
+//                 compared with that no numeral row
+//                 holds ("más de un pedido": "un")
+//   question_joint  a word that joins question words -
+//                 that each ask their own part of
+//                 the question ("When and where ...?")
+//   order_ends    the two words that open the ends   the article each end may be
+//                 of an order between two ends ("from said with ("the")
+//                 lightest to heaviest"), as one
+//                 phrase ("from to")
+//   negation_stress  a word right after a negation  -
+//                 that only stresses it ("not a
+//                 single truck")
+//   graded_count_noun  a noun a word of quantity or  -
+//                 a superlative before it counts,
+//                 whatever the tagger took it for
+//                 ("the most number of", "the
+//                 largest number of")
+//   comparative_end  a comparative whose end the     the end (high | low)
+//                 word itself says ("less", "fewer")
+//   where_lead    a preposition of an end before the -
+//                 relative spelling of the question
+//                 word of place, which then asks
+//                 where ("de donde")
+//   record_name_noun the noun of a record's name: a     -
+//                 limit word before it names a part
+//                 of the name ("the first name")
+//   order_mark    a word beside an order word that   after | before: where it stands
+//                 makes it say how the records are
+//                 ordered ("according to", "in
+//                 descending order")
+//   column_count_noun  a noun that asks for a count, -
+//                 but after another noun names a
+//                 column ("the crate count")
+//   summary_idiom a summary word that, with the      the particle ("up")
+//                 particle after it, asks for no
+//                 summary ("sum up")
+//   pattern_column_lead  a word after a matched      -
+//                 value that leads to the column it
+//                 is matched in ("the letter K in
+//                 their last name")
+//   alternative_joint  the word that joins the       -
+//                 second of the values a "both" or
+//                 "either" word opens ("and", "or",
+//                 "como" of "tanto X como Y")
+//   participle_ending  an ending of a participle,    -
+//                 which with "by" after it makes a
+//                 passive ("vendidos por")
+//   past_ending   the ending of a verb's past form   the ending that makes the noun
+//                 ("pruned")                         of its act from the stem ("ing")
+//   act_ending    an ending of a past form that the  the noun's ending ("tion")
+//                 noun of the act ends otherwise in
+//                 ("inspected": "inspection")
+//   verb_inflection  an ending of a verb's form or   -
+//                 of its doer's noun, cut to find
+//                 the verb's stem ("enrolled",
+//                 "attendees"), in the order tried
+//   superlative_ending  the ending of a superlative -
+//                 the tagger may take for a noun
+//                 ("the longest")
+//   name_column_word  a word of a column's name that -
+//                 says it keeps what its records are
+//                 called ("name", "nombre"); read of
+//                 names only
+//   id_mark       a word of a column's name that     -
+//                 says it keeps a record's key
+//                 ("ForemanId"); read of names only
+//   count_name_lead  the words a column's name       -
+//                 writes before a noun when it keeps
+//                 a count of it ("NumberOfCrates",
+//                 "no_of_crates"); read of names only
+//   count_name_tail  the words a column's name       -
+//                 writes after a noun when it keeps a
+//                 count of it ("crate_count"); read
+//                 of names only
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -485,6 +577,33 @@ enum class Construct {
   YearNoun,
   State,
   Ending,
+  NextRequest,
+  KeepsApart,
+  OwnerPreposition,
+  Equating,
+  LinkingLemma,
+  CountedNumeral,
+  QuestionJoint,
+  OrderEnds,
+  NegationStress,
+  GradedCountNoun,
+  ComparativeEnd,
+  WhereLead,
+  RecordNameNoun,
+  OrderMark,
+  ColumnCountNoun,
+  SummaryIdiom,
+  PatternColumnLead,
+  AlternativeJoint,
+  ParticipleEnding,
+  PastEnding,
+  ActEnding,
+  VerbInflection,
+  SuperlativeEnding,
+  NameColumnWord,
+  IdMark,
+  CountNameLead,
+  CountNameTail,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -702,5 +821,16 @@ inline constexpr std::string_view kEndsAnAct = "act";
 inline constexpr std::string_view kEndsAnActWithoutE = "act without e";
 inline constexpr std::string_view kEndsAPast = "past";
 inline constexpr std::string_view kEndsAGerund = "gerund";
+// The detail of a "next_request" row whose word places a moment instead when
+// an "of" row follows it ("después del día 5").
+inline constexpr std::string_view kUnlessTimed = "unless timed";
+// The details of a "linking_lemma" row: a verb of being ("be", "ser",
+// "estar") or of having ("have", "tener").
+inline constexpr std::string_view kLinksBeing = "being";
+inline constexpr std::string_view kLinksHaving = "having";
+// The details of an "order_mark" row: the word stands after the order word
+// ("ordered according to") or before it ("in descending order").
+inline constexpr std::string_view kOrderMarkAfter = "after";
+inline constexpr std::string_view kOrderMarkBefore = "before";
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -83,13 +83,24 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::DoerEnding: return value.empty() || value == kDoublesTheConsonant;
     case Construct::ComparativeDegree: return end_named(value) == End::High || end_named(value) == End::Low;
     case Construct::LinkEndBeforeValue: return value == kLinkOrigin || value == kLinkDestination;
-    case Construct::Of: return value.empty() || value == kOfWithTheArticle;
     case Construct::KeyNoun: return value.empty() || value == kMakesAReference || value == kMakeReferences;
     case Construct::TitleWord: return value == kTitleOfAName || value == kTitleOfATitle || value == kTitleOfAKey;
     case Construct::UnitKind: return value == kUnitOfTime || value == kUnitOfAShare;
     case Construct::Ending:
       return value == kEndsAParticiple || value == kEndsALemma || value == kEndsADoer || value == kEndsAnAct ||
              value == kEndsAnActWithoutE || value == kEndsAPast || value == kEndsAGerund;
+    case Construct::Of: return value.empty() || value == kOfWithTheArticle;
+    case Construct::NextRequest: return value.empty() || value == kUnlessTimed;
+    case Construct::LinkingLemma: return value == kLinksBeing || value == kLinksHaving;
+    case Construct::CountedNumeral: return detail::is_numeric_word(value);
+    // The article each end of an order may be said with ("the").
+    case Construct::OrderEnds: return !value.empty();
+    case Construct::ComparativeEnd: return end_named(value).has_value();
+    case Construct::OrderMark: return value == kOrderMarkAfter || value == kOrderMarkBefore;
+    // The particle, the noun's ending.
+    case Construct::SummaryIdiom:
+    case Construct::PastEnding:
+    case Construct::ActEnding: return !value.empty();
     default: return value.empty();
   }
 }
@@ -250,30 +261,35 @@ KeptConstructRows& kept_construct_rows() {
   return kept;
 }
 
-// An English order between two ends ("from lightest to heaviest") said with
-// the article before each end ("from the lightest to the heaviest"): each
-// such row of the file is read in both forms, so that the file lists the ends
-// once.
+// An order between two ends ("from lightest to heaviest") said with the
+// article before each end ("from the lightest to the heaviest"): each such
+// row of the file is read in both forms, so that the file lists the ends
+// once. The words that open the ends and their article are the file's
+// order_ends rows (none: the rows as they are).
 ConstructRows with_the_order_ends_said_with_articles(const ConstructRows& rows) {
   ConstructRows out = rows;
-  for (const VocabularyRow& row : rows) {
-    const std::vector<std::string>& w = row.words;
-    if (row.construct != Construct::Order || w.size() < 4 || w.front() != "from" || w[1] == "the") continue;
-    const auto to = std::find(w.begin() + 2, w.end() - 1, "to");
-    if (to == w.end() - 1 || *(to + 1) == "the") continue;
-    VocabularyRow articled{row.construct, {"from", "the"}, row.value};
-    articled.words.insert(articled.words.end(), w.begin() + 1, to);
-    articled.words.insert(articled.words.end(), {"to", "the"});
-    articled.words.insert(articled.words.end(), to + 1, w.end());
-    out.push_back(std::move(articled));
+  for (const VocabularyRow& ends : rows) {
+    if (ends.construct != Construct::OrderEnds || ends.words.size() != 2) continue;
+    const std::string &from = ends.words[0], &to_word = ends.words[1], &article = ends.value;
+    for (const VocabularyRow& row : rows) {
+      const std::vector<std::string>& w = row.words;
+      if (row.construct != Construct::Order || w.size() < 4 || w.front() != from || w[1] == article) continue;
+      const auto to = std::find(w.begin() + 2, w.end() - 1, to_word);
+      if (to == w.end() - 1 || *(to + 1) == article) continue;
+      VocabularyRow articled{row.construct, {from, article}, row.value};
+      articled.words.insert(articled.words.end(), w.begin() + 1, to);
+      articled.words.insert(articled.words.end(), {to_word, article});
+      articled.words.insert(articled.words.end(), to + 1, w.end());
+      out.push_back(std::move(articled));
+    }
   }
   return out;
 }
 
 std::shared_ptr<const Vocabulary> read_vocabulary(const std::string& language, const std::filesystem::path& synonyms) {
   const auto construct_rows = kept_construct_rows().of(constructs_path(language));
-  auto vocabulary = std::make_shared<Vocabulary>(Vocabulary::from_rows(
-      language == "en" ? with_the_order_ends_said_with_articles(*construct_rows) : *construct_rows));
+  auto vocabulary =
+      std::make_shared<Vocabulary>(Vocabulary::from_rows(with_the_order_ends_said_with_articles(*construct_rows)));
   std::vector<std::vector<std::string>> rows = synonyms_rows(synonyms);
   if (language == "es") {
     std::vector<std::string> spelled;
@@ -613,6 +629,16 @@ std::vector<const VocabularyRow*> either_language_rows(Construct construct) {
   const std::vector<const VocabularyRow*>& spanish = construct_file_rows_of("es", construct);
   out.insert(out.end(), spanish.begin(), spanish.end());
   return out;
+}
+
+const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct) {
+  // The file's rows are read once per process: what is found once stays.
+  thread_local std::map<std::pair<bool, Construct>, std::vector<std::string>> kept;
+  const auto [at, added] = kept.try_emplace({locale.substr(0, 2) == "es", construct});
+  if (added)
+    for (const VocabularyRow* row : construct_file_rows_of(locale, construct))
+      if (row->words.size() == 1) at->second.push_back(row->words.front());
+  return at->second;
 }
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -176,7 +176,8 @@ bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& 
   for (std::size_t k = i; k-- > 0;) {
     const Token& t = tokens[k];
     if (std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) continue;
-    const bool joint = t.lower == "and" || t.lower == "or";
+    const bool joint = construct_file_value("en", Construct::QuestionJoint, t.lower) ||
+                       construct_file_value("es", Construct::QuestionJoint, t.lower);
     const bool question = vocabulary.is(Construct::Place, t.lower) || vocabulary.is(Construct::Time, t.lower);
     if (joint_next ? !joint : !question) return false;
     joint_next = !joint_next;
@@ -206,5 +207,9 @@ const std::string* form_ending_of(std::string_view locale, std::string_view lowe
 // Spanish one, each in the file's order; read once per process, as
 // construct_file_rows. A reader keeps what it builds of them.
 std::vector<const VocabularyRow*> either_language_rows(Construct construct);
+
+// The one-word phrases of the construct in the locale's construct file, in
+// the file's order (endings a reader tries in turn). Kept per thread.
+const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct);
 
 }  // namespace zembrota::sro_query_builder::reading

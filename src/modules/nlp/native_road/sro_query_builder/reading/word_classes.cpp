@@ -1,5 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 
+#include <algorithm>
+
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
@@ -7,15 +9,25 @@
 
 namespace zembrota::sro_query_builder::reading {
 
+namespace {
+
+// Whether the word ends as an English superlative ("longest").
+bool ends_as_a_superlative(std::string_view lower) {
+  thread_local const std::vector<std::string>& endings = construct_file_phrases("en", Construct::SuperlativeEnding);
+  return std::any_of(endings.begin(), endings.end(), [&](const std::string& e) { return lower.ends_with(e); });
+}
+
+}  // namespace
+
 bool is_english_superlative(std::string_view tag, std::string_view pos, std::string_view lower) {
   if (tag == "JJS" || tag == "RBS") return !is_noun_tagged_by_its_ending(lower);
-  if (pos != "NOUN" || !lower.ends_with("est")) return false;
+  if (pos != "NOUN" || !ends_as_a_superlative(lower)) return false;
   const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
   return !lex.is_noun(lower) && lex.adjective_base(lower) != lower;
 }
 
 bool is_noun_tagged_by_its_ending(std::string_view lower) {
-  if (!lower.ends_with("est")) return false;
+  if (!ends_as_a_superlative(lower)) return false;
   const lexicon::Lexicon& lex = lexicon::Lexicon::instance();
   return !lex.empty() && lex.is_noun(lower) && lex.adjective_base(lower) == lower;
 }

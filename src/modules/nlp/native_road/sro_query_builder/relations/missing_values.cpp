@@ -174,7 +174,7 @@ std::optional<std::string> attribute_named_whole(const accounting::SchemaNaming&
     if (key.first != entity_type) continue;
     std::vector<std::string> name;
     for (const std::string& w : schema_loader::name_words(column))
-      if (detail::lower(w) != "id") name.push_back(lexicon::folded(w));
+      if (!reading::is_name_word_of(reading::Construct::IdMark, detail::lower(w))) name.push_back(lexicon::folded(w));
     if (name.size() != said.size()) continue;
     std::vector<bool> used(said.size(), false);
     const bool every = std::all_of(name.begin(), name.end(), [&](const std::string& w) -> bool {
@@ -236,11 +236,12 @@ bool declared_as_numbers(const std::string& declared_type) {
          schema_loader::_is_numeric_column_type(std::string_view(detail::lower(declared_type)));
 }
 
-// A column named as the key of records ("ManagerId", "id_jefe"): it
+// A column named as the key of records ("ForemanId", "id_jefe"): it
 // refers to them, it measures no quantity.
 bool holds_references(const std::string& column) {
   const std::vector<std::string> words = schema_loader::name_words(column);
-  return words.size() > 1 && (detail::lower(words.back()) == "id" || detail::lower(words.front()) == "id");
+  return words.size() > 1 && (reading::is_name_word_of(reading::Construct::IdMark, detail::lower(words.back())) ||
+                              reading::is_name_word_of(reading::Construct::IdMark, detail::lower(words.front())));
 }
 
 // Whether a word of the noun is a whole value stored in a column of the
@@ -337,7 +338,7 @@ std::optional<ConversionState::MissingValue> missing_value_said_of(const Convers
   std::optional<std::vector<std::size_t>> cue = cue_before(tokens, lowered, run->first, vocabulary, state.locale);
   // "without stock": a bare noun of a number column says a quantity of
   // none, not a value missing; "without a score" says the value missing.
-  // A reference held as a number ("no manager" of ManagerId) counts
+  // A reference held as a number ("no foreman" of ForemanId) counts
   // nothing. "no stock recorded" says the value was never kept: a quantity
   // of none would have been recorded as one.
   if (cue && declared_as_numbers(declared_type) && !counted_noun(tokens, run->first, state.locale) &&
