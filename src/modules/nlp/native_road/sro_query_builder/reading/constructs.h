@@ -762,6 +762,11 @@ inline constexpr std::string_view kMarksAnIdentifier = "id";
 inline constexpr std::string_view kMarksANumber = "number";
 inline constexpr std::string_view kMarksACode = "code";
 
+// The values of a "naming" participle: the word of a column's name it names
+// a record by ("named": a name, "titled": a title).
+inline constexpr std::string_view kNamingAName = "name";
+inline constexpr std::string_view kNamingATitle = "title";
+
 // The details of a "name_noun" phrase: a name, names, a title.
 inline constexpr std::string_view kNamesAName = "name";
 inline constexpr std::string_view kNamesNames = "names";

@@ -55,7 +55,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Range:
     case Construct::Partitive: return !value.empty();
     case Construct::Doer: return value.find('|') != std::string::npos;
-    case Construct::Naming: return value == "name" || value == "title";
+    case Construct::Naming: return value == kNamingAName || value == kNamingATitle;
     // "rate": a word that makes the name a rate ("km_per_hour").
     case Construct::DurationMark: return value.empty() || value == kMakesARate;
     case Construct::LinkEnd:

@@ -1564,7 +1564,7 @@ void forget_lists_of_values_on_other_columns(ElementList& attributes, const Fram
 // says which column it is, and is read with the condition.
 void read_the_naming_word(ConversionState& state, const std::string& word, const std::string& column) {
   const std::string lowered = detail::lower(word);
-  if (reading::naming_kind("", lowered) != "name") return;
+  if (reading::naming_kind("", lowered) != reading::kNamingAName) return;
   const std::vector<std::string> column_words = schema_loader::name_words(column);
   if (std::any_of(column_words.begin(), column_words.end(),
                   [](const std::string& w) {

@@ -8,6 +8,7 @@
 
 #include "modules/nlp/base/schema_loader/name_reading.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/link_roles.h"
@@ -69,7 +70,7 @@ std::vector<std::string> role_words(const std::vector<std::string>& columns) {
   std::vector<std::string> out;
   for (const std::string& column : columns)
     for (const std::string& word : schema_loader::read_name(column).singular_words)
-      if (detail::lower(word) != "id") out.push_back(detail::lower(word));
+      if (!reading::is_name_word_of(reading::Construct::IdMark, detail::lower(word))) out.push_back(detail::lower(word));
   return out;
 }
 
