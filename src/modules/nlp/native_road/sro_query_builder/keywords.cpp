@@ -644,6 +644,15 @@ std::optional<reading::PatternKind> pattern_term_kind(std::string_view term) {
   return std::nullopt;
 }
 
+std::string_view pattern_term(reading::PatternKind kind) {
+  switch (kind) {
+    case reading::PatternKind::StartsWith: return "starts_with";
+    case reading::PatternKind::EndsWith: return "ends_with";
+    case reading::PatternKind::Contains: break;
+  }
+  return "like";
+}
+
 bool is_negation_term(std::string_view term) { return term == "not" || term == "no" || term == "non"; }
 
 }  // namespace zembrota::sro_query_builder

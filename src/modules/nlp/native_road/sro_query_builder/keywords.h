@@ -99,6 +99,9 @@ std::optional<int> comparison_term_direction(std::string_view term);
 // "similar", "alike"), at its start ("starts_with") or at its end
 // ("ends_with"); none for any other term. The term as given, in lower case.
 std::optional<reading::PatternKind> pattern_term_kind(std::string_view term);
+// The comparison term of the keyword vocabulary that says the kind: its
+// first term above ("like" for a part anywhere).
+std::string_view pattern_term(reading::PatternKind kind);
 
 // Whether a comparison term of the keyword vocabulary (keyword type
 // comparison_operand) negates what it is said of ("not", "no", "non"); the

@@ -118,7 +118,7 @@ std::vector<QuotedValue> bare_pattern_values(const ConversionState& state, const
 struct HowCompared {
   bool negated = false;
   bool part = false;  // matched as a part of the stored text
-  enum class Where { Anywhere, Start, End } where = Where::Anywhere;
+  reading::PatternKind where = reading::PatternKind::Contains;  // the part of the text matched
   std::size_t first = 0;  // the first of those words (the value's first token when none)
 };
 
@@ -142,16 +142,11 @@ class ComparingWords {
   }
 
   // The place of the text a phrase of a part says, or none.
-  std::optional<HowCompared::Where> part(std::size_t k) const {
+  std::optional<reading::PatternKind> part(std::size_t k) const {
     const reading::VocabularyRow* row =
         covering(k, [](const reading::VocabularyRow& r) { return r.construct == reading::Construct::Pattern; });
     if (!row) return std::nullopt;
-    switch (reading::pattern_kind_named(row->value).value_or(reading::PatternKind::Contains)) {
-      case reading::PatternKind::StartsWith: return HowCompared::Where::Start;
-      case reading::PatternKind::EndsWith: return HowCompared::Where::End;
-      case reading::PatternKind::Contains: return HowCompared::Where::Anywhere;
-    }
-    return HowCompared::Where::Anywhere;
+    return reading::pattern_kind_named(row->value).value_or(reading::PatternKind::Contains);
   }
 
   bool says_how(std::size_t k) const { return negates(k) || part(k).has_value(); }
@@ -201,7 +196,7 @@ HowCompared how_compared(const ConditionReading& reading, const QuotedValue& val
       how.negated = true;
     } else if (const auto where = comparing.part(k - 1)) {
       how.part = true;
-      if (*where != HowCompared::Where::Anywhere) how.where = *where;
+      if (*where != reading::PatternKind::Contains) how.where = *where;
     } else if (!is_linking_word(reading, t)) {
       break;
     }
@@ -393,7 +388,7 @@ std::optional<PlacedValue> place(const ConditionReading& reading, const QuotedVa
   }
   // "ports starting with 'S'", "wards ending in 'ia'": a start or an end
   // said right after the records' noun is one of their name.
-  if (placed.how.part && placed.how.where != HowCompared::Where::Anywhere && !named.empty() &&
+  if (placed.how.part && placed.how.where != reading::PatternKind::Contains && !named.empty() &&
       named.back() + 1 == placed.how.first)
     if (const std::string table = table_named(reading, named); !table.empty())
       if (auto column = naming_column(run, table, "name")) {
@@ -425,7 +420,7 @@ bool already_compared(const ConversionRun& run, const PlacedValue& placed) {
       });
       if (!holds) continue;
       bool negated = false, part = false;
-      HowCompared::Where where = HowCompared::Where::Anywhere;
+      reading::PatternKind where = reading::PatternKind::Contains;
       for (const std::string& w : lowered) {
         const auto found = identify_keywords(run.locale, w,
                                              {.match_probability_threshold = 90,
@@ -435,8 +430,7 @@ bool already_compared(const ConversionRun& run, const PlacedValue& placed) {
         negated = negated || is_negation_term(keyword);
         const std::optional<reading::PatternKind> pattern = pattern_term_kind(keyword);
         part = part || pattern.has_value();
-        if (pattern == reading::PatternKind::StartsWith) where = HowCompared::Where::Start;
-        if (pattern == reading::PatternKind::EndsWith) where = HowCompared::Where::End;
+        if (pattern && *pattern != reading::PatternKind::Contains) where = *pattern;
       }
       if (negated == placed.how.negated && part == placed.how.part && where == placed.how.where) return true;
     }
@@ -448,10 +442,7 @@ std::vector<std::string> condition_words(const ConversionRun& run, const PlacedV
   std::vector<std::string> words;
   if (placed.how.negated) words.push_back(first_synonym_of_term(run.synonyms_df, "comparison_operand", "not"));
   if (placed.how.part)
-    words.push_back(first_synonym_of_term(run.synonyms_df, "comparison_operand",
-                                          placed.how.where == HowCompared::Where::Start ? "starts_with"
-                                          : placed.how.where == HowCompared::Where::End ? "ends_with"
-                                                                                        : "like"));
+    words.push_back(first_synonym_of_term(run.synonyms_df, "comparison_operand", std::string(pattern_term(placed.how.where))));
   words.push_back(placed.value.text);
   return words;
 }
