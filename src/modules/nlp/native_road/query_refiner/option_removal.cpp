@@ -14,6 +14,7 @@
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 
 namespace zembrota::query_refiner {
@@ -68,7 +69,8 @@ std::vector<langpipe::Token> terms_of_the_phrase_of(const langpipe::Token& optio
   for (const langpipe::Token& c : option_word.children()) {
     if (c == option_word) continue;
     const std::string word = text::lower(std::string(c.text()));
-    if (c.dep_() == "prep" && (word == "of" || word == "de" || word == "del")) {
+    if (c.dep_() == "prep" && sro_query_builder::reading::is_word_in_either_language(
+                                  sro_query_builder::reading::Construct::OfWord, word)) {
       for (const langpipe::Token& p : c.children())
         if (p != c && p.dep_() == "pobj" && (p.pos_() == "NOUN" || p.pos_() == "PROPN")) out.push_back(p);
     } else if (c.dep_() == "nmod" && (c.pos_() == "NOUN" || c.pos_() == "PROPN")) {

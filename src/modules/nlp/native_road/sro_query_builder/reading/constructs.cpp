@@ -73,6 +73,26 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::Placing, "placing"},
     {Construct::Partitive, "partitive"},
     {Construct::Doer, "doer"},
+    {Construct::OfWord, "of_word"},
+    {Construct::EdgePreposition, "edge_preposition"},
+    {Construct::ComparisonWord, "comparison_word"},
+    {Construct::QuantityQuestion, "quantity_question"},
+    {Construct::Chart, "chart"},
+    {Construct::ChartKind, "chart_kind"},
+    {Construct::Purpose, "purpose"},
+    {Construct::SeveralKinds, "several_kinds"},
+    {Construct::Topic, "topic"},
+    {Construct::Placeholder, "placeholder"},
+    {Construct::OrderPhrase, "order_phrase"},
+    {Construct::EachAfterFor, "each_after_for"},
+    {Construct::Being, "being"},
+    {Construct::OrderingVerb, "ordering_verb"},
+    {Construct::HoldingVerb, "holding_verb"},
+    {Construct::ParticipleEnding, "participle_ending"},
+    {Construct::Also, "also"},
+    {Construct::Contraction, "contraction"},
+    {Construct::AllOf, "all_of"},
+    {Construct::RateJoint, "rate_joint"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -118,10 +138,39 @@ std::optional<Degree> degree_named(std::string_view value) {
   return Degree{*end, counts_only};
 }
 
+// The constructs the sentence reader tells parse trees by, word by word:
+// their words ("of", "for", "all") are what they are to every other reader.
+bool read_by_the_sentence_reader_alone(Construct construct) {
+  switch (construct) {
+    case Construct::OfWord:
+    case Construct::EdgePreposition:
+    case Construct::ComparisonWord:
+    case Construct::QuantityQuestion:
+    case Construct::Chart:
+    case Construct::ChartKind:
+    case Construct::Purpose:
+    case Construct::SeveralKinds:
+    case Construct::Topic:
+    case Construct::Placeholder:
+    case Construct::OrderPhrase:
+    case Construct::EachAfterFor:
+    case Construct::Being:
+    case Construct::OrderingVerb:
+    case Construct::HoldingVerb:
+    case Construct::ParticipleEnding:
+    case Construct::Also:
+    case Construct::Contraction:
+    case Construct::AllOf:
+    case Construct::RateJoint: return true;
+    default: return false;
+  }
+}
+
 bool in_the_ask_vocabulary(Construct construct) {
   return construct != Construct::DateMark && construct != Construct::BirthMark && construct != Construct::DurationMark &&
          construct != Construct::CountingNoun && construct != Construct::LinkEnd &&
-         construct != Construct::LinkEndName;
+         construct != Construct::LinkEndName
+         && !read_by_the_sentence_reader_alone(construct);
 }
 
 std::string_view construct_name(Construct construct) { return name_of(kConstructNames, construct); }

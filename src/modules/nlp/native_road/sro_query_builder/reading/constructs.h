@@ -202,6 +202,61 @@
 //                 what the verb after it says    after the doer's noun,
 //                 ("who owns Pepper"), the doer  separated by "|" ("is the|of")
 //                 named by a table ("owner")
+//   The words below are read by the sentence reader alone (svo_reader), word
+//   by word of a parse in either language; no ask's vocabulary holds them.
+//   of_word       a preposition that joins a noun    -
+//                 to what it is of ("of", "de")
+//   edge_preposition  a preposition that links a     -
+//                 phrase to what is outside it ("with",
+//                 "sin"): at the phrase's edge it is left out
+//   comparison_word  an adjective or adverb that     -
+//                 compares or ranks ("greater",
+//                 "debajo"): said with its bound as a
+//                 clause of its own, it compares
+//   quantity_question  the two words that ask for a  -
+//                 quantity ("how many"), each told
+//                 apart where the parser hung them apart
+//   chart         a noun of a drawing of the answer  the kind of drawing it names
+//                 ("chart", "gráfico")               ("histogram"), "" any
+//   chart_kind    a noun naming a chart's kind in a  the kind ("bar")
+//                 phrase after the chart noun ("de
+//                 barras"): a drawing, not what is drawn
+//   purpose       a preposition of what something is -
+//                 done or drawn for ("for", "para")
+//   several_kinds an adjective that makes a singular -
+//                 noun one of several kinds ("different
+//                 kind"): a count of it counts the kinds
+//   topic         a preposition of what information  -
+//                 is given about ("about", "sobre")
+//   placeholder   a noun that stands for whatever    "" said in any number, by its
+//                 the answer holds of what its       lemma; "plural": only written
+//                 phrase names ("the data of")       in the plural ("values")
+//   order_phrase  the words of a phrase that names   "noun": the noun ("order");
+//                 the rows' order ("in descending    "in": the preposition before
+//                 order")                            it that says so ("in")
+//   each_after_for  an adjective that, after "for",  -
+//                 asks for one answer per value as
+//                 "each" does ("for different years")
+//   being         a verb of being, in its dictionary "" a verb of being; "exists":
+//                 form ("be", "estar")               one that says a thing is there
+//                                                    ("haber")
+//   ordering_verb a form of a verb that orders the   the verb's dictionary form
+//                 rows ("sorted", "ordenados")
+//   holding_verb  a verb of having, in its           -
+//                 dictionary form ("contain",
+//                 "tener"): what the records hold
+//   participle_ending  an ending a verb's participle -
+//                 is written with after the verb
+//                 ("ed" of "created"), tried in turn
+//   also          a phrase that says "also" and      -
+//                 qualifies nothing ("as well")
+//   contraction   a word written onto the one        the word written out ("not")
+//                 before it ("n't")
+//   all_of        a determiner that takes every      -
+//                 record of its noun together ("all")
+//   rate_joint    a word that joins a measure to its -
+//                 unit in the name of a rate ("Price
+//                 Per Metre")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -279,6 +334,26 @@ enum class Construct {
   Placing,
   Partitive,
   Doer,
+  OfWord,
+  EdgePreposition,
+  ComparisonWord,
+  QuantityQuestion,
+  Chart,
+  ChartKind,
+  Purpose,
+  SeveralKinds,
+  Topic,
+  Placeholder,
+  OrderPhrase,
+  EachAfterFor,
+  Being,
+  OrderingVerb,
+  HoldingVerb,
+  ParticipleEnding,
+  Also,
+  Contraction,
+  AllOf,
+  RateJoint,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -410,5 +485,15 @@ std::optional<Direction> direction_named(std::string_view name);
 enum class PatternKind { Contains, StartsWith, EndsWith };
 std::optional<PatternKind> pattern_kind_named(std::string_view name);
 std::string_view pattern_kind_name(PatternKind kind);
+
+// The details of the constructs the sentence reader reads alone: a
+// placeholder noun that stands for the values only in the plural
+// ("values"); the order noun of an order phrase ("order") and the
+// preposition before it ("in"); a verb of being that says a thing is there
+// ("haber").
+inline constexpr std::string_view kSaidInThePlural = "plural";
+inline constexpr std::string_view kTheOrderNoun = "noun";
+inline constexpr std::string_view kBeforeTheOrderNoun = "in";
+inline constexpr std::string_view kSaysAThingIsThere = "exists";
 
 }  // namespace zembrota::sro_query_builder::reading

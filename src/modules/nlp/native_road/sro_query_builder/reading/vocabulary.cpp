@@ -64,6 +64,13 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Kind:
       return std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     case Construct::Counter: return value.empty() || value == kAnAmountOfMatter || value == kNamesOneLast;
+    case Construct::Chart: return value_fits(Construct::Kind, value);
+    case Construct::ChartKind: return !value.empty() && value_fits(Construct::Kind, value);
+    case Construct::Placeholder: return value.empty() || value == kSaidInThePlural;
+    case Construct::OrderPhrase: return value == kTheOrderNoun || value == kBeforeTheOrderNoun;
+    case Construct::Being: return value.empty() || value == kSaysAThingIsThere;
+    case Construct::OrderingVerb:
+    case Construct::Contraction: return !value.empty();
     default: return value.empty();
   }
 }
@@ -544,6 +551,26 @@ bool asks_for_a_whole_name(const Vocabulary& vocabulary, const std::vector<std::
     return std::find(forms.begin(), forms.end(), *noun) != forms.end();
   };
   return is_the_noun(at + 1) || (at > 0 && is_the_noun(at - 1));
+}
+
+const std::string* value_in_either_language(Construct construct, std::string_view lowered_word) {
+  for (const std::string_view language : {"en", "es"})
+    if (const std::string* value = construct_file_value(language, construct, lowered_word)) return value;
+  return nullptr;
+}
+
+const std::vector<const VocabularyRow*>& rows_in_either_language(Construct construct) {
+  // Kept by construct: the reader asks for a few of them about every word.
+  static std::mutex lock;
+  static std::map<Construct, std::vector<const VocabularyRow*>> kept;
+  std::lock_guard guard(lock);
+  const auto found = kept.find(construct);
+  if (found != kept.end()) return found->second;
+  std::vector<const VocabularyRow*>& rows = kept[construct];
+  for (const std::string_view language : {"en", "es"})
+    for (const VocabularyRow& row : construct_file_rows(language))
+      if (row.construct == construct) rows.push_back(&row);
+  return rows;
 }
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -184,4 +184,16 @@ bool opens_the_question(const Vocabulary& vocabulary, const std::vector<Token>& 
   return joint_next;
 }
 
+// The value of the one-word phrase of the construct in either language's
+// construct file (an English row first), or null: for the sentence reader,
+// which reads an ask of either language by the same rules. `lowered_word`
+// lower case.
+const std::string* value_in_either_language(Construct construct, std::string_view lowered_word);
+inline bool is_word_in_either_language(Construct construct, std::string_view lowered_word) {
+  return value_in_either_language(construct, lowered_word) != nullptr;
+}
+// The rows of the construct in both languages' construct files, English
+// first, each file's in its order; read once per process.
+const std::vector<const VocabularyRow*>& rows_in_either_language(Construct construct);
+
 }  // namespace zembrota::sro_query_builder::reading
