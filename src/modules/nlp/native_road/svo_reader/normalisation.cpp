@@ -1,14 +1,61 @@
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
 
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace zembrota::svo_reader {
 namespace {
+
+namespace rd = sro_query_builder::reading;
+using rd::Construct;
+
+// The phrases of the construct's rows in one language's construct file, in
+// their order, as the alternatives of a pattern ("order|ordered|sort"); with
+// `keep`, those rows alone.
+std::string alternatives_of(std::string_view language, Construct construct,
+                            const std::function<bool(const rd::VocabularyRow&)>& keep = {}) {
+  const auto escaped = [](const std::string& word) {
+    std::string out;
+    for (const char c : word) {
+      if (std::string_view(R"(\^$.|?*+()[]{}-)").find(c) != std::string_view::npos) out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  std::string out;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language)) {
+    if (row.construct != construct || (keep && !keep(row))) continue;
+    if (!out.empty()) out += '|';
+    for (std::size_t k = 0; k < row.words.size(); ++k) out += (k ? R"(\s+)" : "") + escaped(row.words[k]);
+  }
+  return out;
+}
+
+// The phrase of the first row of the construct with the value in a
+// language's file, its words joined by a space ("descending" of "desc");
+// empty when none.
+std::string first_phrase_of(std::string_view language, Construct construct, std::string_view value) {
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language)) {
+    if (row.construct != construct || row.value != value) continue;
+    std::string out;
+    for (const std::string& word : row.words) out += (out.empty() ? "" : " ") + word;
+    return out;
+  }
+  return "";
+}
+
+// The value of the one-word phrase of the construct in a language's file,
+// or empty.
+std::string value_of(std::string_view language, Construct construct, std::string_view lowered_word) {
+  const std::string* value = rd::construct_file_value(language, construct, lowered_word);
+  return value ? *value : std::string();
+}
 
 const Regex& what_is_explain_question_re() {
   static const Regex re(R"(\s*(?:what|who)\s+(?:is|are)\s+(?:(?:a|an|the)\s+)?(.+?)\s*\?\s*)",
@@ -39,13 +86,15 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 // the measure it names ("the weight of the smallest parcel"); Spanish
 // "¿cuánto pesa ...?" likewise ("el peso de ...").
 const Regex& measure_verb_question_re() {
-  static const Regex re(R"(\s*how\s+much\s+(?:does|do|did)\s+(.+?)\s+(weigh|cost)\s*\?\s*)",
+  static const Regex re(R"(\s*(?:)" + alternatives_of("en", Construct::MeasureQuestion) + R"()\s+(.+?)\s+()" +
+                            alternatives_of("en", Construct::MeasureVerb) + R"()\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
 
 const Regex& spanish_measure_verb_question_re() {
-  static const Regex re(R"(\s*¿?\s*cu[aá]nto\s+(pesa|pesan|pesaba|pesaban)\s+(.+?)\s*\?\s*)",
+  static const Regex re(R"(\s*¿?\s*(?:)" + alternatives_of("es", Construct::MeasureQuestion) + R"()\s+()" +
+                            alternatives_of("es", Construct::MeasureVerb) + R"()\s+(.+?)\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -58,14 +107,15 @@ std::string lower_ascii(std::string text) {
 
 std::optional<std::string> measure_question_form(const std::string& text) {
   if (auto m = measure_verb_question_re().fullmatch(text)) {
-    const std::string measure = lower_ascii(std::string(m->group(2))) == "weigh" ? "weight" : "cost";
+    const std::string measure = value_of("en", Construct::MeasureVerb, lower_ascii(std::string(m->group(2))));
     return "What is the " + measure + " of " + strip(m->group(1)) + "?";
   }
   if (auto m = spanish_measure_verb_question_re().fullmatch(text)) {
+    const std::string measure = value_of("es", Construct::MeasureVerb, lower_ascii(std::string(m->group(1))));
     const std::string weighed = strip(m->group(2));
     // "de" + "el" is written "del".
     const bool masculine = weighed.size() > 3 && lower_ascii(weighed.substr(0, 3)) == "el ";
-    return "¿Cuál es el peso " + (masculine ? "del " + weighed.substr(3) : "de " + weighed) + "?";
+    return "¿Cuál es el " + measure + " " + (masculine ? "del " + weighed.substr(3) : "de " + weighed) + "?";
   }
   return std::nullopt;
 }
@@ -83,15 +133,65 @@ std::optional<std::string> explain_form(const std::string& asked) {
 // up to three words, may stand between the verb and its "by" where the verb
 // is a command (the ask's first word, or after a comma or an "and"); "the
 // order totals by region" is no order of the rows.
-constexpr std::string_view kOrderVerb =
-    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)|)"
-    R"((?:^\s*|(?<=, )|(?<=\band ))(?:order|sort|rank|arrange)(?:\s+[\w']+){1,3}?))";
-constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
+// The verbs are the English ordering verbs of the construct file, their
+// commands the rows of a dictionary form; the directions its direction words.
+bool is_dictionary_form(const rd::VocabularyRow& row) { return row.words.size() == 1 && row.words.front() == row.value; }
+
+std::string order_verb_of(std::string_view language) {
+  return "(?:" + alternatives_of(language, Construct::OrderingVerb) + ")";
+}
+
+std::string order_verb() {
+  return "(" + order_verb_of("en") + R"(|(?:^\s*|(?<=, )|(?<=\band ))(?:)" +
+         alternatives_of("en", Construct::OrderingVerb, is_dictionary_form) + R"()(?:\s+[\w']+){1,3}?))";
+}
+
+std::string direction() { return "(" + alternatives_of("en", Construct::DirectionWord) + ")"; }
+
+// The words of the English order phrase ("in ... order"), of an "of" phrase
+// and of a "by" phrase, as patterns.
+std::string order_phrase_word(std::string_view value) {
+  return "(?:" + alternatives_of("en", Construct::OrderPhrase, [&](const rd::VocabularyRow& row) {
+           return row.value == value;
+         }) + ")";
+}
+std::string in_word() { return order_phrase_word(rd::kBeforeTheOrderNoun); }
+std::string order_noun() { return order_phrase_word(rd::kTheOrderNoun); }
+std::string of_word() { return "(?:" + alternatives_of("en", Construct::OfWord) + ")"; }
+std::string by_word_of(std::string_view language) { return "(?:" + alternatives_of(language, Construct::By) + ")"; }
+std::string by_word() { return by_word_of("en"); }
 constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
 constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
 
+// The phrases the reader writes: the "by" of a language, the direction
+// words, the words of the English order phrase.
+const std::string& written_by(std::string_view language) {
+  static const std::string english = first_phrase_of("en", Construct::By, ""),
+                           spanish = first_phrase_of("es", Construct::By, "");
+  return language == "es" ? spanish : english;
+}
+const std::string& written_direction(std::string_view language, std::string_view direction) {
+  static const std::string english_asc = first_phrase_of("en", Construct::DirectionWord, "asc"),
+                           english_desc = first_phrase_of("en", Construct::DirectionWord, "desc"),
+                           spanish_asc = first_phrase_of("es", Construct::DirectionWord, "asc"),
+                           spanish_desc = first_phrase_of("es", Construct::DirectionWord, "desc");
+  if (language == "es") return direction == "desc" ? spanish_desc : spanish_asc;
+  return direction == "desc" ? english_desc : english_asc;
+}
+
+// "\1 by \3 \2", "\1 by \2 \3": the groups of an order rewritten with the
+// "by" after the verb, the direction after the term.
+const std::string& by_before_the_term_and_direction() {
+  static const std::string out = R"(\1 )" + written_by("en") + R"( \3 \2)";
+  return out;
+}
+const std::string& by_before_the_term() {
+  static const std::string out = R"(\1 )" + written_by("en") + R"( \2 \3)";
+  return out;
+}
+
 const Regex& direction_before_the_term_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kDirection) +
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + direction() +
                             R"(\s+)" + std::string(kTerm) + std::string(kTermEnd),
                         RegexOptions{.ignore_case = true});
   return re;
@@ -100,38 +200,32 @@ const Regex& direction_before_the_term_re() {
 // "sorted descending by age": the direction before the "by". A term that is
 // only "value" stays: it names no column, but the term shown before it.
 const Regex& direction_before_by_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+)" + std::string(kDirection) +
-                            R"(\s+by\s+(?!(?:the\s+)?values?\b))" + std::string(kTerm) + std::string(kTermEnd),
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + direction() + R"(\s+)" + by_word() +
+                            R"(\s+(?!(?:the\s+)?values?\b))" + std::string(kTerm) + std::string(kTermEnd),
                         RegexOptions{.ignore_case = true});
   return re;
 }
 
 const Regex& direction_in_an_order_phrase_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
-                            R"(\s+in\s+)" + std::string(kDirection) + R"(\s+order\b)",
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + std::string(kTerm) +
+                            R"(\s+)" + in_word() + R"(\s+)" + direction() + R"(\s+)" + order_noun() + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
+
+// The ends an order of a language runs between, as a pattern.
+std::string order_ends(std::string_view language) { return "(" + alternatives_of(language, Construct::OrderEnd) + ")"; }
 
 // "ordered by the rating from high to low", "ranked by age from young to
 // old": an order between two ends. Heights run descending from the high
 // end; ages from the old end, which only an age itself says (a date of birth
 // of the oldest is the earliest).
 const Regex& order_between_ends_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
-                            R"(\s+from\s+(?:the\s+)?(highest|high|largest|greatest|most|lowest|low|smallest|least|oldest|)"
-                            R"(old|youngest|young)\s+to\s+(?:the\s+)?(highest|high|largest|greatest|most|lowest|low|)"
-                            R"(smallest|least|)"
-                            R"(oldest|old|youngest|young)\b)",
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + std::string(kTerm) +
+                            R"(\s+from\s+(?:the\s+)?)" + order_ends("en") + R"(\s+to\s+(?:the\s+)?)" +
+                            order_ends("en") + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
-}
-
-bool is_high_end(std::string_view word) {
-  return word == "highest" || word == "high" || word == "largest" || word == "greatest" || word == "most";
-}
-bool is_low_end(std::string_view word) {
-  return word == "lowest" || word == "low" || word == "smallest" || word == "least";
 }
 
 std::string lowered(std::string_view s) {
@@ -144,22 +238,22 @@ std::string lowered(std::string_view s) {
 // ends say none the term can tell.
 std::string direction_between_ends(const std::string& term, const std::string& from, const std::string& to) {
   const std::string f = lowered(from), t = lowered(to), last = lowered(term.substr(term.find_last_of(' ') + 1));
-  if (is_high_end(f) && is_low_end(t)) return "descending";
-  if (is_low_end(f) && is_high_end(t)) return "ascending";
-  if (last != "age" && last != "ages") return "";
-  const bool from_old = f == "old" || f == "oldest", to_young = t == "young" || t == "youngest";
-  const bool from_young = f == "young" || f == "youngest", to_old = t == "old" || t == "oldest";
-  if (from_old && to_young) return "descending";
-  if (from_young && to_old) return "ascending";
+  const std::string from_end = value_of("en", Construct::OrderEnd, f), to_end = value_of("en", Construct::OrderEnd, t);
+  const auto is = [](const std::string& end, rd::End named) { return rd::end_named(end) == named; };
+  if (is(from_end, rd::End::High) && is(to_end, rd::End::Low)) return written_direction("en", "desc");
+  if (is(from_end, rd::End::Low) && is(to_end, rd::End::High)) return written_direction("en", "asc");
+  if (!rd::construct_file_value("en", Construct::AgeNoun, last)) return "";
+  if (is(from_end, rd::End::Older) && is(to_end, rd::End::Younger)) return written_direction("en", "desc");
+  if (is(from_end, rd::End::Younger) && is(to_end, rd::End::Older)) return written_direction("en", "asc");
   return "";
 }
 
 // "sorted in ascending order of age": the order phrase of the verb that
 // orders, read as its "by" ("sorted by age ascending").
 const Regex& order_phrase_of_an_order_verb_re() {
-  static const Regex re(R"(\b(order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+in\s+)" +
-                            std::string(kDirection) + R"(\s+order\s+of\s+)" + std::string(kTerm) +
-                            std::string(kTermEnd),
+  static const Regex re(R"(\b)" + ("(" + alternatives_of("en", Construct::OrderingVerb) + ")") + R"(\s+)" + in_word() +
+                            R"(\s+)" + direction() + R"(\s+)" + order_noun() + R"(\s+)" + of_word() + R"(\s+)" +
+                            std::string(kTerm) + std::string(kTermEnd),
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -168,7 +262,9 @@ const Regex& order_phrase_of_an_order_verb_re() {
 // at the end of a list is read as the noun of a compound ("drivers and
 // sort"); as a participle it orders the list ("..., sorted by age").
 const Regex& coordinated_order_verb_re() {
-  static const Regex re(R"(,?\s+and\s+(?:(sort)|(order))\s+(?=by\b|in\s+(?:ascending|descending)\s+order\b))",
+  static const Regex re(R"(,?\s+and\s+()" + alternatives_of("en", Construct::CoordinatedOrderVerb) + R"()\s+(?=)" +
+                            by_word() + R"(\b|)" + in_word() + R"(\s+(?:)" + written_direction("en", "asc") + "|" +
+                            written_direction("en", "desc") + R"()\s+)" + order_noun() + R"(\b))",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -177,19 +273,27 @@ const Regex& coordinated_order_verb_re() {
 // values shown, the order of the rows ("the prices of the parts in
 // descending order").
 const Regex& ordered_by_the_values_shown_re() {
-  static const Regex re(R"(,?\s+(?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+)" +
-                            std::string(kDirection) + R"(\s+by\s+(?:the\s+|their\s+|its\s+)?values?\b)",
+  static const Regex re(R"(,?\s+)" + order_verb_of("en") + R"(\s+)" + direction() + R"(\s+)" + by_word() +
+                            R"(\s+(?:the\s+|their\s+|its\s+)?values?\b)",
                         RegexOptions{.ignore_case = true});
   return re;
+}
+
+// " in \1 order": the direction the values were ordered in, written as the
+// order phrase of the rows.
+const std::string& in_the_order_of_the_direction() {
+  static const std::string out = " " + first_phrase_of("en", Construct::OrderPhrase, rd::kBeforeTheOrderNoun) +
+                                 R"( \1 )" + first_phrase_of("en", Construct::OrderPhrase, rd::kTheOrderNoun);
+  return out;
 }
 
 // "ordenados por edad de mayor a menor", "ordena los pilotos por su edad de
 // menor a mayor": the Spanish order between its two ends, read as the
 // direction written after the term ("de forma descendente").
 const Regex& spanish_order_between_ends_re() {
-  static const Regex re(R"(\b((?:ordenad[oa]s?|ordena|ordene|ordenar|ordenando)(?:\s+[\w']+){0,6}?)\s+por\s+)" +
-                            std::string(kTerm) +
-                            R"(\s+de\s+(mayor|menor)\s+a\s+(mayor|menor)\b)",
+  static const Regex re(R"(\b()" + order_verb_of("es") + R"((?:\s+[\w']+){0,6}?)\s+)" + by_word_of("es") + R"(\s+)" +
+                            std::string(kTerm) + R"(\s+de\s+)" + order_ends("es") + R"(\s+a\s+)" + order_ends("es") +
+                            R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -198,24 +302,25 @@ const Regex& spanish_order_between_ends_re() {
 
 std::string order_directions_after_their_terms(const std::string& text) {
   std::string out = coordinated_order_verb_re().replace(text, [](const RegexMatch& m) {
-    return std::string(m.matched(1) ? ", sorted " : ", ordered ");
+    return ", " + value_of("en", Construct::CoordinatedOrderVerb, lowered(m.group(1))) + " ";
   });
-  out = ordered_by_the_values_shown_re().replace(out, R"( in \1 order)");
-  out = order_phrase_of_an_order_verb_re().replace(out, R"(\1 by \3 \2)");
-  out = direction_before_the_term_re().replace(out, R"(\1 by \3 \2)");
-  out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
-  out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+  out = ordered_by_the_values_shown_re().replace(out, in_the_order_of_the_direction());
+  out = order_phrase_of_an_order_verb_re().replace(out, by_before_the_term_and_direction());
+  out = direction_before_the_term_re().replace(out, by_before_the_term_and_direction());
+  out = direction_before_by_re().replace(out, by_before_the_term_and_direction());
+  out = direction_in_an_order_phrase_re().replace(out, by_before_the_term());
   out = spanish_order_between_ends_re().replace(out, [](const RegexMatch& m) {
     const std::string from = lowered(m.group(3)), to = lowered(m.group(4));
     if (from == to) return std::string(m.group(0));
-    return std::string(m.group(1)) + " por " + std::string(m.group(2)) + " de forma " +
-           (from == "mayor" ? "descendente" : "ascendente");
+    const bool from_the_high_end = rd::end_named(value_of("es", Construct::OrderEnd, from)) == rd::End::High;
+    return std::string(m.group(1)) + " " + written_by("es") + " " + std::string(m.group(2)) + " " +
+           written_direction("es", from_the_high_end ? "desc" : "asc");
   });
   return order_between_ends_re().replace(out, [](const RegexMatch& m) {
     const std::string term(m.group(2));
     const std::string direction = direction_between_ends(term, std::string(m.group(3)), std::string(m.group(4)));
     if (direction.empty()) return std::string(m.group(0));
-    return std::string(m.group(1)) + " by " + term + " " + direction;
+    return std::string(m.group(1)) + " " + written_by("en") + " " + term + " " + direction;
   });
 }
 
@@ -262,24 +367,11 @@ std::vector<std::optional<std::string>> _normalize_explain_question_sentences(
 
 namespace {
 
-// Question words and their written accents.
-struct QuestionWord {
-  std::string_view plain, accented;
-};
-constexpr QuestionWord kSpanishQuestionWords[] = {
-    {"cuanto", "cuánto"}, {"cuanta", "cuánta"}, {"cuantos", "cuántos"}, {"cuantas", "cuántas"},
-    {"cual", "cuál"},     {"cuales", "cuáles"}, {"quien", "quién"},     {"quienes", "quiénes"},
-    {"donde", "dónde"},   {"adonde", "adónde"}, {"que", "qué"},         {"como", "cómo"},
-    {"cuando", "cuándo"},
-};
-// Words Spanish writes with their accent alone: the plain letters are no
-// other word ("esta" is also "this", and is left as written).
-constexpr QuestionWord kSpanishWordsOnlyAccented[] = {
-    {"estan", "están"}, {"estaran", "estarán"},
-};
-// A preposition may stand before the question word ("¿en que año ...?").
-constexpr std::string_view kPrepositionsBeforeAQuestionWord[] = {"a",     "de",    "en",    "con",   "por",  "para",
-                                                                 "desde", "hasta", "entre", "sobre", "hacia"};
+// Question words and their written accents (question_accent rows of the
+// Spanish construct file); words Spanish writes with their accent alone
+// (written_accent: the plain letters are no other word, "esta" is also
+// "this" and is left as written). A preposition of the file may stand
+// before the question word ("¿en que año ...?").
 
 // ASCII letters and the bytes of other letters ("ñ", "é"); the marks that
 // open a question or an exclamation (U+00BF, U+00A1: lead byte 0xC2) end a word.
@@ -300,18 +392,14 @@ std::size_t after_spaces(const std::string& text, std::size_t at) {
   return at;
 }
 
-// The accented spelling a table gives the written word, in the written
-// word's case; none when the table does not hold the word.
-template <std::size_t N>
-std::optional<std::string> accented_from(const QuestionWord (&table)[N], std::string_view written) {
-  const std::string lowered = lower_ascii(std::string(written));
-  for (const QuestionWord& word : table) {
-    if (lowered != word.plain) continue;
-    std::string accented(word.accented);
-    if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
-    return accented;
-  }
-  return std::nullopt;
+// The accented spelling the construct's rows give the written word, in the
+// written word's case; none when they do not hold the word.
+std::optional<std::string> accented_from(Construct accents, std::string_view written) {
+  const std::string* accented_word = rd::construct_file_value("es", accents, lower_ascii(std::string(written)));
+  if (!accented_word) return std::nullopt;
+  std::string accented(*accented_word);
+  if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
+  return accented;
 }
 
 // Writes the accent of the question word at `at`, or after one preposition
@@ -319,15 +407,14 @@ std::optional<std::string> accented_from(const QuestionWord (&table)[N], std::st
 std::string with_accent_at(std::string text, std::size_t at) {
   at = after_spaces(text, at);
   std::string_view word = word_at(text, at);
-  for (std::string_view preposition : kPrepositionsBeforeAQuestionWord) {
-    if (lower_ascii(std::string(word)) != preposition) continue;
+  if (rd::construct_file_value("es", Construct::QuestionPreposition, lower_ascii(std::string(word)))) {
     const std::size_t next = after_spaces(text, at + word.size());
-    if (next == at + word.size()) break;
-    at = next;
-    word = word_at(text, at);
-    break;
+    if (next != at + word.size()) {
+      at = next;
+      word = word_at(text, at);
+    }
   }
-  if (auto accented = accented_from(kSpanishQuestionWords, word)) text.replace(at, word.size(), *accented);
+  if (auto accented = accented_from(Construct::QuestionAccent, word)) text.replace(at, word.size(), *accented);
   return text;
 }
 
@@ -463,7 +550,7 @@ std::string spanish_words_written_only_with_accents(const std::string& text) {
       continue;
     }
     const std::string_view word = word_at(text, at);
-    out += accented_from(kSpanishWordsOnlyAccented, word).value_or(std::string(word));
+    out += accented_from(Construct::WrittenAccent, word).value_or(std::string(word));
     at += word.size();
   }
   return out;

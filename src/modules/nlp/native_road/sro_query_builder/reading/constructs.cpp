@@ -93,6 +93,15 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::Contraction, "contraction"},
     {Construct::AllOf, "all_of"},
     {Construct::RateJoint, "rate_joint"},
+    {Construct::DirectionWord, "direction_word"},
+    {Construct::OrderEnd, "order_end"},
+    {Construct::AgeNoun, "age_noun"},
+    {Construct::MeasureVerb, "measure_verb"},
+    {Construct::QuestionAccent, "question_accent"},
+    {Construct::WrittenAccent, "written_accent"},
+    {Construct::QuestionPreposition, "question_preposition"},
+    {Construct::CoordinatedOrderVerb, "coordinated_order_verb"},
+    {Construct::MeasureQuestion, "measure_question"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -161,7 +170,16 @@ bool read_by_the_sentence_reader_alone(Construct construct) {
     case Construct::Also:
     case Construct::Contraction:
     case Construct::AllOf:
-    case Construct::RateJoint: return true;
+    case Construct::RateJoint:
+    case Construct::DirectionWord:
+    case Construct::OrderEnd:
+    case Construct::AgeNoun:
+    case Construct::MeasureVerb:
+    case Construct::QuestionAccent:
+    case Construct::WrittenAccent:
+    case Construct::QuestionPreposition:
+    case Construct::CoordinatedOrderVerb:
+    case Construct::MeasureQuestion: return true;
     default: return false;
   }
 }

@@ -257,6 +257,30 @@
 //   rate_joint    a word that joins a measure to its -
 //                 unit in the name of a rate ("Price
 //                 Per Metre")
+//   direction_word  a word that says an order's      asc | desc; the first row of each
+//                 direction ("descending"), or the   direction is the phrase the
+//                 phrase the reader writes it with   reader writes it with
+//   order_end     an end an order runs from or to    high | low | older | younger
+//                 ("from highest to lowest", "de
+//                 mayor a menor")
+//   age_noun      a noun of a record's age: an order -
+//                 from old to young runs from its
+//                 high end
+//   measure_verb  a verb that asks for the measure   the measure's noun ("weight")
+//                 it names ("how much does it weigh")
+//   question_accent  a question word written without the word with its accent
+//                 its accent after "¿" ("que")       ("qué")
+//   written_accent  a word written without the       the word with its accent
+//                 accent no other word lacks ("estan") ("están")
+//   question_preposition  a preposition that may     -
+//                 stand before a question word ("¿en
+//                 qué año?")
+//   coordinated_order_verb  a verb of ordering the   the participle the reader
+//                 parser reads as a noun at the end  writes for it ("sorted")
+//                 of a list ("... and sort by age")
+//   measure_question  the words that open a question -
+//                 of a measure before the thing
+//                 measured ("how much does")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -354,6 +378,15 @@ enum class Construct {
   Contraction,
   AllOf,
   RateJoint,
+  DirectionWord,
+  OrderEnd,
+  AgeNoun,
+  MeasureVerb,
+  QuestionAccent,
+  WrittenAccent,
+  QuestionPreposition,
+  CoordinatedOrderVerb,
+  MeasureQuestion,
 };
 
 // The code a "code" row gives its word and the code of the word's

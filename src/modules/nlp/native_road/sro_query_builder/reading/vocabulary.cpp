@@ -69,8 +69,14 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Placeholder: return value.empty() || value == kSaidInThePlural;
     case Construct::OrderPhrase: return value == kTheOrderNoun || value == kBeforeTheOrderNoun;
     case Construct::Being: return value.empty() || value == kSaysAThingIsThere;
+    case Construct::DirectionWord: return !value.empty() && direction_named(value).has_value();
+    case Construct::OrderEnd: return end_named(value).has_value();
     case Construct::OrderingVerb:
-    case Construct::Contraction: return !value.empty();
+    case Construct::Contraction:
+    case Construct::MeasureVerb:
+    case Construct::QuestionAccent:
+    case Construct::WrittenAccent:
+    case Construct::CoordinatedOrderVerb: return !value.empty();
     default: return value.empty();
   }
 }
