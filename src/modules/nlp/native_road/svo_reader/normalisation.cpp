@@ -1,5 +1,7 @@
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
@@ -57,10 +59,44 @@ std::string value_of(std::string_view language, Construct construct, std::string
   return value ? *value : std::string();
 }
 
+// "What is a role?": the words of the question, an English article, and
+// the thing asked about.
 const Regex& what_is_explain_question_re() {
-  static const Regex re(R"(\s*(?:what|who)\s+(?:is|are)\s+(?:(?:a|an|the)\s+)?(.+?)\s*\?\s*)",
+  const auto articles = [] {
+    std::string out;
+    for (const std::string& article : sro_query_builder::words_of_class("en", sro_query_builder::WordClass::Article))
+      out += (out.empty() ? "" : "|") + article;
+    return out;
+  };
+  static const Regex re(R"(\s*()" + alternatives_of("en", Construct::ExplainQuestion) + R"()\s+(?:(?:)" + articles() +
+                            R"()\s+)?(.+?)\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
+}
+
+// The row of the construct in the language's file whose phrase the matched
+// words are, in any letter case; the first row of the construct when none
+// is (its phrases share a value), null when it has no row.
+const rd::VocabularyRow* row_written_as(std::string_view language, Construct construct, std::string_view matched) {
+  std::vector<std::string> words;
+  for (const std::string& word : py_text::split(std::string(matched))) words.push_back(similarity_core::text::lower(word));
+  const rd::VocabularyRow* first = nullptr;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language)) {
+    if (row.construct != construct) continue;
+    if (row.words == words) return &row;
+    if (!first) first = &row;
+  }
+  return first;
+}
+
+// The text with its first letter a capital where it is a small ASCII
+// letter, past the marks that open a question or an exclamation (lead byte
+// 0xC2): "¿cuál" as "¿Cuál".
+std::string with_a_capital(std::string text) {
+  std::size_t at = 0;
+  while (at + 1 < text.size() && static_cast<unsigned char>(text[at]) == 0xC2) at += 2;
+  if (at < text.size() && text[at] >= 'a' && text[at] <= 'z') text[at] = static_cast<char>(text[at] - 'a' + 'A');
+  return text;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -84,16 +120,17 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 
 // "How much does the smallest parcel weigh?": the verb of measure asks for
 // the measure it names ("the weight of the smallest parcel"); Spanish
-// "¿cuánto pesa ...?" likewise ("el peso de ...").
+// "¿cuánto pesa ...?" likewise ("el peso de ..."), the verb before the thing
+// measured.
 const Regex& measure_verb_question_re() {
-  static const Regex re(R"(\s*(?:)" + alternatives_of("en", Construct::MeasureQuestion) + R"()\s+(.+?)\s+()" +
+  static const Regex re(R"(\s*()" + alternatives_of("en", Construct::MeasureQuestion) + R"()\s+(.+?)\s+()" +
                             alternatives_of("en", Construct::MeasureVerb) + R"()\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
 
 const Regex& spanish_measure_verb_question_re() {
-  static const Regex re(R"(\s*¿?\s*(?:)" + alternatives_of("es", Construct::MeasureQuestion) + R"()\s+()" +
+  static const Regex re(R"(\s*¿?\s*()" + alternatives_of("es", Construct::MeasureQuestion) + R"()\s+()" +
                             alternatives_of("es", Construct::MeasureVerb) + R"()\s+(.+?)\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
@@ -105,24 +142,47 @@ std::string lower_ascii(std::string text) {
   return text;
 }
 
+// "of the parcel", "de el paquete" written "del paquete": the word before
+// the thing measured and the thing, two words written as one where a
+// contraction of the language's file says so.
+std::string joined(std::string_view language, const std::string& word, const std::string& thing) {
+  const std::size_t space = thing.find(' ');
+  if (space != std::string::npos && space > 0 && space + 1 < thing.size()) {
+    const std::string both = word + " " + lower_ascii(thing.substr(0, space));
+    for (const rd::VocabularyRow& row : rd::construct_file_rows(language))
+      if (row.construct == Construct::Contraction && row.value == both && row.words.size() == 1)
+        return row.words.front() + " " + thing.substr(space + 1);
+  }
+  return word + " " + thing;
+}
+
+// The question written in the place of a measure question ("What is the
+// weight of the parcel?"): the row of its opening words says the words
+// before and after the measure's noun.
+std::optional<std::string> measure_question_of(std::string_view language, std::string_view opening,
+                                               std::string_view verb, const std::string& thing) {
+  const rd::VocabularyRow* row = row_written_as(language, Construct::MeasureQuestion, opening);
+  if (!row) return std::nullopt;
+  const std::size_t bar = row->value.find('|');
+  const std::string measure = value_of(language, Construct::MeasureVerb, lower_ascii(std::string(verb)));
+  return with_a_capital(row->value.substr(0, bar)) + " " + measure + " " +
+         joined(language, row->value.substr(bar + 1), thing) + "?";
+}
+
 std::optional<std::string> measure_question_form(const std::string& text) {
-  if (auto m = measure_verb_question_re().fullmatch(text)) {
-    const std::string measure = value_of("en", Construct::MeasureVerb, lower_ascii(std::string(m->group(2))));
-    return "What is the " + measure + " of " + strip(m->group(1)) + "?";
-  }
-  if (auto m = spanish_measure_verb_question_re().fullmatch(text)) {
-    const std::string measure = value_of("es", Construct::MeasureVerb, lower_ascii(std::string(m->group(1))));
-    const std::string weighed = strip(m->group(2));
-    // "de" + "el" is written "del".
-    const bool masculine = weighed.size() > 3 && lower_ascii(weighed.substr(0, 3)) == "el ";
-    return "¿Cuál es el " + measure + " " + (masculine ? "del " + weighed.substr(3) : "de " + weighed) + "?";
-  }
+  if (auto m = measure_verb_question_re().fullmatch(text))
+    return measure_question_of("en", m->group(1), m->group(3), strip(m->group(2)));
+  if (auto m = spanish_measure_verb_question_re().fullmatch(text))
+    return measure_question_of("es", m->group(1), m->group(2), strip(m->group(3)));
   return std::nullopt;
 }
 
 std::optional<std::string> explain_form(const std::string& asked) {
   const std::string text = measure_question_form(asked).value_or(asked);
-  if (auto m = what_is_explain_question_re().fullmatch(text)) return "Explain " + strip(m->group(1)) + ".";
+  if (auto m = what_is_explain_question_re().fullmatch(text)) {
+    const rd::VocabularyRow* row = row_written_as("en", Construct::ExplainQuestion, m->group(1));
+    return with_a_capital(row->value) + " " + strip(m->group(2)) + ".";
+  }
   if (text != asked) return text;
   return std::nullopt;
 }

@@ -102,6 +102,8 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::QuestionPreposition, "question_preposition"},
     {Construct::CoordinatedOrderVerb, "coordinated_order_verb"},
     {Construct::MeasureQuestion, "measure_question"},
+    {Construct::ExplainQuestion, "explain_question"},
+    {Construct::ClauseMark, "clause_mark"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -179,7 +181,9 @@ bool read_by_the_sentence_reader_alone(Construct construct) {
     case Construct::WrittenAccent:
     case Construct::QuestionPreposition:
     case Construct::CoordinatedOrderVerb:
-    case Construct::MeasureQuestion: return true;
+    case Construct::MeasureQuestion:
+    case Construct::ExplainQuestion:
+    case Construct::ClauseMark: return true;
     default: return false;
   }
 }

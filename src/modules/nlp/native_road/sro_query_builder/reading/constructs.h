@@ -250,8 +250,9 @@
 //                 ("ed" of "created"), tried in turn
 //   also          a phrase that says "also" and      -
 //                 qualifies nothing ("as well")
-//   contraction   a word written onto the one        the word written out ("not")
-//                 before it ("n't")
+//   contraction   a word written onto the one        the words written out ("not",
+//                 before it ("n't"), or two words    "de el")
+//                 written as one ("del")
 //   all_of        a determiner that takes every      -
 //                 record of its noun together ("all")
 //   rate_joint    a word that joins a measure to its -
@@ -278,9 +279,15 @@
 //   coordinated_order_verb  a verb of ordering the   the participle the reader
 //                 parser reads as a noun at the end  writes for it ("sorted")
 //                 of a list ("... and sort by age")
-//   measure_question  the words that open a question -
-//                 of a measure before the thing
-//                 measured ("how much does")
+//   measure_question  the words that open a question  the question the reader writes in
+//                 of a measure before the thing      its place, its words before and
+//                 measured ("how much does")         after the measure's noun,
+//                                                    separated by "|" ("what is the|of")
+//   explain_question  the words of a question that   the command the reader writes in
+//                 asks what a thing is ("what is")   its place ("explain")
+//   clause_mark   a word the parser may mark a       -
+//                 relative clause with in the place
+//                 of its relative pronoun ("que")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -387,6 +394,8 @@ enum class Construct {
   QuestionPreposition,
   CoordinatedOrderVerb,
   MeasureQuestion,
+  ExplainQuestion,
+  ClauseMark,
 };
 
 // The code a "code" row gives its word and the code of the word's

@@ -76,7 +76,9 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::MeasureVerb:
     case Construct::QuestionAccent:
     case Construct::WrittenAccent:
-    case Construct::CoordinatedOrderVerb: return !value.empty();
+    case Construct::CoordinatedOrderVerb:
+    case Construct::ExplainQuestion: return !value.empty();
+    case Construct::MeasureQuestion: return value.find('|') != std::string::npos;
     default: return value.empty();
   }
 }

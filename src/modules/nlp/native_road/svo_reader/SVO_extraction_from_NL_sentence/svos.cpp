@@ -184,7 +184,8 @@ bool is_qualifying_relative_clause(const Token& clause) {
     if (t.is_punct()) continue;
     // The relative pronoun, its subject ("that", "que"; the Spanish parser
     // may mark the clause with it instead).
-    const bool relative = has_morph(t, "PronType", "Rel") || (t.dep_() == "mark" && t.lemma_() == "que");
+    const bool relative = has_morph(t, "PronType", "Rel") ||
+                          (t.dep_() == "mark" && construct_file_value("es", Construct::ClauseMark, t.lemma_()));
     if ((in(SUBJECT_DEPS(), t.dep_()) || t.dep_() == "mark") && relative) {
       relative_subject = true;
     } else if (is_verb_of_being_lemma(t)) {
