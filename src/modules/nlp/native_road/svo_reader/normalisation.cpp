@@ -202,7 +202,10 @@ std::string order_verb_of(std::string_view language) {
 }
 
 std::string order_verb() {
-  return "(" + order_verb_of("en") + R"(|(?:^\s*|(?<=, )|(?<=\band ))(?:)" +
+  std::string after_a_joint;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows("en"))
+    if (row.construct == Construct::Joint && row.words.size() == 1) after_a_joint += R"(|(?<=\b)" + row.words.front() + " )";
+  return "(" + order_verb_of("en") + R"(|(?:^\s*|(?<=, ))" + after_a_joint + R"()(?:)" +
          alternatives_of("en", Construct::OrderingVerb, is_dictionary_form) + R"()(?:\s+[\w']+){1,3}?))";
 }
 
@@ -221,7 +224,34 @@ std::string of_word() { return "(?:" + alternatives_of("en", Construct::OfWord) 
 std::string by_word_of(std::string_view language) { return "(?:" + alternatives_of(language, Construct::By) + ")"; }
 std::string by_word() { return by_word_of("en"); }
 constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
-constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
+// A term ends at a mark, a joint ("and") or the text's end.
+std::string joint() { return "(?:" + alternatives_of("en", Construct::Joint) + ")"; }
+std::string term_end() { return R"((?=\s*[,.;:?!]|\s+)" + joint() + R"(\b|\s*$))"; }
+
+// The English definite article, optional, before an end or a value shown.
+std::string optional_article() { return "(?:(?:" + alternatives_of("en", Construct::Definite) + R"()\s+)?)"; }
+// The noun of the values shown ("value", "values"), and a word before it.
+std::string shown_value() {
+  return "(?:" + alternatives_of("en", Construct::ShownValue, [](const rd::VocabularyRow& row) {
+           return row.value.empty();
+         }) + ")";
+}
+std::string before_a_shown_value() {
+  return "(?:(?:" + alternatives_of("en", Construct::ShownValue, [](const rd::VocabularyRow& row) {
+           return row.value == rd::kBeforeTheShownValue;
+         }) + R"()\s+)?)";
+}
+// The word that opens an order between two ends, and the word that joins its
+// second end.
+std::string order_from(std::string_view language) {
+  return "(?:" + alternatives_of(language, Construct::OrderBetween) + ")";
+}
+std::string order_to(std::string_view language) {
+  std::string out;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language))
+    if (row.construct == Construct::OrderBetween) out += (out.empty() ? "" : "|") + row.value;
+  return "(?:" + out + ")";
+}
 
 // The phrases the reader writes: the "by" of a language, the direction
 // words, the words of the English order phrase.
@@ -252,7 +282,7 @@ const std::string& by_before_the_term() {
 
 const Regex& direction_before_the_term_re() {
   static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + direction() +
-                            R"(\s+)" + std::string(kTerm) + std::string(kTermEnd),
+                            R"(\s+)" + std::string(kTerm) + term_end(),
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -261,7 +291,7 @@ const Regex& direction_before_the_term_re() {
 // only "value" stays: it names no column, but the term shown before it.
 const Regex& direction_before_by_re() {
   static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + direction() + R"(\s+)" + by_word() +
-                            R"(\s+(?!(?:the\s+)?values?\b))" + std::string(kTerm) + std::string(kTermEnd),
+                            R"(\s+(?!)" + optional_article() + shown_value() + R"(\b))" + std::string(kTerm) + term_end(),
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -282,7 +312,8 @@ std::string order_ends(std::string_view language) { return "(" + alternatives_of
 // of the oldest is the earliest).
 const Regex& order_between_ends_re() {
   static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + std::string(kTerm) +
-                            R"(\s+from\s+(?:the\s+)?)" + order_ends("en") + R"(\s+to\s+(?:the\s+)?)" +
+                            R"(\s+)" + order_from("en") + R"(\s+)" + optional_article() + order_ends("en") + R"(\s+)" +
+                            order_to("en") + R"(\s+)" + optional_article() +
                             order_ends("en") + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
@@ -313,7 +344,7 @@ std::string direction_between_ends(const std::string& term, const std::string& f
 const Regex& order_phrase_of_an_order_verb_re() {
   static const Regex re(R"(\b)" + ("(" + alternatives_of("en", Construct::OrderingVerb) + ")") + R"(\s+)" + in_word() +
                             R"(\s+)" + direction() + R"(\s+)" + order_noun() + R"(\s+)" + of_word() + R"(\s+)" +
-                            std::string(kTerm) + std::string(kTermEnd),
+                            std::string(kTerm) + term_end(),
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -322,7 +353,7 @@ const Regex& order_phrase_of_an_order_verb_re() {
 // at the end of a list is read as the noun of a compound ("drivers and
 // sort"); as a participle it orders the list ("..., sorted by age").
 const Regex& coordinated_order_verb_re() {
-  static const Regex re(R"(,?\s+and\s+()" + alternatives_of("en", Construct::CoordinatedOrderVerb) + R"()\s+(?=)" +
+  static const Regex re(R"(,?\s+)" + joint() + R"(\s+()" + alternatives_of("en", Construct::CoordinatedOrderVerb) + R"()\s+(?=)" +
                             by_word() + R"(\b|)" + in_word() + R"(\s+(?:)" + written_direction("en", "asc") + "|" +
                             written_direction("en", "desc") + R"()\s+)" + order_noun() + R"(\b))",
                         RegexOptions{.ignore_case = true});
@@ -334,7 +365,7 @@ const Regex& coordinated_order_verb_re() {
 // descending order").
 const Regex& ordered_by_the_values_shown_re() {
   static const Regex re(R"(,?\s+)" + order_verb_of("en") + R"(\s+)" + direction() + R"(\s+)" + by_word() +
-                            R"(\s+(?:the\s+|their\s+|its\s+)?values?\b)",
+                            R"(\s+)" + before_a_shown_value() + shown_value() + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -352,7 +383,8 @@ const std::string& in_the_order_of_the_direction() {
 // direction written after the term ("de forma descendente").
 const Regex& spanish_order_between_ends_re() {
   static const Regex re(R"(\b()" + order_verb_of("es") + R"((?:\s+[\w']+){0,6}?)\s+)" + by_word_of("es") + R"(\s+)" +
-                            std::string(kTerm) + R"(\s+de\s+)" + order_ends("es") + R"(\s+a\s+)" + order_ends("es") +
+                            std::string(kTerm) + R"(\s+)" + order_from("es") + R"(\s+)" + order_ends("es") + R"(\s+)" +
+                            order_to("es") + R"(\s+)" + order_ends("es") +
                             R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;

@@ -104,6 +104,8 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::MeasureQuestion, "measure_question"},
     {Construct::ExplainQuestion, "explain_question"},
     {Construct::ClauseMark, "clause_mark"},
+    {Construct::OrderBetween, "order_between"},
+    {Construct::ShownValue, "shown_value"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -183,7 +185,9 @@ bool read_by_the_sentence_reader_alone(Construct construct) {
     case Construct::CoordinatedOrderVerb:
     case Construct::MeasureQuestion:
     case Construct::ExplainQuestion:
-    case Construct::ClauseMark: return true;
+    case Construct::ClauseMark:
+    case Construct::OrderBetween:
+    case Construct::ShownValue: return true;
     default: return false;
   }
 }

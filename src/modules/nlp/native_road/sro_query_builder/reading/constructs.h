@@ -288,6 +288,12 @@
 //   clause_mark   a word the parser may mark a       -
 //                 relative clause with in the place
 //                 of its relative pronoun ("que")
+//   order_between the word that opens an order       the word that joins its second
+//                 between two ends ("from highest    end ("to", "a")
+//                 to lowest", "de mayor a menor")
+//   shown_value   a noun of the values shown, which  "": the noun ("value"); "before":
+//                 names no column ("sorted           a word that may stand before it
+//                 descending by value")              ("their")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -396,6 +402,8 @@ enum class Construct {
   MeasureQuestion,
   ExplainQuestion,
   ClauseMark,
+  OrderBetween,
+  ShownValue,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -537,5 +545,7 @@ inline constexpr std::string_view kSaidInThePlural = "plural";
 inline constexpr std::string_view kTheOrderNoun = "noun";
 inline constexpr std::string_view kBeforeTheOrderNoun = "in";
 inline constexpr std::string_view kSaysAThingIsThere = "exists";
+// A word that may stand before the noun of the values shown ("their value").
+inline constexpr std::string_view kBeforeTheShownValue = "before";
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -77,7 +77,9 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::QuestionAccent:
     case Construct::WrittenAccent:
     case Construct::CoordinatedOrderVerb:
-    case Construct::ExplainQuestion: return !value.empty();
+    case Construct::ExplainQuestion:
+    case Construct::OrderBetween: return !value.empty();
+    case Construct::ShownValue: return value.empty() || value == kBeforeTheShownValue;
     case Construct::MeasureQuestion: return value.find('|') != std::string::npos;
     default: return value.empty();
   }
