@@ -106,6 +106,7 @@ constexpr auto kConstructNames = std::to_array<std::pair<Construct, std::string_
     {Construct::ClauseMark, "clause_mark"},
     {Construct::OrderBetween, "order_between"},
     {Construct::ShownValue, "shown_value"},
+    {Construct::NamePluralEnding, "name_plural_ending"},
 });
 
 constexpr std::array<std::pair<End, std::string_view>, 6> kEndNames = {{{End::High, "high"},
@@ -187,7 +188,8 @@ bool read_by_the_sentence_reader_alone(Construct construct) {
     case Construct::ExplainQuestion:
     case Construct::ClauseMark:
     case Construct::OrderBetween:
-    case Construct::ShownValue: return true;
+    case Construct::ShownValue:
+    case Construct::NamePluralEnding: return true;
     default: return false;
   }
 }

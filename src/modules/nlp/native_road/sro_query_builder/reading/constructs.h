@@ -294,6 +294,9 @@
 //   shown_value   a noun of the values shown, which  "": the noun ("value"); "before":
 //                 names no column ("sorted           a word that may stand before it
 //                 descending by value")              ("their")
+//   name_plural_ending  an ending the first word of  -
+//                 a name written in an ask may take
+//                 in the plural ("Líneas de pedido")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -404,6 +407,7 @@ enum class Construct {
   ClauseMark,
   OrderBetween,
   ShownValue,
+  NamePluralEnding,
 };
 
 // The code a "code" row gives its word and the code of the word's
