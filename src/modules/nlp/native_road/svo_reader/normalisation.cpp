@@ -180,8 +180,8 @@ std::optional<std::string> measure_question_form(const std::string& text) {
 std::optional<std::string> explain_form(const std::string& asked) {
   const std::string text = measure_question_form(asked).value_or(asked);
   if (auto m = what_is_explain_question_re().fullmatch(text)) {
-    const rd::VocabularyRow* row = row_written_as("en", Construct::ExplainQuestion, m->group(1));
-    return with_a_capital(row->value) + " " + strip(m->group(2)) + ".";
+    if (const rd::VocabularyRow* row = row_written_as("en", Construct::ExplainQuestion, m->group(1)))
+      return with_a_capital(row->value) + " " + strip(m->group(2)) + ".";
   }
   if (text != asked) return text;
   return std::nullopt;

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <optional>
 
-#include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
@@ -123,10 +123,6 @@ void append_phrase(const Token& t, Tokens& out) {
   for (const auto& s : t.subtree())
     if (!is_phrase_filler(s)) out.push_back(s);
 }
-
-// "without" and "sin" relate records as "with" does (edge prepositions of
-// the construct files); the negation they say is read apart, over the
-// related records.
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
@@ -564,8 +560,11 @@ Tokens my_surrounding_tokens(const Token& token) {
     if (t != token && is_entity_part(t)) continue;
     out.push_back(t);
   }
-  // Relational prepositions and coordinating conjunctions at the edges only
-  // link the phrase to what is outside it; inside it they stay.
+  // Relational prepositions (the edge prepositions of the construct files)
+  // and coordinating conjunctions at the edges only link the phrase to what
+  // is outside it; inside it they stay. "without" and "sin" relate records
+  // as "with" does; the negation they say is read apart, over the related
+  // records.
   auto edge = [](const Token& t) {
     return t.pos_() == "CCONJ" ||
            (t.pos_() == "ADP" && is_word_in_either_language(Construct::EdgePreposition, lower_ascii(t.text())));
