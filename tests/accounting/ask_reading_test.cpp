@@ -500,7 +500,7 @@ TEST(ConstructFileWords, EndingsOfEachLanguageInTheirFilesOrder) {
   EXPECT_EQ(rd::construct_file_phrases("en", C::SuperlativeEnding), Words{"est"});
   EXPECT_EQ(rd::construct_file_phrases("es_ES", C::ParticipleEnding),
             (Words{"ado", "ido", "ada", "ida", "ados", "idos", "adas", "idas"}));
-  EXPECT_EQ(rd::construct_file_phrases("en", C::ParticipleEnding), Words{});
+  EXPECT_EQ(rd::construct_file_phrases("en", C::ParticipleEnding), (Words{"d", "ed"}));
   // Phrases of several words are rows of their construct too.
   std::vector<std::string> leads;
   for (const rd::VocabularyRow* row : rd::construct_file_rows_of("en", C::CountNameLead))

@@ -4,6 +4,8 @@
 // several words.
 #include <gtest/gtest.h>
 
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader {
@@ -66,6 +68,54 @@ TEST(ConstructWords, AreKeptOnceRead) {
   const ConstructWords& first = construct_words("negation", "follows");
   EXPECT_EQ(&construct_words("negation", "follows"), &first);
   EXPECT_NE(&construct_words("negation", std::nullopt), &first);
+}
+
+// The words the reader tells parse trees by, asked of either language's
+// construct file with their details; none of them is a phrase of an ask's
+// vocabulary, where "of", "for" and "all" are words of their own.
+TEST(ConstructWords, OfTheSentenceReaderAreReadOfEitherLanguageAlone) {
+  namespace rd = sro_query_builder::reading;
+  using C = rd::Construct;
+  const struct {
+    C construct;
+    const char* word;
+    const char* value;  // null: no such word
+  } cases[] = {
+      {C::Of, "of", ""},          {C::Of, "del", "article"},         {C::Of, "for", nullptr},
+      {C::Chart, "gráfico", ""},      {C::Chart, "histogram", "histogram"}, {C::Chart, "barra", nullptr},
+      {C::ChartKind, "barra", "bar"}, {C::ChartKind, "tarta", "pie"},   {C::ChartKind, "chart", nullptr},
+      {C::Placeholder, "data", ""},   {C::Placeholder, "values", "plural"}, {C::Placeholder, "value", nullptr},
+      {C::OrderPhrase, "orden", "noun"}, {C::OrderPhrase, "in", "in"},  {C::Being, "estar", ""},
+      {C::Being, "haber", "exists"},  {C::Being, "have", nullptr},      {C::OrderingVerb, "sorted", "sort"},
+      {C::OrderingVerb, "ordenados", "ordenar"}, {C::DirectionWord, "decreasing", "desc"},
+      {C::OrderEnd, "youngest", "younger"}, {C::OrderEnd, "menor", "low"}, {C::MeasureVerb, "pesan", "peso"},
+      {C::QuestionAccent, "cuantos", "cuántos"}, {C::QuestionAccent, "esta", nullptr},
+      {C::WrittenAccent, "estan", "están"}, {C::Contraction, "n't", "not"}, {C::Contraction, "del", "de el"},
+      {C::ComparisonWord, "debajo", ""}, {C::ComparisonWord, "than", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string* value = rd::either_language_value(c.construct, c.word);
+    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
+        << rd::construct_name(c.construct) << " " << c.word;
+  }
+  // The phrases of two words, English first, each file's in its order.
+  std::vector<std::string> questions;
+  for (const rd::VocabularyRow* row : rd::either_language_rows(C::QuantityQuestion))
+    questions.push_back(row->words.front() + " " + row->words.back());
+  EXPECT_EQ(questions, (std::vector<std::string>{"how many", "how much"}));
+  EXPECT_EQ(&rd::either_language_rows(C::QuantityQuestion), &rd::either_language_rows(C::QuantityQuestion));
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      for (const C construct : {C::Of, C::Chart, C::Purpose, C::AllOf, C::Being, C::QuestionPreposition})
+        EXPECT_NE(row.construct, construct) << locale << " " << row.words.front();
+}
+
+// The words of a class of a language's function words, in alphabetical
+// order, for a pattern to be written of them.
+TEST(ConstructWords, WordsOfAClassOfFunctionWords) {
+  using sro_query_builder::WordClass;
+  EXPECT_EQ(sro_query_builder::words_of_class("en", WordClass::Article), (std::vector<std::string>{"a", "an", "the"}));
+  EXPECT_EQ(sro_query_builder::words_of_class("es", WordClass::Indefinite), (std::vector<std::string>{"un", "una"}));
 }
 
 }  // namespace

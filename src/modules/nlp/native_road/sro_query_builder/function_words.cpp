@@ -133,4 +133,13 @@ bool is_place_pointer(std::string_view word) {
   return has_bits_in("", detail::lower(word), bit_of(WordClass::PlacePointer));
 }
 
+std::vector<std::string> words_of_class(std::string_view locale, WordClass word_class) {
+  const WordClasses& words = in_language(locale, "es") ? spanish_words() : english_words();
+  std::vector<std::string> out;
+  for (const auto& [word, bits] : words)
+    if ((bits & bit_of(word_class)) != 0) out.push_back(word);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 }  // namespace zembrota::sro_query_builder

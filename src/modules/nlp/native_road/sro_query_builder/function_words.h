@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zembrota::sro_query_builder {
 
@@ -57,5 +58,10 @@ bool is_word_of_class(std::string_view locale, WordClass word_class, std::string
 // True when `word` points back to a place ("there", "here", "allí", "aquí"):
 // it stands for something the ask named elsewhere, never for a column.
 bool is_place_pointer(std::string_view word);
+
+// The words of the class in the language's file ("en", "es"; English for
+// another locale), in alphabetical order: for a reader that writes them
+// into a pattern.
+std::vector<std::string> words_of_class(std::string_view locale, WordClass word_class);
 
 }  // namespace zembrota::sro_query_builder

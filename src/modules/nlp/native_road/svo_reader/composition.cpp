@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "hostkit/log.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
@@ -14,6 +15,8 @@ namespace {
 
 namespace svo = SVO_extraction_from_NL_sentence;
 using langpipe::Token;
+using sro_query_builder::reading::Construct;
+using sro_query_builder::reading::is_word_in_either_language;
 
 const std::string kLine93(93, '_');
 
@@ -26,12 +29,18 @@ std::string lowered(const Token& t) {
 }
 
 // "show the depot code as well": "as well" says "also"; it qualifies nothing.
+// Either word of such a phrase of two adverbs.
 bool is_part_of_as_well(const Token& t) {
   if (t.pos_() != "ADV") return false;
+  static const auto& phrases = sro_query_builder::reading::either_language_rows(Construct::Also);
   const std::string word = lowered(t);
   const auto next = t.nbor(1), before = t.nbor(-1);
-  return (word == "as" && next && next->pos_() == "ADV" && lowered(*next) == "well") ||
-         (word == "well" && before && lowered(*before) == "as");
+  return std::any_of(phrases.begin(), phrases.end(), [&](const auto* row) {
+    const std::vector<std::string>& w = row->words;
+    if (w.size() != 2) return false;
+    return (word == w[0] && next && next->pos_() == "ADV" && lowered(*next) == w[1]) ||
+           (word == w[1] && before && lowered(*before) == w[0]);
+  });
 }
 
 bool has_admitted_tag(const Token& t) {
@@ -193,14 +202,27 @@ std::vector<std::string> whole_texts(const TokenList& tokens) {
   return out;
 }
 
+// The word a contraction of the English file stands for ("n't": "not"),
+// where it is written all in small letters or all in capitals; else null.
+const std::string* written_out_contraction(const std::string& word) {
+  if (word.empty()) return nullptr;
+  const bool small = std::none_of(word.begin(), word.end(), [](unsigned char c) { return std::isupper(c); });
+  const bool capitals = std::none_of(word.begin(), word.end(), [](unsigned char c) { return std::islower(c); });
+  if (!small && !capitals) return nullptr;
+  std::string lower_case(word);
+  for (char& c : lower_case) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return sro_query_builder::reading::construct_file_value("en", Construct::Contraction, lower_case);
+}
+
 std::vector<std::vector<std::string>> group_texts(const std::vector<TokenList>& groups) {
   std::vector<std::vector<std::string>> out;
   out.reserve(groups.size());
   for (const auto& g : groups) {
     out.push_back(whole_texts(g));
-    // The contracted negation of "aren't", "don't" is the word "not".
+    // The contracted negation of "aren't", "don't" is the word "not": a
+    // contraction written in small letters or in capitals.
     for (std::string& word : out.back())
-      if (word == "n't" || word == "N'T") word = "not";
+      if (const std::string* written_out = written_out_contraction(word)) word = *written_out;
   }
   return out;
 }
@@ -253,10 +275,11 @@ std::string lowered_lemma(const Token& t) {
 
 bool distributes_after_for(const Token& word, const Token& noun) {
   if (word.dep_() != "amod") return false;
-  const std::string lemma = lowered_lemma(word);
-  if (lemma != "different" && lemma != "distinct" && lemma != "various") return false;
+  if (!is_word_in_either_language(Construct::EachAfterFor, lowered_lemma(word))) return false;
   const Token head = noun.head();
-  return head != noun && head.dep_() == "prep" && head.i() < noun.i() && lowered_lemma(head) == "for";
+  // The English "for" alone, as the reader has read it.
+  return head != noun && head.dep_() == "prep" && head.i() < noun.i() &&
+         sro_query_builder::reading::construct_file_value("en", Construct::Purpose, lowered_lemma(head));
 }
 
 void drop_token(std::vector<TokenList>& groups, const Token& t) {
@@ -330,7 +353,9 @@ TokenList words_outside(const TokenList& words, const std::vector<int>& position
 // of the fruit) breaks nothing down by the barges.
 bool said_of_all(const Token& term) {
   for (const auto& c : term.children())
-    if (c != term && (c.dep_() == "det" || c.dep_() == "predet") && lowered_lemma(c) == "all") return true;
+    if (c != term && (c.dep_() == "det" || c.dep_() == "predet") &&
+        is_word_in_either_language(Construct::AllOf, lowered_lemma(c)))
+      return true;
   return false;
 }
 

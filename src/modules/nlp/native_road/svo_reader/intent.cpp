@@ -8,6 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 #include "modules/nlp/native_road/svo_reader/stored_answers.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"
@@ -130,8 +131,14 @@ class IntentSplit {
   static bool is_a_field_listed(const Token& t) {
     if (t.dep_() != "conj") return false;
     const std::string word(t.text());
-    return names_a_field_of_the_current_schema(word) || names_a_field_of_the_current_schema(word + "d") ||
-           names_a_field_of_the_current_schema(word + "ed") || starts_a_written_name_of_the_current_schema(t);
+    if (names_a_field_of_the_current_schema(word)) return true;
+    // The English endings, whatever the ask's language: a schema's names
+    // are often English.
+    static const auto& endings = sro_query_builder::reading::construct_file_rows_of(
+        "en", sro_query_builder::reading::Construct::ParticipleEnding);
+    for (const auto* ending : endings)
+      if (ending->words.size() == 1 && names_a_field_of_the_current_schema(word + ending->words.front())) return true;
+    return starts_a_written_name_of_the_current_schema(t);
   }
 
   // "the rooms that cost over 160 and can sleep three": a verb after a modal
@@ -166,8 +173,9 @@ class IntentSplit {
   // own a boat and never had a mooring") it stays apart: read with the
   // condition before it, the denial would reach that condition too.
   static bool states_what_the_records_hold(const Token& t) {
-    static const std::set<std::string> kHolding = {"have", "contain", "own", "tener", "contener", "poseer"};
-    if (!kHolding.count(ascii_lower(std::string(t.lemma_())))) return false;
+    if (!sro_query_builder::reading::is_word_in_either_language(sro_query_builder::reading::Construct::HoldingVerb,
+                                                                ascii_lower(std::string(t.lemma_()))))
+      return false;
     for (const auto& c : t.children())
       if (c != t && c.dep_() == "neg") return false;
     return true;

@@ -1,19 +1,102 @@
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 
+#include "modules/nlp/base/similarity_core/text.h"
+#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
 
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace zembrota::svo_reader {
 namespace {
 
+namespace rd = sro_query_builder::reading;
+using rd::Construct;
+
+// The phrases of the construct's rows in one language's construct file, in
+// their order, as the alternatives of a pattern ("order|ordered|sort"); with
+// `keep`, those rows alone.
+std::string alternatives_of(std::string_view language, Construct construct,
+                            const std::function<bool(const rd::VocabularyRow&)>& keep = {}) {
+  const auto escaped = [](const std::string& word) {
+    std::string out;
+    for (const char c : word) {
+      if (std::string_view(R"(\^$.|?*+()[]{}-)").find(c) != std::string_view::npos) out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  std::string out;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language)) {
+    if (row.construct != construct || (keep && !keep(row))) continue;
+    if (!out.empty()) out += '|';
+    for (std::size_t k = 0; k < row.words.size(); ++k) out += (k ? R"(\s+)" : "") + escaped(row.words[k]);
+  }
+  return out;
+}
+
+// The phrase of the first row of the construct with the value in a
+// language's file, its words joined by a space ("descending" of "desc");
+// empty when none.
+std::string first_phrase_of(std::string_view language, Construct construct, std::string_view value) {
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language)) {
+    if (row.construct != construct || row.value != value) continue;
+    std::string out;
+    for (const std::string& word : row.words) out += (out.empty() ? "" : " ") + word;
+    return out;
+  }
+  return "";
+}
+
+// The value of the one-word phrase of the construct in a language's file,
+// or empty.
+std::string value_of(std::string_view language, Construct construct, std::string_view lowered_word) {
+  const std::string* value = rd::construct_file_value(language, construct, lowered_word);
+  return value ? *value : std::string();
+}
+
+// "What is a role?": the words of the question, an English article, and
+// the thing asked about.
 const Regex& what_is_explain_question_re() {
-  static const Regex re(R"(\s*(?:what|who)\s+(?:is|are)\s+(?:(?:a|an|the)\s+)?(.+?)\s*\?\s*)",
+  const auto articles = [] {
+    std::string out;
+    for (const std::string& article : sro_query_builder::words_of_class("en", sro_query_builder::WordClass::Article))
+      out += (out.empty() ? "" : "|") + article;
+    return out;
+  };
+  static const Regex re(R"(\s*()" + alternatives_of("en", Construct::ExplainQuestion) + R"()\s+(?:(?:)" + articles() +
+                            R"()\s+)?(.+?)\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
+}
+
+// The row of the construct in the language's file whose phrase the matched
+// words are, in any letter case; the first row of the construct when none
+// is (its phrases share a value), null when it has no row.
+const rd::VocabularyRow* row_written_as(std::string_view language, Construct construct, std::string_view matched) {
+  std::vector<std::string> words;
+  for (const std::string& word : py_text::split(std::string(matched))) words.push_back(similarity_core::text::lower(word));
+  const rd::VocabularyRow* first = nullptr;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language)) {
+    if (row.construct != construct) continue;
+    if (row.words == words) return &row;
+    if (!first) first = &row;
+  }
+  return first;
+}
+
+// The text with its first letter a capital where it is a small ASCII
+// letter, past the marks that open a question or an exclamation (lead byte
+// 0xC2): "¿cuál" as "¿Cuál".
+std::string with_a_capital(std::string text) {
+  std::size_t at = 0;
+  while (at + 1 < text.size() && static_cast<unsigned char>(text[at]) == 0xC2) at += 2;
+  if (at < text.size() && text[at] >= 'a' && text[at] <= 'z') text[at] = static_cast<char>(text[at] - 'a' + 'A');
+  return text;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -37,15 +120,18 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 
 // "How much does the smallest parcel weigh?": the verb of measure asks for
 // the measure it names ("the weight of the smallest parcel"); Spanish
-// "¿cuánto pesa ...?" likewise ("el peso de ...").
+// "¿cuánto pesa ...?" likewise ("el peso de ..."), the verb before the thing
+// measured.
 const Regex& measure_verb_question_re() {
-  static const Regex re(R"(\s*how\s+much\s+(?:does|do|did)\s+(.+?)\s+(weigh|cost)\s*\?\s*)",
+  static const Regex re(R"(\s*()" + alternatives_of("en", Construct::MeasureQuestion) + R"()\s+(.+?)\s+()" +
+                            alternatives_of("en", Construct::MeasureVerb) + R"()\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
 
 const Regex& spanish_measure_verb_question_re() {
-  static const Regex re(R"(\s*¿?\s*cu[aá]nto\s+(pesa|pesan|pesaba|pesaban)\s+(.+?)\s*\?\s*)",
+  static const Regex re(R"(\s*¿?\s*()" + alternatives_of("es", Construct::MeasureQuestion) + R"()\s+()" +
+                            alternatives_of("es", Construct::MeasureVerb) + R"()\s+(.+?)\s*\?\s*)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -56,23 +142,47 @@ std::string lower_ascii(std::string text) {
   return text;
 }
 
+// "of the parcel", "de el paquete" written "del paquete": the word before
+// the thing measured and the thing, two words written as one where a
+// contraction of the language's file says so.
+std::string joined(std::string_view language, const std::string& word, const std::string& thing) {
+  const std::size_t space = thing.find(' ');
+  if (space != std::string::npos && space > 0 && space + 1 < thing.size()) {
+    const std::string both = word + " " + lower_ascii(thing.substr(0, space));
+    for (const rd::VocabularyRow& row : rd::construct_file_rows(language))
+      if (row.construct == Construct::Contraction && row.value == both && row.words.size() == 1)
+        return row.words.front() + " " + thing.substr(space + 1);
+  }
+  return word + " " + thing;
+}
+
+// The question written in the place of a measure question ("What is the
+// weight of the parcel?"): the row of its opening words says the words
+// before and after the measure's noun.
+std::optional<std::string> measure_question_of(std::string_view language, std::string_view opening,
+                                               std::string_view verb, const std::string& thing) {
+  const rd::VocabularyRow* row = row_written_as(language, Construct::MeasureQuestion, opening);
+  if (!row) return std::nullopt;
+  const std::size_t bar = row->value.find('|');
+  const std::string measure = value_of(language, Construct::MeasureVerb, lower_ascii(std::string(verb)));
+  return with_a_capital(row->value.substr(0, bar)) + " " + measure + " " +
+         joined(language, row->value.substr(bar + 1), thing) + "?";
+}
+
 std::optional<std::string> measure_question_form(const std::string& text) {
-  if (auto m = measure_verb_question_re().fullmatch(text)) {
-    const std::string measure = lower_ascii(std::string(m->group(2))) == "weigh" ? "weight" : "cost";
-    return "What is the " + measure + " of " + strip(m->group(1)) + "?";
-  }
-  if (auto m = spanish_measure_verb_question_re().fullmatch(text)) {
-    const std::string weighed = strip(m->group(2));
-    // "de" + "el" is written "del".
-    const bool masculine = weighed.size() > 3 && lower_ascii(weighed.substr(0, 3)) == "el ";
-    return "¿Cuál es el peso " + (masculine ? "del " + weighed.substr(3) : "de " + weighed) + "?";
-  }
+  if (auto m = measure_verb_question_re().fullmatch(text))
+    return measure_question_of("en", m->group(1), m->group(3), strip(m->group(2)));
+  if (auto m = spanish_measure_verb_question_re().fullmatch(text))
+    return measure_question_of("es", m->group(1), m->group(2), strip(m->group(3)));
   return std::nullopt;
 }
 
 std::optional<std::string> explain_form(const std::string& asked) {
   const std::string text = measure_question_form(asked).value_or(asked);
-  if (auto m = what_is_explain_question_re().fullmatch(text)) return "Explain " + strip(m->group(1)) + ".";
+  if (auto m = what_is_explain_question_re().fullmatch(text)) {
+    if (const rd::VocabularyRow* row = row_written_as("en", Construct::ExplainQuestion, m->group(1)))
+      return with_a_capital(row->value) + " " + strip(m->group(2)) + ".";
+  }
   if (text != asked) return text;
   return std::nullopt;
 }
@@ -83,16 +193,96 @@ std::optional<std::string> explain_form(const std::string& asked) {
 // up to three words, may stand between the verb and its "by" where the verb
 // is a command (the ask's first word, or after a comma or an "and"); "the
 // order totals by region" is no order of the rows.
-constexpr std::string_view kOrderVerb =
-    R"(((?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)|)"
-    R"((?:^\s*|(?<=, )|(?<=\band ))(?:order|sort|rank|arrange)(?:\s+[\w']+){1,3}?))";
-constexpr std::string_view kDirection = R"((ascending|descending|increasing|decreasing))";
+// The verbs are the English ordering verbs of the construct file, their
+// commands the rows of a dictionary form; the directions its direction words.
+bool is_dictionary_form(const rd::VocabularyRow& row) { return row.words.size() == 1 && row.words.front() == row.value; }
+
+std::string order_verb_of(std::string_view language) {
+  return "(?:" + alternatives_of(language, Construct::OrderingVerb) + ")";
+}
+
+std::string order_verb() {
+  std::string after_a_joint;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows("en"))
+    if (row.construct == Construct::Joint && row.words.size() == 1) after_a_joint += R"(|(?<=\b)" + row.words.front() + " )";
+  return "(" + order_verb_of("en") + R"(|(?:^\s*|(?<=, ))" + after_a_joint + R"()(?:)" +
+         alternatives_of("en", Construct::OrderingVerb, is_dictionary_form) + R"()(?:\s+[\w']+){1,3}?))";
+}
+
+std::string direction() { return "(" + alternatives_of("en", Construct::DirectionWord) + ")"; }
+
+// The words of the English order phrase ("in ... order"), of an "of" phrase
+// and of a "by" phrase, as patterns.
+std::string order_phrase_word(std::string_view value) {
+  return "(?:" + alternatives_of("en", Construct::OrderPhrase, [&](const rd::VocabularyRow& row) {
+           return row.value == value;
+         }) + ")";
+}
+std::string in_word() { return order_phrase_word(rd::kBeforeTheOrderNoun); }
+std::string order_noun() { return order_phrase_word(rd::kTheOrderNoun); }
+std::string of_word() { return "(?:" + alternatives_of("en", Construct::Of) + ")"; }
+std::string by_word_of(std::string_view language) { return "(?:" + alternatives_of(language, Construct::By) + ")"; }
+std::string by_word() { return by_word_of("en"); }
 constexpr std::string_view kTerm = R"(((?:[\w']+\s+){0,7}?[\w']+))";
-constexpr std::string_view kTermEnd = R"((?=\s*[,.;:?!]|\s+and\b|\s*$))";
+// A term ends at a mark, a joint ("and") or the text's end.
+std::string joint() { return "(?:" + alternatives_of("en", Construct::Joint) + ")"; }
+std::string term_end() { return R"((?=\s*[,.;:?!]|\s+)" + joint() + R"(\b|\s*$))"; }
+
+// The English definite article, optional, before an end or a value shown.
+std::string optional_article() { return "(?:(?:" + alternatives_of("en", Construct::Definite) + R"()\s+)?)"; }
+// The noun of the values shown ("value", "values"), and a word before it.
+std::string shown_value() {
+  return "(?:" + alternatives_of("en", Construct::ShownValue, [](const rd::VocabularyRow& row) {
+           return row.value.empty();
+         }) + ")";
+}
+std::string before_a_shown_value() {
+  return "(?:(?:" + alternatives_of("en", Construct::ShownValue, [](const rd::VocabularyRow& row) {
+           return row.value == rd::kBeforeTheShownValue;
+         }) + R"()\s+)?)";
+}
+// The word that opens an order between two ends, and the word that joins its
+// second end.
+std::string order_from(std::string_view language) {
+  return "(?:" + alternatives_of(language, Construct::OrderSpan) + ")";
+}
+std::string order_to(std::string_view language) {
+  std::string out;
+  for (const rd::VocabularyRow& row : rd::construct_file_rows(language))
+    if (row.construct == Construct::OrderSpan) out += (out.empty() ? "" : "|") + row.value;
+  return "(?:" + out + ")";
+}
+
+// The phrases the reader writes: the "by" of a language, the direction
+// words, the words of the English order phrase.
+const std::string& written_by(std::string_view language) {
+  static const std::string english = first_phrase_of("en", Construct::By, ""),
+                           spanish = first_phrase_of("es", Construct::By, "");
+  return language == "es" ? spanish : english;
+}
+const std::string& written_direction(std::string_view language, std::string_view direction) {
+  static const std::string english_asc = first_phrase_of("en", Construct::DirectionWord, "asc"),
+                           english_desc = first_phrase_of("en", Construct::DirectionWord, "desc"),
+                           spanish_asc = first_phrase_of("es", Construct::DirectionWord, "asc"),
+                           spanish_desc = first_phrase_of("es", Construct::DirectionWord, "desc");
+  if (language == "es") return direction == "desc" ? spanish_desc : spanish_asc;
+  return direction == "desc" ? english_desc : english_asc;
+}
+
+// "\1 by \3 \2", "\1 by \2 \3": the groups of an order rewritten with the
+// "by" after the verb, the direction after the term.
+const std::string& by_before_the_term_and_direction() {
+  static const std::string out = R"(\1 )" + written_by("en") + R"( \3 \2)";
+  return out;
+}
+const std::string& by_before_the_term() {
+  static const std::string out = R"(\1 )" + written_by("en") + R"( \2 \3)";
+  return out;
+}
 
 const Regex& direction_before_the_term_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kDirection) +
-                            R"(\s+)" + std::string(kTerm) + std::string(kTermEnd),
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + direction() +
+                            R"(\s+)" + std::string(kTerm) + term_end(),
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -100,38 +290,33 @@ const Regex& direction_before_the_term_re() {
 // "sorted descending by age": the direction before the "by". A term that is
 // only "value" stays: it names no column, but the term shown before it.
 const Regex& direction_before_by_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+)" + std::string(kDirection) +
-                            R"(\s+by\s+(?!(?:the\s+)?values?\b))" + std::string(kTerm) + std::string(kTermEnd),
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + direction() + R"(\s+)" + by_word() +
+                            R"(\s+(?!)" + optional_article() + shown_value() + R"(\b))" + std::string(kTerm) + term_end(),
                         RegexOptions{.ignore_case = true});
   return re;
 }
 
 const Regex& direction_in_an_order_phrase_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
-                            R"(\s+in\s+)" + std::string(kDirection) + R"(\s+order\b)",
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + std::string(kTerm) +
+                            R"(\s+)" + in_word() + R"(\s+)" + direction() + R"(\s+)" + order_noun() + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
+
+// The ends an order of a language runs between, as a pattern.
+std::string order_ends(std::string_view language) { return "(" + alternatives_of(language, Construct::OrderEnd) + ")"; }
 
 // "ordered by the rating from high to low", "ranked by age from young to
 // old": an order between two ends. Heights run descending from the high
 // end; ages from the old end, which only an age itself says (a date of birth
 // of the oldest is the earliest).
 const Regex& order_between_ends_re() {
-  static const Regex re(std::string(R"(\b)") + std::string(kOrderVerb) + R"(\s+by\s+)" + std::string(kTerm) +
-                            R"(\s+from\s+(?:the\s+)?(highest|high|largest|greatest|most|lowest|low|smallest|least|oldest|)"
-                            R"(old|youngest|young)\s+to\s+(?:the\s+)?(highest|high|largest|greatest|most|lowest|low|)"
-                            R"(smallest|least|)"
-                            R"(oldest|old|youngest|young)\b)",
+  static const Regex re(std::string(R"(\b)") + order_verb() + R"(\s+)" + by_word() + R"(\s+)" + std::string(kTerm) +
+                            R"(\s+)" + order_from("en") + R"(\s+)" + optional_article() + order_ends("en") + R"(\s+)" +
+                            order_to("en") + R"(\s+)" + optional_article() +
+                            order_ends("en") + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
-}
-
-bool is_high_end(std::string_view word) {
-  return word == "highest" || word == "high" || word == "largest" || word == "greatest" || word == "most";
-}
-bool is_low_end(std::string_view word) {
-  return word == "lowest" || word == "low" || word == "smallest" || word == "least";
 }
 
 std::string lowered(std::string_view s) {
@@ -144,22 +329,22 @@ std::string lowered(std::string_view s) {
 // ends say none the term can tell.
 std::string direction_between_ends(const std::string& term, const std::string& from, const std::string& to) {
   const std::string f = lowered(from), t = lowered(to), last = lowered(term.substr(term.find_last_of(' ') + 1));
-  if (is_high_end(f) && is_low_end(t)) return "descending";
-  if (is_low_end(f) && is_high_end(t)) return "ascending";
-  if (last != "age" && last != "ages") return "";
-  const bool from_old = f == "old" || f == "oldest", to_young = t == "young" || t == "youngest";
-  const bool from_young = f == "young" || f == "youngest", to_old = t == "old" || t == "oldest";
-  if (from_old && to_young) return "descending";
-  if (from_young && to_old) return "ascending";
+  const std::string from_end = value_of("en", Construct::OrderEnd, f), to_end = value_of("en", Construct::OrderEnd, t);
+  const auto is = [](const std::string& end, rd::End named) { return rd::end_named(end) == named; };
+  if (is(from_end, rd::End::High) && is(to_end, rd::End::Low)) return written_direction("en", "desc");
+  if (is(from_end, rd::End::Low) && is(to_end, rd::End::High)) return written_direction("en", "asc");
+  if (!rd::construct_file_value("en", Construct::AgeNoun, last)) return "";
+  if (is(from_end, rd::End::Older) && is(to_end, rd::End::Younger)) return written_direction("en", "desc");
+  if (is(from_end, rd::End::Younger) && is(to_end, rd::End::Older)) return written_direction("en", "asc");
   return "";
 }
 
 // "sorted in ascending order of age": the order phrase of the verb that
 // orders, read as its "by" ("sorted by age ascending").
 const Regex& order_phrase_of_an_order_verb_re() {
-  static const Regex re(R"(\b(order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+in\s+)" +
-                            std::string(kDirection) + R"(\s+order\s+of\s+)" + std::string(kTerm) +
-                            std::string(kTermEnd),
+  static const Regex re(R"(\b)" + ("(" + alternatives_of("en", Construct::OrderingVerb) + ")") + R"(\s+)" + in_word() +
+                            R"(\s+)" + direction() + R"(\s+)" + order_noun() + R"(\s+)" + of_word() + R"(\s+)" +
+                            std::string(kTerm) + term_end(),
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -168,7 +353,9 @@ const Regex& order_phrase_of_an_order_verb_re() {
 // at the end of a list is read as the noun of a compound ("drivers and
 // sort"); as a participle it orders the list ("..., sorted by age").
 const Regex& coordinated_order_verb_re() {
-  static const Regex re(R"(,?\s+and\s+(?:(sort)|(order))\s+(?=by\b|in\s+(?:ascending|descending)\s+order\b))",
+  static const Regex re(R"(,?\s+)" + joint() + R"(\s+()" + alternatives_of("en", Construct::CoordinatedOrderVerb) + R"()\s+(?=)" +
+                            by_word() + R"(\b|)" + in_word() + R"(\s+(?:)" + written_direction("en", "asc") + "|" +
+                            written_direction("en", "desc") + R"()\s+)" + order_noun() + R"(\b))",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -177,19 +364,28 @@ const Regex& coordinated_order_verb_re() {
 // values shown, the order of the rows ("the prices of the parts in
 // descending order").
 const Regex& ordered_by_the_values_shown_re() {
-  static const Regex re(R"(,?\s+(?:order|ordered|sort|sorted|rank|ranked|arrange|arranged)\s+)" +
-                            std::string(kDirection) + R"(\s+by\s+(?:the\s+|their\s+|its\s+)?values?\b)",
+  static const Regex re(R"(,?\s+)" + order_verb_of("en") + R"(\s+)" + direction() + R"(\s+)" + by_word() +
+                            R"(\s+)" + before_a_shown_value() + shown_value() + R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
+}
+
+// " in \1 order": the direction the values were ordered in, written as the
+// order phrase of the rows.
+const std::string& in_the_order_of_the_direction() {
+  static const std::string out = " " + first_phrase_of("en", Construct::OrderPhrase, rd::kBeforeTheOrderNoun) +
+                                 R"( \1 )" + first_phrase_of("en", Construct::OrderPhrase, rd::kTheOrderNoun);
+  return out;
 }
 
 // "ordenados por edad de mayor a menor", "ordena los pilotos por su edad de
 // menor a mayor": the Spanish order between its two ends, read as the
 // direction written after the term ("de forma descendente").
 const Regex& spanish_order_between_ends_re() {
-  static const Regex re(R"(\b((?:ordenad[oa]s?|ordena|ordene|ordenar|ordenando)(?:\s+[\w']+){0,6}?)\s+por\s+)" +
-                            std::string(kTerm) +
-                            R"(\s+de\s+(mayor|menor)\s+a\s+(mayor|menor)\b)",
+  static const Regex re(R"(\b()" + order_verb_of("es") + R"((?:\s+[\w']+){0,6}?)\s+)" + by_word_of("es") + R"(\s+)" +
+                            std::string(kTerm) + R"(\s+)" + order_from("es") + R"(\s+)" + order_ends("es") + R"(\s+)" +
+                            order_to("es") + R"(\s+)" + order_ends("es") +
+                            R"(\b)",
                         RegexOptions{.ignore_case = true});
   return re;
 }
@@ -198,24 +394,25 @@ const Regex& spanish_order_between_ends_re() {
 
 std::string order_directions_after_their_terms(const std::string& text) {
   std::string out = coordinated_order_verb_re().replace(text, [](const RegexMatch& m) {
-    return std::string(m.matched(1) ? ", sorted " : ", ordered ");
+    return ", " + value_of("en", Construct::CoordinatedOrderVerb, lowered(m.group(1))) + " ";
   });
-  out = ordered_by_the_values_shown_re().replace(out, R"( in \1 order)");
-  out = order_phrase_of_an_order_verb_re().replace(out, R"(\1 by \3 \2)");
-  out = direction_before_the_term_re().replace(out, R"(\1 by \3 \2)");
-  out = direction_before_by_re().replace(out, R"(\1 by \3 \2)");
-  out = direction_in_an_order_phrase_re().replace(out, R"(\1 by \2 \3)");
+  out = ordered_by_the_values_shown_re().replace(out, in_the_order_of_the_direction());
+  out = order_phrase_of_an_order_verb_re().replace(out, by_before_the_term_and_direction());
+  out = direction_before_the_term_re().replace(out, by_before_the_term_and_direction());
+  out = direction_before_by_re().replace(out, by_before_the_term_and_direction());
+  out = direction_in_an_order_phrase_re().replace(out, by_before_the_term());
   out = spanish_order_between_ends_re().replace(out, [](const RegexMatch& m) {
     const std::string from = lowered(m.group(3)), to = lowered(m.group(4));
     if (from == to) return std::string(m.group(0));
-    return std::string(m.group(1)) + " por " + std::string(m.group(2)) + " de forma " +
-           (from == "mayor" ? "descendente" : "ascendente");
+    const bool from_the_high_end = rd::end_named(value_of("es", Construct::OrderEnd, from)) == rd::End::High;
+    return std::string(m.group(1)) + " " + written_by("es") + " " + std::string(m.group(2)) + " " +
+           written_direction("es", from_the_high_end ? "desc" : "asc");
   });
   return order_between_ends_re().replace(out, [](const RegexMatch& m) {
     const std::string term(m.group(2));
     const std::string direction = direction_between_ends(term, std::string(m.group(3)), std::string(m.group(4)));
     if (direction.empty()) return std::string(m.group(0));
-    return std::string(m.group(1)) + " by " + term + " " + direction;
+    return std::string(m.group(1)) + " " + written_by("en") + " " + term + " " + direction;
   });
 }
 
@@ -262,24 +459,11 @@ std::vector<std::optional<std::string>> _normalize_explain_question_sentences(
 
 namespace {
 
-// Question words and their written accents.
-struct QuestionWord {
-  std::string_view plain, accented;
-};
-constexpr QuestionWord kSpanishQuestionWords[] = {
-    {"cuanto", "cuánto"}, {"cuanta", "cuánta"}, {"cuantos", "cuántos"}, {"cuantas", "cuántas"},
-    {"cual", "cuál"},     {"cuales", "cuáles"}, {"quien", "quién"},     {"quienes", "quiénes"},
-    {"donde", "dónde"},   {"adonde", "adónde"}, {"que", "qué"},         {"como", "cómo"},
-    {"cuando", "cuándo"},
-};
-// Words Spanish writes with their accent alone: the plain letters are no
-// other word ("esta" is also "this", and is left as written).
-constexpr QuestionWord kSpanishWordsOnlyAccented[] = {
-    {"estan", "están"}, {"estaran", "estarán"},
-};
-// A preposition may stand before the question word ("¿en que año ...?").
-constexpr std::string_view kPrepositionsBeforeAQuestionWord[] = {"a",     "de",    "en",    "con",   "por",  "para",
-                                                                 "desde", "hasta", "entre", "sobre", "hacia"};
+// Question words and their written accents (question_accent rows of the
+// Spanish construct file); words Spanish writes with their accent alone
+// (written_accent: the plain letters are no other word, "esta" is also
+// "this" and is left as written). A preposition of the file may stand
+// before the question word ("¿en que año ...?").
 
 // ASCII letters and the bytes of other letters ("ñ", "é"); the marks that
 // open a question or an exclamation (U+00BF, U+00A1: lead byte 0xC2) end a word.
@@ -300,18 +484,14 @@ std::size_t after_spaces(const std::string& text, std::size_t at) {
   return at;
 }
 
-// The accented spelling a table gives the written word, in the written
-// word's case; none when the table does not hold the word.
-template <std::size_t N>
-std::optional<std::string> accented_from(const QuestionWord (&table)[N], std::string_view written) {
-  const std::string lowered = lower_ascii(std::string(written));
-  for (const QuestionWord& word : table) {
-    if (lowered != word.plain) continue;
-    std::string accented(word.accented);
-    if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
-    return accented;
-  }
-  return std::nullopt;
+// The accented spelling the construct's rows give the written word, in the
+// written word's case; none when they do not hold the word.
+std::optional<std::string> accented_from(Construct accents, std::string_view written) {
+  const std::string* accented_word = rd::construct_file_value("es", accents, lower_ascii(std::string(written)));
+  if (!accented_word) return std::nullopt;
+  std::string accented(*accented_word);
+  if (written[0] >= 'A' && written[0] <= 'Z') accented[0] = static_cast<char>(accented[0] - 'a' + 'A');
+  return accented;
 }
 
 // Writes the accent of the question word at `at`, or after one preposition
@@ -319,15 +499,14 @@ std::optional<std::string> accented_from(const QuestionWord (&table)[N], std::st
 std::string with_accent_at(std::string text, std::size_t at) {
   at = after_spaces(text, at);
   std::string_view word = word_at(text, at);
-  for (std::string_view preposition : kPrepositionsBeforeAQuestionWord) {
-    if (lower_ascii(std::string(word)) != preposition) continue;
+  if (rd::construct_file_value("es", Construct::QuestionPreposition, lower_ascii(std::string(word)))) {
     const std::size_t next = after_spaces(text, at + word.size());
-    if (next == at + word.size()) break;
-    at = next;
-    word = word_at(text, at);
-    break;
+    if (next != at + word.size()) {
+      at = next;
+      word = word_at(text, at);
+    }
   }
-  if (auto accented = accented_from(kSpanishQuestionWords, word)) text.replace(at, word.size(), *accented);
+  if (auto accented = accented_from(Construct::QuestionAccent, word)) text.replace(at, word.size(), *accented);
   return text;
 }
 
@@ -463,7 +642,7 @@ std::string spanish_words_written_only_with_accents(const std::string& text) {
       continue;
     }
     const std::string_view word = word_at(text, at);
-    out += accented_from(kSpanishWordsOnlyAccented, word).value_or(std::string(word));
+    out += accented_from(Construct::WrittenAccent, word).value_or(std::string(word));
     at += word.size();
   }
   return out;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/classification.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"
@@ -21,6 +22,9 @@
 
 namespace zembrota::svo_reader {
 namespace {
+
+using sro_query_builder::reading::Construct;
+using sro_query_builder::reading::construct_file_value;
 
 std::vector<std::string> lower_words(std::string_view text) {
   std::vector<std::string> words;
@@ -80,7 +84,7 @@ std::vector<std::pair<int32_t, int32_t>> names_of_a_rate(const langpipe::Doc& do
                                                          std::vector<std::pair<int32_t, int32_t>> names) {
   std::erase_if(names, [&](const auto& name) {
     for (int32_t k = name.first + 1; k + 1 < name.second; ++k)
-      if (lexicon::folded(doc[k].text()) == "per") return false;
+      if (construct_file_value("en", Construct::RateJoint, lexicon::folded(doc[k].text()))) return false;
     return true;
   });
   return names;

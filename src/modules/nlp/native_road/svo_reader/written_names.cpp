@@ -15,6 +15,7 @@
 #include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
@@ -46,12 +47,26 @@ void add_labels(const Frame& attributes, const char* column, std::set<std::vecto
 // its first word, also in the plural ("Líneas de pedido"). A later word in the
 // plural names other things: "el número de pedidos" counts orders, it is no
 // "Número de pedido".
+// The endings of the plural of a name's first word, of either language's
+// construct file (a name is not written in the ask's language), each once.
+const std::vector<std::string>& plural_endings() {
+  static const std::vector<std::string> endings = [] {
+    std::vector<std::string> out;
+    for (const auto* row :
+         sro_query_builder::reading::either_language_rows(sro_query_builder::reading::Construct::NamePluralEnding))
+      if (row->words.size() == 1 && std::find(out.begin(), out.end(), row->words.front()) == out.end())
+        out.push_back(row->words.front());
+    return out;
+  }();
+  return endings;
+}
+
 bool stands_for(const std::string& written, const std::string& word, bool head) {
   if (written == word) return true;
   if (!head) return false;
   if (written.size() <= word.size() || written.compare(0, word.size(), word) != 0) return false;
   const std::string ending = written.substr(word.size());
-  return ending == "s" || ending == "es";
+  return std::find(plural_endings().begin(), plural_endings().end(), ending) != plural_endings().end();
 }
 
 // The number of tokens from `at` that the name takes, or 0 when it does not
@@ -344,8 +359,8 @@ std::vector<std::pair<int32_t, int32_t>> written_name_spans(const langpipe::Doc&
         longest = std::max(longest, length_at(folded_tokens, at, end, names.names[i]));
     };
     names_starting_with(written);
-    if (written.ends_with("s")) names_starting_with(written.substr(0, written.size() - 1));
-    if (written.ends_with("es")) names_starting_with(written.substr(0, written.size() - 2));
+    for (const std::string& ending : plural_endings())
+      if (written.ends_with(ending)) names_starting_with(written.substr(0, written.size() - ending.size()));
     return longest;
   });
 }

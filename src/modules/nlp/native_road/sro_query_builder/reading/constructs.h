@@ -427,7 +427,9 @@
 //                 "como" of "tanto X como Y")
 //   participle_ending  an ending of a participle,    -
 //                 which with "by" after it makes a
-//                 passive ("vendidos por")
+//                 passive ("vendidos por"); the
+//                 English ones are tried in turn
+//                 after a verb ("ed" of "created")
 //   past_ending   the ending of a verb's past form   the ending that makes the noun
 //                 ("pruned")                         of its act from the stem ("ing")
 //   act_ending    an ending of a past form that the  the noun's ending ("tion")
@@ -455,6 +457,93 @@
 //                 writes after a noun when it keeps a
 //                 count of it ("crate_count"); read
 //                 of names only
+//   The words below are read by the sentence reader alone (svo_reader), word
+//   by word of a parse in either language; no ask's vocabulary holds them.
+//   edge_preposition  a preposition that links a     -
+//                 phrase to what is outside it ("with",
+//                 "sin"): at the phrase's edge it is left out
+//   comparison_word  an adjective or adverb that     -
+//                 compares or ranks ("greater",
+//                 "debajo"): said with its bound as a
+//                 clause of its own, it compares
+//   quantity_question  the two words that ask for a  -
+//                 quantity ("how many"), each told
+//                 apart where the parser hung them apart
+//   chart         a noun of a drawing of the answer  the kind of drawing it names
+//                 ("chart", "gráfico")               ("histogram"), "" any
+//   chart_kind    a noun naming a chart's kind in a  the kind ("bar")
+//                 phrase after the chart noun ("de
+//                 barras"): a drawing, not what is drawn
+//   purpose       a preposition of what something is -
+//                 done or drawn for ("for", "para")
+//   several_kinds an adjective that makes a singular -
+//                 noun one of several kinds ("different
+//                 kind"): a count of it counts the kinds
+//   topic         a preposition of what information  -
+//                 is given about ("about", "sobre")
+//   placeholder   a noun that stands for whatever    "" said in any number, by its
+//                 the answer holds of what its       lemma; "plural": only written
+//                 phrase names ("the data of")       in the plural ("values")
+//   order_phrase  the words of a phrase that names   "noun": the noun ("order");
+//                 the rows' order ("in descending    "in": the preposition before
+//                 order")                            it that says so ("in")
+//   each_after_for  an adjective that, after "for",  -
+//                 asks for one answer per value as
+//                 "each" does ("for different years")
+//   being         a verb of being, in its dictionary "" a verb of being; "exists":
+//                 form ("be", "estar")               one that says a thing is there
+//                                                    ("haber")
+//   ordering_verb a form of a verb that orders the   the verb's dictionary form
+//                 rows ("sorted", "ordenados")
+//   holding_verb  a verb of having, in its           -
+//                 dictionary form ("contain",
+//                 "tener"): what the records hold
+//   also          a phrase that says "also" and      -
+//                 qualifies nothing ("as well")
+//   contraction   a word written onto the one        the words written out ("not",
+//                 before it ("n't"), or two words    "de el")
+//                 written as one ("del")
+//   all_of        a determiner that takes every      -
+//                 record of its noun together ("all")
+//   direction_word  a word that says an order's      asc | desc; the first row of each
+//                 direction ("descending"), or the   direction is the phrase the
+//                 phrase the reader writes it with   reader writes it with
+//   order_end     an end an order runs from or to    high | low | older | younger
+//                 ("from highest to lowest", "de
+//                 mayor a menor")
+//   age_noun      a noun of a record's age: an order -
+//                 from old to young runs from its
+//                 high end
+//   measure_verb  a verb that asks for the measure   the measure's noun ("weight")
+//                 it names ("how much does it weigh")
+//   question_accent  a question word written without the word with its accent
+//                 its accent after "¿" ("que")       ("qué")
+//   written_accent  a word written without the       the word with its accent
+//                 accent no other word lacks ("estan") ("están")
+//   question_preposition  a preposition that may     -
+//                 stand before a question word ("¿en
+//                 qué año?")
+//   coordinated_order_verb  a verb of ordering the   the participle the reader
+//                 parser reads as a noun at the end  writes for it ("sorted")
+//                 of a list ("... and sort by age")
+//   measure_question  the words that open a question  the question the reader writes in
+//                 of a measure before the thing      its place, its words before and
+//                 measured ("how much does")         after the measure's noun,
+//                                                    separated by "|" ("what is the|of")
+//   explain_question  the words of a question that   the command the reader writes in
+//                 asks what a thing is ("what is")   its place ("explain")
+//   clause_mark   a word the parser may mark a       -
+//                 relative clause with in the place
+//                 of its relative pronoun ("que")
+//   order_span    the word that opens an order       the word that joins its second
+//                 between two ends ("from highest    end ("to", "a")
+//                 to lowest", "de mayor a menor")
+//   shown_value   a noun of the values shown, which  "": the noun ("value"); "before":
+//                 names no column ("sorted           a word that may stand before it
+//                 descending by value")              ("their")
+//   name_plural_ending  an ending the first word of  -
+//                 a name written in an ask may take
+//                 in the plural ("Líneas de pedido")
 //
 // Periods and dates are read by data_substrate/dates (one reader of date
 // words); the reading marks the words it reads.
@@ -604,6 +693,37 @@ enum class Construct {
   IdMark,
   CountNameLead,
   CountNameTail,
+  EdgePreposition,
+  ComparisonWord,
+  QuantityQuestion,
+  Chart,
+  ChartKind,
+  Purpose,
+  SeveralKinds,
+  Topic,
+  Placeholder,
+  OrderPhrase,
+  EachAfterFor,
+  Being,
+  OrderingVerb,
+  HoldingVerb,
+  Also,
+  Contraction,
+  AllOf,
+  DirectionWord,
+  OrderEnd,
+  AgeNoun,
+  MeasureVerb,
+  QuestionAccent,
+  WrittenAccent,
+  QuestionPreposition,
+  CoordinatedOrderVerb,
+  MeasureQuestion,
+  ExplainQuestion,
+  ClauseMark,
+  OrderSpan,
+  ShownValue,
+  NamePluralEnding,
 };
 
 // The code a "code" row gives its word and the code of the word's
@@ -837,5 +957,16 @@ inline constexpr std::string_view kLinksHaving = "having";
 // ("ordered according to") or before it ("in descending order").
 inline constexpr std::string_view kOrderMarkAfter = "after";
 inline constexpr std::string_view kOrderMarkBefore = "before";
+// The details of the constructs the sentence reader reads alone: a
+// placeholder noun that stands for the values only in the plural
+// ("values"); the order noun of an order phrase ("order") and the
+// preposition before it ("in"); a verb of being that says a thing is there
+// ("haber").
+inline constexpr std::string_view kSaidInThePlural = "plural";
+inline constexpr std::string_view kTheOrderNoun = "noun";
+inline constexpr std::string_view kBeforeTheOrderNoun = "in";
+inline constexpr std::string_view kSaysAThingIsThere = "exists";
+// A word that may stand before the noun of the values shown ("their value").
+inline constexpr std::string_view kBeforeTheShownValue = "before";
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -101,6 +101,23 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::SummaryIdiom:
     case Construct::PastEnding:
     case Construct::ActEnding: return !value.empty();
+    case Construct::Chart: return value_fits(Construct::Kind, value);
+    case Construct::ChartKind: return !value.empty() && value_fits(Construct::Kind, value);
+    case Construct::Placeholder: return value.empty() || value == kSaidInThePlural;
+    case Construct::OrderPhrase: return value == kTheOrderNoun || value == kBeforeTheOrderNoun;
+    case Construct::Being: return value.empty() || value == kSaysAThingIsThere;
+    case Construct::DirectionWord: return !value.empty() && direction_named(value).has_value();
+    case Construct::OrderEnd: return end_named(value).has_value();
+    case Construct::OrderingVerb:
+    case Construct::Contraction:
+    case Construct::MeasureVerb:
+    case Construct::QuestionAccent:
+    case Construct::WrittenAccent:
+    case Construct::CoordinatedOrderVerb:
+    case Construct::ExplainQuestion:
+    case Construct::OrderSpan: return !value.empty();
+    case Construct::ShownValue: return value.empty() || value == kBeforeTheShownValue;
+    case Construct::MeasureQuestion: return value.find('|') != std::string::npos;
     default: return value.empty();
   }
 }
@@ -624,11 +641,17 @@ const std::string* form_ending_of(std::string_view locale, std::string_view lowe
   return nullptr;
 }
 
-std::vector<const VocabularyRow*> either_language_rows(Construct construct) {
-  std::vector<const VocabularyRow*> out = construct_file_rows_of("en", construct);
-  const std::vector<const VocabularyRow*>& spanish = construct_file_rows_of("es", construct);
-  out.insert(out.end(), spanish.begin(), spanish.end());
-  return out;
+const std::vector<const VocabularyRow*>& either_language_rows(Construct construct) {
+  // Built once for every construct: the rows of both files, English first.
+  static const std::map<Construct, std::vector<const VocabularyRow*>> kept = [] {
+    std::map<Construct, std::vector<const VocabularyRow*>> out;
+    for (const std::string_view language : {"en", "es"})
+      for (const VocabularyRow& row : construct_file_rows(language)) out[row.construct].push_back(&row);
+    return out;
+  }();
+  static const std::vector<const VocabularyRow*> kNone;
+  const auto found = kept.find(construct);
+  return found == kept.end() ? kNone : found->second;
 }
 
 const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct) {

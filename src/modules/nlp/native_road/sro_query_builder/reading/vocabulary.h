@@ -205,11 +205,17 @@ const std::string* form_ending_of(std::string_view locale, std::string_view lowe
 
 // The rows of the construct in the English construct file, then in the
 // Spanish one, each in the file's order; read once per process, as
-// construct_file_rows. A reader keeps what it builds of them.
-std::vector<const VocabularyRow*> either_language_rows(Construct construct);
+// construct_file_rows.
+const std::vector<const VocabularyRow*>& either_language_rows(Construct construct);
 
 // The one-word phrases of the construct in the locale's construct file, in
 // the file's order (endings a reader tries in turn). Kept per thread.
 const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct);
+// Whether the word is a one-word phrase of the construct in either
+// language's construct file: for the sentence reader, which reads an ask of
+// either language by the same rules. `lowered_word` lower case.
+inline bool is_word_in_either_language(Construct construct, std::string_view lowered_word) {
+  return either_language_value(construct, lowered_word) != nullptr;
+}
 
 }  // namespace zembrota::sro_query_builder::reading

@@ -1,12 +1,17 @@
 // Subjects, verbs and objects of a parsed sentence, and its copular clauses.
 #include <algorithm>
 
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
 namespace {
+
+using sro_query_builder::reading::Construct;
+using sro_query_builder::reading::construct_file_value;
+using sro_query_builder::reading::either_language_value;
 
 bool in(const std::set<std::string>& set, const std::string& value) { return set.count(value) > 0; }
 
@@ -93,7 +98,7 @@ bool is_noun_taken_for_participle(const Token& t) {
   for (const auto& c : t.rights()) {
     if (c.dep_() != "obl" && c.dep_() != "nmod") continue;
     for (const auto& m : c.children())
-      if (m != c && m.dep_() == "case" && (m.text() == "de" || m.text() == "del")) return true;
+      if (m != c && m.dep_() == "case" && construct_file_value("es", Construct::Of, m.text())) return true;
   }
   return false;
 }
@@ -153,9 +158,11 @@ bool is_value_closing_a_phrase(const Token& t) {
 
 namespace {
 
+// "be", "estar": a verb of being of the construct files, not one that says a
+// thing is there ("haber").
 bool is_verb_of_being_lemma(const Token& t) {
-  static const std::set<std::string> lemmas = {"be", "ser", "estar"};
-  return lemmas.count(t.lemma_()) > 0 && (t.pos_() == "AUX" || t.pos_() == "VERB");
+  const std::string* being = either_language_value(Construct::Being, t.lemma_());
+  return being && being->empty() && (t.pos_() == "AUX" || t.pos_() == "VERB");
 }
 
 // A negation of what follows it ("not", "no"): the detail "follows" of its
@@ -177,7 +184,8 @@ bool is_qualifying_relative_clause(const Token& clause) {
     if (t.is_punct()) continue;
     // The relative pronoun, its subject ("that", "que"; the Spanish parser
     // may mark the clause with it instead).
-    const bool relative = has_morph(t, "PronType", "Rel") || (t.dep_() == "mark" && t.lemma_() == "que");
+    const bool relative = has_morph(t, "PronType", "Rel") ||
+                          (t.dep_() == "mark" && construct_file_value("es", Construct::ClauseMark, t.lemma_()));
     if ((in(SUBJECT_DEPS(), t.dep_()) || t.dep_() == "mark") && relative) {
       relative_subject = true;
     } else if (is_verb_of_being_lemma(t)) {
@@ -205,8 +213,10 @@ namespace {
 // ..."): a participle of ordering with its "by" phrase orders what the
 // command lists.
 bool orders_by_a_phrase(const Token& t) {
+  // An English verb of ordering in its dictionary form.
   const std::string lemma = t.lemma_();
-  if (lemma != "sort" && lemma != "order" && lemma != "rank" && lemma != "arrange") return false;
+  const std::string* ordering = construct_file_value("en", Construct::OrderingVerb, lemma);
+  if (!ordering || *ordering != lemma) return false;
   if (t.head() == t) return false;
   const bool on_the_command = t.head().pos_() == "VERB" && t.head().dep_() == "ROOT";
   const auto before = t.nbor(-1);
@@ -216,7 +226,8 @@ bool orders_by_a_phrase(const Token& t) {
                              head_pos != "PRON";
   if (!on_the_command && !after_a_comma) return false;
   for (const auto& c : t.children())
-    if (c != t && (c.dep_() == "agent" || c.dep_() == "prep") && c.lower_() == "by") return true;
+    if (c != t && (c.dep_() == "agent" || c.dep_() == "prep") && construct_file_value("en", Construct::By, c.lower_()))
+      return true;
   return false;
 }
 
@@ -317,10 +328,7 @@ Tokens subjects_of(const Token& verb) {
   return out;
 }
 
-bool is_verb_of_being(const Token& verb) {
-  static const std::set<std::string> lemmas = {"be", "ser", "estar", "haber"};
-  return lemmas.count(verb.lemma_()) > 0;
-}
+bool is_verb_of_being(const Token& verb) { return either_language_value(Construct::Being, verb.lemma_()) != nullptr; }
 
 // "in Madrid" of "the customers are in Madrid": a prepositional phrase on a
 // verb of being whose subject is a noun says where, or of what, the subject
@@ -374,7 +382,7 @@ void add_ordering_nouns(const Token& term, Tokens& out) {
     for (auto next = t.nbor(1); next && next->i() <= t.i() + 3; next = next->nbor(1)) {
       std::string word(next->text());
       std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-      if (word != "of" && word != "de" && word != "del") continue;
+      if (!either_language_value(Construct::Of, word)) continue;
       if (auto noun = next->nbor(1); noun && (noun->pos_() == "NOUN" || noun->pos_() == "PROPN"))
         add_with_conjuncts(*noun, OBJECTS_POS(), out);
       else if (noun && noun->pos_() == "DET" && noun->nbor(1) && noun->nbor(1)->pos_() == "NOUN")

@@ -3,13 +3,24 @@
 #include <cctype>
 #include <optional>
 
+#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
 namespace {
 
+using sro_query_builder::reading::Construct;
+using sro_query_builder::reading::is_word_in_either_language;
+using sro_query_builder::reading::either_language_value;
+
 bool in(const std::set<std::string>& set, const std::string& value) { return set.count(value) > 0; }
+
+// "de" of "junio de 2022": a Spanish word of the construct file, as only
+// the Spanish parse marks a noun with its case.
+bool is_spanish_of_word(std::string_view text) {
+  return sro_query_builder::reading::construct_file_value("es", Construct::Of, text) != nullptr;
+}
 
 // Labels that join the parts of one name: "item hierarchies", "Nueva York".
 const std::set<std::string>& entity_part_deps() {
@@ -29,7 +40,7 @@ bool is_year_of_a_date(const Token& t) {
   if (t.dep_() != "nmod" || t.ent_type_() != "DATE" || t.head().ent_type_() != "DATE") return false;
   if (t.ent_iob_() != "I") return false;  // the same entity as the word before it
   auto marker = case_child(t);
-  return marker && marker->ent_type_() == "DATE" && (marker->text() == "de" || marker->text() == "del");
+  return marker && marker->ent_type_() == "DATE" && is_spanish_of_word(marker->text());
 }
 
 // "the Due Date": inside a sentence, capitalised words that follow one another
@@ -113,40 +124,34 @@ void append_phrase(const Token& t, Tokens& out) {
     if (!is_phrase_filler(s)) out.push_back(s);
 }
 
-// "without" and "sin" relate records as "with" does; the negation they say is
-// read apart, over the related records.
-const std::set<std::string>& relational_prepositions() {
-  static const std::set<std::string> s = {"of", "by",  "with", "without", "in",   "for", "from", "on",  "at", "per",
-                                          "de", "del", "por",  "con",     "sin",  "en",  "para", "a",   "al", "to"};
-  return s;
-}
-
-const std::set<std::string>& comparison_words() {
-  static const std::set<std::string> s = {
-      "equal",   "greater",  "less",     "more",    "fewer",   "higher",   "lower",   "larger", "smaller", "bigger",
-      "above",   "below",    "over",     "under",   "most",    "least",    "top",     "bottom", "maximum", "minimum",
-      "igual",   "mayor",    "menor",    "superior", "inferior", "más",     "menos",   "máximo", "mínimo", "encima",
-      "debajo",  "mejor",    "peor"};
-  return s;
-}
-
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
   for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
+// The phrases of two words that ask for a quantity ("how many").
+const std::vector<const sro_query_builder::reading::VocabularyRow*>& quantity_questions() {
+  static const auto& rows = sro_query_builder::reading::either_language_rows(Construct::QuantityQuestion);
+  return rows;
+}
+
+// "many" of "how many": the second word of such a phrase.
 bool is_quantity_word(const Token& t) {
   const std::string word = lower_ascii(t.text());
-  return word == "many" || word == "much";
+  return std::any_of(quantity_questions().begin(), quantity_questions().end(),
+                     [&](const auto* row) { return row->words.size() == 2 && row->words[1] == word; });
 }
 
 // "how" written right before "many"/"much" asks for a quantity with it, even
 // when the parser hung it on the verb ("how many orders were placed").
 bool asks_for_a_quantity(const Token& how) {
-  if (lower_ascii(how.text()) != "how") return false;
   auto next = how.nbor(1);
-  return next && is_quantity_word(*next);
+  if (!next) return false;
+  const std::string word = lower_ascii(how.text()), after = lower_ascii(next->text());
+  return std::any_of(quantity_questions().begin(), quantity_questions().end(), [&](const auto* row) {
+    return row->words.size() == 2 && row->words[0] == word && row->words[1] == after;
+  });
 }
 
 bool hung_away_from_its_quantity_word(const Token& how) {
@@ -169,36 +174,20 @@ bool is_counting_noun(const Token& t) {
 // Nouns that name the drawing of an answer, not a thing stored: "a bar chart
 // of the sales", "un gráfico de las ventas".
 bool is_chart_noun(const Token& t) {
-  static const std::set<std::string> s = {"chart",   "graph",   "plot",    "diagram", "histogram", "gráfico",
-                                          "grafico", "gráfica", "grafica", "diagrama", "histograma"};
   // The tagger may take a chart word opening an ask for an adjective
   // ("gráfico de barras de ...").
-  return (t.pos_() == "NOUN" || t.pos_() == "ADJ") && in(s, lower_lemma(t));
+  return (t.pos_() == "NOUN" || t.pos_() == "ADJ") && is_word_in_either_language(Construct::Chart, lower_lemma(t));
 }
 
 // Spanish names a chart's kind in a "de" phrase after the chart noun
 // ("gráfico de barras", "gráfico de líneas"): a drawing, not what is drawn.
-bool is_chart_kind_noun(const Token& t) {
-  static const std::set<std::string> s = {
-      "barra",     "línea",     "linea",     "columna",        "tarta",     "sector",    "pastel",
-      "área",      "area",      "burbuja",   "dispersión",     "dispersion", "caja",     "bigote",
-      "anillo",    "dona",      "donut",     "dónut",          "radar",     "embudo",    "cascada",
-      "calor",     "puntos",    "punto",     "tendencia",      "tendencias", "evolución", "evolucion",
-      "histograma", "telaraña", "rosquilla", "quesito",        "nube",      "mapa",      "tabla",
-      "contingencia", "estacionalidad"};
-  return in(s, lower_lemma(t));
-}
+bool is_chart_kind_noun(const Token& t) { return is_word_in_either_language(Construct::ChartKind, lower_lemma(t)); }
 
-bool is_partitive_word(const Token& t) {
-  const std::string word = lower_ascii(t.text());
-  return word == "of" || word == "de" || word == "del";
-}
+// "of", "de": a noun of what another is of.
+bool is_partitive_word(const Token& t) { return is_word_in_either_language(Construct::Of, lower_ascii(t.text())); }
 
 // "for", "para": what a chart is drawn for ("a bar chart for the tickets").
-bool is_purpose_word(const Token& t) {
-  const std::string word = lower_ascii(t.text());
-  return word == "for" || word == "para";
-}
+bool is_purpose_word(const Token& t) { return is_word_in_either_language(Construct::Purpose, lower_ascii(t.text())); }
 
 using PrepositionTest = bool (*)(const Token&);
 
@@ -263,9 +252,10 @@ std::optional<Token> drawn_noun(const Token& chart) {
 // "the number of different kind of parts": a singular noun qualified as one
 // of several kinds asks how many kinds there are, as the plural would.
 bool is_qualified_as_distinct(const Token& noun) {
-  static const std::set<std::string> s = {"distinct", "different", "distinto", "distinta", "diferente"};
   for (const auto& c : noun.children())
-    if (c != noun && c.dep_() == "amod" && c.i() < noun.i() && in(s, lower_ascii(c.text()))) return true;
+    if (c != noun && c.dep_() == "amod" && c.i() < noun.i() &&
+        is_word_in_either_language(Construct::SeveralKinds, lower_ascii(c.text())))
+      return true;
   return false;
 }
 
@@ -295,8 +285,7 @@ std::optional<Token> counted_noun(const Token& counting) {
 
 // "about", "on", "sobre", "acerca": what information is given about.
 bool is_topic_word(const Token& t) {
-  const std::string word = lower_ascii(t.text());
-  return is_partitive_word(t) || word == "about" || word == "on" || word == "sobre" || word == "acerca";
+  return is_partitive_word(t) || is_word_in_either_language(Construct::Topic, lower_ascii(t.text()));
 }
 
 // Nouns that stand for whatever the answer holds of what their phrase names:
@@ -306,10 +295,10 @@ bool is_topic_word(const Token& t) {
 // the values of what follows.
 bool is_placeholder_noun(const Token& t) {
   if (t.pos_() != "NOUN") return false;
-  static const std::set<std::string> any_number = {"information", "info", "detail", "data", "información",
-                                                   "informacion", "dato", "detalle"};
-  static const std::set<std::string> plural = {"values", "valores"};
-  return in(any_number, lower_lemma(t)) || in(plural, lower_ascii(t.text()));
+  const std::string* by_lemma = either_language_value(Construct::Placeholder, lower_lemma(t));
+  if (by_lemma && by_lemma->empty()) return true;
+  const std::string* as_written = either_language_value(Construct::Placeholder, lower_ascii(t.text()));
+  return as_written && *as_written == sro_query_builder::reading::kSaidInThePlural;
 }
 
 // What a placeholder noun stands for: its first "of" (or "about") noun.
@@ -381,13 +370,15 @@ Token requested_term(const Token& term) {
 }
 
 bool is_order_noun(const Token& t) {
-  const std::string word = lower_ascii(t.text());
-  if (t.pos_() != "NOUN" || (word != "order" && word != "orden")) return false;
+  using sro_query_builder::reading::kBeforeTheOrderNoun;
+  using sro_query_builder::reading::kTheOrderNoun;
+  const std::string* noun = either_language_value(Construct::OrderPhrase, lower_ascii(t.text()));
+  if (t.pos_() != "NOUN" || !noun || *noun != kTheOrderNoun) return false;
   // "in descending order", "en orden descendente": the order of the rows;
   // "the order of the customer" is a record.
   for (auto before = t.nbor(-1); before && before->i() + 3 >= t.i(); before = before->nbor(-1)) {
-    const std::string w = lower_ascii(before->text());
-    if (w == "in" || w == "en") return true;
+    const std::string* word = either_language_value(Construct::OrderPhrase, lower_ascii(before->text()));
+    if (word && *word == kBeforeTheOrderNoun) return true;
   }
   return false;
 }
@@ -569,10 +560,14 @@ Tokens my_surrounding_tokens(const Token& token) {
     if (t != token && is_entity_part(t)) continue;
     out.push_back(t);
   }
-  // Relational prepositions and coordinating conjunctions at the edges only
-  // link the phrase to what is outside it; inside it they stay.
+  // Relational prepositions (the edge prepositions of the construct files)
+  // and coordinating conjunctions at the edges only link the phrase to what
+  // is outside it; inside it they stay. "without" and "sin" relate records
+  // as "with" does; the negation they say is read apart, over the related
+  // records.
   auto edge = [](const Token& t) {
-    return t.pos_() == "CCONJ" || (t.pos_() == "ADP" && in(relational_prepositions(), lower_ascii(t.text())));
+    return t.pos_() == "CCONJ" ||
+           (t.pos_() == "ADP" && is_word_in_either_language(Construct::EdgePreposition, lower_ascii(t.text())));
   };
   size_t b = 0, e = out.size();
   while (b < e && edge(out[b])) ++b;
@@ -585,7 +580,7 @@ bool is_small_clause_comparison(const Token& token) {
     auto degree = token.morph().get("Degree");
     if (std::find(degree.begin(), degree.end(), "Cmp") != degree.end()) return true;
     if (std::find(degree.begin(), degree.end(), "Sup") != degree.end()) return true;
-    if (in(comparison_words(), lower_ascii(token.text()))) return true;
+    if (is_word_in_either_language(Construct::ComparisonWord, lower_ascii(token.text()))) return true;
   }
   for (const auto& child : token.children()) {
     if ((child.dep_() == "acomp" || child.dep_() == "attr") && child != token &&
@@ -622,12 +617,13 @@ bool has_distributive_determiner(const Token& noun) {
 
 // "for different years", "for all the different cylinders": after "for",
 // "different" asks for one answer per value, as "each" does.
+// The preposition is the English "for" alone, as the reader has read it.
 bool has_different_after_for(const Token& preposition, const Token& noun) {
-  if (lower_ascii(preposition.text()) != "for") return false;
+  if (!sro_query_builder::reading::construct_file_value("en", Construct::Purpose, lower_ascii(preposition.text())))
+    return false;
   for (const auto& c : noun.children()) {
     if (c == noun || c.dep_() != "amod") continue;
-    const std::string word = lower_ascii(c.text());
-    if (word == "different" || word == "distinct" || word == "various") return true;
+    if (is_word_in_either_language(Construct::EachAfterFor, lower_ascii(c.text()))) return true;
   }
   return false;
 }
@@ -635,8 +631,7 @@ bool has_different_after_for(const Token& preposition, const Token& noun) {
 // "of each warehouse", "de cada almacén" name a part of each member, not one
 // answer per member.
 bool is_partitive_preposition(const Token& t) {
-  const std::string word = lower_ascii(t.text());
-  return word == "of" || word == "de" || word == "del";
+  return is_word_in_either_language(Construct::Of, lower_ascii(t.text()));
 }
 
 
