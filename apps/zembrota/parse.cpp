@@ -153,7 +153,7 @@ int parse_command(const std::vector<std::string>& args) {
     options.can_be_adjective = [](std::string_view word) { return lexicon::Lexicon::instance().is_adjective(word); };
     options.can_be_noun = [](std::string_view word) { return lexicon::Lexicon::instance().is_noun(word); };
     options.opening_command = [](std::string_view word) {
-      return svo_reader::construct_words_of("en", "frame", "").count(word) > 0;
+      return svo_reader::construct_words_of("en", svo_reader::Construct::Frame, "").count(word) > 0;
     };
   }
   langpipe::Doc doc = nlp.make_doc(a.text);

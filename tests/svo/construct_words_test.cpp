@@ -13,61 +13,61 @@ namespace {
 
 TEST(ConstructWords, AreTheOneWordPhrasesOfTheConstructInEitherLanguage) {
   const struct {
-    const char* construct;
+    Construct construct;
     std::optional<const char*> value;
     const char* word;
     bool is;
   } cases[] = {
       // negations of what follows: English and Spanish together
-      {"negation", "follows", "not", true},
-      {"negation", "follows", "n't", true},
-      {"negation", "follows", "no", true},
-      {"negation", "follows", "never", false},  // negates on its own
-      {"negation", "follows", "sin", false},
-      {"negation", std::nullopt, "never", true},
+      {Construct::Negation, "follows", "not", true},
+      {Construct::Negation, "follows", "n't", true},
+      {Construct::Negation, "follows", "no", true},
+      {Construct::Negation, "follows", "never", false},  // negates on its own
+      {Construct::Negation, "follows", "sin", false},
+      {Construct::Negation, std::nullopt, "never", true},
       // group words with no detail, whatever their part of speech
-      {"group", "", "each", true},
-      {"group", "", "cada", true},
-      {"group", "", "for each", false},  // a phrase of two words
-      {"group", "", "per", true},
+      {Construct::Group, "", "each", true},
+      {Construct::Group, "", "cada", true},
+      {Construct::Group, "", "for each", false},  // a phrase of two words
+      {Construct::Group, "", "per", true},
       // the word of a group, an order or an agent, in either language
-      {"by", std::nullopt, "by", true},
-      {"by", std::nullopt, "por", true},
-      {"by", std::nullopt, "per", false},
+      {Construct::By, std::nullopt, "by", true},
+      {Construct::By, std::nullopt, "por", true},
+      {Construct::By, std::nullopt, "per", false},
       // frame words, save the participles that introduce a name
-      {"frame", "", "show", true},
-      {"frame", "", "muestra", true},
-      {"frame", "", "named", false},
-      {"frame", std::nullopt, "named", true},
+      {Construct::Frame, "", "show", true},
+      {Construct::Frame, "", "muestra", true},
+      {Construct::Frame, "", "named", false},
+      {Construct::Frame, std::nullopt, "named", true},
       // the nouns of a count, in either language, in the singular
-      {"counting_noun", std::nullopt, "number", true},
-      {"counting_noun", std::nullopt, "cantidad", true},
-      {"counting_noun", std::nullopt, "numbers", false},
-      // no such construct
-      {"nothing", std::nullopt, "show", false},
+      {Construct::CountingNoun, std::nullopt, "number", true},
+      {Construct::CountingNoun, std::nullopt, "cantidad", true},
+      {Construct::CountingNoun, std::nullopt, "numbers", false},
+      // a word of another construct
+      {Construct::Count, std::nullopt, "show", false},
   };
   for (const auto& c : cases) {
     const std::optional<std::string_view> value = c.value ? std::optional<std::string_view>(*c.value) : std::nullopt;
-    EXPECT_EQ(is_construct_word(c.word, c.construct, value), c.is) << c.construct << " " << c.word;
+    EXPECT_EQ(is_construct_word(c.word, c.construct, value), c.is) << sro_query_builder::reading::construct_name(c.construct) << " " << c.word;
   }
 }
 
 // Asked of one language's file, the words of the other are none of them:
 // "media" is a Spanish word of an average, no English one.
 TEST(ConstructWords, OfOneLanguageAreThatFilesAlone) {
-  EXPECT_TRUE(construct_words_of("en", "average", "").count("mean"));
-  EXPECT_FALSE(construct_words_of("en", "average", "").count("media"));
-  EXPECT_TRUE(construct_words_of("es", "average", "").count("media"));
-  EXPECT_FALSE(construct_words_of("es", "average", "").count("mean"));
-  EXPECT_TRUE(construct_words_of("", "average", "").count("media")) << "both languages";
+  EXPECT_TRUE(construct_words_of("en", Construct::Average, "").count("mean"));
+  EXPECT_FALSE(construct_words_of("en", Construct::Average, "").count("media"));
+  EXPECT_TRUE(construct_words_of("es", Construct::Average, "").count("media"));
+  EXPECT_FALSE(construct_words_of("es", Construct::Average, "").count("mean"));
+  EXPECT_TRUE(construct_words_of("", Construct::Average, "").count("media")) << "both languages";
 }
 
 // The words of one construct and detail are read once and kept: asked again,
 // the same set.
 TEST(ConstructWords, AreKeptOnceRead) {
-  const ConstructWords& first = construct_words("negation", "follows");
-  EXPECT_EQ(&construct_words("negation", "follows"), &first);
-  EXPECT_NE(&construct_words("negation", std::nullopt), &first);
+  const ConstructWords& first = construct_words(Construct::Negation, "follows");
+  EXPECT_EQ(&construct_words(Construct::Negation, "follows"), &first);
+  EXPECT_NE(&construct_words(Construct::Negation, std::nullopt), &first);
 }
 
 // The words the reader tells parse trees by, asked of either language's

@@ -185,7 +185,7 @@ void add_phrases_placing_the_subject(const Token& verb, const TokenList& subject
     TokenList words;
     for (const auto& c : verb.children())
       if (c != verb && c.i() < phrase.i() &&
-          (c.dep_() == "neg" || is_construct_word(lowered_text(c), "negation", "follows")))
+          (c.dep_() == "neg" || is_construct_word(lowered_text(c), Construct::Negation, "follows")))
         words.push_back(c);
     for (const auto& t : phrase.subtree())
       if (t.pos_() != "DET" && t.pos_() != "PUNCT") words.push_back(t);

@@ -314,12 +314,12 @@ ParseHandle NlpPipeline::operator()(std::string_view text) const {
   // "the mean price": a summary word of the English construct vocabulary
   // said of a noun ("media" of "the media types" is a Spanish one).
   options.summary_adjective = [](std::string_view word) {
-    for (const char* summary : {"average", "maximum", "minimum"})
+    for (const Construct summary : {Construct::Average, Construct::Maximum, Construct::Minimum})
       if (construct_words_of("en", summary, "").count(word) > 0) return true;
     return false;
   };
   // "List the names of ...": a command word of the English frame vocabulary.
-  options.opening_command = [](std::string_view word) { return construct_words_of("en", "frame", "").count(word) > 0; };
+  options.opening_command = [](std::string_view word) { return construct_words_of("en", Construct::Frame, "").count(word) > 0; };
   pipeline_.annotate(doc, options);
   ParseHandle parse = std::make_shared<const langpipe::Doc>(std::move(doc));
   std::rotate(kept.begin(), kept.end() - 1, kept.end());

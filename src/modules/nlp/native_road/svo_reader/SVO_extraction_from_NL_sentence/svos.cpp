@@ -112,7 +112,7 @@ namespace {
 bool opens_a_question_by_its_noun(const Token& t) {
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return is_construct_word(word, "question");
+  return is_construct_word(word, Construct::Question);
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ bool is_verb_of_being_lemma(const Token& t) {
 bool is_negation_word(const Token& t) {
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return t.dep_() == "neg" || is_construct_word(word, "negation", "follows");
+  return t.dep_() == "neg" || is_construct_word(word, Construct::Negation, "follows");
 }
 
 }  // namespace
@@ -338,7 +338,7 @@ bool is_verb_of_being(const Token& verb) { return either_language_value(Construc
 // Its prepositions are the "by" and the group words of the construct
 // vocabulary ("by", "per", "por").
 bool distributes_by(std::string_view lowered_word) {
-  return is_construct_word(lowered_word, "by") || is_construct_word(lowered_word, "group", "");
+  return is_construct_word(lowered_word, Construct::By) || is_construct_word(lowered_word, Construct::Group, "");
 }
 
 bool distributes(const Token& phrase) {

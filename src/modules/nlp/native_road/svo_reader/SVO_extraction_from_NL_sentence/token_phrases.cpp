@@ -168,7 +168,7 @@ std::string lower_lemma(const Token& t) { return lower_ascii(t.lemma_().empty() 
 // Nouns that ask for how many there are of what their "of" phrase names:
 // "the number of orders", "el número de pedidos", "the count of products".
 bool is_counting_noun(const Token& t) {
-  return t.pos_() == "NOUN" && !has_plural_number(t) && is_construct_word(lower_lemma(t), "counting_noun");
+  return t.pos_() == "NOUN" && !has_plural_number(t) && is_construct_word(lower_lemma(t), Construct::CountingNoun);
 }
 
 // Nouns that name the drawing of an answer, not a thing stored: "a bar chart
@@ -221,7 +221,7 @@ bool is_opening_command_taken_for_compound(const Token& t) {
   if (t.dep_() != "compound" || t.nbor(-1)) return false;
   std::string word(t.text());
   std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-  return is_construct_word(word, "frame", "");
+  return is_construct_word(word, Construct::Frame, "");
 }
 
 
@@ -337,9 +337,9 @@ bool has_determiner(const Token& noun) {
 std::optional<Token> summarised_noun(const Token& summary) {
   if ((summary.pos_() != "NOUN" && summary.pos_() != "ADJ") || has_plural_number(summary)) return std::nullopt;
   const std::string word = lower_ascii(summary.text());
-  static constexpr const char* kSummaries[] = {"sum", "average", "maximum", "minimum"};
+  static constexpr Construct kSummaries[] = {Construct::Sum, Construct::Average, Construct::Maximum, Construct::Minimum};
   if (std::none_of(std::begin(kSummaries), std::end(kSummaries),
-                   [&](const char* construct) { return is_construct_word(word, construct, ""); }))
+                   [&](Construct construct) { return is_construct_word(word, construct, ""); }))
     return std::nullopt;
   for (const auto& c : summary.children())
     if (c != summary && c.dep_() == "compound") return std::nullopt;
@@ -596,7 +596,7 @@ bool opens_a_quantity(const Token& how) { return asks_for_a_quantity(how); }
 // vocabulary.
 bool is_distributive_word(const Token& token) {
   if (token.pos_() != "DET") return false;
-  return is_construct_word(lower_ascii(token.text()), "group", "");
+  return is_construct_word(lower_ascii(token.text()), Construct::Group, "");
 }
 
 namespace detail {
@@ -655,7 +655,7 @@ bool is_summarised_measure(const Token& noun) {
   for (const auto& c : noun.children()) {
     if (c == noun || c.dep_() != "amod") continue;
     const std::string word = lower_ascii(c.text());
-    for (const char* summary : {"average", "maximum", "minimum"})
+    for (const Construct summary : {Construct::Average, Construct::Maximum, Construct::Minimum})
       if (is_construct_word(word, summary, "")) return true;
   }
   return false;
@@ -667,13 +667,13 @@ bool is_summarised_measure(const Token& noun) {
 bool counted_by_the_ask(const Token& owner) {
   for (const auto& c : owner.children()) {
     if (c == owner || (c.dep_() != "amod" && c.dep_() != "det")) continue;
-    if (is_construct_word(lower_ascii(c.text()), "count", "")) return true;
+    if (is_construct_word(lower_ascii(c.text()), Construct::Count, "")) return true;
     const auto before = c.i() > 0 ? c.nbor(-1) : std::nullopt;
     if (is_quantity_word(c) && before && asks_for_a_quantity(*before)) return true;
   }
   const Token head = owner.head();
   return head != owner && owner.dep_() == "dobj" && head.pos_() == "VERB" &&
-         is_construct_word(lower_ascii(head.text()), "count", "");
+         is_construct_word(lower_ascii(head.text()), Construct::Count, "");
 }
 
 // "the number of players of each club", "the average weight of ships of
@@ -740,7 +740,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       // does written with the verb; written with a participle ("sorted by",
       // "placed by") it belongs to that participle.
       const std::string word = lower_ascii(c.text());
-      const bool per = is_construct_word(word, "group", "") || (is_construct_word(word, "by") && is_noun(term));
+      const bool per = is_construct_word(word, Construct::Group, "") || (is_construct_word(word, Construct::By) && is_noun(term));
       for (const auto& noun : prepositional_objects(c))
         if (per || has_distributive_determiner(noun) || has_different_after_for(c, noun)) {
           out.push_back(c);
@@ -752,7 +752,7 @@ void add_direct_distributive_dependants(const Token& term, bool is_term, Tokens&
       auto marker = case_child(c);
       if (marker && is_partitive_preposition(*marker) && spreads_over_each(term, c)) out.push_back(c);
       if (!marker || is_partitive_preposition(*marker)) continue;
-      const bool by = is_construct_word(lower_ascii(marker->text()), "by") && is_noun(term);
+      const bool by = is_construct_word(lower_ascii(marker->text()), Construct::By) && is_noun(term);
       if (by || has_distributive_determiner(c)) out.push_back(c);
     }
   }
