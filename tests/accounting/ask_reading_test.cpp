@@ -10,7 +10,7 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/pipelines.h"
 
 namespace {
@@ -284,6 +284,32 @@ TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {
   }
 }
 
+// A word of a construct some reader of its own asks of either language's
+// file, with the value its row carries (null: no row of the word).
+struct EitherLanguageWord {
+  rd::Construct construct;
+  const char* word;
+  const char* value;
+};
+
+template <std::size_t N>
+void expect_values_in_either_language(const EitherLanguageWord (&cases)[N]) {
+  for (const EitherLanguageWord& c : cases) {
+    const std::string* value = rd::either_language_value(c.construct, c.word);
+    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
+        << rd::construct_name(c.construct) << " " << c.word;
+  }
+}
+
+// No row of the constructs is a phrase of an ask's vocabulary, where their
+// words ("de", "a", "of") are words of their own.
+void expect_no_phrase_of_an_ask(const std::vector<rd::Construct>& constructs) {
+  for (const char* locale : {"en", "es"})
+    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
+      for (const rd::Construct own : constructs)
+        EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
+}
+
 // The rows a word counts: digits, and the numerals of each language's
 // construct file from two on; a lone "one" is as often a pronoun, and a word
 // of another language or of no number counts none.
@@ -293,11 +319,7 @@ TEST(ConstructFileWords, AnOrderBetweenTwoEndsIsReadWithTheirArticlesToo) {
 // "a" or "of" are words of their own.
 TEST(ConstructFileWords, WordsReadApartAreOfEitherLanguageAndOfNoAsksVocabulary) {
   using C = rd::Construct;
-  const struct {
-    C construct;
-    const char* word;
-    const char* value;  // null: none
-  } cases[] = {
+  const EitherLanguageWord cases[] = {
       {C::KeyMark, "fk", "number"},      {C::KeyMark, "code", "code"},       {C::KeyMark, "id", "id"},
       {C::KeyMark, "nombre", nullptr},   {C::KeyWord, "códigos", ""},        {C::KeyWord, "keys", "key"},
       {C::KeyWord, "id", "id"},          {C::KeyWord, "clave", nullptr},     {C::NameNoun, "título", "title"},
@@ -307,18 +329,11 @@ TEST(ConstructFileWords, WordsReadApartAreOfEitherLanguageAndOfNoAsksVocabulary)
       {C::QuantityWord, "number", nullptr}, {C::OrderBetween, "hasta", "until"}, {C::OrderBetween, "lo", "article"},
       {C::DeletingForm, "elimin", "stem"}, {C::DeletingForm, "nos", "pronoun"},
   };
-  for (const auto& c : cases) {
-    const std::string* value = rd::either_language_value(c.construct, c.word);
-    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
-        << rd::construct_name(c.construct) << " " << c.word;
-  }
+  expect_values_in_either_language(cases);
   EXPECT_EQ(rd::construct_file_rows_of("en", C::DeletingForm).size(), 0u);
   EXPECT_FALSE(rd::construct_file_rows_of("es", C::DeletingForm).empty());
-  for (const char* locale : {"en", "es"})
-    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
-      for (const C own : {C::OrderBetween, C::DeletingForm, C::KeyWord, C::KeyMark, C::NameNoun, C::LinkingWord,
-                          C::CountPhraseWord, C::RecordsPronoun})
-        EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
+  expect_no_phrase_of_an_ask({C::OrderBetween, C::DeletingForm, C::KeyWord, C::KeyMark, C::NameNoun, C::LinkingWord,
+                          C::CountPhraseWord, C::RecordsPronoun});
 }
 
 TEST(ConstructFileWords, RowsCountedByAWord) {
@@ -342,11 +357,7 @@ TEST(ConstructFileWords, RowsCountedByAWord) {
 // "of", "first" and "a" are words of their own.
 TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
   using C = rd::Construct;
-  const struct {
-    C construct;
-    const char* word;
-    const char* value;  // null: no row of either language
-  } either[] = {
+  const EitherLanguageWord either[] = {
       {C::Beginning, "founded", ""},          {C::Beginning, "alta", ""},
       {C::Beginning, "since", "dates"},       {C::Beginning, "fecha", "dates"},
       {C::Beginning, "enrolled", "begins"},   {C::Beginning, "fundar", "begins"},
@@ -359,11 +370,7 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
       {C::By, "por", ""},                     {C::By, "per", nullptr},
       {C::CopulaLemma, "be", ""},             {C::CopulaLemma, "is", nullptr},
   };
-  for (const auto& c : either) {
-    const std::string* value = rd::either_language_value(c.construct, c.word);
-    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
-        << rd::construct_name(c.construct) << " " << c.word;
-  }
+  expect_values_in_either_language(either);
   // The adjective table's words by what a rule reads of them, and the
   // language's word of a group.
   const struct {
@@ -397,12 +404,9 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
     EXPECT_EQ(ending ? *ending : std::string("none"), c.ending ? c.ending : "none")
         << c.locale << " " << c.word << " " << c.form;
   }
-  for (const char* locale : {"en", "es"})
-    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
-      for (const C own : {C::Beginning, C::YearMark, C::YearLead, C::AgeMark, C::MeasureWord, C::OccasionMark,
+  expect_no_phrase_of_an_ask({C::Beginning, C::YearMark, C::YearLead, C::AgeMark, C::MeasureWord, C::OccasionMark,
                           C::NumberingMark, C::FormEnding, C::InfinitiveEnding, C::DoerEnding,
-                          C::ComparativeDegree, C::LinkEndBeforeValue, C::CopulaLemma})
-        EXPECT_NE(row.construct, own) << locale << " " << row.words.front();
+                          C::ComparativeDegree, C::LinkEndBeforeValue, C::CopulaLemma});
 }
 
 // The words the accounting alone reads, of either language's file whatever
@@ -411,11 +415,7 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
 // their own.
 TEST(ConstructFileWords, WordsTheAccountingReadsAreOfEitherLanguage) {
   using C = rd::Construct;
-  const struct {
-    C construct;
-    const char* word;
-    const char* value;  // null: no row
-  } cases[] = {
+  const EitherLanguageWord cases[] = {
       {C::Of, "of", ""},                  {C::Of, "de", ""},                    {C::Of, "del", "article"},
       {C::Of, "by", nullptr},             {C::KeyNoun, "id", "reference"},      {C::KeyNoun, "ids", "references"},
       {C::KeyNoun, "clave", ""},          {C::KeyNoun, "código", ""},           {C::KeyNoun, "codigo", nullptr},
@@ -426,11 +426,7 @@ TEST(ConstructFileWords, WordsTheAccountingReadsAreOfEitherLanguage) {
       {C::Sequel, "luego", ""},           {C::Recipient, "to", ""},             {C::Ordinal, "first", ""},
       {C::RateJoint, "per", ""},          {C::RateJoint, "por", nullptr},       {C::EveryOne, "each", nullptr},
   };
-  for (const auto& c : cases) {
-    const std::string* value = rd::either_language_value(c.construct, c.word);
-    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
-        << rd::construct_name(c.construct) << " " << c.word;
-  }
+  expect_values_in_either_language(cases);
   // The endings of a rule, English first, in the files' order.
   std::vector<std::string> lemma_endings, act_endings;
   for (const rd::VocabularyRow* row : rd::either_language_rows(C::Ending)) {
@@ -442,13 +438,9 @@ TEST(ConstructFileWords, WordsTheAccountingReadsAreOfEitherLanguage) {
   const std::vector<const rd::VocabularyRow*> states = rd::either_language_rows(C::State);
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states.front()->words, (std::vector<std::string>{"out", "of"}));
-  const std::vector<C> accountings = {C::Of,        C::KeyNoun,   C::TitleWord, C::Frequency, C::UnitKind,
+  expect_no_phrase_of_an_ask({C::Of,        C::KeyNoun,   C::TitleWord, C::Frequency, C::UnitKind,
                                        C::EveryOne,  C::Ordinal,   C::RateJoint, C::Sequel,    C::Recipient,
-                                       C::Square,    C::YearNoun,  C::State,     C::Ending};
-  for (const char* locale : {"en", "es"})
-    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
-      EXPECT_EQ(std::count(accountings.begin(), accountings.end(), row.construct), 0)
-          << locale << " " << row.words.front();
+                                       C::Square,    C::YearNoun,  C::State,     C::Ending});
 }
 
 // Words each reader of its own asks of the construct files, whatever the
@@ -457,11 +449,7 @@ TEST(ConstructFileWords, WordsTheAccountingReadsAreOfEitherLanguage) {
 // ask's vocabulary, where "of", "then" or "in" are words of their own.
 TEST(ConstructFileWords, WordsOfAReaderOfItsOwnAreAskedOfEitherLanguagesFile) {
   using C = rd::Construct;
-  const struct {
-    C construct;
-    const char* word;
-    const char* value;  // null: no row
-  } cases[] = {
+  const EitherLanguageWord cases[] = {
       {C::Of, "of", ""},                {C::Of, "de", ""},
       {C::Of, "del", "article"},        {C::Of, "the", nullptr},
       {C::NextRequest, "then", ""},           {C::NextRequest, "después", "unless timed"},
@@ -479,15 +467,10 @@ TEST(ConstructFileWords, WordsOfAReaderOfItsOwnAreAskedOfEitherLanguagesFile) {
       {C::QuestionJoint, "or", ""},           {C::QuestionJoint, "y", nullptr},
       {C::IdMark, "id", ""},                 {C::NameColumnWord, "nombre", ""},
   };
-  for (const auto& c : cases) {
-    const std::string* value = rd::either_language_value(c.construct, c.word);
-    EXPECT_EQ(value ? *value : std::string("none"), c.value ? c.value : "none")
-        << rd::construct_name(c.construct) << " " << c.word;
-  }
-  for (const char* locale : {"en", "es"})
-    for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
-      for (const auto& c : cases)
-        EXPECT_NE(row.construct, c.construct) << locale << " " << row.words.front();
+  expect_values_in_either_language(cases);
+  std::vector<rd::Construct> constructs;
+  for (const EitherLanguageWord& c : cases) constructs.push_back(c.construct);
+  expect_no_phrase_of_an_ask(constructs);
 }
 
 // The endings a reader tries in turn, each language's own, in the order of

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/native_road/sro_query_builder/composition/negated_relations.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 namespace zembrota::sro_query_builder::query {
 // A condition as the failure message shows it.

@@ -4,8 +4,8 @@
 // several words.
 #include <gtest/gtest.h>
 
-#include "modules/nlp/native_road/sro_query_builder/function_words.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader {

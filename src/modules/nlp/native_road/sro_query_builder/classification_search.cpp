@@ -11,7 +11,7 @@
 #include "modules/nlp/base/schema_loader/model_walk.h"
 #include "modules/nlp/base/schema_loader/value_index.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/module_state.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
 #include "modules/nlp/native_road/sro_query_builder/value_search_budget.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+#include "modules/nlp/native_road/vocabulary/constructs.h"
 #include "modules/nlp/platform/frame.h"
 
 namespace zembrota::sro_query_builder {

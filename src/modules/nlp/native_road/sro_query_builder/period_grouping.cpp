@@ -1,7 +1,7 @@
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/ascii_case.h"
 
 namespace zembrota::sro_query_builder {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 namespace zembrota::svo_reader {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+#include "modules/nlp/native_road/vocabulary/constructs.h"
 
 namespace zembrota::svo_reader {
 

@@ -8,7 +8,7 @@
 #include "hostkit/log.h"
 #include "modules/nlp/base/dataset_pool/publishing.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 #include "modules/nlp/native_road/svo_reader/stored_answers.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"

@@ -1,8 +1,8 @@
 #include "modules/nlp/native_road/svo_reader/normalisation.h"
 
 #include "modules/nlp/base/similarity_core/text.h"
-#include "modules/nlp/native_road/sro_query_builder/function_words.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/regex.h"
 

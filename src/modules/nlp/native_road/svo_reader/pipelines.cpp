@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/classification.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"

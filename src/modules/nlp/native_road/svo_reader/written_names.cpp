@@ -15,7 +15,7 @@
 #include "modules/nlp/base/schema_loader/person_names.h"
 #include "modules/nlp/base/schema_loader/schema_tables.h"
 #include "modules/nlp/base/schema_loader/schema_vocabulary.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/byte_codec.h"
 #include "modules/nlp/platform/column_memo.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"

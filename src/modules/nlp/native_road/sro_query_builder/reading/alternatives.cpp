@@ -1,6 +1,6 @@
 #include "modules/nlp/native_road/sro_query_builder/reading/alternatives.h"
 
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 namespace zembrota::sro_query_builder::reading {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+#include "modules/nlp/native_road/vocabulary/constructs.h"
 
 namespace langpipe {
 class Doc;

@@ -1,7 +1,7 @@
 // Subjects, verbs and objects of a parsed sentence, and its copular clauses.
 #include <algorithm>
 
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/platform/compat.h"

@@ -1,4 +1,4 @@
-#include "modules/nlp/native_road/sro_query_builder/function_words.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/text_hash.h"
 
@@ -63,7 +63,7 @@ WordClasses read_word_classes(const std::string& language) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
     const std::optional<ClassBits> bits = bits_named(std::string_view(line).substr(0, comma));
-    const std::string word = detail::lower(line.substr(comma + 1));
+    const std::string word = similarity_core::text::lower(line.substr(comma + 1));
     if (bits && !word.empty()) out[word] |= *bits;
   }
   return out;
@@ -87,7 +87,10 @@ bool has_bits(const WordClasses& words, std::string_view word, ClassBits bits) {
 // Whether the locale's language (what comes before "_" or "-") is `language`,
 // in any letter case; read without a lowered copy of the locale.
 bool in_language(std::string_view locale, std::string_view language) {
-  return detail::same_in_any_case(locale.substr(0, locale.find_first_of("_-")), language);
+  const std::string_view code = locale.substr(0, locale.find_first_of("_-"));
+  return code.size() == language.size() &&
+         std::equal(code.begin(), code.end(), language.begin(),
+                    [](unsigned char c, unsigned char lowered) { return std::tolower(c) == lowered; });
 }
 
 bool has_letter_or_digit(std::string_view word) {
@@ -109,7 +112,7 @@ bool is_function_word(std::string_view locale, std::string_view word) {
   const auto first = word.find_first_not_of(" \t\n");
   if (first == std::string_view::npos) return false;
   const auto last = word.find_last_not_of(" \t\n");
-  return has_bits_in(locale, detail::lower(word.substr(first, last - first + 1)), kFunctionWord);
+  return has_bits_in(locale, similarity_core::text::lower(word.substr(first, last - first + 1)), kFunctionWord);
 }
 
 bool is_capital_letter_named(std::string_view pos, std::string_view text) {
@@ -121,16 +124,18 @@ bool is_word_of_class(std::string_view locale, WordClass word_class, std::string
 }
 
 std::string without_outer_function_words(std::string_view locale, std::string_view text) {
-  const std::vector<std::string> words = detail::split_words(text);
+  const std::vector<std::string> words = similarity_core::text::split(text);
   auto is_content = [&](const std::string& w) { return has_letter_or_digit(w) && !is_function_word(locale, w); };
   const auto first = std::find_if(words.begin(), words.end(), is_content);
   if (first == words.end()) return {};
   const auto last = std::find_if(words.rbegin(), words.rend(), is_content).base();
-  return detail::join({first, last}, " ");
+  std::string out;
+  for (auto w = first; w != last; ++w) out += (out.empty() ? "" : " ") + *w;
+  return out;
 }
 
 bool is_place_pointer(std::string_view word) {
-  return has_bits_in("", detail::lower(word), bit_of(WordClass::PlacePointer));
+  return has_bits_in("", similarity_core::text::lower(word), bit_of(WordClass::PlacePointer));
 }
 
 std::vector<std::string> words_of_class(std::string_view locale, WordClass word_class) {

@@ -7,6 +7,10 @@
 // packaged one; the vocabulary is read again when the synonyms file
 // changes. A phrase is matched word by word on lower-case words; the
 // longest phrase at a place wins.
+//
+// The sentence reader and the query builder both read the language's words
+// here, so the vocabulary stands below both of them, in a folder of its own;
+// its names keep the reading's namespace.
 #pragma once
 
 #include <algorithm>
@@ -21,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+#include "modules/nlp/native_road/vocabulary/constructs.h"
 #include "modules/nlp/platform/text_hash.h"
 
 namespace zembrota::sro_query_builder::reading {

@@ -1,4 +1,4 @@
-#include "modules/nlp/native_road/sro_query_builder/reading/constructs.h"
+#include "modules/nlp/native_road/vocabulary/constructs.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "modules/nlp/native_road/sro_query_builder/reading/vocabulary.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "hostkit/log.h"
 #include "modules/nlp/base/schema_loader/synonyms.h"
-#include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/py_text.h"
@@ -21,6 +21,11 @@
 
 namespace zembrota::sro_query_builder::reading {
 namespace {
+
+// A numeral's value: the number of rows it counts, written in digits.
+bool is_whole_number(std::string_view value) {
+  return !value.empty() && std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
 
 // Whether the value fits what the construct carries.
 bool value_fits(Construct construct, const std::string& value) {
@@ -35,7 +40,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::ComparisonAfter:
     case Construct::Placing: return compare_op_named(value).has_value();
     case Construct::Pattern: return pattern_kind_named(value).has_value();
-    case Construct::Numeral: return detail::is_numeric_word(value);
+    case Construct::Numeral: return is_whole_number(value);
     case Construct::Either: return value.empty() || value == kOpensAlternatives;
     case Construct::Group: return value.empty() || value == kOpensAnAsk;
     case Construct::Count: return value.empty() || value == kOfOccurrences || value == kAfterAPossessive;
@@ -92,7 +97,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::Of: return value.empty() || value == kOfWithTheArticle;
     case Construct::NextRequest: return value.empty() || value == kUnlessTimed;
     case Construct::LinkingLemma: return value == kLinksBeing || value == kLinksHaving;
-    case Construct::CountedNumeral: return detail::is_numeric_word(value);
+    case Construct::CountedNumeral: return is_whole_number(value);
     // The article each end of an order may be said with ("the").
     case Construct::OrderEnds: return !value.empty();
     case Construct::ComparativeEnd: return end_named(value).has_value();
@@ -161,7 +166,7 @@ std::optional<std::pair<Construct, std::string>> construct_of_keyword(const std:
       {{"comparison_operand", "starts_with"}, {Construct::Pattern, "starts"}},
       {{"comparison_operand", "ends_with"}, {Construct::Pattern, "ends"}},
   };
-  const auto found = known.find({type, detail::lower(term)});
+  const auto found = known.find({type, similarity_core::text::lower(term)});
   if (found == known.end()) return std::nullopt;
   return found->second;
 }
@@ -206,7 +211,7 @@ void for_each_construct_row(std::string_view csv_text, std::string_view source_n
       throw std::invalid_argument(where() + "\"" + value + "\" is no value of the construct " +
                                   std::string(construct_name(*construct)));
     std::vector<std::string> words;
-    for (const std::string& w : detail::split_words(detail::lower(py_text::strip(cells[1])))) words.push_back(w);
+    for (const std::string& w : similarity_core::text::split(similarity_core::text::lower(py_text::strip(cells[1])))) words.push_back(w);
     if (words.empty()) throw std::invalid_argument(where() + "the phrase is empty");
     take({*construct, std::move(words), value});
   }
@@ -385,7 +390,7 @@ void Vocabulary::add_keyword_rows(const std::vector<std::vector<std::string>>& r
     const auto construct = construct_of_keyword(py_text::strip(cells[2]), py_text::strip(cells[0]));
     if (!construct) continue;
     std::vector<std::string> words;
-    for (const std::string& w : detail::split_words(detail::lower(py_text::strip(cells[1])))) words.push_back(w);
+    for (const std::string& w : similarity_core::text::split(similarity_core::text::lower(py_text::strip(cells[1])))) words.push_back(w);
     if (!words.empty()) add_row({construct->first, std::move(words), construct->second});
   }
 }
@@ -534,7 +539,7 @@ bool is_name_word_of(Construct construct, std::string_view lowered_word) {
 bool names_a_length_of_time(const std::vector<std::string>& name_words) {
   bool time = false;
   for (const std::string& word : name_words) {
-    const std::string lowered = detail::lower(word);
+    const std::string lowered = similarity_core::text::lower(word);
     for (const std::string_view language : {"en", "es"}) {
       const std::string* value = construct_file_value(language, Construct::DurationMark, lowered);
       if (!value) continue;
