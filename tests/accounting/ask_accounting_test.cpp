@@ -1329,7 +1329,7 @@ TEST(AskAccounting, AColumnAfterWhoseIsOneOfTheRecordsNamedBefore) {
 }
 
 // A pattern meets the ask only where it matches the part of the text the
-// ask names: a name that starts with a value is not one that holds it
+// ask names: a text that begins with a value is not one that holds it
 // anywhere.
 TEST(AskAccounting, APatternMatchesThePartOfTheTextTheAskNames) {
   static const Frame attributes = attribute_table(false);
@@ -2097,7 +2097,7 @@ TEST(AskWords, TheWordsOfTheLanguageSayWhatAPhraseDemands) {
       found.push_back(std::string(ac::demand_name(p.demand)));
     EXPECT_EQ(found, c.demands) << c.ask;
   }
-  std::vector<ac::AskToken> tokens = ac::tokens_of_text("the club with the most number of kites");
+  std::vector<ac::AskToken> tokens = ac::tokens_of_text("kites of the guild having most number of sails");
   for (ac::AskToken& t : tokens) t.pos = t.lower == "number" ? "ADJ" : "NOUN";
   const auto phrases = ac::demand_phrases("en", tokens);
   ASSERT_FALSE(phrases.empty());

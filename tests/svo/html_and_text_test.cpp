@@ -112,8 +112,8 @@ TEST(Normalisation, OrderDirectionsFollowTheirTerms) {
       // by the values shown: the order of the rows
       {"What are the prices of the parts, sorted descending by value?",
        "What are the prices of the parts in descending order?"},
-      {"Show the prices of the parts, ordered ascending by their values.",
-       "Show the prices of the parts in ascending order."},
+      {"Show the weights of the parts, ordered ascending by their values.",
+       "Show the weights of the parts in ascending order."},
       // a command after "and" with its object before the "by"
       {"Show the parts and rank the suppliers by ascending rating.",
        "Show the parts and rank the suppliers by rating ascending."},

@@ -515,7 +515,7 @@
 //                 from old to young runs from its
 //                 high end
 //   measure_verb  a verb that asks for the measure   the measure's noun ("weight")
-//                 it names ("how much does it weigh")
+//                 it names ("weigh")
 //   question_accent  a question word written without the word with its accent
 //                 its accent after "¿" ("que")       ("qué")
 //   written_accent  a word written without the       the word with its accent

@@ -307,7 +307,7 @@ std::optional<Token> placeholder_content(const Token& placeholder) {
   for (const auto& c : placeholder.children())
     if (c != placeholder && c.dep_() == "compound") return std::nullopt;  // "contact details"
   for (const auto& noun : phrase_nouns(placeholder, is_topic_word)) return noun;
-  // "all the information about hiring": the parser may take a gerund after
+  // "all the information about grading": the parser may take a gerund after
   // the topic word for a clause on the placeholder; it names the topic all
   // the same.
   for (const auto& c : placeholder.children()) {
