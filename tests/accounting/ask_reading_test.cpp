@@ -324,7 +324,7 @@ TEST(ConstructFileWords, WordsReadApartAreOfEitherLanguageAndOfNoAsksVocabulary)
       {C::KeyMark, "nombre", nullptr},   {C::KeyWord, "códigos", ""},        {C::KeyWord, "keys", "key"},
       {C::KeyWord, "id", "id"},          {C::KeyWord, "clave", nullptr},     {C::NameNoun, "título", "title"},
       {C::NameNoun, "nombres", "names"}, {C::NameNoun, "name", "name"},      {C::NameNoun, "label", nullptr},
-      {C::LinkingWord, "del", ""},       {C::LinkingWord, "of", ""},         {C::MomentWord, "anio", ""},
+      {C::Of, "del", "article"}, {C::Of, "of", ""},         {C::MomentWord, "anio", ""},
       {C::MomentWord, "fechas", nullptr}, {C::CountingWord, "nbr", ""},      {C::QuantityWord, "qty", ""},
       {C::QuantityWord, "number", nullptr}, {C::OrderBetween, "hasta", "until"}, {C::OrderBetween, "lo", "article"},
       {C::DeletingForm, "elimin", "stem"}, {C::DeletingForm, "nos", "pronoun"},
@@ -332,7 +332,7 @@ TEST(ConstructFileWords, WordsReadApartAreOfEitherLanguageAndOfNoAsksVocabulary)
   expect_values_in_either_language(cases);
   EXPECT_EQ(rd::construct_file_rows_of("en", C::DeletingForm).size(), 0u);
   EXPECT_FALSE(rd::construct_file_rows_of("es", C::DeletingForm).empty());
-  expect_no_phrase_of_an_ask({C::OrderBetween, C::DeletingForm, C::KeyWord, C::KeyMark, C::NameNoun, C::LinkingWord,
+  expect_no_phrase_of_an_ask({C::OrderBetween, C::DeletingForm, C::KeyWord, C::KeyMark, C::NameNoun, C::Of,
                           C::CountPhraseWord, C::RecordsPronoun});
 }
 
@@ -365,7 +365,7 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
       {C::YearMark, "anio", "unaccented"},    {C::YearMark, "years", nullptr},
       {C::YearLead, "of", ""},                {C::YearLead, "el", ""},
       {C::YearLead, "yr", nullptr},           {C::AgeMark, "edad", ""},
-      {C::AgeMark, "aged", "said"},           {C::OccasionMark, "last", ""},
+      {C::AgeMark, "aged", "said"},           {C::Ordinal, "last", ""},
       {C::NumberingMark, "id", ""},           {C::NumberingMark, "name", nullptr},
       {C::By, "por", ""},                     {C::By, "per", nullptr},
       {C::CopulaLemma, "be", ""},             {C::CopulaLemma, "is", nullptr},
@@ -404,7 +404,7 @@ TEST(ConstructFileWords, WordsOfRulesOfTheirOwnAreReadByThoseRulesAlone) {
     EXPECT_EQ(ending ? *ending : std::string("none"), c.ending ? c.ending : "none")
         << c.locale << " " << c.word << " " << c.form;
   }
-  expect_no_phrase_of_an_ask({C::Beginning, C::YearMark, C::YearLead, C::AgeMark, C::MeasureWord, C::OccasionMark,
+  expect_no_phrase_of_an_ask({C::Beginning, C::YearMark, C::YearLead, C::AgeMark, C::MeasureWord, C::Ordinal,
                           C::NumberingMark, C::FormEnding, C::InfinitiveEnding, C::DoerEnding,
                           C::ComparativeDegree, C::LinkEndBeforeValue, C::CopulaLemma});
 }

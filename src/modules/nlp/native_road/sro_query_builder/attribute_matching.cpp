@@ -426,8 +426,8 @@ bool written_after_of(const std::string& text, const std::string& word) {
   if (own.empty()) return false;
   for (std::size_t i = 1; i < said.size(); ++i) {
     if (said[i] != own.front()) continue;
-    if (is(reading::Construct::LinkingWord, said[i - 1])) return true;
-    if (i >= 2 && is(reading::Construct::LinkingWord, said[i - 2]) &&
+    if (is(reading::Construct::Of, said[i - 1])) return true;
+    if (i >= 2 && is(reading::Construct::Of, said[i - 2]) &&
         is(reading::Construct::LinkedDeterminer, said[i - 1]))
       return true;
   }
@@ -845,7 +845,7 @@ bool is_a_counting_name_word(const std::string& word) {
 
 // "count_of_trucks", "cantidad_de_camiones": of either language.
 bool is_a_linking_name_word(const std::string& word) {
-  return reading::either_language_value(reading::Construct::LinkingWord, word) != nullptr;
+  return reading::either_language_value(reading::Construct::Of, word) != nullptr;
 }
 
 // The words a column's name counts: "trucks" of count_of_trucks, "items" of
@@ -1552,7 +1552,7 @@ bool said_in_the_terms_of_phrase(const std::vector<std::string>& group, const Wo
   const std::size_t n = around.before.size();
   if (n == 0 || !around.after.empty() || around.holds_a_summary || !group_holds_at(group, 0, around.before))
     return false;
-  if (group.size() > n && !reading::construct_file_value("en", reading::Construct::LinkingWord, lexicon::folded(group[n])))
+  if (group.size() > n && !reading::construct_file_value("en", reading::Construct::Of, lexicon::folded(group[n])))
     return false;
   return std::none_of(around.before.begin(), around.before.end(),
                       [&](const std::string& w) { return is_function_word("", w) || names_records(w); });

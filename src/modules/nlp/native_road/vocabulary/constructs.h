@@ -240,10 +240,6 @@
 //   count_phrase_word a word of a count's phrase     -
 //                 that names nothing ("the", "of" of
 //                 "the number of")
-//   linking_word  a word that links a noun to the    -
-//                 one it is of ("of", "de"), in a
-//                 column's name ("count_of_trucks")
-//                 or in an ask
 //   linked_determiner a determiner between "of" and  -
 //                 its noun ("of their engines")
 //   records_pronoun a pronoun that stands for the    -
@@ -253,9 +249,6 @@
 //                 a state ("ship" of "membership"):
 //                 its table keeps one record per one
 //                 who holds it
-//   counted_after_degree a noun that a word of       -
-//                 quantity before it counts by ("the
-//                 most number of wins")
 //   counting_before_link a word of a column's name   -
 //                 that counts only right before a
 //                 linking word ("no" of "no_of_guides";
@@ -285,10 +278,6 @@
 //                 rule of its own reads: a noun an   ends a rule reads; high | low
 //                 adjective measures, or the         | older: the adjective of that
 //                 adjective of an end                end ("old")
-//   occasion_mark a word of a column's name that     -
-//                 says which time of what happened
-//                 it keeps ("first_baked",
-//                 "last_serviced"); read of names only
 //   numbering_mark a word of a column's name that    -
 //                 says, after a noun, that it numbers
 //                 the records ("lot_number"), which
@@ -315,7 +304,8 @@
 //                 what the adjective after it is said of
 //   of            the word that ties a noun to what  "" ; article: the word with the
 //                 it is of ("the name of the kettle", definite article written
-//                 "el número de teteras")             onto it ("del")
+//                 "el número de teteras"), in an ask onto it ("del")
+//                 or a column's name ("count_of_kilns")
 //   key_noun      a word that names a record's key   reference: the word that, first
 //                 ("id", "key", "code", "clave")     or last of a column's name, makes
 //                                                    it a reference ("kettle_id",
@@ -338,7 +328,9 @@
 //                 ("stored at every mill")
 //   ordinal       a word that tells one of two       -
 //                 columns by its place ("first" of
-//                 first_glaze, "last")
+//                 first_glaze, "last"), or says which
+//                 time of what happened a column
+//                 keeps ("last_fired")
 //   rate_joint    a word inside a column's name that -
 //                 joins a measure to the unit it is
 //                 counted per ("per" of km_per_hour)
@@ -396,7 +388,7 @@
 //   graded_count_noun  a noun a word of quantity or  -
 //                 a superlative before it counts,
 //                 whatever the tagger took it for
-//                 ("the most number of", "the
+//                 ("the greatest number of", "the
 //                 largest number of")
 //   comparative_end  a comparative whose end the     the end (high | low)
 //                 word itself says ("less", "fewer")
@@ -633,18 +625,15 @@ enum class Construct {
   CountingWord,
   QuantityWord,
   CountPhraseWord,
-  LinkingWord,
   LinkedDeterminer,
   RecordsPronoun,
   StateEnding,
-  CountedAfterDegree,
   CountingBeforeLink,
   Beginning,
   YearMark,
   YearLead,
   AgeMark,
   MeasureWord,
-  OccasionMark,
   NumberingMark,
   FormEnding,
   InfinitiveEnding,

@@ -144,7 +144,7 @@ std::optional<DemandPhrase> english_superlative(std::string_view locale, const s
   if (degree && i + 1 < tokens.size()) {
     const AskToken& next = tokens[i + 1];
     const bool counted_by =
-        reading::construct_file_value(locale, reading::Construct::CountedAfterDegree, next.lower) != nullptr;
+        reading::construct_file_value(locale, reading::Construct::GradedCountNoun, next.lower) != nullptr;
     if (!degree->counts_only && is_adjective_or_adverb(next) && !counted_by)
       return DemandPhrase{Demand::Extreme, i, i + 1, false};
     if (is_noun(next) || counted_by) return DemandPhrase{Demand::Extreme, i, i, true};

@@ -540,7 +540,7 @@ namespace {
 bool named_as_a_number_of(const std::vector<std::string>& name) {
   for (std::size_t k = 0; k + 1 < name.size(); ++k)
     if (reading::construct_file_value("en", reading::Construct::CountingBeforeLink, detail::lower(name[k])) &&
-        reading::construct_file_value("en", reading::Construct::LinkingWord, detail::lower(name[k + 1])))
+        reading::construct_file_value("en", reading::Construct::Of, detail::lower(name[k + 1])))
       return true;
   return false;
 }

@@ -713,7 +713,7 @@ bool may_keep_years(const std::string& type, const std::string& name) {
   const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
   return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& word) {
     const std::string w = ascii_lower(word);
-    if (reading::is_name_word_of(reading::Construct::OccasionMark, w)) return true;
+    if (reading::is_name_word_of(reading::Construct::Ordinal, w)) return true;
     if (w.size() < 5 || !reading::form_ending_of("en", w, reading::kParticipleEnding)) return false;
     const std::vector<std::string> bases = lex.verb_bases(w);
     return std::any_of(bases.begin(), bases.end(), [&](const std::string& base) { return base != w; });
