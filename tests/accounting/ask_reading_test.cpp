@@ -10,8 +10,8 @@
 #include "hostkit/log.h"
 #include "hostkit/nl_models.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/ask_reading.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/pipelines.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/nlp/base/schema_loader/value_index.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "support/test_support.h"
 
 namespace {

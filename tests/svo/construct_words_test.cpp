@@ -4,9 +4,9 @@
 // several words.
 #include <gtest/gtest.h>
 
+#include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/vocabulary/vocabulary.h"
-#include "modules/nlp/native_road/svo_reader/construct_words.h"
 
 namespace zembrota::svo_reader {
 namespace {

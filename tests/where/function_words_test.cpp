@@ -4,8 +4,8 @@
 // "how many orders were placed in 2024", once became LIKE values).
 #include <gtest/gtest.h>
 
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "where_fixtures.h"
 
 using namespace wheretest;

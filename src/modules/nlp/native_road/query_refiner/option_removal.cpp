@@ -14,8 +14,8 @@
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/native_road/query_refiner/apply_options.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 namespace zembrota::query_refiner {
 namespace {

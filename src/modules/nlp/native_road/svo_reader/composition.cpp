@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "hostkit/log.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/utilities.h"
 
 namespace zembrota::svo_reader {

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/log.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/classification.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
 #include "modules/nlp/native_road/svo_reader/written_names.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 #include "modules/nlp/platform/model_cache_resolver/model_cache_resolver.h"

@@ -15,9 +15,9 @@
 #include "modules/nlp/base/similarity_core/text.h"
 #include "modules/nlp/platform/compat_csv.h"
 #include "modules/nlp/platform/data_substrate/config.h"
-#include "modules/nlp/platform/py_text.h"
 #include "modules/nlp/platform/data_substrate/config_file_looks.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
+#include "modules/nlp/platform/py_text.h"
 
 namespace zembrota::sro_query_builder::reading {
 namespace {

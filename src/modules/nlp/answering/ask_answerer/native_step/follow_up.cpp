@@ -10,11 +10,11 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/schema_naming.h"
 #include "modules/nlp/native_road/sro_query_builder/bound_command.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/query/query.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/sro_metadata.h"
 #include "modules/nlp/native_road/svo_reader/intent.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/nlp_agentic_logic/confidence_ledger/confidence_ledger.h"
 #include "modules/nlp/platform/py_text.h"
 

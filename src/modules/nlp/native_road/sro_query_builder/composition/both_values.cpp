@@ -14,7 +14,6 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/vocabulary/vocabulary.h"
 

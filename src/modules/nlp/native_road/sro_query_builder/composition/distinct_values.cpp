@@ -10,8 +10,8 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 

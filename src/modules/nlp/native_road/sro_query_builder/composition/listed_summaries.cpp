@@ -5,8 +5,8 @@
 #include "hostkit/i18n.h"
 #include "modules/nlp/native_road/sro_query_builder/accounting/ask_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
 
 namespace zembrota::sro_query_builder {
 namespace {

@@ -7,9 +7,9 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/schema_names.h"
 #include "modules/nlp/native_road/sro_query_builder/composition/stored_numbers.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/vocabulary/vocabulary.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {
 namespace {

@@ -12,11 +12,11 @@
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/phrasal_verbs.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/missing_values.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/modifier_values.h"
 #include "modules/nlp/native_road/sro_query_builder/text_match.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 

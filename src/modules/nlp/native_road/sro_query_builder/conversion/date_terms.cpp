@@ -13,9 +13,9 @@
 #include "modules/nlp/native_road/sro_query_builder/composition/summary_functions.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/period_grouping.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 

@@ -13,12 +13,11 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/unused_words.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
 #include "modules/nlp/native_road/sro_query_builder/entity_matching.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
 #include "modules/nlp/native_road/sro_query_builder/reader_services.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/synonyms_index.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder::conversion_detail {

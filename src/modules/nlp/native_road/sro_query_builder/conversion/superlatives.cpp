@@ -27,10 +27,10 @@
 #include "modules/nlp/native_road/sro_query_builder/conversion/condition_records.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/conversion_run.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/sro_query_builder/keywords.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/data_substrate/config.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 

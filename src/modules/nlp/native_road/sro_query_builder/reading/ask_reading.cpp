@@ -10,9 +10,9 @@
 
 #include "modules/nlp/native_road/sro_query_builder/conversion/adjective_measures.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
+#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/native_road/vocabulary/function_words.h"
 #include "modules/nlp/native_road/vocabulary/vocabulary.h"
-#include "modules/nlp/native_road/sro_query_builder/reading/word_classes.h"
 #include "modules/nlp/platform/data_substrate/dates.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 

@@ -13,10 +13,10 @@
 #include "modules/nlp/native_road/sro_query_builder/accounting/span_binding.h"
 #include "modules/nlp/native_road/sro_query_builder/conversion/ask_tokens.h"
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/vocabulary/function_words.h"
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/sro_query_builder/relations/flag_states.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where_detail.h"
+#include "modules/nlp/native_road/vocabulary/function_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/lexicon/lexicon.h"
 
 namespace zembrota::sro_query_builder {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "modules/nlp/native_road/sro_query_builder/detail.h"
-#include "modules/nlp/native_road/vocabulary/constructs.h"
 #include "modules/nlp/native_road/sro_query_builder/where/where.h"
+#include "modules/nlp/native_road/vocabulary/constructs.h"
 
 namespace zembrota::sro_query_builder::where_detail {
 

@@ -1,9 +1,9 @@
 // Subjects, verbs and objects of a parsed sentence, and its copular clauses.
 #include <algorithm>
 
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/platform/compat.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {

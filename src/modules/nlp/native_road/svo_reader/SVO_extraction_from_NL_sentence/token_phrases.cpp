@@ -3,9 +3,9 @@
 #include <cctype>
 #include <optional>
 
-#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 #include "modules/nlp/native_road/svo_reader/SVO_extraction_from_NL_sentence/SVO_extraction_from_NL_sentence.h"
 #include "modules/nlp/native_road/svo_reader/construct_words.h"
+#include "modules/nlp/native_road/vocabulary/vocabulary.h"
 
 namespace zembrota::svo_reader::SVO_extraction_from_NL_sentence {
 namespace {
