@@ -228,7 +228,7 @@ TEST(ConstructFileWords, WordsThatMarkADateColumnAreReadOfNamesAlone) {
       {C::BirthMark, "joined", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(rd::is_name_word_of(c.construct, c.word), c.marks) << rd::construct_name(c.construct) << " " << c.word;
+    EXPECT_EQ(rd::is_word_in_either_language(c.construct, c.word), c.marks) << rd::construct_name(c.construct) << " " << c.word;
   for (const char* locale : {"en", "es"})
     for (const rd::VocabularyRow& row : rd::Vocabulary::of(locale)->rows())
       EXPECT_TRUE(row.construct != C::DateMark && row.construct != C::BirthMark) << locale << " " << row.words.front();

@@ -530,12 +530,6 @@ std::optional<std::string> naming_kind(std::string_view locale, std::string_view
   return std::nullopt;
 }
 
-bool is_name_word_of(Construct construct, std::string_view lowered_word) {
-  for (const std::string_view language : {"en", "es"})
-    if (construct_file_value(language, construct, lowered_word)) return true;
-  return false;
-}
-
 bool names_a_length_of_time(const std::vector<std::string>& name_words) {
   bool time = false;
   for (const std::string& word : name_words) {
@@ -552,9 +546,7 @@ bool names_a_length_of_time(const std::vector<std::string>& name_words) {
 }
 
 const std::string* link_end_of(Construct construct, std::string_view lowered_word) {
-  for (const std::string_view language : {"en", "es"})
-    if (const std::string* end = construct_file_value(language, construct, lowered_word)) return end;
-  return nullptr;
+  return either_language_value(construct, lowered_word);
 }
 
 bool grades_an_adjective(const Vocabulary& vocabulary, std::string_view lowered_word) {

@@ -127,12 +127,6 @@ std::optional<Degree> degree_of(std::string_view locale, std::string_view lowere
 // ("named": "name", "titulada": "title"); none for another word. An empty
 // locale: any known language's.
 std::optional<std::string> naming_kind(std::string_view locale, std::string_view lowered_word);
-// Whether a word of a column's name is a phrase of the construct in either
-// language's file, since a schema is not named in the ask's language:
-// date_mark ("on" of "shipped_on", "fecha": the column keeps a moment),
-// birth_mark ("dob", "nacimiento": the moment its record was born).
-// `lowered_word` lower case.
-bool is_name_word_of(Construct construct, std::string_view lowered_word);
 // Whether the words of a column's name say it keeps a length of time
 // ("lap_time", "duration_seconds"): one of them is a duration_mark. A
 // faster record took less of it, so an adjective of speed points at its
@@ -216,8 +210,11 @@ const std::vector<const VocabularyRow*>& either_language_rows(Construct construc
 // the file's order (endings a reader tries in turn). Kept per thread.
 const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct);
 // Whether the word is a one-word phrase of the construct in either
-// language's construct file: for the sentence reader, which reads an ask of
-// either language by the same rules. `lowered_word` lower case.
+// language's construct file: for a word of a column's name, since a schema
+// is not named in the ask's language (date_mark: "on" of "shipped_on",
+// "fecha"; birth_mark: "dob", "nacimiento"), and for the sentence reader,
+// which reads an ask of either language by the same rules. `lowered_word`
+// lower case.
 inline bool is_word_in_either_language(Construct construct, std::string_view lowered_word) {
   return either_language_value(construct, lowered_word) != nullptr;
 }

@@ -50,13 +50,6 @@ bool holds_moments(const ColumnRef& column) { return names_moments(column.column
 
 bool is_join(const Comparison& c) { return c.other_column && c.texts.empty() && c.numbers.empty() && c.op == "="; }
 
-// Whether the word is a one-word phrase of the construct in either
-// language's construct file: a schema's names are in either language,
-// whatever the ask's, and some readers take an ask's word of both alike.
-bool in_either_language(reading::Construct construct, std::string_view lowered_word) {
-  return reading::either_language_value(construct, lowered_word) != nullptr;
-}
-
 // Whether the word is a one-word phrase of the construct, of that value, in
 // either language's construct file.
 bool in_either_language(reading::Construct construct, std::string_view lowered_word, std::string_view value) {
@@ -586,7 +579,7 @@ class Accounting {
     if (words.empty()) return false;
     for (const std::string& word : {words.front(), words.back()}) {
       const std::optional<std::string> other = vocabulary().value_of(reading::Construct::Kind, word);
-      if (other && !other->empty() && !in_either_language(reading::Construct::KeyNoun, *other)) return true;
+      if (other && !other->empty() && !reading::is_word_in_either_language(reading::Construct::KeyNoun, *other)) return true;
     }
     return false;
   }
@@ -926,7 +919,7 @@ class Accounting {
     if (word == 0) return false;
     const std::string& before = tokens_[word - 1].lower;
     const bool question_word =
-        tokens_[word - 1].tag == "WDT" || in_either_language(reading::Construct::Question, before);
+        tokens_[word - 1].tag == "WDT" || reading::is_word_in_either_language(reading::Construct::Question, before);
     if (!question_word) return false;
     return std::any_of(phrases_.begin(), phrases_.end(), [&](const DemandPhrase& p) {
       if (p.demand != Demand::Extreme || p.first <= word || !counts(p)) return false;
@@ -1037,7 +1030,7 @@ class Accounting {
     if (p.last + 2 < tokens_.size()) {
       const std::string& noun = tokens_[p.last + 1].lower;
       const std::string& of = tokens_[p.last + 2].lower;
-      if (in_either_language(reading::Construct::CountingNoun, noun) && is_plain_of(of)) return true;
+      if (reading::is_word_in_either_language(reading::Construct::CountingNoun, noun) && is_plain_of(of)) return true;
     }
     for (std::size_t k = p.first; k <= p.last; ++k) {
       const std::string& w = tokens_[k].lower;
@@ -1047,7 +1040,7 @@ class Accounting {
         if (std::any_of(named.begin(), named.end(), [](const NamedElement& e) { return e.column.empty(); }))
           return true;
       }
-      if (in_either_language(reading::Construct::Frequency, w)) return true;
+      if (reading::is_word_in_either_language(reading::Construct::Frequency, w)) return true;
     }
     return false;
   }
@@ -1173,7 +1166,7 @@ class Accounting {
       if (!m.empty() && !is_measure(m, column)) return false;
       const std::vector<std::string> name = schema_loader::read_name(column.column).words;
       for (std::size_t j = 1; j + 1 < name.size(); ++j) {
-        if (!in_either_language(reading::Construct::RateJoint, lexicon::folded(name[j]))) continue;
+        if (!reading::is_word_in_either_language(reading::Construct::RateJoint, lexicon::folded(name[j]))) continue;
         const std::vector<std::string> unit = lexicon::folded_singular_forms(name[j + 1]);
         if (unit.empty() || std::any_of(unit.begin(), unit.end(), said)) return false;
         for (const NamedElement& other : in_.naming->columns_of_table(column.table)) {
@@ -1455,7 +1448,7 @@ class Accounting {
   // them share, which no listing of each record with its own answers. ("For
   // every mill, its grains", "the grains of every mill" list them.)
   bool asks_for_every_one(const DemandPhrase& p) const {
-    if (p.first != p.last || p.first == 0 || !in_either_language(reading::Construct::EveryOne, tokens_[p.first].lower))
+    if (p.first != p.last || p.first == 0 || !reading::is_word_in_either_language(reading::Construct::EveryOne, tokens_[p.first].lower))
       return false;
     const AskToken& before = tokens_[p.first - 1];
     if (before.pos != "ADP" || is_plain_of(before.lower)) return false;
@@ -1863,7 +1856,7 @@ class Accounting {
     }
     if (k >= tokens_.size()) return false;
     const std::string& of = tokens_[k].lower;
-    if (!in_either_language(reading::Construct::Of, of)) return false;
+    if (!reading::is_word_in_either_language(reading::Construct::Of, of)) return false;
     for (++k; k < tokens_.size() && is_function_word(in_.locale, tokens_[k].lower); ++k) {
     }
     if (k >= tokens_.size()) return false;
@@ -2562,7 +2555,7 @@ class Accounting {
   // follow, said of them; it asks for nothing.
   bool relates_the_records_to(std::size_t i) const {
     return i > 0 && i + 1 < tokens_.size() && !is_frame_word(in_.locale, tokens_[i - 1].lower) &&
-           in_either_language(reading::Construct::Recipient, tokens_[i + 1].lower);
+           reading::is_word_in_either_language(reading::Construct::Recipient, tokens_[i + 1].lower);
   }
 
   // The stems a verb's form may have: its lemma, or, where the tagger gave
@@ -2635,7 +2628,7 @@ class Accounting {
   bool starts_a_clause(std::size_t i) const {
     if (i == 0) return true;
     const std::string& before = tokens_[i - 1].lower;
-    return before == "," || before == ";" || before == ":" || in_either_language(reading::Construct::Sequel, before);
+    return before == "," || before == ";" || before == ":" || reading::is_word_in_either_language(reading::Construct::Sequel, before);
   }
 
   // A verb joins the words that name things. A "verb" whose lemma is one
@@ -2834,7 +2827,7 @@ class Accounting {
   }
 
   static bool is_square_word(const std::string& lowered) {
-    return in_either_language(reading::Construct::Square, lowered);
+    return reading::is_word_in_either_language(reading::Construct::Square, lowered);
   }
 
   // The unit token `i` says after a number, with where the number is: the
@@ -2980,7 +2973,7 @@ class Accounting {
     auto places = [&](const AskToken& w) {
       return reading::construct_file_value(in_.locale, reading::Construct::Placing, w.lower) ||
              vocabulary().is(reading::Construct::Definite, w.lower) || is_plain_of(w.lower) ||
-             in_either_language(reading::Construct::YearNoun, w.lower);
+             reading::is_word_in_either_language(reading::Construct::YearNoun, w.lower);
     };
     if (tokens_[i].pos != "VERB") return false;
     for (std::size_t k = i + 1; k < tokens_.size() && k <= i + 4; ++k) {
@@ -3015,10 +3008,9 @@ class Accounting {
     // is named in either), folded as the column's words and the verb are.
     static const std::set<std::string> beginning = [] {
       std::set<std::string> words;
-      for (const std::string_view language : {"en", "es"})
-        for (const reading::VocabularyRow* row : reading::construct_file_rows_of(language, reading::Construct::Beginning))
-          if (row->words.size() == 1 && row->value != reading::kDatesTheRecordOnly)
-            words.insert(lexicon::folded(row->words.front()));
+      for (const reading::VocabularyRow* row : reading::either_language_rows(reading::Construct::Beginning))
+        if (row->words.size() == 1 && row->value != reading::kDatesTheRecordOnly)
+          words.insert(lexicon::folded(row->words.front()));
       return words;
     }();
     const auto begins = [&](const std::string& w) { return beginning.count(lexicon::folded(w)) > 0; };
@@ -3540,10 +3532,10 @@ class Accounting {
 
   // A word that names a key itself ("id", "number", "code").
   bool says_a_key(const std::string& lowered_word) const {
-    if (in_either_language(reading::Construct::KeyNoun, lowered_word)) return true;
+    if (reading::is_word_in_either_language(reading::Construct::KeyNoun, lowered_word)) return true;
     // A kind of value whose other word is a key's ("number": "id").
     const std::optional<std::string> kind = vocabulary().value_of(reading::Construct::Kind, lowered_word);
-    return kind && in_either_language(reading::Construct::KeyNoun, *kind);
+    return kind && reading::is_word_in_either_language(reading::Construct::KeyNoun, *kind);
   }
 
   // "Who supervises Tobias?" of a column supervisor_id by which a row of a
@@ -6010,7 +6002,7 @@ class Accounting {
     for (const DemandPhrase& p : phrases_)
       if (p.demand == Demand::Extreme || p.demand == Demand::Maximum || p.demand == Demand::Minimum) return;
     for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
-      if (!in_either_language(reading::Construct::Ordinal, tokens_[i].lower)) continue;
+      if (!reading::is_word_in_either_language(reading::Construct::Ordinal, tokens_[i].lower)) continue;
       const std::vector<NamedElement>& own = named_by(tokens_[i]);
       for (const NamedElement& next : named_by(tokens_[i + 1]))
         if (!next.column.empty() && std::find(own.begin(), own.end(), next) != own.end() &&
@@ -6120,7 +6112,7 @@ class Accounting {
     if (orders || r_.grouped) return;
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const AskToken& by = tokens_[i];
-      if (in_phrase_[i] || by.quoted || !in_either_language(reading::Construct::By, by.lower)) continue;
+      if (in_phrase_[i] || by.quoted || !reading::is_word_in_either_language(reading::Construct::By, by.lower)) continue;
       // "managed by Ana": the verb before it relates what the statement links.
       if (i > 0 && related_by_a_verb_.count(i - 1)) continue;
       // "ordered by", "grouped by": the phrase before it says what is missing.
@@ -6392,7 +6384,7 @@ class Accounting {
     for (const DemandPhrase& p : phrases_) {
       if (p.demand != Demand::Order || p.last + 1 >= tokens_.size()) continue;
       const std::string& after = tokens_[p.last + 1].lower;
-      if (!in_either_language(reading::Construct::By, after) && !is_plain_of(after)) continue;
+      if (!reading::is_word_in_either_language(reading::Construct::By, after) && !is_plain_of(after)) continue;
       bool names_a_column = false, names_a_key = false;
       std::optional<std::size_t> first_naming;
       for (std::size_t i = p.last + 2; i < tokens_.size() && i <= p.last + 1 + kWindow; ++i) {
@@ -7148,7 +7140,7 @@ class Accounting {
     };
     for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
       const std::string& next = tokens_[i + 1].lower;
-      if (tokens_[i].pos != "NOUN" || !in_either_language(reading::Construct::Joint, next)) continue;
+      if (tokens_[i].pos != "NOUN" || !reading::is_word_in_either_language(reading::Construct::Joint, next)) continue;
       // Only the command and its determiners before it: the first thing listed.
       const bool listed_first = std::all_of(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(i),
                                             [](const AskToken& t) {

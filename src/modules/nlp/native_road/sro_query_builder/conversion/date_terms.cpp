@@ -226,7 +226,7 @@ std::optional<schema_attribute_class> date_attribute_for(const ConversionRun& ru
     const auto owners_or_dating = [&](const std::string& column) {
       for (const std::string& word : schema_loader::read_name(column).singular_words) {
         const std::string w = ascii_lower(word);
-        if (reading::is_name_word_of(reading::Construct::DateMark, w)) continue;
+        if (reading::is_word_in_either_language(reading::Construct::DateMark, w)) continue;
         if (std::none_of(owner_words.begin(), owner_words.end(),
                          [&](const std::string& own) { return w.starts_with(own); }))
           return false;

@@ -436,19 +436,17 @@ bool join_number_of_to_its_counted_term(ConversionRun& run) {
     const Frame& attributes = *run.state.schema_entity_attributes;
     using reading::Construct;
     const auto name_of_the_count = [&](const std::string& form) -> std::optional<std::string> {
-      for (const std::string_view language : {"en", "es"})
-        for (const reading::VocabularyRow* lead : reading::construct_file_rows_of(language, Construct::CountNameLead)) {
-          std::vector<std::string> words = lead->words;
-          words.push_back(form);
-          if (words_are_an_attribute_name(attributes, words)) return counting_word + " " + form;
-        }
+      for (const reading::VocabularyRow* lead : reading::either_language_rows(Construct::CountNameLead)) {
+        std::vector<std::string> words = lead->words;
+        words.push_back(form);
+        if (words_are_an_attribute_name(attributes, words)) return counting_word + " " + form;
+      }
       if (!owners_follow) return std::nullopt;
-      for (const std::string_view language : {"en", "es"})
-        for (const reading::VocabularyRow* tail : reading::construct_file_rows_of(language, Construct::CountNameTail)) {
-          std::vector<std::string> words = {form};
-          words.insert(words.end(), tail->words.begin(), tail->words.end());
-          if (words_are_an_attribute_name(attributes, words)) return form + " " + detail::join(tail->words, " ");
-        }
+      for (const reading::VocabularyRow* tail : reading::either_language_rows(Construct::CountNameTail)) {
+        std::vector<std::string> words = {form};
+        words.insert(words.end(), tail->words.begin(), tail->words.end());
+        if (words_are_an_attribute_name(attributes, words)) return form + " " + detail::join(tail->words, " ");
+      }
       return std::nullopt;
     };
     bool named = false;

@@ -506,7 +506,7 @@ std::optional<std::string> attribute_of_measured_words(const ConversionRun& run,
     // of keepers with a birth_year beside a joined_date).
     for (const Candidate& candidate : candidates)
       for (const std::string& part : candidate.words)
-        if (reading::is_name_word_of(reading::Construct::BirthMark, ascii_lower(part))) return candidate.name;
+        if (reading::is_word_in_either_language(reading::Construct::BirthMark, ascii_lower(part))) return candidate.name;
     std::vector<std::string> own_words;
     for (const std::string& word : schema_loader::read_name(entity_type).singular_words)
       own_words.push_back(ascii_lower(word));
@@ -694,7 +694,7 @@ bool column_holds_moments(const std::string& type, const std::string& name) {
   if (!is_measure_type(type)) return false;
   const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
   for (const std::string& word : words) {
-    if (reading::is_name_word_of(reading::Construct::YearMark, ascii_lower(word))) return true;
+    if (reading::is_word_in_either_language(reading::Construct::YearMark, ascii_lower(word))) return true;
   }
   return schema_loader::names_a_beginning(name);
 }
@@ -713,7 +713,7 @@ bool may_keep_years(const std::string& type, const std::string& name) {
   const std::vector<std::string> words = schema_loader::read_name(name).singular_words;
   return !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& word) {
     const std::string w = ascii_lower(word);
-    if (reading::is_name_word_of(reading::Construct::Ordinal, w)) return true;
+    if (reading::is_word_in_either_language(reading::Construct::Ordinal, w)) return true;
     if (w.size() < 5 || !reading::form_ending_of("en", w, reading::kParticipleEnding)) return false;
     const std::vector<std::string> bases = lex.verb_bases(w);
     return std::any_of(bases.begin(), bases.end(), [&](const std::string& base) { return base != w; });
@@ -1429,7 +1429,7 @@ std::vector<std::string> words_after_the_superlative(const ConversionRun& run, c
 // number.
 bool numbers_its_records(const std::vector<std::string>& name_words) {
   if (name_words.size() != 2) return false;
-  return reading::is_name_word_of(reading::Construct::NumberingMark, ascii_lower(name_words.back()));
+  return reading::is_word_in_either_language(reading::Construct::NumberingMark, ascii_lower(name_words.back()));
 }
 
 // "the 3 heaviest harvests" of harvests that keep a harvest_date: words

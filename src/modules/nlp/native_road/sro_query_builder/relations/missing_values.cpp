@@ -174,7 +174,7 @@ std::optional<std::string> attribute_named_whole(const accounting::SchemaNaming&
     if (key.first != entity_type) continue;
     std::vector<std::string> name;
     for (const std::string& w : schema_loader::name_words(column))
-      if (!reading::is_name_word_of(reading::Construct::IdMark, detail::lower(w))) name.push_back(lexicon::folded(w));
+      if (!reading::is_word_in_either_language(reading::Construct::IdMark, detail::lower(w))) name.push_back(lexicon::folded(w));
     if (name.size() != said.size()) continue;
     std::vector<bool> used(said.size(), false);
     const bool every = std::all_of(name.begin(), name.end(), [&](const std::string& w) -> bool {
@@ -240,8 +240,8 @@ bool declared_as_numbers(const std::string& declared_type) {
 // refers to them, it measures no quantity.
 bool holds_references(const std::string& column) {
   const std::vector<std::string> words = schema_loader::name_words(column);
-  return words.size() > 1 && (reading::is_name_word_of(reading::Construct::IdMark, detail::lower(words.back())) ||
-                              reading::is_name_word_of(reading::Construct::IdMark, detail::lower(words.front())));
+  return words.size() > 1 && (reading::is_word_in_either_language(reading::Construct::IdMark, detail::lower(words.back())) ||
+                              reading::is_word_in_either_language(reading::Construct::IdMark, detail::lower(words.front())));
 }
 
 // Whether a word of the noun is a whole value stored in a column of the

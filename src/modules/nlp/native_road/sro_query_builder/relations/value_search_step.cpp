@@ -1568,7 +1568,7 @@ void read_the_naming_word(ConversionState& state, const std::string& word, const
   const std::vector<std::string> column_words = schema_loader::name_words(column);
   if (std::any_of(column_words.begin(), column_words.end(),
                   [](const std::string& w) {
-                    return reading::is_name_word_of(reading::Construct::NameColumnWord, detail::lower(w));
+                    return reading::is_word_in_either_language(reading::Construct::NameColumnWord, detail::lower(w));
                   }))
     state.words_read_as_conditions.insert(lowered);
 }

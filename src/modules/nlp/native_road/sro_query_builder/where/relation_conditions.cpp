@@ -70,7 +70,7 @@ std::vector<std::string> role_words(const std::vector<std::string>& columns) {
   std::vector<std::string> out;
   for (const std::string& column : columns)
     for (const std::string& word : schema_loader::read_name(column).singular_words)
-      if (!reading::is_name_word_of(reading::Construct::IdMark, detail::lower(word))) out.push_back(detail::lower(word));
+      if (!reading::is_word_in_either_language(reading::Construct::IdMark, detail::lower(word))) out.push_back(detail::lower(word));
   return out;
 }
 
