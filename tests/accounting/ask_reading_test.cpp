@@ -48,6 +48,8 @@ TEST_F(AskReading, EachConstructIsReadWithWhatItIsSaidOf) {
       // a phrasal verb of a total: no content verb left for the binding
       {"add up the weights of the parcels sent to Bergen", "en",
        "sum[add up](of: weights) | content: weights, parcels, sent, Bergen"},
+      // "sum up" summarises: it asks for no total
+      {"sum up the parcels sent to Bergen", "en", "| content: sum, parcels, sent, Bergen"},
       {"list the 3 oldest keepers", "en",
        "extreme[oldest](older; rows: 3; of: oldest / keepers) | content: 3, keepers"},
       {"which builder made the most designs?", "en",
@@ -461,13 +463,21 @@ TEST(ConstructFileWords, WordsOfAReaderOfItsOwnAreAskedOfEitherLanguagesFile) {
       {C::LinkingLemma, "is", nullptr},       {C::Equating, "igual", ""},
       {C::OrderMark, "according", "after"},   {C::OrderMark, "en", "before"},
       {C::OrderMark, "by", nullptr},          {C::AlternativeJoint, "como", ""},
-      {C::AlternativeJoint, "e", nullptr},    {C::SummaryIdiom, "sum", "up"},
+      {C::AlternativeJoint, "e", nullptr},
       {C::ComparativeEnd, "fewer", "low"},    {C::ComparativeEnd, "more", nullptr},
       {C::CountedNumeral, "un", "1"},         {C::CountedNumeral, "uno", nullptr},
       {C::QuestionJoint, "or", ""},           {C::QuestionJoint, "y", nullptr},
       {C::IdMark, "id", ""},                 {C::NameColumnWord, "nombre", ""},
   };
   expect_values_in_either_language(cases);
+  // A summary word with the particle after it asks for no summary ("sum up").
+  struct Lowered {
+    std::string lower;
+  };
+  const std::vector<Lowered> summed_up = {{"to"}, {"sum"}, {"up"}, {"sales"}};
+  EXPECT_TRUE(rd::construct_phrase_at(C::Summarising, summed_up, 1));
+  EXPECT_FALSE(rd::construct_phrase_at(C::Summarising, summed_up, 2));
+  EXPECT_FALSE(rd::construct_phrase_at(C::Summarising, std::vector<Lowered>{{"sum"}}, 0));
   std::vector<rd::Construct> constructs;
   for (const EitherLanguageWord& c : cases) constructs.push_back(c.construct);
   expect_no_phrase_of_an_ask(constructs);

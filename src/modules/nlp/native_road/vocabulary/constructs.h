@@ -406,9 +406,6 @@
 //   column_count_noun  a noun that asks for a count, -
 //                 but after another noun names a
 //                 column ("the crate count")
-//   summary_idiom a summary word that, with the      the particle ("up")
-//                 particle after it, asks for no
-//                 summary ("sum up")
 //   pattern_column_lead  a word after a matched      -
 //                 value that leads to the column it
 //                 is matched in ("the letter K in
@@ -670,7 +667,6 @@ enum class Construct {
   RecordNameNoun,
   OrderMark,
   ColumnCountNoun,
-  SummaryIdiom,
   PatternColumnLead,
   AlternativeJoint,
   ParticipleEnding,

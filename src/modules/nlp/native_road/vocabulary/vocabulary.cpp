@@ -102,8 +102,7 @@ bool value_fits(Construct construct, const std::string& value) {
     case Construct::OrderEnds: return !value.empty();
     case Construct::ComparativeEnd: return end_named(value).has_value();
     case Construct::OrderMark: return value == kOrderMarkAfter || value == kOrderMarkBefore;
-    // The particle, the noun's ending.
-    case Construct::SummaryIdiom:
+    // The noun's ending.
     case Construct::PastEnding:
     case Construct::ActEnding: return !value.empty();
     case Construct::Chart: return value_fits(Construct::Kind, value);

@@ -209,6 +209,20 @@ const std::vector<const VocabularyRow*>& either_language_rows(Construct construc
 // The one-word phrases of the construct in the locale's construct file, in
 // the file's order (endings a reader tries in turn). Kept per thread.
 const std::vector<std::string>& construct_file_phrases(std::string_view locale, Construct construct);
+// Whether a phrase of the construct in either language's construct file is
+// written at `tokens[at...]` ("sum up" of summarising). `Token` has `lower`.
+template <class Token>
+bool construct_phrase_at(Construct construct, const std::vector<Token>& tokens, std::size_t at) {
+  const std::vector<const VocabularyRow*>& rows = either_language_rows(construct);
+  return std::any_of(rows.begin(), rows.end(), [&](const VocabularyRow* row) {
+    const std::vector<std::string>& words = row->words;
+    if (at + words.size() > tokens.size()) return false;
+    for (std::size_t k = 0; k < words.size(); ++k)
+      if (tokens[at + k].lower != words[k]) return false;
+    return true;
+  });
+}
+
 // Whether the word is a one-word phrase of the construct in either
 // language's construct file: for a word of a column's name, since a schema
 // is not named in the ask's language (date_mark: "on" of "shipped_on",

@@ -300,28 +300,6 @@ bool asks_where(std::string_view locale, const std::vector<AskToken>& tokens, st
   return reading::opens_the_question(*reading::Vocabulary::of(locale), tokens, i);
 }
 
-namespace {
-
-// "sum up" summarises, it asks for no sum: a summarising phrase of either
-// language's file written at `i`.
-bool summarises_at(const std::vector<AskToken>& tokens, std::size_t i) {
-  static const std::vector<const reading::VocabularyRow*> phrases = [] {
-    std::vector<const reading::VocabularyRow*> out;
-    for (const std::string_view language : {"en", "es"})
-      for (const reading::VocabularyRow* row : reading::construct_file_rows_of(language, reading::Construct::Summarising))
-        out.push_back(row);
-    return out;
-  }();
-  return std::any_of(phrases.begin(), phrases.end(), [&](const reading::VocabularyRow* row) {
-    const std::vector<std::string>& words = row->words;
-    if (i + words.size() > tokens.size()) return false;
-    for (std::size_t k = 0; k < words.size(); ++k)
-      if (tokens[i + k].lower != words[k]) return false;
-    return true;
-  });
-}
-
-}  // namespace
 
 std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vector<AskToken>& tokens) {
   const PhraseIndex& index = phrase_index(locale);
@@ -371,7 +349,9 @@ std::vector<DemandPhrase> demand_phrases(std::string_view locale, const std::vec
     if (best && found->first == i && found->last == i + best->words.size() - 1 && best->undirected_order &&
         !says_how_to_order(*vocabulary, tokens, i, found->last))
       continue;
-    if (found->demand == Demand::Sum && summarises_at(tokens, i)) continue;
+    // "sum up" summarises, it asks for no sum.
+    if (found->demand == Demand::Sum && reading::construct_phrase_at(reading::Construct::Summarising, tokens, i))
+      continue;
     // "the most" of "the most orders" keeps its counted noun outside.
     if (found->demand == Demand::Extreme && found->first == found->last && !found->counts_following_noun &&
         reading::degree_of(*vocabulary, tokens[i].lower) && i + 1 < tokens.size() && is_noun(tokens[i + 1]))

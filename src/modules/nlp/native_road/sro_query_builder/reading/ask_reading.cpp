@@ -645,9 +645,8 @@ class Reader {
         if (t.pos == "NOUN" && d.words.size() == 1 && !(i + 1 < size() && is_bare_genitive(w()[i + 1])) &&
             i > 0 && (w()[i - 1].pos == "DET" || classes_.is_noun(w()[i - 1])))
           return false;
-        if (const std::string* particle = either_language_value(Construct::SummaryIdiom, t.lower))
-          return !(i + 1 < size() && w()[i + 1].lower == *particle);
-        return true;
+        // "sum up" summarises, it asks for no sum.
+        return !construct_phrase_at(Construct::Summarising, w(), i);
       case Construct::Pattern: {
         // A one-word pattern word that is also a common word ("like",
         // "como") matches a part only of a value written after it.
