@@ -33,13 +33,21 @@ TEST(FunctionWords, ClosedClassWordsOfEachLanguage) {
 
 // A class says what a word does; it makes no word a function word on its
 // own ("estuvieron" is a copula the value search may still look up).
+// A word of a locale, its class, and whether it is of that class.
+struct ClassCase {
+  const char* locale;
+  WordClass word_class;
+  const char* word;
+  bool of_class;
+};
+
+template <std::size_t N>
+void expect_classes(const ClassCase (&cases)[N]) {
+  for (const ClassCase& c : cases)
+    EXPECT_EQ(is_word_of_class(c.locale, c.word_class, c.word), c.of_class) << c.locale << " '" << c.word << "'";
+}
+
 TEST(FunctionWords, ClassesOfEachLanguage) {
-  struct ClassCase {
-    const char* locale;
-    WordClass word_class;
-    const char* word;
-    bool of_class;
-  };
   const ClassCase cases[] = {
       {"en", WordClass::Copula, "were", true},        {"en", WordClass::Copula, "está", false},
       {"es", WordClass::Copula, "están", true},       {"es", WordClass::Copula, "is", false},
@@ -52,8 +60,7 @@ TEST(FunctionWords, ClassesOfEachLanguage) {
       {"en", WordClass::RecordPointer, "those", true}, {"en", WordClass::RecordPointer, "the", false},
       {"es", WordClass::RecordPointer, "las", true},  {"es", WordClass::RecordPointer, "them", false},
   };
-  for (const ClassCase& c : cases)
-    EXPECT_EQ(is_word_of_class(c.locale, c.word_class, c.word), c.of_class) << c.locale << " '" << c.word << "'";
+  expect_classes(cases);
   EXPECT_TRUE(is_word_of_class("es", WordClass::Copula, "estuvieron"));
   EXPECT_FALSE(is_function_word("es", "estuvieron"));
   EXPECT_TRUE(is_place_pointer("Allí"));
@@ -65,12 +72,6 @@ TEST(FunctionWords, ClassesOfEachLanguage) {
 // tense ("did ... climb"), of each language's file; asked of any locale, of
 // both. Neither makes a word a function word of its own.
 TEST(FunctionWords, AuxiliariesByTheirDictionaryForms) {
-  struct ClassCase {
-    const char* locale;
-    WordClass word_class;
-    const char* word;
-    bool of_class;
-  };
   const ClassCase cases[] = {
       {"en", WordClass::AuxiliaryLemma, "have", true},  {"en", WordClass::AuxiliaryLemma, "be", true},
       {"en", WordClass::AuxiliaryLemma, "is", false},   {"en", WordClass::AuxiliaryLemma, "estar", false},
@@ -79,8 +80,7 @@ TEST(FunctionWords, AuxiliariesByTheirDictionaryForms) {
       {"en", WordClass::DoSupport, "do", true},         {"en", WordClass::DoSupport, "did", false},
       {"en", WordClass::DoSupport, "have", false},      {"es", WordClass::DoSupport, "do", false},
   };
-  for (const ClassCase& c : cases)
-    EXPECT_EQ(is_word_of_class(c.locale, c.word_class, c.word), c.of_class) << c.locale << " '" << c.word << "'";
+  expect_classes(cases);
 }
 
 TEST(FunctionWords, OuterFunctionWordsAreTrimmedInnerOnesStay) {
